@@ -1,0 +1,107 @@
+#pragma once
+// Program-wide state and the services every window uses. One instance per run (tests make a fresh one).
+// Windows read and write the fields directly; procedures of other folders take a Techmod2&.
+#include <QString>
+#include <memory>
+
+#include "app/channel_state.h"
+#include "platform/message_box.h"
+#include "platform/settings_store.h"
+
+class Techmod2 {
+ public:
+  // Real backends by default; tests replace them with fakes before use.
+  Techmod2();
+  ~Techmod2();
+  Techmod2(const Techmod2&) = delete;
+  Techmod2& operator=(const Techmod2&) = delete;
+
+  // The instance that windows reach; set by the constructor, cleared by the destructor.
+  static Techmod2& instance();
+  static bool hasInstance();
+
+  // --- services (adapters) ---
+  std::unique_ptr<SettingsStore> settings;
+  std::unique_ptr<MessageBoxes> messageBoxes;
+
+  // --- settings-store access on the application key "Quavermoor" ---
+  QString GetSetting(const QString& section, const QString& key, const QString& def) const;
+  void SaveSetting(const QString& section, const QString& key, const QString& value);
+  // A stored switch ("-1"/"0", any non-zero number is on); text that is no number gives the default.
+  bool GetSwitch(const QString& section, const QString& key, bool def) const;
+  // A stored number; text that is no number gives the default.
+  int GetNumber(const QString& section, const QString& key, int def) const;
+
+  // --- message catalogue ---
+  // The text of message `number` in the current language, else `english`.
+  QString Msg(int number, const QString& english) const;
+
+  // --- core (subsystem 1) ---
+  QString AppDir;        // ends with "/"
+  QString LangCode;      // "EN" or "IT"; empty until chosen
+  QString HelpPath;
+  QString HelpIndex;
+  QString MsgSection;    // "msg" + LangCode, five characters
+  QString MsgFile;       // AppDir + "QVMSG"
+  QString HomeURL, MusicURL, TagEditorURL, ShrinkerURL;
+  QString CrLf = QStringLiteral("\r\n");
+  QString MsgText;       // the shared message-box text buffer
+  QString WavFolder, WmaFolder, Mp3Folder, MidFolder, ListFolder;
+  bool AutoPlay = true;
+  bool TooltipsOn = true;
+  bool AlwaysOnTop = false;
+  bool KeyboardAtStart = true;
+  bool EditMode = false;
+  bool InfoShown = false;
+  bool NoMediaPlayer = false;
+  bool Starting = false;
+  QString AutoMode;      // "AUTO" after a start with a file argument
+
+  // --- player (subsystem 3) ---
+  QString CurrentFile;   // full path, or a CD track name; empty when nothing is loaded
+  QString ChosenFile;
+  QString MediaKind;     // "MID", "MPL" or "CDA"
+  double PlayPosition = 0.0;  // milliseconds
+  bool RepeatOn = false;
+  bool ShuffleOn = false;
+  bool PlaylistShown = false;
+  bool KeyboardShown = false;
+  bool CompactMode = false;
+  bool TrackPanelShown = false;
+  bool KeepTrackSettings = false;
+  bool KeepPosition = false;
+  bool OpenInProgress = false;
+  double MediaLengthMs = 0.0;
+  double SliderStepMs = 0.0;
+  int DragStartValue = 0;
+  bool PlaylistDetached = false;
+  bool InfoDetached = false;
+  bool HiddenByMinimise = false;
+  QString NotesFile;
+
+  // --- playlist (subsystem 4) ---
+  bool PlaylistMode = false;
+
+  // --- song engine (subsystem 2) ---
+  ChannelStateTable ChannelState;
+  TempoMapTable TempoMap;
+  double StartPointMs = 0.0;
+  int SpeedValue = 0;         // -300..300
+  double SpeedFactor = 1.0;
+  int KeyboardDeviceId = -1;
+  int PlaybackDeviceId = -1;
+  int ActiveDeviceId = -1;
+  int ChosenDeviceId = -1;
+  bool NoMidiDevice = false;
+  bool SongReady = false;
+  QString LyricsText;
+  QString CopyrightText;
+  int TrackCount = 0;
+  bool OutputStopped = true;
+  bool TracksModified = false;
+  bool ProgramChanged = false;
+  bool ChannelsMuted = false;
+  int SelectedRow = 0;
+  int VolumeChannel = 0;
+  bool TransposeTouched = false;
+};

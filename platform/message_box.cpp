@@ -1,0 +1,51 @@
+#include "platform/message_box.h"
+
+#include <QMessageBox>
+
+MsgResult FakeMessageBoxes::show(const MsgBoxRequest& request, QWidget*) {
+  shown.push_back(request);
+  if (answers.empty()) return request.defaultButton;
+  const MsgResult r = answers.front();
+  answers.pop_front();
+  return r;
+}
+
+MsgResult QtMessageBoxes::show(const MsgBoxRequest& request, QWidget* parent) {
+  QMessageBox box(parent);
+  box.setText(request.text);
+  box.setWindowTitle(request.title.isEmpty() ? QStringLiteral("Quavermoor") : request.title);
+  switch (request.icon) {
+    case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case MsgIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+  }
+  QMessageBox::StandardButtons buttons;
+  switch (request.buttons) {
+    case MsgButtons::Ok: buttons = QMessageBox::Ok; break;
+    case MsgButtons::OkCancel: buttons = QMessageBox::Ok | QMessageBox::Cancel; break;
+    case MsgButtons::YesNo: buttons = QMessageBox::Yes | QMessageBox::No; break;
+    case MsgButtons::YesNoCancel: buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+    case MsgButtons::RetryCancel: buttons = QMessageBox::Retry | QMessageBox::Cancel; break;
+  }
+  box.setStandardButtons(buttons);
+  auto toStd = [](MsgResult r) {
+    switch (r) {
+      case MsgResult::Ok: return QMessageBox::Ok;
+      case MsgResult::Cancel: return QMessageBox::Cancel;
+      case MsgResult::Yes: return QMessageBox::Yes;
+      case MsgResult::No: return QMessageBox::No;
+      case MsgResult::Retry: return QMessageBox::Retry;
+    }
+    return QMessageBox::Ok;
+  };
+  box.setDefaultButton(toStd(request.defaultButton));
+  switch (box.exec()) {
+    case QMessageBox::Ok: return MsgResult::Ok;
+    case QMessageBox::Yes: return MsgResult::Yes;
+    case QMessageBox::No: return MsgResult::No;
+    case QMessageBox::Retry: return MsgResult::Retry;
+    default: return MsgResult::Cancel;
+  }
+}

@@ -1,0 +1,1 @@
+// Placeholder so that the folder's library exists before its first source file.
