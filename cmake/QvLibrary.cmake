@@ -1,7 +1,7 @@
 # qv_folder_library(NAME DEPS...): a static library of every .cpp in the current folder and its subfolders.
 function(qv_folder_library name)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  list(FILTER srcs EXCLUDE REGEX "/main/main\\.cpp$")
+  list(FILTER srcs EXCLUDE REGEX "/app/(main|startup)/")
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARGN})

@@ -1,0 +1,16 @@
+#pragma once
+// What the song engine needs of a MIDI output port: a time-stamped queue of short messages, each
+// carrying a user value that the port hands back when the message sounds, and an immediate send.
+// The song port (the real-time scheduler) implements it; tests use a recorder.
+#include <cstdint>
+
+class MidiEventSink {
+ public:
+  virtual ~MidiEventSink() = default;
+  // Queued for `timeStampMs` after Start; accepted while the port is closed, open or stopped.
+  virtual void queue(int64_t timeStampMs, uint8_t status, uint8_t data1, uint8_t data2, int32_t userValue) = 0;
+  // Empties the queue.
+  virtual void clearQueue() = 0;
+  // Goes out at once, also while the queue plays.
+  virtual void send(uint8_t status, uint8_t data1, uint8_t data2) = 0;
+};
