@@ -7,7 +7,9 @@ Techmod2* g_current = nullptr;
 }
 
 Techmod2::Techmod2()
-    : settings(std::make_unique<IniSettingsStore>()), messageBoxes(std::make_unique<QtMessageBoxes>()) {
+    : settings(std::make_unique<IniSettingsStore>()), messageBoxes(std::make_unique<QtMessageBoxes>()),
+      programEnd(std::make_unique<QtProgramEnd>()),
+      instanceLock(std::make_unique<FileInstanceLock>()) {
   g_current = this;
 }
 

@@ -5,7 +5,9 @@
 #include <memory>
 
 #include "app/channel_state.h"
+#include "platform/instance_lock.h"
 #include "platform/message_box.h"
+#include "platform/program_end.h"
 #include "platform/settings_store.h"
 
 class Techmod2 {
@@ -23,6 +25,8 @@ class Techmod2 {
   // --- services (adapters) ---
   std::unique_ptr<SettingsStore> settings;
   std::unique_ptr<MessageBoxes> messageBoxes;
+  std::unique_ptr<ProgramEnd> programEnd;
+  std::unique_ptr<InstanceLock> instanceLock;
 
   // --- settings-store access on the application key "Quavermoor" ---
   QString GetSetting(const QString& section, const QString& key, const QString& def) const;

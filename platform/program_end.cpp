@@ -1,0 +1,5 @@
+#include "platform/program_end.h"
+
+#include <QCoreApplication>
+
+void QtProgramEnd::end(int code) { QCoreApplication::exit(code); }

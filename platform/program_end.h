@@ -1,0 +1,20 @@
+#pragma once
+// The end of the process. Real: quits the Qt event loop; fake: records that the end was asked for,
+// so that tests can drive every path that ends the program.
+class ProgramEnd {
+ public:
+  virtual ~ProgramEnd() = default;
+  virtual void end(int code = 0) = 0;
+};
+
+class QtProgramEnd : public ProgramEnd {
+ public:
+  void end(int code = 0) override;
+};
+
+class FakeProgramEnd : public ProgramEnd {
+ public:
+  int calls = 0;
+  int lastCode = 0;
+  void end(int code = 0) override { ++calls; lastCode = code; }
+};
