@@ -41,9 +41,9 @@ MainLayout::MainLayout() {
   add("LabTot", "FraButtons", 3970, 320, 1050, 285, true, 8);
   add("LabRun", "FraButtons", 3970, 600, 1050, 285, true, 8);
   add("Slider1", "FraButtons", 90, 680, 3795, 225);
-  add("cmdPlayList2", "FraButtons", 1200, 480, 855, 285, false);
-  add("cmdInfo2", "FraButtons", 2040, 480, 855, 285, false);
-  add("cmdKey2", "FraButtons", 2880, 435, 855, 285, false);
+  add("cmdPlayList2", "FraButtons", 1200, 480, 855, 285, false, 6.75);
+  add("cmdInfo2", "FraButtons", 2040, 480, 855, 285, false, 6.75);
+  add("cmdKey2", "FraButtons", 2880, 435, 855, 285, false, 6.75);
   add("labMinim", "FraButtons", 3645, 130, 3360, 180, false, 6.75);
   add("cmdMinimSmall", "FraButtons", 4560, 150, 158, 150, false);
   add("cmdBarSmall", "FraButtons", 4725, 150, 158, 150, false);

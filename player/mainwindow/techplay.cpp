@@ -40,7 +40,7 @@ const char* const kLamps[] = {"shpPlay", "shpPause", "shpStop", "shpRep", "ShpSh
 
 QString pictureText(const QString& n) {
   if (n == "cmdMenu") return QStringLiteral("\u2261");
-  if (n.startsWith("cmdMinim")) return QStringLiteral("_");
+  if (n.startsWith("cmdMinim")) return QStringLiteral("\u2013");
   if (n.startsWith("cmdBar")) return QStringLiteral("\u25ad");
   return QStringLiteral("\u00d7");
 }
@@ -91,6 +91,11 @@ void TechPlay::build() {
       auto* b = new QToolButton(parent);
       b->setText(pictureText(name));
       b->setAutoRaise(false);
+      if (name.endsWith("Small")) {
+        QFont sf("Arial");
+        sf.setPointSizeF(5);
+        b->setFont(sf);
+      }
       b->setFocusPolicy(Qt::NoFocus);
       w = b;
     } else if (name == "cmdTrucco") {
@@ -111,6 +116,8 @@ void TechPlay::build() {
       auto* fr = new QFrame(parent);
       fr->setFrameStyle(name == "SSPanel1" ? (QFrame::Panel | QFrame::Raised) : (QFrame::Panel | QFrame::Sunken));
       fr->setLineWidth(name == "SSPanel1" ? 2 : 1);
+      // Frames are opaque: in the compact layout the transport frame covers the caption strip.
+      fr->setAutoFillBackground(true);
       w = fr;
     } else {
       auto* l = new QLabel(parent);
