@@ -164,7 +164,11 @@ CommandLineItem Classify_Command_Line(Techmod2& tm, const QString& commandLine) 
   return r;
 }
 
-void Main(Techmod2& tm, const QStringList& args) { Main(tm, args, Startup_Hooks()); }
+void Main(Techmod2& tm, const QStringList& args) {
+  StartupHooks& hooks = Startup_Hooks();
+  Wire_Startup_Hooks(tm, hooks);
+  Main(tm, args, hooks);
+}
 
 void Main(Techmod2& tm, const QStringList& args, const StartupHooks& hooks) {
   Release_Windows();

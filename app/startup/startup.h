@@ -43,8 +43,9 @@ struct StartupHooks {
   std::function<void()> showFileTypes;
   std::function<void(const QString& ext, const QString& description, const QString& icon)> registerFileType;
 };
-// The hooks the program starts with; later parts fill them in before Main runs.
+// The hooks the program starts with; Wire_Startup_Hooks (wiring.cpp) fills them in before Main runs.
 StartupHooks& Startup_Hooks();
+void Wire_Startup_Hooks(Techmod2& tm, StartupHooks& hooks);
 
 // The windows that live for the whole run.
 struct ProgramWindows {
@@ -58,7 +59,8 @@ void Release_Windows();
 // The program's data folder, ending with "/".
 QString Find_App_Dir();
 
-// Starts the program: state, windows, and the command-line item. `args` is the command line
+// Starts the program: state, windows, and the command-line item. The first form wires the program's
+// hooks first. `args` is the command line
 // without the program name. Returns when start-up is done (the caller runs the event loop unless
 // tm.Ending is set).
 void Main(Techmod2& tm, const QStringList& args);
