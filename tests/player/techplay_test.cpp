@@ -391,3 +391,29 @@ TEST(FileInfo, BoxClosesWithEnterEscAndOk) {
     EXPECT_FALSE(box.isVisible()) << how;
   }
 }
+
+TEST(TechPlay, SwitchBackWhileASongPlaysKeepsTheWideWindowAndReopensTheTrackPanel) {
+  Fixture f;
+  int docked = 0, prepared = 0, mediaSettings = 0;
+  MainWindowHooks h = f.hooks();
+  h.dockKeyboard = [&] { ++docked; };
+  h.prepareTracks = [&] { ++prepared; };
+  h.mediaPlayerSettings = [&] { ++mediaSettings; };
+  f.tm.NoMediaPlayer = true;  // its settings at load are skipped
+  TechPlay w(f.tm, h);
+  w.setScreenTw(QRect(0, 0, 19200, 12000));
+  w.Form_Load();
+  EXPECT_EQ(mediaSettings, 0);
+  f.tm.MediaKind = "MID";
+  f.tm.TrackPanelShown = true;
+  f.tm.KeyboardShown = true;
+  w.Form_DblClick();
+  EXPECT_EQ(w.geometryTw().size(), QSize(11850, 520));
+  EXPECT_EQ(prepared, 0);
+  w.Form_DblClick();
+  EXPECT_EQ(w.geometryTw().size(), QSize(11850, 2400));
+  EXPECT_EQ(w.size(), twips::sizePx(11850, 2400));
+  EXPECT_EQ(prepared, 1);
+  EXPECT_EQ(docked, 2);
+  EXPECT_EQ(w.control("SSPanel1")->width(), twips::toPx(12015));
+}

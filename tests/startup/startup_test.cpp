@@ -1,5 +1,6 @@
 // Start-up for every command-line case, the second instance, and the orderly end.
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -180,7 +181,9 @@ TEST(Main, SecondInstanceDoesNotPlayByItselfAndOpensLower) {
 
 TEST(Main, DriveRootPlaysTheCdInPlaylistModeWithRepeat) {
   StartRun r;
+  r.tm.SaveSetting("UserDef", "SWTOP", "-1");
   r.start("E:\\");
+  EXPECT_TRUE(r.main().action("Opttop")->isChecked());  // always on top after every start
   EXPECT_EQ(r.calls.mid(0, 3), (QStringList{"host", "cdTracks", "select 0"}));
   EXPECT_TRUE(r.calls.contains("open CD 1|N|starting"));
   EXPECT_FALSE(r.calls.contains("add CD 1"));
