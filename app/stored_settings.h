@@ -123,7 +123,7 @@ QString Read_Playback_Device_Name(const Techmod2& tm);
 void Store_Devices(Techmod2& tm, int keyboardId, const QString& keyboardName, int playbackId,
                    const QString& playbackName);
 // The volume-control program and its arguments (MidiOut\MixerCommand, default "pavucontrol"),
-// split like a command line with quotes; never run through a shell.
+// split like a command line (double quotes group); never run through a shell.
 QStringList Read_Mixer_Command(const Techmod2& tm);
 
 // --- Linked, FontLirycs, LastSearch ---
