@@ -116,6 +116,12 @@ void Set_Topmost(Techmod2& tm, QWidget* window, bool topmost) {
   tm.topmost->setTopmost(window, topmost);
 }
 
+void Set_Topmost(Techmod2& tm, QWidget* window, int flag) {
+  if (!window || !tm.topmost) return;
+  if (flag == -1 || flag == 0) tm.topmost->setTopmost(window, flag == -1);
+  else tm.topmost->raise(window);
+}
+
 TopmostBracket::TopmostBracket(Techmod2& tm) : tm_(tm), active_(tm.AlwaysOnTop && tm.MainWindow) {
   if (active_) Set_Topmost(tm_, tm_.MainWindow, false);
 }

@@ -34,6 +34,8 @@ void Center_Form(QWidget* form, QWidget* over);
 QRect Centered_Rect(const QRect& form, const QRect& over, const QRect& screen);
 // Switches the main window's always-on-top state (true: topmost).
 void Set_Topmost(Techmod2& tm, QWidget* window, bool topmost);
+// The numeric form: -1 topmost, 0 not topmost, any other value only brings the window to the top.
+void Set_Topmost(Techmod2& tm, QWidget* window, int flag);
 // Opens help topic `context` (0 = contents) in the help window.
 void Show_Help(Techmod2& tm, int context);
 // Opens a web address or document; empty opens the home page. Failures are reported in an OK box
