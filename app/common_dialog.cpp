@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 
+#include "app/shared_procs.h"
 #include "app/techmod2.h"
 
 QPrinter& Current_Printer(Techmod2& tm) {
@@ -107,7 +108,7 @@ bool clsCommonDialog::ShowOpen() {
   req.nameFilters = Qt_Name_Filters(Filter);
   req.selectedFilter = std::max(0, FilterIndex - 1);
   req.defaultSuffix = DefaultExt;
-  req.proposedName = FileName.left(std::max(0, MaxFileSize - 1)).trimmed();
+  req.proposedName = Strip_Null(FileName.left(std::max(0, MaxFileSize - 1))).trimmed();
   if (Flags & cdlg::OFN_ALLOWMULTISELECT) req.mode = FileDialogMode::ExistingFiles;
   else if (Flags & cdlg::OFN_FILEMUSTEXIST) req.mode = FileDialogMode::ExistingFile;
   else req.mode = FileDialogMode::AnyFile;

@@ -56,11 +56,11 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   browser_ = new QTextBrowser(this);
   browser_->setObjectName("HelpBrowser");
   browser_->setOpenExternalLinks(true);
-  auto* contents = new QPushButton(QStringLiteral("&Index"), this);
+  auto* contents = contentsButton_ = new QPushButton(QStringLiteral("Help Topics"), this);
   contents->setObjectName("cmdContents");
   auto* back = new QPushButton(QStringLiteral("<<"), this);
   back->setObjectName("cmdBack");
-  auto* close = new QPushButton(QStringLiteral("X"), this);
+  auto* close = closeButton_ = new QPushButton(QStringLiteral("Close"), this);
   close->setObjectName("cmdClose");
   auto* bar = new QHBoxLayout;
   bar->addWidget(contents);
@@ -75,6 +75,11 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   });
   connect(back, &QPushButton::clicked, browser_, &QTextBrowser::backward);
   connect(close, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void HelpWindow::setTexts(const QString& contents, const QString& close) {
+  contentsButton_->setText(contents);
+  closeButton_->setText(close);
 }
 
 void HelpWindow::showPage(const QString& path, const QString& wanted, const QString& contentsPath) {
@@ -108,6 +113,7 @@ void Show_Help(Techmod2& tm, int context) {
   // With the main window always on top, the help window goes above it too, or it would hide.
   g_help->setWindowFlag(Qt::WindowStaysOnTopHint, tm.AlwaysOnTop);
   writeIndex(tm);
+  g_help->setTexts(tm.Msg(351, "Help Topics"), tm.Msg(810, "Close"));
   g_help->showPage(Help_Page_Path(tm, context), tm.HelpPath + Help_Page_Name(context),
                    Help_Page_Path(tm, HelpContext::Contents));
   g_help->show();

@@ -1,9 +1,11 @@
 #pragma once
 // Help topics: one HTML page per topic and language under AppDir/help/QV_<code>/, shown in the
-// program's own help window. Show_Help (shared_procs.h) opens a topic.
+// program's own help window. Show_Help (shared_procs.h) opens a topic. The window is not modal:
+// with AlwaysOnTop set it stays on top itself, so it shows above the main window without a bracket.
 #include <QString>
 #include <QWidget>
 
+class QPushButton;
 class QTextBrowser;
 class Techmod2;
 
@@ -32,11 +34,15 @@ class HelpWindow : public QWidget {
   explicit HelpWindow(QWidget* parent = nullptr);
   // Shows the page (or a "not found" notice naming the page when it cannot be read).
   void showPage(const QString& path, const QString& wanted, const QString& contentsPath);
+  // Button texts in the current language.
+  void setTexts(const QString& contents, const QString& close);
   QTextBrowser* browser() const { return browser_; }
   QString currentPage() const { return current_; }
 
  private:
   QTextBrowser* browser_;
+  QPushButton* contentsButton_;
+  QPushButton* closeButton_;
   QString current_;
   QString contents_;
 };

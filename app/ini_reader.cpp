@@ -65,7 +65,9 @@ bool Find_Value(const QString& text, const QString& section, const QString& key,
 QString Read_Ini_String(const QString& section, const QString& key, const QString& def, const QString& file) {
   QFile f(file);
   if (file.isEmpty() || !f.open(QIODevice::ReadOnly)) return ini::Shape_Default(def);
-  const QString text = Decode_Text(f.readAll());
+  // A message file is a few kilobytes; a huge or foreign file is read only in part.
+  constexpr qint64 kMaxBytes = 16 * 1024 * 1024;
+  const QString text = Decode_Text(f.read(kMaxBytes));
   QString value;
   if (ini::Find_Value(text, section, key, &value)) return value;
   return ini::Shape_Default(def);

@@ -122,6 +122,7 @@ TEST(Help, ShowHelpOpensTheTopicAndFallsBack) {
   EXPECT_EQ(Help_Window()->browser()->source().toLocalFile(), l.tm.HelpPath + "122.html");
   EXPECT_TRUE(Help_Window()->browser()->toPlainText().contains("tasti rapidi"));
   EXPECT_TRUE(QFile::exists(l.tm.HelpIndex));
+  EXPECT_EQ(Help_Window()->findChild<QPushButton*>("cmdContents")->text(), "Argomenti della guida");
 
   // A language without pages shows the English ones; a topic without a page says so.
   l.tm.LangCode.clear();
