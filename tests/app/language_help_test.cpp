@@ -80,6 +80,18 @@ TEST(Language, EscapeKeepsTheCodeAndStoresItAgain) {
   EXPECT_EQ(l.tm.Msg(1022, "Not Found !"), "Not Found !");
 }
 
+TEST(Language, ChoosingTheSameLanguageStoresItAgain) {
+  Lang l;
+  l.tm.LangCode = "IT";
+  Build_Language_Paths(l.tm);
+  const QString help = l.tm.HelpPath;
+  whenDialogShows([](TechLan* d) { d->cmdIT->click(); });
+  Choose_Language(l.tm);
+  EXPECT_EQ(l.tm.LangCode, "IT");
+  EXPECT_EQ(l.tm.GetSetting("UserDef", "Language", "?"), "IT");
+  EXPECT_EQ(l.tm.HelpPath, help);
+}
+
 TEST(Language, DialogIsBracketedWhenAlwaysOnTop) {
   Lang l;
   QWidget main;

@@ -77,8 +77,15 @@ TEST(MessageCatalogue, MsgFollowsLanguageAndFallsBack) {
   Build_Language_Paths(tm);
   EXPECT_EQ(tm.MsgSection, "msg  ");
   EXPECT_EQ(tm.Msg(1022, "Call site"), "Call site");
-  // No message file at all.
+  // The file is read afresh at every lookup: an edit shows at the next one.
+  const QString own = writeFile("own/QVMSG", "[msgIT]\n1022=prima\n");
   tm.LangCode = "IT";
+  Build_Language_Paths(tm);
+  tm.MsgFile = own;
+  EXPECT_EQ(tm.Msg(1022, "x"), "prima");
+  writeFile("own/QVMSG", "[msgIT]\n1022=dopo\n");
+  EXPECT_EQ(tm.Msg(1022, "x"), "dopo");
+  // No message file at all.
   Build_Language_Paths(tm);
   tm.MsgFile = qvtest::tempPath("missing/QVMSG");
   EXPECT_EQ(tm.Msg(1022, "Not Found !"), "Not Found !");
