@@ -109,6 +109,9 @@ const int kNumbers[] = {
     11109, 11110, 11111, 11114, 11115, 11116, 11118, 11119, 11120, 11210, 11220, 11230, 22051, 23060};
 }  // namespace
 
+// Numbers the program added for its own messages, above the highest of the original catalogue.
+constexpr int kOwnNumbers[] = {23101, 23102, 23103, 23104};
+
 TEST(MessageCatalogue, ShippedFileHoldsEveryNumberInBothLanguages) {
   ASSERT_EQ(std::size(kNumbers), 221u);
   const QString file = Resolve_App_Dir() + "QVMSG";
@@ -124,8 +127,9 @@ TEST(MessageCatalogue, ShippedFileHoldsEveryNumberInBothLanguages) {
     static const QRegularExpression key("^(\\d+)=", QRegularExpression::MultilineOption);
     QList<int> keys;
     for (auto it = key.globalMatch(text.mid(start, end - start)); it.hasNext();) keys << it.next().captured(1).toInt();
-    EXPECT_EQ(keys.size(), 221) << section;
+    EXPECT_EQ(keys.size(), 221 + std::size(kOwnNumbers)) << section;
     for (int n : kNumbers) EXPECT_TRUE(keys.contains(n)) << section << " " << n;
+    for (int n : kOwnNumbers) EXPECT_TRUE(keys.contains(n)) << section << " " << n;
   }
   const QString probe = "\x01";
   for (int n : kNumbers) {
