@@ -1,0 +1,142 @@
+#include <QElapsedTimer>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "platform/media_player.h"
+#include "support/test_env.h"
+#include "tests/platform/media_wait.h"
+
+namespace {
+MediaOutputConfig testOutput() {
+  MediaOutputConfig c = MediaOutputConfig::fromSettings(nullptr);
+  c.prerollTimeoutMs = 3000;
+  return c;
+}
+QString media(const char* name) { return qvtest::fixture(QStringLiteral("media/") + name); }
+}  // namespace
+
+TEST(MediaPlayer, MeasuresFixturesWithinFiftyMilliseconds) {
+  struct Case { const char* file; double seconds; } cases[] = {
+      {"tone.wav", 1.2}, {"stereo.wav", 0.4}, {"tagged.mp3", 1.5}, {"v1only.mp3", 1.5}, {"clip.wma", 1.0}};
+  for (bool measureOnly : {false, true}) {
+    GstMediaPlayer p(testOutput(), measureOnly);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.file);
+      ASSERT_TRUE(p.setFileName(media(c.file))) << p.lastError().detail.toStdString();
+      EXPECT_NEAR(p.Duration(), c.seconds, 0.05);
+      EXPECT_EQ(p.PlayState(), MediaPlayer::Stopped);
+      EXPECT_DOUBLE_EQ(p.CurrentPosition(), 0.0);
+    }
+  }
+}
+
+TEST(MediaPlayer, PlaysInRealTimePausesSeeksAndEndsOnce) {
+  GstMediaPlayer p(testOutput());
+  int ends = 0;
+  long stateAtEnd = -1;
+  QObject::connect(&p, &MediaPlayer::EndOfStream, [&](long) { ++ends; stateAtEnd = p.PlayState(); });
+  ASSERT_TRUE(p.setFileName(media("tone.wav")));
+  ASSERT_TRUE(p.Play());
+  EXPECT_EQ(p.PlayState(), MediaPlayer::Playing);
+  QElapsedTimer wall;
+  wall.start();
+  mediatest::runFor(300);
+  const double played = p.CurrentPosition();
+  EXPECT_NEAR(played, wall.elapsed() / 1000.0, 0.1);
+
+  p.Pause();
+  EXPECT_EQ(p.PlayState(), MediaPlayer::Paused);
+  const double held = p.CurrentPosition();
+  mediatest::runFor(200);
+  EXPECT_NEAR(p.CurrentPosition(), held, 0.02);
+
+  ASSERT_TRUE(p.Play());  // continues where it paused
+  EXPECT_NEAR(p.CurrentPosition(), held, 0.05);
+  p.setCurrentPosition(0.9);
+  EXPECT_NEAR(p.CurrentPosition(), 0.9, 0.1);
+  ASSERT_TRUE(mediatest::runUntil([&] { return ends > 0; }, 2000));
+  mediatest::runFor(150);
+  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(stateAtEnd, MediaPlayer::Playing);
+
+  p.Stop();
+  EXPECT_EQ(p.PlayState(), MediaPlayer::Stopped);
+  EXPECT_DOUBLE_EQ(p.CurrentPosition(), 0.0);
+  p.setCurrentPosition(1.0);  // a stopped medium starts there on the next Play
+  ASSERT_TRUE(p.Play());
+  EXPECT_NEAR(p.CurrentPosition(), 1.0, 0.1);
+  ASSERT_TRUE(mediatest::runUntil([&] { return ends > 1; }, 1500));
+  EXPECT_EQ(ends, 2);
+}
+
+TEST(MediaPlayer, AnEndFromTheLastMediumNeverReachesTheNext) {
+  GstMediaPlayer p(testOutput());
+  int ends = 0;
+  QObject::connect(&p, &MediaPlayer::EndOfStream, [&](long) { ++ends; });
+  ASSERT_TRUE(p.setFileName(media("stereo.wav")));
+  p.setCurrentPosition(0.35);
+  ASSERT_TRUE(p.Play());
+  // Wait until the stream has ended but do not deliver the queued event yet, then load the next.
+  mediatest::runUntil([&] { return p.CurrentPosition() >= 0.399; }, 1500);
+  QThread::msleep(60);
+  ASSERT_TRUE(p.setFileName(media("tone.wav")));
+  ASSERT_TRUE(p.Play());
+  mediatest::runFor(200);
+  EXPECT_EQ(ends, 0);
+  EXPECT_EQ(p.PlayState(), MediaPlayer::Playing);
+  p.setFileName(QString());
+  EXPECT_EQ(p.PlayState(), MediaPlayer::Stopped);
+}
+
+TEST(MediaPlayer, WritesTheSoundToAWavFileSink) {
+  MediaOutputConfig c = testOutput();
+  const QString out = qvtest::tempPath("out/sound.wav");
+  c.audioSink = "wav:" + out;
+  {
+    GstMediaPlayer p(c);
+    EXPECT_TRUE(p.SoundCardEnabled());
+    int ends = 0;
+    QObject::connect(&p, &MediaPlayer::EndOfStream, [&](long) { ++ends; });
+    ASSERT_TRUE(p.setFileName(media("stereo.wav")));
+    ASSERT_TRUE(p.Play());
+    ASSERT_TRUE(mediatest::runUntil([&] { return ends == 1; }, 2000));
+    p.setFileName(QString());
+  }
+  QFile f(out);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray head = f.read(44);
+  EXPECT_TRUE(head.startsWith("RIFF"));
+  EXPECT_GT(f.size(), 8000);  // 0.4 s of sound in some format
+}
+
+TEST(MediaPlayer, AnUnusableSinkIsNoSoundCard) {
+  MediaOutputConfig c = testOutput();
+  c.audioSink = "no_such_sink_element";
+  GstMediaPlayer p(c);
+  EXPECT_FALSE(p.SoundCardEnabled());
+  EXPECT_FALSE(p.setFileName(media("tone.wav")));
+  EXPECT_TRUE(p.lastError());
+}
+
+TEST(MediaPlayer, ReadsClipInformationStrings) {
+  GstMediaPlayer head(testOutput(), true);
+  ASSERT_TRUE(head.setFileName(media("clip.wma")));
+  EXPECT_EQ(head.GetMediaInfoString(MediaPlayer::InfoTitle), "Windward");
+  EXPECT_EQ(head.GetMediaInfoString(MediaPlayer::InfoAuthor), "Gale Ensemble");
+  EXPECT_EQ(head.GetMediaInfoString(MediaPlayer::InfoCopyright), "(C) 2003 Gale");
+  EXPECT_EQ(head.GetMediaInfoString(MediaPlayer::InfoDescription), "a short clip");
+  EXPECT_EQ(head.GetMediaInfoString(11), "");
+  head.setFileName(QString());
+  EXPECT_EQ(head.GetMediaInfoString(MediaPlayer::InfoTitle), "");
+}
+
+TEST(MediaPlayer, PlaysAWmaClip) {
+  GstMediaPlayer p(testOutput());
+  int ends = 0;
+  QObject::connect(&p, &MediaPlayer::EndOfStream, [&](long) { ++ends; });
+  ASSERT_TRUE(p.setFileName(media("clip.wma")));
+  p.setCurrentPosition(0.7);
+  ASSERT_TRUE(p.Play());
+  EXPECT_NEAR(p.CurrentPosition(), 0.7, 0.1);
+  ASSERT_TRUE(mediatest::runUntil([&] { return ends == 1; }, 2000));
+}
