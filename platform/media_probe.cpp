@@ -49,6 +49,11 @@ std::optional<double> mpegLength(const QString& path) {
     const int spf = TagLib::MPEG::Header(&f, f.firstFrameOffset(), false).samplesPerFrame();
     if (spf > 0) {
       double samples = double(xing->totalFrames()) * spf;
+      // A cut file keeps the header of the whole one: believe only the bytes that are there.
+      const double claimed = xing->totalSize();
+      double present = double(QFileInfo(path).size() - f.firstFrameOffset());
+      if (f.hasID3v1Tag()) present -= 128;
+      if (claimed > 0 && present < claimed * 0.98) return std::max(0.0, samples * present / claimed) * 1000.0 / props->sampleRate();
       if (auto trim = lameTrimSamples(path, f.firstFrameOffset()); trim && *trim < samples) samples -= *trim;
       return samples * 1000.0 / props->sampleRate();
     }

@@ -345,6 +345,8 @@ class FluidMidiStream final : public PlaybackStream {
     if (pendingSeek_) applySeek();
     running_ = true;
     clock_.start();
+    renderClock_.start();
+    rendered_ = 0;
     poll_.start();
     return true;
   }
@@ -352,6 +354,7 @@ class FluidMidiStream final : public PlaybackStream {
   void pause() override {
     if (!running_) return;
     basePos_ = positionMs();
+    renderSilently();
     running_ = false;
     if (player_) fluid_player_stop(player_);
     fluid_synth_all_notes_off(synth_, -1);
@@ -373,8 +376,7 @@ class FluidMidiStream final : public PlaybackStream {
     quietFluid();
     settings_ = new_fluid_settings();
     const bool null = config_.synthDriver == QLatin1String("null");
-    // Without a sound card the player is timed by the system clock, so it still runs in real time.
-    fluid_settings_setstr(settings_, "player.timing-source", null ? "system" : "sample");
+    nullOutput_ = null;
     if (!null) fluid_settings_setstr(settings_, "audio.driver", config_.synthDriver.toUtf8().constData());
     synth_ = new_fluid_synth(settings_);
     if (!synth_) { if (error) *error = QStringLiteral("the synthesizer cannot start"); return false; }
@@ -394,7 +396,12 @@ class FluidMidiStream final : public PlaybackStream {
   void applySeek() {
     pendingSeek_ = false;
     int total = 0;
-    for (int i = 0; i < 50 && (total = fluid_player_get_total_ticks(player_)) <= 0; ++i) QThread::msleep(1);
+    // The player reads the file on its first callback; without a sound card that needs a rendered block.
+    float scratch[64];
+    for (int i = 0; i < 50 && (total = fluid_player_get_total_ticks(player_)) <= 0; ++i) {
+      if (nullOutput_) fluid_synth_write_float(synth_, 64, scratch, 0, 1, scratch, 0, 1);
+      else QThread::msleep(1);
+    }
     if (total <= 0 || lengthMs_ <= 0) return;
     fluid_player_seek(player_, int(double(basePos_) / double(lengthMs_) * total));
   }
@@ -408,9 +415,30 @@ class FluidMidiStream final : public PlaybackStream {
     if (synth_) fluid_synth_all_notes_off(synth_, -1);
   }
 
+  // Without a sound card the synthesizer is rendered into nothing as fast as the wall clock runs,
+  // so that the player (timed by rendered samples) and its voices move in real time.
+  void renderSilently() {
+    if (!nullOutput_ || !synth_) return;
+    double rate = 44100;
+    fluid_settings_getnum(settings_, "synth.sample-rate", &rate);
+    qint64 due = qint64(double(renderClock_.nsecsElapsed()) * rate / 1e9) - rendered_;
+    float left[512], right[512];
+    while (due > 0) {
+      const int n = int(std::min<qint64>(due, 512));
+      fluid_synth_write_float(synth_, n, left, 0, 1, right, 0, 1);
+      rendered_ += n;
+      due -= n;
+    }
+  }
+
   void pollPlayer() {
     if (!running_ || !player_) return;
-    if (fluid_player_get_status(player_) == FLUID_PLAYER_DONE) {
+    renderSilently();
+    // The player may keep running past the last event (waiting for voices to die away, which a
+    // silent synthesizer never does), so the song also ends when its last tick has been played.
+    const int total = fluid_player_get_total_ticks(player_);
+    const bool pastLastTick = total > 0 && fluid_player_get_current_tick(player_) >= total;
+    if (fluid_player_get_status(player_) == FLUID_PLAYER_DONE || pastLastTick) {
       running_ = false;
       basePos_ = std::max<qint64>(lengthMs_, 0);
       poll_.stop();
@@ -426,6 +454,9 @@ class FluidMidiStream final : public PlaybackStream {
   fluid_player_t* player_ = nullptr;
   QTimer poll_;
   QElapsedTimer clock_;
+  QElapsedTimer renderClock_;
+  qint64 rendered_ = 0;
+  bool nullOutput_ = false;
   QString path_;
   bool open_ = false;
   bool running_ = false;

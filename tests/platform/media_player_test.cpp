@@ -5,6 +5,7 @@
 #include "platform/media_player.h"
 #include "support/test_env.h"
 #include "tests/platform/media_wait.h"
+#include "tests/platform/smf_fixture.h"
 
 namespace {
 MediaOutputConfig testOutput() {
@@ -139,4 +140,107 @@ TEST(MediaPlayer, PlaysAWmaClip) {
   ASSERT_TRUE(p.Play());
   EXPECT_NEAR(p.CurrentPosition(), 0.7, 0.1);
   ASSERT_TRUE(mediatest::runUntil([&] { return ends == 1; }, 2000));
+}
+
+TEST(MediaPlayer, PlaysAMidiSongThroughTheSynthesizer) {
+  const QString song = mediatest::writeFile(qvtest::tempPath("song.mid"), mediatest::twoTempoSong());
+  GstMediaPlayer p(testOutput());
+  int ends = 0;
+  QObject::connect(&p, &MediaPlayer::EndOfStream, [&](long) { ++ends; });
+  ASSERT_TRUE(p.setFileName(song)) << p.lastError().detail.toStdString();
+  EXPECT_NEAR(p.Duration(), 1.5, 0.001);
+  ASSERT_TRUE(p.Play()) << p.lastError().detail.toStdString();
+  mediatest::runFor(250);
+  EXPECT_NEAR(p.CurrentPosition(), 0.25, 0.08);
+  p.Pause();
+  const double held = p.CurrentPosition();
+  mediatest::runFor(150);
+  EXPECT_NEAR(p.CurrentPosition(), held, 0.001);
+  ASSERT_TRUE(p.Play());
+  p.setCurrentPosition(1.2);
+  EXPECT_NEAR(p.CurrentPosition(), 1.2, 0.1);
+  ASSERT_TRUE(mediatest::runUntil([&] { return ends > 0; }, 2000));
+  mediatest::runFor(100);
+  EXPECT_EQ(ends, 1);
+  p.Stop();
+  EXPECT_DOUBLE_EQ(p.CurrentPosition(), 0.0);
+}
+
+TEST(MediaPlayer, TakesTheSongLengthFromTheGivenReader) {
+  const QString song = mediatest::writeFile(qvtest::tempPath("song.mid"), mediatest::twoTempoSong());
+  MediaOutputConfig c = testOutput();
+  c.midiLength = [](const QString&) { return std::optional<double>(4321.0); };
+  GstMediaPlayer head(c, true);
+  ASSERT_TRUE(head.setFileName(song));
+  EXPECT_DOUBLE_EQ(head.Duration(), 4.321);
+}
+
+namespace {
+QByteArray readAll(const QString& path) {
+  QFile f(path);
+  f.open(QIODevice::ReadOnly);
+  return f.readAll();
+}
+}  // namespace
+
+TEST(MediaPlayer, BadFilesFailQuicklyWithAReason) {
+  const QByteArray mp3 = readAll(media("tagged.mp3"));
+  QByteArray wav = readAll(media("tone.wav"));
+  QByteArray noChannels = wav;
+  noChannels[22] = 0;
+  noChannels[23] = 0;
+  struct Case { const char* name; QByteArray bytes; int code; } cases[] = {
+      {"empty.mp3", QByteArray(), MediaError::MediumFailed},
+      {"text.mp3", QByteArray("This is a shopping list, not a song.\n").repeated(40), MediaError::MediumFailed},
+      {"cut_in_tag.mp3", mp3.left(60), MediaError::MediumFailed},
+      {"no_channels.wav", noChannels, MediaError::MediumFailed},
+      {"garbage.wma", QByteArray("\x30\x26\xB2\x75\x8E\x66\xCF\x11", 8) + QByteArray(300, '\x7F'), MediaError::MediumFailed},
+      {"not_a_song.mid", QByteArray("MThd\0\0\0\6\0\0\0\1\0\0", 14), MediaError::MediumFailed},
+  };
+  for (bool measureOnly : {false, true}) {
+    GstMediaPlayer p(testOutput(), measureOnly);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (measureOnly ? " (measuring)" : " (playing)"));
+      const QString path = mediatest::writeFile(qvtest::tempPath(c.name), c.bytes);
+      QElapsedTimer t;
+      t.start();
+      EXPECT_FALSE(p.setFileName(path));
+      EXPECT_LT(t.elapsed(), 3500);
+      EXPECT_EQ(p.lastError().code, c.code);
+      EXPECT_FALSE(p.lastError().detail.isEmpty());
+      EXPECT_EQ(p.FileName(), "");
+      EXPECT_DOUBLE_EQ(p.Duration(), 0.0);
+      EXPECT_FALSE(p.Play());
+    }
+    EXPECT_FALSE(p.setFileName(qvtest::tempPath("no/such/file.mp3")));
+    EXPECT_EQ(p.lastError().code, MediaError::FileNotFound);
+    // The player is still usable afterwards.
+    EXPECT_TRUE(p.setFileName(media("tone.wav")));
+  }
+}
+
+TEST(MediaPlayer, DamagedButPlayableFilesKeepTheirTrueLength) {
+  const QByteArray mp3 = readAll(media("v1only.mp3"));
+  QByteArray wav = readAll(media("tone.wav"));
+  QByteArray lying = wav;
+  // The header claims ten times the sound the file holds.
+  const quint32 claimed = quint32(wav.size() - 44) * 10;
+  for (int i = 0; i < 4; ++i) lying[40 + i] = char((claimed >> (8 * i)) & 0xFF);
+  const QString lyingPath = mediatest::writeFile(qvtest::tempPath("lying.wav"), lying);
+  const QString halfPath = mediatest::writeFile(qvtest::tempPath("half.mp3"), mp3.left(mp3.size() / 2));
+  for (bool measureOnly : {false, true}) {
+    GstMediaPlayer p(testOutput(), measureOnly);
+    ASSERT_TRUE(p.setFileName(lyingPath)) << p.lastError().detail.toStdString();
+    EXPECT_NEAR(p.Duration(), 1.2, 0.05);
+    ASSERT_TRUE(p.setFileName(halfPath)) << p.lastError().detail.toStdString();
+    EXPECT_GT(p.Duration(), 0.2);
+    EXPECT_LT(p.Duration(), 1.5);
+  }
+  GstMediaPlayer p(testOutput());
+  int ends = 0;
+  QObject::connect(&p, &MediaPlayer::EndOfStream, [&](long) { ++ends; });
+  ASSERT_TRUE(p.setFileName(lyingPath));
+  p.setCurrentPosition(1.0);
+  ASSERT_TRUE(p.Play());
+  EXPECT_TRUE(mediatest::runUntil([&] { return ends == 1; }, 2000));
 }
