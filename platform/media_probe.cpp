@@ -11,7 +11,6 @@
 #include <taglib/xingheader.h>
 
 namespace {
-TagLib::FileName taglibName(const QString& path) { return QFile::encodeName(path).constData(); }
 
 // LAME (and encoders built on it) writes the encoder delay and the end padding (in samples) into its Xing/Info frame;
 // taking them off gives the length of the sound that was encoded, not of the whole frames.
@@ -40,7 +39,8 @@ std::optional<int> lameTrimSamples(const QString& path, qint64 firstFrame) {
 }
 
 std::optional<double> mpegLength(const QString& path) {
-  TagLib::MPEG::File f(taglibName(path), true, TagLib::AudioProperties::Average);
+  const QByteArray name = QFile::encodeName(path);
+  TagLib::MPEG::File f(name.constData(), true, TagLib::AudioProperties::Average);
   if (!f.isValid() || !f.audioProperties()) return std::nullopt;
   const auto* props = f.audioProperties();
   if (props->sampleRate() <= 0) return std::nullopt;
@@ -81,11 +81,12 @@ MediaFileKind sniffMediaFile(const QString& path) {
 }
 
 std::optional<double> probeMediaLengthMs(const QString& path, MediaFileKind kind) {
+  const QByteArray name = QFile::encodeName(path);
   switch (kind) {
     case MediaFileKind::Mpeg:
       return mpegLength(path);
     case MediaFileKind::Wave: {
-      TagLib::RIFF::WAV::File f(taglibName(path), true, TagLib::AudioProperties::Average);
+      TagLib::RIFF::WAV::File f(name.constData(), true, TagLib::AudioProperties::Average);
       if (!f.isValid() || !f.audioProperties()) return std::nullopt;
       const auto* p = f.audioProperties();
       if (p->sampleRate() <= 0 || p->channels() <= 0) return std::nullopt;
@@ -95,7 +96,7 @@ std::optional<double> probeMediaLengthMs(const QString& path, MediaFileKind kind
       return double(ms);
     }
     case MediaFileKind::Asf: {
-      TagLib::ASF::File f(taglibName(path), true, TagLib::AudioProperties::Average);
+      TagLib::ASF::File f(name.constData(), true, TagLib::AudioProperties::Average);
       if (!f.isValid() || !f.audioProperties() || f.audioProperties()->lengthInMilliseconds() <= 0) return std::nullopt;
       return double(f.audioProperties()->lengthInMilliseconds());
     }
