@@ -485,6 +485,20 @@ bool audioSinkUsable(const QString& sinkSpec) {
   gst_object_ref_sink(sink);
   bool ok = gst_element_set_state(sink, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
   if (ok) ok = gst_element_get_state(sink, nullptr, nullptr, 2 * GST_SECOND) == GST_STATE_CHANGE_SUCCESS;
+  // An automatic sink that found no device falls back on a fake one: no sound card, unless the
+  // fake sink is what was asked for.
+  if (ok && GST_IS_BIN(sink) && !sinkSpec.trimmed().startsWith(QLatin1String("fakesink"))) {
+    GstIterator* it = gst_bin_iterate_recurse(GST_BIN(sink));
+    GValue item = G_VALUE_INIT;
+    while (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+      auto* e = GST_ELEMENT(g_value_get_object(&item));
+      GstElementFactory* f = gst_element_get_factory(e);
+      if (f && g_strcmp0(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(f)), "fakesink") == 0) ok = false;
+      g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(it);
+  }
   gst_element_set_state(sink, GST_STATE_NULL);
   gst_object_unref(sink);
   return ok;

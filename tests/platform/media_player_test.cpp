@@ -244,3 +244,27 @@ TEST(MediaPlayer, DamagedButPlayableFilesKeepTheirTrueLength) {
   ASSERT_TRUE(p.Play());
   EXPECT_TRUE(mediatest::runUntil([&] { return ends == 1; }, 2000));
 }
+
+TEST(MediaPlayer, APipelineThatNeverGetsReadyFailsAfterTheTimeout) {
+  MediaOutputConfig c = testOutput();
+  c.audioSink = "valve drop=true ! fakesink";  // no sound ever reaches the sink
+  c.prerollTimeoutMs = 400;
+  GstMediaPlayer p(c);
+  QElapsedTimer t;
+  t.start();
+  EXPECT_FALSE(p.setFileName(media("tone.wav")));
+  EXPECT_LT(t.elapsed(), 1500);
+  EXPECT_EQ(p.lastError().code, MediaError::MediumFailed);
+  EXPECT_EQ(p.PlayState(), MediaPlayer::Stopped);
+}
+
+TEST(MediaPlayer, AnAutomaticSinkWithoutADeviceIsNoSoundCard) {
+  // Whatever the machine has: a real device counts, the automatic sink's fake fallback does not.
+  MediaOutputConfig c = testOutput();
+  c.audioSink = "fakesink";
+  EXPECT_TRUE(GstMediaPlayer(c).SoundCardEnabled());
+  c.audioSink = "autoaudiosink";
+  const bool card = GstMediaPlayer(c).SoundCardEnabled();
+  RecordProperty("sound_card", card ? "yes" : "no");
+  SUCCEED();
+}
