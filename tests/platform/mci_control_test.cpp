@@ -5,6 +5,7 @@
 #include "platform/mci_control.h"
 #include "support/test_env.h"
 #include "tests/platform/media_wait.h"
+#include "tests/platform/smf_fixture.h"
 
 namespace {
 MediaOutputConfig testOutput() {
@@ -183,4 +184,17 @@ TEST(FakeMciControl, FollowsTheSameModeRules) {
   mediatest::runFor(20);
   EXPECT_EQ(notes, 1);
   EXPECT_EQ(m.calls, QStringList({"open /a.wav", "play from 1200", "pause", "resume", "pause", "play"}));
+}
+
+TEST(MciControl, PlaysMidiSongsWhenItStandsInForTheMediaPlayer) {
+  const QString song = mediatest::writeFile(qvtest::tempPath("song.mid"), mediatest::twoTempoSong());
+  GstMciControl m(testOutput());
+  int notes = 0;
+  QObject::connect(&m, &MciControl::Notification, [&](long) { ++notes; });
+  ASSERT_TRUE(openFile(m, song)) << m.lastError().detail.toStdString();
+  EXPECT_EQ(m.Length(), 1500);
+  m.setFrom(1250);
+  ASSERT_TRUE(m.setCommand("Play")) << m.lastError().detail.toStdString();
+  EXPECT_NEAR(m.Position(), 1250, 60);
+  ASSERT_TRUE(mediatest::runUntil([&] { return notes == 1; }, 1500));
 }
