@@ -161,13 +161,8 @@ bool GstMciControl::engineOpen() {
     return true;
   }
   const QString path = FileName();
-  const QFileInfo info(path);
-  if (path.isEmpty() || !info.exists() || !info.isFile()) {
-    setError(MediaError::FileNotFound, QStringLiteral("the file does not exist"));
-    return false;
-  }
-  if (info.size() == 0) {
-    setError(MediaError::MediumFailed, QStringLiteral("the file is empty"));
+  if (const MediaError e = Check_Media_File(path)) {
+    setError(e.code, e.detail);
     return false;
   }
   const MediaFileKind kind = sniffMediaFile(path);

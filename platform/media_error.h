@@ -11,3 +11,7 @@ struct MediaError {
   QString detail;  // technical reason, for a log or a tooltip; the shown text is the caller's
   explicit operator bool() const { return code != None; }
 };
+
+// Why `path` cannot be opened as a medium before any pipeline is built (no file, an empty file);
+// no error when it is a non-empty regular file.
+MediaError Check_Media_File(const QString& path);

@@ -44,13 +44,8 @@ bool GstMediaPlayer::setFileName(const QString& path) {
   release();
   clearError();
   if (path.isEmpty()) return true;
-  const QFileInfo info(path);
-  if (!info.exists() || !info.isFile()) {
-    setError(MediaError::FileNotFound, QStringLiteral("the file does not exist"));
-    return false;
-  }
-  if (info.size() == 0) {
-    setError(MediaError::MediumFailed, QStringLiteral("the file is empty"));
+  if (const MediaError e = Check_Media_File(path)) {
+    setError(e.code, e.detail);
     return false;
   }
   const MediaFileKind kind = sniffMediaFile(path);
