@@ -40,7 +40,8 @@ std::optional<qint64> MidiFileLengthMs(const QByteArray& bytes) {
   std::multimap<quint64, quint32> tempos;  // tick -> microseconds per quarter
   quint64 lastTick = 0;
   qsizetype pos = 8 + hlen;
-  for (int t = 0; t < tracks && pos + 8 <= size; ++t) {
+  int t = 0;
+  for (; t < tracks && pos + 8 <= size; ++t) {
     const quint32 len = be32(data + pos + 4);
     const bool isTrack = bytes.mid(pos, 4) == "MTrk";
     pos += 8;
@@ -79,6 +80,7 @@ std::optional<qint64> MidiFileLengthMs(const QByteArray& bytes) {
       lastTick = std::max(lastTick, tick);
     }
   }
+  if (t < tracks) return std::nullopt;  // cut short
   if (smpte) {
     const int fps = -static_cast<qint8>(division >> 8);
     const int tpf = division & 0xFF;
