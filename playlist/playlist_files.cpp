@@ -1,7 +1,6 @@
 #include "playlist/playlist_files.h"
 
 #include <QDir>
-#include <QHash>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
@@ -20,10 +19,16 @@ QString last3Upper(const QString& s) { return s.right(3).toUpper(); }
 QString asxDuration(const QString& line) {
   const auto ms = PlaylistLine::lengthMsOf(line);
   const qint64 total = ms ? *ms / 1000 : 0;
-  return QStringLiteral("%1:%2:%3.000")
-      .arg(total / 3600, 2, 10, QChar('0'))
-      .arg((total / 60) % 60, 2, 10, QChar('0'))
-      .arg(total % 60, 2, 10, QChar('0'));
+  const qint64 parts[3] = {total / 3600, (total / 60) % 60, total % 60};
+  QString out;
+  out.reserve(16);
+  for (int k = 0; k < 3; ++k) {
+    if (k) out += ':';
+    if (parts[k] < 10) out += '0';
+    out += QString::number(parts[k]);
+  }
+  out += QLatin1String(".000");
+  return out;
 }
 
 QString entryTitle(const QString& path) {
@@ -55,7 +60,7 @@ QString Playlist_List_Name(const QString& listfile) { return entryTitle(listfile
 
 QByteArray Write_Playlist(PlaylistKind kind, const QStringList& lines, const QString& listName) {
   QString out;
-  out.reserve(lines.size() * 96 + 512);
+  out.reserve(lines.size() * (kind == PlaylistKind::ASX ? 720 : 96) + 512);
   auto put = [&](const QString& s) { out += s; out += kCrLf; };
   auto putGap = [&](const QString& s) { out += kCrLf; out += s; out += kCrLf; };
   switch (kind) {
@@ -98,18 +103,30 @@ QByteArray Write_Playlist(PlaylistKind kind, const QStringList& lines, const QSt
       case PlaylistKind::ASX: {
         const QString title = Xml_Escape(entryTitle(path));
         const QString p = Xml_Escape(path);
-        put(QStringLiteral("<Entry>"));
-        put(QStringLiteral("<Title > ") + title + QStringLiteral("</Title>"));
-        putGap(QStringLiteral("<Duration value = ") + q + asxDuration(line) + q + " />");
-        putGap(param("Name", title));
-        putGap(param("MediaType", "audio"));
-        putGap(param("MediaAttribute", "0"));
-        putGap(param("OriginalIndex", QString::number(i)));
-        putGap(param("SourceURL", p));
-        putGap(param("type", "local"));
-        putGap(QStringLiteral("<Ref href = ") + q + p + q + "/>");
-        put(QStringLiteral("</Entry>"));
-        out += kCrLf;
+        // Appended piece by piece: this format is ten lines an entry.
+        auto gapParam = [&](QLatin1String name, QStringView value) {
+          out += kCrLf;
+          out += QLatin1String("<Param Name = \"");
+          out += name;
+          out += QLatin1String("\" Value = \"");
+          out += value;
+          out += QLatin1String("\" />");
+          out += kCrLf;
+        };
+        out += QLatin1String("<Entry>\r\n<Title > ");
+        out += title;
+        out += QLatin1String("</Title>\r\n\r\n<Duration value = \"");
+        out += asxDuration(line);
+        out += QLatin1String("\" />\r\n");
+        gapParam(QLatin1String("Name"), title);
+        gapParam(QLatin1String("MediaType"), u"audio");
+        gapParam(QLatin1String("MediaAttribute"), u"0");
+        gapParam(QLatin1String("OriginalIndex"), QString::number(i));
+        gapParam(QLatin1String("SourceURL"), p);
+        gapParam(QLatin1String("type"), u"local");
+        out += QLatin1String("\r\n<Ref href = \"");
+        out += p;
+        out += QLatin1String("\"/>\r\n</Entry>\r\n\r\n");
         break;
       }
       case PlaylistKind::WPL:
@@ -209,71 +226,113 @@ QString Resolve_Playlist_Entry(const QString& entry, const QString& baseFolder) 
 
 namespace {
 QStringList splitLines(const QString& text) {
-  static const QRegularExpression ends(QStringLiteral("\r\n|\r|\n"));
-  return text.split(ends);
+  QStringList out;
+  qsizetype start = 0;
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const QChar c = text.at(i);
+    if (c != '\r' && c != '\n') continue;
+    out << text.mid(start, i - start);
+    if (c == '\r' && i + 1 < n && text.at(i + 1) == '\n') ++i;
+    start = i + 1;
+  }
+  out << text.mid(start);
+  return out;
 }
 
-// The value of attribute `name` in `tag` (quoted with " or '), entities decoded; null when absent.
-QString attribute(const QString& tag, const QString& name) {
-  static QHash<QString, QRegularExpression> cache;
-  auto found = cache.find(name);
-  if (found == cache.end())
-    found = cache.insert(name, QRegularExpression(QStringLiteral("\\b") + name +
-                                                      QStringLiteral("\\s*=\\s*(\"([^\"]*)\"|'([^']*)')"),
-                                                  QRegularExpression::CaseInsensitiveOption));
-  const auto m = found->match(tag);
-  if (!m.hasMatch()) return QString();
-  const QString v = m.captured(2).isNull() ? m.captured(3) : m.captured(2);
-  return Xml_Decode(v.isNull() ? QStringLiteral("") : v);
+bool isSpace(QChar c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The value of attribute `name` in `tag` (quoted with " or ', or bare), entities decoded; null when absent.
+QString attribute(QStringView tag, QLatin1String name) {
+  qsizetype i = 0;
+  while ((i = tag.indexOf(name, i, Qt::CaseInsensitive)) >= 0) {
+    const bool startsWord = i > 0 && isSpace(tag.at(i - 1));
+    qsizetype j = i + name.size();
+    i = j;
+    if (!startsWord) continue;
+    while (j < tag.size() && isSpace(tag.at(j))) ++j;
+    if (j >= tag.size() || tag.at(j) != '=') continue;
+    ++j;
+    while (j < tag.size() && isSpace(tag.at(j))) ++j;
+    if (j >= tag.size()) return QString();
+    const QChar quote = tag.at(j);
+    qsizetype k;
+    if (quote == '"' || quote == '\'') {
+      k = tag.indexOf(quote, j + 1);
+      if (k < 0) return QString();
+      return Xml_Decode(tag.mid(j + 1, k - j - 1).toString());
+    }
+    k = j;
+    while (k < tag.size() && !isSpace(tag.at(k)) && tag.at(k) != '>' && !(tag.at(k) == '/' && k + 1 < tag.size()))
+      ++k;
+    return Xml_Decode(tag.mid(j, k - j).toString());
+  }
+  return QString();
 }
 
 bool endsWithUpper(const QString& v, const char* end) { return v.trimmed().toUpper().endsWith(QLatin1String(end)); }
+
+// Calls fn for every start tag named `name` (any case) in `text`, given as the text from "<" to ">".
+template <typename Fn>
+void forEachTag(QStringView text, QLatin1String name, Fn fn) {
+  const QString open = QStringLiteral("<") + name;
+  qsizetype pos = 0;
+  while ((pos = text.indexOf(open, pos, Qt::CaseInsensitive)) >= 0) {
+    const qsizetype after = pos + open.size();
+    if (after < text.size() && !isSpace(text.at(after)) && text.at(after) != '>' && text.at(after) != '/') {
+      pos = after;
+      continue;
+    }
+    const qsizetype close = text.indexOf('>', after);
+    if (close < 0) return;
+    fn(text.mid(pos, close - pos + 1));
+    pos = close + 1;
+  }
+}
 
 QStringList readPls(const QStringList& lines) {
   static const QRegularExpression key(QStringLiteral("^\\s*file\\s*\\d+\\s*=(.*)$"),
                                       QRegularExpression::CaseInsensitiveOption);
   QStringList out;
   for (const QString& l : lines) {
-    const auto m = key.match(l);
+    const QString t = l.trimmed();
+    if (!t.startsWith(QLatin1String("file"), Qt::CaseInsensitive)) continue;
+    const auto m = key.match(t);
     if (m.hasMatch() && !m.captured(1).trimmed().isEmpty()) out << m.captured(1).trimmed();
   }
   return out;
 }
 
 QStringList readAsx(const QString& text) {
-  static const QRegularExpression entryRe(QStringLiteral("<entry\\b[^>]*>(.*?)</entry\\s*>"),
-                                          QRegularExpression::CaseInsensitiveOption |
-                                              QRegularExpression::DotMatchesEverythingOption);
-  static const QRegularExpression paramRe(QStringLiteral("<param\\b[^>]*>"), QRegularExpression::CaseInsensitiveOption);
-  static const QRegularExpression refRe(QStringLiteral("<ref\\b[^>]*>"), QRegularExpression::CaseInsensitiveOption);
   QStringList out;
-  auto it = entryRe.globalMatch(text);
-  while (it.hasNext()) {
-    const QString body = it.next().captured(1);
+  const QStringView all(text);
+  // Each entry: its SourceURL parameter, or else its first Ref.
+  forEachTag(all, QLatin1String("entry"), [&](QStringView openTag) {
+    const qsizetype bodyStart = openTag.data() - all.data() + openTag.size();
+    qsizetype end = all.indexOf(QLatin1String("</entry"), bodyStart, Qt::CaseInsensitive);
+    if (end < 0) end = all.size();
+    const QStringView body = all.mid(bodyStart, end - bodyStart);
     QString value;
-    auto params = paramRe.globalMatch(body);
-    while (params.hasNext() && value.isEmpty()) {
-      const QString tag = params.next().captured(0);
-      if (attribute(tag, QStringLiteral("name")).compare(QStringLiteral("SourceURL"), Qt::CaseInsensitive) == 0)
-        value = attribute(tag, QStringLiteral("value")).trimmed();
-    }
-    if (value.isEmpty()) {
-      const auto ref = refRe.match(body);
-      if (ref.hasMatch()) value = attribute(ref.captured(0), QStringLiteral("href")).trimmed();
-    }
+    forEachTag(body, QLatin1String("param"), [&](QStringView tag) {
+      if (value.isEmpty() &&
+          attribute(tag, QLatin1String("name")).compare(QLatin1String("SourceURL"), Qt::CaseInsensitive) == 0)
+        value = attribute(tag, QLatin1String("value")).trimmed();
+    });
+    if (value.isEmpty())
+      forEachTag(body, QLatin1String("ref"), [&](QStringView tag) {
+        if (value.isEmpty()) value = attribute(tag, QLatin1String("href")).trimmed();
+      });
     if (!value.isEmpty() && !endsWithUpper(value, ".ASX")) out << value;
-  }
+  });
   return out;
 }
 
 QStringList readWpl(const QString& text) {
-  static const QRegularExpression mediaRe(QStringLiteral("<media\\b[^>]*>"), QRegularExpression::CaseInsensitiveOption);
   QStringList out;
-  auto it = mediaRe.globalMatch(text);
-  while (it.hasNext()) {
-    const QString v = attribute(it.next().captured(0), QStringLiteral("src")).trimmed();
+  forEachTag(QStringView(text), QLatin1String("media"), [&](QStringView tag) {
+    const QString v = attribute(tag, QLatin1String("src")).trimmed();
     if (!v.isEmpty() && !endsWithUpper(v, ".WPL") && !endsWithUpper(v, ".ASX")) out << v;
-  }
+  });
   return out;
 }
 
@@ -290,20 +349,16 @@ QStringList readPlain(const QStringList& lines) {
 
 QStringList Read_Playlist_Entries(const QByteArray& bytes, const QString& playlistPath) {
   const QString text = Decode_Text_File(bytes);
-  const QStringList lines = splitLines(text);
-  static const QRegularExpression plsKey(QStringLiteral("^\\s*(\\[playlist\\]|file\\s*\\d+\\s*=)"),
-                                         QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression plsKey(QStringLiteral("^[ \\t]*(\\[playlist\\]|file[ \\t]*\\d+[ \\t]*=)"),
+                                         QRegularExpression::CaseInsensitiveOption |
+                                             QRegularExpression::MultilineOption);
   QStringList raw;
-  bool pls = false;
-  for (const QString& l : lines) {
-    if (plsKey.match(l).hasMatch()) { pls = true; break; }
-  }
-  if (pls) raw = readPls(lines);
+  if (plsKey.match(text).hasMatch()) raw = readPls(splitLines(text));
   else if (text.contains(QStringLiteral("<asx"), Qt::CaseInsensitive)) raw = readAsx(text);
   else if (text.contains(QStringLiteral("<?wpl"), Qt::CaseInsensitive) ||
            text.contains(QStringLiteral("<smil"), Qt::CaseInsensitive))
     raw = readWpl(text);
-  else raw = readPlain(lines);
+  else raw = readPlain(splitLines(text));
 
   const QString base = playlistPath.isEmpty() ? QString() : QFileInfo(playlistPath).absolutePath();
   QStringList out;

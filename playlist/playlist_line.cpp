@@ -1,6 +1,5 @@
 #include "playlist/playlist_line.h"
 
-#include <QRegularExpression>
 
 #include "app/shared_procs.h"
 
@@ -75,12 +74,15 @@ bool hasEmptyLength(const QString& line) {
 }
 
 std::optional<qint64> lengthMsOf(const QString& line) {
-  static const QRegularExpression re(QStringLiteral("(\\d+)'(\\d\\d)\"$"));
-  const QString head = line.left(46);
-  if (head.size() < 46) return std::nullopt;
-  const auto m = re.match(head.mid(36));
-  if (!m.hasMatch()) return std::nullopt;
-  return m.captured(1).toLongLong() * 60000 + m.captured(2).toLongLong() * 1000;
+  if (line.size() < 46 || line.at(45) != '"') return std::nullopt;
+  // digits ' two digits " ending in column 46
+  if (!line.at(44).isDigit() || !line.at(43).isDigit() || line.at(42) != '\'') return std::nullopt;
+  int k = 41;
+  while (k >= 36 && line.at(k).isDigit()) --k;
+  if (k == 41) return std::nullopt;
+  const qint64 minutes = QStringView(line).mid(k + 1, 41 - k).toLongLong();
+  const qint64 seconds = QStringView(line).mid(43, 2).toLongLong();
+  return minutes * 60000 + seconds * 1000;
 }
 
 QString renumber(const QString& line, int number) {
