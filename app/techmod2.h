@@ -60,6 +60,13 @@ class Techmod2 {
   bool NoMediaPlayer = false;
   bool Starting = false;
   QString AutoMode;      // "AUTO" after a start with a file argument
+  // The user's stored immediate-play choice, and whether start-up overrode it for this run only.
+  bool AutoPlayStored = true;
+  bool AutoPlayOverride = false;
+  bool LyricsMode = false;    // a MIDI device exists: lyrics button and lyrics font size
+  bool MidiActive = false;    // the current file plays through the song engine
+  bool Paused = false;
+  bool Ending = false;        // the orderly end has begun; windows close without asking again
 
   // --- player (subsystem 3) ---
   QString CurrentFile;   // full path, or a CD track name; empty when nothing is loaded

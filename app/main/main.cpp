@@ -1,11 +1,20 @@
 #include <QApplication>
 
+#include "app/startup/startup.h"
 #include "app/techmod2.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QCoreApplication::setOrganizationName("Quavermoor");
   QCoreApplication::setApplicationName("Quavermoor");
-  Techmod2 tm;
-  return 0;
+  // The main window and the tool windows hide and show; only the orderly end quits.
+  app.setQuitOnLastWindowClosed(false);
+  int rc = 0;
+  {
+    Techmod2 tm;
+    Main(tm, app.arguments().mid(1));
+    if (!tm.Ending) rc = app.exec();
+    Release_Windows();
+  }
+  return rc;
 }

@@ -1,0 +1,643 @@
+#include "player/mainwindow/techplay.h"
+
+#include <QAbstractScrollArea>
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDropEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QSlider>
+#include <QTableWidget>
+#include <QToolButton>
+
+#include "app/shared_procs.h"
+#include "app/techmod2.h"
+#include "app/twips.h"
+#include "player/mainwindow/main_captions.h"
+
+namespace {
+const QColor kLightGrey(0xE0, 0xE0, 0xE0);
+const QColor kRed(0xFF, 0x00, 0x00);
+
+void yieldOnce() { QCoreApplication::processEvents(); }
+
+// Buttons with a latched look (the 3-D buttons of the window).
+const char* const kThreeD[] = {"cmdPlay",  "CmdPause",   "cmdStop",   "cmdApri",      "cmdSearch", "cmdVol",
+                               "cmdRepeat", "cmdShuffle", "cmdPlayList", "cmdInfo",   "cmdKey",    "CmdNote",
+                               "cmdShort", "cmdTracks",  "cmdPlayList2", "cmdInfo2",  "cmdKey2"};
+// Picture buttons of the caption strip and their compact twins.
+const char* const kPicture[] = {"cmdMenu", "cmdMinim", "cmdBar", "cmdExit", "cmdMinimSmall", "cmdBarSmall",
+                                "cmdExitSmall"};
+const char* const kLamps[] = {"shpPlay", "shpPause", "shpStop", "shpRep", "ShpShuff", "ShpEdit"};
+
+QString pictureText(const QString& n) {
+  if (n == "cmdMenu") return QStringLiteral("\u2261");
+  if (n.startsWith("cmdMinim")) return QStringLiteral("\u2013");
+  if (n.startsWith("cmdBar")) return QStringLiteral("\u25ad");
+  return QStringLiteral("\u00d7");
+}
+// The transport row's buttons carry pictures rather than words.
+QString transportText(const QString& n) {
+  if (n == "cmdPlay") return QStringLiteral("\u25b6");
+  if (n == "CmdPause") return QStringLiteral("\u275a\u275a");
+  if (n == "cmdStop") return QStringLiteral("\u25a0");
+  if (n == "cmdApri") return QStringLiteral("\u23cf");
+  if (n == "cmdSearch") return QStringLiteral("?");
+  if (n == "cmdVol") return QStringLiteral("\u266a");
+  return QString();
+}
+}  // namespace
+
+TechPlay::TechPlay(Techmod2& tm, MainWindowHooks h, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), hooks(std::move(h)), tm_(tm) {
+  setObjectName("TechPlay");
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  QFont f("Arial");
+  f.setPointSizeF(8.25);
+  setFont(f);
+  // Captions must fit buttons of the designed size.
+  setStyleSheet(QStringLiteral("QPushButton, QToolButton { padding: 0px; }"));
+  build();
+  buildMenu();
+  applyLayout();
+}
+
+TechPlay::~TechPlay() { restoreCursor(); }
+
+void TechPlay::build() {
+  auto make = [this](const QString& name) -> QWidget* {
+    const ControlGeom& g = layout_.at(name);
+    QWidget* parent = g.parent.isEmpty() ? static_cast<QWidget*>(this) : controls_.value(g.parent);
+    QWidget* w = nullptr;
+    bool threeD = false, picture = false, lamp = false;
+    for (const char* n : kThreeD) threeD |= name == n;
+    for (const char* n : kPicture) picture |= name == n;
+    for (const char* n : kLamps) lamp |= name == n;
+    if (threeD) {
+      auto* b = new QPushButton(parent);
+      b->setCheckable(name != "cmdPlay" && name != "CmdPause" && name != "cmdStop");
+      b->setFocusPolicy(Qt::TabFocus);
+      b->setText(transportText(name));
+      w = b;
+    } else if (picture) {
+      auto* b = new QToolButton(parent);
+      b->setText(pictureText(name));
+      b->setAutoRaise(false);
+      if (name.endsWith("Small")) {
+        QFont sf("Arial");
+        sf.setPointSizeF(5);
+        b->setFont(sf);
+      }
+      b->setFocusPolicy(Qt::NoFocus);
+      w = b;
+    } else if (name == "cmdTrucco") {
+      w = new QPushButton(parent);
+    } else if (name == "Slider1") {
+      auto* s = new QSlider(Qt::Horizontal, parent);
+      s->setRange(0, 0);
+      w = s;
+    } else if (lamp || name == "FraCaz") {
+      auto* fr = new QFrame(parent);
+      fr->setAutoFillBackground(true);
+      QPalette p = fr->palette();
+      p.setColor(QPalette::Window, name == "FraCaz" ? QColor(0x80, 0x80, 0x80) : kLightGrey);
+      fr->setPalette(p);
+      if (lamp) fr->setFrameStyle(QFrame::Box | QFrame::Plain);
+      w = fr;
+    } else if (name == "SSPanel1" || name == "FraFile" || name == "FraButtons" || name == "Picture1") {
+      auto* fr = new QFrame(parent);
+      fr->setFrameStyle(name == "SSPanel1" ? (QFrame::Panel | QFrame::Raised) : (QFrame::Panel | QFrame::Sunken));
+      fr->setLineWidth(name == "SSPanel1" ? 2 : 1);
+      // Frames are opaque: in the compact layout the transport frame covers the caption strip.
+      fr->setAutoFillBackground(true);
+      w = fr;
+    } else {
+      auto* l = new QLabel(parent);
+      if (name == "LabTot" || name == "LabRun") {
+        l->setAlignment(Qt::AlignCenter);
+        l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+      }
+      if (name == "LabMIDI") l->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+      if (name == "ImgCaption") {
+        l->setText(QStringLiteral("Quavermoor"));
+        l->setAlignment(Qt::AlignCenter);
+        QFont cf("Arial");
+        cf.setPointSizeF(10);
+        cf.setBold(true);
+        cf.setItalic(true);
+        l->setFont(cf);
+      }
+      if (name == "ImgQV") {
+        l->setText(QStringLiteral("Q"));
+        l->setAlignment(Qt::AlignCenter);
+        QFont qf("Arial");
+        qf.setBold(true);
+        qf.setPointSizeF(7);
+        l->setFont(qf);
+      }
+      if (name == "labCaption" || name == "labMinim") {
+        l->setAttribute(Qt::WA_TranslucentBackground);
+        QFont lf("Arial");
+        lf.setBold(true);
+        lf.setItalic(name == "labCaption");
+        l->setFont(lf);
+      }
+      w = l;
+    }
+    w->setObjectName(name);
+    controls_.insert(name, w);
+    watch(w);
+    return w;
+  };
+  for (const QString& name : layout_.order()) make(name);
+
+  // The track panel's grid lives in the panel; the panel's own controls come with it.
+  trackGrid_ = new QTableWidget(1, 5, controls_.value("Picture1"));
+  trackGrid_->setObjectName("TrackGrid");
+  trackGrid_->horizontalHeader()->hide();
+  trackGrid_->verticalHeader()->hide();
+  trackGrid_->setGeometry(twips::rectPx(90, 330, 4230, 1860));
+
+  // What each surface answers to: mouse-down/up drags, double-click switches, drops open files.
+  surfaces_[this] = Drag | Switch | Drop;
+  surfaces_[controls_["SSPanel1"]] = Switch;
+  surfaces_[controls_["labCaption"]] = Drag | Switch | Drop;
+  surfaces_[controls_["ImgCaption"]] = Drag | Switch;
+  surfaces_[controls_["ImgQV"]] = Drag;
+  surfaces_[controls_["FraFile"]] = Drag | Switch | Drop;
+  surfaces_[controls_["FraButtons"]] = DragCompactOnly | Switch | Drop;
+  surfaces_[controls_["labMinim"]] = Drag | Switch;
+  surfaces_[controls_["Picture1"]] = Switch | Drop;
+  surfaces_[controls_["LabMIDI"]] = Drop;
+  surfaces_[controls_["LabTot"]] = Drop;
+  surfaces_[controls_["LabRun"]] = Drop;
+  watch(this);
+
+  auto click = [this](const char* name, auto fn) {
+    connect(static_cast<QAbstractButton*>(controls_.value(name)), &QAbstractButton::clicked, this, fn);
+  };
+  click("cmdBar", [this] { cmdBar_Click(); });
+  click("cmdBarSmall", [this] { cmdBar_Click(); });
+  click("cmdMinim", [this] { cmdMinim_Click(); });
+  click("cmdMinimSmall", [this] { cmdMinim_Click(); });
+  click("cmdExit", [this] { cmdExit_Click(); });
+  click("cmdExitSmall", [this] { cmdExit_Click(); });
+  click("cmdMenu", [this] {
+    const QPoint at = layout_.compact ? twips::pointPx(30, 30) : twips::pointPx(50, 220);
+    menuOpen_->popup(mapToGlobal(at));
+  });
+}
+
+void TechPlay::buildMenu() {
+  menuOpen_ = new QMenu(this);
+  menuOpen_->setObjectName("menuOpen");
+  auto act = [](QMenu* m, const char* name) {
+    QAction* a = m->addAction(QString());
+    a->setObjectName(name);
+    return a;
+  };
+  auto sub = [](QMenu* m, const char* name) {
+    QMenu* s = m->addMenu(QString());
+    s->setObjectName(name);
+    s->menuAction()->setObjectName(QString(name) + "_item");
+    return s;
+  };
+  for (const char* n : {"fileMidi", "fileMP3", "fileWMA", "fileWave", "fileMultim", "fileCD", "fileURL", "mnuSearch"})
+    act(menuOpen_, n);
+  QMenu* fav = sub(menuOpen_, "Menufav");
+  act(fav, "Favadd");
+  act(fav, "Favorg");
+  fav->addSeparator()->setObjectName("menusepf");
+  act(fav, "favdummy")->setVisible(false);
+  QMenu* rec = sub(menuOpen_, "fileRec");
+  act(rec, "mnuDummy")->setVisible(false);
+  rec->addSeparator();
+  act(rec, "optClear");
+  QMenu* opt = sub(menuOpen_, "MenuOpt");
+  for (const char* n : {"OptPlay", "Opttop", "optKey"}) act(opt, n)->setCheckable(true);
+  for (const char* n : {"optMM", "optVol", "optLink"}) act(opt, n);
+  QMenu* site = sub(menuOpen_, "Helpsite");
+  act(site, "HelpInternet");
+  act(site, "Helpdown");
+  QMenu* help = sub(menuOpen_, "menuhelp");
+  act(help, "HelpTL");
+  act(help, "Helptool")->setCheckable(true);
+  act(help, "mnuStartTips");
+  act(help, "HelpAbout");
+  menuOpen_->addSeparator();
+  connect(act(menuOpen_, "fileclose"), &QAction::triggered, this, [this] { cmdExit_Click(); });
+}
+
+void TechPlay::watch(QWidget* w) {
+  w->installEventFilter(this);
+  // Every widget takes part in drops, so that a drop on a surface that accepts none is refused there
+  // instead of reaching the surface beneath it.
+  w->setAcceptDrops(true);
+}
+
+void TechPlay::installSurface(QWidget* w, int flags) {
+  surfaces_[w] = flags;
+  watch(w);
+}
+
+int TechPlay::surfaceFlags(const QWidget* w) const { return surfaces_.value(w, 0); }
+
+QWidget* TechPlay::control(const QString& name) const {
+  if (QWidget* w = controls_.value(name)) return w;
+  return findChild<QWidget*>(name);
+}
+QAbstractButton* TechPlay::button(const QString& name) const { return qobject_cast<QAbstractButton*>(control(name)); }
+QLabel* TechPlay::label(const QString& name) const { return qobject_cast<QLabel*>(control(name)); }
+QSlider* TechPlay::Slider1() const { return qobject_cast<QSlider*>(control("Slider1")); }
+QAction* TechPlay::action(const QString& name) const { return menuOpen_->findChild<QAction*>(name); }
+
+void TechPlay::setLamp(const QString& name, const QColor& colour) {
+  if (QWidget* w = control(name)) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, colour);
+    w->setPalette(p);
+  }
+}
+QColor TechPlay::lamp(const QString& name) const {
+  QWidget* w = control(name);
+  return w ? w->palette().color(QPalette::Window) : QColor();
+}
+
+QRect TechPlay::screenTw() const {
+  if (screenOverride_) return *screenOverride_;
+  QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+  const QRect a = s ? s->availableGeometry() : QRect(0, 0, 800, 600);
+  return QRect(twips::fromPx(a.x()), twips::fromPx(a.y()), twips::fromPx(a.width()), twips::fromPx(a.height()));
+}
+
+QRect TechPlay::geometryTw() const { return QRect(layout_.left, layout_.top, layout_.width, layout_.height); }
+
+void TechPlay::moveTw(QPoint p) {
+  layout_.left = p.x();
+  layout_.top = p.y();
+  move(twips::pointPx(p.x(), p.y()));
+}
+
+void TechPlay::applyLayout() {
+  for (const QString& name : layout_.order()) {
+    QWidget* w = controls_.value(name);
+    const ControlGeom& g = layout_.at(name);
+    int width = g.width;
+    if (name == "SSPanel1") width = layout_.panelWidth();
+    w->setGeometry(twips::rectPx(g.left, g.top, width, g.height));
+    if (g.fontPt > 0) {
+      QFont f = w->font();
+      f.setPointSizeF(g.fontPt);
+      w->setFont(f);
+    }
+    w->setVisible(g.visible);
+  }
+  // The small caption buttons lie over the compact title's end.
+  for (const char* n : {"cmdMinimSmall", "cmdBarSmall", "cmdExitSmall"}) controls_.value(n)->raise();
+  setGeometry(twips::rectPx(layout_.left, layout_.top, layout_.width, layout_.height));
+}
+
+QWidget* TechPlay::companion(const std::function<QWidget*()>& get) const { return get ? get() : nullptr; }
+
+void TechPlay::showCompanionsByFlags() {
+  if (tm_.PlaylistShown)
+    if (QWidget* w = companion(hooks.playlistWindow)) w->show();
+  if (tm_.InfoShown)
+    if (QWidget* w = companion(hooks.lyricsWindow)) w->show();
+  if (tm_.KeyboardShown)
+    if (QWidget* w = companion(hooks.keyboardWindow)) w->show();
+}
+
+// ---------------------------------------------------------------- layouts
+
+void TechPlay::Form_DblClick() {
+  const MainLayout::SwitchResult r = layout_.switchLayout(screenTw(), tm_.KeyboardShown, tm_.TrackPanelShown);
+  tm_.CompactMode = layout_.compact;
+  if (layout_.compact) {
+    QLabel* title = label("LabMIDI");
+    QLabel* small = label("labMinim");
+    small->setText(title->text().left(36));
+    small->setToolTip(title->toolTip());
+    for (const char* n : {"cmdPlayList", "cmdInfo", "cmdKey"})
+      control(QString(n) + "2")->setEnabled(control(n)->isEnabled());
+  }
+  applyLayout();
+  Form_Resize();
+  if (r.dockKeyboard && hooks.dockKeyboard) hooks.dockKeyboard();
+  if (r.prepareTracks && hooks.prepareTracks) hooks.prepareTracks();
+}
+
+void TechPlay::Form_Resize() {
+  if (inResize_) return;
+  inResize_ = true;
+  if (hooks.unloadInstrumentPicker) hooks.unloadInstrumentPicker();
+  if (!isMinimized()) {
+    layout_.width = layout_.resizeWidth(tm_.MediaKind);
+    tm_.Starting = false;
+  }
+  QWidget* panel = controls_.value("SSPanel1");
+  panel->resize(twips::toPx(layout_.panelWidth()), panel->height());
+  if (!isMinimized()) resize(twips::toPx(layout_.width), twips::toPx(layout_.height));
+  if (tm_.HiddenByMinimise) {
+    tm_.HiddenByMinimise = false;
+    showCompanionsByFlags();
+  }
+  yieldOnce();
+  inResize_ = false;
+}
+
+// ---------------------------------------------------------------- drag
+
+void TechPlay::Punto_Inizio(double x, double y) {
+  if (hooks.unloadInstrumentPicker) hooks.unloadInstrumentPicker();
+  drag_.begin(QPointF(x, y), QPoint(layout_.left, layout_.top));
+  if (!cursorSet_) {
+    QApplication::setOverrideCursor(Qt::SizeAllCursor);
+    cursorSet_ = true;
+  }
+}
+
+void TechPlay::Punto_Fine(double x, double y) {
+  if (auto place = drag_.end(QPointF(x, y), QSize(layout_.width, layout_.height), screenTw())) {
+    moveTw(*place);
+    QWidget* playlist = companion(hooks.playlistWindow);
+    QWidget* lyrics = companion(hooks.lyricsWindow);
+    const DockedPlaces d =
+        Docked_Followers(geometryTw(), layout_.compact, tm_.PlaylistShown && playlist, tm_.PlaylistDetached,
+                         tm_.InfoShown && lyrics, tm_.InfoDetached, lyrics ? twips::fromPx(lyrics->width()) : 0);
+    if (d.playlist) playlist->move(twips::pointPx(d.playlist->x(), d.playlist->y()));
+    if (d.lyrics) lyrics->move(twips::pointPx(d.lyrics->x(), d.lyrics->y()));
+    yieldOnce();
+  }
+  restoreCursor();
+  yieldOnce();
+}
+
+void TechPlay::restoreCursor() {
+  if (cursorSet_) {
+    QApplication::restoreOverrideCursor();
+    cursorSet_ = false;
+  }
+}
+
+bool TechPlay::eventFilter(QObject* watched, QEvent* event) {
+  auto* w = qobject_cast<QWidget*>(watched);
+  if (!w) return false;
+  const int flags = surfaces_.value(w, 0);
+  // Buttons, the slider and the grid handle their own mouse; frames and labels that are no surface
+  // keep the mouse to themselves so that it does not reach the surface beneath them.
+  const bool passive = !qobject_cast<QAbstractButton*>(w) && !qobject_cast<QSlider*>(w) &&
+                       !qobject_cast<QAbstractScrollArea*>(w) && !w->inherits("QScrollBar");
+  const bool drags = (flags & Drag) || ((flags & DragCompactOnly) && layout_.compact);
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease: {
+      if (!(flags || passive)) return false;
+      auto* me = static_cast<QMouseEvent*>(event);
+      const QPointF p = me->position() * twips::kPerPixel;
+      if (event->type() == QEvent::MouseButtonPress) {
+        if (drags) Punto_Inizio(p.x(), p.y());
+      } else if (drags) {
+        Punto_Fine(p.x(), p.y());
+      }
+      return true;
+    }
+    case QEvent::MouseButtonDblClick:
+      if (!(flags || passive)) return false;
+      if (flags & Switch) Form_DblClick();
+      return true;
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+      auto* de = static_cast<QDragMoveEvent*>(event);
+      if ((flags & Drop) && de->mimeData() && de->mimeData()->hasUrls()) {
+        de->acceptProposedAction();
+      } else if (event->type() == QEvent::DragEnter) {
+        // Taking the enter keeps it from reaching the surface beneath; the drop itself is refused.
+        de->setDropAction(Qt::IgnoreAction);
+        de->accept();
+      } else {
+        de->ignore();
+      }
+      return true;
+    }
+    case QEvent::Drop: {
+      auto* de = static_cast<QDropEvent*>(event);
+      if (!(flags & Drop) || !de->mimeData()) {
+        de->ignore();
+        return true;
+      }
+      QStringList files;
+      for (const QUrl& u : de->mimeData()->urls())
+        if (u.isLocalFile()) files << u.toLocalFile();
+      de->acceptProposedAction();
+      if (!files.isEmpty() && hooks.dropFiles) hooks.dropFiles(files);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// ---------------------------------------------------------------- minimise, exit
+
+void TechPlay::cmdMinim_Click() {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w == taskbarWindow.data()) {
+      w->setEnabled(true);
+    } else if (w->isWindow() && w->isVisible()) {
+      w->hide();
+    }
+  }
+  tm_.Starting = false;
+  tm_.HiddenByMinimise = true;
+  if (taskbarWindow) taskbarWindow->setEnabled(true);
+}
+
+void TechPlay::cmdExit_Click() { close(); }
+
+void TechPlay::closeEvent(QCloseEvent* event) {
+  if (!unloaded_) Form_Unload();
+  event->accept();
+}
+
+void TechPlay::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange && !isMinimized() && isVisible() && !unloaded_) Form_Resize();
+}
+
+void TechPlay::Top_Form() {
+  Set_Topmost(tm_, this, tm_.AlwaysOnTop);
+  if (QAction* a = action("Opttop")) a->setChecked(tm_.AlwaysOnTop);
+}
+
+// ---------------------------------------------------------------- captions
+
+void TechPlay::Set_Captions() { Apply_Main_Captions(tm_, *this); }
+void TechPlay::Set_Tooltips(bool on) { Apply_Main_Tooltips(tm_, *this, on); }
+
+// ---------------------------------------------------------------- load and unload
+
+void TechPlay::Form_Load() {
+  action("Favadd")->setEnabled(false);
+  action("OptPlay")->setChecked(tm_.AutoPlay);
+  action("Opttop")->setChecked(tm_.AlwaysOnTop);
+  action("optKey")->setChecked(tm_.KeyboardAtStart);
+  if (hooks.loadFavouritesMenu) hooks.loadFavouritesMenu();
+  if (hooks.loadRecentMenu) hooks.loadRecentMenu();
+  yieldOnce();
+  setEnabled(false);
+
+  layout_.width = MainLayout::kNormalWidth;
+  layout_.height = MainLayout::kNormalHeight;
+  const QPoint start = Start_Position(screenTw(), tm_.instanceLock && tm_.instanceLock->anotherInstanceRunning());
+  layout_.left = start.x();
+  layout_.top = start.y();
+  applyLayout();
+
+  static const int widths[] = {170, 1500, 270, 1860, 270};
+  QFont gf("Arial");
+  gf.setPointSizeF(8);
+  trackGrid_->setFont(gf);
+  for (int c = 0; c < 5; ++c) trackGrid_->setColumnWidth(c, twips::toPx(widths[c]));
+  const QString heads[] = {QString(), " " + tm_.Msg(211, "Track"), tm_.Msg(213, "Ch"),
+                           " " + tm_.Msg(212, "GM Instrument"), QStringLiteral("Tr")};
+  for (int c = 0; c < 5; ++c) trackGrid_->setItem(0, c, new QTableWidgetItem(heads[c]));
+
+  if (!tm_.NoMediaPlayer && hooks.mediaPlayerSettings) hooks.mediaPlayerSettings();
+  if (hooks.scanMidiDevices) hooks.scanMidiDevices();
+  if (hooks.openKeyboardPorts) hooks.openKeyboardPorts();
+  tm_.PlaylistMode = false;
+
+  for (const char* n : {"cmdKey", "cmdKey2", "CmdNote", "cmdPlay", "Slider1", "CmdPause", "cmdStop"})
+    control(n)->setEnabled(false);
+  Slider1()->setValue(0);
+  for (QTimer* t : {&Timer1, &Timer2}) {
+    t->stop();
+    t->setInterval(0);
+  }
+
+  Set_Captions();
+  Set_Tooltips(tm_.TooltipsOn);
+  setLamp("shpRep", tm_.RepeatOn ? kRed : kLightGrey);
+  for (const char* n : {"LabMIDI", "LabTot", "LabRun"}) label(n)->clear();
+
+  tm_.LyricsMode = !tm_.NoMidiDevice;
+  const QString info = tm_.LyricsMode ? tm_.Msg(864, "Lyrics").toUpper() : QStringLiteral("INFO");
+  button("cmdInfo")->setText(info);
+  button("cmdInfo2")->setText(info);
+
+  button("cmdTracks")->setChecked(tm_.EditMode);
+  button("cmdPlayList")->setChecked(tm_.PlaylistShown);
+  button("cmdPlayList2")->setChecked(tm_.PlaylistShown);
+  setEnabled(true);
+  yieldOnce();
+}
+
+namespace {
+QString switchText(bool on) { return on ? QStringLiteral("-1") : QStringLiteral("0"); }
+QString sizeText(double v) {
+  QString s = QString::number(v, 'f', 4);
+  while (s.contains('.') && (s.endsWith('0') || s.endsWith('.'))) s.chop(1);
+  return s;
+}
+}  // namespace
+
+void TechPlay::Form_Unload() {
+  if (unloaded_) return;
+  unloaded_ = true;
+  restoreCursor();
+  // Each step stands alone: a back end that fails to stop must not keep the settings from being
+  // stored or the program from ending.
+  auto step = [](const std::function<void()>& f) {
+    if (!f) return;
+    try {
+      f();
+    } catch (...) {
+    }
+  };
+  tm_.PlaylistMode = false;
+
+  if (!tm_.OutputStopped) {
+    Timer1.stop();
+    tm_.OutputStopped = true;
+    const bool loaded = hooks.songLoaded && hooks.songLoaded();
+    if (loaded && tm_.MidiActive) step(hooks.silenceAndStopSong);
+  }
+  // Also after Stop: the song port and the synth are closed on every path.
+  step(hooks.closeSongPort);
+  if (!tm_.NoMidiDevice) {
+    step(hooks.releaseMidiFile);
+    yieldOnce();
+    step(hooks.closeKeyboardPorts);
+  }
+  if (tm_.MediaKind == "CDA" || tm_.NoMediaPlayer) {
+    step(hooks.closeMci);
+    step(hooks.releaseMediaPlayer);
+  } else {
+    step(hooks.releaseMediaPlayer);
+    step(hooks.closeMci);
+  }
+  for (QTimer* t : {&Timer1, &Timer2, &Timer3}) t->stop();
+  yieldOnce();
+
+  int lines = 0;
+  if (hooks.playlistLineCount) {
+    try {
+      lines = hooks.playlistLineCount();
+    } catch (...) {
+    }
+  }
+  if (lines > 0) step(hooks.savePlaylistRegistry);
+  yieldOnce();
+
+  tm_.SaveSetting("MidiOut", "DEVQM_A", QString::number(tm_.KeyboardDeviceId));
+  tm_.SaveSetting("MidiOut", "DEVQM_B", QString::number(tm_.PlaybackDeviceId));
+  tm_.SaveSetting("UserDef", "SWTIPS", switchText(tm_.TooltipsOn));
+  // A run-only override is not the user's choice: store what the user had, unless changed since.
+  const bool autoPlay =
+      (tm_.AutoPlayOverride && tm_.AutoPlay != tm_.AutoPlayStored) ? tm_.AutoPlayStored : tm_.AutoPlay;
+  tm_.SaveSetting("UserDef", "SWPLAY", switchText(autoPlay));
+  tm_.SaveSetting("UserDef", "SWTOP", switchText(tm_.AlwaysOnTop));
+  tm_.SaveSetting("UserDef", "SWKEY", switchText(tm_.KeyboardAtStart));
+  tm_.SaveSetting("UserDef", "SWEDIT", switchText(tm_.EditMode));
+  tm_.SaveSetting("UserDef", "SWShowInfo", switchText(tm_.InfoShown));
+  if (tm_.LyricsMode) {
+    std::optional<double> size;
+    if (hooks.lyricsFontSize) size = hooks.lyricsFontSize();
+    if (!size) {
+      bool ok = false;
+      const double stored = tm_.GetSetting("FontLirycs", "Size", "8").toDouble(&ok);
+      size = ok ? stored : 8.0;
+    }
+    tm_.SaveSetting("FontLirycs", "Size", sizeText(*size));
+  }
+  std::optional<KeyboardValues> kv;
+  if (hooks.keyboardValues) kv = hooks.keyboardValues();
+  if (!kv) {
+    // No keyboard window: its values are those it would restore.
+    KeyboardValues d;
+    d.volume = tm_.GetNumber("UserDef", "Volume", 80);
+    d.octave = tm_.GetNumber("UserDef", "Octave", 2);
+    d.channel = tm_.GetNumber("UserDef", "Channel", 0);
+    d.patch = tm_.GetNumber("UserDef", "Patch", 0);
+    kv = d;
+  }
+  tm_.SaveSetting("UserDef", "Volume", QString::number(kv->volume));
+  tm_.SaveSetting("UserDef", "Octave", QString::number(kv->octave));
+  tm_.SaveSetting("UserDef", "Channel", QString::number(kv->channel));
+  tm_.SaveSetting("UserDef", "Patch", QString::number(kv->patch));
+  if (tm_.settings) tm_.settings->flush();
+
+  if (hooks.endProgram)
+    hooks.endProgram();
+  else if (tm_.programEnd)
+    tm_.programEnd->end(0);
+}

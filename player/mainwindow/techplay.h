@@ -1,0 +1,103 @@
+#pragma once
+// The main window: a frameless tool window with its own caption strip, the transport frame and the
+// window-toggle row, in a normal and a compact layout. Geometry lives in MainLayout (twips).
+#include <QMap>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <optional>
+
+#include "player/mainwindow/main_layout.h"
+#include "player/mainwindow/main_window_hooks.h"
+#include "player/mainwindow/window_drag.h"
+
+class Techmod2;
+class QLabel;
+class QMenu;
+class QSlider;
+class QAbstractButton;
+class QTableWidget;
+
+class TechPlay : public QWidget {
+  Q_OBJECT
+ public:
+  // What each surface answers to; see surfaceFlags().
+  enum Surface { Drag = 1, DragCompactOnly = 2, Switch = 4, Drop = 8 };
+
+  explicit TechPlay(Techmod2& tm, MainWindowHooks hooks = {}, QWidget* parent = nullptr);
+  ~TechPlay() override;
+
+  MainWindowHooks hooks;
+  // The taskbar placeholder: stays enabled and shown when the minimise button hides every window.
+  QPointer<QWidget> taskbarWindow;
+
+  void Form_Load();
+  // Stops every back end, stores the settings and ends the program. Runs once.
+  void Form_Unload();
+  void Form_DblClick();
+  void Form_Resize();
+  void cmdBar_Click() { Form_DblClick(); }
+  void cmdMinim_Click();
+  void cmdExit_Click();
+  void Top_Form();
+  // Drag of the window; X and Y are the pointer in twips as the pressed surface reports it.
+  void Punto_Inizio(double x, double y);
+  void Punto_Fine(double x, double y);
+
+  void Set_Captions();
+  void Set_Tooltips(bool on);
+
+  // A control by its name (nullptr when there is none).
+  QWidget* control(const QString& name) const;
+  QAbstractButton* button(const QString& name) const;
+  QLabel* label(const QString& name) const;
+  QSlider* Slider1() const;
+  QTableWidget* TrackGrid() const { return trackGrid_; }
+  QWidget* Picture1() const { return control("Picture1"); }
+  QMenu* menuOpen() const { return menuOpen_; }
+  QAction* action(const QString& name) const;
+  void setLamp(const QString& name, const QColor& colour);
+  QColor lamp(const QString& name) const;
+
+  // Lets another part's control answer as a surface (for example the track panel's caption).
+  void installSurface(QWidget* w, int flags);
+  int surfaceFlags(const QWidget* w) const;
+
+  const MainLayout& layoutModel() const { return layout_; }
+  // The window's place and size in twips.
+  QRect geometryTw() const;
+  void moveTw(QPoint topLeft);
+  // The available screen in twips; tests may fix it.
+  QRect screenTw() const;
+  void setScreenTw(std::optional<QRect> screen) { screenOverride_ = screen; }
+  bool unloaded() const { return unloaded_; }
+  bool dragging() const { return drag_.dragging(); }
+
+  QTimer Timer1, Timer2, Timer3;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void build();
+  void buildMenu();
+  void applyLayout();
+  void watch(QWidget* w);
+  QWidget* companion(const std::function<QWidget*()>& get) const;
+  void showCompanionsByFlags();
+  void restoreCursor();
+
+  Techmod2& tm_;
+  MainLayout layout_;
+  WindowDrag drag_;
+  QMap<QString, QWidget*> controls_;
+  QMap<const QWidget*, int> surfaces_;
+  QTableWidget* trackGrid_ = nullptr;
+  QMenu* menuOpen_ = nullptr;
+  std::optional<QRect> screenOverride_;
+  bool unloaded_ = false;
+  bool inResize_ = false;
+  bool cursorSet_ = false;
+};

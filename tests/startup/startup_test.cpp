@@ -1,0 +1,270 @@
+// Start-up for every command-line case, the second instance, and the orderly end.
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QSettings>
+#include <gtest/gtest.h>
+
+#include "app/startup/startup.h"
+#include "app/techmod2.h"
+#include "player/mainwindow/frm_dummy.h"
+#include "player/mainwindow/techplay.h"
+#include "support/test_env.h"
+
+namespace {
+QString touch(const QString& relative) {
+  const QString p = qvtest::tempPath(relative);
+  QFile f(p);
+  f.open(QIODevice::WriteOnly);
+  f.write("x");
+  return p;
+}
+
+struct StartRun {
+  Techmod2 tm;
+  FakeMessageBoxes* boxes = nullptr;
+  FakeProgramEnd* end = nullptr;
+  FakeInstanceLock* lock = nullptr;
+  MemorySettingsStore* store = nullptr;
+  QStringList calls;
+  StartupHooks hooks;
+
+  StartRun() {
+    auto s = std::make_unique<MemorySettingsStore>();
+    store = s.get();
+    tm.settings = std::move(s);
+    auto b = std::make_unique<FakeMessageBoxes>();
+    boxes = b.get();
+    tm.messageBoxes = std::move(b);
+    auto e = std::make_unique<FakeProgramEnd>();
+    end = e.get();
+    tm.programEnd = std::move(e);
+    auto l = std::make_unique<FakeInstanceLock>();
+    lock = l.get();
+    tm.instanceLock = std::move(l);
+    tm.SaveSetting("UserDef", "Language", "EN");
+    tm.SaveSetting("Linked", "MID", "-1");
+    tm.SaveSetting("UserDef", "ShowTips", "0");
+
+    auto rec = [this](const QString& what) { calls << what; };
+    hooks.loadMediaPlayerHost = [rec] {
+      rec("host");
+      return MediaHostResult::Ready;
+    };
+    hooks.loadKeyboardHidden = [rec] { rec("keyboardHidden"); };
+    hooks.openPlaylistWindow = [rec](TechPlay&) { rec("playlistWindow"); };
+    hooks.openKeyboardWindow = [rec](TechPlay&) { rec("keyboardWindow"); };
+    hooks.loadCdTracks = [rec] { rec("cdTracks"); };
+    hooks.selectPlaylistEntry = [rec](int i) { rec("select " + QString::number(i)); };
+    hooks.loadPlaylistFile = [rec](const QString& f, const QString& flag) { rec("loadList " + f + "|" + flag); };
+    hooks.openMediaFile = [this, rec](const QString& item, const QString& mode, double, bool) {
+      rec("open " + item + "|" + mode + (tm.Starting ? "|starting" : ""));
+      if (item.startsWith("CD ")) {
+        tm.MediaKind = "CDA";
+        tm.CurrentFile = item;
+      }
+    };
+    hooks.addToPlaylist = [rec](const QString& item) { rec("add " + item); };
+    hooks.addPlaylistEntry = [rec](const QString& item, const QString&, const QString&) { rec("entry " + item); };
+    hooks.showTipOfDay = [rec] { rec("tip"); };
+    hooks.showFileTypes = [rec] { rec("fileTypes"); };
+    hooks.registerFileType = [rec](const QString& e, const QString& d, const QString& i) {
+      rec("register " + e + "|" + d + "|" + i);
+    };
+  }
+  ~StartRun() { Release_Windows(); }
+  void start(const QString& arg = QString()) { Main(tm, arg.isEmpty() ? QStringList() : QStringList{arg}, hooks); }
+  TechPlay& main() { return *Program_Windows().main; }
+};
+}  // namespace
+
+TEST(CommandLine, EachCaseIsRecognised) {
+  Techmod2 tm;
+  const QString mid = touch("songs/a.mid"), m3u = touch("lists/x.M3U"), pls = touch("lists/y.pls"),
+                pll = touch("lists/z.PLL"), noExt = touch("songs/README");
+  QDir().mkpath(qvtest::tempPath("folder"));
+  struct Case {
+    QString text;
+    CommandLineItem::Kind kind;
+    QString item;
+  } cases[] = {
+      {"", CommandLineItem::None, ""},
+      {mid, CommandLineItem::MediaFile, mid},
+      {m3u, CommandLineItem::Playlist, m3u},
+      {pls, CommandLineItem::Playlist, pls},
+      {pll, CommandLineItem::Playlist, pll},
+      {"file://" + mid, CommandLineItem::MediaFile, mid},
+      {"D:\\", CommandLineItem::CdDrive, "D:\\"},
+      {"cdda://", CommandLineItem::CdDrive, "cdda://"},
+      {"cdda://7", CommandLineItem::CdTrack, "CD 7"},
+      {"/media/cd/Track05.cda", CommandLineItem::CdTrack, "CD 5"},
+      {"TRACK12.CDA", CommandLineItem::CdTrack, "CD 12"},
+      {"xx.cda", CommandLineItem::Bad, ""},
+      {qvtest::tempPath("songs/missing.mid"), CommandLineItem::Bad, ""},
+      {qvtest::tempPath("folder"), CommandLineItem::Bad, ""},
+      {noExt, CommandLineItem::Bad, ""},
+      {"/dev/null", CommandLineItem::Bad, ""},
+  };
+  for (const Case& c : cases) {
+    const CommandLineItem r = Classify_Command_Line(tm, c.text);
+    EXPECT_EQ(r.kind, c.kind) << c.text.toStdString();
+    if (c.kind != CommandLineItem::Bad) EXPECT_EQ(r.item, c.item) << c.text.toStdString();
+    else EXPECT_FALSE(r.message.isEmpty()) << c.text.toStdString();
+  }
+  // A relative path is made absolute.
+  QDir::setCurrent(qvtest::tempPath("songs"));
+  EXPECT_EQ(Classify_Command_Line(tm, "a.mid").item, mid);
+  EXPECT_TRUE(Classify_Command_Line(tm, qvtest::tempPath("folder")).message.contains("folder"));
+  EXPECT_TRUE(Classify_Command_Line(tm, "/dev/null").message.contains("not an audio CD"));
+}
+
+TEST(Main, WithoutArgumentBringsUpTheWindowsInOrderAndOffersTipsAndFileTypes) {
+  StartRun r;
+  r.store->write("Linked", "MID", "");
+  r.tm.SaveSetting("UserDef", "ShowTips", "1");
+  r.tm.SaveSetting("UserDef", "SWPLAY", "0");
+  r.start();
+  EXPECT_EQ(r.calls, (QStringList{"host", "keyboardHidden", "playlistWindow", "keyboardWindow", "tip", "fileTypes",
+                                  "register PLL|Quavermoor PlayList|QVIcons.icl,7"}));
+  EXPECT_FALSE(r.tm.Starting);
+  EXPECT_TRUE(r.tm.AutoMode.isEmpty());
+  EXPECT_FALSE(r.tm.AutoPlay);
+  EXPECT_TRUE(r.tm.AppDir.endsWith('/'));
+  EXPECT_EQ(r.tm.MsgSection, "msgEN");
+  EXPECT_EQ(r.tm.MusicURL, r.tm.HomeURL + "/music.htm");
+  ASSERT_TRUE(Program_Windows().dummy && Program_Windows().main);
+  EXPECT_TRUE(Program_Windows().dummy->isMinimized());
+  EXPECT_TRUE(r.main().isVisible());
+  EXPECT_FALSE(r.main().control("cmdKey")->isEnabled());  // the keyboard window's button enables it
+  EXPECT_TRUE(r.boxes->shown.empty());
+}
+
+TEST(Main, MediaFileArgumentOpensItForThisRunOnly) {
+  StartRun r;
+  const QString mid = touch("songs/a.mid");
+  r.tm.SaveSetting("UserDef", "SWEDIT", "-1");
+  r.tm.SaveSetting("UserDef", "SWPLAY", "0");
+  r.tm.SaveSetting("UserDef", "SWKEY", "0");
+  r.tm.SaveSetting("UserDef", "SWShowInfo", "0");
+  r.start(mid);
+  EXPECT_EQ(r.calls, (QStringList{"host", "keyboardHidden", "playlistWindow", "open " + mid + "|N|starting",
+                                  "add " + mid, "select 0", "register PLL|Quavermoor PlayList|QVIcons.icl,7"}));
+  EXPECT_EQ(r.tm.AutoMode, "AUTO");
+  EXPECT_TRUE(r.tm.AutoPlay);
+  EXPECT_FALSE(r.tm.EditMode);
+  EXPECT_FALSE(r.tm.InfoShown);
+  EXPECT_EQ(r.tm.ChosenFile, mid);
+  EXPECT_TRUE(r.main().control("cmdKey")->isEnabled());  // keyboard not wanted at start: button enabled
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  // Shutdown: the track-panel switch is stored as changed, immediate play as the user had it.
+  Program_Windows().dummy->close();
+  EXPECT_EQ(r.end->calls, 1);
+  EXPECT_EQ(r.tm.GetSetting("UserDef", "SWEDIT", "?"), "0");
+  EXPECT_EQ(r.tm.GetSetting("UserDef", "SWPLAY", "?"), "0");
+}
+
+TEST(Main, SecondInstanceDoesNotPlayByItselfAndOpensLower) {
+  StartRun r;
+  r.lock->other = true;
+  const QString mid = touch("songs/a.mid");
+  r.start(mid);
+  EXPECT_FALSE(r.tm.AutoPlay);
+  EXPECT_EQ(r.tm.AutoMode, "AUTO");
+  EXPECT_TRUE(r.calls.contains("open " + mid + "|N|starting"));
+  EXPECT_EQ(r.main().geometryTw().top(), 600);
+  r.main().Form_Unload();
+  EXPECT_EQ(r.tm.GetSetting("UserDef", "SWPLAY", "?"), "-1");  // the stored choice stays
+}
+
+TEST(Main, DriveRootPlaysTheCdInPlaylistModeWithRepeat) {
+  StartRun r;
+  r.tm.SaveSetting("UserDef", "SWTOP", "-1");
+  r.start("E:\\");
+  EXPECT_TRUE(r.main().action("Opttop")->isChecked());  // always on top after every start
+  EXPECT_EQ(r.calls.mid(0, 3), (QStringList{"host", "cdTracks", "select 0"}));
+  EXPECT_TRUE(r.calls.contains("open CD 1|N|starting"));
+  EXPECT_FALSE(r.calls.contains("add CD 1"));
+  EXPECT_TRUE(r.tm.PlaylistMode);
+  EXPECT_TRUE(r.tm.RepeatOn);
+  EXPECT_EQ(r.main().lamp("shpRep"), QColor(0xFF, 0, 0));
+  EXPECT_EQ(r.tm.AutoMode, "AUTO");
+}
+
+TEST(Main, CdTrackFileOpensItsTrackAndListsIt) {
+  StartRun r;
+  r.start("/media/cdrom/Track05.cda");
+  EXPECT_TRUE(r.calls.contains("open CD 5|N|starting"));
+  EXPECT_TRUE(r.calls.contains("entry CD 5"));
+  EXPECT_FALSE(r.tm.RepeatOn);
+}
+
+TEST(Main, PlaylistArgumentLoadsTheListAndOpensNothing) {
+  StartRun r;
+  const QString list = touch("lists/mix.m3u");
+  r.start(list);
+  EXPECT_TRUE(r.calls.contains("loadList " + list + "|"));
+  for (const QString& c : r.calls) EXPECT_FALSE(c.startsWith("open ")) << c.toStdString();
+  EXPECT_TRUE(r.tm.PlaylistMode);
+  EXPECT_TRUE(r.tm.RepeatOn);
+}
+
+TEST(Main, BadArgumentGivesAClearMessageAndAnOrdinaryStart) {
+  QDir().mkpath(qvtest::tempPath("folder"));
+  for (const QString& bad : {qvtest::tempPath("nothere.mp3"), qvtest::tempPath("folder"), touch("noext"),
+                             QString("/dev/null"), QString("abc.cda")}) {
+    StartRun r;
+    r.start(bad);
+    ASSERT_EQ(r.boxes->shown.size(), 1u) << bad.toStdString();
+    EXPECT_EQ(r.boxes->shown[0].icon, MsgIcon::Critical);
+    EXPECT_TRUE(r.boxes->shown[0].text.contains(bad)) << r.boxes->shown[0].text.toStdString();
+    EXPECT_TRUE(r.tm.AutoMode.isEmpty());
+    EXPECT_TRUE(r.main().isVisible());
+    for (const QString& c : r.calls) EXPECT_FALSE(c.startsWith("open ")) << c.toStdString();
+    EXPECT_FALSE(r.tm.Starting);
+  }
+}
+
+TEST(Main, MissingMediaPlayerIsReportedAndNoSoundCardEndsBeforeAnyWindow) {
+  {
+    StartRun r;
+    r.hooks.loadMediaPlayerHost = [] { return MediaHostResult::Missing; };
+    r.start();
+    EXPECT_TRUE(r.tm.NoMediaPlayer);
+    ASSERT_EQ(r.boxes->shown.size(), 1u);
+    EXPECT_TRUE(r.boxes->shown[0].text.startsWith("Attention !"));
+    EXPECT_TRUE(Program_Windows().main);
+  }
+  {
+    StartRun r;
+    r.hooks.loadMediaPlayerHost = [] { return MediaHostResult::NoSoundCard; };
+    r.start();
+    EXPECT_TRUE(r.tm.Ending);
+    EXPECT_EQ(r.end->calls, 1);
+    EXPECT_FALSE(Program_Windows().main);
+    EXPECT_FALSE(r.store->values().contains("UserDef/SWPLAY"));
+  }
+}
+
+TEST(EndProgram, ExitStoresTheSettingsDeletesTheHelpIndexAndEndsOnce) {
+  StartRun r;
+  const QString file = qvtest::tempPath("cfg/Quavermoor.conf");
+  r.tm.settings = std::make_unique<IniSettingsStore>(file);
+  r.tm.SaveSetting("UserDef", "Language", "EN");
+  r.start();
+  r.tm.HelpIndex = touch("cache/QV_EN.gid");
+  r.main().cmdExit_Click();
+  EXPECT_EQ(r.end->calls, 1);
+  EXPECT_FALSE(QFile::exists(r.tm.HelpIndex));
+  EXPECT_FALSE(r.main().isVisible());
+  EXPECT_FALSE(Program_Windows().dummy->isVisible());
+  QSettings s(file, QSettings::IniFormat);
+  for (const char* k : {"MidiOut/DEVQM_A", "MidiOut/DEVQM_B", "UserDef/SWTIPS", "UserDef/SWPLAY", "UserDef/SWTOP",
+                        "UserDef/SWKEY", "UserDef/SWEDIT", "UserDef/SWShowInfo", "FontLirycs/Size", "UserDef/Volume",
+                        "UserDef/Octave", "UserDef/Channel", "UserDef/Patch"})
+    EXPECT_TRUE(s.contains(k)) << k;
+  End_Program(r.tm);  // a missing help index and a second call are no error
+  EXPECT_EQ(r.end->calls, 1);
+}
