@@ -301,9 +301,35 @@ void Carica_Playlist(Techmod2& tm) {
   }
 }
 
+namespace {
+// The lines a load would restore from the stored copy.
+QStringList storedLines(Techmod2& tm) {
+  QStringList kept;
+  if (!tm.AutoMode.isEmpty() && !tm.PlaylistSaved) return kept;
+  for (int i = 0; i < kStoredLimit; ++i) {
+    const QString v = tm.GetSetting(kSection, key(i), QString());
+    if (v.isEmpty()) break;
+    if (!PlaylistLine::hasEmptyLength(v)) kept << v;
+  }
+  return kept;
+}
+}  // namespace
+
+int Playlist_Line_Count(Techmod2& tm) {
+  PlaylistModel& m = Playlist_Of(tm);
+  return m.loaded ? m.count() : int(storedLines(tm).size());
+}
+
 void Save_Playlist_Registry(Techmod2& tm) {
-  Ensure_Playlist_Loaded(tm);
-  if (Playlist_Of(tm).count() > 0) writeCopy(tm, false);
+  PlaylistModel& m = Playlist_Of(tm);
+  if (!m.loaded) {
+    // A closed playlist is rebuilt from its copy for this, without its window and without selecting
+    // (nothing may start playing while the program ends).
+    m.setLines(storedLines(tm));
+    m.loaded = true;
+    if (m.count() > 0) tm.PlaylistSavedCount = m.count();
+  }
+  if (m.count() > 0) writeCopy(tm, false);
 }
 
 void Playlist_Load(Techmod2& tm) {

@@ -41,6 +41,8 @@ void Carica_Playlist(Techmod2& tm);
 // Program end: writes the copy without the closing empty value, when the list has entries. A closed
 // playlist is filled from the stored copy for this, without making its window.
 void Save_Playlist_Registry(Techmod2& tm);
+// Lines of the playlist: the loaded list's, else those its stored copy would restore. Loads nothing.
+int Playlist_Line_Count(Techmod2& tm);
 
 // --- the window's load and unload, without the window ---
 void Playlist_Load(Techmod2& tm);
