@@ -9,6 +9,7 @@
 
 #include "app/twips.h"
 #include "playlist/playlist_line.h"
+#include "playlist/playlist_dialogs.h"
 #include "playlist/techpll.h"
 #include "playlist_fixture.h"
 
@@ -166,4 +167,29 @@ TEST_F(WindowTest, DropsFromTheFileManager) {
   mime.setUrls({QUrl::fromLocalFile(a), QUrl("http://example.org/x.mp3")});
   w->Form_OLEDragDrop(&mime);
   EXPECT_EQ(paths(), QStringList({a}));
+}
+
+TEST_F(WindowTest, ClosingTheWindowDuringALoadStopsTheLoadSafely) {
+  struct ClosingHost : WindowHost {
+    void yield() override {
+      if (Playlist_Of(*tm).reading && Playlist_Of(*tm).count() == 2)
+        if (TechPLL* w = TechPLL::instance()) w->cmdExit_Click();
+    }
+  } closing;
+  closing.tm = &tm;
+  closing.main = &mainWin;
+  model().setHost(&closing);
+  QByteArray body;
+  for (int i = 0; i < 20; ++i) body += "/m/" + QByteArray::number(i) + ".mp3\n";
+  const QString pll = file("cl/list.pll", -1, body);
+  Playlist_Dialog() = [&](const PlaylistDialogRequest&) { return QStringList{pll}; };
+  TechPLL* w = openWindow();
+  w->cmdLoad->click();
+  Playlist_Dialog() = Show_Playlist_Dialog_Qt;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(TechPLL::instance(), nullptr);
+  EXPECT_EQ(model().count(), 0);
+  EXPECT_FALSE(model().reading);
+  EXPECT_TRUE(tm.PlaylistSaved);  // what had been read when it closed was stored
+  EXPECT_FALSE(store->values().value("PLAYLIST/PLAY0").isEmpty());
 }
