@@ -1,27 +1,212 @@
-// Provisional bodies so that callers link while the real procedures are written.
 #include "app/shared_procs.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QWidget>
+#include <cmath>
 
+#include "app/stored_settings.h"
 #include "app/techmod2.h"
 
+// Paths here use "/"; a path that is nothing but a name has no folder.
 QString Folder_Of(const QString& path) {
   const int i = path.lastIndexOf('/');
   return i < 0 ? QString() : path.left(i + 1);
 }
+
 QString File_Name_Of(const QString& path) { return path.mid(path.lastIndexOf('/') + 1); }
-bool File_Exists(const QString& path) { return QFileInfo(path).isFile(); }
+
+bool File_Exists(const QString& path) {
+  if (path.isEmpty() || path.contains('*') || path.contains('?')) return false;
+  const QFileInfo fi(path);
+  // Hidden files (a leading dot) count as absent, as they do for the file lists.
+  return fi.isFile() && !fi.fileName().startsWith('.');
+}
+
 QString Strip_Null(const QString& text) {
   const int i = text.indexOf(QChar(0));
   return i < 0 ? text : text.left(i);
 }
-QStringList Split_String(const QString& text, const QString& separator) { return text.split(separator); }
-QString Format_File_Size(qint64 bytes) { return QString::number(qRound64(bytes / 1024.0)) + " K"; }
-void Center_Form(QWidget*) {}
-void Set_Topmost(Techmod2&, QWidget*, bool) {}
-void Show_Help(Techmod2&, int) {}
-void Open_URL(Techmod2&, const QString&) {}
-void Show_Volume_Control(Techmod2&) {}
-void Choose_Language(Techmod2&) {}
-QString Read_Ini_String(const QString&, const QString&, const QString& def, const QString&) { return def.left(299); }
+
+QStringList Split_String(const QString& textIn, const QString& separator, QString* rest) {
+  QStringList pieces;
+  QString text = textIn;
+  const qsizetype startLen = text.size();
+  if (!separator.isEmpty()) {
+    for (qsizetype counter = 0; counter < startLen; ++counter) {
+      const qsizetype pos = text.indexOf(separator, 0, Qt::CaseInsensitive);
+      if (pos < 0) break;
+      if (pos + 2 > startLen) break;  // a separator in the very last place ends the split
+      const QString piece = text.left(pos);
+      if (piece.isEmpty() || piece == separator) break;
+      pieces << piece;
+      text = text.mid(pos + separator.size()).trimmed();
+    }
+  }
+  if (rest) *rest = text;
+  return pieces;
+}
+
+QString Format_File_Size(qint64 bytes) {
+  // Whole kilobytes, halves to the even number (1536 and 2560 bytes both give 2).
+  return QString::number(static_cast<qint64>(std::rint(bytes / 1024.0))) + " K";
+}
+
+QString Format_File_Size(Techmod2& tm, const QString& path, double size) {
+  if (path.isEmpty() && size == 0) return QString();
+  qint64 n = 0;
+  if (!path.isEmpty()) {
+    const QFileInfo fi(path);
+    if (!fi.isFile()) return QString();
+    n = fi.size();
+  } else {
+    n = static_cast<qint64>(std::llround(size));
+  }
+  const qint64 h = static_cast<qint64>(std::floor(n / 10.24));
+  if (h < 100) return QString::number(n) + " " + tm.Msg(100, "bytes");
+  const float k = static_cast<float>(h) / 100.0f;
+  const qint64 kb = std::floor(k) == k ? static_cast<qint64>(k) : static_cast<qint64>(std::floor(k)) + 1;
+  QString t = QString::number(kb);
+  if (t.size() > 3) t.insert(t.size() - 3, '.');
+  if (t.size() > 7) t.insert(t.size() - 7, '.');
+  if (t.size() > 11) t.insert(t.size() - 11, '.');
+  return t + " K";
+}
+
+QRect Centered_Rect(const QRect& form, const QRect& over, const QRect& screen) {
+  int left = over.left() + (over.width() - form.width()) / 2;
+  int top = over.top() + (over.height() - form.height()) / 2;
+  if (left + form.width() > screen.left() + screen.width()) left = screen.left() + screen.width() - form.width();
+  else if (left < screen.left()) left = screen.left();
+  if (top + form.height() > screen.top() + screen.height()) top = screen.top() + screen.height() - form.height();
+  else if (top < screen.top()) top = screen.top();
+  // A form larger than the screen keeps its top-left corner on the screen.
+  left = std::max(left, screen.left());
+  top = std::max(top, screen.top());
+  return QRect(QPoint(left, top), form.size());
+}
+
+namespace {
+QRect screenOf(const QWidget* w) {
+  QScreen* s = w ? w->screen() : nullptr;
+  if (!s) s = QGuiApplication::primaryScreen();
+  return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+}  // namespace
+
+void Center_Form(QWidget* form, QWidget* over) {
+  if (!form || form->isMinimized() || form->isMaximized()) return;
+  const QRect screen = screenOf(over ? over : form);
+  const QRect overRect = over ? over->frameGeometry() : screen;
+  const QRect r = Centered_Rect(form->frameGeometry(), overRect, screen);
+  form->move(r.topLeft());
+}
+
+void Center_Form(QWidget* window) {
+  if (!window) return;
+  QWidget* parent = window->parentWidget();
+  Center_Form(window, parent ? parent->window() : nullptr);
+}
+
+void Set_Topmost(Techmod2& tm, QWidget* window, bool topmost) {
+  if (!window || !tm.topmost) return;
+  tm.topmost->setTopmost(window, topmost);
+}
+
+void Set_Topmost(Techmod2& tm, QWidget* window, int flag) {
+  if (!window || !tm.topmost) return;
+  if (flag == -1 || flag == 0) tm.topmost->setTopmost(window, flag == -1);
+  else tm.topmost->raise(window);
+}
+
+TopmostBracket::TopmostBracket(Techmod2& tm) : tm_(tm), active_(tm.AlwaysOnTop && tm.MainWindow) {
+  if (active_) Set_Topmost(tm_, tm_.MainWindow, false);
+}
+
+TopmostBracket::~TopmostBracket() {
+  if (active_ && tm_.MainWindow) Set_Topmost(tm_, tm_.MainWindow, true);
+}
+
+QUrl Url_For_Target(const QString& targetIn) {
+  const QString target = targetIn.trimmed();
+  if (target.isEmpty()) return QUrl();
+  if (target.startsWith('/')) return QUrl::fromLocalFile(target);
+  if (target == "~" || target.startsWith("~/")) return QUrl::fromLocalFile(QDir::homePath() + target.mid(1));
+  static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
+  if (scheme.match(target).hasMatch()) return QUrl(target, QUrl::TolerantMode);
+  const QFileInfo local(target);
+  if (local.exists()) return QUrl::fromLocalFile(local.absoluteFilePath());
+  return QUrl(QStringLiteral("https://") + target, QUrl::TolerantMode);
+}
+
+int Open_Target(Techmod2& tm, const QString& target) {
+  const QUrl url = Url_For_Target(target);
+  if (!url.isValid() || url.isEmpty()) return 2;
+  if (url.isLocalFile()) {
+    const QFileInfo fi(url.toLocalFile());
+    if (!fi.exists()) return QFileInfo(fi.absolutePath()).isDir() ? 2 : 3;
+    if (!fi.isReadable()) return 5;
+  }
+  return tm.shellOpener && tm.shellOpener->open(url) ? 33 : 31;
+}
+
+int Shell_Error_Number(int result) {
+  switch (result) {
+    case 2: return 1101;
+    case 3: return 1102;
+    case 5: return 1103;
+    case 8: return 1104;
+    case 11: return 1112;
+    case 26: return 1106;
+    case 27: return 1107;
+    case 28: return 1108;
+    case 29: return 1109;
+    case 30: return 1110;
+    case 31: return 1111;
+    case 32: return 1105;
+    default: return 1113;
+  }
+}
+
+QString Shell_Error_English(int number) {
+  switch (number) {
+    case 1101: return "File not found";
+    case 1102: return "Path not found";
+    case 1103: return "Access denied";
+    case 1104: return "Out of memory";
+    case 1105: return "DLL not found";
+    case 1106: return "A sharing violation occurred";
+    case 1107: return "Incomplete or invalid file association";
+    case 1108: return "DDE Time out";
+    case 1109: return "DDE transaction failed";
+    case 1110: return "DDE busy";
+    case 1111: return "No association for file extension";
+    case 1112: return "Invalid EXE file or error in EXE image";
+    default: return "Unknown error";
+  }
+}
+
+void Open_URL(Techmod2& tm, const QString& address) {
+  const QString target = address.isEmpty() ? tm.HomeURL : address;
+  const int result = Open_Target(tm, target);
+  if (result < 1 || result > 32) return;
+  const int number = Shell_Error_Number(result);
+  tm.MsgText = tm.Msg(number, Shell_Error_English(number));
+  MsgBoxRequest box;
+  box.text = tm.MsgText;
+  box.buttons = MsgButtons::Ok;
+  box.icon = MsgIcon::None;
+  box.defaultButton = MsgResult::Ok;
+  tm.messageBoxes->show(box);
+}
+
+void Show_Volume_Control(Techmod2& tm) {
+  if (!tm.mixer) return;
+  if (tm.MixerTaskId != 0 && tm.mixer->activate(tm.MixerTaskId)) return;
+  const QStringList cmd = Read_Mixer_Command(tm);
+  if (cmd.isEmpty()) return;
+  tm.MixerTaskId = tm.mixer->start(cmd.first(), cmd.mid(1));
+}

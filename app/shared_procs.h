@@ -1,7 +1,9 @@
 #pragma once
 // Shared window and shell procedures and the language choice, used by every window.
+#include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 class QWidget;
 class Techmod2;
@@ -13,19 +15,59 @@ QString File_Name_Of(const QString& path);
 bool File_Exists(const QString& path);
 // Text up to the first NUL character.
 QString Strip_Null(const QString& text);
-QStringList Split_String(const QString& text, const QString& separator);
-// Size in kilobytes rounded to a whole number, followed by " K".
+// The pieces of `text` before each `separator` (found without regard to case), each remainder
+// trimmed of blanks; splitting stops at an empty piece. `rest`, when given, gets the part not split off.
+QStringList Split_String(const QString& text, const QString& separator, QString* rest = nullptr);
+// Size in kilobytes rounded to a whole number (halves to even), followed by " K".
 QString Format_File_Size(qint64 bytes);
+// The search list's size text: "" for an empty path and size 0 (or a missing file); below 1024
+// bytes the number, a blank and message 100 "bytes"; else the kilobytes rounded up, with "."
+// between groups of three digits, and " K". A non-empty path measures that file.
+QString Format_File_Size(Techmod2& tm, const QString& path, double size);
 
+// Centres `window` over its parent window (over the screen without one).
 void Center_Form(QWidget* window);
+// Centres `form` over `over`, then moves it back inside the screen; a minimised or maximised
+// form is left alone.
+void Center_Form(QWidget* form, QWidget* over);
+// The geometry rule of Center_Form: `form` centred over `over`, kept inside `screen`.
+QRect Centered_Rect(const QRect& form, const QRect& over, const QRect& screen);
 // Switches the main window's always-on-top state (true: topmost).
 void Set_Topmost(Techmod2& tm, QWidget* window, bool topmost);
+// The numeric form: -1 topmost, 0 not topmost, any other value only brings the window to the top.
+void Set_Topmost(Techmod2& tm, QWidget* window, int flag);
 // Opens help topic `context` (0 = contents) in the help window.
 void Show_Help(Techmod2& tm, int context);
-// Opens a web address or document; empty opens the home page.
+// Opens a web address or document; empty opens the home page. Failures are reported in an OK box
+// without icon.
 void Open_URL(Techmod2& tm, const QString& address = QString());
+// The address handed to the desktop for a target: a local path (absolute or relative to the
+// current folder) as a file URL, a text with a scheme as it stands, anything else as a web address.
+QUrl Url_For_Target(const QString& target);
+// The shell-style result of opening `target` (33 = success; 2 file missing, 3 folder missing,
+// 5 access denied, 31 no application); `opener` is asked only when the target can be opened.
+int Open_Target(Techmod2& tm, const QString& target);
+// Message number and English text reported for a shell result from 1 to 32.
+int Shell_Error_Number(int result);
+QString Shell_Error_English(int number);
+// Brings the volume control started earlier forward, or starts the mixer command
+// (MidiOut\MixerCommand, default "pavucontrol"); failures are ignored.
 void Show_Volume_Control(Techmod2& tm);
 // Shows the language dialog and applies the choice.
 void Choose_Language(Techmod2& tm);
 // The text of a message-file key, or `def` (at most 299 characters).
 QString Read_Ini_String(const QString& section, const QString& key, const QString& def, const QString& file);
+
+// While it lives, the main window's always-on-top state is off (when AlwaysOnTop is set): built
+// before a bracketed dialog, destroyed after it.
+class TopmostBracket {
+ public:
+  explicit TopmostBracket(Techmod2& tm);
+  ~TopmostBracket();
+  TopmostBracket(const TopmostBracket&) = delete;
+  TopmostBracket& operator=(const TopmostBracket&) = delete;
+
+ private:
+  Techmod2& tm_;
+  bool active_;
+};

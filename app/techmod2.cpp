@@ -1,6 +1,9 @@
 #include "app/techmod2.h"
 
 #include <QFile>
+#include <QPrinter>
+
+#include "app/shared_procs.h"
 
 namespace {
 Techmod2* g_current = nullptr;
@@ -9,7 +12,12 @@ Techmod2* g_current = nullptr;
 Techmod2::Techmod2()
     : settings(std::make_unique<IniSettingsStore>()), messageBoxes(std::make_unique<QtMessageBoxes>()),
       programEnd(std::make_unique<QtProgramEnd>()),
-      instanceLock(std::make_unique<FileInstanceLock>()) {
+      instanceLock(std::make_unique<FileInstanceLock>()),
+      fileDialogs(std::make_unique<QtFileDialogs>()),
+      printDialogs(std::make_unique<QtPrintDialogs>()),
+      shellOpener(std::make_unique<QtShellOpener>()),
+      mixer(std::make_unique<ProcessMixerLauncher>()),
+      topmost(std::make_unique<QtWindowTopmost>()) {
   g_current = this;
 }
 
@@ -45,7 +53,7 @@ int Techmod2::GetNumber(const QString& section, const QString& key, int def) con
   return static_cast<int>(v);
 }
 
-QString Techmod2::Msg(int /*number*/, const QString& english) const {
-  // The catalogue reader replaces this fallback.
-  return english;
+QString Techmod2::Msg(int number, const QString& english) const {
+  // Read afresh each time, so a language change applies to the very next text.
+  return Read_Ini_String(MsgSection, QString::number(number), english, MsgFile);
 }

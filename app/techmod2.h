@@ -1,14 +1,23 @@
 #pragma once
 // Program-wide state and the services every window uses. One instance per run (tests make a fresh one).
 // Windows read and write the fields directly; procedures of other folders take a Techmod2&.
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <memory>
 
 #include "app/channel_state.h"
+#include "platform/file_dialogs.h"
 #include "platform/instance_lock.h"
 #include "platform/message_box.h"
+#include "platform/mixer_launcher.h"
+#include "platform/print_dialogs.h"
 #include "platform/program_end.h"
 #include "platform/settings_store.h"
+#include "platform/shell_opener.h"
+#include "platform/window_topmost.h"
+
+class QPrinter;
 
 class Techmod2 {
  public:
@@ -27,6 +36,13 @@ class Techmod2 {
   std::unique_ptr<MessageBoxes> messageBoxes;
   std::unique_ptr<ProgramEnd> programEnd;
   std::unique_ptr<InstanceLock> instanceLock;
+  std::unique_ptr<FileDialogs> fileDialogs;
+  std::unique_ptr<PrintDialogs> printDialogs;
+  std::unique_ptr<ShellOpener> shellOpener;
+  std::unique_ptr<MixerLauncher> mixer;
+  std::unique_ptr<WindowTopmost> topmost;
+  // The program's printer (the current printer of the print dialogs); made on first use.
+  std::unique_ptr<QPrinter> printer;
 
   // --- settings-store access on the application key "Quavermoor" ---
   QString GetSetting(const QString& section, const QString& key, const QString& def) const;
@@ -60,13 +76,14 @@ class Techmod2 {
   bool NoMediaPlayer = false;
   bool Starting = false;
   QString AutoMode;      // "AUTO" after a start with a file argument
-  // The user's stored immediate-play choice, and whether start-up overrode it for this run only.
-  bool AutoPlayStored = true;
-  bool AutoPlayOverride = false;
   bool LyricsMode = false;    // a MIDI device exists: lyrics button and lyrics font size
   bool MidiActive = false;    // the current file plays through the song engine
   bool Paused = false;
   bool Ending = false;        // the orderly end has begun; windows close without asking again
+  bool AutoPlayChoice = true;  // immediate play as the user chose it (stored at shutdown)
+  qint64 MixerTaskId = 0;      // process id of the volume control started in this run
+  // The main window, whose always-on-top state the dialogs bracket; null until it exists.
+  QPointer<QWidget> MainWindow;
 
   // --- player (subsystem 3) ---
   QString CurrentFile;   // full path, or a CD track name; empty when nothing is loaded

@@ -13,7 +13,9 @@
 #include <QUrl>
 #include <filesystem>
 
+#include "app/core_start.h"
 #include "app/shared_procs.h"
+#include "app/stored_settings.h"
 #include "app/techmod2.h"
 #include "player/mainwindow/frm_dummy.h"
 #include "player/mainwindow/techplay.h"
@@ -21,7 +23,6 @@
 namespace {
 void yieldOnce() { QCoreApplication::processEvents(); }
 
-const char* const kWebHost = "www.quavermoor.org";
 
 // A block device that is an optical drive.
 bool isCdDevice(const QString& path) {
@@ -50,13 +51,6 @@ void showCritical(Techmod2& tm, const QString& text) {
   if (tm.messageBoxes) tm.messageBoxes->show(r);
 }
 
-QString musicFolder() {
-  QString m = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
-  if (m.isEmpty() || !QFileInfo(m).isDir()) m = QDir::homePath();
-  if (!m.endsWith('/')) m += '/';
-  return m;
-}
-
 bool cursorBusy = false;
 void setBusy(bool on) {
   if (on && !cursorBusy) QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -79,17 +73,6 @@ void Release_Windows() {
   ProgramWindows& w = Program_Windows();
   w.main.reset();
   w.dummy.reset();
-}
-
-QString Find_App_Dir() {
-  QString d = qEnvironmentVariable("QUAVERMOOR_DATA_DIR");
-  if (d.isEmpty()) {
-    const QString exe = QCoreApplication::applicationDirPath();
-    const QString shared = QDir::cleanPath(exe + "/../share/quavermoor");
-    d = QFileInfo(shared).isDir() ? shared : exe;
-  }
-  if (!d.endsWith('/')) d += '/';
-  return d;
 }
 
 CommandLineItem Classify_Command_Line(Techmod2& tm, const QString& commandLine) {
@@ -174,53 +157,16 @@ void Main(Techmod2& tm, const QStringList& args, const StartupHooks& hooks) {
   Release_Windows();
   ProgramWindows& windows = Program_Windows();
 
-  tm.AppDir = Find_App_Dir();
-  tm.LangCode = tm.GetSetting("UserDef", "Language", QString());
-  if (tm.LangCode.isEmpty()) Choose_Language(tm);
-  if (tm.LangCode.isEmpty()) tm.LangCode = QStringLiteral("EN");  // no choice made: English for this run
-  if (tm.HelpPath.isEmpty()) tm.HelpPath = tm.AppDir + "help/QV_" + tm.LangCode + "/";
-  if (tm.HelpIndex.isEmpty())
-    tm.HelpIndex = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/QV_" + tm.LangCode + ".gid";
-  tm.MsgSection = QString("msg" + tm.LangCode).leftJustified(5, ' ', true);
-  tm.MsgFile = tm.AppDir + "QVMSG";
-
-  const QString host = tm.GetSetting("UserDef", "WebHost", QString::fromLatin1(kWebHost));
-  if (tm.LangCode == "EN") {
-    tm.HomeURL = host;
-    tm.MusicURL = host + "/music.htm";
-    tm.TagEditorURL = host + "/Brisko.htm";
-    tm.ShrinkerURL = host + "/sondrafel.htm";
-  } else {
-    tm.HomeURL = host + "/default_" + tm.LangCode + ".htm";
-    tm.MusicURL = host + "/music_" + tm.LangCode + ".htm";
-    tm.TagEditorURL = host + "/Brisko_" + tm.LangCode + ".htm";
-    tm.ShrinkerURL = host + "/sondrafel_" + tm.LangCode + ".htm";
-  }
-  tm.CrLf = QStringLiteral("\r\n");
+  Init_Core(tm);  // folder, language (asked on a first run), message file, help paths, addresses
   tm.Starting = true;
 
   windows.dummy = std::make_unique<frmDummy>(tm);
   windows.dummy->showMinimized();
 
-  const QString music = musicFolder();
-  tm.WavFolder = tm.GetSetting("UserDef", "WavPath", music);
-  tm.WmaFolder = tm.GetSetting("UserDef", "WmaPath", music);
-  tm.Mp3Folder = tm.GetSetting("UserDef", "MP3Path", music);
-  tm.MidFolder = tm.GetSetting("UserDef", "MidPath", music);
-  tm.ListFolder = tm.GetSetting("UserDef", "ListPath", music);
-
-  tm.AutoPlay = tm.GetSwitch("UserDef", "SWPLAY", true);
-  tm.TooltipsOn = tm.GetSwitch("UserDef", "SWTIPS", true);
-  tm.AlwaysOnTop = tm.GetSwitch("UserDef", "SWTOP", false);
-  tm.KeyboardAtStart = tm.GetSwitch("UserDef", "SWKEY", true);
-  tm.EditMode = tm.GetSwitch("UserDef", "SWEDIT", false);
-  tm.InfoShown = tm.EditMode ? true : tm.GetSwitch("UserDef", "SWShowInfo", false);
-  tm.AutoPlayStored = tm.AutoPlay;
-  tm.AutoPlayOverride = false;
-  tm.RepeatOn = false;
+  Read_Start_Values(tm);  // remembered folders and stored switches
 
   const bool another = tm.instanceLock && tm.instanceLock->anotherInstanceRunning();
-  if (another) tm.AutoPlay = false;
+  if (another) Override_AutoPlay_For_Run(tm, false);
 
   if (hooks.loadMediaPlayerHost) {
     const MediaHostResult host_ = hooks.loadMediaPlayerHost();
@@ -248,6 +194,7 @@ void Main(Techmod2& tm, const QStringList& args, const StartupHooks& hooks) {
   if (!mainHooks.endProgram) mainHooks.endProgram = [&tm] { End_Program(tm); };
   windows.main = std::make_unique<TechPlay>(tm, mainHooks);
   TechPlay& main = *windows.main;
+  tm.MainWindow = &main;  // the window whose always-on-top state the dialogs bracket
   main.taskbarWindow = windows.dummy.get();
   windows.dummy->mainWindow = &main;
   windows.dummy->playlistWindow = mainHooks.playlistWindow;
@@ -293,7 +240,7 @@ void Main(Techmod2& tm, const QStringList& args, const StartupHooks& hooks) {
       }
     }
     tm.AutoMode = QStringLiteral("AUTO");
-    if (!another) tm.AutoPlay = true;
+    if (!another) Override_AutoPlay_For_Run(tm, true);
     tm.PlayPosition = 0;
 
     main.Form_Load();
@@ -346,17 +293,13 @@ void Main(Techmod2& tm, const QStringList& args, const StartupHooks& hooks) {
     hooks.registerFileType(QStringLiteral("PLL"), QStringLiteral("Quavermoor PlayList"), QStringLiteral("QVIcons.icl,7"));
   // The hourglass of a command-line start ends here on every path.
   setBusy(false);
-  tm.AutoPlayOverride = tm.AutoPlay != tm.AutoPlayStored;
 }
 
 void End_Program(Techmod2& tm) {
   if (tm.Ending) return;
   tm.Ending = true;
   setBusy(false);
-  if (!tm.HelpIndex.isEmpty() && QFileInfo::exists(tm.HelpIndex)) {
-    QFile::setPermissions(tm.HelpIndex, QFile::ReadOwner | QFile::WriteOwner);
-    QFile::remove(tm.HelpIndex);
-  }
+  End_Core(tm);  // help window and its index file, settings made durable
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (!w->isWindow() || qobject_cast<QMenu*>(w)) continue;
     w->close();

@@ -57,7 +57,7 @@ ProgramWindows& Program_Windows();
 void Release_Windows();
 
 // The program's data folder, ending with "/".
-QString Find_App_Dir();
+
 
 // Starts the program: state, windows, and the command-line item. The first form wires the program's
 // hooks first. `args` is the command line

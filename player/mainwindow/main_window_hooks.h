@@ -5,14 +5,10 @@
 #include <functional>
 #include <optional>
 
+#include "app/stored_settings.h"  // KeyboardValues
+
 class QWidget;
 
-struct KeyboardValues {
-  int volume = 80;
-  int octave = 2;
-  int channel = 0;
-  int patch = 0;
-};
 
 struct MainWindowHooks {
   // Companion windows, nullptr while not loaded. Asking must never create a window.

@@ -19,6 +19,7 @@
 #include <QToolButton>
 
 #include "app/shared_procs.h"
+#include "app/stored_settings.h"
 #include "app/techmod2.h"
 #include "app/twips.h"
 #include "player/mainwindow/main_captions.h"
@@ -542,7 +543,6 @@ void TechPlay::Form_Load() {
 }
 
 namespace {
-QString switchText(bool on) { return on ? QStringLiteral("-1") : QStringLiteral("0"); }
 QString sizeText(double v) {
   QString s = QString::number(v, 'f', 4);
   while (s.contains('.') && (s.endsWith('0') || s.endsWith('.'))) s.chop(1);
@@ -600,15 +600,7 @@ void TechPlay::Form_Unload() {
 
   tm_.SaveSetting("MidiOut", "DEVQM_A", QString::number(tm_.KeyboardDeviceId));
   tm_.SaveSetting("MidiOut", "DEVQM_B", QString::number(tm_.PlaybackDeviceId));
-  tm_.SaveSetting("UserDef", "SWTIPS", switchText(tm_.TooltipsOn));
-  // A run-only override is not the user's choice: store what the user had, unless changed since.
-  const bool autoPlay =
-      (tm_.AutoPlayOverride && tm_.AutoPlay != tm_.AutoPlayStored) ? tm_.AutoPlayStored : tm_.AutoPlay;
-  tm_.SaveSetting("UserDef", "SWPLAY", switchText(autoPlay));
-  tm_.SaveSetting("UserDef", "SWTOP", switchText(tm_.AlwaysOnTop));
-  tm_.SaveSetting("UserDef", "SWKEY", switchText(tm_.KeyboardAtStart));
-  tm_.SaveSetting("UserDef", "SWEDIT", switchText(tm_.EditMode));
-  tm_.SaveSetting("UserDef", "SWShowInfo", switchText(tm_.InfoShown));
+  Store_Switches(tm_);  // a run-only change of immediate play is not stored
   if (tm_.LyricsMode) {
     std::optional<double> size;
     if (hooks.lyricsFontSize) size = hooks.lyricsFontSize();
@@ -621,19 +613,8 @@ void TechPlay::Form_Unload() {
   }
   std::optional<KeyboardValues> kv;
   if (hooks.keyboardValues) kv = hooks.keyboardValues();
-  if (!kv) {
-    // No keyboard window: its values are those it would restore.
-    KeyboardValues d;
-    d.volume = tm_.GetNumber("UserDef", "Volume", 80);
-    d.octave = tm_.GetNumber("UserDef", "Octave", 2);
-    d.channel = tm_.GetNumber("UserDef", "Channel", 0);
-    d.patch = tm_.GetNumber("UserDef", "Patch", 0);
-    kv = d;
-  }
-  tm_.SaveSetting("UserDef", "Volume", QString::number(kv->volume));
-  tm_.SaveSetting("UserDef", "Octave", QString::number(kv->octave));
-  tm_.SaveSetting("UserDef", "Channel", QString::number(kv->channel));
-  tm_.SaveSetting("UserDef", "Patch", QString::number(kv->patch));
+  // No keyboard window: its values are those it would restore.
+  Store_Keyboard_Values(tm_, kv ? *kv : Read_Keyboard_Values(tm_));
   if (tm_.settings) tm_.settings->flush();
 
   if (hooks.endProgram)

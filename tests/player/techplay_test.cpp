@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include "app/stored_settings.h"
 #include "app/techmod2.h"
 #include "app/twips.h"
 #include "player/mainwindow/frm_dummy.h"
@@ -337,23 +338,20 @@ TEST(TechPlay, UnloadAfterStopStillClosesTheSongPortAndSkipsWhatIsMissing) {
 
 TEST(TechPlay, AutoPlayOverriddenForTheRunIsNotStored) {
   struct Case {
-    bool stored, runValue, endValue;
+    bool stored, runValue;
     const char* expected;
-  } cases[] = {{false, true, true, "0"}, {false, true, false, "0"}, {true, false, false, "-1"},
-               {true, false, true, "-1"}};
+  } cases[] = {{false, true, "0"}, {true, false, "-1"}};
   for (const Case& c : cases) {
     Fixture f;
-    f.tm.AutoPlayStored = c.stored;
-    f.tm.AutoPlay = c.runValue;
-    f.tm.AutoPlayOverride = c.stored != c.runValue;
+    f.tm.AutoPlayChoice = c.stored;
+    Override_AutoPlay_For_Run(f.tm, c.runValue);
     TechPlay w(f.tm, {});
-    f.tm.AutoPlay = c.endValue;
     w.Form_Unload();
     EXPECT_EQ(f.tm.GetSetting("UserDef", "SWPLAY", "?"), c.expected);
   }
   Fixture f;
-  f.tm.AutoPlayStored = false;
-  f.tm.AutoPlay = true;  // the user switched it on during an ordinary run
+  f.tm.AutoPlayChoice = false;
+  Set_AutoPlay_Choice(f.tm, true);  // the user switched it on during the run
   TechPlay w(f.tm, {});
   w.Form_Unload();
   EXPECT_EQ(f.tm.GetSetting("UserDef", "SWPLAY", "?"), "-1");

@@ -1,0 +1,71 @@
+#include "app/core_paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include "app/techmod2.h"
+
+QString With_Trailing_Slash(const QString& folder) {
+  if (folder.isEmpty() || folder.endsWith('/')) return folder;
+  return folder + '/';
+}
+
+QString Resolve_App_Dir(const QString& exeDirIn) {
+  const QString env = qEnvironmentVariable("QUAVERMOOR_DATA_DIR");
+  if (!env.isEmpty()) return With_Trailing_Slash(QDir::cleanPath(env));
+  QString exeDir = exeDirIn;
+  if (exeDir.isEmpty() && QCoreApplication::instance()) exeDir = QCoreApplication::applicationDirPath();
+  if (exeDir.isEmpty()) exeDir = QDir::currentPath();
+  const QString shared = QDir::cleanPath(exeDir + "/../share/quavermoor");
+  if (QFileInfo(shared).isDir()) return With_Trailing_Slash(shared);
+  return With_Trailing_Slash(QDir::cleanPath(exeDir));
+}
+
+QString Msg_Section_For(const QString& langCode) {
+  return (QStringLiteral("msg") + langCode).leftJustified(5, ' ', true);
+}
+
+QString Help_Cache_Dir() {
+  QString base = qEnvironmentVariable("XDG_CACHE_HOME");
+  if (base.isEmpty()) base = QDir::homePath() + "/.cache";
+  return base + "/Quavermoor/";
+}
+
+QString Default_Media_Folder() {
+  QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+  if (music.isEmpty() || !QFileInfo(music).isDir()) music = QDir::homePath();
+  return With_Trailing_Slash(music);
+}
+
+void Set_App_Dir(Techmod2& tm, const QString& appDir) {
+  tm.AppDir = With_Trailing_Slash(appDir);
+  tm.MsgFile = tm.AppDir + "QVMSG";
+  Build_Language_Paths(tm);
+}
+
+void Build_Language_Paths(Techmod2& tm) {
+  // The help "file" of a language is the folder of its pages; the index is the help window's cache.
+  tm.HelpPath = tm.AppDir + "help/QV_" + tm.LangCode + "/";
+  tm.HelpIndex = Help_Cache_Dir() + "QV_" + tm.LangCode + ".gid";
+  tm.MsgSection = Msg_Section_For(tm.LangCode);
+  tm.MsgFile = tm.AppDir + "QVMSG";
+}
+
+void Build_Web_Addresses(Techmod2& tm) {
+  // The web-site host is a setting, so a mirror or a new domain needs no new build.
+  const QString host = tm.GetSetting("UserDef", "WebHost", QString::fromLatin1(kWebHost));
+  if (tm.LangCode == "EN") {
+    tm.HomeURL = host;
+    tm.MusicURL = host + "/music.htm";
+    tm.TagEditorURL = host + "/Brisko.htm";
+    tm.ShrinkerURL = host + "/sondrafel.htm";
+  } else {
+    tm.HomeURL = host + "/default_" + tm.LangCode + ".htm";
+    tm.MusicURL = host + "/music_" + tm.LangCode + ".htm";
+    tm.TagEditorURL = host + "/Brisko_" + tm.LangCode + ".htm";
+    tm.ShrinkerURL = host + "/sondrafel_" + tm.LangCode + ".htm";
+  }
+  tm.CrLf = QStringLiteral("\r\n");
+}

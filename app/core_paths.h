@@ -1,0 +1,40 @@
+#pragma once
+// Where the program's data files are and the paths and addresses built from the language.
+#include <QString>
+
+class Techmod2;
+
+// The web-site host of the program's pages (no scheme) and the page that offers the
+// multimedia packages the player needs.
+inline constexpr const char* kWebHost = "www.quavermoor.org";
+inline constexpr const char* kMediaPackagesURL = "https://gstreamer.freedesktop.org/download/";
+
+// The English text of message 1001, shown when the media back end cannot be created; callers
+// append two line breaks and kMediaPackagesURL.
+inline constexpr const char* kMsg1001English =
+    "Attention ! Quavermoor requires the GStreamer packages correctly installed: "
+    "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-plugins-ugly and "
+    "gstreamer1.0-libav. Install them with your package manager; more on the GStreamer Web site : ";
+
+// The data folder: QUAVERMOOR_DATA_DIR when set, else <executable>/../share/quavermoor/ when it
+// exists, else the executable's folder. Always ends with "/". `exeDir` empty: the running program's.
+QString Resolve_App_Dir(const QString& exeDir = QString());
+
+// "msg" followed by the language code, cut or filled with blanks to five characters.
+QString Msg_Section_For(const QString& langCode);
+
+// Sets AppDir, MsgFile and, from LangCode, MsgSection, HelpPath and HelpIndex.
+void Set_App_Dir(Techmod2& tm, const QString& appDir);
+void Build_Language_Paths(Techmod2& tm);
+// HomeURL, MusicURL, TagEditorURL, ShrinkerURL from LangCode; CrLf.
+void Build_Web_Addresses(Techmod2& tm);
+
+// The folder of the help window's cache files (the help index lives there): below
+// $XDG_CACHE_HOME (else ~/.cache), ending with "/".
+QString Help_Cache_Dir();
+
+// The user's music folder, else the home folder, ending with "/": the default remembered folder.
+QString Default_Media_Folder();
+
+// A folder text with exactly one trailing "/" (empty stays empty).
+QString With_Trailing_Slash(const QString& folder);

@@ -1,0 +1,122 @@
+#include "app/help.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "app/shared_procs.h"
+#include "app/techmod2.h"
+#include "app/text_decode.h"
+#include "app/twips.h"
+
+namespace {
+QPointer<HelpWindow> g_help;
+
+QString pageIn(const QString& folder, int context) {
+  const QString p = folder + Help_Page_Name(context);
+  return QFileInfo(p).isFile() ? p : QString();
+}
+
+// The help window keeps a small index of the topics it found for the language, as a cache file;
+// it is deleted at program end.
+void writeIndex(const Techmod2& tm) {
+  if (tm.HelpIndex.isEmpty() || QFileInfo::exists(tm.HelpIndex)) return;
+  QDir().mkpath(QFileInfo(tm.HelpIndex).absolutePath());
+  QSaveFile f(tm.HelpIndex);
+  if (!f.open(QIODevice::WriteOnly)) return;
+  for (int ctx : HelpContext::All) {
+    const QString page = Help_Page_Path(tm, ctx);
+    if (!page.isEmpty()) f.write(QByteArray::number(ctx) + "=" + page.toUtf8() + "\n");
+  }
+  f.commit();
+}
+}  // namespace
+
+QString Help_Page_Name(int context) {
+  return context == 0 ? QStringLiteral("index.html") : QString::number(context) + ".html";
+}
+
+QString Help_Page_Path(const Techmod2& tm, int context) {
+  QString p = pageIn(tm.HelpPath, context);
+  if (p.isEmpty()) p = pageIn(tm.AppDir + "help/QV_EN/", context);
+  return p;
+}
+
+HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+  setObjectName("HelpWindow");
+  setWindowTitle(" Quavermoor");
+  resize(twips::sizePx(9000, 7500));
+  browser_ = new QTextBrowser(this);
+  browser_->setObjectName("HelpBrowser");
+  browser_->setOpenExternalLinks(true);
+  auto* contents = contentsButton_ = new QPushButton(QStringLiteral("Help Topics"), this);
+  contents->setObjectName("cmdContents");
+  auto* back = new QPushButton(QStringLiteral("<<"), this);
+  back->setObjectName("cmdBack");
+  auto* close = closeButton_ = new QPushButton(QStringLiteral("Close"), this);
+  close->setObjectName("cmdClose");
+  auto* bar = new QHBoxLayout;
+  bar->addWidget(contents);
+  bar->addWidget(back);
+  bar->addStretch(1);
+  bar->addWidget(close);
+  auto* lay = new QVBoxLayout(this);
+  lay->addLayout(bar);
+  lay->addWidget(browser_, 1);
+  connect(contents, &QPushButton::clicked, this, [this] {
+    if (!contents_.isEmpty()) browser_->setSource(QUrl::fromLocalFile(contents_));
+  });
+  connect(back, &QPushButton::clicked, browser_, &QTextBrowser::backward);
+  connect(close, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void HelpWindow::setTexts(const QString& contents, const QString& close) {
+  contentsButton_->setText(contents);
+  closeButton_->setText(close);
+}
+
+void HelpWindow::showPage(const QString& path, const QString& wanted, const QString& contentsPath) {
+  contents_ = contentsPath;
+  current_ = path;
+  QFile f(path);
+  if (!path.isEmpty() && f.open(QIODevice::ReadOnly)) {
+    f.close();
+    browser_->setSource(QUrl::fromLocalFile(path));
+    if (!browser_->document()->isEmpty()) return;
+  }
+  current_.clear();
+  browser_->setHtml(QStringLiteral("<h2>Quavermoor</h2><p>The help page <b>%1</b> was not found or cannot be read.</p>")
+                        .arg(wanted.toHtmlEscaped()));
+}
+
+HelpWindow* Help_Window() { return g_help; }
+
+void Close_Help_Window() {
+  if (g_help) {
+    g_help->close();
+    delete g_help;
+  }
+}
+
+void Show_Help(Techmod2& tm, int context) {
+  if (!g_help) {
+    g_help = new HelpWindow(nullptr);
+    g_help->setAttribute(Qt::WA_DeleteOnClose, false);
+  }
+  // With the main window always on top, the help window goes above it too, or it would hide.
+  g_help->setWindowFlag(Qt::WindowStaysOnTopHint, tm.AlwaysOnTop);
+  writeIndex(tm);
+  g_help->setTexts(tm.Msg(351, "Help Topics"), tm.Msg(810, "Close"));
+  g_help->showPage(Help_Page_Path(tm, context), tm.HelpPath + Help_Page_Name(context),
+                   Help_Page_Path(tm, HelpContext::Contents));
+  g_help->show();
+  g_help->raise();
+  g_help->activateWindow();
+}

@@ -1,0 +1,190 @@
+#include "app/stored_settings.h"
+
+#include <QProcess>
+
+#include "app/core_paths.h"
+#include "app/techmod2.h"
+
+using namespace qvset;
+
+QString Switch_Text(bool on) { return on ? QStringLiteral("-1") : QStringLiteral("0"); }
+
+QString Read_Language(const Techmod2& tm) { return tm.GetSetting(UserDef, Language, QString()).trimmed(); }
+void Store_Language(Techmod2& tm, const QString& code) { tm.SaveSetting(UserDef, Language, code); }
+
+QString Read_Folder(const Techmod2& tm, const QString& key) {
+  const QString v = tm.GetSetting(UserDef, key, QString());
+  if (v.trimmed().isEmpty()) return Default_Media_Folder();
+  return With_Trailing_Slash(v);
+}
+
+void Store_Folder(Techmod2& tm, const QString& key, const QString& folder) {
+  tm.SaveSetting(UserDef, key, With_Trailing_Slash(folder));
+}
+
+void Read_Remembered_Folders(Techmod2& tm) {
+  tm.WavFolder = Read_Folder(tm, WavPath);
+  tm.WmaFolder = Read_Folder(tm, WmaPath);
+  tm.Mp3Folder = Read_Folder(tm, MP3Path);
+  tm.MidFolder = Read_Folder(tm, MidPath);
+  tm.ListFolder = Read_Folder(tm, ListPath);
+}
+
+StoredSwitches Read_Switches(const Techmod2& tm) {
+  StoredSwitches s;
+  s.AutoPlay = tm.GetSwitch(UserDef, SWPLAY, true);
+  s.TooltipsOn = tm.GetSwitch(UserDef, SWTIPS, true);
+  s.AlwaysOnTop = tm.GetSwitch(UserDef, SWTOP, false);
+  s.KeyboardAtStart = tm.GetSwitch(UserDef, SWKEY, true);
+  s.EditMode = tm.GetSwitch(UserDef, SWEDIT, false);
+  s.ShowInfo = tm.GetSwitch(UserDef, SWShowInfo, false);
+  return s;
+}
+
+void Apply_Stored_Switches(Techmod2& tm) {
+  const StoredSwitches s = Read_Switches(tm);
+  tm.AutoPlay = s.AutoPlay;
+  tm.AutoPlayChoice = s.AutoPlay;
+  tm.TooltipsOn = s.TooltipsOn;
+  tm.AlwaysOnTop = s.AlwaysOnTop;
+  tm.KeyboardAtStart = s.KeyboardAtStart;
+  tm.EditMode = s.EditMode;
+  tm.InfoShown = s.EditMode ? true : s.ShowInfo;
+}
+
+void Override_AutoPlay_For_Run(Techmod2& tm, bool on) { tm.AutoPlay = on; }
+
+void Set_AutoPlay_Choice(Techmod2& tm, bool on) {
+  tm.AutoPlay = on;
+  tm.AutoPlayChoice = on;
+}
+
+void Store_Switches(Techmod2& tm) {
+  tm.SaveSetting(UserDef, SWTIPS, Switch_Text(tm.TooltipsOn));
+  tm.SaveSetting(UserDef, SWPLAY, Switch_Text(tm.AutoPlayChoice));
+  tm.SaveSetting(UserDef, SWTOP, Switch_Text(tm.AlwaysOnTop));
+  tm.SaveSetting(UserDef, SWKEY, Switch_Text(tm.KeyboardAtStart));
+  tm.SaveSetting(UserDef, SWEDIT, Switch_Text(tm.EditMode));
+  tm.SaveSetting(UserDef, SWShowInfo, Switch_Text(tm.InfoShown));
+}
+
+bool Read_Show_Tips(const Techmod2& tm) { return tm.GetSwitch(UserDef, ShowTips, true); }
+void Store_Show_Tips(Techmod2& tm, bool show) { tm.SaveSetting(UserDef, ShowTips, show ? "1" : "0"); }
+
+namespace {
+int numberIn(const Techmod2& tm, const char* section, const char* key, int def, int lo, int hi) {
+  const int v = tm.GetNumber(section, key, def);
+  return (v < lo || v > hi) ? def : v;
+}
+}  // namespace
+
+KeyboardValues Read_Keyboard_Values(const Techmod2& tm) {
+  KeyboardValues v;
+  v.Volume = numberIn(tm, UserDef, Volume, kDefaultVolume, 0, 127);
+  v.Octave = numberIn(tm, UserDef, Octave, kDefaultOctave, 0, 3);
+  v.Channel = numberIn(tm, UserDef, Channel, kDefaultChannel, 0, 15);
+  v.Patch = numberIn(tm, UserDef, Patch, kDefaultPatch, 0, 127);
+  return v;
+}
+
+void Store_Keyboard_Values(Techmod2& tm, const KeyboardValues& v) {
+  tm.SaveSetting(UserDef, Volume, QString::number(v.Volume));
+  tm.SaveSetting(UserDef, Octave, QString::number(v.Octave));
+  tm.SaveSetting(UserDef, Channel, QString::number(v.Channel));
+  tm.SaveSetting(UserDef, Patch, QString::number(v.Patch));
+}
+
+int Read_Keyboard_Device(const Techmod2& tm) { return tm.GetNumber(MidiOut, DEVQM_A, kDeviceNotStored); }
+int Read_Playback_Device(const Techmod2& tm) { return tm.GetNumber(MidiOut, DEVQM_B, kDeviceNotStored); }
+QString Read_Keyboard_Device_Name(const Techmod2& tm) { return tm.GetSetting(MidiOut, DEVQM_A_NAME, QString()); }
+QString Read_Playback_Device_Name(const Techmod2& tm) { return tm.GetSetting(MidiOut, DEVQM_B_NAME, QString()); }
+
+void Store_Devices(Techmod2& tm, int keyboardId, const QString& keyboardName, int playbackId,
+                   const QString& playbackName) {
+  tm.SaveSetting(MidiOut, DEVQM_A, QString::number(keyboardId));
+  tm.SaveSetting(MidiOut, DEVQM_B, QString::number(playbackId));
+  tm.SaveSetting(MidiOut, DEVQM_A_NAME, keyboardName);
+  tm.SaveSetting(MidiOut, DEVQM_B_NAME, playbackName);
+}
+
+QStringList Read_Mixer_Command(const Techmod2& tm) {
+  QString cmd = tm.GetSetting(MidiOut, MixerCommand, QString()).trimmed();
+  if (cmd.isEmpty()) cmd = QString::fromLatin1(kDefaultMixerCommand);
+  return QProcess::splitCommand(cmd);
+}
+
+QString Read_Linked(const Techmod2& tm, const QString& ext) { return tm.GetSetting(Linked, ext, QString()); }
+void Store_Linked(Techmod2& tm, const QString& ext, bool linked) { tm.SaveSetting(Linked, ext, linked ? "Y" : "N"); }
+
+int Read_Lyrics_Font_Size(const Techmod2& tm) {
+  return numberIn(tm, FontLirycs, Size, kDefaultLyricsFontSize, 1, 400);
+}
+void Store_Lyrics_Font_Size(Techmod2& tm, double size) { tm.SaveSetting(FontLirycs, Size, QString::number(size)); }
+
+QString Read_Last_Search_Path(const Techmod2& tm) { return tm.GetSetting(LastSearch, Path, QString()); }
+QString Read_Last_Search_Type(const Techmod2& tm) {
+  return tm.GetSetting(LastSearch, Type, QString::fromLatin1(kDefaultSearchType));
+}
+void Store_Last_Search(Techmod2& tm, const QString& path, const QString& type) {
+  tm.SaveSetting(LastSearch, Path, path);
+  tm.SaveSetting(LastSearch, Type, type);
+}
+
+DuplicateRule Duplicate_Rule_For(const QString& /*section*/) {
+  // Favourites and the search history compared without case on a case-insensitive file
+  // system; here two names that differ in case are two files, so every list compares exactly.
+  return DuplicateRule::Exact;
+}
+
+int List_Keys_For(const QString& section) {
+  return section.compare(SearchURL, Qt::CaseInsensitive) == 0 ? kSearchListKeys : kListKeys;
+}
+
+QStringList Read_Registry_List(const Techmod2& tm, const QString& section, int keys) {
+  QStringList out;
+  for (int i = 0; i < keys; ++i) {
+    const QString v = tm.GetSetting(section, QString::number(i), QString());
+    if (v.isEmpty()) break;
+    out << v;
+  }
+  return out;
+}
+
+QStringList Read_Registry_List_All(const Techmod2& tm, const QString& section, int keys) {
+  QStringList out;
+  for (int i = 0; i < keys; ++i) out << tm.GetSetting(section, QString::number(i), QString());
+  return out;
+}
+
+void Write_Registry_List(Techmod2& tm, const QString& section, const QString& entry,
+                         const QStringList& current, DuplicateRule rule, int keys) {
+  const Qt::CaseSensitivity cs = rule == DuplicateRule::Exact ? Qt::CaseSensitive : Qt::CaseInsensitive;
+  tm.SaveSetting(section, "0", entry);
+  int k = 1;
+  for (const QString& item : current) {
+    if (k >= keys) break;
+    if (item.compare(entry, cs) == 0) continue;
+    tm.SaveSetting(section, QString::number(k++), item);
+  }
+}
+
+void Add_To_Registry_List(Techmod2& tm, const QString& section, const QString& entry) {
+  const int keys = List_Keys_For(section);
+  Write_Registry_List(tm, section, entry, Read_Registry_List(tm, section, keys), Duplicate_Rule_For(section), keys);
+}
+
+void Replace_Registry_List(Techmod2& tm, const QString& section, const QStringList& items, int keys) {
+  for (int i = 0; i < keys; ++i) tm.SaveSetting(section, QString::number(i), i < items.size() ? items[i] : QString());
+}
+
+QString Playlist_Key(int index) { return QString::fromLatin1(PlayKeyPrefix) + QString::number(index); }
+
+QStringList Read_Playlist_Copy(const Techmod2& tm) {
+  QStringList out;
+  for (int i = 0; i < 10000; ++i) {
+    const QString v = tm.GetSetting(Playlist, Playlist_Key(i), QString());
+    if (v.isEmpty()) break;
+    out << v;
+  }
+  return out;
+}

@@ -1,0 +1,159 @@
+#pragma once
+// The layout of the settings store: every section and key the program keeps between runs, with
+// the default each reader supplies. Read and write stored values through these helpers so that
+// the names and defaults live in one place. Booleans are stored as "-1"/"0".
+#include <QString>
+#include <QStringList>
+
+class Techmod2;
+
+namespace qvset {
+// Sections.
+inline constexpr const char* UserDef = "UserDef";
+inline constexpr const char* MidiOut = "MidiOut";
+inline constexpr const char* Favor = "Favor";
+inline constexpr const char* Recent = "Recent";
+inline constexpr const char* Playlist = "PLAYLIST";
+inline constexpr const char* Linked = "Linked";
+inline constexpr const char* FontLirycs = "FontLirycs";
+inline constexpr const char* URL = "URL";
+inline constexpr const char* SearchURL = "SearchURL";
+inline constexpr const char* LastSearch = "LastSearch";
+
+// UserDef keys.
+inline constexpr const char* Language = "Language";
+inline constexpr const char* WavPath = "WavPath";
+inline constexpr const char* WmaPath = "WmaPath";
+inline constexpr const char* MP3Path = "MP3Path";
+inline constexpr const char* MidPath = "MidPath";
+inline constexpr const char* ListPath = "ListPath";
+inline constexpr const char* SWPLAY = "SWPLAY";
+inline constexpr const char* SWTIPS = "SWTIPS";
+inline constexpr const char* SWTOP = "SWTOP";
+inline constexpr const char* SWKEY = "SWKEY";
+inline constexpr const char* SWEDIT = "SWEDIT";
+inline constexpr const char* SWShowInfo = "SWShowInfo";
+inline constexpr const char* ShowTips = "ShowTips";
+inline constexpr const char* Volume = "Volume";
+inline constexpr const char* Octave = "Octave";
+inline constexpr const char* Channel = "Channel";
+inline constexpr const char* Patch = "Patch";
+// MidiOut keys.
+inline constexpr const char* DEVQM_A = "DEVQM_A";
+inline constexpr const char* DEVQM_B = "DEVQM_B";
+inline constexpr const char* DEVQM_A_NAME = "DEVQM_A_NAME";
+inline constexpr const char* DEVQM_B_NAME = "DEVQM_B_NAME";
+inline constexpr const char* MixerCommand = "MixerCommand";
+inline constexpr const char* AudioSink = "AudioSink";
+inline constexpr const char* SynthDriver = "SynthDriver";
+// Other keys.
+inline constexpr const char* Size = "Size";        // FontLirycs
+inline constexpr const char* Path = "Path";        // LastSearch
+inline constexpr const char* Type = "Type";        // LastSearch
+inline constexpr const char* PlayKeyPrefix = "PLAY";  // PLAYLIST
+
+// Defaults.
+inline constexpr int kDefaultVolume = 80;
+inline constexpr int kDefaultOctave = 2;
+inline constexpr int kDefaultChannel = 0;
+inline constexpr int kDefaultPatch = 0;
+inline constexpr int kDeviceNotStored = -9;
+inline constexpr int kDefaultLyricsFontSize = 8;
+inline constexpr const char* kDefaultSearchType = "*.mp3";
+inline constexpr const char* kDefaultMixerCommand = "pavucontrol";
+// Numbered lists: keys "0".."19"; the search-folder history "0".."40".
+inline constexpr int kListKeys = 20;
+inline constexpr int kSearchListKeys = 41;
+}  // namespace qvset
+
+// "-1" for on, "0" for off.
+QString Switch_Text(bool on);
+
+// --- UserDef ---
+QString Read_Language(const Techmod2& tm);  // "" on a first run
+void Store_Language(Techmod2& tm, const QString& code);
+// A remembered folder (key WavPath, WmaPath, MP3Path, MidPath or ListPath), ending with "/";
+// the user's music folder when nothing is stored.
+QString Read_Folder(const Techmod2& tm, const QString& key);
+void Store_Folder(Techmod2& tm, const QString& key, const QString& folder);
+// Fills WavFolder, WmaFolder, Mp3Folder, MidFolder and ListFolder.
+void Read_Remembered_Folders(Techmod2& tm);
+
+// The six stored switches as they are read at start-up.
+struct StoredSwitches {
+  bool AutoPlay = true;         // SWPLAY
+  bool TooltipsOn = true;       // SWTIPS
+  bool AlwaysOnTop = false;     // SWTOP
+  bool KeyboardAtStart = true;  // SWKEY
+  bool EditMode = false;        // SWEDIT
+  bool ShowInfo = false;        // SWShowInfo as stored
+};
+StoredSwitches Read_Switches(const Techmod2& tm);
+// Sets AutoPlay, TooltipsOn, AlwaysOnTop, KeyboardAtStart, EditMode and InfoShown (on whenever
+// EditMode is on, else SWShowInfo) and remembers the user's AutoPlay choice.
+void Apply_Stored_Switches(Techmod2& tm);
+// Changes AutoPlay for this run only (a command-line start, a second instance): the user's
+// stored choice is kept for shutdown.
+void Override_AutoPlay_For_Run(Techmod2& tm, bool on);
+// The user switches immediate play: both the run and the stored choice follow.
+void Set_AutoPlay_Choice(Techmod2& tm, bool on);
+// Writes the six switches ("-1"/"0"); SWPLAY gets the user's choice, not a run-only override.
+void Store_Switches(Techmod2& tm);
+
+// ShowTips: true when the stored number is not 0 (default 1).
+bool Read_Show_Tips(const Techmod2& tm);
+void Store_Show_Tips(Techmod2& tm, bool show);
+
+// The keyboard values; a value outside its range (or no number) gives the default.
+struct KeyboardValues {
+  int Volume = qvset::kDefaultVolume;    // 0..127
+  int Octave = qvset::kDefaultOctave;    // 0..3
+  int Channel = qvset::kDefaultChannel;  // 0..15
+  int Patch = qvset::kDefaultPatch;      // 0..127
+};
+KeyboardValues Read_Keyboard_Values(const Techmod2& tm);
+void Store_Keyboard_Values(Techmod2& tm, const KeyboardValues& v);
+
+// --- MidiOut ---
+// DEVQM_A / DEVQM_B as numbers, kDeviceNotStored when absent or no number.
+int Read_Keyboard_Device(const Techmod2& tm);
+int Read_Playback_Device(const Techmod2& tm);
+QString Read_Keyboard_Device_Name(const Techmod2& tm);
+QString Read_Playback_Device_Name(const Techmod2& tm);
+void Store_Devices(Techmod2& tm, int keyboardId, const QString& keyboardName, int playbackId,
+                   const QString& playbackName);
+// The volume-control program and its arguments (MidiOut\MixerCommand, default "pavucontrol"),
+// split like a command line (double quotes group); never run through a shell.
+QStringList Read_Mixer_Command(const Techmod2& tm);
+
+// --- Linked, FontLirycs, LastSearch ---
+QString Read_Linked(const Techmod2& tm, const QString& ext);  // "Y", "N" or "" (never stored)
+void Store_Linked(Techmod2& tm, const QString& ext, bool linked);
+int Read_Lyrics_Font_Size(const Techmod2& tm);  // default 8
+void Store_Lyrics_Font_Size(Techmod2& tm, double size);
+QString Read_Last_Search_Path(const Techmod2& tm);
+QString Read_Last_Search_Type(const Techmod2& tm);  // default "*.mp3"
+void Store_Last_Search(Techmod2& tm, const QString& path, const QString& type);
+
+// --- numbered lists ---
+enum class DuplicateRule { Exact, IgnoreCase };
+// Path lists compare exactly (file names are case-sensitive here): Favor, Recent, URL, SearchURL.
+DuplicateRule Duplicate_Rule_For(const QString& section);
+int List_Keys_For(const QString& section);  // 41 for SearchURL, else 20
+// Keys "0" upwards up to the first empty value.
+QStringList Read_Registry_List(const Techmod2& tm, const QString& section, int keys = qvset::kListKeys);
+// Every key "0".."keys-1", empty ones included (the favourites menu reads all twenty).
+QStringList Read_Registry_List_All(const Techmod2& tm, const QString& section, int keys = qvset::kListKeys);
+// The new entry at key "0", then `current` in order without the entries equal to it at "1", "2"
+// ..., never beyond key keys-1. Keys above the last one written keep their old values.
+void Write_Registry_List(Techmod2& tm, const QString& section, const QString& entry,
+                         const QStringList& current, DuplicateRule rule, int keys = qvset::kListKeys);
+// Reads the stored list and writes it back with `entry` on top, the section's own rule and size.
+void Add_To_Registry_List(Techmod2& tm, const QString& section, const QString& entry);
+// Writes `items` at keys "0".. and blanks the remaining keys up to keys-1.
+void Replace_Registry_List(Techmod2& tm, const QString& section, const QStringList& items,
+                           int keys = qvset::kListKeys);
+
+// The playlist copy: PLAY0, PLAY1, ... up to the first empty value (at most 10000 keys).
+QStringList Read_Playlist_Copy(const Techmod2& tm);
+QString Playlist_Key(int index);

@@ -1,0 +1,29 @@
+#include "platform/file_dialogs.h"
+
+#include <QFileDialog>
+#include <algorithm>
+
+FileDialogResult QtFileDialogs::getOpen(const FileDialogRequest& req) {
+  QFileDialog dlg(req.parent, req.title, req.directory);
+  dlg.setAcceptMode(QFileDialog::AcceptOpen);
+  switch (req.mode) {
+    case FileDialogMode::AnyFile: dlg.setFileMode(QFileDialog::AnyFile); break;
+    case FileDialogMode::ExistingFile: dlg.setFileMode(QFileDialog::ExistingFile); break;
+    case FileDialogMode::ExistingFiles: dlg.setFileMode(QFileDialog::ExistingFiles); break;
+  }
+  // The filters carry case-insensitive patterns; show only their descriptions.
+  dlg.setOption(QFileDialog::HideNameFilterDetails, true);
+  if (!req.nameFilters.isEmpty()) {
+    dlg.setNameFilters(req.nameFilters);
+    if (req.selectedFilter >= 0 && req.selectedFilter < req.nameFilters.size())
+      dlg.selectNameFilter(req.nameFilters.at(req.selectedFilter));
+  }
+  if (!req.defaultSuffix.isEmpty()) dlg.setDefaultSuffix(req.defaultSuffix);
+  if (!req.proposedName.isEmpty()) dlg.selectFile(req.proposedName);
+  FileDialogResult r;
+  if (dlg.exec() != QDialog::Accepted) return r;
+  r.files = dlg.selectedFiles();
+  r.accepted = !r.files.isEmpty();
+  r.selectedFilter = std::max<int>(0, req.nameFilters.indexOf(dlg.selectedNameFilter()));
+  return r;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The open-file dialog. Real: QFileDialog; fake: answers from a script and records each request,
+// so that every OK and Cancel path runs headless.
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <vector>
+
+class QWidget;
+
+enum class FileDialogMode { AnyFile, ExistingFile, ExistingFiles };
+
+struct FileDialogRequest {
+  QWidget* parent = nullptr;
+  QString title;
+  QString directory;       // empty: the dialog's own choice
+  QStringList nameFilters; // Qt form: "Description (*.a *.b)"
+  int selectedFilter = 0;  // 0-based
+  QString proposedName;    // file name (or path) offered in the name box
+  QString defaultSuffix;
+  FileDialogMode mode = FileDialogMode::ExistingFile;
+};
+
+struct FileDialogResult {
+  bool accepted = false;
+  QStringList files;       // absolute paths
+  int selectedFilter = 0;  // 0-based
+};
+
+class FileDialogs {
+ public:
+  virtual ~FileDialogs() = default;
+  virtual FileDialogResult getOpen(const FileDialogRequest& request) = 0;
+};
+
+class QtFileDialogs : public FileDialogs {
+ public:
+  FileDialogResult getOpen(const FileDialogRequest& request) override;
+};
+
+class FakeFileDialogs : public FileDialogs {
+ public:
+  std::deque<FileDialogResult> answers;  // in order; a cancel once the script runs out
+  std::vector<FileDialogRequest> shown;
+  FileDialogResult getOpen(const FileDialogRequest& request) override {
+    shown.push_back(request);
+    if (answers.empty()) return {};
+    FileDialogResult r = answers.front();
+    answers.pop_front();
+    return r;
+  }
+};

@@ -1,0 +1,50 @@
+#pragma once
+// The volume control: an outside mixer program started detached with an argument list (never a
+// shell), then looked after by its process id. The fake records starts and plays the processes.
+#include <QString>
+#include <QStringList>
+#include <set>
+#include <vector>
+
+class MixerLauncher {
+ public:
+  virtual ~MixerLauncher() = default;
+  // Starts the program; its process id, or 0 when it could not be started.
+  virtual qint64 start(const QString& program, const QStringList& arguments) = 0;
+  // True while the process with that id still runs.
+  virtual bool isRunning(qint64 pid) = 0;
+  // Brings its window forward where the desktop allows it; false when the process is gone.
+  virtual bool activate(qint64 pid) = 0;
+};
+
+class ProcessMixerLauncher : public MixerLauncher {
+ public:
+  qint64 start(const QString& program, const QStringList& arguments) override;
+  bool isRunning(qint64 pid) override;
+  bool activate(qint64 pid) override { return isRunning(pid); }
+};
+
+class FakeMixerLauncher : public MixerLauncher {
+ public:
+  struct Start {
+    QString program;
+    QStringList arguments;
+  };
+  std::vector<Start> starts;
+  std::set<qint64> running;  // ids the fake treats as alive; tests erase one to "close" it
+  bool fail = false;         // the next starts fail
+  qint64 nextPid = 1000;
+  int activations = 0;
+  qint64 start(const QString& program, const QStringList& arguments) override {
+    starts.push_back({program, arguments});
+    if (fail) return 0;
+    running.insert(nextPid);
+    return nextPid++;
+  }
+  bool isRunning(qint64 pid) override { return running.count(pid) > 0; }
+  bool activate(qint64 pid) override {
+    if (!isRunning(pid)) return false;
+    ++activations;
+    return true;
+  }
+};

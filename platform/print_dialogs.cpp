@@ -1,0 +1,36 @@
+#include "platform/print_dialogs.h"
+
+#include <QPrintDialog>
+#include <QPrinter>
+
+PrintDialogResult QtPrintDialogs::exec(QPrinter& printer, const PrintDialogRequest& req) {
+  QPrintDialog dlg(&printer, req.parent);
+  QAbstractPrintDialog::PrintDialogOptions opts = dlg.options();
+  opts.setFlag(QAbstractPrintDialog::PrintSelection, !req.noSelection);
+  opts.setFlag(QAbstractPrintDialog::PrintPageRange, req.maxPage > 0);
+  dlg.setOptions(opts);
+  if (req.maxPage > 0) {
+    dlg.setMinMax(req.minPage, req.maxPage);
+    if (req.fromPage > 0 && req.toPage >= req.fromPage) printer.setFromTo(req.fromPage, req.toPage);
+  }
+  if (req.copies > 0) printer.setCopyCount(req.copies);
+  PrintDialogResult r;
+  if (dlg.exec() != QDialog::Accepted) return r;
+  r.accepted = true;
+  r.copies = printer.copyCount();
+  r.fromPage = printer.fromPage();
+  r.toPage = printer.toPage();
+  return r;
+}
+
+PrintDialogResult FakePrintDialogs::exec(QPrinter& printer, const PrintDialogRequest& req) {
+  shown.push_back(req);
+  if (answers.empty()) return {};
+  PrintDialogResult r = answers.front();
+  answers.pop_front();
+  if (r.accepted) {
+    printer.setCopyCount(r.copies);
+    if (r.fromPage > 0 && r.toPage >= r.fromPage) printer.setFromTo(r.fromPage, r.toPage);
+  }
+  return r;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// Keeping a window above the others. Real: Qt::WindowStaysOnTopHint, re-shown in place without
+// taking the focus; fake: records the calls and the resulting state per window.
+#include <map>
+#include <vector>
+
+class QWidget;
+
+class WindowTopmost {
+ public:
+  virtual ~WindowTopmost() = default;
+  virtual void setTopmost(QWidget* window, bool topmost) = 0;
+  // Brings the window to the top of the normal windows without changing its topmost state.
+  virtual void raise(QWidget* window) = 0;
+  virtual bool isTopmost(const QWidget* window) const = 0;
+};
+
+class QtWindowTopmost : public WindowTopmost {
+ public:
+  void setTopmost(QWidget* window, bool topmost) override;
+  void raise(QWidget* window) override;
+  bool isTopmost(const QWidget* window) const override;
+};
+
+class FakeWindowTopmost : public WindowTopmost {
+ public:
+  struct Call {
+    const QWidget* window;
+    bool topmost;
+  };
+  std::vector<Call> calls;
+  std::map<const QWidget*, bool> state;
+  int raises = 0;
+  void setTopmost(QWidget* window, bool topmost) override {
+    calls.push_back({window, topmost});
+    state[window] = topmost;
+  }
+  void raise(QWidget*) override { ++raises; }
+  bool isTopmost(const QWidget* window) const override {
+    const auto it = state.find(window);
+    return it != state.end() && it->second;
+  }
+};

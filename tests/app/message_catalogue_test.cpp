@@ -1,0 +1,147 @@
+#include <QFile>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include "app/core_paths.h"
+#include "app/ini_reader.h"
+#include "app/shared_procs.h"
+#include "app/techmod2.h"
+#include "support/test_env.h"
+
+namespace {
+QString writeFile(const QString& name, const QByteArray& bytes) {
+  const QString p = qvtest::tempPath(name);
+  QFile f(p);
+  f.open(QIODevice::WriteOnly);
+  f.write(bytes);
+  return p;
+}
+}  // namespace
+
+TEST(IniReader, ProfileStringRules) {
+  const QString file = writeFile("m.ini",
+                                 "; comment\r\n"
+                                 "[Other]\r\n1=wrong section\r\n"
+                                 "  [ MsgEn ]  \r\n"
+                                 "  1 =  plain value  \r\n"
+                                 "2=a=b=c\n"
+                                 "3=\" quoted, with blanks \"\n"
+                                 "4=' single '\n"
+                                 "5=\"only opening\n"
+                                 "6=\n"
+                                 "no equals sign here\n"
+                                 "1=second one loses\n"
+                                 "7=" + QByteArray(300, 'x') + "\n"
+                                 "8=" + QByteArray(299, 'y') + "\n");
+  struct Case { const char* key; QString want; };
+  const Case cases[] = {
+      {"1", "plain value"}, {"2", "a=b=c"}, {"3", " quoted, with blanks "}, {"4", " single "},
+      {"5", "\"only opening"}, {"6", ""}, {"7", QString(299, 'x')}, {"8", QString(299, 'y')},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Read_Ini_String("msgEN", c.key, "def", file), c.want) << c.key;
+  // Missing key, section or file: the default without trailing blanks, cut to 299.
+  EXPECT_EQ(Read_Ini_String("msgEN", "99", "URL: (e.g.: ", file), "URL: (e.g.:");
+  EXPECT_EQ(Read_Ini_String("msgIT", "1", "  lead kept  ", file), "  lead kept");
+  EXPECT_EQ(Read_Ini_String("msgEN", "1", QString(400, 'd'), qvtest::tempPath("none")), QString(299, 'd'));
+}
+
+TEST(IniReader, EncodingsAndDamagedFiles) {
+  // UTF-8 with a byte-order mark, and Windows-1252 bytes.
+  const QString utf8 = writeFile("u.ini", "\xEF\xBB\xBF[msgIT]\n1=Più già\n");
+  EXPECT_EQ(Read_Ini_String("msgIT", "1", "", utf8), QString::fromUtf8("Più già"));
+  const QString cp = writeFile("c.ini", "[msgIT]\n1=Perch\xE9 \x80 \x93x\x94\n");
+  EXPECT_EQ(Read_Ini_String("msgIT", "1", "", cp), QString::fromUtf8("Perché € “x”"));
+  // No sections, binary garbage and a very long line: defaults, no crash.
+  QByteArray garbage;
+  for (int i = 0; i < 5000; ++i) garbage.append(char((i * 37) & 0xFF));
+  const QString bad = writeFile("bad.ini", garbage + "\n1=x\n" + QByteArray(2'000'000, 'z') + "\n[msgEN]\n2=ok\n");
+  EXPECT_EQ(Read_Ini_String("msgEN", "1", "English", bad), "English");
+  EXPECT_EQ(Read_Ini_String("msgEN", "2", "English", bad), "ok");
+}
+
+TEST(MessageCatalogue, MsgFollowsLanguageAndFallsBack) {
+  Techmod2 tm;
+  tm.settings = std::make_unique<MemorySettingsStore>();
+  Set_App_Dir(tm, Resolve_App_Dir());
+  tm.LangCode = "IT";
+  Build_Language_Paths(tm);
+  EXPECT_EQ(tm.MsgSection, "msgIT");
+  EXPECT_EQ(tm.Msg(1022, "Not Found !"), "Non trovato !");
+  EXPECT_EQ(tm.Msg(30999, "Built in "), "Built in");
+  tm.LangCode = "EN";
+  Build_Language_Paths(tm);
+  EXPECT_EQ(tm.Msg(1022, "x"), "Not Found !");
+  // No language: "msg" and two blanks names no section, so every text is the call site's.
+  tm.LangCode.clear();
+  Build_Language_Paths(tm);
+  EXPECT_EQ(tm.MsgSection, "msg  ");
+  EXPECT_EQ(tm.Msg(1022, "Call site"), "Call site");
+  // The file is read afresh at every lookup: an edit shows at the next one.
+  const QString own = writeFile("own/QVMSG", "[msgIT]\n1022=prima\n");
+  tm.LangCode = "IT";
+  Build_Language_Paths(tm);
+  tm.MsgFile = own;
+  EXPECT_EQ(tm.Msg(1022, "x"), "prima");
+  writeFile("own/QVMSG", "[msgIT]\n1022=dopo\n");
+  EXPECT_EQ(tm.Msg(1022, "x"), "dopo");
+  // No message file at all.
+  Build_Language_Paths(tm);
+  tm.MsgFile = qvtest::tempPath("missing/QVMSG");
+  EXPECT_EQ(tm.Msg(1022, "Not Found !"), "Not Found !");
+}
+
+namespace {
+// Every message number the program uses.
+const int kNumbers[] = {
+    2, 17, 20, 21, 25, 26, 30, 31, 32, 41, 42, 61, 62, 87, 88, 92, 95, 96, 97, 98, 99, 100, 101, 102,
+    103, 104, 105, 109, 115, 190, 191, 192, 193, 194, 195, 201, 202, 203, 205, 206, 207, 211, 212,
+    213, 301, 303, 306, 307, 310, 312, 313, 314, 315, 316, 319, 320, 321, 322, 323, 324, 325, 326,
+    327, 328, 329, 330, 331, 332, 334, 340, 341, 342, 350, 351, 352, 353, 354, 360, 361, 370, 371,
+    372, 373, 374, 375, 376, 377, 378, 401, 402, 422, 423, 424, 425, 426, 451, 452, 453, 454, 455,
+    456, 457, 504, 505, 551, 552, 553, 554, 555, 557, 558, 804, 805, 810, 821, 822, 823, 824, 852,
+    853, 854, 855, 856, 858, 859, 861, 862, 863, 864, 865, 866, 901, 903, 904, 1901, 1001, 1002,
+    1003, 1005, 1020, 1021, 1022, 1023, 1024, 1029, 1040, 1041, 1101, 1102, 1103, 1104, 1105, 1106,
+    1107, 1108, 1109, 1110, 1111, 1112, 1113, 1199, 1201, 1202, 1806, 1811, 1812, 10202, 10203,
+    10601, 10701, 10711, 10712, 10713, 10721, 10722, 10723, 10724, 10725, 10726, 10727, 10731,
+    10732, 10733, 10735, 10736, 10737, 10738, 10739, 10740, 10741, 10750, 10771, 10772, 10773,
+    10774, 10775, 10776, 10901, 11100, 11101, 11102, 11103, 11104, 11105, 11106, 11107, 11108,
+    11109, 11110, 11111, 11114, 11115, 11116, 11118, 11119, 11120, 11210, 11220, 11230, 22051, 23060};
+}  // namespace
+
+// Numbers the program added for its own messages, above the highest of the original catalogue.
+constexpr int kOwnNumbers[] = {23101, 23102, 23103, 23104};
+
+TEST(MessageCatalogue, ShippedFileHoldsEveryNumberInBothLanguages) {
+  ASSERT_EQ(std::size(kNumbers), 221u);
+  const QString file = Resolve_App_Dir() + "QVMSG";
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(f.readAll());
+  // Exactly these keys in each section.
+  for (const char* section : {"[msgEN]", "[msgIT]"}) {
+    const int start = text.indexOf(section);
+    ASSERT_GE(start, 0);
+    int end = text.indexOf("\n[", start + 1);
+    if (end < 0) end = text.size();
+    static const QRegularExpression key("^(\\d+)=", QRegularExpression::MultilineOption);
+    QList<int> keys;
+    for (auto it = key.globalMatch(text.mid(start, end - start)); it.hasNext();) keys << it.next().captured(1).toInt();
+    EXPECT_EQ(keys.size(), 221 + std::size(kOwnNumbers)) << section;
+    for (int n : kNumbers) EXPECT_TRUE(keys.contains(n)) << section << " " << n;
+    for (int n : kOwnNumbers) EXPECT_TRUE(keys.contains(n)) << section << " " << n;
+  }
+  const QString probe = "\x01";
+  for (int n : kNumbers) {
+    const QString en = Read_Ini_String("msgEN", QString::number(n), probe, file);
+    const QString it = Read_Ini_String("msgIT", QString::number(n), probe, file);
+    EXPECT_FALSE(en.isEmpty() || en == probe) << n;
+    EXPECT_FALSE(it.isEmpty() || it == probe) << n;
+    EXPECT_EQ(en.startsWith(' '), it.startsWith(' ')) << n;
+  }
+  EXPECT_EQ(Read_Ini_String("msgEN", "23060", "", file), " No Copyright Info founded ...");
+  EXPECT_EQ(Read_Ini_String("msgEN", "10601", "", file), "Abort & go back");
+  EXPECT_TRUE(Read_Ini_String("msgEN", "1001", "", file).contains("GStreamer"));
+  EXPECT_EQ(Read_Ini_String("msgEN", "1001", "", file), QString::fromLatin1(kMsg1001English));
+  EXPECT_TRUE(Read_Ini_String("msgIT", "1001", "", file).contains("gstreamer1.0-libav"));
+}

@@ -1,0 +1,190 @@
+#include <QDialog>
+#include <QFile>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "app/core_paths.h"
+#include "app/shared_procs.h"
+#include "app/techmod2.h"
+#include "support/test_env.h"
+
+namespace {
+struct Fakes {
+  Techmod2 tm;
+  FakeMessageBoxes* boxes;
+  FakeShellOpener* shell;
+  FakeMixerLauncher* mixer;
+  FakeWindowTopmost* top;
+  Fakes() {
+    tm.settings = std::make_unique<MemorySettingsStore>();
+    auto b = std::make_unique<FakeMessageBoxes>();
+    boxes = b.get();
+    tm.messageBoxes = std::move(b);
+    auto s = std::make_unique<FakeShellOpener>();
+    shell = s.get();
+    tm.shellOpener = std::move(s);
+    auto m = std::make_unique<FakeMixerLauncher>();
+    mixer = m.get();
+    tm.mixer = std::move(m);
+    auto t = std::make_unique<FakeWindowTopmost>();
+    top = t.get();
+    tm.topmost = std::move(t);
+    tm.LangCode = "EN";
+    Set_App_Dir(tm, Resolve_App_Dir());
+    Build_Web_Addresses(tm);
+  }
+};
+}  // namespace
+
+TEST(SharedProcs, PathsNullsAndSplits) {
+  struct Case { const char* path; const char* folder; const char* name; };
+  const Case cases[] = {{"/home/u/a.mid", "/home/u/", "a.mid"}, {"a.mid", "", "a.mid"},
+                        {"/a.mid", "/", "a.mid"}, {"dir/", "dir/", ""}, {"", "", ""}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(Folder_Of(c.path), c.folder) << c.path;
+    EXPECT_EQ(File_Name_Of(c.path), c.name) << c.path;
+  }
+  EXPECT_EQ(Strip_Null("abc"), "abc");
+  EXPECT_EQ(Strip_Null(QString::fromLatin1("\0abc", 4)), "");
+  EXPECT_EQ(Strip_Null(QString::fromLatin1("ab\0c", 4)), "ab");
+
+  // The open dialog's buffer: one file, or the folder and the names.
+  const QString one = QString("/m/a.mid") + QChar(0) + QString(20, ' ') + QChar(0);
+  EXPECT_EQ(Split_String(one, QString(QChar(0))), QStringList{"/m/a.mid"});
+  const QString many = QString("/m") + QChar(0) + "a.mid" + QChar(0) + "b.mid" + QChar(0) + QChar(0) + "   " + QChar(0);
+  EXPECT_EQ(Split_String(many, QString(QChar(0))), (QStringList{"/m", "a.mid", "b.mid"}));
+  QString rest;
+  EXPECT_EQ(Split_String("a|B|c", "b", &rest), (QStringList{"a|"}));
+  EXPECT_EQ(rest, "|c");
+
+  const QString file = qvtest::tempPath("f.mid");
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.close();
+  EXPECT_TRUE(File_Exists(file));
+  EXPECT_FALSE(File_Exists(qvtest::tempRoot()));
+  EXPECT_FALSE(File_Exists(qvtest::tempRoot() + "/*.mid"));
+  EXPECT_FALSE(File_Exists(""));
+}
+
+TEST(SharedProcs, SizeTexts) {
+  EXPECT_EQ(Format_File_Size(1536), "2 K");
+  EXPECT_EQ(Format_File_Size(2560), "2 K");
+  EXPECT_EQ(Format_File_Size(3584), "4 K");
+  Fakes f;
+  struct Case { double size; const char* want; };
+  const Case cases[] = {{0, ""}, {512, "512 bytes"}, {1023, "1023 bytes"}, {1024, "1 K"},
+                        {1034, "1 K"}, {1035, "2 K"}, {1048576, "1.024 K"}, {123456789, "120.564 K"}};
+  for (const Case& c : cases) EXPECT_EQ(Format_File_Size(f.tm, "", c.size), c.want) << c.size;
+  EXPECT_EQ(Format_File_Size(f.tm, qvtest::tempPath("missing"), 0), "");
+}
+
+TEST(SharedProcs, CentringKeepsTheFormOnTheScreen) {
+  const QRect screen(0, 0, 1000, 800);
+  struct Case { QRect form, over; QPoint want; };
+  const Case cases[] = {
+      {{0, 0, 200, 100}, {100, 100, 400, 300}, {200, 200}},  // fits
+      {{0, 0, 300, 100}, {800, 100, 300, 100}, {700, 100}},  // passes the right edge
+      {{0, 0, 200, 300}, {100, 700, 200, 100}, {100, 500}},  // passes the bottom
+      {{0, 0, 400, 100}, {-300, 10, 100, 100}, {0, 10}},     // negative left
+      {{0, 0, 1200, 900}, {0, 0, 1000, 800}, {0, 0}},        // larger than the screen
+  };
+  for (const Case& c : cases) EXPECT_EQ(Centered_Rect(c.form, c.over, screen).topLeft(), c.want);
+  QWidget over, form;
+  over.setGeometry(100, 100, 400, 300);
+  form.resize(100, 50);
+  form.showMinimized();
+  const QPoint before = form.pos();
+  Center_Form(&form, &over);
+  EXPECT_EQ(form.pos(), before);
+}
+
+TEST(SharedProcs, OpenUrlReportsShellFailures) {
+  Fakes f;
+  Open_URL(f.tm);  // empty: the home page
+  ASSERT_EQ(f.shell->opened.size(), 1u);
+  EXPECT_EQ(f.shell->opened[0].host(), QString(kWebHost));
+  EXPECT_TRUE(f.boxes->shown.empty());
+
+  f.shell->success = false;  // the desktop has no application for it
+  Open_URL(f.tm, "https://example.org/x");
+  ASSERT_EQ(f.boxes->shown.size(), 1u);
+  EXPECT_EQ(f.boxes->shown[0].text, "No association for file extension");
+  EXPECT_EQ(f.boxes->shown[0].icon, MsgIcon::None);
+  EXPECT_EQ(f.boxes->shown[0].buttons, MsgButtons::Ok);
+
+  const size_t asked = f.shell->opened.size();
+  Open_URL(f.tm, qvtest::tempPath("nofile.html"));
+  Open_URL(f.tm, "/no/such/folder/page.html");
+  ASSERT_EQ(f.boxes->shown.size(), 3u);
+  EXPECT_EQ(f.boxes->shown[1].text, "File not found");
+  EXPECT_EQ(f.boxes->shown[2].text, "Path not found");
+  EXPECT_EQ(f.shell->opened.size(), asked);  // nothing missing is handed to the desktop
+
+  // In Italian the same failure reads in Italian.
+  f.tm.LangCode = "IT";
+  Build_Language_Paths(f.tm);
+  Open_URL(f.tm, "/no/such/folder/page.html");
+  EXPECT_EQ(f.boxes->shown.back().text, "Percorso non trovato");
+
+  struct Code { int result, number; };
+  for (const Code c : {Code{2, 1101}, {3, 1102}, {5, 1103}, {8, 1104}, {11, 1112}, {26, 1106}, {27, 1107},
+                       {28, 1108}, {29, 1109}, {30, 1110}, {31, 1111}, {32, 1105}, {1, 1113}, {4, 1113}})
+    EXPECT_EQ(Shell_Error_Number(c.result), c.number) << c.result;
+  EXPECT_EQ(Shell_Error_English(1105), "DLL not found");
+
+  EXPECT_EQ(Url_For_Target("/m/a b.html"), QUrl::fromLocalFile("/m/a b.html"));
+  EXPECT_EQ(Url_For_Target("mailto:x@y.org").scheme(), "mailto");
+  EXPECT_EQ(Url_For_Target("www.example.org/p").toString(), "https://www.example.org/p");
+}
+
+TEST(SharedProcs, VolumeControlStartsOnceWhileItRuns) {
+  Fakes f;
+  Show_Volume_Control(f.tm);
+  ASSERT_EQ(f.mixer->starts.size(), 1u);
+  EXPECT_EQ(f.mixer->starts[0].program, "pavucontrol");
+  Show_Volume_Control(f.tm);  // still running: brought forward only
+  EXPECT_EQ(f.mixer->starts.size(), 1u);
+  EXPECT_EQ(f.mixer->activations, 1);
+  f.mixer->running.clear();  // the user closed it
+  f.tm.SaveSetting("MidiOut", "MixerCommand", "alsamixer-gui --card 1");
+  Show_Volume_Control(f.tm);
+  ASSERT_EQ(f.mixer->starts.size(), 2u);
+  EXPECT_EQ(f.mixer->starts[1].program, "alsamixer-gui");
+  EXPECT_EQ(f.mixer->starts[1].arguments, (QStringList{"--card", "1"}));
+  f.mixer->running.clear();
+  f.mixer->fail = true;
+  Show_Volume_Control(f.tm);  // a missing program is silent
+  EXPECT_EQ(f.tm.MixerTaskId, 0);
+  EXPECT_TRUE(f.boxes->shown.empty());
+}
+
+TEST(SharedProcs, TopmostBracketAroundDialogs) {
+  Fakes f;
+  QWidget main;
+  f.tm.MainWindow = &main;
+  {
+    TopmostBracket b(f.tm);  // switch off: nothing is touched
+  }
+  EXPECT_TRUE(f.top->calls.empty());
+  f.tm.AlwaysOnTop = true;
+  Set_Topmost(f.tm, &main, true);
+  bool insideTopmost = true;
+  {
+    TopmostBracket b(f.tm);
+    QDialog dlg;
+    QTimer::singleShot(0, &dlg, [&] {
+      insideTopmost = f.top->isTopmost(&main);
+      dlg.accept();
+    });
+    dlg.exec();
+  }
+  EXPECT_FALSE(insideTopmost);
+  EXPECT_TRUE(f.top->isTopmost(&main));
+  // No main window yet (the first-run language dialog): nothing to do.
+  f.tm.MainWindow = nullptr;
+  const size_t calls = f.top->calls.size();
+  { TopmostBracket b(f.tm); }
+  EXPECT_EQ(f.top->calls.size(), calls);
+}
