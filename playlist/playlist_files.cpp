@@ -7,7 +7,7 @@
 
 #include "app/shared_procs.h"
 #include "playlist/playlist_line.h"
-#include "playlist/text_decode.h"
+#include "app/text_decode.h"
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
@@ -348,7 +348,7 @@ QStringList readPlain(const QStringList& lines) {
 }  // namespace
 
 QStringList Read_Playlist_Entries(const QByteArray& bytes, const QString& playlistPath) {
-  const QString text = Decode_Text_File(bytes);
+  const QString text = Decode_Text(bytes);
   static const QRegularExpression plsKey(QStringLiteral("^[ \\t]*(\\[playlist\\]|file[ \\t]*\\d+[ \\t]*=)"),
                                          QRegularExpression::CaseInsensitiveOption |
                                              QRegularExpression::MultilineOption);

@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/common_dialog.h"
 #include "app/shared_procs.h"
 #include "app/techmod2.h"
-#include "playlist/playlist_dialogs.h"
 #include "playlist/playlist_files.h"
 #include "playlist/playlist_line.h"
 #include "playlist/playlist_model.h"
@@ -406,14 +406,15 @@ bool Salva_Lista(Techmod2& tm, const QString& listfile) {
 void Finestra_Lista(Techmod2& tm, bool save, QWidget* parent) {
   PlaylistModel& m = Playlist_Of(tm);
   if (!tm.ListFolder.isEmpty() && !QFileInfo::exists(tm.ListFolder)) tm.ListFolder.clear();
-  PlaylistDialogRequest r;
-  r.parent = parent;
-  r.title = QStringLiteral(" ") + tm.Msg(31, "Open Playlist File");
-  r.startFolder = QFileInfo(tm.ListFolder).isDir() ? tm.ListFolder : QString();
-  r.filters = {QStringLiteral("PlayList Files (*.PLL *.PLS *.M3U *.ASX *.WPL *.pll *.pls *.m3u *.asx *.wpl)")};
-  r.save = save;
-  const QStringList chosen = Playlist_Dialog()(r);
-  m.ListFileName = chosen.isEmpty() ? QString() : Strip_Null(chosen.first());
+  clsCommonDialog cd(tm);
+  cd.setParent(parent);
+  cd.CancelError = true;
+  cd.setDialogTitle(QStringLiteral(" ") + tm.Msg(31, "Open Playlist File"));
+  cd.Filter = QStringLiteral("PlayList Files (*.PLL;*.PLS;*.M3U;*.ASX;*.WPL)|*.PLL;*.PLS;*.M3U;*.ASX;*.WPL");
+  cd.FilterIndex = 1;
+  cd.Flags = save ? 0x80004 : 0x81004;
+  cd.InitDir = QFileInfo(tm.ListFolder).isDir() ? tm.ListFolder : QString();
+  m.ListFileName = cd.ShowOpen() ? Strip_Null(cd.FileName).trimmed() : QString();
   if (!m.ListFileName.isEmpty()) {
     tm.ListFolder = folderOf(m.ListFileName);
     tm.SaveSetting(QStringLiteral("UserDef"), QStringLiteral("ListPath"), tm.ListFolder);
@@ -429,22 +430,26 @@ void cmdAdd_Click(Techmod2& tm, QWidget* parent) {
   m.notifyState();
   topmost(tm, false);
   if (!tm.ListFolder.isEmpty() && !QFileInfo(tm.ListFolder).isDir()) tm.ListFolder.clear();
-  PlaylistDialogRequest r;
-  r.parent = parent;
-  r.title = QStringLiteral(" ") + tm.Msg(32, "Add File to Playlist");
-  r.startFolder = tm.ListFolder;
-  r.multiSelect = true;
-  r.filters = {
-      QStringLiteral("All Supported Files (*.MID *.MP3 *.WAV *.CDA *.WMA *.ASF *.ASX *.PLL *.PLS *.M3U "
-                     "*.mid *.mp3 *.wav *.cda *.wma *.asf *.asx *.pll *.pls *.m3u)"),
-      QStringLiteral("MIDI Files (*.MID *.mid)"),
-      QStringLiteral("Mpeg - MP3 (*.MP3 *.mp3)"),
-      QStringLiteral("WindowsMedia Audio (*.WMA *.ASF *.ASX *.wma *.asf *.asx)"),
-      QStringLiteral("Audio Files (*.WAV *.wav)"),
-      QStringLiteral("CD Audio (*.CDA *.cda)"),
-      QStringLiteral("PlayList Files (*.PLL *.PLS *.M3U *.pll *.pls *.m3u)"),
-      QStringLiteral("All Files (*)")};
-  const QStringList chosen = Playlist_Dialog()(r);
+  clsCommonDialog cd(tm);
+  cd.setParent(parent);
+  cd.CancelError = true;
+  cd.setDialogTitle(QStringLiteral(" ") + tm.Msg(32, "Add File to Playlist"));
+  cd.FilterIndex = 1;
+  cd.Flags = 0x81204;
+  cd.MaxFileSize = 10000;
+  cd.InitDir = tm.ListFolder;
+  cd.Filter = QStringLiteral(
+      "All Supported Files (*.MID;*.MP3;*.WAV;*.CDA;*.WMA;*.ASF;*.ASX;*.PLL;*.PLS;*.M3U)|"
+      "*.MID;*.MP3;*.WAV;*.CDA;*.WMA;*.ASF;*.ASX;*.PLL;*.PLS;*.M3U|"
+      "MIDI Files (*.MID)|*.MID|"
+      "Mpeg - MP3 (*.MP3)|*.MP3|"
+      "WindowsMedia Audio (*.WMA;*.ASF;*.ASX)|*.WMA;*.ASF;*.ASX|"
+      "Audio Files (*.WAV)|*.WAV|"
+      "CD Audio (*.CDA)|*.CDA|"
+      "PlayList Files (*.PLL;*.PLS;*.M3U)|*.PLL;*.PLS;*.M3U|"
+      "All Files (*.*)|*.*");
+  // The chosen paths in the dialog's order; no limit on how many or how long.
+  const QStringList chosen = cd.ShowOpen() ? cd.ChosenFiles() : QStringList();
   if (!chosen.isEmpty() && !chosen.first().trimmed().isEmpty()) {
     // Remember the chosen files' own folder (several files do not make it the folder above).
     tm.ListFolder = folderOf(chosen.first());

@@ -1,36 +1,29 @@
 #include "playlist_fixture.h"
-#include "playlist/playlist_dialogs.h"
 #include "playlist/playlist_line.h"
 
 class CommandTest : public PlaylistTest {
  protected:
-  std::vector<PlaylistDialogRequest> asked;
-  std::deque<QStringList> answers;
+  FakeFileDialogs* dialogs = nullptr;
   void SetUp() override {
     PlaylistTest::SetUp();
-    Playlist_Dialog() = [this](const PlaylistDialogRequest& r) {
-      asked.push_back(r);
-      QStringList a;
-      if (!answers.empty()) {
-        a = answers.front();
-        answers.pop_front();
-      }
-      return a;
-    };
+    auto d = std::make_unique<FakeFileDialogs>();
+    dialogs = d.get();
+    tm.fileDialogs = std::move(d);
     tm.CurrentFile = "/playing.mp3";  // something loaded: selections do not play
   }
-  void TearDown() override { Playlist_Dialog() = Show_Playlist_Dialog_Qt; }
+  void answer(const QStringList& files) { dialogs->answers.push_back({true, files, 0}); }
+  const std::vector<FileDialogRequest>& asked() const { return dialogs->shown; }
 };
 
 TEST_F(CommandTest, AddTakesFilesCdTracksAndPlaylists) {
   const QString a = file("d/a.mp3", 1000), b = file("d/b.mid", 2000);
   const QString pls = file("d/l.pls", -1, "[playlist]\nFile1=a.mp3\n");
-  answers.push_back({a, b, qvtest::tempPath("d/Track07.cda"), pls});
+  answer({a, b, qvtest::tempPath("d/Track07.cda"), pls});
   Aggiungi_Playlist(tm, "/first.mp3", "", "");
   cmdAdd_Click(tm);
-  ASSERT_EQ(asked.size(), 1u);
-  EXPECT_TRUE(asked[0].multiSelect);
-  EXPECT_EQ(asked[0].title, " Add File to Playlist");
+  ASSERT_EQ(asked().size(), 1u);
+  EXPECT_TRUE(asked()[0].mode == FileDialogMode::ExistingFiles);
+  EXPECT_EQ(asked()[0].title, " Add File to Playlist");
   EXPECT_EQ(paths(), QStringList({"/first.mp3", a, b, "CD 7", a}));
   EXPECT_EQ(PlaylistLine::build(4, "CD Track 7", "", "/").left(14), model().line(3).left(14));
   EXPECT_EQ(PlaylistLine::numberOf(model().line(4)), "5");
@@ -42,7 +35,7 @@ TEST_F(CommandTest, AddTakesFilesCdTracksAndPlaylists) {
 TEST_F(CommandTest, CancelledAddChangesNothing) {
   tm.ListFolder = "/no/such/folder";
   cmdAdd_Click(tm);
-  EXPECT_EQ(asked[0].startFolder, "");
+  EXPECT_EQ(asked()[0].directory, "");
   EXPECT_EQ(model().count(), 0);
   EXPECT_FALSE(model().buttons.next);
 }
@@ -87,7 +80,7 @@ TEST_F(CommandTest, RemovingTheLastEntryDisablesTheButtons) {
 TEST_F(CommandTest, SaveAddsTheEndingBeforeAskingAndCancelKeepsTheFile) {
   Aggiungi_Playlist(tm, "/m/a.mp3", " 3'05\"", "");
   const QString existing = file("s/x.txt.PLL", -1, "old");
-  answers.push_back({qvtest::tempPath("s/x.txt")});
+  answer({qvtest::tempPath("s/x.txt")});
   boxes->answers = {MsgResult::Cancel};
   tm.ListFolder = "/before";
   cmdSave_Click(tm);
@@ -97,7 +90,7 @@ TEST_F(CommandTest, SaveAddsTheEndingBeforeAskingAndCancelKeepsTheFile) {
   f.open(QIODevice::ReadOnly);
   EXPECT_EQ(f.readAll(), "old");
   f.close();
-  answers.push_back({qvtest::tempPath("s/x.txt")});
+  answer({qvtest::tempPath("s/x.txt")});
   boxes->answers = {MsgResult::Ok};
   cmdSave_Click(tm);
   f.open(QIODevice::ReadOnly);
@@ -113,10 +106,10 @@ TEST_F(CommandTest, LoadReplacesAndCancelKeepsFolder) {
   tm.ListFolder = kept;
   cmdLoad_Click(tm);
   EXPECT_EQ(tm.ListFolder, kept);
-  EXPECT_EQ(asked[0].startFolder, kept);
+  EXPECT_EQ(asked()[0].directory, kept);
   EXPECT_EQ(model().ListFileName, "");
-  EXPECT_EQ(asked[0].title, " Open Playlist File");
-  answers.push_back({pll});
+  EXPECT_EQ(asked()[0].title, " Open Playlist File");
+  answer({pll});
   cmdLoad_Click(tm);
   EXPECT_EQ(paths(), QStringList({"/m/one.mp3", "/m/two.mp3"}));
   EXPECT_EQ(model().line(1).mid(40, 6), " -- - ");

@@ -9,7 +9,6 @@
 
 #include "app/twips.h"
 #include "playlist/playlist_line.h"
-#include "playlist/playlist_dialogs.h"
 #include "playlist/techpll.h"
 #include "playlist_fixture.h"
 
@@ -182,10 +181,11 @@ TEST_F(WindowTest, ClosingTheWindowDuringALoadStopsTheLoadSafely) {
   QByteArray body;
   for (int i = 0; i < 20; ++i) body += "/m/" + QByteArray::number(i) + ".mp3\n";
   const QString pll = file("cl/list.pll", -1, body);
-  Playlist_Dialog() = [&](const PlaylistDialogRequest&) { return QStringList{pll}; };
+  auto dialogs = std::make_unique<FakeFileDialogs>();
+  dialogs->answers.push_back({true, {pll}, 0});
+  tm.fileDialogs = std::move(dialogs);
   TechPLL* w = openWindow();
   w->cmdLoad->click();
-  Playlist_Dialog() = Show_Playlist_Dialog_Qt;
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(TechPLL::instance(), nullptr);
   EXPECT_EQ(model().count(), 0);
