@@ -1,0 +1,103 @@
+// Loading, renumbering and saving a 10,000-entry playlist in each format.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "app/techmod2.h"
+#include "playlist/playlist_files.h"
+#include "playlist/playlist_line.h"
+#include "playlist/playlist_model.h"
+#include "playlist/playlist_ops.h"
+
+namespace {
+constexpr int kEntries = 10000;
+
+struct Setup {
+  QTemporaryDir dir;
+  Techmod2 tm;
+  Setup() {
+    tm.settings = std::make_unique<MemorySettingsStore>();
+    tm.CurrentFile = "/loaded.mp3";  // something loaded: the load selects but does not play
+    PlaylistModel& m = Playlist_Of(tm);
+    m.loaded = true;
+    m.currentFolder = "/";
+    fill();
+  }
+  void fill() {
+    PlaylistModel& m = Playlist_Of(tm);
+    QStringList lines;
+    for (int i = 0; i < kEntries; ++i)
+      lines << PlaylistLine::build(i + 1, QString("/music/artist %1/album/track %2 & more.mp3").arg(i / 12).arg(i),
+                                   DurationText(180000 + i * 1000, true), "/");
+    m.setLines(lines);
+  }
+  QString path(const char* ext) const { return dir.filePath(QString("list.") + ext); }
+};
+
+Setup& setup() {
+  static Setup s;
+  return s;
+}
+
+const char* kExt[] = {"pll", "m3u", "pls", "asx", "wpl"};
+
+void BM_Save(benchmark::State& state) {
+  Setup& s = setup();
+  s.fill();
+  const QString p = s.path(kExt[state.range(0)]);
+  for (auto _ : state) benchmark::DoNotOptimize(Salva_Lista(s.tm, p));
+  state.SetLabel(kExt[state.range(0)]);
+}
+
+void BM_Load(benchmark::State& state) {
+  Setup& s = setup();
+  s.fill();
+  const QString p = s.path(kExt[state.range(0)]);
+  Salva_Lista(s.tm, p);
+  for (auto _ : state) {
+    Carica_Lista(s.tm, p, QString());
+    if (Playlist_Of(s.tm).count() != kEntries) state.SkipWithError("entries lost");
+  }
+  state.SetLabel(kExt[state.range(0)]);
+}
+
+void BM_Parse(benchmark::State& state) {
+  Setup& s = setup();
+  s.fill();
+  const QString p = s.path(kExt[state.range(0)]);
+  Salva_Lista(s.tm, p);
+  QFile f(p);
+  f.open(QIODevice::ReadOnly);
+  const QByteArray bytes = f.readAll();
+  for (auto _ : state) benchmark::DoNotOptimize(Read_Playlist_Entries(bytes, p));
+  state.SetLabel(kExt[state.range(0)]);
+}
+
+void BM_Renumber(benchmark::State& state) {
+  Setup& s = setup();
+  s.fill();
+  PlaylistModel& m = Playlist_Of(s.tm);
+  for (auto _ : state) {
+    state.PauseTiming();
+    m.removeAt(0);  // every line then needs a new number
+    m.append(m.line(0));
+    state.ResumeTiming();
+    Riordina_Lista(s.tm);
+  }
+}
+}  // namespace
+
+BENCHMARK(BM_Save)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Parse)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Renumber)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

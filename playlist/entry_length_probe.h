@@ -1,0 +1,42 @@
+#pragma once
+// Measures the length of playlist entries. The playlist takes it through this interface so that the
+// song reader and the CD control can supply their own measures; tests give a table.
+#include <QString>
+#include <chrono>
+#include <memory>
+#include <optional>
+
+class EntryLengthProbe {
+ public:
+  virtual ~EntryLengthProbe() = default;
+  // Length of a regular file in ms; nullopt when it cannot be read. Called only for regular files.
+  virtual std::optional<qint64> fileLengthMs(const QString& path) = 0;
+  // Length of audio-CD track `track` in ms; 0 when unknown or there is no disc.
+  virtual qint64 cdTrackLengthMs(int track) = 0;
+};
+
+// TagLib for media files, our own small reader for Standard MIDI Files (replaceable by the song
+// engine's reader), no CD measure (0) until the CD control supplies one.
+class DefaultEntryLengthProbe : public EntryLengthProbe {
+ public:
+  std::optional<qint64> fileLengthMs(const QString& path) override;
+  qint64 cdTrackLengthMs(int track) override;
+};
+
+// Runs another probe's file measure with a time limit, so that a file on a stalled mount or a
+// damaged file that makes a decoder spin never freezes the window. A measure that runs out of time
+// gives nullopt; its worker finishes on its own and keeps the probe alive until then.
+class TimeLimitedProbe : public EntryLengthProbe {
+ public:
+  TimeLimitedProbe(std::shared_ptr<EntryLengthProbe> inner, std::chrono::milliseconds limit);
+  std::optional<qint64> fileLengthMs(const QString& path) override;
+  qint64 cdTrackLengthMs(int track) override;
+
+ private:
+  std::shared_ptr<EntryLengthProbe> inner_;
+  std::chrono::milliseconds limit_;
+};
+
+// Length in ms of a Standard MIDI File held in memory: the time of its last event through the tempo
+// map; nullopt when the bytes are no song. Replaceable by the song engine's reader.
+std::optional<qint64> MidiFileLengthMs(const QByteArray& bytes);

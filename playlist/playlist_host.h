@@ -1,0 +1,61 @@
+#pragma once
+// What the playlist needs of the player and its main window. The player implements it and hands it
+// to the playlist model (PlaylistModel::setHost); until then, and in tests, a stand-in is used.
+#include <QString>
+
+class QWidget;
+
+class PlaylistHost {
+ public:
+  virtual ~PlaylistHost() = default;
+
+  // The one open procedure: opens `path` (a file or a "CD n" track) with `mode` ("" or "PLAY"),
+  // start 0, keep-settings false; it clears OpenInProgress when it is done.
+  virtual void openMediaFile(const QString& path, const QString& mode) = 0;
+
+  // The main window's total-time text of the loaded medium (a clock text such as "3' 05\"").
+  virtual QString totalTimeText() const { return QString(); }
+  // The main window (for docking, the topmost bracket and centring); may be null.
+  virtual QWidget* mainWindow() const { return nullptr; }
+
+  // Shows RepeatOn / ShuffleOn on the main window (lamp colour and latched look).
+  virtual void showRepeat(bool /*on*/) {}
+  virtual void showShuffle(bool /*on*/) {}
+  // Enables or disables the repeat and shuffle buttons while they switch.
+  virtual void enableRepeatShuffle(bool /*enabled*/) {}
+  // The main window's two playlist buttons: latched look and enabled state.
+  virtual void showPlaylistButtons(bool /*latched*/, bool /*enabled*/) {}
+  // Moves the focus to the keyboard window's octave slider; false when it could not.
+  virtual bool focusKeyboardOctave() { return false; }
+  // Moves the focus to the main window's off-screen focus button.
+  virtual void focusTrucco() {}
+
+  // Transport, for the playlist window's keys.
+  virtual bool playEnabled() const { return false; }
+  virtual bool playingOrPaused() const { return false; }
+  virtual void play() {}
+  virtual void pause() {}
+  virtual void stop() {}
+  virtual void openCommand() {}  // the main window's open button
+  // The Alt-key dispatcher of the main window.
+  virtual void altKey(int /*qtKey*/) {}
+  // The track panel's function keys: row n (1..16), shift held.
+  virtual void selectTrackRow(int /*n*/, bool /*shift*/) {}
+
+  // File information box, favourites, keyboard docking, lyrics window state.
+  virtual void showFileInfo(const QString& /*path*/) {}
+  virtual void addFavourite(const QString& /*entry*/) {}
+  virtual void dockKeyboard() {}
+  virtual bool lyricsMaximised() const { return false; }
+  // Re-captions the main window's tooltips after a language change.
+  virtual void refreshMainTooltips() {}
+
+  // One pass of the event loop between steps.
+  virtual void yield();
+};
+
+// The host used while none is set: opens nothing, shows nothing.
+class NullPlaylistHost : public PlaylistHost {
+ public:
+  void openMediaFile(const QString&, const QString&) override {}
+};

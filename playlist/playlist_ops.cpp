@@ -1,0 +1,643 @@
+#include "playlist/playlist_ops.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+#include "app/common_dialog.h"
+#include "app/shared_procs.h"
+#include "app/techmod2.h"
+#include "playlist/playlist_files.h"
+#include "playlist/playlist_line.h"
+#include "playlist/playlist_model.h"
+
+namespace {
+constexpr int kStoredLimit = 10000;
+constexpr qint64 kMaxPlaylistBytes = 64LL * 1024 * 1024;
+const QString kSection = QStringLiteral("PLAYLIST");
+
+QString key(int i) { return QStringLiteral("PLAY") + QString::number(i); }
+
+enum class FileState { Regular, Missing, Unreadable };
+
+// Only regular files count: a folder, a pipe or a device named in a playlist is never opened.
+FileState fileState(const QString& path) {
+  std::error_code ec;
+  const auto st = std::filesystem::status(QFile::encodeName(path).toStdString(), ec);
+  if (ec) {
+    if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory ||
+        ec == std::errc::filename_too_long)
+      return FileState::Missing;
+    return FileState::Unreadable;
+  }
+  return std::filesystem::is_regular_file(st) ? FileState::Regular : FileState::Missing;
+}
+
+bool isCdTrack(const QString& path) {
+  return path.endsWith(QStringLiteral(".CDA"), Qt::CaseInsensitive) || PlaylistLine::isCdText(path);
+}
+
+// Track number of a ".cda" name or "CD ..." text; 0 when it holds none.
+int cdTrackNumber(const QString& path) {
+  QString digits = path.endsWith(QStringLiteral(".CDA"), Qt::CaseInsensitive)
+                       ? path.mid(path.size() - 6, 2)
+                       : path.right(2).remove(' ');
+  bool ok = false;
+  const int n = digits.toInt(&ok);
+  return ok && n > 0 ? n : 0;
+}
+
+void notFound(Techmod2& tm, const QString& path) {
+  MsgBoxRequest r;
+  r.text = QStringLiteral("FILE :") + tm.CrLf + tm.CrLf + path + tm.CrLf + tm.CrLf + tm.Msg(1022, "Not Found !");
+  r.title = QStringLiteral("Quavermoor");
+  r.buttons = MsgButtons::Ok;
+  r.icon = MsgIcon::Critical;
+  tm.messageBoxes->show(r, Playlist_Of(tm).host().mainWindow());
+}
+
+void topmost(Techmod2& tm, bool on) {
+  if (tm.AlwaysOnTop) Set_Topmost(tm, Playlist_Of(tm).host().mainWindow(), on);
+}
+
+QString folderOf(const QString& file) { return QFileInfo(file).absolutePath(); }
+}  // namespace
+
+// ---------------------------------------------------------------- entries
+
+QString Measure_Entry(Techmod2& tm, const QString& path) {
+  PlaylistModel& m = Playlist_Of(tm);
+  if (!path.isEmpty() && path == tm.ChosenFile) return LengthFromClockText(m.host().totalTimeText());
+  if (isCdTrack(path)) {
+    const int track = cdTrackNumber(path);
+    const qint64 ms = track > 0 ? m.probe().cdTrackLengthMs(track) : 0;
+    return ms > 0 ? DurationText(ms, true) : QString();
+  }
+  switch (fileState(path)) {
+    case FileState::Missing: return MissingLengthText();
+    case FileState::Unreadable: return QString();
+    case FileState::Regular: break;
+  }
+  const auto ms = m.probe().fileLengthMs(path);
+  return ms ? DurationText(*ms, true) : QString();
+}
+
+void Aggiungi_Lista(Techmod2& tm, const QString& path) {
+  const QString len = Measure_Entry(tm, path);
+  Aggiungi_Playlist(tm, path, len, QStringLiteral("RESTART"));
+  Playlist_Of(tm).host().yield();
+}
+
+void Aggiungi_Playlist(Techmod2& tm, const QString& xfile, const QString& xtim, const QString& flag) {
+  PlaylistModel& m = Playlist_Of(tm);
+  const QString folder = m.currentFolder.isEmpty() ? QDir::currentPath() : m.currentFolder;
+  // The number is taken when the line is appended, so adds that overlap never share one.
+  m.append(PlaylistLine::build(m.count() + 1, xfile, xtim, folder));
+  m.enableAfterAdd();
+  if (!flag.isEmpty() && m.count() >= 2) tm.ChosenFile = m.line(0).mid(50).trimmed();
+}
+
+void Riordina_Lista(Techmod2& tm) {
+  PlaylistModel& m = Playlist_Of(tm);
+  for (int i = 0; i < m.count(); ++i) {
+    const QString l = m.line(i);
+    if (!l.isEmpty()) m.setLine(i, PlaylistLine::renumber(l, i + 1));
+  }
+}
+
+// ---------------------------------------------------------------- clicks
+
+bool Return_Focus(Techmod2& tm) { return tm.KeyboardShown && Playlist_Of(tm).host().focusKeyboardOctave(); }
+
+void Select_Entry(Techmod2& tm, int index) {
+  PlaylistModel& m = Playlist_Of(tm);
+  if (index < 0 || index >= m.count()) return;
+  m.setSelected(index);
+  ListPlay_Click(tm);
+}
+
+void ListPlay_Click(Techmod2& tm) {
+  PlaylistModel& m = Playlist_Of(tm);
+  const bool wasBusy = m.moveBarBusy;
+  m.moveBarBusy = true;
+  const int sel = m.selected();
+  tm.MoveIndex = sel;
+  m.moveBarValue = std::max(0, sel);
+  m.moveBarEnabled = m.count() >= 2;
+  m.notifyState();
+  if (tm.PlayOnSelect && tm.CurrentFile.isEmpty()) {
+    tm.PlayOnSelect = false;
+    if (!m.line(sel).isEmpty()) {
+      tm.PlaylistIndex = sel;
+      Play_Lista(tm, QString());
+      m.host().yield();
+    }
+    Return_Focus(tm);
+  }
+  m.moveBarBusy = wasBusy;
+}
+
+void ListPlay_DblClick(Techmod2& tm) {
+  PlaylistModel& m = Playlist_Of(tm);
+  const int sel = m.selected();
+  if (m.line(sel).isEmpty()) return;
+  const QString path = m.pathAt(sel);
+  if (!PlaylistLine::isCdText(path) && fileState(path) != FileState::Regular) {
+    notFound(tm, path);
+    return;
+  }
+  if (tm.OpenInProgress) return;
+  tm.OpenInProgress = true;
+  tm.PlayOnSelect = false;
+  tm.AutoMode.clear();
+  tm.PlaylistIndex = sel;
+  Play_Lista(tm, QString());
+}
+
+void VScroll1_Change(Techmod2& tm, int value) {
+  PlaylistModel& m = Playlist_Of(tm);
+  if (m.moveBarBusy) return;
+  m.moveBarValue = value;
+  if (value < 0 || value >= m.count()) {
+    m.notifyState();
+    return;
+  }
+  m.moveBarBusy = true;
+  const int from = tm.MoveIndex;
+  if (from >= 0 && from < m.count() && from != value) {
+    const QString a = m.line(from);
+    m.setLine(from, m.line(value));
+    m.setLine(value, a);
+  }
+  Riordina_Lista(tm);
+  m.moveBarBusy = false;
+  // The selection's click handling makes v the entry the bar moves next.
+  Select_Entry(tm, value);
+}
+
+void QMInfo_Click(Techmod2& tm) {
+  PlaylistModel& m = Playlist_Of(tm);
+  const QString path = m.pathAt(m.selected());
+  if (path.isEmpty()) return;
+  if (!PlaylistLine::isCdText(path) && fileState(path) == FileState::Regular) m.host().showFileInfo(path);
+  else notFound(tm, path);
+}
+
+void QMFav_Click(Techmod2& tm) {
+  PlaylistModel& m = Playlist_Of(tm);
+  const QString path = m.pathAt(m.selected());
+  if (!path.isEmpty()) m.host().addFavourite(path);
+}
+
+// ---------------------------------------------------------------- playing in turn
+
+void Play_Lista(Techmod2& tm, const QString& flag) {
+  Ensure_Playlist_Loaded(tm);
+  PlaylistModel& m = Playlist_Of(tm);
+  // The selection below must not play the entry a second time through play-on-select.
+  tm.PlayOnSelect = false;
+  tm.PlaylistMode = true;
+  if (m.count() > 1 && !tm.RepeatOn) cmdRepeat_Click(tm);
+  if (tm.PlaylistIndex < 0) tm.PlaylistIndex = 0;
+  for (;;) {
+    if (tm.PlaylistIndex >= m.count()) {
+      tm.PlaylistMode = false;
+      // Nothing was opened, so nothing else will clear the flag.
+      tm.OpenInProgress = false;
+      return;
+    }
+    const QString line = m.line(tm.PlaylistIndex);
+    const QString path = PlaylistLine::pathOf(line);
+    if (line.isEmpty() || path.isEmpty()) {
+      ++tm.PlaylistIndex;
+      continue;
+    }
+    if (!PlaylistLine::isCdText(path)) {
+      const FileState st = fileState(path);
+      if (st == FileState::Missing) {
+        ++tm.PlaylistIndex;
+        continue;
+      }
+      if (st == FileState::Unreadable) {
+        tm.OpenInProgress = false;
+        notFound(tm, path);
+        return;
+      }
+    }
+    const quint64 gen = m.generation();
+    const int index = tm.PlaylistIndex;
+    Select_Entry(tm, index);
+    m.host().yield();
+    // The list may have been emptied or replaced while events ran.
+    if (m.generation() != gen || m.pathAt(index) != path) {
+      tm.OpenInProgress = false;
+      return;
+    }
+    tm.ChosenFile = path;
+    m.host().openMediaFile(path, flag);
+    return;
+  }
+}
+
+void Play_Next(Techmod2& tm) {
+  Ensure_Playlist_Loaded(tm);
+  PlaylistModel& m = Playlist_Of(tm);
+  const int n = m.count();
+  if (n == 0) return;
+  if (n == 1) {
+    tm.PlaylistIndex = 0;
+  } else {
+    if (tm.ShuffleOn && n > 2) {
+      int r = int(std::floor(float(n) * m.random()));
+      r = std::clamp(r, 0, n - 1);
+      if (r != tm.PlaylistIndex) tm.PlaylistIndex = r;
+      else ++tm.PlaylistIndex;
+    } else {
+      ++tm.PlaylistIndex;
+    }
+    if (tm.PlaylistIndex > n - 1 || tm.PlaylistIndex < 0) tm.PlaylistIndex = 0;
+  }
+  Play_Lista(tm, QStringLiteral("PLAY"));
+}
+
+// ---------------------------------------------------------------- stored copy
+
+namespace {
+void writeCopy(Techmod2& tm, bool closing) {
+  PlaylistModel& m = Playlist_Of(tm);
+  const int n = m.count();
+  int k = tm.PlaylistSavedCount;
+  if (k < n - 1) {
+    k = n - 1;
+    tm.PlaylistSavedCount = k;
+  }
+  for (int i = 0; i <= k; ++i) tm.SaveSetting(kSection, key(i), m.line(i));
+  if (closing) tm.SaveSetting(kSection, key(k + 1), QString());
+}
+}  // namespace
+
+void Salva_Playlist(Techmod2& tm) { writeCopy(tm, true); }
+
+void Carica_Playlist(Techmod2& tm) {
+  PlaylistModel& m = Playlist_Of(tm);
+  m.clear();
+  QStringList kept;
+  for (int i = 0; i < kStoredLimit; ++i) {
+    const QString v = tm.GetSetting(kSection, key(i), QString());
+    if (v.isEmpty()) break;
+    if (PlaylistLine::hasEmptyLength(v)) continue;
+    kept << v;
+  }
+  m.appendMany(kept);
+  m.host().yield();
+  if (m.count() > 0) {
+    m.enableAfterAdd();
+    tm.PlaylistSavedCount = m.count();
+    Select_Entry(tm, tm.PlaylistIndex);
+  }
+}
+
+namespace {
+// The lines a load would restore from the stored copy.
+QStringList storedLines(Techmod2& tm) {
+  QStringList kept;
+  if (!tm.AutoMode.isEmpty() && !tm.PlaylistSaved) return kept;
+  for (int i = 0; i < kStoredLimit; ++i) {
+    const QString v = tm.GetSetting(kSection, key(i), QString());
+    if (v.isEmpty()) break;
+    if (!PlaylistLine::hasEmptyLength(v)) kept << v;
+  }
+  return kept;
+}
+}  // namespace
+
+int Playlist_Line_Count(Techmod2& tm) {
+  PlaylistModel& m = Playlist_Of(tm);
+  return m.loaded ? m.count() : int(storedLines(tm).size());
+}
+
+void Save_Playlist_Registry(Techmod2& tm) {
+  PlaylistModel& m = Playlist_Of(tm);
+  if (!m.loaded) {
+    // A closed playlist is rebuilt from its copy for this, without its window and without selecting
+    // (nothing may start playing while the program ends).
+    m.setLines(storedLines(tm));
+    m.loaded = true;
+    if (m.count() > 0) tm.PlaylistSavedCount = m.count();
+  }
+  if (m.count() > 0) writeCopy(tm, false);
+}
+
+void Playlist_Load(Techmod2& tm) {
+  PlaylistModel& m = Playlist_Of(tm);
+  m.loaded = true;
+  m.disableListButtons();
+  m.moveBarEnabled = false;
+  if (tm.AutoMode.isEmpty() || tm.PlaylistSaved) Carica_Playlist(tm);
+  m.host().yield();
+  tm.PlayOnSelect = true;
+  m.notifyState();
+}
+
+void Playlist_Unload(Techmod2& tm) {
+  PlaylistModel& m = Playlist_Of(tm);
+  if (m.loaded && m.count() > 0) {
+    Salva_Playlist(tm);
+    tm.PlaylistSaved = true;
+  }
+  tm.PlaylistShown = false;
+  tm.PlayOnSelect = false;
+  m.clear();
+  m.loaded = false;
+  m.moveBarEnabled = false;
+  m.disableListButtons();
+}
+
+void Ensure_Playlist_Loaded(Techmod2& tm) {
+  if (!Playlist_Of(tm).loaded) Playlist_Load(tm);
+}
+
+// ---------------------------------------------------------------- files
+
+bool Carica_Lista(Techmod2& tm, const QString& listfile, const QString& flag) {
+  if (!Is_Playlist_Reader_Name(listfile)) return false;
+  Ensure_Playlist_Loaded(tm);
+  PlaylistModel& m = Playlist_Of(tm);
+  if (m.reading) return false;
+  QFile f(listfile);
+  if (fileState(listfile) != FileState::Regular || !f.open(QIODevice::ReadOnly) || f.size() > kMaxPlaylistBytes)
+    return false;
+  const QStringList entries = Read_Playlist_Entries(f.readAll(), listfile);
+  f.close();
+  m.reading = true;
+  if (flag.isEmpty()) m.clear();
+  const quint64 gen = m.generation();
+  for (const QString& e : entries) {
+    if (m.generation() != gen) break;  // the list was emptied meanwhile: this read is over
+    Aggiungi_Lista(tm, e);
+  }
+  m.reading = false;
+  tm.AutoMode.clear();
+  if (m.count() > 0) {
+    tm.PlaylistIndex = 0;
+    tm.PlayOnSelect = true;
+    Select_Entry(tm, 0);
+  }
+  return true;
+}
+
+bool Salva_Lista(Techmod2& tm, const QString& listfile) {
+  const QString target = Playlist_Save_Name(listfile);
+  const QByteArray bytes = Write_Playlist(Playlist_Kind_Of(target), Playlist_Of(tm).lines(),
+                                          Playlist_List_Name(listfile));
+  QSaveFile f(target);
+  if (!f.open(QIODevice::WriteOnly)) return false;
+  if (f.write(bytes) != bytes.size()) {
+    f.cancelWriting();
+    return false;
+  }
+  return f.commit();
+}
+
+void Finestra_Lista(Techmod2& tm, bool save, QWidget* parent) {
+  PlaylistModel& m = Playlist_Of(tm);
+  if (!tm.ListFolder.isEmpty() && !QFileInfo::exists(tm.ListFolder)) tm.ListFolder.clear();
+  clsCommonDialog cd(tm);
+  cd.setParent(parent);
+  cd.CancelError = true;
+  cd.setDialogTitle(QStringLiteral(" ") + tm.Msg(31, "Open Playlist File"));
+  cd.Filter = QStringLiteral("PlayList Files (*.PLL;*.PLS;*.M3U;*.ASX;*.WPL)|*.PLL;*.PLS;*.M3U;*.ASX;*.WPL");
+  cd.FilterIndex = 1;
+  cd.Flags = save ? 0x80004 : 0x81004;
+  cd.InitDir = QFileInfo(tm.ListFolder).isDir() ? tm.ListFolder : QString();
+  m.ListFileName = cd.ShowOpen() ? Strip_Null(cd.FileName).trimmed() : QString();
+  if (!m.ListFileName.isEmpty()) {
+    tm.ListFolder = folderOf(m.ListFileName);
+    tm.SaveSetting(QStringLiteral("UserDef"), QStringLiteral("ListPath"), tm.ListFolder);
+  }
+}
+
+// ---------------------------------------------------------------- commands
+
+void cmdAdd_Click(Techmod2& tm, QWidget* parent) {
+  Ensure_Playlist_Loaded(tm);
+  PlaylistModel& m = Playlist_Of(tm);
+  m.buttons.add = false;
+  m.notifyState();
+  topmost(tm, false);
+  if (!tm.ListFolder.isEmpty() && !QFileInfo(tm.ListFolder).isDir()) tm.ListFolder.clear();
+  clsCommonDialog cd(tm);
+  cd.setParent(parent);
+  cd.CancelError = true;
+  cd.setDialogTitle(QStringLiteral(" ") + tm.Msg(32, "Add File to Playlist"));
+  cd.FilterIndex = 1;
+  cd.Flags = 0x81204;
+  cd.MaxFileSize = 10000;
+  cd.InitDir = tm.ListFolder;
+  cd.Filter = QStringLiteral(
+      "All Supported Files (*.MID;*.MP3;*.WAV;*.CDA;*.WMA;*.ASF;*.ASX;*.PLL;*.PLS;*.M3U)|"
+      "*.MID;*.MP3;*.WAV;*.CDA;*.WMA;*.ASF;*.ASX;*.PLL;*.PLS;*.M3U|"
+      "MIDI Files (*.MID)|*.MID|"
+      "Mpeg - MP3 (*.MP3)|*.MP3|"
+      "WindowsMedia Audio (*.WMA;*.ASF;*.ASX)|*.WMA;*.ASF;*.ASX|"
+      "Audio Files (*.WAV)|*.WAV|"
+      "CD Audio (*.CDA)|*.CDA|"
+      "PlayList Files (*.PLL;*.PLS;*.M3U)|*.PLL;*.PLS;*.M3U|"
+      "All Files (*.*)|*.*");
+  // The chosen paths in the dialog's order; no limit on how many or how long.
+  const QStringList chosen = cd.ShowOpen() ? cd.ChosenFiles() : QStringList();
+  if (!chosen.isEmpty() && !chosen.first().trimmed().isEmpty()) {
+    // Remember the chosen files' own folder (several files do not make it the folder above).
+    tm.ListFolder = folderOf(chosen.first());
+    tm.SaveSetting(QStringLiteral("UserDef"), QStringLiteral("ListPath"), tm.ListFolder);
+    for (const QString& c : chosen) {
+      QString path = c.trimmed();
+      if (path.isEmpty()) break;
+      if (path.right(4).toUpper() == QStringLiteral(".CDA")) {
+        bool ok = false;
+        const int n = path.mid(path.size() - 6, 2).toInt(&ok);
+        if (ok) path = QStringLiteral("CD Track ") + QString::number(n);
+      }
+      if (Is_Playlist_File(path, PlaylistEntryPoint::AddDialog)) {
+        Carica_Lista(tm, path, QStringLiteral("ADD"));
+        Riordina_Lista(tm);
+      } else {
+        Aggiungi_Lista(tm, path);
+      }
+    }
+  }
+  m.buttons.add = true;
+  if (m.count() > 0) m.buttons.next = true;
+  m.notifyState();
+  topmost(tm, true);
+  Return_Focus(tm);
+}
+
+void cmdAll_Click(Techmod2& tm) {
+  PlaylistModel& m = Playlist_Of(tm);
+  MsgBoxRequest r;
+  r.text = tm.Msg(1029, "Clear Entire Playlist ?");
+  r.title = QStringLiteral("Quavermoor");
+  r.buttons = MsgButtons::OkCancel;
+  r.icon = MsgIcon::Question;
+  if (tm.messageBoxes->show(r, m.host().mainWindow()) != MsgResult::Ok) return;
+  tm.PlaylistMode = false;
+  for (int i = 0; i <= m.count(); ++i)
+    if (!m.line(i).isEmpty()) tm.SaveSetting(kSection, key(i), QString());
+  m.clear();
+  m.moveBarEnabled = false;
+  m.disableListButtons();
+  m.host().yield();
+  Return_Focus(tm);
+}
+
+void cmdRemove_Click(Techmod2& tm) {
+  PlaylistModel& m = Playlist_Of(tm);
+  tm.PlaylistMode = true;
+  m.moveBarEnabled = false;
+  int kept = 0;
+  const int sel = m.selected();
+  if (sel >= 0 && sel < m.count()) {
+    if (!m.line(sel).isEmpty() && m.pathAt(sel) == tm.CurrentFile) kept = sel;
+    m.removeAt(sel);
+  }
+  Riordina_Lista(tm);
+  if (m.count() > 0) {
+    Select_Entry(tm, kept < m.count() ? kept : 0);
+    m.host().yield();
+  } else {
+    m.disableListButtons();
+    tm.PlaylistMode = false;
+  }
+  m.notifyState();
+  Return_Focus(tm);
+}
+
+void Remove_Selected_Entry(Techmod2& tm) {
+  PlaylistModel& m = Playlist_Of(tm);
+  if (m.selected() >= 0) m.removeAt(m.selected());
+}
+
+void cmdLoad_Click(Techmod2& tm, QWidget* parent) {
+  PlaylistModel& m = Playlist_Of(tm);
+  topmost(tm, false);
+  Finestra_Lista(tm, false, parent);
+  m.host().yield();
+  topmost(tm, true);
+  if (!m.ListFileName.isEmpty()) {
+    Carica_Lista(tm, m.ListFileName, QString());
+    m.host().yield();
+  }
+}
+
+void cmdSave_Click(Techmod2& tm, QWidget* parent) {
+  PlaylistModel& m = Playlist_Of(tm);
+  topmost(tm, false);
+  Finestra_Lista(tm, true, parent);
+  m.host().yield();
+  topmost(tm, true);
+  if (m.ListFileName.isEmpty()) return;
+  // The name that will be written is the one asked about.
+  const QString target = Playlist_Save_Name(m.ListFileName);
+  if (QFileInfo::exists(target)) {
+    MsgBoxRequest r;
+    r.text = QStringLiteral("File ") + target + tm.CrLf + tm.CrLf + tm.Msg(1020, " already exists ... Replace ?");
+    r.title = QStringLiteral("Quavermoor");
+    r.buttons = MsgButtons::OkCancel;
+    r.icon = MsgIcon::Question;
+    if (tm.messageBoxes->show(r, parent) != MsgResult::Ok) return;
+  }
+  Salva_Lista(tm, m.ListFileName);
+  tm.ListFolder = folderOf(target);
+  tm.SaveSetting(QStringLiteral("UserDef"), QStringLiteral("ListPath"), tm.ListFolder);
+}
+
+void cmdNext_Click(Techmod2& tm) {
+  PlaylistModel& m = Playlist_Of(tm);
+  m.buttons.next = false;
+  m.notifyState();
+  Play_Next(tm);
+  if (m.count() > 0) m.buttons.next = true;
+  m.notifyState();
+}
+
+void Dragga_In_Lista(Techmod2& tm, const QStringList& paths) {
+  Ensure_Playlist_Loaded(tm);
+  PlaylistModel& m = Playlist_Of(tm);
+  for (const QString& p : paths) {
+    if (fileState(p) != FileState::Regular) continue;
+    if (Is_Playlist_File(p, PlaylistEntryPoint::PlaylistDrop)) {
+      Carica_Lista(tm, p, QStringLiteral("ADD"));
+      m.host().yield();
+      Riordina_Lista(tm);
+    } else {
+      Aggiungi_Lista(tm, p);
+    }
+  }
+}
+
+// ---------------------------------------------------------------- switches
+
+void cmdRepeat_Click(Techmod2& tm) {
+  PlaylistHost& h = Playlist_Of(tm).host();
+  h.enableRepeatShuffle(false);
+  tm.RepeatOn = !tm.RepeatOn;
+  h.showRepeat(tm.RepeatOn);
+  h.enableRepeatShuffle(true);
+  Return_Focus(tm);
+}
+
+void cmdShuffle_Click(Techmod2& tm) {
+  PlaylistHost& h = Playlist_Of(tm).host();
+  if (tm.ShuffleOn) {
+    tm.ShuffleOn = false;
+    h.showShuffle(false);
+  } else {
+    tm.ShuffleOn = true;
+    tm.PlaylistMode = true;
+    h.showShuffle(true);
+    tm.RepeatOn = true;
+    h.showRepeat(true);
+  }
+  Return_Focus(tm);
+}
+
+// ---------------------------------------------------------------- start-up and opening
+
+bool Startup_Playlist_Argument(Techmod2& tm, const QString& item) {
+  if (!Is_Playlist_File(item, PlaylistEntryPoint::CommandLine)) return false;
+  Carica_Lista(tm, item, QString());
+  tm.PlaylistMode = true;
+  if (!tm.RepeatOn) cmdRepeat_Click(tm);
+  return true;
+}
+
+void Startup_CD_Mode(Techmod2& tm) {
+  tm.PlaylistMode = true;
+  if (!tm.RepeatOn) cmdRepeat_Click(tm);
+}
+
+void Startup_Add_Item(Techmod2& tm, const QString& item, const QString& commandLine) {
+  Ensure_Playlist_Loaded(tm);
+  PlaylistModel& m = Playlist_Of(tm);
+  if (tm.MediaKind != QStringLiteral("CDA")) Aggiungi_Lista(tm, item);
+  if (commandLine.toUpper().endsWith(QStringLiteral(".CDA")))
+    Aggiungi_Playlist(tm, tm.CurrentFile, m.host().totalTimeText(), QString());
+  Select_Entry(tm, 0);
+}
+
+void Open_Chosen_Playlist(Techmod2& tm, const QString& path) {
+  tm.SaveSetting(QStringLiteral("UserDef"), QStringLiteral("ListPath"), folderOf(path));
+  if (Carica_Lista(tm, path, QString())) ListPlay_DblClick(tm);
+}
+
+void Set_Playlist_Single(Techmod2& tm, const QString& entry) {
+  Ensure_Playlist_Loaded(tm);
+  tm.PlaylistMode = false;
+  Playlist_Of(tm).clear();
+  Aggiungi_Lista(tm, entry);
+}

@@ -1,0 +1,83 @@
+#include "playlist/techplay_host.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+
+#include "app/techmod2.h"
+#include "player/mainwindow/main_window_hooks.h"
+#include "player/mainwindow/techplay.h"
+#include "playlist/playlist_ops.h"
+#include "playlist/techpll.h"
+
+TechPlayPlaylistHost::TechPlayPlaylistHost(Techmod2& tm, TechPlay& main) : tm_(tm), main_(main) {}
+
+void TechPlayPlaylistHost::openMediaFile(const QString& path, const QString& mode) {
+  if (open) open(path, mode);
+  else tm_.OpenInProgress = false;
+}
+
+QString TechPlayPlaylistHost::totalTimeText() const {
+  const QLabel* l = main_.label(QStringLiteral("LabTot"));
+  return l ? l->text() : QString();
+}
+
+QWidget* TechPlayPlaylistHost::mainWindow() const { return &main_; }
+
+void TechPlayPlaylistHost::showRepeat(bool on) {
+  main_.setLamp(QStringLiteral("shpRep"), QColor::fromRgb(Lamp_Colour(on)));
+  if (auto* b = main_.button(QStringLiteral("cmdRepeat"))) b->setChecked(on);
+}
+
+void TechPlayPlaylistHost::showShuffle(bool on) {
+  main_.setLamp(QStringLiteral("ShpShuff"), QColor::fromRgb(Lamp_Colour(on)));
+  if (auto* b = main_.button(QStringLiteral("cmdShuffle"))) b->setChecked(on);
+}
+
+void TechPlayPlaylistHost::enableRepeatShuffle(bool enabled) {
+  for (const char* n : {"cmdRepeat", "cmdShuffle"})
+    if (auto* b = main_.button(QLatin1String(n))) b->setEnabled(enabled);
+}
+
+void TechPlayPlaylistHost::showPlaylistButtons(bool latched, bool enabled) {
+  for (const char* n : {"cmdPlayList", "cmdPlayList2"})
+    if (auto* b = main_.button(QLatin1String(n))) {
+      b->setChecked(latched);
+      b->setEnabled(enabled);
+    }
+}
+
+void TechPlayPlaylistHost::focusTrucco() {
+  if (QWidget* w = main_.control(QStringLiteral("cmdTrucco"))) w->setFocus();
+}
+
+bool TechPlayPlaylistHost::playEnabled() const {
+  const auto* b = main_.button(QStringLiteral("cmdPlay"));
+  return b && b->isEnabled();
+}
+
+bool TechPlayPlaylistHost::playingOrPaused() const { return main_.Timer1.isActive() || main_.Timer2.isActive(); }
+
+void TechPlayPlaylistHost::click(const char* name) {
+  if (auto* b = main_.button(QLatin1String(name)); b && b->isEnabled()) b->click();
+}
+
+void TechPlayPlaylistHost::play() { click("cmdPlay"); }
+void TechPlayPlaylistHost::pause() { click("CmdPause"); }
+void TechPlayPlaylistHost::stop() { click("cmdStop"); }
+void TechPlayPlaylistHost::openCommand() { click("cmdApri"); }
+
+void Connect_Playlist_Buttons(Techmod2& tm, TechPlay& main) {
+  for (const char* n : {"cmdPlayList", "cmdPlayList2"})
+    if (auto* b = main.button(QLatin1String(n)))
+      QObject::connect(b, &QAbstractButton::clicked, &main, [&tm] { cmdPlayList_Click(tm); });
+  if (auto* b = main.button(QStringLiteral("cmdRepeat")))
+    QObject::connect(b, &QAbstractButton::clicked, &main, [&tm] { cmdRepeat_Click(tm); });
+  if (auto* b = main.button(QStringLiteral("cmdShuffle")))
+    QObject::connect(b, &QAbstractButton::clicked, &main, [&tm] { cmdShuffle_Click(tm); });
+}
+
+void Wire_Playlist_Main_Hooks(Techmod2& tm, MainWindowHooks& hooks) {
+  hooks.playlistWindow = [] { return static_cast<QWidget*>(TechPLL::instance()); };
+  hooks.playlistLineCount = [&tm] { return Playlist_Line_Count(tm); };
+  hooks.savePlaylistRegistry = [&tm] { Save_Playlist_Registry(tm); };
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The playlist's view of the main window: a PlaylistHost over TechPlay, the main window's playlist,
+// repeat and shuffle buttons, and the main window's hooks that the playlist answers.
+#include <QString>
+#include <functional>
+
+#include "playlist/playlist_host.h"
+
+class TechPlay;
+class Techmod2;
+struct MainWindowHooks;
+
+class TechPlayPlaylistHost : public PlaylistHost {
+ public:
+  TechPlayPlaylistHost(Techmod2& tm, TechPlay& main);
+
+  // The open procedure: (path, mode) with start 0 and keep-settings false. Unset: nothing opens.
+  std::function<void(const QString& path, const QString& mode)> open;
+
+  void openMediaFile(const QString& path, const QString& mode) override;
+  QString totalTimeText() const override;
+  QWidget* mainWindow() const override;
+  void showRepeat(bool on) override;
+  void showShuffle(bool on) override;
+  void enableRepeatShuffle(bool enabled) override;
+  void showPlaylistButtons(bool latched, bool enabled) override;
+  void focusTrucco() override;
+  bool playEnabled() const override;
+  bool playingOrPaused() const override;
+  void play() override;
+  void pause() override;
+  void stop() override;
+  void openCommand() override;
+
+ private:
+  void click(const char* name);
+  Techmod2& tm_;
+  TechPlay& main_;
+};
+
+// Connects the main window's playlist, repeat and shuffle buttons to the playlist's commands.
+void Connect_Playlist_Buttons(Techmod2& tm, TechPlay& main);
+// Fills the main window's playlist slots: the open window, the line count, the shutdown copy.
+void Wire_Playlist_Main_Hooks(Techmod2& tm, MainWindowHooks& hooks);

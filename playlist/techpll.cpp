@@ -1,0 +1,539 @@
+#include "playlist/techpll.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QUrl>
+
+#include "app/shared_procs.h"
+#include "app/techmod2.h"
+#include "app/twips.h"
+#include "playlist/playlist_line.h"
+#include "playlist/playlist_model.h"
+#include "playlist/playlist_ops.h"
+
+namespace {
+QPointer<TechPLL> g_window;
+
+constexpr int kWidth = 5355, kHeight = 3360;
+constexpr int kRolledWidth = 1830, kRolledHeight = 300;
+
+QString tip(Techmod2& tm, int n, const char* english) {
+  return tm.TooltipsOn ? QStringLiteral(" ") + tm.Msg(n, english) + QStringLiteral(" ") : QString();
+}
+
+QPoint posTw(const QWidget* w) { return QPoint(twips::fromPx(w->x()), twips::fromPx(w->y())); }
+QSize sizeTw(const QWidget* w) { return QSize(twips::fromPx(w->width()), twips::fromPx(w->height())); }
+void moveTw(QWidget* w, QPoint p) { w->move(twips::toPx(p.x()), twips::toPx(p.y())); }
+
+Qt::KeyboardModifiers plain(Qt::KeyboardModifiers m) { return m & ~Qt::KeypadModifier; }
+}  // namespace
+
+QPoint Clamp_Window_Position(QPoint p, QSize w, QSize s) {
+  int x = p.x(), y = p.y();
+  if (x > s.width() - w.width()) x = s.width() - w.width();
+  if (x < 0) x = 0;
+  if (y > s.height() - w.height()) y = s.height() - w.height();
+  if (y < 0) y = 0;
+  return {x, y};
+}
+
+QPoint Unroll_Position(QPoint p, QSize full, QSize s) {
+  int x = p.x(), y = p.y();
+  if (x + full.width() > s.width()) x = s.width() - full.width();
+  if (y + full.height() > s.height()) y = s.height() - full.height();
+  return {x, y};
+}
+
+TechPLL* TechPLL::instance() { return g_window.data(); }
+
+TechPLL* TechPLL::open(Techmod2& tm) {
+  if (!g_window) g_window = new TechPLL(tm);
+  return g_window;
+}
+
+TechPLL::TechPLL(Techmod2& tm) : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), tm_(tm) {
+  setObjectName(QStringLiteral("TechPLL"));
+  setAcceptDrops(true);
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+  setPalette(pal);
+  setFont(QFont(QStringLiteral("Arial"), 8));
+  resize(twips::sizePx(kWidth, kHeight));
+
+  SSPanBack = new QFrame(this);
+  SSPanBack->setFrameShape(QFrame::Panel);
+  SSPanBack->setFrameShadow(QFrame::Raised);
+  SSPanBack->setGeometry(twips::rectPx(0, 0, 5325, 3330));
+
+  ImgCaption = new QLabel(SSPanBack);
+  ImgCaption->setGeometry(twips::rectPx(80, 30, 220, 220));
+  ImgCaption->setScaledContents(true);
+  ImgCaption->setPixmap(style()->standardIcon(QStyle::SP_FileDialogListView).pixmap(32));
+
+  LabCaption = new QLabel(QStringLiteral("PLAYLIST"), SSPanBack);
+  LabCaption->setGeometry(twips::rectPx(487, 75, 4350, 195));
+  QFont capFont(QStringLiteral("Arial"));
+  capFont.setPointSizeF(6.75);
+  capFont.setBold(true);
+  LabCaption->setFont(capFont);
+  LabCaption->setAlignment(Qt::AlignCenter);
+
+  cmdBar = new QToolButton(SSPanBack);
+  cmdBar->setGeometry(twips::rectPx(4840, 40, 210, 180));
+  cmdBar->setArrowType(Qt::UpArrow);
+  cmdExit = new QToolButton(SSPanBack);
+  cmdExit->setGeometry(twips::rectPx(5055, 40, 210, 180));
+  cmdExit->setText(QStringLiteral("x"));
+
+  ListPlay = new QListView(SSPanBack);
+  ListPlay->setObjectName(QStringLiteral("ListPlay"));
+  ListPlay->setGeometry(twips::rectPx(67, 300, 5190, 2580));
+  ListPlay->setModel(&Playlist_Of(tm));
+  ListPlay->setSelectionMode(QAbstractItemView::SingleSelection);
+  ListPlay->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  ListPlay->setUniformItemSizes(true);
+  ListPlay->setMouseTracking(true);
+  QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  mono.setPointSizeF(8.25);
+  ListPlay->setFont(mono);
+  QPalette lp = ListPlay->palette();
+  lp.setColor(QPalette::Base, Qt::black);
+  lp.setColor(QPalette::Text, QColor(0xFF, 0xFF, 0x80));
+  ListPlay->setPalette(lp);
+
+  VScroll1 = new QScrollBar(Qt::Vertical, SSPanBack);
+  VScroll1->setGeometry(twips::rectPx(67, 2895, 180, 375));
+  VScroll1->setRange(0, 32767);
+  VScroll1->setSingleStep(1);
+  VScroll1->setPageStep(1);
+  VScroll1->setEnabled(false);
+
+  QPushButton** buttons[] = {&cmdNext, &cmdAdd, &cmdRemove, &cmdAll, &cmdSave, &cmdLoad};
+  const int lefts[] = {282, 1117, 1952, 2787, 3622, 4457};
+  for (int i = 0; i < 6; ++i) {
+    *buttons[i] = new QPushButton(SSPanBack);
+    (*buttons[i])->setGeometry(twips::rectPx(lefts[i], 2940, 800, 285));
+    (*buttons[i])->setFocusPolicy(Qt::TabFocus);
+  }
+
+  QMPopup = new QMenu(this);
+  QMOpen = QMPopup->addAction(QString());
+  QMPopup->addSeparator();
+  QMInfo = QMPopup->addAction(QString());
+  QMFav = QMPopup->addAction(QString());
+  QMDelete = QMPopup->addAction(QString());
+  QMPopup->addSeparator();
+  QMAdd = QMPopup->addAction(QString());
+  SPPopup = new QMenu(this);
+  SPClose = SPPopup->addAction(QString());
+
+  PlaylistModel& m = Playlist_Of(tm);
+  connect(cmdNext, &QPushButton::clicked, this, [this] { cmdNext_Click(tm_); });
+  connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(tm_, this); });
+  connect(cmdRemove, &QPushButton::clicked, this, [this] { cmdRemove_Click(tm_); });
+  connect(cmdAll, &QPushButton::clicked, this, [this] { cmdAll_Click(tm_); });
+  connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(tm_, this); });
+  connect(cmdLoad, &QPushButton::clicked, this, [this] {
+    cmdLoad_Click(tm_, this);
+    if (!Return_Focus(tm_) && g_window) VScroll1->setFocus();
+  });
+  connect(cmdBar, &QToolButton::clicked, this, &TechPLL::Form_DblClick);
+  connect(cmdExit, &QToolButton::clicked, this, &TechPLL::cmdExit_Click);
+  connect(QMOpen, &QAction::triggered, this, [this] { ListPlay_DblClick(tm_); });
+  connect(QMInfo, &QAction::triggered, this, [this] { QMInfo_Click(tm_); });
+  connect(QMFav, &QAction::triggered, this, [this] { QMFav_Click(tm_); });
+  connect(QMDelete, &QAction::triggered, this, [this] { cmdRemove_Click(tm_); });
+  connect(QMAdd, &QAction::triggered, this, [this] { cmdAdd_Click(tm_, this); });
+  connect(SPClose, &QAction::triggered, this, &TechPLL::cmdExit_Click);
+  connect(ListPlay->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& current) {
+            if (syncing_ || !current.isValid()) return;
+            Playlist_Of(tm_).setSelected(current.row());
+            ListPlay_Click(tm_);
+          });
+  connect(ListPlay, &QListView::doubleClicked, this, [this] { ListPlay_DblClick(tm_); });
+  connect(VScroll1, &QScrollBar::valueChanged, this, [this](int v) {
+    if (!syncing_) VScroll1_Change(tm_, v);
+  });
+  connect(&m, &PlaylistModel::stateChanged, this, &TechPLL::syncState);
+  connect(&m, &PlaylistModel::selectionChanged, this, &TechPLL::syncSelection);
+
+  // Every key reaches the window before the control that has the focus.
+  installEventFilter(this);
+  for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+  ListPlay->viewport()->installEventFilter(this);
+
+  Set_Captions();
+  placeTitleButtons();
+  if (!m.loaded) Playlist_Load(tm);
+  syncState();
+  syncSelection(m.selected());
+}
+
+TechPLL::~TechPLL() {
+  if (!unloaded_ && Techmod2::hasInstance() && &Techmod2::instance() == &tm_) {
+    unloaded_ = true;
+    Playlist_Unload(tm_);
+  }
+}
+
+void TechPLL::Set_Captions() {
+  Techmod2& tm = tm_;
+  cmdNext->setText(tm.Msg(376, "Next").toUpper());
+  cmdAdd->setText(tm.Msg(371, "Add").toUpper());
+  cmdRemove->setText(tm.Msg(372, "Remove").toUpper());
+  cmdAll->setText(tm.Msg(373, "Clear").toUpper());
+  cmdSave->setText(tm.Msg(374, "Save").toUpper());
+  cmdLoad->setText(tm.Msg(375, "Load").toUpper());
+  cmdNext->setToolTip(tip(tm, 10776, "Play next in list"));
+  cmdAdd->setToolTip(tip(tm, 10771, "Add a File to playlist"));
+  cmdRemove->setToolTip(tip(tm, 10772, "Remove a File from playlist"));
+  cmdAll->setToolTip(tip(tm, 10773, "Remove all Files from playlist"));
+  cmdSave->setToolTip(tip(tm, 10774, "Save playlist to a file"));
+  cmdLoad->setToolTip(tip(tm, 10775, "Load playlist from a file"));
+  cmdExit->setToolTip(tip(tm, 10731, "Close"));
+  cmdBar->setToolTip(tip(tm, 10733, "Toolbar"));
+  QMOpen->setText(tm.Msg(377, "Open"));
+  QMInfo->setText(tm.Msg(821, "File Info"));
+  QMFav->setText(tm.Msg(822, "Add to Favourites"));
+  QMDelete->setText(tm.Msg(372, "Remove"));
+  QMAdd->setText(tm.Msg(371, "Add files to Playlist"));
+  SPClose->setText(tm.Msg(810, "Close"));
+}
+
+void TechPLL::syncState() {
+  const PlaylistModel& m = Playlist_Of(tm_);
+  cmdNext->setEnabled(m.buttons.next);
+  cmdAdd->setEnabled(m.buttons.add);
+  cmdRemove->setEnabled(m.buttons.remove);
+  cmdAll->setEnabled(m.buttons.clear);
+  cmdSave->setEnabled(m.buttons.save);
+  cmdLoad->setEnabled(m.buttons.load);
+  syncing_ = true;
+  VScroll1->setEnabled(m.moveBarEnabled);
+  VScroll1->setValue(m.moveBarValue);
+  syncing_ = false;
+}
+
+void TechPLL::syncSelection(int index) {
+  syncing_ = true;
+  if (index < 0) {
+    ListPlay->selectionModel()->clear();
+  } else {
+    const QModelIndex i = Playlist_Of(tm_).index(index);
+    ListPlay->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
+    ListPlay->scrollTo(i);
+  }
+  syncing_ = false;
+}
+
+QObject* TechPLL::keyTarget() {
+  QWidget* f = focusWidget();
+  return f ? static_cast<QObject*>(f) : this;
+}
+
+QSize TechPLL::screenTw() const {
+  const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+  const QRect r = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+  return QSize(twips::fromPx(r.width()), twips::fromPx(r.height()));
+}
+
+void TechPLL::placeTitleButtons() {
+  const int w = twips::fromPx(width());
+  const int exitLeft = w - twips::fromPx(cmdExit->width()) - 70;
+  cmdExit->move(twips::toPx(exitLeft), cmdExit->y());
+  cmdBar->move(twips::toPx(exitLeft - twips::fromPx(cmdBar->width()) - 5), cmdBar->y());
+}
+
+void TechPLL::Form_DblClick() {
+  PlaylistHost& host = Playlist_Of(tm_).host();
+  if (tm_.PlaylistRolledUp) {
+    tm_.PlaylistRolledUp = false;
+    LabCaption->setAlignment(Qt::AlignCenter);
+    resize(twips::sizePx(kWidth, kHeight));
+    SSPanBack->resize(SSPanBack->width(), height());
+    moveTw(this, Unroll_Position(posTw(this), QSize(kWidth, kHeight), screenTw()));
+  } else {
+    tm_.PlaylistRolledUp = true;
+    LabCaption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    resize(twips::sizePx(kRolledWidth, kRolledHeight));
+    SSPanBack->resize(SSPanBack->width(), twips::toPx(280));
+  }
+  placeTitleButtons();
+  const bool lyricsMax = tm_.InfoShown && host.lyricsMaximised();
+  if (lyricsMax) {
+    if (QWidget* main = host.mainWindow()) {
+      const int mainTop = twips::fromPx(main->y());
+      const QPoint p = posTw(this);
+      const int h = sizeTw(this).height();
+      if (p.y() + h > mainTop) moveTw(this, QPoint(p.x(), mainTop - h));
+    }
+  } else if (tm_.KeyboardShown) {
+    host.dockKeyboard();
+    Return_Focus(tm_);
+  }
+}
+
+void TechPLL::unloadWindow() {
+  if (unloaded_) return;
+  unloaded_ = true;
+  Playlist_Unload(tm_);
+  hide();
+  deleteLater();
+}
+
+void TechPLL::cmdExit_Click() {
+  Playlist_Of(tm_).host().showPlaylistButtons(false, true);
+  unloadWindow();
+}
+
+void TechPLL::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  cmdExit_Click();
+}
+
+void TechPLL::Punto_Inizio(QPoint pointerTw) {
+  dragOffsetTw_ = pointerTw - posTw(this);
+  dragging_ = true;
+  setCursor(Qt::SizeAllCursor);
+}
+
+void TechPLL::Punto_Fine(QPoint pointerTw) {
+  if (dragging_) {
+    dragging_ = false;
+    tm_.PlaylistDetached = true;
+    moveTw(this, Clamp_Window_Position(pointerTw - dragOffsetTw_, sizeTw(this), screenTw()));
+    Playlist_Of(tm_).host().yield();
+  }
+  unsetCursor();
+}
+
+bool TechPLL::Form_KeyDown(int key, Qt::KeyboardModifiers mods) {
+  PlaylistModel& m = Playlist_Of(tm_);
+  PlaylistHost& host = m.host();
+  const Qt::KeyboardModifiers s = plain(mods);
+  if (key == Qt::Key_Shift && s == (Qt::ShiftModifier | Qt::ControlModifier)) {
+    Show_Volume_Control(tm_);
+    return true;
+  }
+  if (key == Qt::Key_Space && !tm_.CurrentFile.isEmpty()) {
+    if (host.playEnabled()) host.play();
+    else host.pause();
+    host.focusTrucco();
+    return true;
+  }
+  if (key == Qt::Key_F4 && s == Qt::AltModifier) {
+    cmdExit_Click();
+    return true;
+  }
+  if (key == Qt::Key_F1 && s == Qt::AltModifier) {
+    Show_Help(tm_, 102);
+    return true;
+  }
+  if (s == Qt::AltModifier) {
+    if (key > 0 && key != Qt::Key_Alt) host.altKey(key);
+    return false;
+  }
+  if (s == (Qt::ShiftModifier | Qt::AltModifier)) {
+    host.openCommand();
+    return true;
+  }
+  if (key == Qt::Key_Escape && !tm_.CurrentFile.isEmpty()) {
+    if (host.playingOrPaused()) host.stop();
+    return true;
+  }
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    if (m.count() > 0) ListPlay_DblClick(tm_);
+    return true;
+  }
+  if (key == Qt::Key_Control && tm_.PlaylistShown) {
+    ListPlay->setFocus();
+    tm_.PlayOnSelect = false;
+    return true;
+  }
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F16 && tm_.TrackPanelShown) {
+    host.selectTrackRow(key - Qt::Key_F1 + 1, s & Qt::ShiftModifier);
+    return false;
+  }
+  if (key == Qt::Key_F2 && !tm_.TrackPanelShown) {
+    Choose_Language(tm_);
+    Set_Captions();
+    if (tm_.TooltipsOn) host.refreshMainTooltips();
+    return false;
+  }
+  return false;
+}
+
+void TechPLL::Form_KeyUp(int key, Qt::KeyboardModifiers mods) {
+  if (plain(mods) != Qt::ControlModifier) return;
+  QPointer<TechPLL> self(this);
+  switch (key) {
+    case Qt::Key_R: Remove_Selected_Entry(tm_); break;
+    case Qt::Key_A: cmdAdd_Click(tm_, this); break;
+    case Qt::Key_Delete: cmdAll_Click(tm_); break;
+    case Qt::Key_N: cmdNext_Click(tm_); break;
+    case Qt::Key_S: cmdSave_Click(tm_, this); break;
+    case Qt::Key_L:
+      cmdLoad_Click(tm_, this);
+      if (self && !Return_Focus(tm_)) VScroll1->setFocus();
+      break;
+    default: break;
+  }
+}
+
+void TechPLL::ListPlay_MouseMove(QPoint pos) {
+  const PlaylistModel& m = Playlist_Of(tm_);
+  const QModelIndex i = ListPlay->indexAt(pos);
+  if (!i.isValid() || i.row() >= m.count()) {
+    ListPlay->setToolTip(QString());
+    return;
+  }
+  if (m.line(i.row()).isEmpty()) return;
+  const QString name = File_Name_Of(m.pathAt(i.row()));
+  ListPlay->setToolTip(name.size() > 35 ? QStringLiteral(" ") + name + QStringLiteral(" ") : QString());
+}
+
+void TechPLL::preparePopup() {
+  const PlaylistModel& m = Playlist_Of(tm_);
+  const bool any = !m.line(m.selected()).isEmpty();
+  for (QAction* a : {QMOpen, QMInfo, QMDelete, QMFav}) a->setEnabled(any);
+  QMAdd->setEnabled(true);
+  QMPopup->setDefaultAction(any ? QMOpen : QMAdd);
+  QMPopup->setActiveAction(any ? QMOpen : QMAdd);
+}
+
+bool TechPLL::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress: {
+      auto* k = static_cast<QKeyEvent*>(event);
+      // Seen once, where it arrives first; a key a control ignores travels up through its parents.
+      if (watched != keyTarget()) break;
+      if (Form_KeyDown(k->key(), k->modifiers())) return true;
+      break;
+    }
+    case QEvent::KeyRelease: {
+      auto* k = static_cast<QKeyEvent*>(event);
+      if (k->isAutoRepeat() || watched != keyTarget()) break;
+      if (plain(k->modifiers()) == Qt::ControlModifier) {
+        Form_KeyUp(k->key(), k->modifiers());
+        return true;
+      }
+      break;
+    }
+    case QEvent::MouseButtonPress: {
+      auto* me = static_cast<QMouseEvent*>(event);
+      const QPoint tw(twips::fromPx(int(me->globalPosition().x())), twips::fromPx(int(me->globalPosition().y())));
+      if (watched == ListPlay->viewport() && me->button() != Qt::LeftButton) {
+        preparePopup();
+        QMPopup->popup(me->globalPosition().toPoint());
+        return true;  // the selection stays what it was
+      }
+      if (watched == ImgCaption) {
+        if (me->button() == Qt::LeftButton) Punto_Inizio(tw);
+        else SPPopup->popup(me->globalPosition().toPoint());
+        return true;
+      }
+      if (watched == LabCaption) {
+        Punto_Inizio(tw);
+        return true;
+      }
+      break;
+    }
+    case QEvent::MouseButtonRelease: {
+      auto* me = static_cast<QMouseEvent*>(event);
+      if (watched == ImgCaption || watched == LabCaption) {
+        Punto_Fine(QPoint(twips::fromPx(int(me->globalPosition().x())), twips::fromPx(int(me->globalPosition().y()))));
+        return true;
+      }
+      break;
+    }
+    case QEvent::MouseButtonDblClick:
+      if (watched == ImgCaption) {
+        cmdExit_Click();
+        return true;
+      }
+      if (watched == LabCaption) {
+        Form_DblClick();
+        return true;
+      }
+      break;
+    case QEvent::MouseMove:
+      if (watched == ListPlay->viewport()) ListPlay_MouseMove(static_cast<QMouseEvent*>(event)->position().toPoint());
+      break;
+    default:
+      break;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TechPLL::mouseDoubleClickEvent(QMouseEvent*) { Form_DblClick(); }
+
+void TechPLL::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TechPLL::dropEvent(QDropEvent* event) {
+  event->acceptProposedAction();
+  Form_OLEDragDrop(event->mimeData());
+}
+
+void TechPLL::Form_OLEDragDrop(const QMimeData* data) {
+  QStringList paths;
+  if (data)
+    for (const QUrl& u : data->urls())
+      if (u.isLocalFile()) paths << u.toLocalFile();
+  if (!paths.isEmpty()) Dragga_In_Lista(tm_, paths);
+}
+
+void cmdPlayList_Click(Techmod2& tm) {
+  PlaylistHost& host = Playlist_Of(tm).host();
+  host.showPlaylistButtons(tm.PlaylistShown, false);
+  if (tm.PlaylistShown) {
+    tm.PlaylistShown = false;
+    host.showPlaylistButtons(false, false);
+    if (TechPLL* w = TechPLL::instance()) w->unloadWindow();
+    host.showPlaylistButtons(false, true);
+    Return_Focus(tm);
+    return;
+  }
+  tm.PlaylistShown = true;
+  tm.PlaylistDetached = false;
+  host.showPlaylistButtons(true, false);
+  TechPLL* w = TechPLL::open(tm);
+  if (QWidget* main = host.mainWindow()) {
+    const QRect g = main->geometry();
+    const int mainTop = twips::fromPx(g.y());
+    const int h = twips::fromPx(w->height());
+    int top = mainTop + twips::fromPx(g.height()) + 60;
+    const int left = std::max(0, twips::fromPx(g.x()));
+    const QScreen* s = main->screen() ? main->screen() : QGuiApplication::primaryScreen();
+    const int screenH = s ? twips::fromPx(s->availableGeometry().height()) : 1 << 30;
+    if (top + h > screenH) top = std::max(0, mainTop - h);
+    w->move(twips::toPx(left), twips::toPx(top));
+  }
+  w->show();
+  host.showPlaylistButtons(true, true);
+  if (!Return_Focus(tm)) {
+    w->activateWindow();
+    w->ListPlay->setFocus();
+  }
+}
+
+void Playlist_Follow_Main(Techmod2& tm, QWidget* mainWindow) {
+  TechPLL* w = TechPLL::instance();
+  if (!w || !mainWindow || !tm.PlaylistShown || tm.PlaylistDetached || tm.CompactMode) return;
+  const QRect g = mainWindow->geometry();
+  w->move(g.x(), twips::toPx(twips::fromPx(g.y() + g.height()) + 60));
+}

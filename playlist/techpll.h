@@ -1,0 +1,95 @@
+#pragma once
+// The playlist window: a thin view of the application's playlist with its caption strip, roll-up,
+// move bar, six command buttons, pop-up menus, keys and drops. The work is done in playlist_ops.
+#include <QPoint>
+#include <QPointer>
+#include <QSize>
+#include <QWidget>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QListView;
+class QMenu;
+class QMimeData;
+class QPushButton;
+class QScrollBar;
+class QToolButton;
+class Techmod2;
+
+class TechPLL : public QWidget {
+  Q_OBJECT
+ public:
+  // The shown or hidden window, null while it is closed.
+  static TechPLL* instance();
+  // The window, made (and its list loaded) when it is closed.
+  static TechPLL* open(Techmod2& tm);
+  ~TechPLL() override;
+
+  // Captions and tooltips in the current language.
+  void Set_Captions();
+  // Rolls the window up to its caption strip or back.
+  void Form_DblClick();
+  // Closes the window: the main window's playlist buttons back to normal, list stored, window gone.
+  void cmdExit_Click();
+  // Unloads without touching the main window's buttons (the main window's own toggle).
+  void unloadWindow();
+  // Caption drag, positions in twips on the screen.
+  void Punto_Inizio(QPoint pointerTw);
+  void Punto_Fine(QPoint pointerTw);
+  // The key table; true when the key is consumed.
+  bool Form_KeyDown(int key, Qt::KeyboardModifiers modifiers);
+  // The Ctrl shortcuts, at key release.
+  void Form_KeyUp(int key, Qt::KeyboardModifiers modifiers);
+  // Tooltip for the row under `pos` (list viewport coordinates).
+  void ListPlay_MouseMove(QPoint pos);
+  // Files dropped on the window, its caption or its list.
+  void Form_OLEDragDrop(const QMimeData* data);
+  // Enables the pop-up items for the current selection and picks the default one.
+  void preparePopup();
+
+  QFrame* SSPanBack = nullptr;
+  QLabel* ImgCaption = nullptr;
+  QLabel* LabCaption = nullptr;
+  QToolButton* cmdBar = nullptr;
+  QToolButton* cmdExit = nullptr;
+  QListView* ListPlay = nullptr;
+  QScrollBar* VScroll1 = nullptr;
+  QPushButton *cmdNext = nullptr, *cmdAdd = nullptr, *cmdRemove = nullptr, *cmdAll = nullptr, *cmdSave = nullptr,
+              *cmdLoad = nullptr;
+  QMenu* QMPopup = nullptr;
+  QAction *QMOpen = nullptr, *QMInfo = nullptr, *QMFav = nullptr, *QMDelete = nullptr, *QMAdd = nullptr;
+  QMenu* SPPopup = nullptr;
+  QAction* SPClose = nullptr;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  explicit TechPLL(Techmod2& tm);
+  void syncState();
+  void syncSelection(int index);
+  void placeTitleButtons();
+  QSize screenTw() const;
+  QObject* keyTarget();
+
+  Techmod2& tm_;
+  bool syncing_ = false;
+  bool unloaded_ = false;
+  bool dragging_ = false;
+  QPoint dragOffsetTw_;
+};
+
+// Where a caption drag puts a window: inside the screen, never at a negative place.
+QPoint Clamp_Window_Position(QPoint wantedTw, QSize windowTw, QSize screenTw);
+// Where unrolling puts a window: pulled back left and up to stay on the screen, never moved right or down.
+QPoint Unroll_Position(QPoint posTw, QSize fullTw, QSize screenTw);
+
+// The main window's playlist button: opens the window below the main window, or closes it.
+void cmdPlayList_Click(Techmod2& tm);
+// The main window was dragged: a docked playlist window follows it.
+void Playlist_Follow_Main(Techmod2& tm, QWidget* mainWindow);

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "playlist/playlist_files.h"
+#include "playlist/playlist_line.h"
+
+namespace {
+QStringList sampleLines() {
+  return {PlaylistLine::build(1, "/m/a&b.mp3", " 3'05\"", "/"), PlaylistLine::build(2, "CD Track 5", "", "/"),
+          PlaylistLine::build(3, "/m/long.wav", "125'30\"", "/")};
+}
+QString bytes(PlaylistKind k, const QString& name = "list") {
+  return QString::fromUtf8(Write_Playlist(k, sampleLines(), name));
+}
+}  // namespace
+
+TEST(PlaylistFiles, WritesEachFormatByteForByte) {
+  EXPECT_EQ(bytes(PlaylistKind::PLL), "/m/a&b.mp3\r\nCD 5\r\n/m/long.wav\r\n");
+  EXPECT_EQ(bytes(PlaylistKind::M3U), bytes(PlaylistKind::PLL));
+  EXPECT_EQ(bytes(PlaylistKind::PLS),
+            "[playlist]\r\nNumberOfEntries = 3\r\nFile1=/m/a&b.mp3\r\nFile2=CD 5\r\nFile3=/m/long.wav\r\n");
+  const QString asxEntry0 =
+      "<Entry>\r\n<Title > a&amp;b</Title>\r\n"
+      "\r\n<Duration value = \"00:03:05.000\" />\r\n"
+      "\r\n<Param Name = \"Name\" Value = \"a&amp;b\" />\r\n"
+      "\r\n<Param Name = \"MediaType\" Value = \"audio\" />\r\n"
+      "\r\n<Param Name = \"MediaAttribute\" Value = \"0\" />\r\n"
+      "\r\n<Param Name = \"OriginalIndex\" Value = \"0\" />\r\n"
+      "\r\n<Param Name = \"SourceURL\" Value = \"/m/a&amp;b.mp3\" />\r\n"
+      "\r\n<Param Name = \"type\" Value = \"local\" />\r\n"
+      "\r\n<Ref href = \"/m/a&amp;b.mp3\"/>\r\n</Entry>\r\n\r\n";
+  const QString asx = bytes(PlaylistKind::ASX, "my");
+  EXPECT_TRUE(asx.startsWith("<Asx Version = \"3.0\" >\r\n"
+                             "\r\n<Param Name = \"IsMediaCollectionQueryResult\" Value = \"1\" />\r\n"
+                             "\r\n<Param Name = \"Name\" Value = \"my\" />\r\n"
+                             "\r\n<Param Name = \"AllowShuffle\" Value = \"yes\" />\r\n" +
+                             asxEntry0));
+  EXPECT_TRUE(asx.endsWith("</Entry>\r\n\r\n</Asx>\r\n\r\n"));
+  // Unknown lengths and lengths past an hour give a real time, not a garbled one.
+  EXPECT_TRUE(asx.contains("<Title > </Title>\r\n\r\n<Duration value = \"00:00:00.000\" />"));
+  EXPECT_TRUE(asx.contains("<Duration value = \"02:05:30.000\" />"));
+  EXPECT_EQ(bytes(PlaylistKind::WPL),
+            "<?wpl version=\"1.0\"?>\r\n<smil>\r\n    <head>\r\n"
+            "        <meta name=\"Generator\" content=\"Microsoft Windows Media Player -- 9.0.0.2980\"/>\r\n"
+            "        <author/>\r\n        <title>Quavermoor Playlist</title>\r\n    </head>\r\n    <body>\r\n"
+            "        <seq>\r\n"
+            "            <media src=\"/m/a&amp;b.mp3\"/>\r\n"
+            "            <media src=\"CD 5\"/>\r\n"
+            "            <media src=\"/m/long.wav\"/>\r\n"
+            "        </seq>\r\n    </body>\r\n</smil>\r\n");
+}
+
+TEST(PlaylistFiles, EveryFormatReadsBackWhatItWrote) {
+  const QStringList expected = {"/m/a&b.mp3", "CD 5", "/m/long.wav"};
+  for (auto k : {PlaylistKind::PLL, PlaylistKind::M3U, PlaylistKind::PLS, PlaylistKind::ASX, PlaylistKind::WPL})
+    EXPECT_EQ(Read_Playlist_Entries(Write_Playlist(k, sampleLines(), "x"), "/pl/x.pll"), expected) << int(k);
+}
+
+TEST(PlaylistFiles, SaveNamesAndKinds) {
+  EXPECT_EQ(Playlist_Save_Name("/p/list.txt"), "/p/list.txt.PLL");
+  EXPECT_EQ(Playlist_Save_Name("/p/list.pls"), "/p/list.pls");
+  EXPECT_EQ(Playlist_Kind_Of("/p/list.wPl"), PlaylistKind::WPL);
+  EXPECT_EQ(Playlist_List_Name("/p/abc.asx"), "abc");
+  EXPECT_EQ(Playlist_List_Name("/p/ab"), "");
+  EXPECT_TRUE(Is_Playlist_Reader_Name("/p/oddL,P"));
+  EXPECT_FALSE(Is_Playlist_Reader_Name("/p/a.mp3"));
+  EXPECT_TRUE(Is_Playlist_File("/p/a.asx", PlaylistEntryPoint::AddDialog));
+  EXPECT_FALSE(Is_Playlist_File("/p/a.asx", PlaylistEntryPoint::PlaylistDrop));
+  EXPECT_FALSE(Is_Playlist_File("/p/a.wpl", PlaylistEntryPoint::CommandLine));
+}
+
+TEST(PlaylistFiles, ReadsFilesWrittenByOtherPlayers) {
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+    QStringList expected;
+  };
+  const std::vector<Case> cases = {
+      {"m3u, LF ends, comments, relative and absolute",
+       "#EXTM3U\n#EXTINF:123,Artist - T\nsub/one.mp3\n\n/abs/two.ogg\n../up/three\n",
+       {"/pl/sub/one.mp3", "/abs/two.ogg", "/up/three"}},
+      {"m3u with backslashes and CR only", "sub\\one.mp3\rCD 5\r", {"/pl/sub/one.mp3", "CD 5"}},
+      {"pls, lower-case keys, gap, titles, lengths",
+       "[Playlist]\nnumberofentries=3\nfile1=/a/1.mp3\nTitle1=One\nLength1=60\nFILE3 = /a/3.mp3\nfile4=four.mp3\n",
+       {"/a/1.mp3", "/a/3.mp3", "/pl/four.mp3"}},
+      {"pls, LF ends, a path holding the next key's name",
+       "[playlist]\nFile1=/m/File2 mix.mp3\nFile2=/m/b.mp3\n",
+       {"/m/File2 mix.mp3", "/m/b.mp3"}},
+      {"asx with Ref entries only, entities, single quotes",
+       "<asx version=\"3.0\">\n<entry><title>x</title><ref href=\"/m/a&amp;b.wma\" /></entry>\n"
+       "<ENTRY>\n<REF HREF='rel/c.mp3'/>\n</ENTRY>\n<entry><ref href=\"other.asx\"/></entry>\n"
+       "<entry><ref href=\"http://radio.example/s\"/></entry></asx>",
+       {"/m/a&b.wma", "/pl/rel/c.mp3", "http://radio.example/s"}},
+      {"wpl from another player: relative, tid, entities",
+       "<?wpl version=\"1.0\"?>\r\n<smil><body><seq>\r\n"
+       "<media src=\"..\\Music\\R&amp;B.mp3\" tid=\"{1}\"/>\r\n<media src=\"a.mp3\"/>\r\n"
+       "<media src=\"nested.wpl\"/>\r\n</seq></body></smil>\r\n",
+       {"/Music/R&B.mp3", "/pl/a.mp3"}},
+      {"file URLs, names without a dot", "file:///m/with%20space.mp3\n/m/noext\n",
+       {"/m/with space.mp3", "/m/noext"}},
+      {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF/m/caf\xC3\xA9.mp3\r\n", {QString::fromUtf8("/m/caf\xC3\xA9.mp3")}},
+      {"Windows-1252 names", "/m/caf\xE9 \x80.mp3\r\n", {QString::fromUtf8("/m/caf\xC3\xA9 \xE2\x82\xAC.mp3")}},
+      {"empty file", "", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Read_Playlist_Entries(c.bytes, "/pl/list.m3u"), c.expected) << c.what;
+}
+
+TEST(PlaylistFiles, XmlEscapesRoundTrip) {
+  const QString s = "a<b>&\"c'";
+  EXPECT_EQ(Xml_Escape(s), "a&lt;b&gt;&amp;&quot;c&apos;");
+  EXPECT_EQ(Xml_Decode(Xml_Escape(s)), s);
+  EXPECT_EQ(Xml_Decode("&#233;&#x41;&bogus;&"), QString::fromUtf8("\xC3\xA9" "A&bogus;&"));
+}

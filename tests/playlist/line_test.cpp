@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include "playlist/playlist_line.h"
+
+namespace {
+QString pad(const QString& s, int n) { return s.leftJustified(n, ' '); }
+}
+
+TEST(PlaylistLine, BuildsFixedColumns) {
+  struct Case {
+    int n;
+    QString xfile, xtim, expected;
+  };
+  const QString t35 = QString("abcdefghijklmnopqrstuvwxyz012345678");  // 35 characters
+  const QString t50 = t35 + "ABCDEFGHIJKLMNO";
+  const std::vector<Case> cases = {
+      {1, "/m/song.mp3", " 3'05\"", "1. " + pad("song.mp3", 37) + " 3'05\"" + QString(6, ' ') + "/m/song.mp3"},
+      // Entry 100: the blank in front of the length takes the title's 35th character.
+      {100, "/m/" + t35, " 3'05\"", "100. " + t35.left(34) + " " + " 3'05\"" + QString(8, ' ') + "/m/" + t35},
+      {1, "/m/" + t50, "12'40\"", "1. " + pad(t35, 37) + "12'40\"" + QString(6, ' ') + "/m/" + t50},
+      {12, "/x/a.mid", "", "12. " + pad("a.mid", 42) + QString(7, ' ') + "/x/a.mid"},
+      {1, "  /x/gone.mp3 ", " -- - ", "1. " + pad("gone.mp3", 37) + " -- - " + QString(6, ' ') + "/x/gone.mp3"},
+      {1, "CD Track 12", "", "1. " + pad("CD Track 12", 43) + QString(6, ' ') + "CD 12"},
+      {3, "CD 7", " 4'00\"", "3. " + pad("CD 7", 37) + " 4'00\"" + QString(6, ' ') + "CD 7"},
+      // A bare name goes into the current folder.
+      {1, "a.mid", "", "1. " + pad("a.mid", 43) + QString(6, ' ') + "/x/a.mid"},
+  };
+  for (const auto& c : cases) {
+    const QString got = PlaylistLine::build(c.n, c.xfile, c.xtim, "/x");
+    EXPECT_EQ(got, c.expected) << c.xfile.toStdString();
+    EXPECT_EQ(got.size(), QString::number(c.n).size() + 51 + PlaylistLine::pathOf(got).size());
+  }
+  const QString first = PlaylistLine::build(1, "/m/song.mp3", " 3'05\"", "/x");
+  EXPECT_EQ(first.indexOf("/m/"), 52);  // column 53
+  EXPECT_EQ(PlaylistLine::lengthColumns(first), " 3'05");
+  EXPECT_EQ(PlaylistLine::numberOf(first), "1");
+}
+
+TEST(PlaylistLine, DurationTexts) {
+  EXPECT_EQ(DurationText(0, true), " 0'00\"");
+  EXPECT_EQ(DurationText(185000, true), " 3'05\"");
+  EXPECT_EQ(DurationText(760000, true), "12'40\"");
+  EXPECT_EQ(DurationText(599999, true), " 9'59\"");
+  EXPECT_EQ(DurationText(185000, false), "3'05\"");
+  EXPECT_EQ(DurationText(6000000, true), "100'00\"");
+  EXPECT_EQ(LengthFromClockText(" 3' 05\" "), "3'05\"");
+}
+
+TEST(PlaylistLine, RenumberKeepsLengthOnColumn46) {
+  const QString ten = PlaylistLine::build(10, "/m/ten.mp3", " 3'05\"", "/x");
+  const QString nine = PlaylistLine::renumber(ten, 9);
+  EXPECT_TRUE(nine.startsWith("9. ten.mp3"));
+  EXPECT_EQ(nine.mid(40, 6), " 3'05\"");
+  EXPECT_EQ(nine.indexOf("/m/"), 53);  // the path keeps column 54
+  const QString n99 = PlaylistLine::build(99, "/m/x.mp3", "12'40\"", "/x");
+  const QString n100 = PlaylistLine::renumber(n99, 100);
+  EXPECT_TRUE(n100.startsWith("100. x.mp3"));
+  EXPECT_EQ(n100.mid(40, 6), "12'40\"");
+  EXPECT_EQ(PlaylistLine::pathOf(n100), "/m/x.mp3");
+  // Lines changed outside the program are left alone rather than cut.
+  EXPECT_EQ(PlaylistLine::renumber("garbage", 3), "garbage");
+  EXPECT_EQ(PlaylistLine::renumber("7. short", 3), "7. short");
+}
+
+TEST(PlaylistLine, EmptyLengthLooksAtLengthColumnsOnly) {
+  EXPECT_TRUE(PlaylistLine::hasEmptyLength(PlaylistLine::build(1, "/m/a.mp3", " 0'00\"", "/")));
+  EXPECT_TRUE(PlaylistLine::hasEmptyLength(PlaylistLine::build(1, "/m/a.mp3", " -- - ", "/")));
+  EXPECT_TRUE(PlaylistLine::hasEmptyLength(PlaylistLine::build(1, "/m/a.mp3", "0'00\"", "/")));
+  EXPECT_FALSE(PlaylistLine::hasEmptyLength(PlaylistLine::build(1, "/m/a.mp3", "10'00\"", "/")));
+  EXPECT_FALSE(PlaylistLine::hasEmptyLength(PlaylistLine::build(1, "/m/a.mp3", "30'00\"", "/")));
+  EXPECT_FALSE(PlaylistLine::hasEmptyLength(PlaylistLine::build(1, "/m/0'00\" -- -.mp3", " 1'00\"", "/")));
+}

@@ -1,0 +1,190 @@
+#include <sys/stat.h>
+
+#include "playlist_fixture.h"
+#include "playlist/playlist_files.h"
+#include "playlist/playlist_line.h"
+
+using PlaylistLine::build;
+
+TEST_F(PlaylistTest, AddMeasuresEachKindOfEntry) {
+  const QString a = file("a.mp3", 185000);
+  const QString bad = file("broken.mp3");  // the probe cannot read it
+  probe->tracks[7] = 240000;
+  tm.ChosenFile = "/loaded.mid";
+  host.total = " 3' 05\" ";
+  Aggiungi_Lista(tm, a);
+  Aggiungi_Lista(tm, qvtest::tempPath("gone.mp3"));
+  Aggiungi_Lista(tm, bad);
+  Aggiungi_Lista(tm, "CD Track 7");
+  Aggiungi_Lista(tm, "CD Track 8");
+  Aggiungi_Lista(tm, "/x/Trackxx.cda");  // no track number: added, with no length
+  ASSERT_EQ(model().count(), 6);
+  EXPECT_EQ(model().line(0).mid(40, 6), " 3'05\"");
+  EXPECT_EQ(model().line(1).mid(40, 6), " -- - ");
+  EXPECT_EQ(model().line(2).mid(40, 6), "      ");
+  EXPECT_EQ(model().line(3).mid(40, 6), " 4'00\"");
+  EXPECT_EQ(model().pathAt(3), "CD 7");
+  EXPECT_EQ(model().line(4).mid(40, 6), "      ");
+  // A second add makes the first entry the chosen file; the chosen file takes the main window's time.
+  EXPECT_EQ(tm.ChosenFile, a);
+  Aggiungi_Lista(tm, a);
+  EXPECT_EQ(model().line(6).mid(41, 5), "3'05\"");
+  EXPECT_TRUE(model().buttons.remove && model().buttons.clear && model().buttons.save && model().buttons.next);
+}
+
+TEST_F(PlaylistTest, OnlyRegularFilesAreMeasured) {
+  const QString fifo = qvtest::tempPath("pipe.mp3");
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  QDir().mkpath(qvtest::tempPath("folder.mp3"));
+  Aggiungi_Lista(tm, fifo);
+  Aggiungi_Lista(tm, qvtest::tempPath("folder.mp3"));
+  EXPECT_EQ(probe->calls, 0);
+  EXPECT_EQ(model().line(0).mid(40, 6), " -- - ");
+}
+
+TEST_F(PlaylistTest, TimeLimitedProbeGivesUpOnASlowMeasure) {
+  struct Slow : EntryLengthProbe {
+    std::optional<qint64> fileLengthMs(const QString&) override {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      return 5;
+    }
+    qint64 cdTrackLengthMs(int) override { return 0; }
+  };
+  TimeLimitedProbe limited(std::make_shared<Slow>(), std::chrono::milliseconds(20));
+  EXPECT_FALSE(limited.fileLengthMs("/x").has_value());
+  TimeLimitedProbe patient(std::make_shared<Slow>(), std::chrono::milliseconds(2000));
+  EXPECT_EQ(patient.fileLengthMs("/x"), 5);
+  std::this_thread::sleep_for(std::chrono::milliseconds(350));  // let the first worker end
+}
+
+TEST(MidiLength, TempoMapAndDamagedFiles) {
+  // Format 0, 96 ticks a quarter; tempo 1 s a quarter from tick 0, then 0.5 s from tick 96; end at 192.
+  QByteArray smf("MThd\0\0\0\6\0\0\0\1\0\x60", 14);
+  QByteArray trk;
+  trk += QByteArray("\0\xFF\x51\3\x0F\x42\x40", 7);
+  trk += QByteArray("\0\x90\x3C\x40", 4);
+  trk += QByteArray("\x60\xFF\x51\3\x07\xA1\x20", 7);
+  trk += QByteArray("\x60\x80\x3C\0", 4);
+  trk += QByteArray("\0\xFF\x2F\0", 4);
+  smf += "MTrk";
+  smf += char(0); smf += char(0); smf += char(0); smf += char(trk.size());
+  smf += trk;
+  EXPECT_EQ(MidiFileLengthMs(smf), 1500);
+  EXPECT_FALSE(MidiFileLengthMs("RIFF....").has_value());
+  EXPECT_FALSE(MidiFileLengthMs(smf.left(20)).has_value());  // track cut short
+  QByteArray zeroDivision = smf;
+  zeroDivision[12] = 0; zeroDivision[13] = 0;
+  EXPECT_FALSE(MidiFileLengthMs(zeroDivision).has_value());
+}
+
+TEST_F(PlaylistTest, StoredCopyRoundTripAndBlanking) {
+  for (int i = 0; i < 7; ++i) Aggiungi_Playlist(tm, QString("/m/%1.mp3").arg(i), " 1'00\"", "");
+  Salva_Playlist(tm);
+  EXPECT_EQ(tm.PlaylistSavedCount, 6);
+  model().clear();
+  for (int i = 0; i < 3; ++i) Aggiungi_Playlist(tm, QString("/n/%1.mp3").arg(i), "10'00\"", "");
+  Salva_Playlist(tm);
+  EXPECT_EQ(store->values().value("PLAYLIST/PLAY2"), model().line(2));
+  for (int i = 3; i <= 7; ++i) EXPECT_EQ(store->values().value(QString("PLAYLIST/PLAY%1").arg(i)), "") << i;
+  Carica_Playlist(tm);
+  // Tracks of exactly 10 minutes come back.
+  EXPECT_EQ(paths(), QStringList({"/n/0.mp3", "/n/1.mp3", "/n/2.mp3"}));
+  EXPECT_EQ(tm.PlaylistSavedCount, 3);
+}
+
+TEST_F(PlaylistTest, StoredCopyDropsEmptyLengthsAndStopsAtFirstBlank) {
+  tm.SaveSetting("PLAYLIST", "PLAY0", build(1, "/m/a.mp3", " 1'00\"", "/"));
+  tm.SaveSetting("PLAYLIST", "PLAY1", build(2, "/m/b.mp3", " 0'00\"", "/"));
+  tm.SaveSetting("PLAYLIST", "PLAY2", build(3, "/m/c.mp3", " -- - ", "/"));
+  tm.SaveSetting("PLAYLIST", "PLAY3", build(4, "/m/d.mp3", " 2'00\"", "/"));
+  tm.SaveSetting("PLAYLIST", "PLAY5", build(6, "/m/f.mp3", " 2'00\"", "/"));
+  Carica_Playlist(tm);
+  ASSERT_EQ(model().count(), 2);
+  EXPECT_EQ(PlaylistLine::numberOf(model().line(1)), "4");  // not renumbered
+  tm.PlaylistSavedCount = 9;
+  model().clear();
+  Carica_Playlist(tm);
+  tm.SaveSetting("PLAYLIST", "PLAY0", "");
+  Carica_Playlist(tm);
+  EXPECT_EQ(model().count(), 0);
+  EXPECT_EQ(tm.PlaylistSavedCount, 2);
+}
+
+TEST_F(PlaylistTest, ShutdownCopyFillsAClosedPlaylistWithoutAWindow) {
+  tm.SaveSetting("PLAYLIST", "PLAY0", build(1, "/m/a.mp3", " 1'00\"", "/"));
+  tm.SaveSetting("PLAYLIST", "PLAY1", build(2, "/m/b.mp3", " 1'00\"", "/"));
+  model().loaded = false;
+  Save_Playlist_Registry(tm);
+  EXPECT_TRUE(model().loaded);
+  EXPECT_EQ(model().count(), 2);
+  EXPECT_EQ(store->values().value("PLAYLIST/PLAY1"), build(2, "/m/b.mp3", " 1'00\"", "/"));
+}
+
+TEST_F(PlaylistTest, UnloadStoresAndNextLoadRestores) {
+  Aggiungi_Playlist(tm, "/m/a.mp3", " 1'00\"", "");
+  Playlist_Unload(tm);
+  EXPECT_TRUE(tm.PlaylistSaved);
+  EXPECT_EQ(model().count(), 0);
+  EXPECT_EQ(store->values().value("PLAYLIST/PLAY1"), "");
+  tm.AutoMode = "AUTO";
+  Playlist_Load(tm);
+  EXPECT_EQ(model().count(), 1);  // saved in this run, so read even after a command-line start
+  EXPECT_TRUE(tm.PlayOnSelect);
+}
+
+TEST_F(PlaylistTest, LoadingAFileReplacesOrAppends) {
+  const QString a = file("m/a.mp3", 60000), b = file("m/b.mp3", 60000);
+  const QString pls = file("m/list.pls", -1, "[playlist]\nFile1=a.mp3\nFile2=b.mp3\n");
+  tm.CurrentFile = "/playing.mp3";
+  Aggiungi_Playlist(tm, "/keep.mp3", "", "");
+  EXPECT_FALSE(Carica_Lista(tm, qvtest::tempPath("m/missing.pls"), ""));
+  EXPECT_EQ(model().count(), 1);  // an unreadable file leaves the list alone
+  ASSERT_TRUE(Carica_Lista(tm, pls, "ADD"));
+  Riordina_Lista(tm);
+  EXPECT_EQ(paths(), QStringList({"/keep.mp3", a, b}));
+  EXPECT_EQ(PlaylistLine::numberOf(model().line(2)), "3");
+  tm.AutoMode = "AUTO";
+  ASSERT_TRUE(Carica_Lista(tm, pls, ""));
+  EXPECT_EQ(paths(), QStringList({a, b}));
+  EXPECT_EQ(tm.AutoMode, "");
+  EXPECT_EQ(model().selected(), 0);
+  EXPECT_TRUE(tm.PlayOnSelect);
+  EXPECT_TRUE(host.opened.empty());  // something is loaded: selecting does not play
+  EXPECT_FALSE(Carica_Lista(tm, file("m/a.txt"), ""));
+}
+
+TEST_F(PlaylistTest, LoadingWhileNothingIsLoadedPlaysTheFirstEntry) {
+  const QString a = file("a.mp3", 60000);
+  const QString m3u = file("l.m3u", -1, QFile::encodeName(a) + "\n");
+  ASSERT_TRUE(Carica_Lista(tm, m3u, ""));
+  ASSERT_EQ(host.opened.size(), 1u);
+  EXPECT_EQ(host.opened[0].first, a);
+}
+
+TEST_F(PlaylistTest, ClearingDuringALoadEndsIt) {
+  struct ClearingHost : FakeHost {
+    Techmod2* t = nullptr;
+    int yields = 0;
+    void yield() override {
+      if (++yields == 2) Playlist_Of(*t).clear();
+    }
+  } h;
+  h.t = &tm;
+  model().setHost(&h);
+  QByteArray body;
+  for (int i = 0; i < 10; ++i) body += "/m/" + QByteArray::number(i) + ".mp3\n";
+  ASSERT_TRUE(Carica_Lista(tm, file("l.pll", -1, body), ""));
+  EXPECT_EQ(model().count(), 0);
+  EXPECT_FALSE(model().reading);
+}
+
+TEST_F(PlaylistTest, SaveWritesWholeFileInEachFormat) {
+  Aggiungi_Playlist(tm, "/m/a.mp3", " 3'05\"", "");
+  const QString target = qvtest::tempPath("out.txt");
+  ASSERT_TRUE(Salva_Lista(tm, target));
+  QFile f(target + ".PLL");
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), "/m/a.mp3\r\n");
+  EXPECT_FALSE(QFile::exists(target));
+  EXPECT_FALSE(Salva_Lista(tm, file("plain") + "/x.pls"));
+}

@@ -1,0 +1,86 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "app/techmod2.h"
+#include "playlist/playlist_model.h"
+#include "playlist/playlist_ops.h"
+#include "support/test_env.h"
+
+struct FakeHost : PlaylistHost {
+  std::vector<std::pair<QString, QString>> opened;
+  QString total;
+  int repeatShown = 0;
+  Techmod2* tm = nullptr;
+  void openMediaFile(const QString& path, const QString& mode) override {
+    opened.emplace_back(path, mode);
+    if (tm) {
+      tm->CurrentFile = path;
+      tm->OpenInProgress = false;
+    }
+  }
+  QString totalTimeText() const override { return total; }
+  void showRepeat(bool) override { ++repeatShown; }
+  void yield() override {}
+};
+
+struct FakeProbe : EntryLengthProbe {
+  std::map<QString, qint64> files;
+  std::map<int, qint64> tracks;
+  int calls = 0;
+  std::optional<qint64> fileLengthMs(const QString& path) override {
+    ++calls;
+    auto it = files.find(path);
+    if (it == files.end()) return std::nullopt;
+    return it->second;
+  }
+  qint64 cdTrackLengthMs(int track) override {
+    auto it = tracks.find(track);
+    return it == tracks.end() ? 0 : it->second;
+  }
+};
+
+class PlaylistTest : public ::testing::Test {
+ protected:
+  Techmod2 tm;
+  FakeHost host;
+  std::shared_ptr<FakeProbe> probe = std::make_shared<FakeProbe>();
+  FakeMessageBoxes* boxes = nullptr;
+  MemorySettingsStore* store = nullptr;
+
+  void SetUp() override {
+    auto s = std::make_unique<MemorySettingsStore>();
+    store = s.get();
+    tm.settings = std::move(s);
+    auto b = std::make_unique<FakeMessageBoxes>();
+    boxes = b.get();
+    tm.messageBoxes = std::move(b);
+    host.tm = &tm;
+    model().setHost(&host);
+    model().setProbe(probe);
+    model().loaded = true;
+  }
+  PlaylistModel& model() { return Playlist_Of(tm); }
+  // A file on disk, with a length known to the probe when ms >= 0.
+  QString file(const QString& rel, qint64 ms = -1, const QByteArray& bytes = "x") {
+    const QString p = qvtest::tempPath(rel);
+    QFile f(p);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    f.close();
+    if (ms >= 0) probe->files[p] = ms;
+    return p;
+  }
+  QStringList paths() const {
+    QStringList out;
+    for (int i = 0; i < Playlist_Of(const_cast<Techmod2&>(tm)).count(); ++i)
+      out << Playlist_Of(const_cast<Techmod2&>(tm)).pathAt(i);
+    return out;
+  }
+};

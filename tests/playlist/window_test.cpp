@@ -1,0 +1,195 @@
+#include <QApplication>
+#include <QListView>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QKeyEvent>
+#include <QToolButton>
+
+#include "app/twips.h"
+#include "playlist/playlist_line.h"
+#include "playlist/techpll.h"
+#include "playlist_fixture.h"
+
+struct WindowHost : FakeHost {
+  int altKeys = 0, pauses = 0, plays = 0;
+  bool latched = false, enabled = true;
+  QWidget* main = nullptr;
+  QWidget* mainWindow() const override { return main; }
+  void altKey(int) override { ++altKeys; }
+  void pause() override { ++pauses; }
+  void play() override { ++plays; }
+  void showPlaylistButtons(bool l, bool e) override { latched = l; enabled = e; }
+};
+
+class WindowTest : public PlaylistTest {
+ protected:
+  WindowHost wh;
+  QWidget mainWin;
+  void SetUp() override {
+    PlaylistTest::SetUp();
+    wh.tm = &tm;
+    wh.main = &mainWin;
+    mainWin.setGeometry(100, 100, twips::toPx(5355), twips::toPx(1800));
+    model().setHost(&wh);
+    model().loaded = false;
+  }
+  void TearDown() override {
+    if (TechPLL* w = TechPLL::instance()) delete w;
+  }
+  TechPLL* openWindow() {
+    cmdPlayList_Click(tm);
+    return TechPLL::instance();
+  }
+};
+
+TEST_F(WindowTest, OpensBelowTheMainWindowWithItsLayoutAndRestoresTheCopy) {
+  tm.SaveSetting("PLAYLIST", "PLAY0", PlaylistLine::build(1, "/m/a.mp3", " 1'00\"", "/"));
+  TechPLL* w = openWindow();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(tm.PlaylistShown);
+  EXPECT_TRUE(wh.latched && wh.enabled);
+  EXPECT_EQ(w->size(), twips::sizePx(5355, 3360));
+  EXPECT_EQ(w->pos(), QPoint(100, 100 + twips::toPx(1800) + twips::toPx(60)));
+  EXPECT_EQ(w->cmdLoad->geometry(), twips::rectPx(4457, 2940, 800, 285));
+  EXPECT_EQ(w->cmdAdd->text(), "ADD");
+  EXPECT_EQ(w->cmdAdd->toolTip(), " Add a File to playlist ");
+  EXPECT_EQ(w->ListPlay->model()->rowCount(), 1);
+  EXPECT_TRUE(w->cmdRemove->isEnabled());
+  EXPECT_FALSE(w->cmdNext->isEnabled());
+  EXPECT_TRUE(tm.PlayOnSelect);
+  EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
+}
+
+TEST_F(WindowTest, ClosingStoresTheListAndEndsTheWindowButNotTheModel) {
+  TechPLL* w = openWindow();
+  Aggiungi_Playlist(tm, "/m/a.mp3", " 1'00\"", "");
+  w->cmdExit_Click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(TechPLL::instance(), nullptr);
+  EXPECT_FALSE(tm.PlaylistShown);
+  EXPECT_TRUE(tm.PlaylistSaved);
+  EXPECT_FALSE(wh.latched);
+  EXPECT_EQ(store->values().value("PLAYLIST/PLAY0"), PlaylistLine::build(1, "/m/a.mp3", " 1'00\"", "/"));
+  // The playlist still answers after its window is gone.
+  Play_Next(tm);
+  EXPECT_EQ(model().count(), 1);
+}
+
+TEST_F(WindowTest, RollUpAndDown) {
+  TechPLL* w = openWindow();
+  w->Form_DblClick();
+  EXPECT_TRUE(tm.PlaylistRolledUp);
+  EXPECT_EQ(w->size(), twips::sizePx(1830, 300));
+  EXPECT_EQ(w->cmdExit->x(), twips::toPx(1830 - twips::fromPx(w->cmdExit->width()) - 70));
+  w->cmdExit_Click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  w = openWindow();  // reopens full size, still flagged rolled up
+  EXPECT_EQ(w->size(), twips::sizePx(5355, 3360));
+  w->Form_DblClick();
+  EXPECT_FALSE(tm.PlaylistRolledUp);
+  EXPECT_EQ(w->size(), twips::sizePx(5355, 3360));
+}
+
+TEST(WindowPlacement, ClampsAndUnrolls) {
+  const QSize screen(15000, 9000), win(5355, 3360);
+  EXPECT_EQ(Clamp_Window_Position({14000, 8000}, win, screen), QPoint(15000 - 5355, 9000 - 3360));
+  EXPECT_EQ(Clamp_Window_Position({-50, -10}, win, screen), QPoint(0, 0));
+  EXPECT_EQ(Clamp_Window_Position({100, 100}, win, QSize(3000, 2000)), QPoint(0, 0));
+  EXPECT_EQ(Unroll_Position({14000, 100}, win, screen), QPoint(15000 - 5355, 100));
+  EXPECT_EQ(Unroll_Position({-200, -300}, win, screen), QPoint(-200, -300));
+}
+
+TEST_F(WindowTest, CaptionDragDetachesAndTheMainWindowNoLongerDrags) {
+  TechPLL* w = openWindow();
+  const QPoint start = w->pos();
+  w->Punto_Inizio(QPoint(twips::fromPx(start.x() + 10), twips::fromPx(start.y() + 5)));
+  w->Punto_Fine(QPoint(twips::fromPx(start.x() + 40), twips::fromPx(start.y() + 25)));
+  EXPECT_TRUE(tm.PlaylistDetached);
+  EXPECT_EQ(w->pos(), start + QPoint(30, 20));
+  mainWin.move(0, 0);
+  Playlist_Follow_Main(tm, &mainWin);
+  EXPECT_EQ(w->pos(), start + QPoint(30, 20));
+  tm.PlaylistDetached = false;
+  Playlist_Follow_Main(tm, &mainWin);
+  EXPECT_EQ(w->pos(), QPoint(0, twips::toPx(1800 + 60)));
+}
+
+TEST_F(WindowTest, KeysAndPopup) {
+  TechPLL* w = openWindow();
+  const QString a = file("k/a.mp3", 1000);
+  Aggiungi_Playlist(tm, a, "", "");
+  Aggiungi_Playlist(tm, "/m/b.mp3", "", "");
+  EXPECT_FALSE(w->Form_KeyDown(Qt::Key_Space, Qt::NoModifier));  // nothing loaded: not consumed
+  EXPECT_FALSE(w->Form_KeyDown(Qt::Key_P, Qt::AltModifier));
+  EXPECT_EQ(wh.altKeys, 1);
+  tm.CurrentFile = "/playing.mp3";
+  EXPECT_TRUE(w->Form_KeyDown(Qt::Key_Space, Qt::NoModifier));
+  EXPECT_EQ(wh.pauses, 1);
+  w->preparePopup();  // nothing selected: only Add, as the default
+  EXPECT_FALSE(w->QMOpen->isEnabled());
+  EXPECT_EQ(w->QMPopup->defaultAction(), w->QMAdd);
+  Select_Entry(tm, 0);
+  EXPECT_EQ(w->ListPlay->currentIndex().row(), 0);
+  EXPECT_TRUE(w->VScroll1->isEnabled());
+  w->preparePopup();
+  EXPECT_EQ(w->QMPopup->defaultAction(), w->QMOpen);
+  EXPECT_TRUE(w->Form_KeyDown(Qt::Key_Return, Qt::NoModifier));
+  ASSERT_EQ(wh.opened.size(), 1u);
+  EXPECT_EQ(wh.opened[0].first, a);
+  // Ctrl+R at key release, sent where keys arrive first.
+  Select_Entry(tm, 0);
+  QWidget* target = w->focusWidget() ? w->focusWidget() : w;
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_R, Qt::ControlModifier);
+  QCoreApplication::sendEvent(target, &release);
+  EXPECT_EQ(model().count(), 1);
+  EXPECT_EQ(PlaylistLine::numberOf(model().line(0)), "2");
+}
+
+TEST_F(WindowTest, UserSelectionRunsTheClickHandlingAndTheBarMoves) {
+  TechPLL* w = openWindow();
+  for (int i = 0; i < 3; ++i) Aggiungi_Playlist(tm, QString("/m/%1.mp3").arg(i), "", "");
+  tm.CurrentFile = "/playing.mp3";
+  w->ListPlay->setCurrentIndex(model().index(2));
+  EXPECT_EQ(tm.MoveIndex, 2);
+  EXPECT_EQ(w->VScroll1->value(), 2);
+  w->VScroll1->setValue(1);
+  EXPECT_EQ(model().pathAt(1), "/m/2.mp3");
+  EXPECT_EQ(w->ListPlay->currentIndex().row(), 1);
+}
+
+TEST_F(WindowTest, DropsFromTheFileManager) {
+  TechPLL* w = openWindow();
+  const QString a = file("dr/a.mp3", 1000);
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(a), QUrl("http://example.org/x.mp3")});
+  w->Form_OLEDragDrop(&mime);
+  EXPECT_EQ(paths(), QStringList({a}));
+}
+
+TEST_F(WindowTest, ClosingTheWindowDuringALoadStopsTheLoadSafely) {
+  struct ClosingHost : WindowHost {
+    void yield() override {
+      if (Playlist_Of(*tm).reading && Playlist_Of(*tm).count() == 2)
+        if (TechPLL* w = TechPLL::instance()) w->cmdExit_Click();
+    }
+  } closing;
+  closing.tm = &tm;
+  closing.main = &mainWin;
+  model().setHost(&closing);
+  QByteArray body;
+  for (int i = 0; i < 20; ++i) body += "/m/" + QByteArray::number(i) + ".mp3\n";
+  const QString pll = file("cl/list.pll", -1, body);
+  auto dialogs = std::make_unique<FakeFileDialogs>();
+  dialogs->answers.push_back({true, {pll}, 0});
+  tm.fileDialogs = std::move(dialogs);
+  TechPLL* w = openWindow();
+  w->cmdLoad->click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(TechPLL::instance(), nullptr);
+  EXPECT_EQ(model().count(), 0);
+  EXPECT_FALSE(model().reading);
+  EXPECT_TRUE(tm.PlaylistSaved);  // what had been read when it closed was stored
+  EXPECT_FALSE(store->values().value("PLAYLIST/PLAY0").isEmpty());
+}
