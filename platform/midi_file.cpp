@@ -125,11 +125,15 @@ TrackResult parseTrack(const uint8_t* p, const uint8_t* end, MidiTrack& track) {
     }
     e.status = status;
     e.dataOffset = uint32_t(track.data.size());
+    if (e.isEndOfTrack()) {
+      // Anything after it is no part of the track; an end-of-track carries no bytes.
+      track.events.push_back(e);
+      return r;
+    }
     e.dataLength = len;
     track.data.insert(track.data.end(), p, p + len);
     p += len;
     track.events.push_back(e);
-    if (e.isEndOfTrack()) return r;  // anything after it is no part of the track
   }
   if (!r.damaged) {
     r.damaged = true;
