@@ -24,8 +24,20 @@ bool isNumber(const QString& s, int* value) {
 
 }  // namespace
 
+namespace {
+TrackPanel* g_current = nullptr;
+}
+
 TrackPanel::TrackPanel(Techmod2& tm, TrackGrid& grid, MidiEventSink& port, TrackPanelHost& host)
-    : tm_(tm), grid_(grid), port_(port), host_(host) {}
+    : tm_(tm), grid_(grid), port_(port), host_(host) {
+  g_current = this;
+}
+
+TrackPanel::~TrackPanel() {
+  if (g_current == this) g_current = nullptr;
+}
+
+TrackPanel* TrackPanel::current() { return g_current; }
 
 // --- messages --------------------------------------------------------------------------------
 
@@ -55,8 +67,12 @@ bool TrackPanel::anyRowOn() const {
 // --- opening a song --------------------------------------------------------------------------
 
 void TrackPanel::prepareForSong(bool keepSettings) {
+  const Change change(*this);
   tm_.SelectedRow = -1;
   tm_.VolumeChannel = -1;
+  tm_.SongReady = false;
+  tm_.LyricsText.clear();
+  tm_.CopyrightText.clear();
   if (keepSettings) return;
   c_.saveEnabled = c_.applyEnabled = c_.playAllEnabled = c_.muteAllEnabled = c_.midiOutEnabled = false;
   c_.transposeEnabled = false;
@@ -65,6 +81,7 @@ void TrackPanel::prepareForSong(bool keepSettings) {
 }
 
 void TrackPanel::afterScan() {
+  const Change change(*this);
   tm_.VolumeChannel = -1;
   for (int ch = 1; ch <= 16; ++ch) {
     if (volumeOf(ch) != -1) {
@@ -78,6 +95,7 @@ void TrackPanel::afterScan() {
 // --- the grid --------------------------------------------------------------------------------
 
 void TrackPanel::gridClick(int r, int col) {
+  const Change change(*this);
   if (!grid_.isChannelRow(r)) return;  // the header row holds no channel
   TrackGridRow& row = grid_.row(r);
   const int ch = row.channel;
@@ -152,6 +170,7 @@ void TrackPanel::gridClick(int r, int col) {
 }
 
 void TrackPanel::selectTrackRow(int n, bool shift, bool fromPicker) {
+  const Change change(*this);
   if (fromPicker) {
     tm_.InstrumentApply = true;
     host_.commitInstrumentPicker();
@@ -162,11 +181,13 @@ void TrackPanel::selectTrackRow(int n, bool shift, bool fromPicker) {
 }
 
 void TrackPanel::gridScroll(int topRow) {
+  const Change change(*this);
   grid_.TopRow = std::max(1, topRow);
   grid_.refreshLamps();
 }
 
 void TrackPanel::applyInstrument(int p) {
+  const Change change(*this);
   if (!tm_.InstrumentApply || !IsDataValue(p)) return;
   const int r = tm_.SelectedRow;
   if (!grid_.isChannelRow(r)) return;
@@ -186,6 +207,7 @@ void TrackPanel::applyInstrument(int p) {
 // --- controls --------------------------------------------------------------------------------
 
 void TrackPanel::setVolumeSlider(int value) {
+  const Change change(*this);
   const int v = std::clamp(value, 0, kVolumeMax);
   if (v == c_.volume) return;
   c_.volume = v;
@@ -202,6 +224,7 @@ void TrackPanel::onVolumeChanged(int v) {
 }
 
 void TrackPanel::setTransposeBar(int value) {
+  const Change change(*this);
   const int v = std::clamp(value, -kTransposeRange, kTransposeRange);
   if (v == c_.transpose) return;
   c_.transpose = v;
@@ -223,6 +246,7 @@ void TrackPanel::onTransposeChanged(int v) {
 }
 
 void TrackPanel::setSpeedBar(int value) {
+  const Change change(*this);
   const int v = std::clamp(value, -kSpeedRange, kSpeedRange);
   if (v == c_.speed) return;
   c_.speed = v;
@@ -237,7 +261,10 @@ void TrackPanel::onSpeedChanged(int v) {
   if (tm_.KeyboardShown) host_.focusKeyboard();
 }
 
-void TrackPanel::showSpeedFactor() { c_.speedLabel = SpeedFactorText(tm_.SpeedFactor); }
+void TrackPanel::showSpeedFactor() {
+  const Change change(*this);
+  c_.speedLabel = SpeedFactorText(tm_.SpeedFactor);
+}
 
 double TrackPanel::SpeedFactorOf(int v) {
   if (v >= 1) return 1.0 + v / 100.0;
@@ -253,6 +280,7 @@ QString TrackPanel::SpeedFactorText(double factor) {
 // --- buttons ---------------------------------------------------------------------------------
 
 void TrackPanel::transposeAll() {
+  const Change change(*this);
   const int t = std::clamp(tm_.TransposeValue, -kTransposeRange, kTransposeRange);
   for (int r = 1; r < grid_.Rows(); ++r) {
     TrackGridRow& x = grid_.row(r);
@@ -265,6 +293,7 @@ void TrackPanel::transposeAll() {
 }
 
 void TrackPanel::playAll() {
+  const Change change(*this);
   tm_.ChannelsMuted = false;
   for (int ch = 1; ch <= 16; ++ch) {
     const int v = volumeOf(ch);
@@ -277,6 +306,7 @@ void TrackPanel::playAll() {
 }
 
 void TrackPanel::muteAll() {
+  const Change change(*this);
   tm_.ChannelsMuted = true;
   for (int ch = 1; ch <= 16; ++ch) {
     sendVolume(ch, 0);
@@ -290,6 +320,7 @@ void TrackPanel::muteAll() {
 }
 
 void TrackPanel::reset() {
+  const Change change(*this);
   setTransposeBar(0);
   setSpeedBar(0);
   ChannelStateTable& cs = tm_.ChannelState;
@@ -320,6 +351,7 @@ void TrackPanel::reset() {
 }
 
 bool TrackPanel::apply(double sliderValue, double sliderMax) {
+  const Change change(*this);
   if (!tm_.TracksModified && tm_.ActiveDeviceId == tm_.ChosenDeviceId) return false;
   double start = 0.0;
   if (sliderMax > 0 && sliderValue > 0) start = std::min(sliderValue / sliderMax, 1.0) * tm_.MediaLengthMs;
@@ -332,4 +364,19 @@ bool TrackPanel::apply(double sliderValue, double sliderMax) {
 int FunctionKeyNumber(int qtKey, int lastKey) {
   const int n = qtKey - int(Qt::Key_F1) + 1;
   return n >= 1 && n <= std::min(lastKey, 16) ? n : 0;
+}
+
+void Select_Track_Row(Techmod2& tm, int n, int shift, bool fromPicker) {
+  TrackPanel* panel = TrackPanel::current();
+  if (!panel || &panel->techmod() != &tm) return;
+  panel->selectTrackRow(n, shift > 0, fromPicker);
+}
+
+bool Track_Row_Key(Techmod2& tm, int qtKey, bool anyModifier, int lastKey, bool mainWindow, bool fromPicker) {
+  if (!tm.TrackPanelShown) return false;
+  const int n = FunctionKeyNumber(qtKey, lastKey);
+  if (n == 0) return false;
+  if (mainWindow && n == 1 && anyModifier) return false;
+  Select_Track_Row(tm, n, anyModifier ? 1 : 0, fromPicker);
+  return true;
 }

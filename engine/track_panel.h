@@ -9,6 +9,7 @@
 // The panel keeps the state of its own controls (slider, bars, labels, enabled buttons) so that
 // a thin window can mirror it and tests can read it.
 #include <QString>
+#include <functional>
 
 #include "engine/track_grid.h"
 #include "engine/track_panel_host.h"
@@ -44,6 +45,17 @@ class TrackPanel {
   static constexpr int kDefaultVolume = 80;  // a channel with no usable volume gets this on a click
 
   TrackPanel(Techmod2& tm, TrackGrid& grid, MidiEventSink& port, TrackPanelHost& host);
+  ~TrackPanel();
+  TrackPanel(const TrackPanel&) = delete;
+  TrackPanel& operator=(const TrackPanel&) = delete;
+
+  // The panel of the run (the last one made that still exists), for the function keys of every
+  // window; null when there is none.
+  static TrackPanel* current();
+
+  // Called once after every command, also one run from outside the panel's window (function
+  // keys, the instrument picker), so that the window can mirror the new state.
+  void setChangeListener(std::function<void()> listener) { listener_ = std::move(listener); }
 
   Techmod2& techmod() { return tm_; }
   TrackGrid& grid() { return grid_; }
@@ -52,8 +64,9 @@ class TrackPanel {
   const TrackPanelControls& controls() const { return c_; }
 
   // --- opening a song ---
-  // Before a song is loaded: SelectedRow and VolumeChannel -1; unless the settings are kept, the
-  // buttons and the transposition bar are disabled and the grid is emptied.
+  // Before a song is loaded: SelectedRow and VolumeChannel -1, SongReady false, the song texts
+  // empty; unless the settings are kept, the buttons and the transposition bar are disabled and
+  // the grid is emptied. (With the settings kept no scan follows: the caller sets SongReady.)
   void prepareForSong(bool keepSettings);
   // After the song scan: the slider shows the first channel volume known, bound to no channel;
   // Save, Play All, Mute All and MIDI Out are enabled.
@@ -107,14 +120,36 @@ class TrackPanel {
   int16_t& volumeOf(int ch);
   bool anyRowOn() const;
 
+  // Notifies the listener when the outermost command ends.
+  struct Change {
+    explicit Change(TrackPanel& p) : p_(p) { ++p_.depth_; }
+    ~Change() {
+      if (--p_.depth_ == 0 && p_.listener_) p_.listener_();
+    }
+    TrackPanel& p_;
+  };
+
   Techmod2& tm_;
   TrackGrid& grid_;
   MidiEventSink& port_;
   TrackPanelHost& host_;
   TrackPanelControls c_;
+  std::function<void()> listener_;
+  int depth_ = 0;
 };
 
 // The number n of a function key (Qt::Key_F1.. gives 1..) for selectTrackRow; 0 for any other
 // key and past `lastKey`, the highest function key the window passes on (16, or 12 in the
 // keyboard window).
 int FunctionKeyNumber(int qtKey, int lastKey = 16);
+
+// A function key from any window while the track panel is open: row n (n + 12 with `shift`
+// above 0) of the current panel switches on or off and is selected. `fromPicker` first applies
+// the instrument picker's selection.
+void Select_Track_Row(Techmod2& tm, int n, int shift, bool fromPicker);
+
+// The function keys as every window passes them on: while tm.TrackPanelShown, F1..F`lastKey`
+// select rows through Select_Track_Row (in the main window F1 only without a modifier, since
+// Alt+F1 opens help there). True when the key was used.
+bool Track_Row_Key(Techmod2& tm, int qtKey, bool anyModifier, int lastKey, bool mainWindow,
+                   bool fromPicker = false);

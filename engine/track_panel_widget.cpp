@@ -139,48 +139,42 @@ TrackPanelWidget::TrackPanelWidget(TrackPanel& panel, QWidget* parent) : QWidget
 
   connect(grid_, &QTableWidget::cellClicked, this, [this](int row, int col) {
     panel_.gridClick(row + 1, col);
-    afterCommand();
   });
   connect(grid_, &QTableWidget::cellDoubleClicked, this, [this](int, int) { resetColumnWidths(); });
   connect(grid_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
     panel_.gridScroll(v + 1);
-    afterCommand();
   });
   connect(slidVol_, &QSlider::valueChanged, this, [this](int v) {
     panel_.setVolumeSlider(v);
-    afterCommand();
   });
   connect(scrTrans_, &QScrollBar::valueChanged, this, [this](int v) {
     panel_.setTransposeBar(v);
-    afterCommand();
   });
   connect(scrSpeed_, &QScrollBar::valueChanged, this, [this](int v) {
     panel_.setSpeedBar(v);
-    afterCommand();
   });
   connect(cmdAll_, &QPushButton::clicked, this, [this] {
     panel_.playAll();
-    afterCommand();
   });
   connect(cmdNone_, &QPushButton::clicked, this, [this] {
     panel_.muteAll();
-    afterCommand();
   });
   connect(cmdTranspAll_, &QPushButton::clicked, this, [this] {
     panel_.transposeAll();
-    afterCommand();
   });
   connect(cmdZero_, &QPushButton::clicked, this, [this] {
     panel_.reset();
-    afterCommand();
     scrSpeed_->setFocus();
   });
   connect(cmdApply_, &QPushButton::clicked, this, &TrackPanelWidget::applyClicked);
   connect(cmdQMDD_, &QPushButton::clicked, this, &TrackPanelWidget::midiOutClicked);
   connect(cmdSave_, &QPushButton::clicked, this, &TrackPanelWidget::saveClicked);
 
+  panel_.setChangeListener([this] { refresh(); });
   refresh();
 }
+
+TrackPanelWidget::~TrackPanelWidget() { panel_.setChangeListener({}); }
 
 void TrackPanelWidget::resetColumnWidths() {
   for (int c = 0; c < TrackGrid::kColumns; ++c)
@@ -215,8 +209,6 @@ void TrackPanelWidget::setTooltips(const Techmod2& tm, bool on) {
   tip(cmdTranspAll_, 10740, "Apply Transpose to All Tracks");
   tip(slidVol_, 10750, "Volume of the Selected Track");
 }
-
-void TrackPanelWidget::afterCommand() { refresh(); }
 
 void TrackPanelWidget::refreshGrid() {
   const TrackGrid& g = panel_.grid();

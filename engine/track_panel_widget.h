@@ -38,6 +38,7 @@ class TrackPanelWidget : public QWidget {
   static constexpr int kHeightTw = 2280;
 
   explicit TrackPanelWidget(TrackPanel& panel, QWidget* parent = nullptr);
+  ~TrackPanelWidget() override;
 
   // Mirrors the grid rows, the lamps and every control's value, label and enabled state.
   void refresh();
@@ -77,7 +78,6 @@ class TrackPanelWidget : public QWidget {
 
  private:
   void refreshGrid();
-  void afterCommand();
 
   TrackPanel& panel_;
   QTableWidget* grid_ = nullptr;
