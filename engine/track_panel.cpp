@@ -353,6 +353,14 @@ void TrackPanel::reset() {
 bool TrackPanel::apply(double sliderValue, double sliderMax) {
   const Change change(*this);
   if (!tm_.TracksModified && tm_.ActiveDeviceId == tm_.ChosenDeviceId) return false;
+  // A second Apply while the restart still rebuilds the queue (it may let the event loop run)
+  // is ignored rather than started on top of it.
+  if (restarting_) return false;
+  restarting_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{restarting_};
   double start = 0.0;
   if (sliderMax > 0 && sliderValue > 0) start = std::min(sliderValue / sliderMax, 1.0) * tm_.MediaLengthMs;
   if (!std::isfinite(start) || start < 0) start = 0.0;

@@ -98,7 +98,7 @@ class TrackPanel {
   void muteAll();
   void reset();
   // Restarts from the position slider's fraction of the medium when a track change or a device
-  // change is pending; false when nothing was pending.
+  // change is pending; false when nothing was pending or a restart is still running.
   bool apply(double sliderValue, double sliderMax);
   // Double-clicks on the value labels: back to 0.
   void transposeLabelDoubleClick() { setTransposeBar(0); }
@@ -136,6 +136,7 @@ class TrackPanel {
   TrackPanelControls c_;
   std::function<void()> listener_;
   int depth_ = 0;
+  bool restarting_ = false;
 };
 
 // The number n of a function key (Qt::Key_F1.. gives 1..) for selectTrackRow; 0 for any other

@@ -173,3 +173,19 @@ TEST(SongScan, TextsAreGatheredAndASongWithoutTracksStaysUnfinished) {
     EXPECT_EQ(r.texts.copyrightText, " No Copyright Info founded ...");
   }
 }
+
+TEST(SongScan, ADamagedTrackKeepsWhatWasReadAndTheNextTrackIsRead) {
+  TrackBytes t1 = programs({1});
+  TrackBytes t2;
+  t2.program(0, 2, 7).raw({0x00, 0xFF, 0x03, 0x7F, 'x'});  // a name claiming 127 bytes, cut off
+  TrackBytes t3 = programs({3});
+  QByteArray bytes = qvtest::header(1, 3, 480);
+  bytes += qvtest::chunk("MTrk", t1.data);
+  bytes += qvtest::chunk("MTrk", t2.data);
+  bytes += qvtest::chunk("MTrk", t3.data);
+  PanelFixture f({});
+  ASSERT_TRUE(f.song.LoadBytes(bytes.constData(), bytes.size()));
+  ASSERT_TRUE(f.song.damaged());
+  f.scan();
+  EXPECT_EQ(f.channels(), (std::vector<int>{1, 2, 3}));
+}

@@ -279,3 +279,25 @@ TEST(TrackPanel, FunctionKeysFromAnyWindowReachTheCurrentPanel) {
   Select_Track_Row(other, 1, 0, false);  // another program state has no panel
   EXPECT_EQ(f.tm.SelectedRow, 2);
 }
+
+TEST(TrackPanel, ASecondApplyDuringTheRestartIsIgnored) {
+  struct NestingHost : qvtest::RecordingHost {
+    TrackPanel* panel = nullptr;
+    void restart(double startMs) override {
+      RecordingHost::restart(startMs);
+      EXPECT_FALSE(panel->apply(10, 100));  // e.g. a click handled while the queue is rebuilt
+    }
+  };
+  Techmod2 tm;
+  tm.settings = std::make_unique<MemorySettingsStore>();
+  TrackGrid grid;
+  qvtest::RecordingPort port;
+  NestingHost host;
+  TrackPanel panel(tm, grid, port, host);
+  host.panel = &panel;
+  tm.TracksModified = true;
+  tm.MediaLengthMs = 1000;
+  EXPECT_TRUE(panel.apply(50, 100));
+  EXPECT_EQ(host.restarts, (std::vector<double>{500.0}));
+  EXPECT_TRUE(panel.apply(20, 100));  // and Apply works again afterwards
+}
