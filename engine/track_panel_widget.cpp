@@ -76,8 +76,11 @@ TrackPanelWidget::TrackPanelWidget(TrackPanel& panel, QWidget* parent) : QWidget
   grid_->setGeometry(rectPx(120, 90, 4575, 2120));
   grid_->setFont(QFont(QStringLiteral("Arial"), 8));
   grid_->verticalHeader()->hide();
+  grid_->verticalHeader()->setMinimumSectionSize(1);
+  grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   grid_->verticalHeader()->setDefaultSectionSize(twips::toPx(kRowPitchTw));
   grid_->horizontalHeader()->setFixedHeight(twips::toPx(kRowPitchTw));
+  grid_->horizontalHeader()->setMinimumSectionSize(1);
   grid_->horizontalHeader()->setSectionsClickable(false);
   grid_->horizontalHeader()->setHighlightSections(false);
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -214,8 +217,12 @@ void TrackPanelWidget::refreshGrid() {
   const TrackGrid& g = panel_.grid();
   const QSignalBlocker block(grid_);
   const QSignalBlocker blockScroll(grid_->verticalScrollBar());
-  grid_->setStyleSheet(gridStyle(g.finished));
-  grid_->setShowGrid(g.finished);
+  if (styledFinished_ != int(g.finished)) {
+    // Restyling is costly; it happens only when the grid is emptied or finished.
+    styledFinished_ = int(g.finished);
+    grid_->setStyleSheet(gridStyle(g.finished));
+    grid_->setShowGrid(g.finished);
+  }
   const int rows = g.Rows() - 1;
   if (grid_->rowCount() != rows) grid_->setRowCount(rows);
   for (int r = 1; r <= rows; ++r) {
@@ -233,9 +240,9 @@ void TrackPanelWidget::refreshGrid() {
       item->setTextAlignment(Qt::Alignment(left ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter);
     }
   }
-  if (rows > 0 && grid_->verticalScrollBar()->value() != g.TopRow - 1) {
-    grid_->verticalScrollBar()->setValue(g.TopRow - 1);
-  }
+  // Scrolled by whole rows: the bar's value is the first row shown.
+  if (g.isChannelRow(g.TopRow) && grid_->verticalScrollBar()->value() != g.TopRow - 1)
+    grid_->scrollToItem(grid_->item(g.TopRow - 1, 0), QAbstractItemView::PositionAtTop);
   const int sel = panel_.techmod().SelectedRow;
   if (g.isChannelRow(sel) && grid_->currentRow() != sel - 1)
     grid_->setCurrentCell(sel - 1, std::max(0, grid_->currentColumn()));

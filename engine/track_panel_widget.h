@@ -99,4 +99,5 @@ class TrackPanelWidget : public QWidget {
   QPushButton* cmdNone_ = nullptr;
   QPushButton* cmdQMDD_ = nullptr;
   QPushButton* cmdSave_ = nullptr;
+  int styledFinished_ = -1;
 };

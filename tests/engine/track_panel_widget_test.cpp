@@ -81,3 +81,23 @@ TEST(TrackPanelWidget, SpaceDoesNotPressApplyOrMuteAll) {
   EXPECT_EQ(applied, 0);
   EXPECT_TRUE(f.port.sent.empty());
 }
+
+TEST(TrackPanelWidget, AFunctionKeyScrollsTheChosenRowIntoView) {
+  TrackBytes t;
+  for (int ch = 1; ch <= 16; ++ch)
+    if (ch != 10) t.program(0, ch, ch);
+  t.end();
+  PanelFixture f({t});
+  f.scan();
+  TrackPanelWidget w(f.panel);
+  w.show();
+  QCoreApplication::processEvents();
+  f.tm.TrackPanelShown = true;
+  ASSERT_TRUE(Track_Row_Key(f.tm, Qt::Key_F3, true, 16, true));  // row 15, through the panel
+  EXPECT_EQ(w.grid()->item(14, 0)->text(), "");
+  EXPECT_EQ(w.grid()->verticalScrollBar()->value(), f.grid.TopRow - 1);  // the first row shown
+  EXPECT_GT(f.grid.TopRow, 1);
+  w.grid()->verticalScrollBar()->setValue(0);  // the user scrolls back up
+  EXPECT_EQ(f.grid.TopRow, 1);
+  for (int i = 0; i < 7; ++i) EXPECT_FALSE(w.lamp(i)->isHidden());
+}
