@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include "engine/instrument_names.h"
+#include "support/test_env.h"
 #include "panel_fixture.h"
 
 using qvtest::PanelFixture;
@@ -188,4 +191,18 @@ TEST(SongScan, ADamagedTrackKeepsWhatWasReadAndTheNextTrackIsRead) {
   ASSERT_TRUE(f.song.damaged());
   f.scan();
   EXPECT_EQ(f.channels(), (std::vector<int>{1, 2, 3}));
+}
+
+TEST(SongScan, DamagedSongFilesScanWithoutHarm) {
+  const QDir dir(qvtest::fixture("midi"));
+  const QStringList files = dir.entryList({"*.mid"}, QDir::Files);
+  ASSERT_FALSE(files.isEmpty());
+  for (const QString& name : files) {
+    PanelFixture f({});
+    if (!f.song.Load(dir.filePath(name))) continue;  // refused: nothing to scan
+    const auto r = f.scan();
+    EXPECT_EQ(r.finished, f.song.TrackCount() > 0) << name.toStdString();
+    for (int row = 1; row < f.grid.Rows(); ++row) EXPECT_EQ(f.grid.rowText(row).count('\t'), 7);
+    for (const Sent& m : f.port.sent) EXPECT_TRUE(m.d1 <= 127 && m.d2 <= 127);
+  }
 }
