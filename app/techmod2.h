@@ -140,4 +140,6 @@ class Techmod2 {
   int SelectedRow = 0;
   int VolumeChannel = 0;
   bool TransposeTouched = false;
+  int TransposeValue = 0;       // the transposition bar's last value
+  bool InstrumentApply = true;  // false while the instrument picker's list is only browsed
 };

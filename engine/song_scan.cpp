@@ -1,0 +1,138 @@
+#include "engine/song_scan.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/shared_procs.h"
+#include "app/techmod2.h"
+#include "engine/channel_state_ops.h"
+#include "engine/instrument_names.h"
+#include "engine/track_panel.h"
+#include "platform/midi_file.h"
+#include "platform/midi_sink.h"
+
+namespace {
+
+QString percussive() { return QStringLiteral("Percussive"); }
+
+QString payloadText(const MidiTrack& t, const MidiEvent& e) {
+  const auto p = t.payload(e);
+  return DecodeSongText(QByteArray(reinterpret_cast<const char*>(p.data()), qsizetype(p.size())));
+}
+
+// Numerator and denominator exponent of a time-signature event (0 when the event is too short).
+void timeSignatureOf(const MidiTrack& t, const MidiEvent& e, int* num, int* exp) {
+  const auto p = t.payload(e);
+  *num = p.size() > 0 ? p[0] : 0;
+  *exp = p.size() > 1 ? p[1] : 0;
+}
+
+}  // namespace
+
+QString TimeSignatureText(int numerator, int denominatorExp) {
+  const double d = std::ldexp(1.0, denominatorExp);
+  // Whole numbers up to 2^53 print exactly; beyond, in exponent form.
+  const QString den = (denominatorExp >= 0 && denominatorExp <= 53) ? QString::number(d, 'f', 0)
+                                                                      : QString::number(d, 'g', 17);
+  return QString::number(numerator) + QLatin1Char('/') + den;
+}
+
+SongScanResult Carica_Midifile_Iniz(TrackPanel& panel, const Midifile& song) {
+  Techmod2& tm = panel.techmod();
+  TrackGrid& grid = panel.grid();
+  ChannelStateTable& cs = tm.ChannelState;
+  SongScanResult result;
+
+  tm.TrackCount = song.TrackCount();
+  grid.clear();
+
+  for (int t = 1; t <= tm.TrackCount; ++t) {
+    QString name = Strip_Null(Get_Track_Name(song, t).trimmed());
+    name = TrackGrid::CleanCell(name);
+    if (name.trimmed().isEmpty()) name = QStringLiteral("Track ") + QString::number(t);
+
+    const MidiTrack& track = song.tracks()[size_t(t - 1)];
+    for (const MidiEvent& e : track.events) {
+      if (e.isMeta()) {
+        if (e.data1 == 5 || e.data1 == 2) {
+          const QString text = Clean_Song_Text(payloadText(track, e), tm.CrLf);
+          (e.data1 == 5 ? tm.LyricsText : tm.CopyrightText) += text;
+        } else if (e.data1 == 88 && t == 1) {
+          int num = 0, exp = 0;
+          timeSignatureOf(track, e, &num, &exp);
+          result.timeSignature = TimeSignatureText(num, exp);
+        }
+        continue;
+      }
+      if (!e.isChannel()) continue;  // system exclusive
+
+      if (t == 1 && e.status == 0xB0) {
+        const int k = e.data1 - kStoredMuteBase;
+        bool stored = true;
+        switch (e.data1) {
+          case kStoredSpeedController: result.storedSpeed = e.data2; break;
+          case kStoredKeyboardChannelController: result.keyboard.channel = e.data2; break;
+          case kStoredKeyboardVolumeController: result.keyboard.volume = e.data2; break;
+          case kStoredKeyboardOctaveController: result.keyboard.octave = e.data2; break;
+          case kStoredKeyboardInstrumentController: result.keyboard.instrument = e.data2; break;
+          default:
+            if (k >= 1 && k <= 16 && e.data2 == kStoredMuteValue) {
+              panel.port().send(uint8_t(0xB0 + k - 1), 7, 0);
+              cs.ChannelOn[size_t(k)] = 0;
+              panel.host().setChannelMuted(k, true);
+              result.storedMutes.push_back(k);
+            } else {
+              stored = false;
+            }
+        }
+        if (stored) continue;
+      }
+
+      const int kind = e.status & 0xF0;
+      const int ch = ChannelOfStatus(e.status);
+      if (kind == 0xC0) {
+        const int p = e.data1;
+        const QString instrument = ch == 10 ? percussive() : InstrumentName(p);
+        const int r = grid.findChannel(ch);
+        if (r < 0)
+          grid.addRow(name, ch, instrument, QString::number(p));
+        else
+          grid.row(r).instrument = instrument;
+        cs.ChannelProgram[size_t(ch)] = int16_t(p);
+        cs.FileProgram[size_t(ch)] = int16_t(p);
+      } else if (kind == 0xB0 && e.data1 == 7) {
+        const int v = e.data2;
+        cs.ChannelVolume[size_t(ch)] = int16_t(v);
+        if (ch == 10 && v > 0 && cs.FileProgram[10] == -1) {
+          grid.addRow(name, 10, percussive(), QStringLiteral("0"));
+          cs.FileProgram[10] = 0;
+        }
+        if (cs.FileVolume[size_t(ch)] == -1) cs.FileVolume[size_t(ch)] = int16_t(v);
+      }
+    }
+  }
+
+  if (tm.TrackCount >= 1) {
+    if (tm.TrackCount == 1) grid.sortByChannel();
+    grid.numberAndPrune(cs);
+    grid.fillChannelRows(cs);
+    grid.finished = true;
+    grid.lampFrameLeftTw = grid.Rows() - 1 > TrackGrid::kVisibleRows ? 4120 : 4240;
+    grid.TopRow = 1;
+    for (int k = 0; k < TrackGrid::kVisibleRows; ++k) {
+      grid.lamps[size_t(k)].colour = LampColour::DarkGrey;
+      if (k + 1 <= grid.Rows() - 1) grid.lamps[size_t(k)].visible = true;
+    }
+    grid.lampFrameShown = true;
+    tm.SongReady = true;
+    result.finished = true;
+
+    if (result.storedSpeed) {
+      panel.setSpeedBar(*result.storedSpeed);
+      tm.SpeedFactor = TrackPanel::SpeedFactorOf(std::clamp(*result.storedSpeed, -300, 300));
+    }
+  }
+  panel.showSpeedFactor();
+  result.texts = Deliver_Song_Texts(tm);
+  return result;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The song scan: reads a loaded song once, track by track, into the channel state table and the
+// track grid, with its time signature, the settings a song saved by this program carries and
+// its lyric and copyright texts.
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "engine/song_texts.h"
+#include "engine/track_panel_host.h"
+
+class Midifile;
+class TrackPanel;
+
+// Controllers on channel 1 of track 1 that hold the settings of a saved song.
+constexpr int kStoredSpeedController = 20;
+constexpr int kStoredKeyboardChannelController = 21;
+constexpr int kStoredKeyboardVolumeController = 22;
+constexpr int kStoredKeyboardOctaveController = 23;
+constexpr int kStoredKeyboardInstrumentController = 24;
+// Controller kStoredMuteBase + k with the value 127 mutes channel k (1..16).
+constexpr int kStoredMuteBase = 102;
+constexpr int kStoredMuteValue = 127;
+
+struct SongScanResult {
+  bool finished = false;                 // the grid was finished (the song has tracks)
+  std::optional<QString> timeSignature;  // the label's new text; none: the label stays as it was
+  std::optional<int> storedSpeed;
+  StoredKeyboardSettings keyboard;       // for the keyboard window, applied channel first
+  std::vector<int> storedMutes;          // channels muted by the song, in the order found
+  SongTextDelivery texts;                // for the lyrics window
+};
+
+// "n/d" for a time signature: the numerator and 2 raised to the denominator's exponent, both in
+// decimal (6 and 3 give "6/8"); exponents too large for a whole number never overflow.
+QString TimeSignatureText(int numerator, int denominatorExp);
+
+// Scans `song` into the panel's grid and the channel state of its Techmod2. Expects the channel
+// state reset for a new song, the texts empty and the grid emptied (TrackPanel::prepareForSong).
+// Stored mutes go out at once on the panel's port as volume 0 and stay in force on the port; a
+// stored speed is set on the speed bar. Sets tm.SongReady once the grid is finished.
+SongScanResult Carica_Midifile_Iniz(TrackPanel& panel, const Midifile& song);

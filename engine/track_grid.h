@@ -1,0 +1,90 @@
+#pragma once
+// The track grid as data: one row per MIDI channel in use, row 0 the header, seven lamps beside
+// the rows shown. Windows draw it; the song scan, the panel commands and the playback reports
+// change it.
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <vector>
+
+#include "app/channel_state.h"
+
+class Techmod2;
+
+struct TrackGridRow {
+  QString onMark = QStringLiteral("V");  // column 0: "V" while the channel plays, "" while muted
+  QString name;                          // column 1: "n. " and the track name once numbered
+  int channel = 0;                       // column 2: 1..16
+  QString instrument;                    // column 3
+  QString transpose;                     // column 4: "", "---" or the semitones as text
+  QString programField;                  // read by nobody; kept for the row text
+  QString field7 = QStringLiteral("100");
+  QString field8 = QStringLiteral("-1");
+  bool nameLeftAligned = false;
+  bool transposeLeftAligned = false;
+
+  bool on() const { return onMark == QLatin1String("V"); }
+};
+
+// A channel-row lamp: red while a note sounds on an enabled channel, dark grey otherwise.
+enum class LampColour { DarkGrey, Red };
+struct RowLamp {
+  bool visible = false;
+  LampColour colour = LampColour::DarkGrey;
+};
+
+class TrackGrid {
+ public:
+  static constexpr int kColumns = 5;
+  static constexpr int kVisibleRows = 7;
+  static constexpr std::array<int, kColumns> kColumnWidthsTw = {170, 1500, 270, 1860, 270};
+
+  // The header texts of columns 0..4 in the current language.
+  static QStringList Headers(const Techmod2& tm);
+  // Text fit for one cell: every control character (a tab included) becomes a blank.
+  static QString CleanCell(const QString& text);
+
+  // Rows including the header row, as the grid counts them.
+  int Rows() const { return int(rows_.size()) + 1; }
+  int channelRows() const { return int(rows_.size()); }
+  bool isChannelRow(int r) const { return r >= 1 && r <= int(rows_.size()); }
+  // Channel row r (1..Rows()-1).
+  TrackGridRow& row(int r) { return rows_.at(size_t(r - 1)); }
+  const TrackGridRow& row(int r) const { return rows_.at(size_t(r - 1)); }
+  // The cell text of row r (1..), column c (0..4).
+  QString cell(int r, int c) const;
+  // The row as one text of eight tab-joined fields; no field holds a tab or control character.
+  QString rowText(int r) const;
+
+  // Back to the header row alone, lamps and their frame hidden, not finished.
+  void clear();
+  // Appends a row; returns its number.
+  int addRow(const QString& trackName, int channel, const QString& instrument, const QString& programField);
+  // The first channel row that shows channel ch; -1 when none.
+  int findChannel(int ch) const;
+  // Sorts the rows by channel, ascending (a stable sort).
+  void sortByChannel();
+  // Puts "n. " before every name (n = position before any removal) and removes the rows of
+  // muted channels.
+  void numberAndPrune(const ChannelStateTable& cs);
+  // ChannelRow of all 16 channels from the rows (-1 for a channel that has none).
+  void fillChannelRows(ChannelStateTable& cs) const;
+
+  // The first channel row shown; rows TopRow..TopRow+6 are visible.
+  int TopRow = 1;
+  bool rowVisible(int r) const { return r >= TopRow && r < TopRow + kVisibleRows; }
+  void scrollTo(int r);
+
+  std::array<RowLamp, kVisibleRows> lamps{};
+  bool lampFrameShown = false;
+  int lampFrameLeftTw = 4240;  // right of the grid's left edge
+  bool finished = false;       // coloured and shown by the song scan
+
+  // Every lamp dark grey (visibility unchanged).
+  void greyLamps();
+  // Lamp i shown (grey) when row TopRow + i exists, hidden otherwise.
+  void refreshLamps();
+
+ private:
+  std::vector<TrackGridRow> rows_;
+};

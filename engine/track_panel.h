@@ -1,0 +1,156 @@
+#pragma once
+// The track panel's commands over the loaded song: switching channels on and off, selecting a
+// row, channel volume, transposition, all on, all off, transpose all, reset, Apply and speed.
+//
+// Volume and instrument changes go out at once on the song port; transpositions are only
+// recorded (tm.TracksModified) and are heard from the next queueing. Every message sent is a
+// whole channel message: no data byte above 127, never a "no value" of -1.
+//
+// The panel keeps the state of its own controls (slider, bars, labels, enabled buttons) so that
+// a thin window can mirror it and tests can read it.
+#include <QString>
+#include <functional>
+
+#include "engine/track_grid.h"
+#include "engine/track_panel_host.h"
+
+class MidiEventSink;
+class Techmod2;
+
+struct TrackPanelControls {
+  // Channel volume slider (a controller-7 value) and its label.
+  int volume = 80;
+  bool volumeEnabled = true;
+  QString volumeLabel = QStringLiteral("Vol   80");
+  // Transposition bar, +96 at the top to -96 at the bottom, and its label.
+  int transpose = 0;
+  bool transposeEnabled = false;
+  QString transposeLabel = QStringLiteral("0");
+  bool transposeAllEnabled = true;
+  // Speed bar, -300..300, and the factor it shows.
+  int speed = 0;
+  QString speedLabel = QStringLiteral("1");
+  bool applyEnabled = false;
+  bool saveEnabled = false;
+  bool playAllEnabled = false;
+  bool muteAllEnabled = false;
+  bool midiOutEnabled = false;
+};
+
+class TrackPanel {
+ public:
+  static constexpr int kVolumeMax = 127;
+  static constexpr int kTransposeRange = 96;
+  static constexpr int kSpeedRange = 300;
+  static constexpr int kDefaultVolume = 80;  // a channel with no usable volume gets this on a click
+
+  TrackPanel(Techmod2& tm, TrackGrid& grid, MidiEventSink& port, TrackPanelHost& host);
+  ~TrackPanel();
+  TrackPanel(const TrackPanel&) = delete;
+  TrackPanel& operator=(const TrackPanel&) = delete;
+
+  // The panel of the run (the last one made that still exists), for the function keys of every
+  // window; null when there is none.
+  static TrackPanel* current();
+
+  // Called once after every command, also one run from outside the panel's window (function
+  // keys, the instrument picker), so that the window can mirror the new state.
+  void setChangeListener(std::function<void()> listener) { listener_ = std::move(listener); }
+
+  Techmod2& techmod() { return tm_; }
+  TrackGrid& grid() { return grid_; }
+  MidiEventSink& port() { return port_; }
+  TrackPanelHost& host() { return host_; }
+  const TrackPanelControls& controls() const { return c_; }
+
+  // --- opening a song ---
+  // Before a song is loaded: SelectedRow and VolumeChannel -1, SongReady false, the song texts
+  // empty; unless the settings are kept, the buttons and the transposition bar are disabled and
+  // the grid is emptied. (With the settings kept no scan follows: the caller sets SongReady.)
+  void prepareForSong(bool keepSettings);
+  // After the song scan: the slider shows the first channel volume known, bound to no channel;
+  // Save, Play All, Mute All and MIDI Out are enabled.
+  void afterScan();
+
+  // --- the grid ---
+  // A click on row r (1..), column col (0..4). Column 0 switches the row's channel on or off.
+  // Clicks outside the channel rows (the header) do nothing.
+  void gridClick(int row, int col);
+  // Function keys: row n, or n + 12 with any modifier; `fromPicker` first applies the picker's
+  // selection. Nothing happens past the last row.
+  void selectTrackRow(int n, bool shift, bool fromPicker);
+  // The grid scrolled so that `topRow` is the first row shown.
+  void gridScroll(int topRow);
+  // The instrument picker chose program p for the selected row (ignored while tm.InstrumentApply
+  // is false).
+  void applyInstrument(int program);
+
+  // --- controls; setting a value runs its handling when the value changes, as a user would ---
+  void setVolumeSlider(int value);
+  void setTransposeBar(int value);
+  void setSpeedBar(int value);
+  // The speed label shows tm.SpeedFactor.
+  void showSpeedFactor();
+
+  // --- buttons ---
+  void transposeAll();
+  void playAll();
+  void muteAll();
+  void reset();
+  // Restarts from the position slider's fraction of the medium when a track change or a device
+  // change is pending; false when nothing was pending or a restart is still running.
+  bool apply(double sliderValue, double sliderMax);
+  // Double-clicks on the value labels: back to 0.
+  void transposeLabelDoubleClick() { setTransposeBar(0); }
+  void speedLabelDoubleClick() { setSpeedBar(0); }
+
+  // The speed factor a speed value shows: 1 + v/100 from 1 on, else 1/(1 - v/100) cut to two
+  // decimals.
+  static double SpeedFactorOf(int value);
+  // The factor as the label shows it: shortest decimal form, the user's decimal separator.
+  static QString SpeedFactorText(double factor);
+
+ private:
+  void onVolumeChanged(int v);
+  void onTransposeChanged(int v);
+  void onSpeedChanged(int v);
+  void sendVolume(int ch, int v);
+  void sendProgram(int ch, int p);
+  void setMuted(int ch, bool muted);
+  int16_t& volumeOf(int ch);
+  bool anyRowOn() const;
+
+  // Notifies the listener when the outermost command ends.
+  struct Change {
+    explicit Change(TrackPanel& p) : p_(p) { ++p_.depth_; }
+    ~Change() {
+      if (--p_.depth_ == 0 && p_.listener_) p_.listener_();
+    }
+    TrackPanel& p_;
+  };
+
+  Techmod2& tm_;
+  TrackGrid& grid_;
+  MidiEventSink& port_;
+  TrackPanelHost& host_;
+  TrackPanelControls c_;
+  std::function<void()> listener_;
+  int depth_ = 0;
+  bool restarting_ = false;
+};
+
+// The number n of a function key (Qt::Key_F1.. gives 1..) for selectTrackRow; 0 for any other
+// key and past `lastKey`, the highest function key the window passes on (16, or 12 in the
+// keyboard window).
+int FunctionKeyNumber(int qtKey, int lastKey = 16);
+
+// A function key from any window while the track panel is open: row n (n + 12 with `shift`
+// above 0) of the current panel switches on or off and is selected. `fromPicker` first applies
+// the instrument picker's selection.
+void Select_Track_Row(Techmod2& tm, int n, int shift, bool fromPicker);
+
+// The function keys as every window passes them on: while tm.TrackPanelShown, F1..F`lastKey`
+// select rows through Select_Track_Row (in the main window F1 only without a modifier, since
+// Alt+F1 opens help there). True when the key was used.
+bool Track_Row_Key(Techmod2& tm, int qtKey, bool anyModifier, int lastKey, bool mainWindow,
+                   bool fromPicker = false);

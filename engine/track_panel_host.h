@@ -1,0 +1,43 @@
+#pragma once
+// What the track panel asks of the window and the playback code around it. The main window
+// implements it; tests record the calls.
+#include <optional>
+
+class TrackPanelHost {
+ public:
+  virtual ~TrackPanelHost() = default;
+
+  // Stops the song port, queues every track again from `startMs` with the channel changes and
+  // starts it (tm.StartPointMs already holds `startMs`). Called by Apply only when something is
+  // pending.
+  virtual void restart(double startMs) = 0;
+  // Gives the speed value (-300..300, 0 normal) to the song port at once, also while it plays.
+  virtual void setSpeed(int value) = 0;
+
+  // Keeps channel ch (1..16) silent on the song port while `muted`: messages already queued for
+  // it go out with their notes dropped and their volume controllers at 0, so the song's own
+  // volume events cannot bring it back before it is switched on again.
+  virtual void setChannelMuted(int ch, bool muted) {
+    (void)ch;
+    (void)muted;
+  }
+
+  // The instrument picker over column 3 of grid row `row`, its list preselected at `program`
+  // (-1: no entry matched the cell).
+  virtual void showInstrumentPicker(int row, int program) {
+    (void)row;
+    (void)program;
+  }
+  // The picker applies its current selection to the selected row and closes.
+  virtual void commitInstrumentPicker() {}
+  // Gives the focus back to the keyboard window's octave slider while that window is shown.
+  virtual void focusKeyboard() {}
+};
+
+// The keyboard settings a song saved by this program carries; each one found or not.
+struct StoredKeyboardSettings {
+  std::optional<int> channel;     // 0..15
+  std::optional<int> volume;
+  std::optional<int> octave;
+  std::optional<int> instrument;  // program index
+};

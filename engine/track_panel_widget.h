@@ -1,0 +1,103 @@
+#pragma once
+// The track panel as the main window shows it beside its transport: the track grid, the seven
+// row lamps, the transposition, speed and volume controls and the panel's buttons. A thin view
+// over TrackPanel: user actions go to the panel's commands, and refresh() mirrors the panel's
+// state back into the controls (with their signals blocked, so nothing runs twice).
+#include <QFrame>
+#include <QWidget>
+#include <array>
+
+#include "engine/track_panel.h"
+
+class QLabel;
+class QPushButton;
+class QScrollBar;
+class QSlider;
+class QTableWidget;
+class Techmod2;
+
+// A small circular lamp beside a grid row.
+class TrackLamp : public QWidget {
+ public:
+  explicit TrackLamp(QWidget* parent = nullptr);
+  void setColour(LampColour c);
+  LampColour colour() const { return colour_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  LampColour colour_ = LampColour::DarkGrey;
+};
+
+class TrackPanelWidget : public QWidget {
+  Q_OBJECT
+ public:
+  // Designed size of the panel, in twips.
+  static constexpr int kWidthTw = 6465;
+  static constexpr int kHeightTw = 2280;
+
+  explicit TrackPanelWidget(TrackPanel& panel, QWidget* parent = nullptr);
+  ~TrackPanelWidget() override;
+
+  // Mirrors the grid rows, the lamps and every control's value, label and enabled state.
+  void refresh();
+  void setTimeSignature(const QString& text);
+  // Captions and tooltips in the current language.
+  void setCaptions(const Techmod2& tm);
+  void setTooltips(const Techmod2& tm, bool on);
+  // The column widths as designed (also what a double-click on the grid restores).
+  void resetColumnWidths();
+
+  QTableWidget* grid() const { return grid_; }
+  QSlider* volumeSlider() const { return slidVol_; }
+  QScrollBar* transposeBar() const { return scrTrans_; }
+  QScrollBar* speedBar() const { return scrSpeed_; }
+  QPushButton* applyButton() const { return cmdApply_; }
+  QPushButton* playAllButton() const { return cmdAll_; }
+  QPushButton* muteAllButton() const { return cmdNone_; }
+  QPushButton* midiOutButton() const { return cmdQMDD_; }
+  QPushButton* saveButton() const { return cmdSave_; }
+  QPushButton* resetButton() const { return cmdZero_; }
+  QPushButton* transposeAllButton() const { return cmdTranspAll_; }
+  QLabel* transposeLabel() const { return labValTrans_; }
+  QLabel* speedLabel() const { return labValue_; }
+  QLabel* volumeLabel() const { return labVolume_; }
+  QLabel* timeSignatureLabel() const { return labTimeSig_; }
+  QFrame* lampFrame() const { return fraShp_; }
+  TrackLamp* lamp(int i) const { return lamps_.at(size_t(i)); }
+
+ signals:
+  // Commands that belong to the window around the panel.
+  void applyClicked();
+  void midiOutClicked();
+  void saveClicked();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void refreshGrid();
+
+  TrackPanel& panel_;
+  QTableWidget* grid_ = nullptr;
+  QFrame* fraShp_ = nullptr;
+  std::array<TrackLamp*, TrackGrid::kVisibleRows> lamps_{};
+  QLabel* labTimeSig_ = nullptr;
+  QLabel* labTrans_ = nullptr;
+  QLabel* labValTrans_ = nullptr;
+  QScrollBar* scrTrans_ = nullptr;
+  QScrollBar* scrSpeed_ = nullptr;
+  QPushButton* cmdZero_ = nullptr;
+  QPushButton* cmdTranspAll_ = nullptr;
+  QLabel* labValue_ = nullptr;
+  QLabel* labSpeed_ = nullptr;
+  QLabel* labVolume_ = nullptr;
+  QSlider* slidVol_ = nullptr;
+  QPushButton* cmdApply_ = nullptr;
+  QPushButton* cmdAll_ = nullptr;
+  QPushButton* cmdNone_ = nullptr;
+  QPushButton* cmdQMDD_ = nullptr;
+  QPushButton* cmdSave_ = nullptr;
+  int styledFinished_ = -1;
+};

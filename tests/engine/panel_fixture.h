@@ -1,0 +1,91 @@
+#pragma once
+// A track panel over a song built in memory, with a port and a host that record what they get.
+#include <QByteArray>
+#include <memory>
+#include <vector>
+
+#include "app/techmod2.h"
+#include "engine/song_scan.h"
+#include "engine/track_grid.h"
+#include "engine/track_panel.h"
+#include "platform/midi_file.h"
+#include "platform/midi_sink.h"
+#include "platform/settings_store.h"
+#include "support/smf_builder.h"
+
+namespace qvtest {
+
+struct Sent {
+  int status, d1, d2;
+  bool operator==(const Sent&) const = default;
+};
+
+class RecordingPort : public MidiEventSink {
+ public:
+  void queue(int64_t t, uint8_t s, uint8_t d1, uint8_t d2, int32_t m) override {
+    queued.push_back({t, s, d1, d2, m});
+  }
+  void clearQueue() override { queued.clear(); }
+  void send(uint8_t s, uint8_t d1, uint8_t d2) override { sent.push_back({s, d1, d2}); }
+  struct Q {
+    int64_t t;
+    int s, d1, d2;
+    int32_t m;
+  };
+  std::vector<Sent> sent;
+  std::vector<Q> queued;
+};
+
+class RecordingHost : public TrackPanelHost {
+ public:
+  void restart(double startMs) override { restarts.push_back(startMs); }
+  void setSpeed(int value) override { speeds.push_back(value); }
+  void setChannelMuted(int ch, bool muted) override { mask[size_t(ch)] = muted; }
+  void showInstrumentPicker(int row, int program) override {
+    pickerRow = row;
+    pickerProgram = program;
+  }
+  std::vector<double> restarts;
+  std::vector<int> speeds;
+  std::array<bool, 17> mask{};
+  int pickerRow = 0, pickerProgram = -2;
+};
+
+struct PanelFixture {
+  explicit PanelFixture(const std::vector<TrackBytes>& tracks, int division = 480) {
+    tm.settings = std::make_unique<MemorySettingsStore>();
+    const QByteArray bytes = qvtest::song(1, division, tracks);
+    loaded = song.LoadBytes(bytes.constData(), bytes.size());
+    panel.prepareForSong(false);
+  }
+  SongScanResult scan() {
+    SongScanResult r = Carica_Midifile_Iniz(panel, song);
+    panel.afterScan();
+    return r;
+  }
+  // Rows' channels in grid order.
+  std::vector<int> channels() const {
+    std::vector<int> out;
+    for (int r = 1; r < grid.Rows(); ++r) out.push_back(grid.row(r).channel);
+    return out;
+  }
+  Techmod2 tm;
+  Midifile song;
+  bool loaded = false;
+  TrackGrid grid;
+  RecordingPort port;
+  RecordingHost host;
+  TrackPanel panel{tm, grid, port, host};
+};
+
+// A track with a program change on each of `channels`, in order, and a few notes.
+inline TrackBytes programs(std::initializer_list<int> channels, const std::string& name = {}) {
+  TrackBytes t;
+  if (!name.empty()) t.meta(0, 3, name);
+  int p = 0;
+  for (int ch : channels) t.program(0, ch, (p += 5) % 128).on(10, ch, 60).off(10, ch, 60);
+  t.end();
+  return t;
+}
+
+}  // namespace qvtest

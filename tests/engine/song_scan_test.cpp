@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "engine/instrument_names.h"
+#include "support/test_env.h"
+#include "panel_fixture.h"
+
+using qvtest::PanelFixture;
+using qvtest::programs;
+using qvtest::Sent;
+using qvtest::TrackBytes;
+
+TEST(SongScan, RowsStandInFirstOccurrenceOrderAndOneTrackSongsSortByChannel) {
+  {
+    PanelFixture f({programs({3, 1, 10}, "Solo")});
+    ASSERT_TRUE(f.loaded);
+    const auto r = f.scan();
+    EXPECT_TRUE(r.finished);
+    EXPECT_EQ(f.channels(), (std::vector<int>{1, 3, 10}));
+    EXPECT_EQ(f.grid.row(1).name, "1. Solo");
+    EXPECT_EQ(f.grid.row(3).name, "3. Solo");
+    EXPECT_EQ(f.grid.row(3).instrument, "Percussive");
+    EXPECT_EQ(f.grid.row(1).instrument, InstrumentName(10));  // channel 1 got program 10
+    EXPECT_EQ(f.tm.ChannelState.ChannelRow[3], 2);
+    EXPECT_EQ(f.tm.ChannelState.ChannelRow[2], -1);
+    EXPECT_TRUE(f.tm.SongReady);
+    EXPECT_EQ(f.grid.rowText(1), "V\t1. Solo\t1\t" + InstrumentName(10) + "\t\t10\t100\t-1");
+  }
+  {
+    PanelFixture f({programs({3}, "A"), programs({1}, "B"), programs({10}, "C")});
+    f.scan();
+    EXPECT_EQ(f.channels(), (std::vector<int>{3, 1, 10}));
+    EXPECT_EQ(f.grid.row(2).name, "2. B");
+  }
+  {  // A channel changing program twice keeps one row, named after its first track, showing its last program.
+    TrackBytes a, b;
+    a.meta(0, 3, "First").program(0, 2, 40).end();
+    b.meta(0, 3, "Second").program(0, 2, 41).program(0, 2, 42).end();
+    PanelFixture f({a, b});
+    f.scan();
+    ASSERT_EQ(f.channels(), (std::vector<int>{2}));
+    EXPECT_EQ(f.grid.row(1).name, "1. First");
+    EXPECT_EQ(f.grid.row(1).instrument, InstrumentName(42));
+    EXPECT_EQ(f.grid.row(1).programField, "40");
+    EXPECT_EQ(f.tm.ChannelState.ChannelProgram[2], 42);
+    EXPECT_EQ(f.tm.ChannelState.FileProgram[2], 42);
+  }
+}
+
+TEST(SongScan, VolumesAndTheDrumRow) {
+  TrackBytes t;
+  t.volume(0, 10, 0)          // a drum volume of 0 makes no row
+      .volume(0, 10, 100)     // one above 0 does, program field "0"
+      .program(0, 10, 25)     // and a later program change finds it
+      .volume(0, 4, 0)        // a channel with volumes and notes but no program change: no row
+      .on(0, 4, 60)
+      .volume(0, 4, 90)
+      .end();
+  PanelFixture f({t});
+  f.scan();
+  const auto& cs = f.tm.ChannelState;
+  ASSERT_EQ(f.channels(), (std::vector<int>{10}));
+  EXPECT_EQ(f.grid.row(1).programField, "0");
+  EXPECT_EQ(f.grid.row(1).instrument, "Percussive");
+  EXPECT_EQ(cs.FileProgram[10], 25);
+  EXPECT_EQ(cs.ChannelRow[4], -1);
+  EXPECT_EQ(cs.FileVolume[4], 0);
+  EXPECT_EQ(cs.ChannelVolume[4], 90);
+  EXPECT_EQ(cs.FileVolume[10], 0);
+  EXPECT_EQ(cs.ChannelVolume[10], 100);
+}
+
+TEST(SongScan, StoredSettingsOfTrackOneAreAppliedAndMutedRowsRemoved) {
+  TrackBytes t1s;
+  t1s.program(0, 1, 0).program(0, 2, 0).program(0, 3, 0).program(0, 5, 0)
+      .msg(0, 0xB0, 104, 127).msg(0, 0xB0, 107, 127)  // mutes channels 2 and 5
+      .msg(0, 0xB0, 108, 126)                         // not 127: no mute
+      .msg(0, 0xB0, 20, 10).msg(0, 0xB0, 20, 20)      // the last speed wins
+      .msg(0, 0xB0, 21, 0).msg(0, 0xB0, 23, 3)
+      .end();
+  TrackBytes t2;
+  t2.msg(0, 0xB0, 103, 127).msg(0, 0xB0, 22, 50).end();  // track 2 carries no settings
+  PanelFixture f({t1s, t2});
+  const auto r = f.scan();
+  EXPECT_EQ(f.port.sent, (std::vector<Sent>{{0xB1, 7, 0}, {0xB4, 7, 0}}));
+  EXPECT_EQ(r.storedMutes, (std::vector<int>{2, 5}));
+  EXPECT_EQ(f.tm.ChannelState.ChannelOn[2], 0);
+  EXPECT_EQ(f.tm.ChannelState.ChannelOn[1], -1);
+  EXPECT_TRUE(f.host.mask[2] && f.host.mask[5] && !f.host.mask[1]);
+  ASSERT_EQ(f.channels(), (std::vector<int>{1, 3}));
+  EXPECT_EQ(f.grid.row(1).name, "1. Track 1");
+  EXPECT_EQ(f.grid.row(2).name, "3. Track 1");  // numbered before the removal
+  EXPECT_EQ(f.tm.ChannelState.ChannelRow[3], 2);
+  EXPECT_EQ(f.tm.ChannelState.ChannelRow[2], -1);
+  EXPECT_EQ(f.panel.controls().speed, 20);
+  EXPECT_EQ(f.host.speeds, (std::vector<int>{20}));
+  EXPECT_DOUBLE_EQ(f.tm.SpeedFactor, 1.2);
+  EXPECT_EQ(f.panel.controls().speedLabel, "1.2");
+  EXPECT_EQ(r.keyboard.channel, 0);  // a value of 0 counts as found
+  EXPECT_EQ(r.keyboard.octave, 3);
+  EXPECT_FALSE(r.keyboard.volume.has_value());
+  EXPECT_FALSE(r.keyboard.instrument.has_value());
+}
+
+TEST(SongScan, NoStoredSpeedLeavesTheBarAndShowsTheCurrentFactor) {
+  PanelFixture f({programs({1})});
+  f.tm.SpeedFactor = 0.5;
+  f.scan();
+  EXPECT_TRUE(f.host.speeds.empty());
+  EXPECT_EQ(f.panel.controls().speedLabel, "0.5");
+}
+
+TEST(SongScan, TimeSignatureOfTrackOneOnly) {
+  auto sig = [](int num, int exp) {
+    return std::string{char(num), char(exp), 24, 8};
+  };
+  {
+    TrackBytes t1, t2;
+    t1.meta(0, 88, sig(3, 2)).meta(0, 88, sig(6, 3)).end();
+    t2.meta(0, 88, sig(2, 1)).end();
+    PanelFixture f({t1, t2});
+    EXPECT_EQ(f.scan().timeSignature, "6/8");
+  }
+  {
+    PanelFixture f({programs({1})});
+    EXPECT_FALSE(f.scan().timeSignature.has_value());
+  }
+  EXPECT_EQ(TimeSignatureText(3, 2), "3/4");
+  EXPECT_EQ(TimeSignatureText(2, 1), "2/2");
+  EXPECT_EQ(TimeSignatureText(4, 40), "4/1099511627776");
+  EXPECT_FALSE(TimeSignatureText(4, 255).isEmpty());  // no shift overflow
+}
+
+TEST(SongScan, TrackNamesNeverBreakTheRowText) {
+  TrackBytes a, b, c;
+  a.meta(0, 3, "Lead\tVoice\x01!").program(0, 1, 0).end();
+  b.meta(0, 3, "   ").program(0, 2, 0).end();
+  c.meta(0, 3, std::string("Bass\0junk", 9)).program(0, 3, 0).end();
+  PanelFixture f({a, b, c});
+  f.scan();
+  ASSERT_EQ(f.grid.Rows(), 4);
+  EXPECT_EQ(f.grid.row(1).name, "1. Lead Voice !");
+  EXPECT_EQ(f.grid.rowText(1).count('\t'), 7);
+  EXPECT_EQ(f.grid.row(2).name, "2. Track 2");
+  EXPECT_EQ(f.grid.row(3).name, "3. Bass");
+}
+
+TEST(SongScan, LongTracksAreReadInFull) {
+  TrackBytes t;
+  for (int i = 0; i < 20000; ++i) t.on(1, 1, 60).off(1, 1, 60);
+  t.program(0, 7, 33).end();  // event 40,001
+  PanelFixture f({t});
+  f.scan();
+  EXPECT_EQ(f.channels(), (std::vector<int>{7}));
+}
+
+TEST(SongScan, TextsAreGatheredAndASongWithoutTracksStaysUnfinished) {
+  {
+    TrackBytes t1, t2;
+    t1.meta(0, 5, "Hel").meta(0, 5, "lo|").meta(0, 2, "(c) A").end();
+    t2.meta(0, 5, "world").meta(0, 2, " B").end();
+    PanelFixture f({t1, t2});
+    const auto r = f.scan();
+    EXPECT_EQ(f.tm.LyricsText, "Hello\r\nworld");
+    EXPECT_EQ(r.texts.copyrightText, "(c) A B");
+    EXPECT_TRUE(r.texts.enablePrint);
+  }
+  {
+    PanelFixture f({});
+    const auto r = f.scan();
+    EXPECT_FALSE(r.finished);
+    EXPECT_FALSE(f.tm.SongReady);
+    EXPECT_FALSE(f.grid.lampFrameShown);
+    EXPECT_EQ(r.texts.lyricText, "No Lyrics founded ...");
+    EXPECT_EQ(r.texts.copyrightText, " No Copyright Info founded ...");
+  }
+}
+
+TEST(SongScan, ADamagedTrackKeepsWhatWasReadAndTheNextTrackIsRead) {
+  TrackBytes t1 = programs({1});
+  TrackBytes t2;
+  t2.program(0, 2, 7).raw({0x00, 0xFF, 0x03, 0x7F, 'x'});  // a name claiming 127 bytes, cut off
+  TrackBytes t3 = programs({3});
+  QByteArray bytes = qvtest::header(1, 3, 480);
+  bytes += qvtest::chunk("MTrk", t1.data);
+  bytes += qvtest::chunk("MTrk", t2.data);
+  bytes += qvtest::chunk("MTrk", t3.data);
+  PanelFixture f({});
+  ASSERT_TRUE(f.song.LoadBytes(bytes.constData(), bytes.size()));
+  ASSERT_TRUE(f.song.damaged());
+  f.scan();
+  EXPECT_EQ(f.channels(), (std::vector<int>{1, 2, 3}));
+}
+
+TEST(SongScan, DamagedSongFilesScanWithoutHarm) {
+  const QDir dir(qvtest::fixture("midi"));
+  const QStringList files = dir.entryList({"*.mid"}, QDir::Files);
+  ASSERT_FALSE(files.isEmpty());
+  for (const QString& name : files) {
+    PanelFixture f({});
+    if (!f.song.Load(dir.filePath(name))) continue;  // refused: nothing to scan
+    const auto r = f.scan();
+    EXPECT_EQ(r.finished, f.song.TrackCount() > 0) << name.toStdString();
+    for (int row = 1; row < f.grid.Rows(); ++row) EXPECT_EQ(f.grid.rowText(row).count('\t'), 7);
+    for (const Sent& m : f.port.sent) EXPECT_TRUE(m.d1 <= 127 && m.d2 <= 127);
+  }
+}

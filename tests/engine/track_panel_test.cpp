@@ -1,0 +1,303 @@
+#include <gtest/gtest.h>
+
+#include <QLocale>
+
+#include "engine/channel_state_ops.h"
+#include "engine/instrument_names.h"
+#include "engine/song_queue.h"
+#include "panel_fixture.h"
+
+using qvtest::PanelFixture;
+using qvtest::programs;
+using qvtest::Sent;
+using qvtest::TrackBytes;
+
+namespace {
+
+// Channels 1, 2 and 10 with volumes 90, none and 70; program 5 on channel 1, 10 on 2.
+TrackBytes threeChannels() {
+  TrackBytes t;
+  t.program(0, 1, 5).volume(0, 1, 90).program(0, 2, 10).program(0, 10, 0).volume(0, 10, 70);
+  t.on(0, 1, 60).on(0, 2, 62).on(0, 10, 36).end();
+  return t;
+}
+
+bool allDataBytesValid(const std::vector<Sent>& sent) {
+  for (const Sent& s : sent)
+    if (s.status < 0x80 || s.status > 0xEF || s.d1 < 0 || s.d1 > 127 || s.d2 < 0 || s.d2 > 127) return false;
+  return true;
+}
+
+}  // namespace
+
+TEST(TrackPanel, ColumnZeroSwitchesTheChannelOffAndOnAgain) {
+  PanelFixture f({threeChannels()});
+  f.scan();
+  f.port.sent.clear();
+  f.grid.lamps[0].colour = LampColour::Red;
+
+  f.panel.gridClick(1, 0);  // channel 1 off
+  EXPECT_EQ(f.port.sent, (std::vector<Sent>{{0xB0, 7, 0}}));
+  EXPECT_EQ(f.grid.row(1).onMark, "");
+  EXPECT_TRUE(f.tm.ChannelsMuted);
+  EXPECT_EQ(f.tm.ChannelState.ChannelOn[1], 0);
+  EXPECT_TRUE(f.host.mask[1]);
+  EXPECT_FALSE(f.panel.controls().volumeEnabled);
+  EXPECT_EQ(f.grid.lamps[0].colour, LampColour::DarkGrey);
+  EXPECT_EQ(f.tm.SelectedRow, 1);
+
+  // The slider already shows 90 (after the scan): switching on still sends the volume.
+  ASSERT_EQ(f.panel.controls().volume, 90);
+  f.port.sent.clear();
+  f.panel.gridClick(1, 0);
+  EXPECT_EQ(f.port.sent, (std::vector<Sent>{{0xB0, 7, 90}}));
+  EXPECT_EQ(f.grid.row(1).onMark, "V");
+  EXPECT_EQ(f.tm.ChannelState.ChannelOn[1], -1);
+  EXPECT_FALSE(f.host.mask[1]);
+  EXPECT_EQ(f.tm.VolumeChannel, 1);
+  EXPECT_TRUE(f.panel.controls().volumeEnabled);
+  EXPECT_TRUE(f.tm.ChannelsMuted);  // an unmute from the grid leaves the mark
+}
+
+TEST(TrackPanel, SelectingRowsBindsTheSliderButAMutedRowChangesNoVolume) {
+  PanelFixture f({threeChannels()});
+  f.scan();
+  f.port.sent.clear();
+  // Channel 2 has no volume: a click stores 80 and, the slider showing 90, sends it.
+  f.panel.gridClick(2, 1);
+  EXPECT_EQ(f.tm.ChannelState.ChannelVolume[2], 80);
+  EXPECT_EQ(f.port.sent, (std::vector<Sent>{{0xB1, 7, 80}}));
+  EXPECT_EQ(f.tm.VolumeChannel, 2);
+  EXPECT_EQ(f.host.pickerRow, 2);
+  EXPECT_EQ(f.host.pickerProgram, 10);
+  EXPECT_TRUE(f.tm.InstrumentApply);
+
+  // Mute channel 1, then select channel 2 and then the muted row 1: nothing is sent, the slider
+  // keeps channel 2 and shows 90 disabled.
+  f.panel.gridClick(1, 0);
+  f.panel.gridClick(2, 3);
+  f.port.sent.clear();
+  f.panel.gridClick(1, 2);
+  EXPECT_TRUE(f.port.sent.empty());
+  EXPECT_EQ(f.tm.VolumeChannel, 2);
+  EXPECT_EQ(f.panel.controls().volume, 90);
+  EXPECT_FALSE(f.panel.controls().volumeEnabled);
+  EXPECT_EQ(f.tm.ChannelState.ChannelVolume[2], 80);
+
+  // Moving the slider while bound to a muted channel stores the value but keeps it silent.
+  f.tm.VolumeChannel = 1;
+  f.panel.setVolumeSlider(50);
+  EXPECT_TRUE(f.port.sent.empty());
+  EXPECT_EQ(f.tm.ChannelState.ChannelVolume[1], 50);
+  EXPECT_EQ(f.panel.controls().volumeLabel, "Vol  50");
+}
+
+TEST(TrackPanel, TransposeMarksAndTheDrumRow) {
+  PanelFixture f({threeChannels()});
+  f.scan();
+  f.panel.gridClick(1, 1);
+  EXPECT_EQ(f.grid.row(1).transpose, "---");
+  EXPECT_TRUE(f.panel.controls().transposeEnabled);
+  f.panel.setTransposeBar(5);
+  EXPECT_EQ(f.grid.row(1).transpose, "5");
+  EXPECT_EQ(f.tm.ChannelState.ChannelTranspose[1], 5);
+  EXPECT_TRUE(f.tm.TracksModified);
+  EXPECT_TRUE(f.tm.TransposeTouched);
+  EXPECT_TRUE(f.panel.controls().applyEnabled);
+  EXPECT_EQ(f.panel.controls().transposeLabel, "5");
+
+  f.panel.gridClick(2, 1);  // "---" moves to row 2, row 1 keeps its number
+  EXPECT_EQ(f.grid.row(1).transpose, "5");
+  EXPECT_EQ(f.grid.row(2).transpose, "0");  // the bar returned to 0 through its handler
+  f.panel.gridClick(1, 1);
+  EXPECT_EQ(f.panel.controls().transpose, 5);
+
+  f.host.pickerRow = 0;
+  f.panel.gridClick(3, 1);  // channel 10
+  EXPECT_FALSE(f.panel.controls().transposeEnabled);
+  EXPECT_FALSE(f.panel.controls().transposeAllEnabled);
+  EXPECT_EQ(f.host.pickerRow, 0);
+  f.panel.setTransposeBar(7);  // never reaches channel 10
+  EXPECT_EQ(f.tm.ChannelState.ChannelTranspose[10], 0);
+  f.panel.setTransposeBar(500);
+  EXPECT_EQ(f.panel.controls().transpose, 96);
+}
+
+TEST(TrackPanel, FunctionKeysSelectRowsWithShiftAddingTwelve) {
+  TrackBytes t;
+  for (int ch = 1; ch <= 16; ++ch)
+    if (ch != 10) t.program(0, ch, ch);
+  t.end();
+  PanelFixture f({t});
+  f.scan();
+  ASSERT_EQ(f.grid.Rows(), 16);  // 15 channel rows
+  f.panel.selectTrackRow(3, true, false);
+  EXPECT_EQ(f.tm.SelectedRow, 15);
+  EXPECT_EQ(f.grid.row(15).onMark, "");
+  EXPECT_EQ(f.grid.TopRow, 9);  // scrolled so the row shows
+  f.panel.selectTrackRow(4, true, false);  // row 16 does not exist
+  EXPECT_EQ(f.tm.SelectedRow, 15);
+  EXPECT_EQ(f.grid.lampFrameLeftTw, 4120);
+
+  EXPECT_EQ(FunctionKeyNumber(Qt::Key_F1), 1);
+  EXPECT_EQ(FunctionKeyNumber(Qt::Key_F16), 16);
+  EXPECT_EQ(FunctionKeyNumber(Qt::Key_F13, 12), 0);
+  EXPECT_EQ(FunctionKeyNumber(Qt::Key_Escape), 0);
+}
+
+TEST(TrackPanel, MuteAllThenPlayAllSendsThirtyTwoValidVolumes) {
+  PanelFixture f({threeChannels()});
+  f.scan();
+  f.port.sent.clear();
+  f.panel.muteAll();
+  EXPECT_TRUE(f.tm.ChannelsMuted);
+  EXPECT_FALSE(f.panel.controls().saveEnabled);
+  EXPECT_FALSE(f.panel.controls().applyEnabled);
+  EXPECT_TRUE(f.panel.controls().playAllEnabled);
+  for (int r = 1; r < f.grid.Rows(); ++r) EXPECT_EQ(f.grid.row(r).onMark, "");
+  f.panel.playAll();
+  ASSERT_EQ(f.port.sent.size(), 32u);
+  EXPECT_TRUE(allDataBytesValid(f.port.sent));
+  EXPECT_EQ(f.port.sent[16], (Sent{0xB0, 7, 90}));
+  EXPECT_EQ(f.port.sent[17], (Sent{0xB1, 7, 100}));  // no volume of its own: the default
+  EXPECT_EQ(f.tm.ChannelState.ChannelVolume[2], -1);  // and nothing stored
+  EXPECT_FALSE(f.tm.ChannelsMuted);
+  for (int ch = 1; ch <= 16; ++ch) EXPECT_FALSE(ChannelMuted(f.tm.ChannelState, ch));
+  for (int r = 1; r < f.grid.Rows(); ++r) EXPECT_EQ(f.grid.row(r).onMark, "V");
+  EXPECT_TRUE(f.panel.controls().saveEnabled);
+}
+
+TEST(TrackPanel, ResetUndoesTranspositionsInstrumentsAndVolumes) {
+  PanelFixture f({threeChannels()});
+  f.scan();
+  f.panel.gridClick(1, 1);
+  f.panel.setTransposeBar(3);
+  f.panel.transposeAll();
+  EXPECT_EQ(f.grid.row(2).transpose, "3");
+  EXPECT_EQ(f.grid.row(3).transpose, "");  // channel 10 untouched
+  EXPECT_EQ(f.tm.ChannelState.ChannelTranspose[2], 3);
+  EXPECT_FALSE(f.panel.controls().transposeEnabled);
+
+  f.tm.InstrumentApply = true;
+  f.panel.applyInstrument(40);  // the picker on row 1
+  EXPECT_TRUE(f.tm.ProgramChanged);
+  EXPECT_EQ(f.grid.row(1).instrument, InstrumentName(40));
+  f.panel.setVolumeSlider(30);  // bound to channel 1
+  f.panel.setSpeedBar(100);
+  f.port.sent.clear();
+
+  f.panel.reset();
+  for (int r = 1; r < f.grid.Rows(); ++r) EXPECT_EQ(f.grid.row(r).transpose, "");
+  for (int ch = 1; ch <= 16; ++ch) EXPECT_EQ(f.tm.ChannelState.ChannelTranspose[size_t(ch)], 0);
+  EXPECT_EQ(f.tm.ChannelState.ChannelProgram[1], 5);
+  EXPECT_EQ(f.grid.row(1).instrument, InstrumentName(5));
+  EXPECT_EQ(f.tm.ChannelState.ChannelVolume[1], 90);
+  EXPECT_EQ(f.tm.SpeedValue, 0);
+  EXPECT_EQ(f.host.speeds.back(), 0);
+  EXPECT_TRUE(f.panel.controls().applyEnabled);
+  EXPECT_NE(std::find(f.port.sent.begin(), f.port.sent.end(), Sent{0xC0, 5, 0}), f.port.sent.end());
+  EXPECT_NE(std::find(f.port.sent.begin(), f.port.sent.end(), Sent{0xB0, 7, 90}), f.port.sent.end());
+  EXPECT_TRUE(allDataBytesValid(f.port.sent));
+}
+
+TEST(TrackPanel, ApplyRestartsOnlyWhenSomethingIsPending) {
+  PanelFixture f({threeChannels()});
+  f.scan();
+  f.tm.MediaLengthMs = 60000;
+  f.tm.ActiveDeviceId = f.tm.ChosenDeviceId = -1;
+  EXPECT_FALSE(f.panel.apply(50, 100));
+  EXPECT_TRUE(f.host.restarts.empty());
+  f.tm.TracksModified = true;
+  EXPECT_TRUE(f.panel.apply(50, 100));
+  EXPECT_EQ(f.host.restarts, (std::vector<double>{30000.0}));
+  EXPECT_DOUBLE_EQ(f.tm.StartPointMs, 30000.0);
+  f.tm.TracksModified = false;
+  f.tm.ChosenDeviceId = 2;  // a device change is pending
+  EXPECT_TRUE(f.panel.apply(0, 0));
+  EXPECT_EQ(f.host.restarts.back(), 0.0);
+}
+
+TEST(TrackPanel, SpeedFactors) {
+  const std::pair<int, double> cases[] = {{-300, 0.25}, {-200, 0.33}, {-100, 0.5}, {-50, 0.66}, {-1, 0.99},
+                                          {0, 1.0},     {1, 1.01},    {150, 2.5},  {300, 4.0}};
+  for (auto [v, f] : cases) EXPECT_DOUBLE_EQ(TrackPanel::SpeedFactorOf(v), f) << v;
+  QLocale::setDefault(QLocale::c());
+  EXPECT_EQ(TrackPanel::SpeedFactorText(0.25), "0.25");
+  EXPECT_EQ(TrackPanel::SpeedFactorText(1.0), "1");
+  QLocale::setDefault(QLocale(QLocale::Italian));
+  EXPECT_EQ(TrackPanel::SpeedFactorText(1.5), "1,5");
+  QLocale::setDefault(QLocale::c());
+}
+
+TEST(TrackPanel, LampsFollowTheRowsShownAndHeaderClicksDoNothing) {
+  PanelFixture f({threeChannels()});
+  f.scan();
+  f.panel.gridScroll(1);
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(f.grid.lamps[size_t(i)].visible, i < 3) << i;
+  f.port.sent.clear();
+  f.panel.gridClick(0, 0);
+  f.panel.gridClick(9, 0);
+  EXPECT_TRUE(f.port.sent.empty());
+  EXPECT_EQ(f.tm.SelectedRow, -1);
+}
+
+TEST(TrackPanel, AChannelSwitchedOffStaysSilentWhenTheSongIsQueuedAgain) {
+  TrackBytes t;
+  t.program(0, 1, 0).program(0, 2, 0).on(10, 1, 60).on(0, 2, 62).volume(10, 2, 110).off(10, 1, 60).end();
+  PanelFixture f({t});
+  f.scan();
+  f.panel.gridClick(2, 0);  // channel 2 off
+  SongQueue q(f.tm, f.song, f.port);
+  f.tm.StartPointMs = 0;
+  q.QueueAllTracks(true);
+  for (const auto& m : f.port.queued) {
+    if ((m.s & 0x0F) != 1) continue;
+    EXPECT_NE(m.s & 0xF0, 0x90);
+    if ((m.s & 0xF0) == 0xB0 && m.d1 == 7) {
+      EXPECT_EQ(m.d2, 0);
+    }
+  }
+}
+
+TEST(TrackPanel, FunctionKeysFromAnyWindowReachTheCurrentPanel) {
+  PanelFixture f({threeChannels()});
+  f.scan();
+  int changes = 0;
+  f.panel.setChangeListener([&] { ++changes; });
+  f.tm.TrackPanelShown = false;
+  EXPECT_FALSE(Track_Row_Key(f.tm, Qt::Key_F2, false, 16, true));
+  f.tm.TrackPanelShown = true;
+  EXPECT_TRUE(Track_Row_Key(f.tm, Qt::Key_F2, false, 16, true));
+  EXPECT_EQ(f.tm.SelectedRow, 2);
+  EXPECT_EQ(f.grid.row(2).onMark, "");
+  EXPECT_EQ(changes, 1);  // one notice per command, however many handlers ran inside it
+  EXPECT_FALSE(Track_Row_Key(f.tm, Qt::Key_F1, true, 16, true));  // Alt+F1 is help there
+  EXPECT_FALSE(Track_Row_Key(f.tm, Qt::Key_F13, false, 12, false));
+  EXPECT_TRUE(Track_Row_Key(f.tm, Qt::Key_F1, true, 12, false));  // row 13 does not exist
+  EXPECT_EQ(f.tm.SelectedRow, 2);
+  Techmod2 other;
+  Select_Track_Row(other, 1, 0, false);  // another program state has no panel
+  EXPECT_EQ(f.tm.SelectedRow, 2);
+}
+
+TEST(TrackPanel, ASecondApplyDuringTheRestartIsIgnored) {
+  struct NestingHost : qvtest::RecordingHost {
+    TrackPanel* panel = nullptr;
+    void restart(double startMs) override {
+      RecordingHost::restart(startMs);
+      EXPECT_FALSE(panel->apply(10, 100));  // e.g. a click handled while the queue is rebuilt
+    }
+  };
+  Techmod2 tm;
+  tm.settings = std::make_unique<MemorySettingsStore>();
+  TrackGrid grid;
+  qvtest::RecordingPort port;
+  NestingHost host;
+  TrackPanel panel(tm, grid, port, host);
+  host.panel = &panel;
+  tm.TracksModified = true;
+  tm.MediaLengthMs = 1000;
+  EXPECT_TRUE(panel.apply(50, 100));
+  EXPECT_EQ(host.restarts, (std::vector<double>{500.0}));
+  EXPECT_TRUE(panel.apply(20, 100));  // and Apply works again afterwards
+}
