@@ -7,6 +7,8 @@
 #include "app/channel_state.h"
 #include "platform/instance_lock.h"
 #include "platform/message_box.h"
+#include "platform/midi_in.h"
+#include "platform/midi_out.h"
 #include "platform/program_end.h"
 #include "platform/settings_store.h"
 
@@ -108,4 +110,12 @@ class Techmod2 {
   int SelectedRow = 0;
   int VolumeChannel = 0;
   bool TransposeTouched = false;
+  // The song port (TechPlay.MIDIOutput2) and the keyboard's ports (TechKey.MIDIOutput1 and
+  // TechKey.MIDIInput1): made by Create_MIDI_Ports, or by tests on fake devices.
+  std::unique_ptr<MidiOutput> SongPort;
+  std::unique_ptr<MidiOutput> KeyboardPort;
+  std::unique_ptr<MidiInput> KeyboardInPort;
+  // The keyboard device dialog's output and input lists, filled once by the device scan.
+  QStringList KeyboardOutNames;
+  QStringList KeyboardInNames;
 };
