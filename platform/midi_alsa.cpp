@@ -139,7 +139,8 @@ class SystemOutDevices : public MidiOutDevices {
     return int(ports_.size());
   }
   QString name(int id) override {
-    if (id == -1) return BuiltInSynthName();
+    // Without a SoundFont there is no built-in synth to list.
+    if (id == -1) return MidiSoundFontPath().isEmpty() ? QString() : BuiltInSynthName();
     std::lock_guard<std::mutex> lock(mu_);
     if (!listed_) {
       std::lock_guard<std::mutex> send(OutClient::get().sendMutex());

@@ -150,7 +150,13 @@ bool MidiOfflineRender::render(RenderedAudio& out, const MidiRenderOptions& opti
   OfflineSynth* os = offlineSynth(sf, rate, error);
   if (!os) return false;
   fluid_synth_t* synth = os->synth;
+  // A fresh state: no voice of an earlier render may ring into this one.
+  fluid_synth_all_sounds_off(synth, -1);
   fluid_synth_system_reset(synth);
+  {
+    std::vector<float> scratch(1024);
+    for (int i = 0; i < 8; ++i) fluid_synth_write_float(synth, 512, scratch.data(), 0, 1, scratch.data() + 512, 0, 1);
+  }
 
   const std::vector<MidiQueuedMessage> order = playOrder();
   const int centi = SpeedCentiFactor(options.speedValue);
