@@ -197,7 +197,6 @@ TEST(MidiOutput, RealThreadDeliversEveryReportInOrder) {
   t.start();
   while (reports.size() < 200 && t.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   ASSERT_EQ(reports.size(), 200u);
-  std::vector<int> sortedReports = reports;
   const auto log = devices->log();
   ASSERT_EQ(log.size(), 200u);
   for (size_t i = 1; i < log.size(); ++i) EXPECT_LE(log[i - 1].atNs, log[i].atNs);
