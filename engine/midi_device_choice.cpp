@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 
 #include "app/techmod2.h"
+#include "platform/midi_synth.h"
 
 namespace {
 void yieldOnce() { QCoreApplication::processEvents(); }
@@ -37,6 +38,7 @@ void scanFailed(Techmod2& tm) {
 }  // namespace
 
 void Create_MIDI_Ports(Techmod2& tm) {
+  SetSynthDriverSetting(tm.GetSetting(QStringLiteral("MidiOut"), QStringLiteral("SynthDriver"), QString()));
   if (!tm.SongPort) tm.SongPort = std::make_unique<MidiOutput>();
   if (!tm.KeyboardPort) tm.KeyboardPort = std::make_unique<MidiOutput>();
   if (!tm.KeyboardInPort) tm.KeyboardInPort = std::make_unique<MidiInput>();

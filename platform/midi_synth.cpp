@@ -33,7 +33,7 @@ class SharedSynth {
     if (fluid_synth_sfload(synth_, QFile::encodeName(sf).constData(), 1) == FLUID_FAILED)
       return fail(error, QStringLiteral("the SoundFont %1 cannot be loaded").arg(sf));
     const QString driver = SynthDriverChoice();
-    if (driver == QLatin1String("null")) return true;
+    if (driver == QLatin1String("null")) return startNullDriver();
     if (driver.startsWith(QLatin1String("file:"))) {
       fluid_settings_setstr(settings_, "audio.driver", "file");
       fluid_settings_setstr(settings_, "audio.file.name", QFile::encodeName(driver.mid(5)).constData());
@@ -42,8 +42,20 @@ class SharedSynth {
       fluid_settings_setstr(settings_, "audio.driver", driver.toUtf8().constData());
     }
     driver_ = new_fluid_audio_driver(settings_, synth_);
-    // Without a sound card the synth still takes every message; it is only not heard.
-    if (!driver_) qWarning("Quavermoor: the synth's audio driver could not start; no sound");
+    if (!driver_) {
+      qWarning("Quavermoor: the synth's audio driver could not start; no sound");
+      return startNullDriver();
+    }
+    return true;
+  }
+  // The synth must still render in real time without a sound card: it takes events only while it
+  // renders, and an idle synth would fill its event buffer and drop messages.
+  bool startNullDriver() {
+    fluid_settings_setstr(settings_, "audio.driver", "file");
+    fluid_settings_setstr(settings_, "audio.file.name", "/dev/null");
+    fluid_settings_setstr(settings_, "audio.file.type", "raw");
+    driver_ = new_fluid_audio_driver(settings_, synth_);
+    if (!driver_) qWarning("Quavermoor: the synth cannot render; messages to it may be lost");
     return true;
   }
   fluid_synth_t* synth() const { return synth_; }
