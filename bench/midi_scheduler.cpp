@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <algorithm>
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -30,7 +31,7 @@ void queueSong(MidiOutput& port, int seconds) {
 // Sends to an inner device and notes when each message arrived, as the recording fake does.
 class TimedDevices : public MidiOutDevices {
  public:
-  explicit TimedDevices(std::shared_ptr<MidiOutDevices> inner) : inner_(std::move(inner)) { times.reserve(1 << 20); }
+  explicit TimedDevices(std::shared_ptr<MidiOutDevices> inner) : inner_(std::move(inner)) { times.resize(1 << 20); }
   int count() override { return inner_->count(); }
   QString name(int id) override { return inner_->name(id); }
   std::unique_ptr<MidiOutBackend> open(int id, QString* error) override {
@@ -38,14 +39,18 @@ class TimedDevices : public MidiOutDevices {
     if (!b) return nullptr;
     return std::make_unique<Timed>(this, std::move(b));
   }
-  std::vector<int64_t> times;
+  std::vector<int64_t> times;  // written by the scheduler thread only, never reallocated
+  std::atomic<size_t> sentCount{0};
 
  private:
   struct Timed : MidiOutBackend {
     Timed(TimedDevices* o, std::unique_ptr<MidiOutBackend> b) : owner(o), inner(std::move(b)) {}
     void sendShort(uint8_t s, uint8_t d1, uint8_t d2) override {
       inner->sendShort(s, d1, d2);
-      owner->times.push_back(SteadyMidiClock::instance().nowNs());  // scheduler thread only
+      const int64_t now = SteadyMidiClock::instance().nowNs();
+      const size_t i = owner->sentCount.load(std::memory_order_relaxed);
+      if (i < owner->times.size()) owner->times[i] = now;
+      owner->sentCount.store(i + 1, std::memory_order_release);
     }
     TimedDevices* owner;
     std::unique_ptr<MidiOutBackend> inner;
@@ -81,7 +86,7 @@ void run(benchmark::State& state, Variant variant, bool synth, int seconds) {
     int64_t pausedAt = 0;
     int64_t window = 0;  // longest time a command call took: the uncertainty of its moment
     const size_t total = port.queuedCount();
-    while (devices->times.size() < total) {
+    while (devices->sentCount.load(std::memory_order_acquire) < total) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
       const int64_t now = clock.nowNs();

@@ -65,6 +65,7 @@ bool MidiOutput::open() {
   std::lock_guard<std::mutex> lock(mu_);
   backend_ = std::move(b);
   openDeviceId_ = deviceId_;
+  everOpened_ = true;
   state_ = Open;
   return true;
 }
@@ -195,6 +196,8 @@ void MidiOutput::reset() {
     silenceChannels(backend_.get(), true);
     return;
   }
+  // A port that never opened has sounded nothing.
+  if (!everOpened_) return;
   QString err;
   auto b = devices_->open(openDeviceId_, &err);
   if (b) silenceChannels(b.get(), true);

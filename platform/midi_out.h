@@ -95,6 +95,7 @@ class MidiOutput : public QObject, public MidiEventSink {
 
   int deviceId_ = -1;
   int openDeviceId_ = -1;
+  bool everOpened_ = false;
   int state_ = Closed;
   int speed_ = 0;
   int rejected_ = 0;
