@@ -154,6 +154,23 @@ TEST(MidiOutput, StaleReportsAreDroppedAfterStopAndRestart) {
   EXPECT_EQ(m.devices->logSize(), 7u + 16u);  // six, the stop's all-notes-off, one
 }
 
+TEST(MidiOutput, HandlerThatStopsOrRunsTheEventLoopKeepsReportsInOrder) {
+  ManualPort m;
+  ASSERT_TRUE(m.port.open());
+  for (int t = 0; t < 6; ++t) m.port.queue(t, 0x90, 60, 1, t);
+  m.at(0);
+  m.port.start();
+  m.at(10);
+  std::vector<int> seen;
+  QObject::connect(&m.port, &MidiOutput::MessagePlayed, [&](int v) {
+    seen.push_back(v);
+    if (v == 1) m.port.deliverReports();  // re-entered, as a yield inside a handler would
+    if (v == 3) m.port.stop();
+  });
+  m.deliver();
+  EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3}));
+}
+
 TEST(MidiOutput, ClosedPortRulesAndReset) {
   ManualPort m;
   m.port.send(0x90, 60, 100);  // closed: dropped
