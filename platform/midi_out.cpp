@@ -204,11 +204,34 @@ void MidiOutput::reset() {
   if (b) silenceChannels(b.get(), true);
 }
 
+void MidiOutput::setChannelMuted(int ch, bool muted) {
+  if (ch < 1 || ch > 16) return;
+  const uint16_t bit = uint16_t(1u << (ch - 1));
+  if (muted)
+    muted_.fetch_or(bit, std::memory_order_relaxed);
+  else
+    muted_.fetch_and(uint16_t(~bit), std::memory_order_relaxed);
+}
+
+bool MidiOutput::channelMuted(int ch) const {
+  return ch >= 1 && ch <= 16 && (muted_.load(std::memory_order_relaxed) & (1u << (ch - 1)));
+}
+
 bool MidiOutput::dispatchDueLocked(int64_t now) {
   bool any = false;
   while (playing_ && next_ < queue_.size() && playhead_.isDue(queue_[next_].timeMs, now)) {
     const MidiQueuedMessage& m = queue_[next_];
-    if (backend_) backend_->sendShort(m.status, m.data1, m.data2);
+    if (backend_) {
+      const uint16_t muted = muted_.load(std::memory_order_relaxed);
+      const bool silent = muted & (1u << (m.status & 0x0F));
+      const uint8_t kind = m.status & 0xF0;
+      if (!silent)
+        backend_->sendShort(m.status, m.data1, m.data2);
+      else if (kind == 0xB0 && m.data1 == 7)
+        backend_->sendShort(m.status, 7, 0);
+      else if (!(kind == 0x90 && m.data2 > 0))
+        backend_->sendShort(m.status, m.data1, m.data2);
+    }
     ++next_;
     any = true;
   }

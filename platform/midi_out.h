@@ -66,6 +66,12 @@ class MidiOutput : public QObject, public MidiEventSink {
   int speed() const { return speed_; }
   void setSpeed(int speedValue);  // -300..300, at once
 
+  // Keeps channel ch (1..16) silent while `muted`: queued note-ons on it are dropped and its
+  // volume controllers go out as 0, so the song's own volume events cannot bring it back.
+  // Note-offs still go, so nothing hangs; the reports are unchanged.
+  void setChannelMuted(int ch, bool muted);
+  bool channelMuted(int ch) const;
+
   // Silences the device: all notes off, all sound off and reset controllers on every channel.
   // Also works right after close (on the device last opened).
   void reset();
@@ -114,6 +120,7 @@ class MidiOutput : public QObject, public MidiEventSink {
   bool quit_ = false;
   bool sorted_ = true;
   std::atomic<size_t> sent_{0};  // messages gone out, for the reports
+  std::atomic<uint16_t> muted_{0};  // bit ch-1 set: channel ch is kept silent
   std::atomic<bool> notifyPending_{false};
   size_t reported_ = 0;  // GUI side
   int eventFd_ = -1;

@@ -107,6 +107,30 @@ TEST(MidiOutput, PlaysInTimeOrderNoteOffsFirstAndLateWakeupsSendAllDue) {
   EXPECT_EQ(m.reports, (std::vector<int>{1, 4, 2, 3, 5, 6}));
 }
 
+TEST(MidiOutput, MutedChannelStaysSilentAgainstTheSongsOwnVolume) {
+  ManualPort m;
+  ASSERT_TRUE(m.port.open());
+  m.port.queue(0, 0x92, 60, 100, 1);  // channel 3
+  m.port.queue(10, 0xB2, 7, 110, 2);  // the song raises the volume while the channel is off
+  m.port.queue(20, 0x82, 60, 0, 3);   // note offs still go, so nothing hangs
+  m.port.queue(30, 0x93, 64, 100, 4); // other channels are untouched
+  m.port.queue(40, 0x92, 62, 100, 5);
+  m.port.setChannelMuted(3, true);
+  m.port.start();
+  m.at(35);
+  m.port.setChannelMuted(3, false);
+  m.at(40);
+  const auto log = m.devices->log();
+  ASSERT_EQ(log.size(), 4u);
+  EXPECT_EQ(log[0].status, 0xB2);
+  EXPECT_EQ(log[0].data2, 0);
+  EXPECT_EQ(log[1].status, 0x82);
+  EXPECT_EQ(log[2].status, 0x93);
+  EXPECT_EQ(log[3].status, 0x92);  // unmuted: its notes sound again
+  m.deliver();
+  EXPECT_EQ(m.reports, (std::vector<int>{1, 2, 3, 4, 5}));  // the position still moves
+}
+
 TEST(MidiOutput, SpeedAndPauseWhilePlaying) {
   ManualPort m;
   ASSERT_TRUE(m.port.open());
