@@ -1,6 +1,5 @@
 #pragma once
-// A small stand-alone reader of a Standard MIDI File's length, tempo changes included.
-// The media back ends use it unless the program's song reader is handed to them instead.
+// The length of a Standard MIDI File, tempo changes included, read with the song reader.
 #include <QByteArray>
 #include <QString>
 #include <optional>
