@@ -19,11 +19,9 @@ std::optional<double> smfLengthMs(const QByteArray& bytes) {
   // Tempo changes of every track, in tick order (file order at equal ticks), and the last tick.
   std::multimap<uint64_t, uint32_t> tempos;
   uint64_t lastTick = 0;
-  size_t read = 0;
   for (const MidiTrack& track : song.tracks()) {
     uint64_t tick = 0;
     for (const MidiEvent& e : track.events) {
-      if (!e.isEndOfTrack()) ++read;
       tick += e.delta;
       lastTick = std::max(lastTick, tick);
       if (e.isMeta() && e.data1 == 0x51 && e.dataLength >= 3) {
@@ -33,8 +31,8 @@ std::optional<double> smfLengthMs(const QByteArray& bytes) {
     }
   }
 
-  // Damage before the first event leaves nothing to measure: the length is unknown, not 0.
-  if (read == 0 && song.damaged()) return std::nullopt;
+  // A damaged song that never gets past its first tick has no length to tell: unknown, not 0.
+  if (lastTick == 0 && song.damaged()) return std::nullopt;
 
   if (song.DivisionKind() == 1) {
     const int fps = song.FramesPerSecond();
