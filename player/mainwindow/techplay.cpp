@@ -1,5 +1,6 @@
 #include "player/mainwindow/techplay.h"
 
+#include <QFontMetrics>
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
@@ -304,6 +305,26 @@ void TechPlay::applyLayout() {
   // The small caption buttons lie over the compact title's end.
   for (const char* n : {"cmdMinimSmall", "cmdBarSmall", "cmdExitSmall"}) controls_.value(n)->raise();
   setGeometry(twips::rectPx(layout_.left, layout_.top, layout_.width, layout_.height));
+  fitCaptions();
+}
+
+void TechPlay::fitCaptions() {
+  // The designed button sizes assume the designer's font; where this system's font is wider, a
+  // caption is set a little smaller rather than cut off.
+  for (auto it = controls_.cbegin(); it != controls_.cend(); ++it) {
+    auto* b = qobject_cast<QAbstractButton*>(it.value());
+    if (!b || b->text().isEmpty()) continue;
+    const ControlGeom& g = layout_.at(it.key());
+    double pt = g.fontPt > 0 ? g.fontPt : font().pointSizeF();
+    QFont f = b->font();
+    f.setPointSizeF(pt);
+    const int room = b->width() - 6;  // the button frame
+    while (pt > 5.0 && QFontMetrics(f).horizontalAdvance(b->text()) > room) {
+      pt -= 0.25;
+      f.setPointSizeF(pt);
+    }
+    b->setFont(f);
+  }
 }
 
 QWidget* TechPlay::companion(const std::function<QWidget*()>& get) const { return get ? get() : nullptr; }
@@ -481,7 +502,10 @@ void TechPlay::Top_Form() {
 
 // ---------------------------------------------------------------- captions
 
-void TechPlay::Set_Captions() { Apply_Main_Captions(tm_, *this); }
+void TechPlay::Set_Captions() {
+  Apply_Main_Captions(tm_, *this);
+  fitCaptions();
+}
 void TechPlay::Set_Tooltips(bool on) { Apply_Main_Tooltips(tm_, *this, on); }
 
 // ---------------------------------------------------------------- load and unload

@@ -84,6 +84,7 @@ class TechPlay : public QWidget {
   void build();
   void buildMenu();
   void applyLayout();
+  void fitCaptions();
   void watch(QWidget* w);
   QWidget* companion(const std::function<QWidget*()>& get) const;
   void showCompanionsByFlags();
