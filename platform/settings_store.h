@@ -29,6 +29,7 @@ class IniSettingsStore : public SettingsStore {
   static QString defaultPath();
 
  private:
+  QString rawValue(const QString& section, const QString& key, const QString& fallback) const;
   std::unique_ptr<QSettings> s_;
 };
 

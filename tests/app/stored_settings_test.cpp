@@ -1,3 +1,6 @@
+#include <QFileInfo>
+#include <QFile>
+#include <QDir>
 #include <gtest/gtest.h>
 
 #include "app/core_paths.h"
@@ -152,4 +155,16 @@ TEST(StoredSettings, RealStoreKeepsAwkwardTextsAcrossRuns) {
   EXPECT_EQ(tm.GetSetting("PLAYLIST", "PLAY0", ""), line);
   EXPECT_EQ(Read_Language(tm), "IT");
   EXPECT_TRUE(Read_Registry_List(tm, "Recent").isEmpty());
+}
+
+TEST(StoredSettings, HandEditedValueWithACommaIsOneText) {
+  const QString path = IniSettingsStore::defaultPath();
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("[Recent]\n0=/music/Song, live.mid\n");
+  f.close();
+  Techmod2 tm;
+  tm.settings = std::make_unique<IniSettingsStore>();
+  EXPECT_EQ(tm.GetSetting("Recent", "0", ""), "/music/Song, live.mid");
 }
