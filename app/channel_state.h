@@ -7,13 +7,20 @@
 
 struct ChannelStateTable {
   using Column = std::array<int16_t, 17>;
-  Column ChannelOn{};         // -1 plays, 0 muted
-  Column ChannelTranspose{};  // semitones; channel 10 is never transposed
-  Column ChannelProgram{};    // current program, -1 none
-  Column FileProgram{};       // program found in the song, -1 none
-  Column ChannelVolume{};     // current controller-7 value, -1 none
-  Column FileVolume{};        // first controller-7 value in the song, -1 none
-  Column ChannelRow{};        // track-grid row of the channel, -1 when no row shows it
+  // A fresh table holds the state of a newly opened song: every channel plays, untransposed,
+  // with no program, no volume and no row.
+  static constexpr Column filled(int16_t v) {
+    Column c{};
+    c.fill(v);
+    return c;
+  }
+  Column ChannelOn = filled(-1);       // -1 plays, 0 muted
+  Column ChannelTranspose{};           // semitones; channel 10 is never transposed
+  Column ChannelProgram = filled(-1);  // current program, -1 none
+  Column FileProgram = filled(-1);     // program found in the song, -1 none
+  Column ChannelVolume = filled(-1);   // current controller-7 value, -1 none
+  Column FileVolume = filled(-1);      // first controller-7 value in the song, -1 none
+  Column ChannelRow = filled(-1);      // track-grid row of the channel, -1 when no row shows it
 };
 
 struct TempoSegment {

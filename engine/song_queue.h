@@ -1,0 +1,63 @@
+#pragma once
+// Turns the channel events of a loaded song into time-stamped, marker-tagged messages queued on
+// the song port. The port must be closed or stopped and its queue empty (or filled only by the
+// same pass) while a pass runs.
+//
+// A pass: BuildTempoMap (once per opened song; the whole map before any track), then for every
+// track QueueTrack (from the beginning) or QueueTrackVar (from StartPointMs, with the channel
+// changes applied), then Risetta_Tracce; QueueAllTracks does it in that order.
+//
+// Only channel messages reach the port: meta and system exclusive events are never sent, every
+// status is 0x80..0xEF and every data byte 0..127. A switched-off channel stays silent: its notes
+// are not queued and its volume controllers go out as 0.
+#include <functional>
+
+#include "engine/event_marker.h"
+
+class Midifile;
+class MidiEventSink;
+class Techmod2;
+
+class SongQueue {
+ public:
+  // Reads and writes tm.TempoMap, tm.ChannelState, tm.StartPointMs and tm.ChannelsMuted.
+  SongQueue(Techmod2& tm, const Midifile& song, MidiEventSink& port);
+
+  // Lets the event loop run; called at the start and end of each track's queueing. Empty: never.
+  std::function<void()> yieldOnce;
+
+  // Adds the Set Tempo events of `track` to tm.TempoMap (see tempo_map.h).
+  void GetTempoChanges(int track);
+  // Rebuilds tm.TempoMap from every track.
+  void BuildTempoMap();
+  // Queues the track's channel events from the song's beginning, times straight from the map.
+  void QueueTrack(int track);
+  // Queues the track's channel events from tm.StartPointMs (0: from the beginning), with
+  // transposition, program override and volume tracking. Before the start point, program changes
+  // set FileProgram and volume controllers set ChannelVolume, and nothing is queued; from it on,
+  // messages are stamped 150 ms after the port's start plus their distance from the start point.
+  void QueueTrackVar(int track);
+  // Queues, ahead of a restarted song, the program and first volume of every channel (when
+  // StartPointMs > 0) and the volume 0 of every switched-off channel (when ChannelsMuted); they
+  // carry marker 0, so their reports neither move the play position nor light a row.
+  void Risetta_Tracce();
+
+  // Every track (QueueTrackVar when `fromStartPoint` or StartPointMs > 0, else QueueTrack), then
+  // Risetta_Tracce. Builds the tempo map first when none exists.
+  void QueueAllTracks(bool fromStartPoint = false);
+
+  // Messages queued by this object so far.
+  int64_t queuedCount() const { return queued_; }
+
+ private:
+  void ensureMap();
+  void put(int64_t stampMs, int status, int data1, int data2, int32_t marker);
+  void yieldNow() {
+    if (yieldOnce) yieldOnce();
+  }
+
+  Techmod2& tm_;
+  const Midifile& song_;
+  MidiEventSink& port_;
+  int64_t queued_ = 0;
+};

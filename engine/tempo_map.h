@@ -1,0 +1,40 @@
+#pragma once
+// The tempo map of a loaded song: segments of constant milliseconds per tick, in tick order.
+// Entry 0 is the default of 500,000 microseconds per quarter note from tick 0 on. An SMPTE song
+// has entry 0 alone, at 1000 / (frames per second x ticks per frame) ms per tick: its Set Tempo
+// events do not change its timing.
+#include <cstdint>
+
+#include <cstddef>
+
+#include "app/channel_state.h"
+
+class Midifile;
+
+// Adds the Set Tempo events of `track` (1..TrackCount) to the map, in tick order among the
+// segments already there (a later one at the same tick wins), and recomputes the start times.
+// An empty map first gets entry 0. A Set Tempo of 0 microseconds (or too short to hold a tempo)
+// is no tempo and is passed over.
+void GetTempoChanges(TempoMapTable& map, const Midifile& song, int track);
+
+// The whole map, from every track: it must stand before any track is queued, so that tempo
+// changes in later tracks time the earlier tracks too.
+void BuildTempoMap(TempoMapTable& map, const Midifile& song);
+
+// Converts tick positions to milliseconds through the map. Ticks must not go backwards between
+// calls; the segment index only moves forward, so a track is timed in one pass.
+class TempoWalker {
+ public:
+  explicit TempoWalker(const TempoMapTable& map) : map_(map) {}
+  double timeAtTick(int64_t tick) {
+    const auto& s = map_.segments;
+    if (s.empty()) return 0.0;
+    while (k_ + 1 < s.size() && s[k_ + 1].startTick <= tick) ++k_;
+    const TempoSegment& seg = s[k_];
+    return seg.TempoStartMs + double(tick - seg.startTick) * seg.TempoMsPerTick;
+  }
+
+ private:
+  const TempoMapTable& map_;
+  size_t k_ = 0;
+};

@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include "app/techmod2.h"
+#include "engine/channel_state_ops.h"
+#include "engine/song_queue.h"
+#include "engine/tempo_map.h"
+#include "platform/midi_file.h"
+#include "platform/midi_sink.h"
+#include "support/smf_builder.h"
+
+using qvtest::TrackBytes;
+
+namespace {
+
+struct Queued {
+  int64_t t;
+  int status, d1, d2;
+  int32_t marker;
+  bool operator==(const Queued&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Queued& q) {
+  return os << "{" << q.t << ", " << q.status << ", " << q.d1 << ", " << q.d2 << ", " << q.marker << "}";
+}
+
+class RecordingSink : public MidiEventSink {
+ public:
+  void queue(int64_t t, uint8_t s, uint8_t d1, uint8_t d2, int32_t m) override { q.push_back({t, s, d1, d2, m}); }
+  void clearQueue() override { q.clear(); }
+  void send(uint8_t, uint8_t, uint8_t) override { ++sent; }
+  std::vector<Queued> q;
+  int sent = 0;
+};
+
+struct Fixture {
+  Fixture(int division, const std::vector<TrackBytes>& tracks) {
+    tm.settings = std::make_unique<MemorySettingsStore>();
+    const QByteArray bytes = qvtest::song(1, division, tracks);
+    EXPECT_TRUE(song.LoadBytes(bytes.constData(), bytes.size()));
+  }
+  std::vector<Queued> queueAll(bool fromStartPoint = false) {
+    sink.q.clear();
+    SongQueue sq(tm, song, sink);
+    sq.BuildTempoMap();
+    sq.QueueAllTracks(fromStartPoint);
+    return sink.q;
+  }
+  std::vector<Queued> queue(int track, bool var) {
+    sink.q.clear();
+    SongQueue sq(tm, song, sink);
+    if (var)
+      sq.QueueTrackVar(track);
+    else
+      sq.QueueTrack(track);
+    return sink.q;
+  }
+  Techmod2 tm;
+  Midifile song;
+  RecordingSink sink;
+};
+
+// 1 ms per tick: division 1000 at 1,000,000 microseconds per quarter note.
+TrackBytes msTrack() {
+  TrackBytes t;
+  t.tempo(0, 1000000);
+  return t;
+}
+
+}  // namespace
+
+TEST(TempoMap, TimesFollowTheSetTempoEventsOfEveryTrack) {
+  {  // No Set Tempo, division 480: tick 480 is 500 ms.
+    TrackBytes t;
+    t.on(480, 1, 60).end();
+    Fixture f(480, {t});
+    EXPECT_EQ(f.queueAll().at(0).t, 500);
+  }
+  {  // Tempo doubles at tick 960 of track 1: tick 1440 of track 2 is 2000 ms.
+    TrackBytes t1, t2;
+    t1.tempo(0, 500000).tempo(960, 1000000).end();
+    t2.on(1440, 2, 60).end();
+    Fixture f(480, {t1, t2});
+    const auto q = f.queueAll();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].t, 2000);
+    ASSERT_EQ(f.tm.TempoMap.segments.size(), 3u);
+    EXPECT_DOUBLE_EQ(f.tm.TempoMap.segments[2].TempoStartMs, 1000.0);
+  }
+  {  // A meta event's delta counts: a lyric at tick 96, a note 96 ticks later, division 96.
+    TrackBytes t;
+    t.meta(96, 5, "la").on(96, 1, 60).end();
+    Fixture f(96, {t});
+    EXPECT_EQ(f.queueAll().at(0).t, 1000);
+  }
+  {  // 12.5 ms per tick: halves round to the even stamp (12.5 -> 12, 37.5 -> 38).
+    TrackBytes t;
+    t.on(1, 1, 60).on(2, 1, 61).end();
+    Fixture f(40, {t});
+    const auto q = f.queueAll();
+    EXPECT_EQ(q.at(0).t, 12);
+    EXPECT_EQ(q.at(1).t, 38);
+  }
+  {  // A tempo in the last track times the first track already on the first queueing.
+    TrackBytes t1, t2;
+    t1.on(480, 1, 60).end();
+    t2.tempo(0, 1000000).end();
+    Fixture f(480, {t1, t2});
+    EXPECT_EQ(f.queueAll().at(0).t, 1000);
+    // The map stays in tick order when tracks add segments out of order.
+    TempoMapTable map;
+    TrackBytes a, b;
+    a.tempo(960, 1000000).end();
+    b.tempo(480, 250000).end();
+    Fixture g(480, {a, b});
+    GetTempoChanges(map, g.song, 1);
+    GetTempoChanges(map, g.song, 2);
+    ASSERT_EQ(map.segments.size(), 3u);
+    EXPECT_EQ(map.segments[1].startTick, 480);
+    EXPECT_DOUBLE_EQ(map.segments[2].TempoStartMs, 500.0 + 480 * (250.0 / 480));
+  }
+  {  // A tempo of 0 is no tempo; an SMPTE song (25 fps x 40) runs at 1 ms per tick whatever its tempo.
+    TrackBytes t;
+    t.tempo(0, 0).on(480, 1, 60).end();
+    Fixture f(480, {t});
+    EXPECT_EQ(f.queueAll().at(0).t, 500);
+    TrackBytes s;
+    s.tempo(0, 2000000).on(1000, 1, 60).end();
+    Fixture g((uint8_t(-25) << 8) | 40, {s});
+    EXPECT_EQ(g.queueAll().at(0).t, 1000);
+  }
+}
+
+TEST(SongQueue, OnlyChannelMessagesGoOutWithTheirMarkers) {
+  TrackBytes t;
+  t.meta(0, 3, "name").meta(0, 5, "la").tempo(0, 500000);
+  t.delta(0).raw({0xF0, 0x03, 0x01, 0x02, 0xF7}).meta(0, 0x7F, std::string(300, '\x90'));
+  t.program(0, 2, 33).program(0, 10, 1).on(96, 2, 60).on(0, 2, 61, 0).off(96, 2, 60).msg(0, 0xE1, 0, 64);
+  t.meta(0, 1, std::string("\x90\x40\x40", 3)).end();
+  Fixture f(96, {t});
+  EXPECT_EQ(f.queueAll(), (std::vector<Queued>{{0, 0xC1, 33, 0, ProgramMarker(2, 33)},
+                                                {0, 0xC9, 1, 0, 0},
+                                                {500, 0x91, 60, 100, NoteOnMarker(2)},
+                                                {500, 0x91, 61, 0, NoteOffMarker(2)},
+                                                {1000, 0x81, 60, 64, NoteOffMarker(2)},
+                                                {1000, 0xE1, 0, 64, 1000}}));
+  EXPECT_EQ(f.sink.sent, 0);
+  EXPECT_EQ(NoteOnMarker(16), -1601);
+  EXPECT_EQ(DecodeEventMarker(ProgramMarker(4, 40)).program, 40);
+  EXPECT_EQ(DecodeEventMarker(ProgramMarker(4, 40)).channel, 4);
+  EXPECT_EQ(DecodeEventMarker(NoteOnMarker(5)).kind, MarkerKind::NoteOn);
+  EXPECT_EQ(DecodeEventMarker(NoteOffMarker(10)).channel, 10);
+  EXPECT_EQ(DecodeEventMarker(NoteOffMarker(10)).kind, MarkerKind::NoteOff);
+}
+
+TEST(SongQueue, FromAStartPoint) {
+  TrackBytes t = msTrack();
+  t.program(9999, 3, 20).volume(0, 3, 0).on(0, 3, 50).on(1, 3, 60).on(1, 3, 61).end();
+  Fixture f(1000, {t});
+  f.tm.StartPointMs = 10000;
+  EXPECT_EQ(f.queueAll(), (std::vector<Queued>{{150, 0x92, 60, 100, NoteOnMarker(3)},
+                                                {151, 0x92, 61, 100, NoteOnMarker(3)},
+                                                {19, 0xC2, 20, 0, 0}}));
+  EXPECT_EQ(f.tm.ChannelState.FileProgram[3], 20);
+  EXPECT_EQ(f.tm.ChannelState.ChannelVolume[3], 0);
+
+  // From 0 a message carries its own time, never a marker left by an earlier message or track.
+  TrackBytes u = msTrack();
+  u.program(5, 1, 7).msg(5, 0xB0, 10, 64).end();
+  TrackBytes v;
+  v.msg(20, 0xE0, 0, 64).end();
+  Fixture g(1000, {u, v});
+  EXPECT_EQ(g.queueAll(true), (std::vector<Queued>{{5, 0xC0, 7, 0, 5},
+                                                    {10, 0xB0, 10, 64, 10},
+                                                    {20, 0xE0, 0, 64, 20}}));
+}
+
+TEST(SongQueue, TranspositionProgramOverrideAndVolumeTracking) {
+  TrackBytes t = msTrack();
+  t.on(0, 1, 60).on(0, 1, 120).off(0, 1, 120).on(0, 2, 5).on(0, 10, 40).program(0, 1, 3).program(0, 10, 3)
+      .volume(0, 1, 90).volume(0, 1, 0).end();
+  Fixture f(1000, {t});
+  auto& cs = f.tm.ChannelState;
+  cs.ChannelTranspose[1] = 12;
+  cs.ChannelTranspose[2] = -5;
+  cs.ChannelTranspose[10] = 7;
+  cs.ChannelProgram[1] = 40;
+  cs.ChannelProgram[10] = 0;
+  EXPECT_EQ(f.queue(1, true), (std::vector<Queued>{{0, 0x90, 72, 100, NoteOnMarker(1)},
+                                                    {0, 0x90, 120, 0, NoteOnMarker(1)},
+                                                    {0, 0x80, 120, 0, NoteOffMarker(1)},
+                                                    {0, 0x91, 0, 100, NoteOnMarker(2)},
+                                                    {0, 0x99, 40, 100, NoteOnMarker(10)},
+                                                    {0, 0xC0, 40, 0, ProgramMarker(1, 40)},
+                                                    {0, 0xC9, 0, 0, 0},
+                                                    {0, 0xB0, 7, 90, 0},
+                                                    {0, 0xB0, 7, 0, 0}}));
+  EXPECT_EQ(cs.ChannelVolume[1], 90);  // a volume of 0 after the start is not tracked
+  // From the beginning nothing of the channel state changes the messages.
+  const auto plain = f.queue(1, false);
+  EXPECT_EQ(plain.at(0).d1, 60);
+  EXPECT_EQ(plain.at(5), (Queued{0, 0xC0, 3, 0, ProgramMarker(1, 3)}));
+  // A program value no message can carry is no override.
+  cs.ChannelProgram[1] = 200;
+  EXPECT_EQ(f.queue(1, true).at(5), (Queued{0, 0xC0, 3, 0, 0}));
+}
+
+TEST(SongQueue, ResetMessagesCarryMarkerZero) {
+  TrackBytes t = msTrack();
+  t.program(100, 2, 11).volume(0, 2, 70).volume(0, 4, 60).on(5000, 2, 60).end();
+  Fixture f(1000, {t});
+  auto& cs = f.tm.ChannelState;
+  cs.FileVolume[2] = 70;
+  cs.ChannelOn[5] = 0;
+  f.tm.ChannelsMuted = true;
+  // From the beginning, only the volume 0 of the switched-off channels.
+  auto q = f.queueAll();
+  EXPECT_EQ(q.back(), (Queued{69, 0xB4, 7, 0, 0}));
+  EXPECT_EQ(q.size(), 5u);
+  // From a start point: programs at ch + 16, first volumes at ch + 32, mutes at ch + 64.
+  f.tm.StartPointMs = 1000;
+  cs.ChannelProgram[7] = 9;
+  q = f.queueAll();
+  EXPECT_EQ(q, (std::vector<Queued>{{4250, 0x91, 60, 100, NoteOnMarker(2)},
+                                     {18, 0xC1, 11, 0, 0},
+                                     {34, 0xB1, 7, 70, 0},
+                                     {23, 0xC6, 9, 0, 0},
+                                     {69, 0xB4, 7, 0, 0}}));
+  // No reset message carries a time that could move the play position.
+  for (const Queued& m : q)
+    if (m.t < 150) {
+      EXPECT_EQ(m.marker, 0);
+    }
+}
+
+TEST(SongQueue, ASwitchedOffChannelStaysSilent) {
+  TrackBytes t = msTrack();
+  t.volume(0, 3, 100).on(10, 3, 60).off(10, 3, 60).on(0, 4, 60).volume(0, 3, 90).program(0, 3, 5).end();
+  Fixture f(1000, {t});
+  f.tm.ChannelState.ChannelOn[3] = 0;
+  const std::vector<Queued> expected{{0, 0xB2, 7, 0, 0},
+                                     {20, 0x93, 60, 100, NoteOnMarker(4)},
+                                     {20, 0xB2, 7, 0, 20},
+                                     {20, 0xC2, 5, 0, ProgramMarker(3, 5)}};
+  EXPECT_EQ(f.queue(1, false), expected);
+  auto var = expected;
+  var.back().marker = 20;  // no program set by the user: the song's own change, with no program marker
+  EXPECT_EQ(f.queue(1, true), var);
+  EXPECT_EQ(f.tm.ChannelState.ChannelVolume[3], 90);  // the song's own value is still recorded
+}
+
+TEST(ChannelState, NewSongState) {
+  ChannelStateTable cs;
+  for (size_t ch = 1; ch <= 16; ++ch) {
+    cs.ChannelOn[ch] = 0;
+    cs.ChannelTranspose[ch] = 3;
+    cs.ChannelProgram[ch] = cs.FileProgram[ch] = cs.ChannelVolume[ch] = cs.FileVolume[ch] = 5;
+    cs.ChannelRow[ch] = 2;
+  }
+  ResetChannelStateForNewSong(cs);
+  ChannelStateTable fresh;
+  for (size_t ch = 1; ch <= 16; ++ch) {
+    EXPECT_EQ(cs.ChannelOn[ch], -1);
+    EXPECT_EQ(cs.ChannelTranspose[ch], 0);
+    EXPECT_EQ(cs.ChannelProgram[ch], -1);
+    EXPECT_EQ(cs.FileProgram[ch], -1);
+    EXPECT_EQ(cs.ChannelVolume[ch], -1);
+    EXPECT_EQ(cs.FileVolume[ch], -1);
+    EXPECT_EQ(cs.ChannelRow[ch], 2);  // rows belong to the song scan
+    EXPECT_EQ(fresh.ChannelOn[ch], -1);
+    EXPECT_EQ(fresh.ChannelRow[ch], -1);
+  }
+  EXPECT_EQ(ChannelOfStatus(0x9F), 16);
+  EXPECT_FALSE(ChannelMuted(cs, 0));
+}

@@ -1,0 +1,39 @@
+// Feeds arbitrary bytes to the MIDI file reader, then walks, edits and writes what it read; the
+// written song must read back with the same tracks and events.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "platform/midi_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Midifile f;
+  if (!f.LoadBytes(reinterpret_cast<const char*>(data), qint64(size))) return 0;
+  int64_t sum = 0;
+  for (int t = 1; t <= f.TrackCount(); ++t) {
+    f.setTrack(t);
+    for (int i = 1; i <= f.EventCount(); ++i) {
+      f.setEventIndex(i);
+      sum += f.Status() + f.Data1() + f.Data2() + f.DeltaTicks() + f.Tempo() + f.TimeSigNumerator() +
+             f.TimeSigDenominatorExp() + f.MetaText().size();
+    }
+    if (f.EventCount() > 1) {
+      f.setEventIndex(1);
+      f.Update(0x90, 60, 0);
+      f.Insert(0xB0, 103, 127);
+    }
+  }
+  const QByteArray out = f.toBytes();
+  Midifile g;
+  if (!g.LoadBytes(out.constData(), out.size()) || g.TrackCount() != f.TrackCount() || g.damaged()) abort();
+  for (int t = 0; t < f.TrackCount(); ++t) {
+    const auto& a = f.tracks()[size_t(t)].events;
+    const auto& b = g.tracks()[size_t(t)].events;
+    if (a.size() != b.size()) abort();
+    for (size_t i = 0; i < a.size(); ++i)
+      if (a[i].status != b[i].status || a[i].data1 != b[i].data1 || a[i].data2 != b[i].data2 ||
+          a[i].delta != b[i].delta || a[i].dataLength != b[i].dataLength)
+        abort();
+  }
+  return sum == -1 ? 1 : 0;
+}
