@@ -10,6 +10,8 @@
 #include "platform/file_dialogs.h"
 #include "platform/instance_lock.h"
 #include "platform/message_box.h"
+#include "platform/midi_in.h"
+#include "platform/midi_out.h"
 #include "platform/mixer_launcher.h"
 #include "platform/print_dialogs.h"
 #include "platform/program_end.h"
@@ -132,4 +134,12 @@ class Techmod2 {
   int SelectedRow = 0;
   int VolumeChannel = 0;
   bool TransposeTouched = false;
+  // The song port (TechPlay.MIDIOutput2) and the keyboard's ports (TechKey.MIDIOutput1 and
+  // TechKey.MIDIInput1): made by Create_MIDI_Ports, or by tests on fake devices.
+  std::unique_ptr<MidiOutput> SongPort;
+  std::unique_ptr<MidiOutput> KeyboardPort;
+  std::unique_ptr<MidiInput> KeyboardInPort;
+  // The keyboard device dialog's output and input lists, filled once by the device scan.
+  QStringList KeyboardOutNames;
+  QStringList KeyboardInNames;
 };

@@ -1,0 +1,209 @@
+#include "engine/midi_setup_dialogs.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+#include "app/shared_procs.h"
+#include "app/techmod2.h"
+#include "app/twips.h"
+#include "engine/midi_device_choice.h"
+
+namespace {
+void yieldOnce() { QCoreApplication::processEvents(); }
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text, const QString& tip, int left, int top) {
+  auto* b = new QPushButton(text, parent);
+  b->setObjectName(QLatin1String(name));
+  b->setGeometry(twips::rectPx(left, top, 855, 285));
+  b->setToolTip(tip);
+  return b;
+}
+
+QComboBox* list(QWidget* parent, const char* name, const QString& label, const QString& tip, int left) {
+  auto* l = new QLabel(label, parent);
+  l->setGeometry(twips::rectPx(left, 150, 2265, 285));
+  auto* c = new QComboBox(parent);
+  c->setObjectName(QLatin1String(name));
+  c->setGeometry(twips::rectPx(left, 450, 2265, 330));
+  c->setToolTip(tip);
+  return c;
+}
+
+QString tip(Techmod2& tm, bool on, int number, const char* english) {
+  return on ? QStringLiteral(" %1 ").arg(tm.Msg(number, QLatin1String(english))) : QString();
+}
+
+// Esc and Alt+F4 close a device dialog without a change.
+bool isCloseKey(QKeyEvent* e) {
+  return e->key() == Qt::Key_Escape || (e->key() == Qt::Key_F4 && (e->modifiers() & Qt::AltModifier));
+}
+}  // namespace
+
+QStringList Playback_Device_Names(Techmod2& tm) {
+  QStringList names;
+  if (!tm.SongPort) return names;
+  const int n = tm.SongPort->deviceCount();
+  for (int id = -1; id < n; ++id) names << tm.SongPort->deviceName(id);
+  return names;
+}
+
+bool Playback_Device_Ok(Techmod2& tm, int index) {
+  const int d = index - 1;
+  if (d != tm.ActiveDeviceId || d == tm.KeyboardDeviceId) {
+    tm.ActiveDeviceId = d;
+    tm.PlaybackDeviceId = d;
+    yieldOnce();
+    return true;
+  }
+  return false;
+}
+
+bool Keyboard_Device_Ok(Techmod2& tm, int outIndex, int inIndex, const KeyboardDeviceHooks& hooks) {
+  if (outIndex == tm.ActiveDeviceId + 1) {
+    tm.MsgText = tm.Msg(41, QStringLiteral("This Midi Output is actually used by Playing Song ...")) + tm.CrLf +
+                 tm.Msg(42, QStringLiteral(" Continuing the Song will be stopped to free this MidiOutput"));
+    MsgBoxRequest r;
+    r.text = tm.MsgText;
+    r.buttons = MsgButtons::YesNo;
+    r.icon = MsgIcon::Exclamation;
+    r.defaultButton = MsgResult::No;
+    if (tm.messageBoxes->show(r) != MsgResult::Yes) return false;
+  }
+  const int k = outIndex - 1;
+  // From here on a failing step (a device that vanished, a port that does not open) is passed by.
+  if (tm.KeyboardInPort) tm.KeyboardInPort->setDeviceId(inIndex);
+  yieldOnce();
+  if (k == tm.ActiveDeviceId && tm.SongPort) {
+    MidiOutput& song = *tm.SongPort;
+    if (song.state() > 0 && hooks.stopSong) hooks.stopSong();
+    if (song.state() > 0) {
+      song.stop();
+      song.clearQueue();
+      song.close();
+    }
+    yieldOnce();
+    Reset_MIDI_Device(song);
+  }
+  tm.KeyboardDeviceId = k;
+  Open_Keyboard_MIDI_Ports(tm);
+  yieldOnce();
+  if (hooks.resendInstrument) hooks.resendInstrument();
+  return true;
+}
+
+// ---- MIDISetupPlay ----
+
+MIDISetupPlay::MIDISetupPlay(Techmod2& tm, std::function<void()> enableApply, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::Tool), tm_(tm), enableApply_(std::move(enableApply)) {
+  setObjectName(QStringLiteral("MIDISetupPlay"));
+  setModal(true);
+  setFixedSize(twips::sizePx(3660, 930));
+  auto* back = new QFrame(this);
+  back->setObjectName(QStringLiteral("SSPanBack"));
+  back->setFrameShape(QFrame::Panel);
+  back->setFrameShadow(QFrame::Raised);
+  back->setGeometry(rect());
+  const bool tips = tm.TooltipsOn;
+  ComboMidiOut = list(back, "ComboMidiOut", QStringLiteral(" MIDI Out Device"),
+                      tip(tm, tips, 11220, "Output Device to open"), 120);
+  CmdOk = button(back, "CmdOk", tm.Msg(505, QStringLiteral("OK")), tip(tm, tips, 11230, "Confirm Device settings"), 2640,
+                 150);
+  CmdCancel = button(back, "CmdCancel", tm.Msg(504, QStringLiteral("Cancel")),
+                     tip(tm, tips, 10601, "Abort & go back"), 2640, 495);
+  ComboMidiOut->addItems(Playback_Device_Names(tm));
+  ComboMidiOut->setCurrentIndex(tm.ChosenDeviceId + 1 < ComboMidiOut->count() ? tm.ChosenDeviceId + 1 : 0);
+  ComboMidiOut->installEventFilter(this);
+  connect(CmdOk, &QPushButton::clicked, this, &MIDISetupPlay::CmdOk_Click);
+  connect(CmdCancel, &QPushButton::clicked, this, &MIDISetupPlay::CmdCancel_Click);
+  yieldOnce();
+}
+
+void MIDISetupPlay::CmdOk_Click() {
+  if (Playback_Device_Ok(tm_, ComboMidiOut->currentIndex()) && enableApply_) enableApply_();
+  yieldOnce();
+  accept();
+}
+
+void MIDISetupPlay::CmdCancel_Click() { reject(); }
+
+void MIDISetupPlay::keyPressEvent(QKeyEvent* e) {
+  if (isCloseKey(e)) return CmdCancel_Click();
+  QDialog::keyPressEvent(e);
+}
+
+bool MIDISetupPlay::eventFilter(QObject* o, QEvent* e) {
+  if (o == ComboMidiOut && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F1) {
+    Show_Help(tm_, 114);
+    return true;
+  }
+  return QDialog::eventFilter(o, e);
+}
+
+// ---- MIDISetupForm ----
+
+MIDISetupForm::MIDISetupForm(Techmod2& tm, KeyboardDeviceHooks hooks, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::Tool), tm_(tm), hooks_(std::move(hooks)) {
+  setObjectName(QStringLiteral("MIDISetupForm"));
+  setModal(true);
+  setFixedSize(twips::sizePx(5940, 930));
+  auto* back = new QFrame(this);
+  back->setObjectName(QStringLiteral("SSPanBack"));
+  back->setFrameShape(QFrame::Panel);
+  back->setFrameShadow(QFrame::Raised);
+  back->setGeometry(rect());
+  const bool tips = tm.TooltipsOn;
+  ComboMidiIn = list(back, "ComboMidiIn", QStringLiteral("MIDI In Device"), tip(tm, tips, 11210, "Input Device to open"),
+                     120);
+  ComboMidiOut = list(back, "ComboMidiOut", QStringLiteral("MIDI Out Device"),
+                      tip(tm, tips, 11220, "Output Device to open"), 2460);
+  CmdOk = button(back, "CmdOk", tm.Msg(505, QStringLiteral("OK")), tip(tm, tips, 11230, "Confirm Device settings"), 4920,
+                 150);
+  CmdCancel = button(back, "CmdCancel", tm.Msg(504, QStringLiteral("Cancel")),
+                     tip(tm, tips, 10601, "Abort & go back"), 4920, 495);
+  ComboMidiOut->addItems(tm.KeyboardOutNames);
+  ComboMidiIn->addItems(tm.KeyboardInNames);
+  connect(CmdOk, &QPushButton::clicked, this, &MIDISetupForm::CmdOk_Click);
+  connect(CmdCancel, &QPushButton::clicked, this, &MIDISetupForm::CmdCancel_Click);
+  preset();
+}
+
+void MIDISetupForm::preset() {
+  const int out = tm_.KeyboardPort ? tm_.KeyboardPort->deviceId() + 1 : 0;
+  const int in = tm_.KeyboardInPort ? tm_.KeyboardInPort->deviceId() : 0;
+  ComboMidiOut->setCurrentIndex(out >= 0 && out < ComboMidiOut->count() ? out : 0);
+  ComboMidiIn->setCurrentIndex(in >= 0 && in < ComboMidiIn->count() ? in : 0);
+}
+
+void MIDISetupForm::CmdOk_Click() {
+  if (!Keyboard_Device_Ok(tm_, ComboMidiOut->currentIndex(), ComboMidiIn->currentIndex(), hooks_)) return;
+  accept();
+}
+
+void MIDISetupForm::CmdCancel_Click() { reject(); }
+
+void MIDISetupForm::keyPressEvent(QKeyEvent* e) {
+  if (isCloseKey(e)) return CmdCancel_Click();
+  if (e->key() == Qt::Key_F1) return Show_Help(tm_, 104);
+  QDialog::keyPressEvent(e);
+}
+
+void Show_Playback_Device_Dialog(Techmod2& tm, QWidget* mainWindow, std::function<void()> enableApply) {
+  tm.ChosenDeviceId = tm.ActiveDeviceId;
+  if (tm.AlwaysOnTop && mainWindow) Set_Topmost(tm, mainWindow, false);
+  {
+    MIDISetupPlay dialog(tm, std::move(enableApply), mainWindow);
+    if (mainWindow) Center_Form(&dialog);
+    dialog.exec();
+  }
+  if (tm.AlwaysOnTop && mainWindow) Set_Topmost(tm, mainWindow, true);
+}
+
+void Show_Keyboard_Device_Dialog(Techmod2& tm, QWidget* keyboardWindow, KeyboardDeviceHooks hooks) {
+  MIDISetupForm dialog(tm, std::move(hooks), keyboardWindow);
+  if (keyboardWindow) Center_Form(&dialog);
+  dialog.exec();
+}

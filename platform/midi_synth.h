@@ -1,0 +1,29 @@
+#pragma once
+// The built-in General MIDI synth (FluidSynth): one instance per run, its SoundFont loaded once,
+// shared by the song port and the keyboard port.
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+#include "platform/midi_devices.h"
+
+typedef struct _fluid_synth_t fluid_synth_t;
+
+// The SoundFont: $QUAVERMOOR_SOUNDFONT, else FluidR3_GM.sf2, else TimGM6mb.sf2, else default-GM.sf2
+// from /usr/share/sounds/sf2; empty when none exists.
+QString MidiSoundFontPath();
+
+// The synth's audio driver as stored in the settings (MidiOut/SynthDriver); the environment
+// variable QUAVERMOOR_SYNTH_DRIVER wins. Empty: FluidSynth's own default. "null": no audio output
+// at all. "file:PATH": a WAV file written in real time. Anything else: a FluidSynth driver name.
+void SetSynthDriverSetting(const QString& driver);
+QString SynthDriverChoice();
+
+// Name under which the built-in synth is listed as device -1.
+QString BuiltInSynthName();
+
+// Sends one channel message to a synth; messages that are not valid channel messages are ignored.
+void MidiSendToSynth(fluid_synth_t* synth, uint8_t status, uint8_t data1, uint8_t data2);
+
+// Opens a handle on the shared synth (creating it on first use).
+std::unique_ptr<MidiOutBackend> OpenBuiltInSynth(QString* error);
