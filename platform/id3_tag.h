@@ -1,0 +1,95 @@
+#pragma once
+// The ID3 tag control: an MP3 file's tag fields, its copyright flag, the tag version and, for
+// ID3v2 tags, the frame list. Real backend: TagLib (ID3v1 and ID3v2, frames by id). Fake: scripted.
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <utility>
+
+class Id3TagReader {
+ public:
+  virtual ~Id3TagReader() = default;
+  void setFileName(const QString& path) { fileName_ = path; }
+  QString FileName() const { return fileName_; }  // kept after the reading
+  // Reads the file's tag; false when the file cannot be read (every field is then empty).
+  virtual bool ReadTag() = 0;
+
+  // Texts without padding; a field that holds only the character 26 counts as absent.
+  virtual QString Title() const = 0;
+  virtual QString Artist() const = 0;
+  virtual QString Album() const = 0;
+  virtual QString Year() const = 0;
+  virtual QString Comment() const = 0;
+  virtual QString Genre() const = 0;  // the genre's name
+  virtual int Track() const = 0;      // 0 when absent
+  // The copyright bit of the MPEG audio; false when the audio cannot be read.
+  virtual bool Copyrighted() const = 0;
+  // 0 no tag, 1 ID3v1 only, 2 an ID3v2.2 tag, 3 an ID3v2.3 or ID3v2.4 tag.
+  virtual int TagVersion() const = 0;
+  // The ID3v2 frames in file order, counted from 1; outside the range an empty text.
+  virtual int FrameCount() const = 0;
+  virtual QString FrameID(int i) const = 0;
+  virtual QString FrameText(int i) const = 0;
+
+  // The genre name that a genre frame's text stands for: "(17)", "17" and "(17)Rock" give "Rock",
+  // "(RX)" "Remix", "(CR)" "Cover"; any other text is its own name.
+  static QString GenreName(const QString& text);
+  // The ID3v1 genre names by number.
+  static QStringList GenreNames();
+  // The field text as the program takes it: padding and the absent marker removed.
+  static QString cleanField(const QString& text);
+
+ private:
+  QString fileName_;
+};
+
+struct Id3Fields {
+  QString title, artist, album, year, comment, genre;
+  int track = 0;
+  bool copyrighted = false;
+  int tagVersion = 0;
+  QVector<std::pair<QString, QString>> frames;  // id, text
+};
+
+class TagLibId3TagReader : public Id3TagReader {
+ public:
+  bool ReadTag() override;
+  QString Title() const override { return f_.title; }
+  QString Artist() const override { return f_.artist; }
+  QString Album() const override { return f_.album; }
+  QString Year() const override { return f_.year; }
+  QString Comment() const override { return f_.comment; }
+  QString Genre() const override { return f_.genre; }
+  int Track() const override { return f_.track; }
+  bool Copyrighted() const override { return f_.copyrighted; }
+  int TagVersion() const override { return f_.tagVersion; }
+  int FrameCount() const override { return int(f_.frames.size()); }
+  QString FrameID(int i) const override { return i >= 1 && i <= FrameCount() ? f_.frames[i - 1].first : QString(); }
+  QString FrameText(int i) const override { return i >= 1 && i <= FrameCount() ? f_.frames[i - 1].second : QString(); }
+
+ private:
+  Id3Fields f_;
+};
+
+// Answers what the test put into `tags` per file name; a file not listed cannot be read.
+class FakeId3TagReader : public Id3TagReader {
+ public:
+  QVector<std::pair<QString, Id3Fields>> tags;
+  int reads = 0;
+  bool ReadTag() override;
+  QString Title() const override { return cur_.title; }
+  QString Artist() const override { return cur_.artist; }
+  QString Album() const override { return cur_.album; }
+  QString Year() const override { return cur_.year; }
+  QString Comment() const override { return cur_.comment; }
+  QString Genre() const override { return cur_.genre; }
+  int Track() const override { return cur_.track; }
+  bool Copyrighted() const override { return cur_.copyrighted; }
+  int TagVersion() const override { return cur_.tagVersion; }
+  int FrameCount() const override { return int(cur_.frames.size()); }
+  QString FrameID(int i) const override { return i >= 1 && i <= FrameCount() ? cur_.frames[i - 1].first : QString(); }
+  QString FrameText(int i) const override { return i >= 1 && i <= FrameCount() ? cur_.frames[i - 1].second : QString(); }
+
+ private:
+  Id3Fields cur_;
+};

@@ -1,0 +1,31 @@
+#pragma once
+// Where the media back ends send their sound and how long they wait for a medium to become ready.
+// Shared by the media player and MCI adapters; the values come from the settings store (section
+// MidiOut, keys AudioSink and SynthDriver) and the environment, which wins.
+#include <QString>
+#include <functional>
+#include <optional>
+
+class SettingsStore;
+
+// Length in milliseconds of a Standard MIDI File, or nothing when the file is not one.
+// Replaceable, so that the program's own song reader can answer instead of the small default.
+using MidiLengthFunction = std::function<std::optional<double>(const QString& path)>;
+
+struct MediaOutputConfig {
+  // A GStreamer sink description ("autoaudiosink", "pulsesink", "alsasink device=hw:1"),
+  // "fakesink" (no sound, real time) or "wav:<path>" (the sound written to a WAV file).
+  QString audioSink = QStringLiteral("autoaudiosink");
+  // FluidSynth audio driver ("pulseaudio", "alsa", ...) or "null" (no sound, real time).
+  QString synthDriver = QStringLiteral("pulseaudio");
+  // Empty: FluidR3_GM.sf2 when installed, else TimGM6mb.sf2.
+  QString soundFont;
+  // Longest wait for a medium to become ready; a pipeline that never prerolls fails after it.
+  int prerollTimeoutMs = 5000;
+  MidiLengthFunction midiLength;  // empty: the built-in SMF length reader
+
+  // Settings first, then QUAVERMOOR_AUDIO_SINK / QUAVERMOOR_SYNTH_DRIVER over them.
+  static MediaOutputConfig fromSettings(const SettingsStore* settings);
+  QString effectiveSoundFont() const;
+  MidiLengthFunction effectiveMidiLength() const;
+};

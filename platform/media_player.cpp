@@ -1,0 +1,269 @@
+#include "platform/media_player.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <taglib/asffile.h>
+#include <taglib/asftag.h>
+#include <taglib/fileref.h>
+#include <taglib/tpropertymap.h>
+
+#include "platform/media_probe.h"
+#include "platform/media_stream.h"
+
+void MediaPlayer::queueEnd(quint64 generation) {
+  QPointer<MediaPlayer> self(this);
+  QMetaObject::invokeMethod(
+      this,
+      [self, generation] {
+        if (self && generation == self->currentGeneration() && self->PlayState() == Playing) emit self->EndOfStream(8);
+      },
+      Qt::QueuedConnection);
+}
+
+// ---------------------------------------------------------------- real
+
+GstMediaPlayer::GstMediaPlayer(MediaOutputConfig config, bool measureOnly, QObject* parent)
+    : MediaPlayer(parent), config_(std::move(config)), measureOnly_(measureOnly) {}
+
+GstMediaPlayer::~GstMediaPlayer() = default;
+
+void GstMediaPlayer::release() {
+  ++generation_;
+  if (stream_) stream_->close();
+  stream_ = nullptr;
+  fileName_.clear();
+  isMidi_ = false;
+  lengthMs_ = 0;
+  pendingMs_ = 0;
+  state_ = Stopped;
+  ended_ = false;
+}
+
+bool GstMediaPlayer::setFileName(const QString& path) {
+  release();
+  clearError();
+  if (path.isEmpty()) return true;
+  const QFileInfo info(path);
+  if (!info.exists() || !info.isFile()) {
+    setError(MediaError::FileNotFound, QStringLiteral("the file does not exist"));
+    return false;
+  }
+  if (info.size() == 0) {
+    setError(MediaError::MediumFailed, QStringLiteral("the file is empty"));
+    return false;
+  }
+  const MediaFileKind kind = sniffMediaFile(path);
+  fileName_ = path;
+  isMidi_ = kind == MediaFileKind::Midi;
+  if (isMidi_) {
+    // The song's length comes from its own events; FluidSynth plays it.
+    if (!prepareStream()) { fileName_.clear(); return false; }
+    lengthMs_ = double(std::max<qint64>(stream_->durationMs(), 0));
+  } else {
+    const auto probed = probeMediaLengthMs(path, kind);
+    if (!measureOnly_ || !probed) {
+      if (!prepareStream()) { fileName_.clear(); return false; }
+    }
+    lengthMs_ = probed ? *probed : double(std::max<qint64>(stream_->durationMs(), 0));
+  }
+  if (AutoStart()) return Play();
+  return true;
+}
+
+bool GstMediaPlayer::prepareStream() {
+  if (stream_ && stream_->isOpen()) return true;
+  std::unique_ptr<PlaybackStream>& slot = isMidi_ ? midi_ : gst_;
+  if (!slot) {
+    slot = isMidi_ ? makeMidiStream(config_) : makeGstStream(config_);
+    connect(slot.get(), &PlaybackStream::finished, this, &GstMediaPlayer::onFinished);
+    connect(slot.get(), &PlaybackStream::failed, this, &GstMediaPlayer::onFailed);
+  }
+  QString why;
+  if (!slot->open(fileName_, &why)) {
+    setError(MediaError::MediumFailed, why);
+    return false;
+  }
+  stream_ = slot.get();
+  return true;
+}
+
+double GstMediaPlayer::CurrentPosition() const {
+  if (state_ == Stopped || !stream_) return pendingMs_ / 1000.0;
+  return double(stream_->positionMs()) / 1000.0;
+}
+
+void GstMediaPlayer::setCurrentPosition(double seconds) {
+  if (fileName_.isEmpty()) return;
+  pendingMs_ = std::clamp(seconds * 1000.0, 0.0, lengthMs_);
+  if (state_ != Stopped && stream_) {
+    ++generation_;
+    ended_ = false;
+    stream_->seekMs(qint64(pendingMs_ + 0.5));
+  }
+}
+
+bool GstMediaPlayer::Play() {
+  clearError();
+  if (fileName_.isEmpty()) {
+    setError(MediaError::BadCall, QStringLiteral("no file is loaded"));
+    return false;
+  }
+  if (state_ == Playing && !ended_) return true;
+  if (!prepareStream()) return false;
+  ++generation_;
+  if (state_ != Paused || ended_) stream_->seekMs(qint64(pendingMs_ + 0.5));
+  ended_ = false;
+  QString why;
+  if (!stream_->play(&why)) {
+    setError(MediaError::MediumFailed, why);
+    return false;
+  }
+  state_ = Playing;
+  return true;
+}
+
+void GstMediaPlayer::Pause() {
+  if (state_ != Playing || !stream_) return;
+  ++generation_;
+  stream_->pause();
+  state_ = Paused;
+}
+
+void GstMediaPlayer::Stop() {
+  if (state_ == Stopped) return;
+  ++generation_;
+  if (stream_) {
+    stream_->pause();
+    stream_->seekMs(0);
+  }
+  pendingMs_ = 0;
+  ended_ = false;
+  state_ = Stopped;
+}
+
+void GstMediaPlayer::onFinished() {
+  if (state_ != Playing || ended_) return;
+  ended_ = true;
+  queueEnd(generation_);
+}
+
+void GstMediaPlayer::onFailed(const QString& reason) {
+  setError(MediaError::MediumFailed, reason);
+  if (state_ != Playing || ended_) return;
+  // A medium that breaks off after it played ends as if it had finished, so that the transport
+  // moves on; one that fails at once stops, so that repeat does not spin on it.
+  if (stream_ && stream_->positionMs() > 0) {
+    ended_ = true;
+    queueEnd(generation_);
+  } else {
+    ++generation_;
+    if (stream_) stream_->pause();
+    state_ = Stopped;
+  }
+}
+
+QString GstMediaPlayer::GetMediaInfoString(int kind) const {
+  if (fileName_.isEmpty()) return {};
+  const QByteArray name = QFile::encodeName(fileName_);
+  if (sniffMediaFile(fileName_) == MediaFileKind::Asf) {
+    TagLib::ASF::File f(name.constData(), false);
+    const TagLib::ASF::Tag* t = f.isValid() ? f.tag() : nullptr;
+    if (!t) return {};
+    TagLib::String value;
+    const char* attribute = nullptr;
+    switch (kind) {
+      case InfoTitle: value = t->title(); attribute = "Title"; break;
+      case InfoAuthor: value = t->artist(); attribute = "Author"; break;
+      case InfoCopyright: value = t->copyright(); attribute = "Copyright"; break;
+      case InfoDescription: value = t->comment(); attribute = "Description"; break;
+      default: return {};
+    }
+    // Some writers leave the content description empty and put the text among the attributes.
+    if (value.isEmpty() && t->contains(attribute)) {
+      const TagLib::ASF::AttributeList list = t->attribute(attribute);
+      if (!list.isEmpty() && list.front().type() == TagLib::ASF::Attribute::UnicodeType) value = list.front().toString();
+    }
+    return QString::fromStdWString(value.toWString());
+  }
+  TagLib::FileRef f(name.constData(), false);
+  if (f.isNull() || !f.tag()) return {};
+  switch (kind) {
+    case InfoTitle: return QString::fromStdWString(f.tag()->title().toWString());
+    case InfoAuthor: return QString::fromStdWString(f.tag()->artist().toWString());
+    case InfoCopyright: {
+      const TagLib::PropertyMap props = f.file()->properties();
+      const auto it = props.find("COPYRIGHT");
+      return it == props.end() || it->second.isEmpty() ? QString() : QString::fromStdWString(it->second.front().toWString());
+    }
+    case InfoDescription: return QString::fromStdWString(f.tag()->comment().toWString());
+    default: return {};
+  }
+}
+
+bool GstMediaPlayer::SoundCardEnabled() const { return audioSinkUsable(config_.audioSink); }
+
+// ---------------------------------------------------------------- fake
+
+bool FakeMediaPlayer::setFileName(const QString& path) {
+  calls << QStringLiteral("FileName=") + path;
+  ++generation_;
+  clearError();
+  state_ = Stopped;
+  position_ = 0;
+  duration_ = 0;
+  ended_ = false;
+  fileName_.clear();
+  if (path.isEmpty()) return true;
+  if (failures.contains(path)) { setError(failures[path].code, failures[path].detail); return false; }
+  if (!durations.contains(path)) { setError(MediaError::FileNotFound, QStringLiteral("not scripted")); return false; }
+  fileName_ = path;
+  duration_ = durations[path];
+  if (AutoStart()) return Play();
+  return true;
+}
+
+void FakeMediaPlayer::setCurrentPosition(double seconds) {
+  calls << QStringLiteral("CurrentPosition=%1").arg(seconds);
+  position_ = seconds;
+  if (state_ != Stopped) { ++generation_; ended_ = false; }
+}
+
+bool FakeMediaPlayer::Play() {
+  calls << QStringLiteral("Play");
+  clearError();
+  if (fileName_.isEmpty() || failPlay) {
+    setError(fileName_.isEmpty() ? MediaError::BadCall : MediaError::MediumFailed, QStringLiteral("play failed"));
+    return false;
+  }
+  ++generation_;
+  ended_ = false;
+  state_ = Playing;
+  return true;
+}
+
+void FakeMediaPlayer::Pause() {
+  calls << QStringLiteral("Pause");
+  if (state_ != Playing) return;
+  ++generation_;
+  state_ = Paused;
+}
+
+void FakeMediaPlayer::Stop() {
+  calls << QStringLiteral("Stop");
+  if (state_ == Stopped) return;
+  ++generation_;
+  state_ = Stopped;
+  position_ = 0;
+}
+
+QString FakeMediaPlayer::GetMediaInfoString(int kind) const {
+  return infoStrings.value(fileName_).value(kind);
+}
+
+void FakeMediaPlayer::finishPlaying() {
+  if (state_ != Playing || ended_) return;
+  ended_ = true;
+  position_ = duration_;
+  queueEnd(generation_);
+}

@@ -1,0 +1,153 @@
+#pragma once
+// The media player control: plays MP3, WMA, ASF and WAV files (and MIDI songs), measures them and
+// reads the information strings of WMA/ASF clips. Times are seconds. The program keeps two
+// instances: one plays and raises the end event, the other only measures.
+// Real backend: GStreamer playbin, MIDI songs through FluidSynth's file player. Fake: scripted.
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "platform/media_error.h"
+#include "platform/media_output.h"
+
+class PlaybackStream;
+
+class MediaPlayer : public QObject {
+  Q_OBJECT
+ public:
+  enum PlayStateValue : long { Stopped = 0, Paused = 1, Playing = 2 };
+  enum MediaInfoKind : int { InfoTitle = 8, InfoAuthor = 9, InfoCopyright = 10, InfoDescription = 12 };
+
+  using QObject::QObject;
+  ~MediaPlayer() override = default;
+
+  // When on, a load starts playing at once; the program always puts it off.
+  void setAutoStart(bool on) { autoStart_ = on; }
+  bool AutoStart() const { return autoStart_; }
+  // A path loads the medium stopped at 0 and measures it; "" releases it. False: see lastError().
+  virtual bool setFileName(const QString& path) = 0;
+  virtual QString FileName() const = 0;
+  virtual double Duration() const = 0;                 // seconds; 0 when nothing is loaded
+  virtual double CurrentPosition() const = 0;          // seconds
+  virtual void setCurrentPosition(double seconds) = 0; // where the next Play starts; seeks while playing
+  virtual long PlayState() const = 0;
+  virtual bool Play() = 0;  // after Pause it continues where it paused
+  virtual void Pause() = 0;
+  virtual void Stop() = 0;
+  // Clip information of the loaded file (title, author, copyright, description); "" when absent.
+  virtual QString GetMediaInfoString(int kind) const = 0;
+  // The configured sound output can be used.
+  virtual bool SoundCardEnabled() const = 0;
+  MediaError lastError() const { return error_; }
+
+  // Display options of the original control; kept, without effect here.
+  void setSetting23(bool v) { setting23_ = v; }
+  void setSetting1018(bool v) { setting1018_ = v; }
+  void setSetting19(long v) { setting19_ = v; }
+  bool Setting23() const { return setting23_; }
+  bool Setting1018() const { return setting1018_; }
+  long Setting19() const { return setting19_; }
+
+ signals:
+  // Once per natural end of the playing medium, as a window event, while PlayState still reads
+  // Playing; an end that belongs to an earlier medium or an earlier run is never delivered.
+  void EndOfStream(long result);
+
+ protected:
+  void setError(int code, const QString& detail) { error_ = {code, detail}; }
+  void clearError() { error_ = {}; }
+  // Raises the end event for run `generation` later on the event loop, if it is still current.
+  void queueEnd(quint64 generation);
+  virtual quint64 currentGeneration() const = 0;
+
+ private:
+  bool autoStart_ = false;
+  bool setting23_ = true, setting1018_ = false;
+  long setting19_ = 1;
+  MediaError error_;
+};
+
+class GstMediaPlayer : public MediaPlayer {
+  Q_OBJECT
+ public:
+  // `measureOnly`: the instance measures and reads strings and builds its pipeline only when asked
+  // to play, so measuring many files stays fast.
+  explicit GstMediaPlayer(MediaOutputConfig config, bool measureOnly = false, QObject* parent = nullptr);
+  ~GstMediaPlayer() override;
+
+  bool setFileName(const QString& path) override;
+  QString FileName() const override { return fileName_; }
+  double Duration() const override { return lengthMs_ / 1000.0; }
+  double CurrentPosition() const override;
+  void setCurrentPosition(double seconds) override;
+  long PlayState() const override { return state_; }
+  bool Play() override;
+  void Pause() override;
+  void Stop() override;
+  QString GetMediaInfoString(int kind) const override;
+  bool SoundCardEnabled() const override;
+
+ protected:
+  quint64 currentGeneration() const override { return generation_; }
+
+ private:
+  bool prepareStream();
+  void onFinished();
+  void onFailed(const QString& reason);
+  void release();
+
+  MediaOutputConfig config_;
+  bool measureOnly_;
+  std::unique_ptr<PlaybackStream> gst_;
+  std::unique_ptr<PlaybackStream> midi_;
+  PlaybackStream* stream_ = nullptr;  // the engine of the loaded medium, when prepared
+  QString fileName_;
+  bool isMidi_ = false;
+  double lengthMs_ = 0;
+  double pendingMs_ = 0;
+  long state_ = Stopped;
+  bool ended_ = false;
+  quint64 generation_ = 0;
+};
+
+// Scripted: lengths, failures and information strings per path; the test moves the position and
+// ends the medium. Every call is logged.
+class FakeMediaPlayer : public MediaPlayer {
+  Q_OBJECT
+ public:
+  using MediaPlayer::MediaPlayer;
+  QMap<QString, double> durations;                 // seconds per path; a path not listed fails
+  QMap<QString, MediaError> failures;              // a listed path fails with this error
+  QMap<QString, QMap<int, QString>> infoStrings;   // per path, per kind
+  bool soundCard = true;
+  bool failPlay = false;
+  QStringList calls;
+
+  bool setFileName(const QString& path) override;
+  QString FileName() const override { return fileName_; }
+  double Duration() const override { return duration_; }
+  double CurrentPosition() const override { return position_; }
+  void setCurrentPosition(double seconds) override;
+  long PlayState() const override { return state_; }
+  bool Play() override;
+  void Pause() override;
+  void Stop() override;
+  QString GetMediaInfoString(int kind) const override;
+  bool SoundCardEnabled() const override { return soundCard; }
+
+  // Test hooks: the medium has played to `seconds`; the medium has ended (raises the end event).
+  void advanceTo(double seconds) { position_ = seconds; }
+  void finishPlaying();
+
+ protected:
+  quint64 currentGeneration() const override { return generation_; }
+
+ private:
+  QString fileName_;
+  double duration_ = 0, position_ = 0;
+  long state_ = Stopped;
+  quint64 generation_ = 0;
+  bool ended_ = false;
+};

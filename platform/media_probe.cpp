@@ -1,0 +1,106 @@
+#include "platform/media_probe.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <taglib/asffile.h>
+#include <taglib/mpegfile.h>
+#include <taglib/mpegheader.h>
+#include <taglib/mpegproperties.h>
+#include <taglib/tfilestream.h>
+#include <taglib/wavfile.h>
+#include <taglib/xingheader.h>
+
+namespace {
+
+// LAME (and encoders built on it) writes the encoder delay and the end padding (in samples) into its Xing/Info frame;
+// taking them off gives the length of the sound that was encoded, not of the whole frames.
+std::optional<int> lameTrimSamples(const QString& path, qint64 firstFrame) {
+  QFile f(path);
+  if (firstFrame < 0 || !f.open(QIODevice::ReadOnly) || !f.seek(firstFrame)) return std::nullopt;
+  const QByteArray frame = f.read(2048);
+  qsizetype at = frame.indexOf("Xing");
+  if (at < 0) at = frame.indexOf("Info");
+  if (at < 0 || at + 8 > frame.size()) return std::nullopt;
+  const auto* d = reinterpret_cast<const uchar*>(frame.constData());
+  const quint32 flags = quint32(d[at + 4]) << 24 | quint32(d[at + 5]) << 16 | quint32(d[at + 6]) << 8 | d[at + 7];
+  qsizetype lame = at + 8;
+  if (flags & 1) lame += 4;
+  if (flags & 2) lame += 4;
+  if (flags & 4) lame += 100;
+  if (flags & 8) lame += 4;
+  // The extension starts with the encoder's name: "LAME", "Lavf", "Lavc", "L3.99", ...
+  if (lame + 24 > frame.size()) return std::nullopt;
+  for (int i = 0; i < 4; ++i)
+    if (d[lame + i] < 0x20 || d[lame + i] > 0x7E) return std::nullopt;
+  const uchar* p = d + lame + 21;
+  const int delay = (p[0] << 4) | (p[1] >> 4);
+  const int padding = ((p[1] & 0x0F) << 8) | p[2];
+  return delay + padding;
+}
+
+std::optional<double> mpegLength(const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
+  TagLib::MPEG::File f(name.constData(), true, TagLib::AudioProperties::Average);
+  if (!f.isValid() || !f.audioProperties()) return std::nullopt;
+  const auto* props = f.audioProperties();
+  if (props->sampleRate() <= 0) return std::nullopt;
+  const auto* xing = props->xingHeader();
+  if (xing && xing->isValid() && xing->totalFrames() > 0) {
+    const int spf = TagLib::MPEG::Header(&f, f.firstFrameOffset(), false).samplesPerFrame();
+    if (spf > 0) {
+      double samples = double(xing->totalFrames()) * spf;
+      // A cut file keeps the header of the whole one: believe only the bytes that are there.
+      const double claimed = xing->totalSize();
+      double present = double(QFileInfo(path).size() - f.firstFrameOffset());
+      if (f.hasID3v1Tag()) present -= 128;
+      if (claimed > 0 && present < claimed * 0.98) return std::max(0.0, samples * present / claimed) * 1000.0 / props->sampleRate();
+      if (auto trim = lameTrimSamples(path, f.firstFrameOffset()); trim && *trim < samples) samples -= *trim;
+      return samples * 1000.0 / props->sampleRate();
+    }
+  }
+  const int ms = props->lengthInMilliseconds();
+  if (ms <= 0) return std::nullopt;
+  return double(ms);
+}
+}  // namespace
+
+MediaFileKind sniffMediaFile(const QString& path) {
+  QFile f(path);
+  if (f.open(QIODevice::ReadOnly)) {
+    const QByteArray head = f.read(16);
+    if (head.startsWith("MThd") || (head.startsWith("RIFF") && head.mid(8, 4) == "RMID")) return MediaFileKind::Midi;
+    if (head.startsWith("RIFF") && head.mid(8, 4) == "WAVE") return MediaFileKind::Wave;
+    static const char asfGuid[] = "\x30\x26\xB2\x75\x8E\x66\xCF\x11";
+    if (head.startsWith(QByteArray(asfGuid, 8))) return MediaFileKind::Asf;
+    if (head.startsWith("ID3")) return MediaFileKind::Mpeg;
+  }
+  const QString ext = QFileInfo(path).suffix().toUpper();
+  if (ext == "MP3" || ext == "MP2" || ext == "MPA") return MediaFileKind::Mpeg;
+  if (ext == "MID" || ext == "MIDI" || ext == "RMI" || ext == "KAR") return MediaFileKind::Midi;
+  return MediaFileKind::Unknown;
+}
+
+std::optional<double> probeMediaLengthMs(const QString& path, MediaFileKind kind) {
+  const QByteArray name = QFile::encodeName(path);
+  switch (kind) {
+    case MediaFileKind::Mpeg:
+      return mpegLength(path);
+    case MediaFileKind::Wave: {
+      TagLib::RIFF::WAV::File f(name.constData(), true, TagLib::AudioProperties::Average);
+      if (!f.isValid() || !f.audioProperties()) return std::nullopt;
+      const auto* p = f.audioProperties();
+      if (p->sampleRate() <= 0 || p->channels() <= 0) return std::nullopt;
+      // The data chunk's size is believed only as far as the file really holds it.
+      const int ms = p->lengthInMilliseconds();
+      if (ms <= 0) return std::nullopt;
+      return double(ms);
+    }
+    case MediaFileKind::Asf: {
+      TagLib::ASF::File f(name.constData(), true, TagLib::AudioProperties::Average);
+      if (!f.isValid() || !f.audioProperties() || f.audioProperties()->lengthInMilliseconds() <= 0) return std::nullopt;
+      return double(f.audioProperties()->lengthInMilliseconds());
+    }
+    default:
+      return std::nullopt;
+  }
+}

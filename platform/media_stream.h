@@ -1,0 +1,43 @@
+#pragma once
+// One medium being played: the engine under the media player and MCI adapters. Two kinds: a
+// GStreamer playbin (files, audio-CD tracks) and FluidSynth's own file player (MIDI songs).
+// Everything runs on the GUI thread; the engine's messages are polled from a timer there.
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <memory>
+
+#include "platform/media_output.h"
+
+class PlaybackStream : public QObject {
+  Q_OBJECT
+ public:
+  using QObject::QObject;
+  ~PlaybackStream() override = default;
+  // Prepares the medium (a path or a URI) paused at its start, waiting at most the configured
+  // preroll time. False with a reason when it cannot be played.
+  virtual bool open(const QString& source, QString* error) = 0;
+  virtual void close() = 0;
+  virtual bool isOpen() const = 0;
+  virtual qint64 durationMs() const = 0;  // -1 when unknown
+  virtual qint64 positionMs() const = 0;
+  virtual bool play(QString* error) = 0;
+  virtual void pause() = 0;
+  virtual bool seekMs(qint64 ms) = 0;
+
+ signals:
+  // The medium played to its end.
+  void finished();
+  // Playback broke off after the medium was opened.
+  void failed(const QString& reason);
+};
+
+std::unique_ptr<PlaybackStream> makeGstStream(const MediaOutputConfig& config, QObject* parent = nullptr);
+// `cdDevice`: the drive that cdda:// sources read from (empty: the system's default drive).
+void setGstStreamCdDevice(PlaybackStream* stream, const QString& cdDevice);
+std::unique_ptr<PlaybackStream> makeMidiStream(const MediaOutputConfig& config, QObject* parent = nullptr);
+
+// GStreamer is initialised once per process; false when it cannot be.
+bool ensureGstreamer(QString* error = nullptr);
+// The configured audio sink can be made and reaches READY.
+bool audioSinkUsable(const QString& sinkSpec);

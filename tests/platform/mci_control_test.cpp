@@ -1,0 +1,200 @@
+#include <QElapsedTimer>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "platform/mci_control.h"
+#include "support/test_env.h"
+#include "tests/platform/media_wait.h"
+#include "tests/platform/smf_fixture.h"
+
+namespace {
+MediaOutputConfig testOutput() {
+  MediaOutputConfig c = MediaOutputConfig::fromSettings(nullptr);
+  c.prerollTimeoutMs = 3000;
+  return c;
+}
+QString media(const char* name) { return qvtest::fixture(QStringLiteral("media/") + name); }
+
+// A disc of two tracks whose sound comes from the WAV fixtures: 1200 ms and 400 ms.
+std::shared_ptr<FakeCdDrive> fakeDisc() {
+  auto d = std::make_shared<FakeCdDrive>(FakeCdDrive::withTracks({1200, 400}));
+  d->uris[1] = media("tone.wav");
+  d->uris[2] = media("stereo.wav");
+  return d;
+}
+
+bool openFile(MciControl& m, const QString& path) {
+  m.setFileName(path);
+  m.setWait(true);
+  if (!m.setCommand("Open")) return false;
+  return m.setTimeFormat(0);
+}
+}  // namespace
+
+TEST(MciControl, PlaysAFileWithItsModesAndNotifiesOnceAtTheEnd) {
+  GstMciControl m(testOutput());
+  int notes = 0;
+  long modeAtNote = 0;
+  QObject::connect(&m, &MciControl::Notification, [&](long) { ++notes; modeAtNote = m.Mode(); });
+  EXPECT_EQ(m.Mode(), MciControl::ModeNotOpen);
+  ASSERT_TRUE(openFile(m, media("tone.wav"))) << m.lastError().detail.toStdString();
+  EXPECT_EQ(m.Mode(), MciControl::ModeStop);
+  EXPECT_NEAR(m.Length(), 1200, 50);
+
+  m.setFrom(0);
+  ASSERT_TRUE(m.setCommand("Play"));
+  EXPECT_EQ(m.Mode(), MciControl::ModePlay);
+  mediatest::runFor(300);
+  EXPECT_NEAR(m.Position(), 300, 100);
+
+  m.setNotify(true);
+  ASSERT_TRUE(m.setCommand("Pause"));
+  EXPECT_EQ(m.Mode(), MciControl::ModePause);
+  const long held = m.Position();
+  mediatest::runFor(150);
+  EXPECT_NEAR(m.Position(), held, 20);
+  ASSERT_TRUE(m.setCommand("Play"));  // continues in place
+  EXPECT_NEAR(m.Position(), held, 60);
+
+  m.setCommand("Pause");
+  m.setFrom(1000);
+  ASSERT_TRUE(m.setCommand("Play"));
+  EXPECT_NEAR(m.Position(), 1000, 100);
+  ASSERT_TRUE(mediatest::runUntil([&] { return notes > 0; }, 2000));
+  mediatest::runFor(150);
+  EXPECT_EQ(notes, 1);
+  EXPECT_EQ(modeAtNote, MciControl::ModePlay);
+  EXPECT_EQ(m.Mode(), MciControl::ModePlay);  // until the next command
+
+  ASSERT_TRUE(m.setCommand("Stop"));
+  EXPECT_EQ(m.Mode(), MciControl::ModeStop);
+  ASSERT_TRUE(m.setCommand("Close"));
+  EXPECT_EQ(m.Mode(), MciControl::ModeNotOpen);
+}
+
+TEST(MciControl, ANotificationLeftFromAnEarlierRunIsDropped) {
+  GstMciControl m(testOutput());
+  int notes = 0;
+  QObject::connect(&m, &MciControl::Notification, [&](long) { ++notes; });
+  ASSERT_TRUE(openFile(m, media("stereo.wav")));
+  m.setFrom(300);
+  ASSERT_TRUE(m.setCommand("Play"));
+  mediatest::runUntil([&] { return m.Position() >= 399; }, 1500);
+  QThread::msleep(60);
+  m.setCommand("Stop");
+  ASSERT_TRUE(openFile(m, media("tone.wav")));
+  m.setFrom(0);
+  ASSERT_TRUE(m.setCommand("Play"));
+  mediatest::runFor(200);
+  EXPECT_EQ(notes, 0);
+}
+
+TEST(MciControl, PlaysCdTracksFromTheTableOfContents) {
+  auto disc = fakeDisc();
+  GstMciControl m(testOutput(), disc);
+  int notes = 0;
+  QObject::connect(&m, &MciControl::Notification, [&](long) { ++notes; });
+  m.setDeviceType("CDaudio");
+  m.setWait(true);
+  ASSERT_TRUE(m.setCommand("Open")) << m.lastError().detail.toStdString();
+  m.setTimeFormat(0);
+  EXPECT_EQ(m.Tracks(), 2);
+  EXPECT_EQ(m.Length(), 1600);
+  m.setTrack(2);
+  EXPECT_EQ(m.TrackPosition(), 3200);
+  EXPECT_EQ(m.TrackLength(), 400);
+  m.setTrack(1);
+  EXPECT_EQ(m.TrackPosition(), 2000);
+  EXPECT_EQ(m.TrackLength(), 1200);
+
+  m.setTrack(2);
+  m.setFrom(3200 + 100);
+  ASSERT_TRUE(m.setCommand("Play")) << m.lastError().detail.toStdString();
+  EXPECT_NEAR(m.Position() - m.TrackPosition(), 100, 60);
+  ASSERT_TRUE(mediatest::runUntil([&] { return notes == 1; }, 1500));
+  EXPECT_NEAR(m.Position() - 3200, 400, 60);
+
+  // Any track of the disc by its start on the disc.
+  m.setCommand("Stop");
+  m.setFrom(2000 + 500);
+  ASSERT_TRUE(m.setCommand("Play"));
+  EXPECT_NEAR(m.Position(), 2500, 100);
+  m.setCommand("Close");
+
+  // A file after the CD opens the file, not the disc.
+  ASSERT_TRUE(openFile(m, media("stereo.wav")));
+  EXPECT_EQ(m.Tracks(), 0);
+  EXPECT_NEAR(m.Length(), 400, 50);
+  EXPECT_EQ(disc->tocReads, 1);
+}
+
+TEST(MciControl, FailuresAreReportedAndLeaveTheDeviceUsable) {
+  auto disc = fakeDisc();
+  disc->discPresent = false;
+  GstMciControl m(testOutput(), disc);
+  m.setDeviceType("CDAudio");
+  EXPECT_FALSE(m.setCommand("Open"));
+  EXPECT_EQ(m.lastError().code, MediaError::MediumFailed);
+  EXPECT_EQ(m.Mode(), MciControl::ModeNotOpen);
+  EXPECT_FALSE(m.setCommand("Play"));
+  EXPECT_EQ(m.lastError().code, MediaError::BadCall);
+
+  EXPECT_FALSE(openFile(m, qvtest::tempPath("missing.wav")));
+  EXPECT_EQ(m.lastError().code, MediaError::FileNotFound);
+  const QString text = qvtest::tempPath("notes.wav");
+  {
+    QFile f(text);
+    f.open(QIODevice::WriteOnly);
+    f.write(QByteArray("plain words, not sound\n").repeated(50));
+  }
+  QElapsedTimer t;
+  t.start();
+  EXPECT_FALSE(openFile(m, text));
+  EXPECT_LT(t.elapsed(), 3500);
+  EXPECT_EQ(m.lastError().code, MediaError::MediumFailed);
+  EXPECT_FALSE(m.setTimeFormat(MciControl::FormatMsf));
+  EXPECT_EQ(m.TimeFormat(), MciControl::FormatMilliseconds);
+
+  ASSERT_TRUE(openFile(m, media("tone.wav")));
+  EXPECT_FALSE(m.setCommand("Record"));
+  EXPECT_EQ(m.Mode(), MciControl::ModeStop);
+}
+
+TEST(FakeMciControl, FollowsTheSameModeRules) {
+  FakeMciControl m;
+  m.fileLengths["/a.wav"] = 5000;
+  int notes = 0;
+  QObject::connect(&m, &MciControl::Notification, [&](long) { ++notes; });
+  ASSERT_TRUE(openFile(m, "/a.wav"));
+  EXPECT_EQ(m.Length(), 5000);
+  m.setCommand("Pause");  // stopped: nothing happens
+  EXPECT_EQ(m.Mode(), MciControl::ModeStop);
+  m.setFrom(1200);
+  m.setCommand("Play");
+  m.setCommand("Pause");
+  m.setCommand("Pause");  // paused: continues
+  EXPECT_EQ(m.Mode(), MciControl::ModePlay);
+  m.finishPlaying();
+  m.setCommand("Stop");  // the end was not yet delivered: it is dropped
+  mediatest::runFor(20);
+  EXPECT_EQ(notes, 0);
+  m.setCommand("Play");
+  m.finishPlaying();
+  m.finishPlaying();
+  mediatest::runFor(20);
+  EXPECT_EQ(notes, 1);
+  EXPECT_EQ(m.calls, QStringList({"open /a.wav", "play from 1200", "pause", "resume", "pause", "play"}));
+}
+
+TEST(MciControl, PlaysMidiSongsWhenItStandsInForTheMediaPlayer) {
+  const QString song = mediatest::writeFile(qvtest::tempPath("song.mid"), mediatest::twoTempoSong());
+  GstMciControl m(testOutput());
+  int notes = 0;
+  QObject::connect(&m, &MciControl::Notification, [&](long) { ++notes; });
+  ASSERT_TRUE(openFile(m, song)) << m.lastError().detail.toStdString();
+  EXPECT_EQ(m.Length(), 1500);
+  m.setFrom(1250);
+  ASSERT_TRUE(m.setCommand("Play")) << m.lastError().detail.toStdString();
+  EXPECT_NEAR(m.Position(), 1250, 60);
+  ASSERT_TRUE(mediatest::runUntil([&] { return notes == 1; }, 1500));
+}

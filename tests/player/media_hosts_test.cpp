@@ -1,0 +1,68 @@
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+#include <cstdlib>
+
+#include "app/techmod2.h"
+#include "player/media/media_hosts.h"
+#include "support/test_env.h"
+
+TEST(MediaHosts, SoundOutputComesFromTheSettingsUnlessTheEnvironmentSaysOtherwise) {
+  MemorySettingsStore s;
+  s.write("MidiOut", "AudioSink", "pulsesink");
+  s.write("MidiOut", "SynthDriver", "alsa");
+  const QByteArray sink = qgetenv("QUAVERMOOR_AUDIO_SINK"), driver = qgetenv("QUAVERMOOR_SYNTH_DRIVER");
+  unsetenv("QUAVERMOOR_AUDIO_SINK");
+  unsetenv("QUAVERMOOR_SYNTH_DRIVER");
+  MediaOutputConfig c = MediaOutputConfig::fromSettings(&s);
+  EXPECT_EQ(c.audioSink, "pulsesink");
+  EXPECT_EQ(c.synthDriver, "alsa");
+  EXPECT_EQ(MediaOutputConfig::fromSettings(nullptr).audioSink, "autoaudiosink");
+  setenv("QUAVERMOOR_AUDIO_SINK", "fakesink", 1);
+  setenv("QUAVERMOOR_SYNTH_DRIVER", "null", 1);
+  c = MediaOutputConfig::fromSettings(&s);
+  EXPECT_EQ(c.audioSink, "fakesink");
+  EXPECT_EQ(c.synthDriver, "null");
+  EXPECT_FALSE(c.effectiveSoundFont().isEmpty());
+  setenv("QUAVERMOOR_AUDIO_SINK", sink.constData(), 1);
+  setenv("QUAVERMOOR_SYNTH_DRIVER", driver.constData(), 1);
+}
+
+TEST(MediaHosts, TheRealHostsMeasureAndReadTags) {
+  Techmod2 tm;
+  tm.settings = std::make_unique<MemorySettingsStore>();
+  MediaHosts h = MediaHosts::create(tm);
+  EXPECT_FALSE(h.MediaPlayer1->AutoStart());
+  EXPECT_TRUE(h.MediaPlayer1->SoundCardEnabled());
+  ASSERT_TRUE(h.MediaPlayHead->setFileName(qvtest::fixture("media/tagged.mp3")));
+  EXPECT_NEAR(h.MediaPlayHead->Duration(), 1.5, 0.05);
+  h.MMCHead->setFileName(qvtest::fixture("media/tone.wav"));
+  h.MMCHead->setWait(true);
+  ASSERT_TRUE(h.MMCHead->setCommand("Open"));
+  EXPECT_NEAR(h.MMCHead->Length(), 1200, 50);
+  h.EzyID3->setFileName(qvtest::fixture("media/tagged.mp3"));
+  ASSERT_TRUE(h.EzyID3->ReadTag());
+  EXPECT_EQ(h.EzyID3->Artist(), "The Quay Band");
+}
+
+TEST(MediaHosts, TheFakePlayerEndsOncePerRun) {
+  MediaHosts h = MediaHosts::createFakes();
+  auto* p = static_cast<FakeMediaPlayer*>(h.MediaPlayer1.get());
+  p->durations["/a.mp3"] = 3.0;
+  int ends = 0;
+  QObject::connect(p, &MediaPlayer::EndOfStream, [&](long) { ++ends; });
+  ASSERT_TRUE(p->setFileName("/a.mp3"));
+  EXPECT_DOUBLE_EQ(p->Duration(), 3.0);
+  p->Play();
+  p->finishPlaying();
+  p->finishPlaying();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ends, 1);
+  p->Stop();
+  p->Play();
+  p->finishPlaying();
+  p->setFileName("/a.mp3");  // a new medium before the end was delivered
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ends, 1);
+  EXPECT_FALSE(p->setFileName("/b.mp3"));
+  EXPECT_EQ(p->lastError().code, MediaError::FileNotFound);
+}
