@@ -1,14 +1,32 @@
 // Feeds arbitrary bytes to the MIDI file reader, then walks, edits and writes what it read; the
-// written song must read back with the same tracks and events.
+// written song must read back with the same tracks and events, and the tempo map must time
+// every event.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
+#include <cmath>
+
+#include "engine/tempo_map.h"
 #include "platform/midi_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Midifile f;
   if (!f.LoadBytes(reinterpret_cast<const char*>(data), qint64(size))) return 0;
+  // The tempo map times every event: finite and never going back in a track.
+  TempoMapTable map;
+  BuildTempoMap(map, f);
+  for (const MidiTrack& t : f.tracks()) {
+    TempoWalker walker(map);
+    int64_t tick = 0;
+    double last = 0;
+    for (const MidiEvent& e : t.events) {
+      tick += e.delta;
+      const double ms = walker.timeAtTick(tick);
+      if (!std::isfinite(ms) || ms < last) abort();
+      last = ms;
+    }
+  }
   int64_t sum = 0;
   for (int t = 1; t <= f.TrackCount(); ++t) {
     f.setTrack(t);
