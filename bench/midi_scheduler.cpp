@@ -61,8 +61,12 @@ class TimedDevices : public MidiOutDevices {
 void run(benchmark::State& state, Variant variant, bool synth, int seconds) {
   const SteadyMidiClock& clock = SteadyMidiClock::instance();
   for (auto _ : state) {
-    std::shared_ptr<MidiOutDevices> inner =
-        synth ? systemMidiOutDevices() : std::shared_ptr<MidiOutDevices>(std::make_shared<FakeMidiOutDevices>());
+    std::shared_ptr<MidiOutDevices> inner = systemMidiOutDevices();
+    if (!synth) {
+      auto fake = std::make_shared<FakeMidiOutDevices>();
+      fake->reserve(size_t(seconds) * 2000);  // the recorder must not grow while it is timed
+      inner = fake;
+    }
     auto devices = std::make_shared<TimedDevices>(inner);
     MidiOutput port(MidiOutput::Options{devices, nullptr, true});
     port.setDeviceId(-1);

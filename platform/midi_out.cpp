@@ -107,7 +107,8 @@ void MidiOutput::clearQueue() {
 }
 
 void MidiOutput::queue(int64_t timeStampMs, uint8_t status, uint8_t data1, uint8_t data2, int32_t userValue) {
-  if (state_ == Playing || state_ == Paused || !MidiShortMessageValid(status, data1, data2) || timeStampMs < 0) {
+  if (state_ == Playing || state_ == Paused || !MidiShortMessageValid(status, data1, data2) || timeStampMs < 0 ||
+      timeStampMs > kMidiMaxTimeMs) {
     ++rejected_;
     return;
   }

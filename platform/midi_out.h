@@ -29,7 +29,8 @@ class MidiOutput : public QObject, public MidiEventSink {
   struct Options {
     std::shared_ptr<MidiOutDevices> devices;  // null: the system's devices
     const MidiClock* clock = nullptr;         // null: the steady clock
-    // false: no thread; pump() sends what is due (tests with a manual clock).
+    // false: no thread; pump() sends what is due (tests with a manual clock). The thread waits on
+    // the steady clock, so any other clock needs false here.
     bool ownThread = true;
   };
 

@@ -112,7 +112,7 @@ bool RenderedAudio::writeWav(const QString& path, QString* error) const {
 }
 
 void MidiOfflineRender::queue(int64_t timeStampMs, uint8_t status, uint8_t data1, uint8_t data2, int32_t userValue) {
-  if (!MidiShortMessageValid(status, data1, data2) || timeStampMs < 0) {
+  if (!MidiShortMessageValid(status, data1, data2) || timeStampMs < 0 || timeStampMs > kMidiMaxTimeMs) {
     ++rejected_;
     return;
   }
@@ -164,6 +164,10 @@ bool MidiOfflineRender::render(RenderedAudio& out, const MidiRenderOptions& opti
   // Frame of queue time t at this speed: t / factor seconds of audio.
   auto frameOf = [&](int64_t ms) { return size_t((ms * int64_t(rate) * 100) / (int64_t(centi) * 1000)); };
   const size_t total = frameOf(lastMs) + size_t(int64_t(std::max(0, options.tailMs)) * rate / 1000);
+  if (total > size_t(std::max(0, options.maxMs)) * size_t(rate) / 1000 + size_t(rate)) {
+    if (error) *error = QStringLiteral("the queue is too long to render");
+    return false;
+  }
   out.sampleRate = rate;
   out.left.assign(total, 0.0f);
   out.right.assign(total, 0.0f);

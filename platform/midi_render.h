@@ -28,6 +28,7 @@ struct MidiRenderOptions {
   int speedValue = 0;        // -300..300, as the port's speed
   int tailMs = 1000;         // rendered after the last message
   QString soundFont;         // empty: the built-in synth's SoundFont
+  int maxMs = 600000;        // longer renders are refused (memory)
 };
 
 class MidiOfflineRender : public MidiEventSink {

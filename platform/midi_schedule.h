@@ -13,6 +13,9 @@ struct MidiQueuedMessage {
   int32_t userValue = 0;
 };
 
+// Latest time stamp a queue takes (about 115 days), so that no clock arithmetic can overflow.
+constexpr int64_t kMidiMaxTimeMs = 10'000'000'000;
+
 // Data bytes a channel message carries (1 or 2); 0 for anything that is not a channel message.
 int MidiDataByteCount(uint8_t status);
 // A channel message (0x80..0xEF) whose data bytes are 0..127. Everything else (system, sysex,

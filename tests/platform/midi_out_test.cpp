@@ -83,7 +83,9 @@ TEST(MidiOutput, PlaysInTimeOrderNoteOffsFirstAndLateWakeupsSendAllDue) {
   m.port.queue(300, 0x90, 62, 0, 5);              // note on velocity 0 = off
   m.port.queue(300, 0xB0, 7, 100, 6);
   m.port.queue(70, 0x90, 200, 1, 99);             // bad data byte: refused
-  EXPECT_EQ(m.port.rejectedCount(), 1);
+  m.port.queue(-1, 0x90, 60, 1, 99);              // times no clock can reach: refused
+  m.port.queue(kMidiMaxTimeMs + 1, 0x90, 60, 1, 99);
+  EXPECT_EQ(m.port.rejectedCount(), 3);
   m.at(0);
   m.port.start();
   EXPECT_EQ(m.port.state(), MidiOutput::Playing);
@@ -150,6 +152,23 @@ TEST(MidiOutput, StaleReportsAreDroppedAfterStopAndRestart) {
   m.port.start();
   m.at(100);
   EXPECT_EQ(m.devices->logSize(), 7u + 16u);  // six, the stop's all-notes-off, one
+}
+
+TEST(MidiOutput, HandlerThatStopsOrRunsTheEventLoopKeepsReportsInOrder) {
+  ManualPort m;
+  ASSERT_TRUE(m.port.open());
+  for (int t = 0; t < 6; ++t) m.port.queue(t, 0x90, 60, 1, t);
+  m.at(0);
+  m.port.start();
+  m.at(10);
+  std::vector<int> seen;
+  QObject::connect(&m.port, &MidiOutput::MessagePlayed, [&](int v) {
+    seen.push_back(v);
+    if (v == 1) m.port.deliverReports();  // re-entered, as a yield inside a handler would
+    if (v == 3) m.port.stop();
+  });
+  m.deliver();
+  EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3}));
 }
 
 TEST(MidiOutput, ClosedPortRulesAndReset) {
@@ -231,6 +250,12 @@ TEST(MidiRender, FewNotesSoundAndAnEmptyQueueIsSilent) {
   EXPECT_NEAR(fast.durationMs(), 475 + 500, 1);
   EXPECT_LT(fast.peak(0, 45), 1e-4);
   EXPECT_GT(fast.rms(60, 170), 0.005);
+
+  MidiOfflineRender huge;
+  huge.queue(kMidiMaxTimeMs, 0x90, 60, 1, 0);
+  QString error;
+  EXPECT_FALSE(huge.render(a, {}, &error));  // refused, not gigabytes of silence
+  EXPECT_FALSE(error.isEmpty());
 
   const QString wav = qvtest::tempPath("out/notes.wav");
   ASSERT_TRUE(a.writeWav(wav));
