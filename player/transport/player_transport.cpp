@@ -76,8 +76,19 @@ class TransportBusy {
   bool wasInProgress_ = false;
 };
 
-PlayerTransport::PlayerTransport(Techmod2& tm, TechPlay& window, MediaHosts& hosts, TransportHooks h)
-    : hooks(std::move(h)), tm_(tm), win_(window), hosts_(hosts) {
+TransportHooks& Transport_Hooks() {
+  static TransportHooks h;
+  return h;
+}
+
+PlayerTransport::PlayerTransport(Techmod2& tm, TechPlay& window, std::unique_ptr<MediaHosts> hosts,
+                                 TransportHooks* shared)
+    : PlayerTransport(tm, window, *hosts, shared) {
+  ownedHosts_ = std::move(hosts);
+}
+
+PlayerTransport::PlayerTransport(Techmod2& tm, TechPlay& window, MediaHosts& hosts, TransportHooks* shared)
+    : QObject(&window), tm_(tm), win_(window), hosts_(hosts), shared_(shared) {
   registry().insert(&tm_, this);
   win_.Timer1.setTimerType(Qt::PreciseTimer);
   connect(&win_.Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
@@ -150,8 +161,8 @@ void PlayerTransport::setLamps(const QColor& play, const QColor& pause, const QC
 
 void PlayerTransport::greyRowLamps() {
   for (int i = 0; i < 7; ++i) {
-    if (hooks.setRowLamp)
-      hooks.setRowLamp(i, kDarkGrey);
+    if (hooks().setRowLamp)
+      hooks().setRowLamp(i, kDarkGrey);
     else
       win_.setLamp(QStringLiteral("ShpRow%1").arg(i), kDarkGrey);
   }
@@ -164,7 +175,7 @@ void PlayerTransport::stopTimer(int n) {
 }
 
 void PlayerTransport::focusKeyboard() {
-  if (tm_.KeyboardShown && hooks.focusKeyboard) hooks.focusKeyboard();
+  if (tm_.KeyboardShown && hooks().focusKeyboard) hooks().focusKeyboard();
 }
 
 int PlayerTransport::askRetry(const QString& text) {
@@ -223,7 +234,7 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
     cmdStop_Click();
     yield();
   }
-  if (hooks.unloadInstrumentPicker) hooks.unloadInstrumentPicker();
+  if (hooks().unloadInstrumentPicker) hooks().unloadInstrumentPicker();
   freeSongEngine();
 
   if (startMs == 0) {
@@ -241,7 +252,7 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
   // The failure block: true when the failing step is to run again.
   auto failure = [&](OpenFailure kind) -> bool {
     win_.setEnabled(true);
-    if (hooks.enablePlaylist) hooks.enablePlaylist(true);
+    if (hooks().enablePlaylist) hooks().enablePlaylist(true);
     if (tm_.PlaylistMode) return false;
     switch (kind) {
       case OpenFailure::NotFound:
@@ -270,7 +281,7 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
   ++serial_;
 
   tm_.LoadedMidiFile.clear();
-  if (tm_.InfoShown && hooks.clearSongTexts) hooks.clearSongTexts();
+  if (tm_.InfoShown && hooks().clearSongTexts) hooks().clearSongTexts();
 
   if (tm_.IsMidi && tm_.EditMode && !tm_.NoMidiDevice) {
     tm_.MediaKind = QStringLiteral("MID");
@@ -278,8 +289,8 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
       tm_.SpeedFactor = 1.0;
       tm_.SpeedValue = 0;
       ResetChannelStateForNewSong(tm_.ChannelState);
-      if (hooks.setSpeedLabel) hooks.setSpeedLabel(QStringLiteral("1"));
-      if (hooks.setSpeedBar) hooks.setSpeedBar(0);
+      if (hooks().setSpeedLabel) hooks().setSpeedLabel(QStringLiteral("1"));
+      if (hooks().setSpeedBar) hooks().setSpeedBar(0);
     }
   } else {
     // Without a MIDI device a song goes to the media player even in track mode.
@@ -291,7 +302,7 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
         tm_.TrackCount = texts.TrackCount();
         yield();
         Carica_Midifile_Text(tm_, texts);
-        if (hooks.showSongTexts) hooks.showSongTexts(Deliver_Song_Texts(tm_));
+        if (hooks().showSongTexts) hooks().showSongTexts(Deliver_Song_Texts(tm_));
       }
     }
   }
@@ -319,7 +330,7 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
       m->setToolTip(tip);
     }
   }
-  if (!mode.startsWith(QLatin1Char('N')) && hooks.insertRecent) hooks.insertRecent(cd ? tm_.CurrentFile : path);
+  if (!mode.startsWith(QLatin1Char('N')) && hooks().insertRecent) hooks().insertRecent(cd ? tm_.CurrentFile : path);
 
   yield();
   for (;;) {
@@ -332,7 +343,7 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
       kind = OpenFailure::NotReady;
     if (kind == OpenFailure::Other && !cd) kind = Check_Readable(path) == OpenFailure::None ? kind : Check_Readable(path);
     if (!failure(kind)) {
-      if (hooks.openKeyboardPorts) hooks.openKeyboardPorts();
+      if (hooks().openKeyboardPorts) hooks().openKeyboardPorts();
       return false;
     }
     win_.setEnabled(false);
@@ -348,7 +359,7 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
   LastTickMs = 0;
   tm_.StartPointMs = startMs > 0 ? startMs : 0;
   yield();
-  if (hooks.closeKeyboardPorts) hooks.closeKeyboardPorts();
+  if (hooks().closeKeyboardPorts) hooks().closeKeyboardPorts();
 
   const bool song = tm_.MediaKind == QLatin1String("MID") && !tm_.NoMidiDevice;
   MidiOutput* port = songPort();
@@ -357,7 +368,7 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
     tm_.SongReady = false;
     if (!tm_.KeepTrackSettings) {
       tm_.TransposeTouched = false;
-      if (hooks.resetTrackPanel) hooks.resetTrackPanel(false);
+      if (hooks().resetTrackPanel) hooks().resetTrackPanel(false);
       for (int i = 0; i < 7; ++i)
         if (QWidget* w = win_.control(QStringLiteral("ShpRow%1").arg(i))) w->hide();
     }
@@ -417,7 +428,7 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
   slider->setEnabled(true);
 
   if (tm_.MediaKind != QLatin1String("MID")) {
-    if (tm_.TrackPanelShown && !tm_.CompactMode && hooks.closeTrackPanel) hooks.closeTrackPanel();
+    if (tm_.TrackPanelShown && !tm_.CompactMode && hooks().closeTrackPanel) hooks().closeTrackPanel();
     tm_.TrackPanelShown = false;
     tm_.MidiActive = false;
   } else {
@@ -447,7 +458,7 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
                        tm_.Msg(1024, "INCORRECT PATH / CD / FLOPPY DISK FOR FILE:") + tm_.CrLf + tm_.CrLf + tm_.CurrentFile;
       if (askRetry(text) != 1) {
         if (QWidget* a = win_.control("cmdApri")) a->setEnabled(true);
-        if (hooks.openKeyboardPorts) hooks.openKeyboardPorts();
+        if (hooks().openKeyboardPorts) hooks().openKeyboardPorts();
         return LoadResult::Cancelled;
       }
     }
@@ -468,14 +479,14 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
     yield();
     tm_.CopyrightText.clear();
     tm_.LyricsText.clear();
-    if (tm_.EditMode && !tm_.TrackPanelShown && hooks.prepareTracks) hooks.prepareTracks();
+    if (tm_.EditMode && !tm_.TrackPanelShown && hooks().prepareTracks) hooks().prepareTracks();
   }
 
-  if (tm_.IsMidi && tm_.PlaybackDeviceId != tm_.KeyboardDeviceId && hooks.openKeyboardPorts) hooks.openKeyboardPorts();
+  if (tm_.IsMidi && tm_.PlaybackDeviceId != tm_.KeyboardDeviceId && hooks().openKeyboardPorts) hooks().openKeyboardPorts();
   const QString info = tm_.IsMidi ? tm_.Msg(864, "Lyrics").toUpper() : QStringLiteral("INFO");
   if (tm_.IsMidi && tm_.InfoShown && !tm_.InfoDetached) {
     tm_.InfoShown = false;
-    if (hooks.showLyricsWindow) hooks.showLyricsWindow();
+    if (hooks().showLyricsWindow) hooks().showLyricsWindow();
   }
   for (const char* n : {"cmdInfo", "cmdInfo2"}) {
     if (QAbstractButton* b = win_.button(n)) {
@@ -500,7 +511,7 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
     cmdPlay_Click();
     yield();
   } else {
-    if (hooks.openKeyboardPorts) hooks.openKeyboardPorts();
+    if (hooks().openKeyboardPorts) hooks().openKeyboardPorts();
     win_.Timer3.setInterval(kBlinkMs);
     win_.Timer3.start();
     for (const char* n : {"cmdPlay", "CmdNote", "Slider1"}) win_.control(n)->setEnabled(true);
@@ -508,8 +519,8 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
 
   if (song) {
     if (!tm_.KeepTrackSettings) {
-      if (hooks.songScan)
-        hooks.songScan(Midifile1);
+      if (hooks().songScan)
+        hooks().songScan(Midifile1);
       else
         Carica_Midifile_Text(tm_, Midifile1);
       tm_.SongReady = true;
@@ -518,8 +529,8 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
       tm_.SongReady = true;
     }
   }
-  if (hooks.openKeyboardPorts) hooks.openKeyboardPorts();
-  if (hooks.readMediaInfo) hooks.readMediaInfo(tm_.CurrentFile, tm_.CurrentFile.right(3).toUpper());
+  if (hooks().openKeyboardPorts) hooks().openKeyboardPorts();
+  if (hooks().readMediaInfo) hooks().readMediaInfo(tm_.CurrentFile, tm_.CurrentFile.right(3).toUpper());
   return LoadResult::Ready;
 }
 
@@ -528,11 +539,11 @@ void PlayerTransport::Open_Chosen_File(const QString& file) {
   if (Is_Playlist_Path(file, true)) {
     tm_.ListFolder = tm_.LastFolder;
     tm_.SaveSetting("UserDef", "ListPath", tm_.LastFolder);
-    if (hooks.loadPlaylist) hooks.loadPlaylist(file, QString());
-    if (hooks.playSelectedEntry) hooks.playSelectedEntry();
+    if (hooks().loadPlaylist) hooks().loadPlaylist(file, QString());
+    if (hooks().playSelectedEntry) hooks().playSelectedEntry();
     return;
   }
-  if ((!hooks.playlistCount || hooks.playlistCount() == 0)) Set_Playlist_Single(file);
+  if ((!hooks().playlistCount || hooks().playlistCount() == 0)) Set_Playlist_Single(file);
   const QString ext = file.right(4).toUpper();
   const QString folder = tm_.LastFolder;
   if (ext == QLatin1String(".MID")) {
@@ -551,27 +562,27 @@ void PlayerTransport::Open_Chosen_File(const QString& file) {
   yield();
   QString item = file;
   if (ext == QLatin1String(".CDA")) item = Cda_File_To_Ref(File_Name_Of(file));
-  if (hooks.clearPlaylist) hooks.clearPlaylist();
+  if (hooks().clearPlaylist) hooks().clearPlaylist();
   Open_Media_File(item, QString(), 0, false);
   yield();
   if (tm_.CurrentFile.startsWith(QLatin1String("CD "))) {
-    if (hooks.addPlaylistEntry) hooks.addPlaylistEntry(tm_.CurrentFile, win_.label("LabTot")->text(), QString());
-  } else if (hooks.addToPlaylist) {
-    hooks.addToPlaylist(item);
+    if (hooks().addPlaylistEntry) hooks().addPlaylistEntry(tm_.CurrentFile, win_.label("LabTot")->text(), QString());
+  } else if (hooks().addToPlaylist) {
+    hooks().addToPlaylist(item);
   }
   yield();
-  if (hooks.refreshPlaylist) hooks.refreshPlaylist();
-  if (hooks.enablePlaylist) hooks.enablePlaylist(true);
+  if (hooks().refreshPlaylist) hooks().refreshPlaylist();
+  if (hooks().enablePlaylist) hooks().enablePlaylist(true);
 }
 
 void PlayerTransport::Set_Playlist_Single(const QString& file) {
   tm_.PlaylistMode = false;
-  if (hooks.clearPlaylist) hooks.clearPlaylist();
-  if (hooks.addToPlaylist) hooks.addToPlaylist(file);
+  if (hooks().clearPlaylist) hooks().clearPlaylist();
+  if (hooks().addToPlaylist) hooks().addToPlaylist(file);
 }
 
 bool PlayerTransport::Load_CD_Tracks() {
-  if (hooks.clearPlaylist) hooks.clearPlaylist();
+  if (hooks().clearPlaylist) hooks().clearPlaylist();
   MciControl* m = mci();
   if (!m) return false;
   if (m->Mode() != MciControl::ModeNotOpen) {
@@ -591,7 +602,7 @@ bool PlayerTransport::Load_CD_Tracks() {
     const long seconds = (len - 60000 * minutes) / 1000;
     const QString length = QString::number(minutes) + (seconds >= 10 ? QStringLiteral("'") : QStringLiteral("'0")) +
                            QString::number(seconds) + QLatin1Char('"');
-    if (hooks.addPlaylistEntry) hooks.addPlaylistEntry(QStringLiteral("CD Track %1").arg(t), length, QString());
+    if (hooks().addPlaylistEntry) hooks().addPlaylistEntry(QStringLiteral("CD Track %1").arg(t), length, QString());
   }
   m->setCommand(QStringLiteral("Close"));
   return n > 0;
@@ -614,7 +625,7 @@ bool PlayerTransport::cmdPlay_Click() {
   win_.control("CmdPause")->setEnabled(true);
   win_.control("cmdPlay")->setEnabled(false);
   setLatch(1, 2, 2);
-  if (hooks.closeKeyboardPorts) hooks.closeKeyboardPorts();
+  if (hooks().closeKeyboardPorts) hooks().closeKeyboardPorts();
   yield();
   stopTimer(2);
   stopTimer(3);
@@ -624,7 +635,7 @@ bool PlayerTransport::cmdPlay_Click() {
     if (askRetry(tm_.Msg(1023, "ERROR loading file ...") + tm_.CrLf + tm_.CrLf + tm_.CurrentFile) == 1) return true;
     win_.label("LabMIDI")->clear();
     win_.control("CmdPause")->setEnabled(true);
-    if (hooks.openKeyboardPorts) hooks.openKeyboardPorts();
+    if (hooks().openKeyboardPorts) hooks().openKeyboardPorts();
     return false;
   };
 
@@ -687,10 +698,10 @@ bool PlayerTransport::cmdPlay_Click() {
   yield();
   win_.Timer1.setInterval(kClockMs);
   win_.Timer1.start();
-  if (hooks.openKeyboardPorts) hooks.openKeyboardPorts();
+  if (hooks().openKeyboardPorts) hooks().openKeyboardPorts();
   yield();
   for (const char* n : {"CmdNote", "Slider1", "CmdPause"}) win_.control(n)->setEnabled(true);
-  if (hooks.resendKeyboardInstrument) hooks.resendKeyboardInstrument();
+  if (hooks().resendKeyboardInstrument) hooks().resendKeyboardInstrument();
   focusKeyboard();
   return true;
 }
@@ -804,7 +815,7 @@ void PlayerTransport::Timer1_Timer() {
   }
   if (tm_.PlayPosition > tm_.MediaLengthMs) {
     endMedium(End_Of_Medium_Action(EndSource::Clock, !tm_.AutoMode.isEmpty(), tm_.RepeatOn, tm_.PlaylistMode,
-                                   hooks.playlistCount ? hooks.playlistCount() : 0));
+                                   hooks().playlistCount ? hooks().playlistCount() : 0));
     return;
   }
   if (tm_.DragStartValue != 0) return;
@@ -819,8 +830,10 @@ void PlayerTransport::endMedium(EndAction a) {
     case EndAction::None:
       return;
     case EndAction::EndProgram:
-      if (hooks.endProgram)
-        hooks.endProgram();
+      // The unload lets events through; the clock must not end the program a second time.
+      stopTimer(1);
+      if (hooks().endProgram)
+        hooks().endProgram();
       else
         win_.cmdExit_Click();
       return;
@@ -831,8 +844,8 @@ void PlayerTransport::endMedium(EndAction a) {
     case EndAction::StopThenNext:
       cmdStop_Click();
       yield();
-      if (hooks.playNext)
-        hooks.playNext();
+      if (hooks().playNext)
+        hooks().playNext();
       else
         cmdPlay_Click();
       yield();
@@ -871,7 +884,7 @@ void PlayerTransport::MediaPlayer1_EndOfStream() {
   yield();
   if (!playingHere()) return;
   const EndAction a = End_Of_Medium_Action(EndSource::MediaPlayer, wasAuto, tm_.RepeatOn, tm_.PlaylistMode,
-                                           hooks.playlistCount ? hooks.playlistCount() : 0);
+                                           hooks().playlistCount ? hooks().playlistCount() : 0);
   if (a == EndAction::EndProgram) {
     cmdStop_Click();
     yield();
@@ -884,7 +897,7 @@ void PlayerTransport::MMCPlay_Notification() {
   yield();
   MciControl* m = mci();
   const EndAction a = End_Of_Medium_Action(EndSource::Mci, !tm_.AutoMode.isEmpty(), tm_.RepeatOn, tm_.PlaylistMode,
-                                           hooks.playlistCount ? hooks.playlistCount() : 0,
+                                           hooks().playlistCount ? hooks().playlistCount() : 0,
                                            m && m->Mode() == MciControl::ModePlay);
   endMedium(a);
 }
@@ -907,8 +920,8 @@ void PlayerTransport::MIDIOutput2_MessagePlayed(int v) {
       if (!IsMidiChannel(ch)) return;
       const int row = tm_.ChannelState.ChannelRow[size_t(ch)];
       int top = 1;
-      if (hooks.topRow) {
-        top = hooks.topRow();
+      if (hooks().topRow) {
+        top = hooks().topRow();
       } else if (QTableWidget* g = win_.TrackGrid()) {
         top = std::max(1, g->rowAt(0));
       }
@@ -921,8 +934,8 @@ void PlayerTransport::MIDIOutput2_MessagePlayed(int v) {
         c = kDarkGrey;
       else
         return;
-      if (hooks.setRowLamp)
-        hooks.setRowLamp(i, c);
+      if (hooks().setRowLamp)
+        hooks().setRowLamp(i, c);
       else
         win_.setLamp(QStringLiteral("ShpRow%1").arg(i), c);
       return;
@@ -934,8 +947,8 @@ void PlayerTransport::MIDIOutput2_MessagePlayed(int v) {
       if (row < 0 || d.program == tm_.ChannelState.ChannelProgram[size_t(ch)]) return;
       tm_.ChannelState.ChannelProgram[size_t(ch)] = int16_t(d.program);
       const QString name = Gm_Instrument_Name(d.program);
-      if (hooks.setInstrumentCell) {
-        hooks.setInstrumentCell(row, name);
+      if (hooks().setInstrumentCell) {
+        hooks().setInstrumentCell(row, name);
       } else if (QTableWidget* g = win_.TrackGrid(); g && row < g->rowCount()) {
         const QSignalBlocker block(g);
         g->setCurrentCell(row, 3);
@@ -1016,7 +1029,7 @@ void PlayerTransport::ScrSpeed_Change(int value) {
   tm_.SpeedValue = value;
   tm_.SpeedFactor = SpeedFactorOf(value);
   if (MidiOutput* port = songPort()) port->setSpeed(value);
-  if (hooks.setSpeedLabel) hooks.setSpeedLabel(Speed_Label_Text(value));
+  if (hooks().setSpeedLabel) hooks().setSpeedLabel(Speed_Label_Text(value));
   yield();
   focusKeyboard();
 }
@@ -1034,8 +1047,8 @@ void PlayerTransport::cmdApri_Click() {
   win_.setEnabled(false);
   if (tm_.AlwaysOnTop) Set_Topmost(tm_, &win_, false);
   tm_.PlaylistMode = false;
-  if (hooks.openDialog) {
-    hooks.openDialog(QString(), 0);
+  if (hooks().openDialog) {
+    hooks().openDialog(QString(), 0);
   } else if (tm_.fileDialogs) {
     FileDialogRequest r;
     r.parent = &win_;
@@ -1061,7 +1074,7 @@ void PlayerTransport::fileMP3_Click() {
     QDir::setCurrent(tm_.Mp3Folder);
   else
     tm_.Mp3Folder.clear();
-  if (hooks.openDialog) hooks.openDialog(QString(), 3);
+  if (hooks().openDialog) hooks().openDialog(QString(), 3);
 }
 
 void PlayerTransport::fileWMA_Click() {
@@ -1070,12 +1083,12 @@ void PlayerTransport::fileWMA_Click() {
     QDir::setCurrent(tm_.WmaFolder);
   else
     tm_.WmaFolder.clear();
-  if (hooks.openDialog) hooks.openDialog(QString(), 4);
+  if (hooks().openDialog) hooks().openDialog(QString(), 4);
 }
 
 void PlayerTransport::fileMultim_Click() {
   tm_.AutoMode.clear();
-  if (hooks.openDialog) hooks.openDialog(QString(), 8);
+  if (hooks().openDialog) hooks().openDialog(QString(), 8);
 }
 
 void PlayerTransport::fileCD_Click() {
@@ -1084,10 +1097,10 @@ void PlayerTransport::fileCD_Click() {
   win_.setFocus();
   for (;;) {
     Load_CD_Tracks();
-    const int n = hooks.playlistCount ? hooks.playlistCount() : 0;
+    const int n = hooks().playlistCount ? hooks().playlistCount() : 0;
     if (n > 0) {
-      if (hooks.selectPlaylistEntry) hooks.selectPlaylistEntry(0);
-      if (hooks.playSelectedEntry) hooks.playSelectedEntry();
+      if (hooks().selectPlaylistEntry) hooks().selectPlaylistEntry(0);
+      if (hooks().playSelectedEntry) hooks().playSelectedEntry();
       return;
     }
     const QString drive = tm_.GetSetting("MidiOut", "CdDevice", QStringLiteral("/dev/cdrom"));
@@ -1101,7 +1114,7 @@ void PlayerTransport::Dragga_File(const QStringList& files) {
   if (!tm_.AutoMode.isEmpty() && !tm_.OutputStopped) cmdStop_Click();
   if (Is_Playlist_Path(file, true)) {
     // Playlist files, an ASX among them, are read by the playlist, never played as media.
-    if (hooks.loadPlaylist) hooks.loadPlaylist(file, QString());
+    if (hooks().loadPlaylist) hooks().loadPlaylist(file, QString());
     return;
   }
   tm_.ChosenFile.clear();

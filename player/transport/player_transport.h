@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 #include "engine/song_texts.h"
 #include "platform/media_error.h"
@@ -72,12 +73,16 @@ struct TransportHooks {
 class PlayerTransport : public QObject {
   Q_OBJECT
  public:
-  PlayerTransport(Techmod2& tm, TechPlay& window, MediaHosts& hosts, TransportHooks hooks = {});
+  // Lives as a child of `window`. `shared`: hooks owned elsewhere that outlive the transport
+  // (the program's wiring), read at each use; without it the transport keeps its own.
+  PlayerTransport(Techmod2& tm, TechPlay& window, MediaHosts& hosts, TransportHooks* shared = nullptr);
+  // Takes the back ends over.
+  PlayerTransport(Techmod2& tm, TechPlay& window, std::unique_ptr<MediaHosts> hosts, TransportHooks* shared = nullptr);
   ~PlayerTransport() override;
   // The transport of `tm`, or null.
   static PlayerTransport* of(const Techmod2& tm);
 
-  TransportHooks hooks;
+  TransportHooks& hooks() { return shared_ ? *shared_ : ownHooks_; }
   Midifile Midifile1;  // the song the song port plays
 
   // The clock's memory: PlayPosition as the previous tick left it.
@@ -148,7 +153,10 @@ class PlayerTransport : public QObject {
 
   Techmod2& tm_;
   TechPlay& win_;
+  std::unique_ptr<MediaHosts> ownedHosts_;
   MediaHosts& hosts_;
+  TransportHooks ownHooks_;
+  TransportHooks* shared_ = nullptr;
   MidiOutput* connectedPort_ = nullptr;
   quint64 serial_ = 0;
   quint64 playSerial_ = 0;
@@ -157,6 +165,9 @@ class PlayerTransport : public QObject {
   bool cursorSet_ = false;
   bool inPlay_ = false;
 };
+
+// The hooks the program's transport reads; the wiring of each part fills its own slots.
+TransportHooks& Transport_Hooks();
 
 // The program-wide procedures, on the transport of `tm` (nothing happens without one).
 void Open_Media_File(Techmod2& tm, const QString& path, const QString& mode, double startMs, bool keep);
