@@ -22,7 +22,7 @@ inline int64_t roundStamp(double ms) {
 SongQueue::SongQueue(Techmod2& tm, const Midifile& song, MidiEventSink& port)
     : tm_(tm), song_(song), port_(port) {}
 
-void SongQueue::GetTempoChanges(int track) { ::GetTempoChanges(tm_.TempoMap, song_, track); }
+void SongQueue::GetTempoChanges(int /*track*/) { ensureMap(); }
 
 void SongQueue::BuildTempoMap() { ::BuildTempoMap(tm_.TempoMap, song_); }
 

@@ -26,7 +26,10 @@ class SongQueue {
   // Lets the event loop run; called at the start and end of each track's queueing. Empty: never.
   std::function<void()> yieldOnce;
 
-  // Adds the Set Tempo events of `track` to tm.TempoMap (see tempo_map.h).
+  // Makes sure tm.TempoMap holds the Set Tempo events of `track`. The first call on an empty map
+  // (the open procedure empties it for each song) builds the whole map from every track, so a
+  // caller that alternates GetTempoChanges(t) and QueueTrack(t) still times track 1 by the tempo
+  // changes of later tracks; later calls find their segments already there.
   void GetTempoChanges(int track);
   // Rebuilds tm.TempoMap from every track.
   void BuildTempoMap();

@@ -106,6 +106,15 @@ TEST(TempoMap, TimesFollowTheSetTempoEventsOfEveryTrack) {
     t2.tempo(0, 1000000).end();
     Fixture f(480, {t1, t2});
     EXPECT_EQ(f.queueAll().at(0).t, 1000);
+    // Also when the tracks are mapped and queued in turn.
+    f.tm.TempoMap.segments.clear();
+    f.sink.q.clear();
+    SongQueue sq(f.tm, f.song, f.sink);
+    for (int n = 1; n <= 2; ++n) {
+      sq.GetTempoChanges(n);
+      sq.QueueTrack(n);
+    }
+    EXPECT_EQ(f.sink.q.at(0).t, 1000);
     // The map stays in tick order when tracks add segments out of order.
     TempoMapTable map;
     TrackBytes a, b;
