@@ -69,7 +69,19 @@ void wireTransport(Techmod2& tm, StartupHooks& hooks) {
     if (transportOf(tm)) Open_Media_File(tm, item, mode, startMs, keep);
   };
 
+  if (!hooks.loadCdTracks) hooks.loadCdTracks = [&tm] {
+    if (transportOf(tm)) Load_CD_Tracks(tm);
+  };
+
   MainWindowHooks& mw = hooks.mainWindow;
+  mw.mediaPlayerSettings = [&tm] {
+    PlayerTransport* t = transportOf(tm);
+    if (MediaPlayer* p = t ? t->player() : nullptr) {
+      p->setAutoStart(false);
+      p->setSetting23(false);
+      p->setSetting1018(true);
+    }
+  };
   // The main window's load runs these first: the transport joins the window there.
   auto prevRecent = mw.loadRecentMenu;
   mw.loadRecentMenu = [&tm, prevRecent] {

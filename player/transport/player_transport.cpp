@@ -110,6 +110,8 @@ PlayerTransport::PlayerTransport(Techmod2& tm, TechPlay& window, MediaHosts& hos
   menu("fileWMA", [this] { fileWMA_Click(); });
   menu("fileMultim", [this] { fileMultim_Click(); });
   menu("fileCD", [this] { fileCD_Click(); });
+  menu("HelpTL", [this] { HelpTL_Click(); });
+  click("cmdSearch", [this] { cmdSearch_Click(); });
   if (QSlider* s = win_.Slider1()) connect(s, &QSlider::sliderMoved, this, [this](int v) { Slider1_Scroll(v); });
   if (hosts_.MediaPlayer1)
     connect(hosts_.MediaPlayer1.get(), &MediaPlayer::EndOfStream, this, [this](long) { MediaPlayer1_EndOfStream(); });
@@ -519,10 +521,12 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
 
   if (song) {
     if (!tm_.KeepTrackSettings) {
-      if (hooks().songScan)
+      if (hooks().songScan) {
         hooks().songScan(Midifile1);
-      else
+      } else {
         Carica_Midifile_Text(tm_, Midifile1);
+        if (hooks().showSongTexts) hooks().showSongTexts(Deliver_Song_Texts(tm_));
+      }
       tm_.SongReady = true;
       tm_.VolumeChannel = -1;
     } else {
@@ -646,20 +650,21 @@ bool PlayerTransport::cmdPlay_Click() {
     while (port->state() < MidiOutput::Open && !port->open())
       if (!failed()) return false;
     yield();
-    if (tm_.TracksModified || tm_.OutputStopped) {
-      port->clearQueue();
+    // A paused port keeps its queue and continues it.
+    if (port->state() != MidiOutput::Paused) {
       if (tm_.TempoMap.segments.empty()) BuildTempoMap(tm_.TempoMap, Midifile1);
       SongQueue q(tm_, Midifile1, *port);
-      const bool variation = tm_.TracksModified || tm_.ProgramChanged;
-      for (int t = 1; t <= tm_.TrackCount; ++t) {
-        if (variation)
-          q.QueueTrackVar(t);
-        else
-          q.QueueTrack(t);
+      if (tm_.TracksModified || tm_.OutputStopped) {
+        port->clearQueue();
+        const bool variation = tm_.TracksModified || tm_.ProgramChanged;
+        for (int t = 1; t <= tm_.TrackCount; ++t) {
+          if (variation)
+            q.QueueTrackVar(t);
+          else
+            q.QueueTrack(t);
+        }
       }
       if (tm_.StartPointMs > 0 || tm_.ChannelsMuted) q.Risetta_Tracce();
-    } else if (tm_.ChannelsMuted && port->state() != MidiOutput::Paused) {
-      SongQueue(tm_, Midifile1, *port).Risetta_Tracce();
     }
     yield();
     port->setDeviceId(tm_.ActiveDeviceId);
@@ -1043,30 +1048,57 @@ void PlayerTransport::All_Notes_Off(MidiOutput& port) {
 // ---------------------------------------------------------------------------------------------
 // Open commands and drops
 
+void PlayerTransport::Finestra_File(const QString& path, int kind) {
+  if (hooks().openDialog) {
+    hooks().openDialog(path, kind);
+    return;
+  }
+  if (!tm_.fileDialogs) return;
+  switch (kind) {
+    case 2: tm_.LastFolder = tm_.MidFolder; break;
+    case 3: tm_.LastFolder = tm_.Mp3Folder; break;
+    case 4: tm_.LastFolder = tm_.WmaFolder; break;
+    case 5: tm_.LastFolder = tm_.WavFolder; break;
+    case 99: tm_.LastFolder = tm_.ListFolder; break;
+    default: break;
+  }
+  FileDialogRequest r;
+  r.parent = &win_;
+  r.title = QLatin1Char(' ') + tm_.Msg(30, "Open Multimedia File");
+  r.directory = path.isEmpty() ? tm_.LastFolder : path;
+  r.nameFilters = {QStringLiteral("All media (*.mid *.MID *.mp3 *.MP3 *.wav *.WAV *.wma *.WMA *.asf *.ASF *.cda *.CDA)"),
+                   QStringLiteral("Playlists (*.pll *.PLL *.pls *.PLS *.m3u *.M3U *.asx *.ASX)"),
+                   QStringLiteral("MIDI (*.mid *.MID)"),
+                   QStringLiteral("MP3 (*.mp3 *.MP3)"),
+                   QStringLiteral("Windows Media (*.wma *.WMA *.asf *.ASF)"),
+                   QStringLiteral("Wave (*.wav *.WAV)"),
+                   QStringLiteral("Audio CD (*.cda *.CDA)"),
+                   QStringLiteral("All files (*)")};
+  r.selectedFilter = kind == 99 ? 1 : (kind >= 2 && kind <= 5 ? kind : (kind == 8 ? 7 : 0));
+  const FileDialogResult res = tm_.fileDialogs->getOpen(r);
+  if (!res.accepted || res.files.isEmpty()) return;
+  tm_.ChosenFile = Strip_Null(res.files.first());
+  if (!tm_.ChosenFile.isEmpty()) Open_Chosen_File(tm_.ChosenFile);
+}
+
 void PlayerTransport::cmdApri_Click() {
   win_.setEnabled(false);
   if (tm_.AlwaysOnTop) Set_Topmost(tm_, &win_, false);
   tm_.PlaylistMode = false;
-  if (hooks().openDialog) {
-    hooks().openDialog(QString(), 0);
-  } else if (tm_.fileDialogs) {
-    FileDialogRequest r;
-    r.parent = &win_;
-    r.title = QLatin1Char(' ') + tm_.Msg(30, "Open Multimedia File");
-    r.directory = tm_.LastFolder;
-    r.nameFilters = {QStringLiteral("Media (*.mid *.MID *.mp3 *.MP3 *.wav *.WAV *.wma *.WMA *.asf *.pll *.pls *.m3u *.asx)"),
-                     QStringLiteral("All (*)")};
-    const FileDialogResult res = tm_.fileDialogs->getOpen(r);
-    if (res.accepted && !res.files.isEmpty()) {
-      tm_.ChosenFile = Strip_Null(res.files.first());
-      if (!tm_.ChosenFile.isEmpty()) Open_Chosen_File(tm_.ChosenFile);
-    }
-  }
+  Finestra_File(QString(), 0);
   yield();
   win_.control("cmdApri")->setEnabled(true);
   if (tm_.AlwaysOnTop) Set_Topmost(tm_, &win_, true);
   win_.setEnabled(true);
 }
+
+void PlayerTransport::cmdSearch_Click() {
+  if (QWidget* t = win_.control("cmdTrucco")) t->setFocus();
+  yield();
+  if (hooks().showSearch) hooks().showSearch();
+}
+
+void PlayerTransport::HelpTL_Click() { Show_Help(tm_, 0); }
 
 void PlayerTransport::fileMP3_Click() {
   tm_.AutoMode.clear();
@@ -1074,7 +1106,7 @@ void PlayerTransport::fileMP3_Click() {
     QDir::setCurrent(tm_.Mp3Folder);
   else
     tm_.Mp3Folder.clear();
-  if (hooks().openDialog) hooks().openDialog(QString(), 3);
+  Finestra_File(QString(), 3);
 }
 
 void PlayerTransport::fileWMA_Click() {
@@ -1083,12 +1115,12 @@ void PlayerTransport::fileWMA_Click() {
     QDir::setCurrent(tm_.WmaFolder);
   else
     tm_.WmaFolder.clear();
-  if (hooks().openDialog) hooks().openDialog(QString(), 4);
+  Finestra_File(QString(), 4);
 }
 
 void PlayerTransport::fileMultim_Click() {
   tm_.AutoMode.clear();
-  if (hooks().openDialog) hooks().openDialog(QString(), 8);
+  Finestra_File(QString(), 8);
 }
 
 void PlayerTransport::fileCD_Click() {

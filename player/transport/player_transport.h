@@ -47,7 +47,10 @@ struct TransportHooks {
 
   // Menus and dialogs of the main window.
   std::function<void(const QString&)> insertRecent;
+  // The open dialog of a kind (0 any, 2 MIDI, 3 MP3, 4 Windows Media, 5 Wave, 8 other, 99 playlists);
+  // without it the transport shows its own.
   std::function<void(const QString& path, int kind)> openDialog;
+  std::function<void()> showSearch;  // the search window, modal
   std::function<void(const QString& path, const QString& ext)> readMediaInfo;
 
   // Lyrics window and keyboard window.
@@ -119,6 +122,10 @@ class PlayerTransport : public QObject {
   void fileMultim_Click();
   void fileCD_Click();
   void Dragga_File(const QStringList& files);
+  void cmdSearch_Click();
+  void HelpTL_Click();
+  // The open dialog of `kind`; the chosen file goes to Open_Chosen_File.
+  void Finestra_File(const QString& path, int kind);
 
   // Shutdown pieces the main window's unload asks for.
   void silenceAndStopSong();

@@ -576,3 +576,73 @@ TEST(Song, ADamagedSongOffersRetryAndCancelLeavesNothingStarted) {
   EXPECT_TRUE(r.enabled("cmdApri"));
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
+
+TEST(Commands, TheCdCommandRetriesUntilADiscIsReady) {
+  Rig r;
+  QStringList entries;
+  int played = 0;
+  r.t->hooks().clearPlaylist = [&] { entries.clear(); };
+  r.t->hooks().addPlaylistEntry = [&](const QString& f, const QString& len, const QString&) { entries << f + "|" + len; };
+  r.t->hooks().playlistCount = [&] { return int(entries.size()); };
+  r.t->hooks().playSelectedEntry = [&] { ++played; };
+  r.mci().disc.discPresent = false;
+  r.tm.AutoMode = "AUTO";
+  r.boxes->answer = [&](const MsgBoxRequest& b) {
+    EXPECT_TRUE(b.text.endsWith(" Not Ready ..."));
+    r.mci().disc = FakeCdDrive::withTracks({185000, 600000});  // a disc goes in
+    return MsgResult::Retry;
+  };
+  r.t->fileCD_Click();
+  EXPECT_EQ(r.boxes->shown.size(), 1u);
+  EXPECT_EQ(entries, (QStringList{"CD Track 1|3'05\"", "CD Track 2|10'00\""}));
+  EXPECT_EQ(played, 1);
+  EXPECT_TRUE(r.tm.AutoMode.isEmpty());
+
+  Rig c;
+  c.mci().disc.discPresent = false;
+  c.t->fileCD_Click();  // Cancel is the default
+  EXPECT_EQ(c.boxes->shown.size(), 1u);
+  EXPECT_EQ(c.boxes->shown[0].defaultButton, MsgResult::Cancel);
+}
+
+TEST(Commands, TheOpenButtonOpensTheChosenFile) {
+  Rig r;
+  auto dialogs = std::make_unique<FakeFileDialogs>();
+  FakeFileDialogs* d = dialogs.get();
+  r.tm.fileDialogs = std::move(dialogs);
+  const QString p = mediaFile(r, "chosen.mp3", 3);
+  d->answers.push_back(FileDialogResult{true, {p}, 0});
+  r.tm.PlaylistMode = true;
+  r.t->cmdApri_Click();
+  EXPECT_FALSE(r.tm.PlaylistMode);
+  EXPECT_EQ(r.tm.CurrentFile, p);
+  EXPECT_EQ(r.tm.ChosenFile, p);
+  EXPECT_TRUE(r.win->isEnabled());
+  r.t->cmdApri_Click();  // cancelled: nothing changes
+  EXPECT_EQ(r.tm.CurrentFile, p);
+  EXPECT_EQ(d->shown.size(), 2u);
+  EXPECT_TRUE(r.win->isEnabled());
+}
+
+TEST(Song, ReopeningAtAPositionKeepsTheSettingsAndThePositionDisplayOnce) {
+  Rig r;
+  r.tm.EditMode = true;
+  const QString song = writeBytes(qvtest::tempPath("k.mid"), eightNotes());
+  r.mp().durations[song] = 4.0;
+  ASSERT_TRUE(r.t->Open_Media_File(song, "", 0, false));
+  r.runSongTo(1000);
+  r.tm.ChannelState.ChannelTranspose[1] = 3;
+  r.t->ScrSpeed_Change(-100);
+  r.win->label("LabRun")->setText("0' 01\"");
+  ASSERT_TRUE(r.t->Open_Media_File(song, "", 2000, true));
+  EXPECT_EQ(r.tm.ChannelState.ChannelTranspose[1], 3);
+  EXPECT_EQ(r.tm.SpeedValue, -100);
+  EXPECT_EQ(r.tm.SpeedFactor, 0.5);
+  EXPECT_TRUE(r.tm.SongReady);
+  EXPECT_EQ(r.tm.StartPointMs, 2000);
+  EXPECT_EQ(r.tm.PlayPosition, 2000);
+  EXPECT_EQ(r.text("LabRun"), "0' 01\"");  // the stop of the open kept the display
+  EXPECT_FALSE(r.tm.KeepPosition);
+  r.t->cmdStop_Click();
+  EXPECT_EQ(r.text("LabRun"), "0' 00\"");
+}
