@@ -296,7 +296,8 @@ TEST(Transport, PlayPauseContinueStopOnTheMediaPlayer) {
   EXPECT_FALSE(r.enabled("cmdPlay"));
 
   r.tm.AutoMode = "AUTO";
-  r.t->cmdStop_Click();
+  ASSERT_EQ(r.win->transport(), r.t);
+  r.win->cmdStop_Click();  // the window's handler reaches its transport
   EXPECT_EQ(r.mp().PlayState(), MediaPlayer::Stopped);
   EXPECT_TRUE(r.tm.AutoMode.isEmpty());
   EXPECT_TRUE(r.latched("cmdStop"));
