@@ -249,6 +249,11 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
   win_.setLamp("ShpEdit", tm_.IsMidi && tm_.EditMode ? kGreen : kLightGrey);
   yield();
 
+  // An open that gives up leaves nothing waiting for Play.
+  auto abandon = [this] {
+    stopTimer(3);
+    win_.setLamp("shpPlay", kLightGrey);
+  };
   const bool cd = Is_Cd_Track_Ref(path);
   const QString shown = cd ? Cd_Track_Name(path) : path;
   // The failure block: true when the failing step is to run again.
@@ -273,7 +278,10 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
     for (;;) {
       const OpenFailure f = Check_Readable(path);
       if (f == OpenFailure::None) break;
-      if (!failure(f)) return false;
+      if (!failure(f)) {
+        abandon();
+        return false;
+      }
       win_.setEnabled(false);
     }
     tm_.CurrentFile = path;
@@ -343,8 +351,12 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
     if (lastError_.code == MediaError::FileNotFound) kind = OpenFailure::NotFound;
     if (lastError_.code == MediaError::DeviceUnavailable || lastError_.code == MediaError::BadCall)
       kind = OpenFailure::NotReady;
-    if (kind == OpenFailure::Other && !cd) kind = Check_Readable(path) == OpenFailure::None ? kind : Check_Readable(path);
+    if (kind == OpenFailure::Other && !cd) {
+      const OpenFailure now = Check_Readable(path);
+      if (now != OpenFailure::None) kind = now;
+    }
     if (!failure(kind)) {
+      abandon();
       if (hooks().openKeyboardPorts) hooks().openKeyboardPorts();
       return false;
     }

@@ -33,9 +33,10 @@ struct TransportHooks {
   std::function<void(bool keep)> resetTrackPanel;  // a new song: panel buttons off, grid emptied
   std::function<void()> unloadInstrumentPicker;
 
-  // Playlist.
+  // Playlist. The playlist's host fills these: the count of its entries, and the next entry when a
+  // medium ends with repeat on in playlist mode (its own choice of next, shuffle included).
   std::function<int()> playlistCount;
-  std::function<void()> playNext;                                   // the next entry at an end
+  std::function<void()> playNext;
   std::function<void(const QString& file, const QString& flag)> loadPlaylist;
   std::function<void()> playSelectedEntry;                          // as a double-click on it
   std::function<void(int)> selectPlaylistEntry;

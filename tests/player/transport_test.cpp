@@ -576,6 +576,16 @@ TEST(Song, ADamagedSongOffersRetryAndCancelLeavesNothingStarted) {
   EXPECT_FALSE(r.tm.OpenInProgress);
   EXPECT_TRUE(r.enabled("cmdApri"));
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+  // Retry reads the song again: once it is whole, it opens and plays.
+  r.boxes->answer = [&](const MsgBoxRequest&) {
+    writeBytes(song, eightNotes());
+    return MsgResult::Retry;
+  };
+  EXPECT_TRUE(r.t->Open_Media_File(song, "", 0, false));
+  EXPECT_EQ(r.boxes->shown.size(), 2u);
+  EXPECT_EQ(r.port().state(), MidiOutput::Playing);
+  EXPECT_EQ(r.tm.TrackCount, 2);
 }
 
 TEST(Commands, TheCdCommandRetriesUntilADiscIsReady) {
