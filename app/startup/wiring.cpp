@@ -10,6 +10,7 @@
 #include "platform/midi_out.h"
 #include "player/mainwindow/techplay.h"
 #include "player/media/media_hosts.h"
+#include "player/transport/keyboard_ports.h"
 #include "player/transport/player_transport.h"
 
 namespace {
@@ -46,9 +47,7 @@ void wireTransport(Techmod2& tm, StartupHooks& hooks) {
   th.selectPlaylistEntry = [&hooks](int i) {
     if (hooks.selectPlaylistEntry) hooks.selectPlaylistEntry(i);
   };
-  th.openKeyboardPorts = [&tm] {
-    if (!tm.NoMidiDevice) Open_Keyboard_MIDI_Ports(tm);
-  };
+  th.openKeyboardPorts = [&tm] { Open_Keyboard_Ports_Beside_Song(tm); };
   th.closeKeyboardPorts = [&tm] {
     if (!tm.NoMidiDevice) Close_Keyboard_MIDI_Ports(tm);
   };

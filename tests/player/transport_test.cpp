@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/smf_fixture.h"
+#include "engine/midi_device_choice.h"
+#include "player/transport/keyboard_ports.h"
 #include "player/transport/transport_rules.h"
 #include "transport_rig.h"
 
@@ -656,4 +658,35 @@ TEST(Song, ReopeningAtAPositionKeepsTheSettingsAndThePositionDisplayOnce) {
   EXPECT_FALSE(r.tm.KeepPosition);
   r.t->cmdStop_Click();
   EXPECT_EQ(r.text("LabRun"), "0' 00\"");
+}
+
+TEST(Song, ReopeningTheKeyboardBesideAPlayingSongLeavesItsNotesSounding) {
+  Rig r;
+  MidiOutput::Options o;
+  o.devices = r.devices;
+  o.clock = &r.clock;
+  o.ownThread = false;
+  r.tm.KeyboardPort = std::make_unique<MidiOutput>(o);
+  r.tm.EditMode = true;
+  r.t->hooks().openKeyboardPorts = [&] { Open_Keyboard_Ports_Beside_Song(r.tm); };
+  r.t->hooks().closeKeyboardPorts = [&] { Close_Keyboard_MIDI_Ports(r.tm); };
+  const QString song = writeBytes(qvtest::tempPath("kb.mid"), eightNotes());
+  r.mp().durations[song] = 4.0;
+  ASSERT_TRUE(r.t->Open_Media_File(song, "", 0, false));
+  ASSERT_EQ(r.port().state(), MidiOutput::Playing);
+  EXPECT_EQ(r.tm.KeyboardPort->state(), MidiOutput::Open);
+  r.devices->clearLog();
+  r.t->hooks().closeKeyboardPorts();
+  r.t->hooks().openKeyboardPorts();
+  for (const RecordedMidi& m : r.devices->log())
+    EXPECT_FALSE((m.status & 0xF0) == 0xB0 && (m.data1 == 120 || m.data1 == 123)) << int(m.data1);
+  EXPECT_EQ(r.tm.KeyboardPort->state(), MidiOutput::Open);
+  // Stopped, the keyboard's device is reset as usual.
+  r.t->cmdStop_Click();
+  r.devices->clearLog();
+  r.t->hooks().closeKeyboardPorts();
+  r.t->hooks().openKeyboardPorts();
+  bool reset = false;
+  for (const RecordedMidi& m : r.devices->log()) reset |= (m.status & 0xF0) == 0xB0 && m.data1 == 123;
+  EXPECT_TRUE(reset);
 }
