@@ -133,8 +133,8 @@ MciControl* PlayerTransport::mci() const { return hosts_.MMCPlay.get(); }
 
 void PlayerTransport::connectPort() {
   MidiOutput* p = songPort();
-  if (p == connectedPort_) return;
-  if (connectedPort_) disconnect(connectedPort_, nullptr, this, nullptr);
+  if (p == connectedPort_.data()) return;
+  if (connectedPort_) disconnect(connectedPort_.data(), nullptr, this, nullptr);
   connectedPort_ = p;
   if (p) connect(p, &MidiOutput::MessagePlayed, this, [this](int v) { MIDIOutput2_MessagePlayed(v); });
 }

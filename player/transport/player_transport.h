@@ -7,6 +7,7 @@
 // TransportHooks; a hook left empty skips its step.
 #include <QColor>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -14,12 +15,12 @@
 
 #include "engine/song_texts.h"
 #include "platform/media_error.h"
+#include "platform/midi_out.h"
 #include "platform/midi_file.h"
 #include "player/transport/transport_rules.h"
 
 class Techmod2;
 class TechPlay;
-class MidiOutput;
 struct MediaHosts;
 class MediaPlayer;
 class MciControl;
@@ -165,7 +166,7 @@ class PlayerTransport : public QObject {
   MediaHosts& hosts_;
   TransportHooks ownHooks_;
   TransportHooks* shared_ = nullptr;
-  MidiOutput* connectedPort_ = nullptr;
+  QPointer<MidiOutput> connectedPort_;  // a replaced port may be gone already
   quint64 serial_ = 0;
   quint64 playSerial_ = 0;
   MediaError lastError_;

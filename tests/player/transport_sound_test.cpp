@@ -125,3 +125,23 @@ TEST(SoundEndToEnd, MediaFilesThroughGStreamerPlayToTheEndAndEndTheProgram) {
     for (size_t i = 1; i + 1 < rms.size(); ++i) EXPECT_GT(rms[i], 1e-3) << c.file << " window " << i;
   }
 }
+
+TEST(SoundEndToEnd, ASongPlaysInRealTimeOnTheBuiltInSynthAndEveryMessageIsReported) {
+  Rig r;
+  r.tm.SongPort = std::make_unique<MidiOutput>();  // the system's devices: -1 is the built-in synth
+  r.tm.EditMode = true;
+  r.tm.AutoMode = "AUTO";
+  const QString song = writeBytes(qvtest::tempPath("rt.mid"), scaleSong());
+  r.mp().durations[song] = 2.0;
+  int reports = 0;
+  QObject::connect(r.tm.SongPort.get(), &MidiOutput::MessagePlayed, [&](int) { ++reports; });
+  QElapsedTimer run;
+  run.start();
+  ASSERT_TRUE(r.t->Open_Media_File(song, "N", 0, false));
+  ASSERT_EQ(r.tm.SongPort->state(), MidiOutput::Playing);
+  const int queued = int(r.tm.SongPort->queuedCount());
+  while (r.ended == 0 && run.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(r.ended, 1);
+  EXPECT_GE(run.elapsed(), 1900);
+  EXPECT_EQ(reports, queued);
+}
