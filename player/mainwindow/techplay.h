@@ -12,6 +12,7 @@
 #include "player/mainwindow/window_drag.h"
 
 class Techmod2;
+class PlayerTransport;
 class QLabel;
 class QMenu;
 class QSlider;
@@ -74,6 +75,21 @@ class TechPlay : public QWidget {
   bool dragging() const { return drag_.dragging(); }
 
   QTimer Timer1, Timer2, Timer3;
+
+  // Opening and the transport, handed to the window's transport (nothing happens without one).
+  PlayerTransport* transport() const;
+  void Apri_file(const QString& mode, double startMs);
+  void cmdPlay_Click();
+  void CmdPause_Click();
+  void cmdStop_Click();
+  void cmdApri_Click();
+  void cmdApply_Click();
+  void ScrSpeed_Change(int value);
+  void Dragga_File(const QStringList& files);
+  void MIDIOutput2_MessagePlayed(int userValue);
+  void Timer1_Timer();
+  void Timer2_Timer();
+  void Timer3_Timer();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

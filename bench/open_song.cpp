@@ -1,0 +1,96 @@
+// Opening a 500,000-event song until it is ready to play, and the restart from the middle of it.
+#include <QApplication>
+#include <QFile>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+
+#include "app/techmod2.h"
+#include "platform/media_player.h"
+#include "platform/midi_devices.h"
+#include "platform/midi_out.h"
+#include "player/mainwindow/techplay.h"
+#include "player/media/media_hosts.h"
+#include "player/transport/player_transport.h"
+#include "song_generator.h"
+
+namespace {
+struct Player {
+  QTemporaryDir dir;
+  QString song;
+  Techmod2 tm;
+  std::shared_ptr<FakeMidiOutDevices> devices = std::make_shared<FakeMidiOutDevices>();
+  ManualMidiClock clock;
+  MediaHosts hosts = MediaHosts::createFakes();
+  std::unique_ptr<TechPlay> win;
+  PlayerTransport* t = nullptr;
+
+  Player() {
+    song = dir.filePath("large.mid");
+    QFile f(song);
+    f.open(QIODevice::WriteOnly);
+    f.write(generateLargeSong(500000));
+    f.close();
+    tm.settings = std::make_unique<MemorySettingsStore>();
+    tm.messageBoxes = std::make_unique<FakeMessageBoxes>();
+    tm.programEnd = std::make_unique<FakeProgramEnd>();
+    MidiOutput::Options o;
+    o.devices = devices;
+    o.clock = &clock;
+    o.ownThread = false;
+    tm.SongPort = std::make_unique<MidiOutput>(o);
+    tm.EditMode = true;
+    tm.AutoPlay = false;
+    static_cast<FakeMediaPlayer*>(hosts.MediaPlayer1.get())->durations[song] = 600.0;
+    win = std::make_unique<TechPlay>(tm);
+    t = new PlayerTransport(tm, *win, hosts);
+  }
+  ~Player() { win.reset(); }
+};
+
+Player& player() {
+  static Player p;
+  return p;
+}
+
+void OpenSongUntilReady(benchmark::State& state) {
+  Player& p = player();
+  for (auto _ : state) {
+    const bool ok = p.t->Open_Media_File(p.song, "", 0, false);
+    if (!ok || !p.tm.SongReady) state.SkipWithError("the song did not open");
+    state.PauseTiming();
+    p.devices->clearLog();
+    state.ResumeTiming();
+  }
+  state.counters["queued"] = double(p.tm.SongPort->queuedCount());
+}
+
+void ApplyFromTheMiddle(benchmark::State& state) {
+  Player& p = player();
+  if (!p.t->Open_Media_File(p.song, "", 0, false)) state.SkipWithError("the song did not open");
+  QSlider* s = p.win->Slider1();
+  for (auto _ : state) {
+    p.tm.TracksModified = true;
+    s->setValue(s->maximum() / 2);
+    p.t->cmdApply_Click();
+    if (p.tm.SongPort->state() != MidiOutput::Playing) state.SkipWithError("the song did not restart");
+    state.PauseTiming();
+    p.devices->clearLog();
+    state.ResumeTiming();
+  }
+  state.counters["queued"] = double(p.tm.SongPort->queuedCount());
+}
+}  // namespace
+
+BENCHMARK(OpenSongUntilReady)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(ApplyFromTheMiddle)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The rules of opening and playing that need no window: time texts, the position slider's scale,
+// the start decision, the end-of-medium decisions of the three back ends, the speed label and
+// the kinds of failure an open can meet.
+#include <QLocale>
+#include <QString>
+
+// m' ss" as the main window's time labels show it.
+QString ClockText(double ms);
+
+struct SliderScale {
+  double lengthMs = 100;  // the medium's length; 100 when the measure gave 0
+  double stepMs = 1;      // milliseconds per slider step
+  int max = 96;           // the slider's maximum
+};
+SliderScale Slider_Scale(double measuredMs);
+
+// The load starts playing by itself.
+bool Starts_By_Itself(const QString& mode, bool autoPlay, bool playlistMode, bool repeatOn);
+
+// What the end of a medium does.
+enum class EndAction { None, EndProgram, Stop, StopThenNext, StopThenAgain };
+enum class EndSource { Clock, MediaPlayer, Mci };
+// `autoMode`: a command-line start is pending; `entries`: lines of the playlist; `mciPlaying`: the
+// MCI control still reads playing (only the MCI rule asks).
+EndAction End_Of_Medium_Action(EndSource source, bool autoMode, bool repeatOn, bool playlistMode, int entries,
+                               bool mciPlaying = true);
+
+// The speed factor in its shortest decimal form with the locale's separator ("1", "0.25", "2,5").
+QString Speed_Label_Text(int speedValue, const QLocale& locale = QLocale());
+
+// The upper-cased extension tests of the open procedure.
+bool Is_Midi_Path(const QString& path);
+bool Is_Playlist_Path(const QString& path, bool withAsx);
+// "CD n" names an audio-CD track.
+bool Is_Cd_Track_Ref(const QString& path);
+int Cd_Track_Number(const QString& ref);
+QString Cd_Track_Name(const QString& ref);
+// A ".CDA" track file: "CD " and the number formed by the two characters before the extension.
+QString Cda_File_To_Ref(const QString& file);
+
+// How reading a file's length failed.
+enum class OpenFailure { None, NotFound, NotReady, Other };
+OpenFailure Check_Readable(const QString& path, qint64* size = nullptr);
+
+// The drive a not-ready message names: the mount point holding the path, else its first two
+// characters upper-cased.
+QString Drive_Of(const QString& path);
+
+// The 128 General MIDI program names in program order.
+QString Gm_Instrument_Name(int program);

@@ -1,0 +1,147 @@
+// End to end: a song opened through the song engine sounds for its whole length, and media files
+// played by the real GStreamer back end reach the sound sink to their end, after which a
+// command-line start ends the program.
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+#include <cmath>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+#include "platform/midi_render.h"
+#include "platform/smf_fixture.h"
+#include "transport_rig.h"
+
+using namespace transporttest;
+
+namespace {
+// A scale of eight notes, one every 250 ms, each held 200 ms: 2000 ms.
+QByteArray scaleSong() {
+  using namespace mediatest;
+  std::vector<Ev> ev{{0, QByteArray("\xC0\x00", 2)}};
+  quint32 gap = 0;
+  for (int i = 0; i < 8; ++i) {
+    ev.push_back({gap, QByteArray("\x90", 1) + char(60 + i) + char(110)});
+    ev.push_back({77, QByteArray("\x80", 1) + char(60 + i) + char(0)});
+    gap = 19;
+  }
+  ev.push_back({0, endOfTrack()});
+  return smf(1, 192, {track({{0, tempo(500000)}, {0, endOfTrack()}}), track(ev)});
+}
+
+// Root mean square of each `windowMs` of a 16-bit PCM WAV file's samples.
+std::vector<double> wavWindowsRms(const QString& path, double windowMs, double* lengthMs) {
+  QFile f(path);
+  std::vector<double> out;
+  if (!f.open(QIODevice::ReadOnly)) return out;
+  const QByteArray b = f.readAll();
+  int pos = 12, channels = 0, rate = 0, bits = 0;
+  QByteArray data;
+  while (pos + 8 <= b.size()) {
+    const QByteArray id = b.mid(pos, 4);
+    const quint32 len = qFromLittleEndian<quint32>(b.constData() + pos + 4);
+    if (id == "fmt ") {
+      channels = qFromLittleEndian<quint16>(b.constData() + pos + 10);
+      rate = int(qFromLittleEndian<quint32>(b.constData() + pos + 12));
+      bits = qFromLittleEndian<quint16>(b.constData() + pos + 22);
+    } else if (id == "data") {
+      data = b.mid(pos + 8, len == 0xFFFFFFFF || len == 0 ? -1 : int(len));
+    }
+    pos += 8 + int(len) + (len & 1);
+    if (len == 0xFFFFFFFF) break;
+  }
+  if (bits != 16 || channels <= 0 || rate <= 0) return out;
+  const auto* s = reinterpret_cast<const qint16*>(data.constData());
+  const qint64 frames = data.size() / (2 * channels);
+  *lengthMs = frames * 1000.0 / rate;
+  const qint64 per = qint64(windowMs * rate / 1000.0);
+  for (qint64 start = 0; start + per <= frames; start += per) {
+    double sum = 0;
+    for (qint64 i = start * channels; i < (start + per) * channels; ++i) sum += double(s[i]) * s[i];
+    out.push_back(std::sqrt(sum / double(per * channels)) / 32768.0);
+  }
+  return out;
+}
+
+struct EnvOverride {
+  QByteArray name, old;
+  EnvOverride(const char* n, const QString& value) : name(n), old(qgetenv(n)) { qputenv(n, value.toUtf8()); }
+  ~EnvOverride() { qputenv(name.constData(), old); }
+};
+}  // namespace
+
+TEST(SoundEndToEnd, ASongThroughTheSongEngineSoundsToItsEnd) {
+  Rig r;
+  r.tm.EditMode = true;
+  r.tm.AutoMode = "AUTO";
+  const QString song = writeBytes(qvtest::tempPath("scale.mid"), scaleSong());
+  r.mp().durations[song] = 2.0;
+  ASSERT_TRUE(r.t->Open_Media_File(song, "N", 0, false));
+  ASSERT_EQ(r.tm.MediaKind, "MID");
+  r.runSongTo(2600);
+  EXPECT_EQ(r.ended, 1);
+
+  // What reached the device, rendered through the synth at the times it arrived.
+  MidiOfflineRender render;
+  for (const RecordedMidi& m : r.devices->log()) render.queue(m.atNs / 1000000, m.status, m.data1, m.data2, 0);
+  RenderedAudio audio;
+  QString error;
+  MidiRenderOptions o;
+  o.tailMs = 200;
+  ASSERT_TRUE(render.render(audio, o, &error)) << error.toStdString();
+  ASSERT_GE(audio.durationMs(), 2000);
+  // Every quarter of a second of the song has sound.
+  for (int w = 0; w < 8; ++w) EXPECT_GT(audio.rms(w * 250 + 150, w * 250 + 250), 1e-3) << "window " << w;
+}
+
+TEST(SoundEndToEnd, MediaFilesThroughGStreamerPlayToTheEndAndEndTheProgram) {
+  struct Case { const char* file; double lengthMs; };
+  for (const Case& c : {Case{"media/tone.wav", 1200}, Case{"media/tagged.mp3", 1500}}) {
+    const QString out = qvtest::tempPath(QStringLiteral("sink-%1.wav").arg(QFileInfo(c.file).baseName()));
+    EnvOverride sink("QUAVERMOOR_AUDIO_SINK", "wav:" + out);
+    double measured = 0;
+    {
+      Techmod2 probe;
+      probe.settings = std::make_unique<MemorySettingsStore>();
+      auto hosts = std::make_unique<MediaHosts>(MediaHosts::create(probe));
+      // The sink's file is whole when the end arrives; the stop that follows starts it afresh.
+      QObject::connect(hosts->MediaPlayer1.get(), &MediaPlayer::EndOfStream, [&] { QFile::copy(out, out + ".end"); });
+      Rig r(std::move(hosts));
+      r.tm.AutoMode = "AUTO";
+      ASSERT_TRUE(r.t->Open_Media_File(qvtest::fixture(c.file), "N", 0, false)) << c.file;
+      EXPECT_NEAR(r.tm.MediaLengthMs, c.lengthMs, 60) << c.file;
+      QElapsedTimer waited;
+      waited.start();
+      while (r.ended == 0 && waited.elapsed() < 15000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      EXPECT_EQ(r.ended, 1) << c.file;
+      measured = r.tm.MediaLengthMs;
+    }
+    double lengthMs = 0;
+    const std::vector<double> rms = wavWindowsRms(out + ".end", 100, &lengthMs);
+    EXPECT_NEAR(lengthMs, measured, 150) << c.file;
+    ASSERT_GE(rms.size(), size_t(measured / 100) - 2) << c.file;
+    // Sound all through, up to the last tenth of a second.
+    for (size_t i = 1; i + 1 < rms.size(); ++i) EXPECT_GT(rms[i], 1e-3) << c.file << " window " << i;
+  }
+}
+
+TEST(SoundEndToEnd, ASongPlaysInRealTimeOnTheBuiltInSynthAndEveryMessageIsReported) {
+  Rig r;
+  r.tm.SongPort = std::make_unique<MidiOutput>();  // the system's devices: -1 is the built-in synth
+  r.tm.EditMode = true;
+  r.tm.AutoMode = "AUTO";
+  const QString song = writeBytes(qvtest::tempPath("rt.mid"), scaleSong());
+  r.mp().durations[song] = 2.0;
+  int reports = 0;
+  QObject::connect(r.tm.SongPort.get(), &MidiOutput::MessagePlayed, [&](int) { ++reports; });
+  QElapsedTimer run;
+  run.start();
+  ASSERT_TRUE(r.t->Open_Media_File(song, "N", 0, false));
+  ASSERT_EQ(r.tm.SongPort->state(), MidiOutput::Playing);
+  const int queued = int(r.tm.SongPort->queuedCount());
+  while (r.ended == 0 && run.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(r.ended, 1);
+  EXPECT_GE(run.elapsed(), 1900);
+  EXPECT_EQ(reports, queued);
+}

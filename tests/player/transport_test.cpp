@@ -1,0 +1,692 @@
+// Opening and playing on fake back ends: open, failures with Retry and Cancel, play, pause, stop,
+// the clock, the three end rules, reports, restart and speed, drops.
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include "platform/smf_fixture.h"
+#include "engine/midi_device_choice.h"
+#include "player/transport/keyboard_ports.h"
+#include "player/transport/transport_rules.h"
+#include "transport_rig.h"
+
+using namespace transporttest;
+
+namespace {
+const QColor kGreen(0, 0xFF, 0), kRed(0xFF, 0, 0), kLightGrey(0xE0, 0xE0, 0xE0), kDarkGrey(0x80, 0x80, 0x80);
+
+// Eight quarter notes at 120 bpm on channel 1, a lyric on the first: 4000 ms.
+QByteArray eightNotes() {
+  using namespace mediatest;
+  std::vector<Ev> ev{{0, QByteArray("\xC0\x00", 2)}, {0, QByteArray("\xFF\x05\x03la!", 6)}};
+  for (int i = 0; i < 8; ++i) {
+    ev.push_back({0, QByteArray("\x90", 1) + char(60 + i) + char(100)});
+    ev.push_back({96, QByteArray("\x80", 1) + char(60 + i) + char(0)});
+  }
+  ev.push_back({0, endOfTrack()});
+  return smf(1, 96, {track({{0, tempo(500000)}, {0, endOfTrack()}}), track(ev)});
+}
+
+QString mediaFile(Rig& r, const QString& name, double seconds) {
+  const QString p = writeBytes(qvtest::tempPath(name), "x");
+  r.mp().durations[p] = seconds;
+  return p;
+}
+}  // namespace
+
+// ----- rules -----
+
+TEST(TransportRules, ClockTextAndSliderScale) {
+  EXPECT_EQ(ClockText(0), "0' 00\"");
+  EXPECT_EQ(ClockText(59999), "0' 59\"");
+  EXPECT_EQ(ClockText(65000), "1' 05\"");
+  EXPECT_EQ(ClockText(600000), "10' 00\"");
+  struct Case { double ms; double step; int max; };
+  const Case cases[] = {{0, 1, 96},         {1000, 1, 960},     {2000, 1, 1920},   {2001, 1, 1861},
+                        {10000, 1, 9300},   {20000, 1, 20000},  {30000, 1, 30000}, {30001, 30001 / 30000.0 + 1, 15000},
+                        {60000, 3, 20000},  {3600000, 121, 29752}};
+  for (const Case& c : cases) {
+    const SliderScale s = Slider_Scale(c.ms);
+    EXPECT_DOUBLE_EQ(s.stepMs, c.step) << c.ms;
+    EXPECT_EQ(s.max, c.max) << c.ms;
+  }
+  EXPECT_EQ(Slider_Scale(0).lengthMs, 100);
+}
+
+TEST(TransportRules, SpeedLabelsStartDecisionAndPaths) {
+  const std::pair<int, const char*> speeds[] = {{-300, "0.25"}, {-200, "0.33"}, {-100, "0.5"}, {-50, "0.66"},
+                                                {-1, "0.99"},   {0, "1"},       {1, "1.01"},   {150, "2.5"},
+                                                {300, "4"}};
+  for (const auto& [v, text] : speeds) EXPECT_EQ(Speed_Label_Text(v, QLocale::c()), text) << v;
+  EXPECT_EQ(Speed_Label_Text(150, QLocale(QLocale::Italian)), "2,5");
+  EXPECT_FALSE(Starts_By_Itself("NOPLAY", true, true, true));
+  EXPECT_TRUE(Starts_By_Itself("", false, true, true));
+  EXPECT_FALSE(Starts_By_Itself("PLAY", false, true, false));
+  EXPECT_EQ(Cda_File_To_Ref("/media/cd/Track05.cda"), "CD 5");
+  EXPECT_EQ(Cd_Track_Name("CD 12"), "CD Track 12");
+  EXPECT_EQ(Cd_Track_Number("CD 12"), 12);
+  EXPECT_TRUE(Is_Playlist_Path("a.asx", true));
+  EXPECT_FALSE(Is_Playlist_Path("a.asx", false));
+}
+
+TEST(TransportRules, TheThreeEndsSideBySide) {
+  using E = EndAction;
+  using S = EndSource;
+  // source, auto, repeat, playlist mode, entries -> action
+  struct Case { S s; bool a, rep, pl; int n; E want; };
+  const Case cases[] = {
+      {S::Clock, true, true, true, 3, E::EndProgram},        {S::Clock, false, true, true, 3, E::StopThenNext},
+      {S::Clock, false, true, true, 1, E::StopThenAgain},    {S::Clock, false, false, true, 3, E::Stop},
+      {S::MediaPlayer, true, true, false, 0, E::StopThenAgain}, {S::MediaPlayer, true, false, false, 0, E::EndProgram},
+      {S::MediaPlayer, true, false, true, 3, E::Stop},       {S::MediaPlayer, false, true, true, 2, E::StopThenNext},
+      {S::Mci, true, true, false, 0, E::EndProgram},         {S::Mci, false, false, false, 0, E::Stop},
+      {S::Mci, false, true, false, 0, E::StopThenAgain}};
+  for (const Case& c : cases) EXPECT_EQ(End_Of_Medium_Action(c.s, c.a, c.rep, c.pl, c.n), c.want);
+  EXPECT_EQ(End_Of_Medium_Action(S::Mci, true, false, false, 0, false), E::None);
+}
+
+TEST(TransportRules, ReadFailuresAreSorted) {
+  EXPECT_EQ(Check_Readable(qvtest::tempPath("none.mp3")), OpenFailure::NotFound);
+  EXPECT_EQ(Check_Readable(QDir::tempPath()), OpenFailure::Other);
+  const QString big = qvtest::tempPath("big.wav");
+  {
+    QFile f(big);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.resize(qint64(40) * 1024 * 1024));  // past the 32 MB of a 16-bit kilobyte count
+  }
+  qint64 size = 0;
+  EXPECT_EQ(Check_Readable(big, &size), OpenFailure::None);
+  EXPECT_EQ(size, qint64(40) * 1024 * 1024);
+}
+
+// ----- open -----
+
+TEST(Open, MissingFileTellsAndLeavesTheProgramUsable) {
+  Rig r;
+  const QString ok = mediaFile(r, "a.mp3", 10);
+  ASSERT_TRUE(r.t->Open_Media_File(ok, "", 0, false));
+  const QString missing = qvtest::tempPath("gone.mp3");
+  EXPECT_FALSE(r.t->Open_Media_File(missing, "", 0, false));
+  ASSERT_EQ(r.boxes->shown.size(), 1u);
+  EXPECT_EQ(r.boxes->shown[0].text, "File " + missing + " Not Found !");
+  EXPECT_EQ(r.boxes->shown[0].icon, MsgIcon::Critical);
+  EXPECT_EQ(r.tm.CurrentFile, ok);
+  EXPECT_TRUE(r.win->isEnabled());
+  EXPECT_FALSE(r.tm.OpenInProgress);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+  r.tm.PlaylistMode = true;
+  EXPECT_FALSE(r.t->Open_Media_File(missing, "", 0, false));
+  EXPECT_EQ(r.boxes->shown.size(), 1u);  // silent in playlist mode
+  EXPECT_FALSE(r.tm.OpenInProgress);
+}
+
+TEST(Open, AMeasureFailureOffersRetryThatRunsTheStepAgain) {
+  Rig r;
+  const QString p = writeBytes(qvtest::tempPath("b.mp3"), "x");
+  r.mp().failures[p] = MediaError{MediaError::DeviceUnavailable, "busy"};
+  int asked = 0;
+  r.boxes->answer = [&](const MsgBoxRequest& b) {
+    ++asked;
+    EXPECT_EQ(b.buttons, MsgButtons::RetryCancel);
+    EXPECT_EQ(b.defaultButton, MsgResult::Cancel);
+    EXPECT_TRUE(b.text.startsWith("Drive ")) << b.text.toStdString();
+    EXPECT_TRUE(b.text.endsWith(" Not Ready ..."));
+    if (asked == 1) {
+      r.mp().failures.remove(p);  // the device is free again
+      r.mp().durations[p] = 3;
+      return MsgResult::Retry;
+    }
+    return MsgResult::Cancel;
+  };
+  EXPECT_TRUE(r.t->Open_Media_File(p, "", 0, false));
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(r.text("LabTot"), "0' 03\"");
+  EXPECT_TRUE(r.win->Timer1.isActive());
+
+  // Cancel: nothing plays, and the window, pointer and flag are back.
+  Rig c;
+  const QString q = writeBytes(qvtest::tempPath("c.mp3"), "x");
+  c.mp().failures[q] = MediaError{MediaError::MediumFailed, "bad"};
+  c.boxes->answer = [](const MsgBoxRequest&) { return MsgResult::Cancel; };
+  EXPECT_FALSE(c.t->Open_Media_File(q, "", 0, false));
+  ASSERT_EQ(c.boxes->shown.size(), 1u);
+  EXPECT_TRUE(c.boxes->shown[0].text.startsWith("ERROR reading Drive"));
+  EXPECT_TRUE(c.boxes->shown[0].text.endsWith(q));
+  EXPECT_FALSE(c.win->Timer1.isActive());
+  EXPECT_TRUE(c.win->isEnabled());
+  EXPECT_FALSE(c.tm.OpenInProgress);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(c.log.last(), "openKeys");  // the keyboard is not left deaf
+}
+
+TEST(Open, ModesDecideRecentEntryAndStart) {
+  struct Case { const char* mode; bool autoPlay; bool recent; bool plays; };
+  const Case cases[] = {{"", true, true, true}, {"PLAY", true, true, true}, {"N", true, false, true},
+                        {"NOPLAY", true, false, false}, {"", false, true, false}};
+  for (const Case& c : cases) {
+    Rig r;
+    r.tm.AutoPlay = c.autoPlay;
+    const QString p = mediaFile(r, "m.mp3", 5);
+    ASSERT_TRUE(r.t->Open_Media_File(p, c.mode, 0, false));
+    EXPECT_EQ(!r.recent.isEmpty(), c.recent) << c.mode;
+    EXPECT_EQ(r.win->Timer1.isActive(), c.plays) << c.mode;
+    EXPECT_EQ(r.win->Timer3.isActive(), !c.plays) << c.mode;
+    EXPECT_EQ(r.enabled("cmdPlay"), !c.plays) << c.mode;
+    EXPECT_EQ(r.tm.MediaKind, "MPL");
+  }
+  // Playlist mode with repeat starts without immediate play.
+  Rig r;
+  r.tm.AutoPlay = false;
+  r.tm.PlaylistMode = r.tm.RepeatOn = true;
+  ASSERT_TRUE(r.t->Open_Media_File(mediaFile(r, "p.mp3", 5), "PLAY", 0, false));
+  EXPECT_TRUE(r.win->Timer1.isActive());
+}
+
+TEST(Open, CaptionsAndCdTracks) {
+  Rig r;
+  r.tm.AutoPlay = false;
+  const QString n51 = QString(50, 'a') + ".mp3";  // " " + 54 characters
+  const QString p = mediaFile(r, n51, 5);
+  ASSERT_TRUE(r.t->Open_Media_File(p, "", 0, false));
+  EXPECT_EQ(r.text("LabMIDI"), (" " + n51).left(51));
+  EXPECT_EQ(r.win->label("LabMIDI")->toolTip(), " " + n51);
+  const QString n50 = QString(46, 'b') + ".mp3";  // " " + 50 characters
+  ASSERT_TRUE(r.t->Open_Media_File(mediaFile(r, n50, 5), "", 0, false));
+  EXPECT_TRUE(r.win->label("LabMIDI")->toolTip().isEmpty());
+
+  r.mci().disc = FakeCdDrive::withTracks(QVector<qint64>(12, 185000));
+  r.recent.clear();
+  ASSERT_TRUE(r.t->Open_Media_File("CD 12", "", 0, false));
+  EXPECT_EQ(r.tm.CurrentFile, "CD Track 12");
+  EXPECT_EQ(r.tm.MediaKind, "CDA");
+  EXPECT_EQ(r.tm.CdTrack, 12);
+  EXPECT_EQ(r.recent, QStringList{"CD Track 12"});
+  EXPECT_EQ(r.text("LabTot"), "3' 05\"");
+  // Play starts at the track's start on the disc plus the slider's offset.
+  r.t->cmdPlay_Click();
+  EXPECT_EQ(r.mci().Mode(), MciControl::ModePlay);
+  r.mci().advanceTo(r.tm.CdTrackStart + 5000);
+  r.t->Timer1_Timer();
+  EXPECT_NEAR(r.tm.PlayPosition, 5000, 1);
+  r.mci().advanceTo(0);  // before the track: its end
+  r.t->Timer1_Timer();
+  EXPECT_TRUE(r.latched("cmdStop"));
+}
+
+TEST(Open, ChosenFilesGoWhereTheirKindSays) {
+  Rig r;
+  QStringList added;
+  r.t->hooks().addToPlaylist = [&](const QString& f) { added << f; };
+  r.t->hooks().playlistCount = [&] { return int(added.size()); };
+  const QString asx = writeBytes(qvtest::tempPath("lists/x.asx"), "<asx/>");
+  r.t->Open_Chosen_File(asx);
+  EXPECT_EQ(r.playlistLoads, QStringList{asx});
+  EXPECT_EQ(r.tm.GetSetting("UserDef", "ListPath", ""), QFileInfo(asx).absolutePath() + "/");
+  EXPECT_TRUE(r.tm.CurrentFile.isEmpty());
+
+  const QString mp3 = mediaFile(r, "music/y.mp3", 4);
+  r.t->Open_Chosen_File(mp3);
+  EXPECT_EQ(r.tm.CurrentFile, mp3);
+  EXPECT_EQ(r.tm.GetSetting("UserDef", "MP3Path", ""), QFileInfo(mp3).absolutePath() + "/");
+  EXPECT_EQ(added.last(), mp3);
+}
+
+TEST(Open, DropsOpenTheFirstFileAndSendPlaylistsToThePlaylist) {
+  Rig r;
+  const QString a = mediaFile(r, "d1.mp3", 5), b = mediaFile(r, "d2.mp3", 5);
+  r.tm.AutoMode = "AUTO";
+  ASSERT_TRUE(r.t->Open_Media_File(a, "N", 0, false));
+  r.t->Dragga_File({b, a, a});
+  EXPECT_TRUE(r.tm.AutoMode.isEmpty());  // the drop stopped the command-line medium first
+  EXPECT_EQ(r.tm.CurrentFile, b);
+  for (const char* name : {"l.m3u", "l.asx", "l.PLS"}) {
+    const QString pl = writeBytes(qvtest::tempPath(name), "x");
+    r.t->Dragga_File({pl});
+    EXPECT_EQ(r.playlistLoads.last(), pl);
+    EXPECT_EQ(r.tm.CurrentFile, b);
+  }
+  // The end of the dropped file does not close the program.
+  r.mp().finishPlaying();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(r.ended, 0);
+}
+
+// ----- transport on the media player and MCI -----
+
+TEST(Transport, PlayPauseContinueStopOnTheMediaPlayer) {
+  Rig r;
+  r.tm.AutoPlay = false;
+  const QString p = mediaFile(r, "t.mp3", 10);
+  ASSERT_TRUE(r.t->Open_Media_File(p, "", 0, false));
+  r.t->Timer3_Timer();
+  EXPECT_EQ(r.lamp("shpPlay"), QColor(0xFF, 0xFF, 0));
+  r.t->Timer3_Timer();
+  EXPECT_EQ(r.lamp("shpPlay"), kLightGrey);
+
+  ASSERT_TRUE(r.t->cmdPlay_Click());
+  EXPECT_EQ(r.mp().PlayState(), MediaPlayer::Playing);
+  EXPECT_TRUE(r.latched("cmdPlay"));
+  EXPECT_FALSE(r.latched("cmdStop"));
+  EXPECT_EQ(r.lamp("shpPlay"), kGreen);
+  EXPECT_FALSE(r.enabled("cmdPlay"));
+  EXPECT_TRUE(r.enabled("CmdPause") && r.enabled("cmdStop"));
+  EXPECT_FALSE(r.win->Timer3.isActive());
+  const int plays = r.mp().calls.count("Play");
+  r.t->cmdPlay_Click();  // already playing: nothing
+  EXPECT_EQ(r.mp().calls.count("Play"), plays);
+
+  r.mp().advanceTo(2.5);
+  r.t->Timer1_Timer();
+  EXPECT_EQ(r.text("LabRun"), "0' 02\"");
+  EXPECT_EQ(r.win->Slider1()->value(), 2500);
+
+  r.t->CmdPause_Click();
+  EXPECT_TRUE(r.tm.Paused);
+  EXPECT_EQ(r.mp().PlayState(), MediaPlayer::Paused);
+  EXPECT_TRUE(r.latched("CmdPause"));
+  EXPECT_EQ(r.lamp("shpPause"), kRed);
+  EXPECT_TRUE(r.win->Timer2.isActive());
+  EXPECT_FALSE(r.win->Timer1.isActive());
+  r.t->Timer2_Timer();
+  EXPECT_EQ(r.lamp("shpPause"), kLightGrey);
+
+  r.t->CmdPause_Click();
+  EXPECT_FALSE(r.tm.Paused);
+  EXPECT_EQ(r.mp().PlayState(), MediaPlayer::Playing);
+  EXPECT_TRUE(r.win->Timer1.isActive());
+  EXPECT_FALSE(r.enabled("cmdPlay"));
+
+  r.tm.AutoMode = "AUTO";
+  ASSERT_EQ(r.win->transport(), r.t);
+  r.win->cmdStop_Click();  // the window's handler reaches its transport
+  EXPECT_EQ(r.mp().PlayState(), MediaPlayer::Stopped);
+  EXPECT_TRUE(r.tm.AutoMode.isEmpty());
+  EXPECT_TRUE(r.latched("cmdStop"));
+  EXPECT_EQ(r.lamp("shpStop"), kRed);
+  EXPECT_TRUE(r.enabled("cmdPlay"));
+  EXPECT_FALSE(r.enabled("CmdPause") || r.enabled("cmdStop"));
+  EXPECT_EQ(r.text("LabRun"), "0' 00\"");
+  // An end after the stop ends nothing.
+  r.mp().finishPlaying();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(r.ended, 0);
+}
+
+TEST(Transport, PlayFailureRetryAndCancel) {
+  Rig r;
+  r.tm.AutoPlay = false;
+  const QString p = mediaFile(r, "f.mp3", 10);
+  ASSERT_TRUE(r.t->Open_Media_File(p, "", 0, false));
+  r.mp().failPlay = true;
+  r.boxes->answer = [&](const MsgBoxRequest& b) {
+    EXPECT_EQ(b.text, "ERROR loading file ...\r\n\r\n" + p);
+    r.mp().failPlay = false;
+    return MsgResult::Retry;
+  };
+  EXPECT_TRUE(r.t->cmdPlay_Click());
+  EXPECT_TRUE(r.win->Timer1.isActive());
+  r.t->cmdStop_Click();
+
+  r.mp().failPlay = true;
+  r.boxes->answer = [](const MsgBoxRequest&) { return MsgResult::Cancel; };
+  r.log.clear();
+  EXPECT_FALSE(r.t->cmdPlay_Click());
+  EXPECT_TRUE(r.text("LabMIDI").isEmpty());
+  EXPECT_FALSE(r.win->Timer1.isActive());
+  EXPECT_FALSE(r.enabled("cmdPlay"));
+  EXPECT_TRUE(r.latched("cmdPlay"));
+  EXPECT_TRUE(r.win->isEnabled());
+  EXPECT_FALSE(r.tm.OpenInProgress);
+  EXPECT_EQ(r.log.last(), "openKeys");
+}
+
+TEST(Transport, EndsOfTheMediaPlayerAndTheClock) {
+  // Command-line start, repeat off: the player's end closes the program.
+  {
+    Rig r;
+    r.tm.AutoMode = "AUTO";
+    ASSERT_TRUE(r.t->Open_Media_File(mediaFile(r, "e.mp3", 2), "N", 0, false));
+    r.mp().finishPlaying();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(r.ended, 1);
+  }
+  // Command-line start with repeat: the player's end plays again, the clock ends the program.
+  {
+    Rig r;
+    r.tm.AutoMode = "AUTO";
+    r.tm.RepeatOn = true;
+    ASSERT_TRUE(r.t->Open_Media_File(mediaFile(r, "e.mp3", 2), "N", 0, false));
+    const int plays = r.mp().calls.count("Play");
+    r.mp().finishPlaying();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(r.ended, 0);
+    EXPECT_EQ(r.mp().calls.count("Play"), plays + 1);
+    EXPECT_TRUE(r.win->Timer1.isActive());
+    r.tm.AutoMode = "AUTO";
+    r.mp().advanceTo(2.2);
+    r.t->Timer1_Timer();
+    EXPECT_EQ(r.ended, 1);
+  }
+  // Repeat in a playlist of several entries: the next entry.
+  {
+    Rig r;
+    int next = 0;
+    r.t->hooks().playNext = [&] { ++next; };
+    r.t->hooks().playlistCount = [] { return 3; };
+    r.tm.RepeatOn = r.tm.PlaylistMode = true;
+    ASSERT_TRUE(r.t->Open_Media_File(mediaFile(r, "e.mp3", 2), "PLAY", 0, false));
+    r.mp().advanceTo(2.2);
+    r.t->Timer1_Timer();
+    EXPECT_EQ(next, 1);
+    EXPECT_TRUE(r.latched("cmdStop"));
+  }
+  // An end raised for the previous medium never stops the next one.
+  {
+    Rig r;
+    const QString a = mediaFile(r, "a.mp3", 2), b = mediaFile(r, "b.mp3", 9);
+    ASSERT_TRUE(r.t->Open_Media_File(a, "", 0, false));
+    emit r.mp().EndOfStream(0);  // late, from a
+    ASSERT_TRUE(r.t->Open_Media_File(b, "", 0, false));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(r.win->Timer1.isActive());
+    EXPECT_EQ(r.mp().PlayState(), MediaPlayer::Playing);
+  }
+}
+
+TEST(Transport, TheMciControlPlaysWithoutAMediaPlayer) {
+  Rig r;
+  r.tm.NoMediaPlayer = true;
+  r.tm.AutoMode = "AUTO";
+  r.tm.RepeatOn = true;
+  const QString p = writeBytes(qvtest::tempPath("w.wav"), "x");
+  r.mci().fileLengths[p] = 3000;
+  ASSERT_TRUE(r.t->Open_Media_File(p, "N", 0, false));
+  EXPECT_EQ(r.mci().Mode(), MciControl::ModePlay);
+  r.mci().advanceTo(1500);
+  r.t->Timer1_Timer();
+  EXPECT_EQ(r.tm.PlayPosition, 1500);
+  r.t->CmdPause_Click();
+  EXPECT_EQ(r.mci().Mode(), MciControl::ModePause);
+  r.t->CmdPause_Click();
+  EXPECT_EQ(r.mci().Mode(), MciControl::ModePlay);
+  // The notification ends the command-line start whatever repeat says.
+  r.mci().finishPlaying();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(r.ended, 1);
+}
+
+// ----- the song engine -----
+
+TEST(Song, OpenQueuesPlaysReportsAndEnds) {
+  Rig r;
+  r.tm.EditMode = true;
+  r.tm.AutoMode = "AUTO";
+  const QString song = writeBytes(qvtest::tempPath("s.mid"), eightNotes());
+  r.mp().durations[song] = 4.0;
+  r.tm.ChannelState.ChannelTranspose[3] = 5;
+  ASSERT_TRUE(r.t->Open_Media_File(song, "N", 0, false));
+  EXPECT_EQ(r.tm.MediaKind, "MID");
+  EXPECT_TRUE(r.tm.MidiActive);
+  EXPECT_EQ(r.tm.ChannelState.ChannelTranspose[3], 0);  // a new song's state
+  EXPECT_EQ(r.port().state(), MidiOutput::Playing);
+  EXPECT_TRUE(r.tm.SongReady);
+  EXPECT_EQ(r.tm.LyricsText.trimmed(), "la!");
+  EXPECT_EQ(r.mp().FileName(), "");  // the measuring player let go
+  r.runSongTo(2000);
+  EXPECT_GE(r.tm.PlayPosition, 1900);
+  EXPECT_LE(r.tm.PlayPosition, 2200);
+  EXPECT_EQ(r.ended, 0);
+  r.runSongTo(4300);
+  EXPECT_EQ(r.ended, 1);  // the clock ends a command-line song
+  int noteOns = 0;
+  for (const RecordedMidi& m : r.devices->log())
+    if ((m.status & 0xF0) == 0x90 && m.data2 > 0) ++noteOns;
+  EXPECT_EQ(noteOns, 8);
+}
+
+TEST(Song, PauseStopAndPlayAgainQueueTheSongAfresh) {
+  Rig r;
+  r.tm.EditMode = true;
+  const QString song = writeBytes(qvtest::tempPath("s.mid"), eightNotes());
+  r.mp().durations[song] = 4.0;
+  ASSERT_TRUE(r.t->Open_Media_File(song, "", 0, false));
+  r.runSongTo(600);
+  r.devices->clearLog();
+  r.t->CmdPause_Click();
+  EXPECT_EQ(r.port().state(), MidiOutput::Paused);
+  EXPECT_GE(r.devices->logSize(), 2048u);  // every note silenced
+  r.t->CmdPause_Click();
+  EXPECT_EQ(r.port().state(), MidiOutput::Playing);
+  r.t->cmdStop_Click();
+  EXPECT_TRUE(r.tm.OutputStopped);
+  EXPECT_LE(r.port().state(), MidiOutput::Open);
+  EXPECT_EQ(r.port().queuedCount(), 0u);
+  ASSERT_TRUE(r.t->cmdPlay_Click());
+  EXPECT_EQ(r.port().state(), MidiOutput::Playing);
+  EXPECT_GT(r.port().queuedCount(), 8u);
+}
+
+TEST(Song, ReportsMoveThePositionAndLightTheRows) {
+  Rig r;
+  std::map<int, QColor> lamps;
+  QString cell;
+  r.t->hooks().topRow = [] { return 1; };
+  r.t->hooks().setRowLamp = [&](int i, const QColor& c) { lamps[i] = c; };
+  r.t->hooks().setInstrumentCell = [&](int, const QString& n) { cell = n; };
+  r.tm.SongReady = true;
+  r.tm.ChannelState.ChannelRow[5] = 3;
+  r.tm.ChannelState.ChannelRow[10] = 2;
+  r.tm.ChannelState.ChannelRow[4] = 1;
+  r.t->MIDIOutput2_MessagePlayed(-501);
+  EXPECT_EQ(lamps[2], kRed);
+  r.t->MIDIOutput2_MessagePlayed(-500);
+  EXPECT_EQ(lamps[2], kDarkGrey);
+  r.t->MIDIOutput2_MessagePlayed(-1001);
+  r.t->MIDIOutput2_MessagePlayed(-1000);
+  EXPECT_EQ(lamps[1], kRed);  // channel 10 is never greyed by a report
+  r.t->MIDIOutput2_MessagePlayed(-(2000 * 4 + 40));
+  EXPECT_EQ(r.tm.ChannelState.ChannelProgram[4], 40);
+  EXPECT_EQ(cell, "Violin");
+  cell.clear();
+  r.t->MIDIOutput2_MessagePlayed(-(2000 * 4 + 40));
+  EXPECT_TRUE(cell.isEmpty());
+  r.tm.PlayPosition = 5000;
+  r.t->MIDIOutput2_MessagePlayed(4000);
+  EXPECT_EQ(r.tm.PlayPosition, 5000);
+  r.t->MIDIOutput2_MessagePlayed(6000);
+  EXPECT_EQ(r.tm.PlayPosition, 6000);
+  r.tm.SongReady = false;
+  r.t->MIDIOutput2_MessagePlayed(9000);
+  EXPECT_EQ(r.tm.PlayPosition, 6000);
+}
+
+TEST(Song, ApplyRestartsFromTheSliderAndSpeedScalesTheClock) {
+  Rig r;
+  r.tm.EditMode = true;
+  r.tm.AutoPlay = false;
+  const QString song = writeBytes(qvtest::tempPath("s.mid"), eightNotes());
+  r.mp().durations[song] = 4.0;
+  ASSERT_TRUE(r.t->Open_Media_File(song, "", 0, false));
+  r.t->cmdApply_Click();  // nothing changed: nothing happens
+  EXPECT_EQ(r.port().state(), MidiOutput::Open);
+  r.tm.TracksModified = true;
+  QSlider* s = r.win->Slider1();
+  s->setValue(s->maximum() / 2);
+  r.devices->clearLog();
+  r.t->cmdApply_Click();
+  EXPECT_EQ(r.port().state(), MidiOutput::Playing);
+  EXPECT_NEAR(r.tm.StartPointMs, 2000, 5);
+  EXPECT_NEAR(r.tm.PlayPosition, 2000, 5);
+  EXPECT_FALSE(r.enabled("cmdPlay"));
+  EXPECT_TRUE(r.win->Timer1.isActive());
+  EXPECT_GE(r.devices->logSize(), 2048u);
+  // The second half only: notes 64..67.
+  r.devices->clearLog();
+  r.runSongTo(r.clock.nowNs() / 1e6 + 2400, false);
+  int noteOns = 0;
+  for (const RecordedMidi& m : r.devices->log())
+    if ((m.status & 0xF0) == 0x90 && m.data2 > 0) {
+      ++noteOns;
+      EXPECT_GE(m.data1, 64);
+    }
+  EXPECT_EQ(noteOns, 4);
+
+  r.t->ScrSpeed_Change(100);
+  EXPECT_EQ(r.tm.SpeedFactor, 2.0);
+  EXPECT_EQ(r.port().speed(), 100);
+  const double before = r.tm.PlayPosition;
+  r.t->LastTickMs = before;
+  r.t->Timer1_Timer();
+  EXPECT_DOUBLE_EQ(r.tm.PlayPosition, before + 200);
+}
+
+TEST(Song, WithoutADeviceOrTrackModeTheMediaPlayerPlaysTheSong) {
+  Rig r;
+  const QString song = writeBytes(qvtest::tempPath("dir/l.mid"), eightNotes());
+  r.mp().durations[song] = 4.0;
+  SongTextDelivery got;
+  r.t->hooks().showSongTexts = [&](const SongTextDelivery& d) { got = d; };
+  ASSERT_TRUE(r.t->Open_Media_File(song, "", 0, false));
+  EXPECT_EQ(r.tm.MediaKind, "MPL");
+  EXPECT_EQ(got.lyricText.trimmed(), "la!");
+  EXPECT_EQ(QDir(QFileInfo(song).absolutePath()).entryList(QDir::Files), QStringList{"l.mid"});  // no copy beside it
+  EXPECT_EQ(r.mp().PlayState(), MediaPlayer::Playing);
+
+  Rig n;
+  n.tm.EditMode = true;
+  n.tm.NoMidiDevice = true;
+  n.mp().durations[song] = 4.0;
+  ASSERT_TRUE(n.t->Open_Media_File(song, "", 0, false));
+  EXPECT_EQ(n.tm.MediaKind, "MPL");
+  EXPECT_EQ(n.mp().PlayState(), MediaPlayer::Playing);
+  EXPECT_EQ(n.port().state(), MidiOutput::Closed);
+}
+
+TEST(Song, ADamagedSongOffersRetryAndCancelLeavesNothingStarted) {
+  Rig r;
+  r.tm.EditMode = true;
+  const QString song = writeBytes(qvtest::tempPath("bad.mid"), "not a song at all");
+  r.mp().durations[song] = 1.0;
+  r.boxes->answer = [](const MsgBoxRequest&) { return MsgResult::Cancel; };
+  EXPECT_FALSE(r.t->Open_Media_File(song, "", 0, false));
+  ASSERT_EQ(r.boxes->shown.size(), 1u);
+  EXPECT_TRUE(r.boxes->shown[0].text.startsWith("ERROR loading file ..."));
+  EXPECT_TRUE(r.boxes->shown[0].text.endsWith(song));
+  EXPECT_NE(r.port().state(), MidiOutput::Playing);
+  EXPECT_TRUE(r.win->isEnabled());
+  EXPECT_FALSE(r.tm.OpenInProgress);
+  EXPECT_TRUE(r.enabled("cmdApri"));
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+  // Retry reads the song again: once it is whole, it opens and plays.
+  r.boxes->answer = [&](const MsgBoxRequest&) {
+    writeBytes(song, eightNotes());
+    return MsgResult::Retry;
+  };
+  EXPECT_TRUE(r.t->Open_Media_File(song, "", 0, false));
+  EXPECT_EQ(r.boxes->shown.size(), 2u);
+  EXPECT_EQ(r.port().state(), MidiOutput::Playing);
+  EXPECT_EQ(r.tm.TrackCount, 2);
+}
+
+TEST(Commands, TheCdCommandRetriesUntilADiscIsReady) {
+  Rig r;
+  QStringList entries;
+  int played = 0;
+  r.t->hooks().clearPlaylist = [&] { entries.clear(); };
+  r.t->hooks().addPlaylistEntry = [&](const QString& f, const QString& len, const QString&) { entries << f + "|" + len; };
+  r.t->hooks().playlistCount = [&] { return int(entries.size()); };
+  r.t->hooks().playSelectedEntry = [&] { ++played; };
+  r.mci().disc.discPresent = false;
+  r.tm.AutoMode = "AUTO";
+  r.boxes->answer = [&](const MsgBoxRequest& b) {
+    EXPECT_TRUE(b.text.endsWith(" Not Ready ..."));
+    r.mci().disc = FakeCdDrive::withTracks({185000, 600000});  // a disc goes in
+    return MsgResult::Retry;
+  };
+  r.t->fileCD_Click();
+  EXPECT_EQ(r.boxes->shown.size(), 1u);
+  EXPECT_EQ(entries, (QStringList{"CD Track 1|3'05\"", "CD Track 2|10'00\""}));
+  EXPECT_EQ(played, 1);
+  EXPECT_TRUE(r.tm.AutoMode.isEmpty());
+
+  Rig c;
+  c.mci().disc.discPresent = false;
+  c.t->fileCD_Click();  // Cancel is the default
+  EXPECT_EQ(c.boxes->shown.size(), 1u);
+  EXPECT_EQ(c.boxes->shown[0].defaultButton, MsgResult::Cancel);
+}
+
+TEST(Commands, TheOpenButtonOpensTheChosenFile) {
+  Rig r;
+  auto dialogs = std::make_unique<FakeFileDialogs>();
+  FakeFileDialogs* d = dialogs.get();
+  r.tm.fileDialogs = std::move(dialogs);
+  const QString p = mediaFile(r, "chosen.mp3", 3);
+  d->answers.push_back(FileDialogResult{true, {p}, 0});
+  r.tm.PlaylistMode = true;
+  r.t->cmdApri_Click();
+  EXPECT_FALSE(r.tm.PlaylistMode);
+  EXPECT_EQ(r.tm.CurrentFile, p);
+  EXPECT_EQ(r.tm.ChosenFile, p);
+  EXPECT_TRUE(r.win->isEnabled());
+  r.t->cmdApri_Click();  // cancelled: nothing changes
+  EXPECT_EQ(r.tm.CurrentFile, p);
+  EXPECT_EQ(d->shown.size(), 2u);
+  EXPECT_TRUE(r.win->isEnabled());
+}
+
+TEST(Song, ReopeningAtAPositionKeepsTheSettingsAndThePositionDisplayOnce) {
+  Rig r;
+  r.tm.EditMode = true;
+  const QString song = writeBytes(qvtest::tempPath("k.mid"), eightNotes());
+  r.mp().durations[song] = 4.0;
+  ASSERT_TRUE(r.t->Open_Media_File(song, "", 0, false));
+  r.runSongTo(1000);
+  r.tm.ChannelState.ChannelTranspose[1] = 3;
+  r.t->ScrSpeed_Change(-100);
+  r.win->label("LabRun")->setText("0' 01\"");
+  ASSERT_TRUE(r.t->Open_Media_File(song, "", 2000, true));
+  EXPECT_EQ(r.tm.ChannelState.ChannelTranspose[1], 3);
+  EXPECT_EQ(r.tm.SpeedValue, -100);
+  EXPECT_EQ(r.tm.SpeedFactor, 0.5);
+  EXPECT_TRUE(r.tm.SongReady);
+  EXPECT_EQ(r.tm.StartPointMs, 2000);
+  EXPECT_EQ(r.tm.PlayPosition, 2000);
+  EXPECT_EQ(r.text("LabRun"), "0' 01\"");  // the stop of the open kept the display
+  EXPECT_FALSE(r.tm.KeepPosition);
+  r.t->cmdStop_Click();
+  EXPECT_EQ(r.text("LabRun"), "0' 00\"");
+}
+
+TEST(Song, ReopeningTheKeyboardBesideAPlayingSongLeavesItsNotesSounding) {
+  Rig r;
+  MidiOutput::Options o;
+  o.devices = r.devices;
+  o.clock = &r.clock;
+  o.ownThread = false;
+  r.tm.KeyboardPort = std::make_unique<MidiOutput>(o);
+  r.tm.EditMode = true;
+  r.t->hooks().openKeyboardPorts = [&] { Open_Keyboard_Ports_Beside_Song(r.tm); };
+  r.t->hooks().closeKeyboardPorts = [&] { Close_Keyboard_MIDI_Ports(r.tm); };
+  const QString song = writeBytes(qvtest::tempPath("kb.mid"), eightNotes());
+  r.mp().durations[song] = 4.0;
+  ASSERT_TRUE(r.t->Open_Media_File(song, "", 0, false));
+  ASSERT_EQ(r.port().state(), MidiOutput::Playing);
+  EXPECT_EQ(r.tm.KeyboardPort->state(), MidiOutput::Open);
+  r.devices->clearLog();
+  r.t->hooks().closeKeyboardPorts();
+  r.t->hooks().openKeyboardPorts();
+  for (const RecordedMidi& m : r.devices->log())
+    EXPECT_FALSE((m.status & 0xF0) == 0xB0 && (m.data1 == 120 || m.data1 == 123)) << int(m.data1);
+  EXPECT_EQ(r.tm.KeyboardPort->state(), MidiOutput::Open);
+  // Stopped, the keyboard's device is reset as usual.
+  r.t->cmdStop_Click();
+  r.devices->clearLog();
+  r.t->hooks().closeKeyboardPorts();
+  r.t->hooks().openKeyboardPorts();
+  bool reset = false;
+  for (const RecordedMidi& m : r.devices->log()) reset |= (m.status & 0xF0) == 0xB0 && m.data1 == 123;
+  EXPECT_TRUE(reset);
+}

@@ -1,0 +1,51 @@
+// The whole program: a file named on the command line plays to its end and the program closes.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "app/startup/startup.h"
+#include "app/techmod2.h"
+#include "platform/smf_fixture.h"
+#include "support/test_env.h"
+
+namespace {
+// Six notes, a quarter note each at 120 bpm: 3000 ms.
+QByteArray sixNotes() {
+  using namespace mediatest;
+  std::vector<Ev> ev{{0, QByteArray("\xC0\x00", 2)}};
+  for (int i = 0; i < 6; ++i) {
+    ev.push_back({0, QByteArray("\x90", 1) + char(60 + i) + char(100)});
+    ev.push_back({96, QByteArray("\x80", 1) + char(60 + i) + char(0)});
+  }
+  ev.push_back({0, endOfTrack()});
+  return smf(1, 96, {track({{0, tempo(500000)}, {0, endOfTrack()}}), track(ev)});
+}
+}  // namespace
+
+TEST(ProgramRun, ACommandLineFilePlaysToItsEndAndTheProgramCloses) {
+  const QString song = mediatest::writeFile(qvtest::tempPath("run/song.mid"), sixNotes());
+  struct Case { QString file; double lengthMs; };
+  for (const Case& c : {Case{song, 3000}, Case{qvtest::fixture("media/tagged.mp3"), 1500}}) {
+    Techmod2 tm;
+    tm.settings = std::make_unique<MemorySettingsStore>();
+    tm.messageBoxes = std::make_unique<FakeMessageBoxes>();
+    auto e = std::make_unique<FakeProgramEnd>();
+    FakeProgramEnd* end = e.get();
+    tm.programEnd = std::move(e);
+    tm.instanceLock = std::make_unique<FakeInstanceLock>();
+    tm.SaveSetting("UserDef", "Language", "EN");
+    tm.SaveSetting("Linked", "MID", "-1");
+    tm.SaveSetting("UserDef", "ShowTips", "0");
+    StartupHooks hooks;
+    Wire_Startup_Hooks(tm, hooks);
+    QElapsedTimer run;
+    run.start();
+    Main(tm, {c.file}, hooks);
+    while (end->calls == 0 && run.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(end->calls, 1) << c.file.toStdString();
+    EXPECT_GE(run.elapsed(), c.lengthMs * 0.9) << c.file.toStdString();
+    EXPECT_NEAR(tm.MediaLengthMs, c.lengthMs, 80) << c.file.toStdString();
+    Release_Windows();
+  }
+}
