@@ -1213,9 +1213,6 @@ void Open_Media_File(Techmod2& tm, const QString& path, const QString& mode, dou
 void Open_Chosen_File(Techmod2& tm, const QString& file) {
   if (PlayerTransport* t = PlayerTransport::of(tm)) t->Open_Chosen_File(file);
 }
-void Set_Playlist_Single(Techmod2& tm, const QString& file) {
-  if (PlayerTransport* t = PlayerTransport::of(tm)) t->Set_Playlist_Single(file);
-}
 void Load_CD_Tracks(Techmod2& tm) {
   if (PlayerTransport* t = PlayerTransport::of(tm)) t->Load_CD_Tracks();
 }

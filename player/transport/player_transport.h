@@ -181,7 +181,6 @@ TransportHooks& Transport_Hooks();
 // The program-wide procedures, on the transport of `tm` (nothing happens without one).
 void Open_Media_File(Techmod2& tm, const QString& path, const QString& mode, double startMs, bool keep);
 void Open_Chosen_File(Techmod2& tm, const QString& file);
-void Set_Playlist_Single(Techmod2& tm, const QString& file);
 void Load_CD_Tracks(Techmod2& tm);
 // 2048 immediate note-offs on `port`, channel by channel.
 void All_Notes_Off(Techmod2& tm, MidiOutput& port);
