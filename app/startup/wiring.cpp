@@ -120,4 +120,9 @@ void wireTransport(Techmod2& tm, StartupHooks& hooks) {
 }
 }  // namespace
 
-void Wire_Startup_Hooks(Techmod2& tm, StartupHooks& hooks) { wireTransport(tm, hooks); }
+void Wire_Playlist(Techmod2& tm, StartupHooks& hooks);  // wiring_playlist.cpp
+
+void Wire_Startup_Hooks(Techmod2& tm, StartupHooks& hooks) {
+  wireTransport(tm, hooks);
+  Wire_Playlist(tm, hooks);
+}
