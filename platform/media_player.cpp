@@ -128,10 +128,9 @@ void GstMediaPlayer::Pause() {
 void GstMediaPlayer::Stop() {
   if (state_ == Stopped) return;
   ++generation_;
-  if (stream_) {
-    stream_->pause();
-    stream_->seekMs(0);
-  }
+  // The rewind waits for the next Play: seeking now would flush a file sink and throw away the
+  // sound already written, and a stopped player reports its position from pendingMs_ anyway.
+  if (stream_) stream_->pause();
   pendingMs_ = 0;
   ended_ = false;
   state_ = Stopped;

@@ -1,5 +1,7 @@
 #include "platform/media_stream.h"
 
+#include "platform/midi_synth.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -43,7 +45,8 @@ GstElement* makeSink(const QString& spec, QString* error) {
       if (error) *error = QStringLiteral("the WAV file sink needs audioconvert, wavenc and filesink");
       return nullptr;
     }
-    g_object_set(file, "location", QFile::encodeName(spec.mid(4)).constData(), nullptr);
+    // Timed like a sound card, so that positions, ends and the program's timers see real time.
+    g_object_set(file, "location", QFile::encodeName(spec.mid(4)).constData(), "sync", TRUE, nullptr);
     gst_bin_add_many(GST_BIN(bin), conv, enc, file, nullptr);
     gst_element_link_many(conv, enc, file, nullptr);
     GstPad* pad = gst_element_get_static_pad(conv, "sink");
@@ -375,9 +378,8 @@ class FluidMidiStream final : public PlaybackStream {
   bool createSynth(QString* error) {
     quietFluid();
     settings_ = new_fluid_settings();
-    const bool null = config_.synthDriver == QLatin1String("null");
+    const bool null = ConfigureSynthAudio(settings_, config_.synthDriver) == SynthAudio::Null;
     nullOutput_ = null;
-    if (!null) fluid_settings_setstr(settings_, "audio.driver", config_.synthDriver.toUtf8().constData());
     synth_ = new_fluid_synth(settings_);
     if (!synth_) { if (error) *error = QStringLiteral("the synthesizer cannot start"); return false; }
     const QString sf = config_.effectiveSoundFont();

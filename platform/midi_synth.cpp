@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QStringList>
 #include <QtGlobal>
 #include <mutex>
 
@@ -32,15 +33,7 @@ class SharedSynth {
     if (!synth_) return fail(error, QStringLiteral("the synth cannot be created"));
     if (fluid_synth_sfload(synth_, QFile::encodeName(sf).constData(), 1) == FLUID_FAILED)
       return fail(error, QStringLiteral("the SoundFont %1 cannot be loaded").arg(sf));
-    const QString driver = SynthDriverChoice();
-    if (driver == QLatin1String("null")) return startNullDriver();
-    if (driver.startsWith(QLatin1String("file:"))) {
-      fluid_settings_setstr(settings_, "audio.driver", "file");
-      fluid_settings_setstr(settings_, "audio.file.name", QFile::encodeName(driver.mid(5)).constData());
-      fluid_settings_setstr(settings_, "audio.file.type", "wav");
-    } else if (!driver.isEmpty()) {
-      fluid_settings_setstr(settings_, "audio.driver", driver.toUtf8().constData());
-    }
+    if (ConfigureSynthAudio(settings_, SynthDriverChoice()) == SynthAudio::Null) return startNullDriver();
     driver_ = new_fluid_audio_driver(settings_, synth_);
     if (!driver_) {
       qWarning("Quavermoor: the synth's audio driver could not start; no sound");
@@ -114,6 +107,32 @@ QString SynthDriverChoice() {
   if (!env.isEmpty()) return env;
   std::lock_guard<std::mutex> lock(g_driverMu);
   return g_driverSetting;
+}
+
+SynthAudio ConfigureSynthAudio(fluid_settings_t* settings, const QString& driver, QString* fileName) {
+  if (driver == QLatin1String("null")) return SynthAudio::Null;
+  if (driver.startsWith(QLatin1String("file:"))) {
+    static std::mutex mu;
+    static QStringList claimed;
+    const QString wanted = driver.mid(5);
+    QString path = wanted;
+    {
+      std::lock_guard<std::mutex> lock(mu);
+      const int dot = wanted.lastIndexOf(QLatin1Char('.'));
+      const bool hasExt = dot > wanted.lastIndexOf(QLatin1Char('/'));
+      for (int n = 2; claimed.contains(path); ++n)
+        path = hasExt ? wanted.left(dot) + QStringLiteral("-%1").arg(n) + wanted.mid(dot)
+                      : wanted + QStringLiteral("-%1").arg(n);
+      claimed << path;
+    }
+    fluid_settings_setstr(settings, "audio.driver", "file");
+    fluid_settings_setstr(settings, "audio.file.name", QFile::encodeName(path).constData());
+    fluid_settings_setstr(settings, "audio.file.type", "wav");
+    if (fileName) *fileName = path;
+    return SynthAudio::Driver;
+  }
+  if (!driver.isEmpty()) fluid_settings_setstr(settings, "audio.driver", driver.toUtf8().constData());
+  return SynthAudio::Driver;
 }
 
 QString BuiltInSynthName() { return QStringLiteral("Built-in Synth (FluidSynth GM)"); }

@@ -102,6 +102,7 @@ TEST(MediaPlayer, WritesTheSoundToAWavFileSink) {
     ASSERT_TRUE(p.setFileName(media("stereo.wav")));
     ASSERT_TRUE(p.Play());
     ASSERT_TRUE(mediatest::runUntil([&] { return ends == 1; }, 2000));
+    p.Stop();  // keeps what was written
     p.setFileName(QString());
   }
   QFile f(out);

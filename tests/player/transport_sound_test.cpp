@@ -105,8 +105,6 @@ TEST(SoundEndToEnd, MediaFilesThroughGStreamerPlayToTheEndAndEndTheProgram) {
       Techmod2 probe;
       probe.settings = std::make_unique<MemorySettingsStore>();
       auto hosts = std::make_unique<MediaHosts>(MediaHosts::create(probe));
-      // The sink's file is whole when the end arrives; the stop that follows starts it afresh.
-      QObject::connect(hosts->MediaPlayer1.get(), &MediaPlayer::EndOfStream, [&] { QFile::copy(out, out + ".end"); });
       Rig r(std::move(hosts));
       r.tm.AutoMode = "AUTO";
       ASSERT_TRUE(r.t->Open_Media_File(qvtest::fixture(c.file), "N", 0, false)) << c.file;
@@ -118,7 +116,7 @@ TEST(SoundEndToEnd, MediaFilesThroughGStreamerPlayToTheEndAndEndTheProgram) {
       measured = r.tm.MediaLengthMs;
     }
     double lengthMs = 0;
-    const std::vector<double> rms = wavWindowsRms(out + ".end", 100, &lengthMs);
+    const std::vector<double> rms = wavWindowsRms(out, 100, &lengthMs);
     EXPECT_NEAR(lengthMs, measured, 150) << c.file;
     ASSERT_GE(rms.size(), size_t(measured / 100) - 2) << c.file;
     // Sound all through, up to the last tenth of a second.
