@@ -1,8 +1,10 @@
 #include "playlist/entry_length_probe.h"
 
+#include "platform/mci_control.h"
 #include "platform/smf_length.h"
 
 #include <QFile>
+#include <algorithm>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -32,6 +34,24 @@ std::optional<qint64> DefaultEntryLengthProbe::fileLengthMs(const QString& path)
 }
 
 qint64 DefaultEntryLengthProbe::cdTrackLengthMs(int) { return 0; }
+
+qint64 MciEntryLengthProbe::cdTrackLengthMs(int track) {
+  MciControl* m = control_ ? control_() : nullptr;
+  if (!m || track < 1) return 0;
+  // The measuring control holds nothing between measures; whatever it had open is let go.
+  if (m->Mode() != MciControl::ModeNotOpen) m->setCommand(QStringLiteral("Close"));
+  m->setWait(true);
+  m->setDeviceType(QString::fromLatin1(MciControl::DeviceCdAudio));
+  if (!m->setCommand(QStringLiteral("Open"))) return 0;
+  qint64 ms = 0;
+  if (track <= m->Tracks()) {
+    m->setTimeFormat(MciControl::FormatMilliseconds);
+    m->setTrack(track);
+    ms = std::max<qint64>(m->TrackLength(), 0);
+  }
+  m->setCommand(QStringLiteral("Close"));
+  return ms;
+}
 
 TimeLimitedProbe::TimeLimitedProbe(std::shared_ptr<EntryLengthProbe> inner, std::chrono::milliseconds limit)
     : inner_(std::move(inner)), limit_(limit) {}

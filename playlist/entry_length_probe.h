@@ -3,6 +3,7 @@
 // song reader and the CD control can supply their own measures; tests give a table.
 #include <QString>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -21,6 +22,20 @@ class DefaultEntryLengthProbe : public EntryLengthProbe {
  public:
   std::optional<qint64> fileLengthMs(const QString& path) override;
   qint64 cdTrackLengthMs(int track) override;
+};
+
+class MciControl;
+
+// CD tracks measured on an MCI control, files as the default probe. Give it the control that only
+// measures, so that a disc playing on the other one is not disturbed; `control` may return null
+// (no control yet: length unknown).
+class MciEntryLengthProbe : public DefaultEntryLengthProbe {
+ public:
+  explicit MciEntryLengthProbe(std::function<MciControl*()> control) : control_(std::move(control)) {}
+  qint64 cdTrackLengthMs(int track) override;
+
+ private:
+  std::function<MciControl*()> control_;
 };
 
 // Runs another probe's file measure with a time limit, so that a file on a stalled mount or a

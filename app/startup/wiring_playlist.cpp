@@ -5,6 +5,7 @@
 #include "app/techmod2.h"
 #include "player/mainwindow/techplay.h"
 #include "player/transport/player_transport.h"
+#include "playlist/entry_length_probe.h"
 #include "playlist/playlist_model.h"
 #include "playlist/playlist_ops.h"
 #include "playlist/techpll.h"
@@ -33,6 +34,12 @@ void joinMainWindow(Techmod2& tm, TechPlay& main) {
 }  // namespace
 
 void Wire_Playlist(Techmod2& tm, StartupHooks& hooks) {
+  Playlist_Of(tm).setProbe(std::make_shared<TimeLimitedProbe>(
+      std::make_shared<MciEntryLengthProbe>([&tm]() -> MciControl* {
+        PlayerTransport* t = PlayerTransport::of(tm);
+        return t ? t->measuringMci() : nullptr;
+      }),
+      std::chrono::milliseconds(3000)));
   hooks.openPlaylistWindow = [&tm](TechPlay& main) {
     joinMainWindow(tm, main);
     cmdPlayList_Click(tm);

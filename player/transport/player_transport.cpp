@@ -130,6 +130,7 @@ PlayerTransport* PlayerTransport::of(const Techmod2& tm) { return registry().val
 MidiOutput* PlayerTransport::songPort() const { return tm_.SongPort.get(); }
 MediaPlayer* PlayerTransport::player() const { return hosts_.MediaPlayer1.get(); }
 MciControl* PlayerTransport::mci() const { return hosts_.MMCPlay.get(); }
+MciControl* PlayerTransport::measuringMci() const { return hosts_.MMCHead.get(); }
 
 void PlayerTransport::connectPort() {
   MidiOutput* p = songPort();

@@ -138,6 +138,7 @@ class PlayerTransport : public QObject {
   MidiOutput* songPort() const;
   MediaPlayer* player() const;
   MciControl* mci() const;
+  MciControl* measuringMci() const;  // the control that only measures
   TechPlay& window() const { return win_; }
 
  private:

@@ -1,6 +1,8 @@
 #include <sys/stat.h>
 
 #include "playlist_fixture.h"
+#include "platform/mci_control.h"
+#include "playlist/entry_length_probe.h"
 #include "playlist/playlist_files.h"
 #include "playlist/playlist_line.h"
 
@@ -187,4 +189,17 @@ TEST_F(PlaylistTest, SaveWritesWholeFileInEachFormat) {
   EXPECT_EQ(f.readAll(), "/m/a.mp3\r\n");
   EXPECT_FALSE(QFile::exists(target));
   EXPECT_FALSE(Salva_Lista(tm, file("plain") + "/x.pls"));
+}
+
+TEST(MciEntryLengthProbe, MeasuresCdTracksOnTheMeasuringControlAndLetsItGo) {
+  FakeMciControl mci;
+  mci.disc = FakeCdDrive::withTracks({185000, 240000});
+  MciEntryLengthProbe probe([&] { return &mci; });
+  EXPECT_EQ(probe.cdTrackLengthMs(2), 240000);
+  EXPECT_EQ(mci.Mode(), MciControl::ModeNotOpen);
+  EXPECT_EQ(probe.cdTrackLengthMs(3), 0);  // past the last track
+  EXPECT_EQ(probe.cdTrackLengthMs(0), 0);
+  mci.disc.discPresent = false;
+  EXPECT_EQ(probe.cdTrackLengthMs(1), 0);
+  EXPECT_EQ(MciEntryLengthProbe([] { return nullptr; }).cdTrackLengthMs(1), 0);
 }
