@@ -4,8 +4,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-#include "app/startup/startup.h"
-#include "app/techmod2.h"
+#include "program_run.h"
 #include "platform/smf_fixture.h"
 #include "support/test_env.h"
 
@@ -27,25 +26,15 @@ TEST(ProgramRun, ACommandLineFilePlaysToItsEndAndTheProgramCloses) {
   const QString song = mediatest::writeFile(qvtest::tempPath("run/song.mid"), sixNotes());
   struct Case { QString file; double lengthMs; };
   for (const Case& c : {Case{song, 3000}, Case{qvtest::fixture("media/tagged.mp3"), 1500}}) {
-    Techmod2 tm;
-    tm.settings = std::make_unique<MemorySettingsStore>();
-    tm.messageBoxes = std::make_unique<FakeMessageBoxes>();
-    auto e = std::make_unique<FakeProgramEnd>();
-    FakeProgramEnd* end = e.get();
-    tm.programEnd = std::move(e);
-    tm.instanceLock = std::make_unique<FakeInstanceLock>();
-    tm.SaveSetting("UserDef", "Language", "EN");
-    tm.SaveSetting("Linked", "MID", "-1");
-    tm.SaveSetting("UserDef", "ShowTips", "0");
-    StartupHooks hooks;
-    Wire_Startup_Hooks(tm, hooks);
+    WholeProgram program;
+    Techmod2& tm = program.tm;
+    FakeProgramEnd* end = program.end;
     QElapsedTimer run;
     run.start();
-    Main(tm, {c.file}, hooks);
+    Main(tm, {c.file}, program.hooks);
     while (end->calls == 0 && run.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(end->calls, 1) << c.file.toStdString();
     EXPECT_GE(run.elapsed(), c.lengthMs * 0.9) << c.file.toStdString();
     EXPECT_NEAR(tm.MediaLengthMs, c.lengthMs, 80) << c.file.toStdString();
-    Release_Windows();
   }
 }

@@ -5,8 +5,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-#include "app/startup/startup.h"
-#include "app/techmod2.h"
+#include "program_run.h"
 #include "playlist/playlist_model.h"
 #include "playlist/playlist_ops.h"
 #include "support/test_env.h"
@@ -20,19 +19,9 @@ TEST(ProgramRun, ACommandLinePlaylistLoadsAndItsEntriesPlayInTurn) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(("#EXTM3U\n" + first + "\n" + second + "\n").toUtf8());
   }
-  Techmod2 tm;
-  tm.settings = std::make_unique<MemorySettingsStore>();
-  tm.messageBoxes = std::make_unique<FakeMessageBoxes>();
-  auto e = std::make_unique<FakeProgramEnd>();
-  FakeProgramEnd* end = e.get();
-  tm.programEnd = std::move(e);
-  tm.instanceLock = std::make_unique<FakeInstanceLock>();
-  tm.SaveSetting("UserDef", "Language", "EN");
-  tm.SaveSetting("Linked", "MID", "-1");
-  tm.SaveSetting("UserDef", "ShowTips", "0");
-  StartupHooks hooks;
-  Wire_Startup_Hooks(tm, hooks);
-  Main(tm, {list}, hooks);
+  WholeProgram run;
+  Techmod2& tm = run.tm;
+  Main(tm, {list}, run.hooks);
 
   // Loaded as the playlist, in playlist mode with repeat on; loading selects the first entry,
   // which opens it.
@@ -44,11 +33,10 @@ TEST(ProgramRun, ACommandLinePlaylistLoadsAndItsEntriesPlayInTurn) {
   EXPECT_EQ(tm.CurrentFile, first);
 
   // At its end the second follows.
-  QElapsedTimer run;
-  run.start();
-  while (tm.CurrentFile != second && run.elapsed() < 15000)
+  QElapsedTimer waited;
+  waited.start();
+  while (tm.CurrentFile != second && waited.elapsed() < 15000)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   EXPECT_EQ(tm.CurrentFile, second);
-  EXPECT_EQ(end->calls, 0);  // a playlist start is no command-line medium: the program stays
-  Release_Windows();
+  EXPECT_EQ(run.end->calls, 0);  // a playlist start is no command-line medium: the program stays
 }

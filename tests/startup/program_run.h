@@ -1,0 +1,27 @@
+#pragma once
+// The whole program as a test runs it: in-memory settings of a user who has run it before, fake
+// message boxes, program end and instance lock, and the real wiring of every part.
+#include <memory>
+
+#include "app/startup/startup.h"
+#include "app/techmod2.h"
+
+struct WholeProgram {
+  Techmod2 tm;
+  StartupHooks hooks;
+  FakeProgramEnd* end = nullptr;
+
+  WholeProgram() {
+    tm.settings = std::make_unique<MemorySettingsStore>();
+    tm.messageBoxes = std::make_unique<FakeMessageBoxes>();
+    auto e = std::make_unique<FakeProgramEnd>();
+    end = e.get();
+    tm.programEnd = std::move(e);
+    tm.instanceLock = std::make_unique<FakeInstanceLock>();
+    tm.SaveSetting("UserDef", "Language", "EN");
+    tm.SaveSetting("Linked", "MID", "-1");
+    tm.SaveSetting("UserDef", "ShowTips", "0");
+    Wire_Startup_Hooks(tm, hooks);
+  }
+  ~WholeProgram() { Release_Windows(); }
+};
