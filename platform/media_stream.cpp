@@ -31,10 +31,10 @@ bool ensureGstreamer(QString* error) {
 
 namespace {
 // A sink element from its description; "wav:<path>" writes the sound into a WAV file.
-GstElement* makeSink(const QString& spec, QString* error) {
+GstElement* makeSink(const QString& sinkText, QString* error) {
   GError* err = nullptr;
   GstElement* sink = nullptr;
-  if (spec.startsWith(QLatin1String("wav:"))) {
+  if (sinkText.startsWith(QLatin1String("wav:"))) {
     GstElement* bin = gst_bin_new(nullptr);
     GstElement* conv = gst_element_factory_make("audioconvert", nullptr);
     GstElement* enc = gst_element_factory_make("wavenc", nullptr);
@@ -46,7 +46,7 @@ GstElement* makeSink(const QString& spec, QString* error) {
       return nullptr;
     }
     // Timed like a sound card, so that positions, ends and the program's timers see real time.
-    g_object_set(file, "location", QFile::encodeName(spec.mid(4)).constData(), "sync", TRUE, nullptr);
+    g_object_set(file, "location", QFile::encodeName(sinkText.mid(4)).constData(), "sync", TRUE, nullptr);
     gst_bin_add_many(GST_BIN(bin), conv, enc, file, nullptr);
     gst_element_link_many(conv, enc, file, nullptr);
     GstPad* pad = gst_element_get_static_pad(conv, "sink");
@@ -54,7 +54,7 @@ GstElement* makeSink(const QString& spec, QString* error) {
     gst_object_unref(pad);
     return bin;
   }
-  QString desc = spec.trimmed();
+  QString desc = sinkText.trimmed();
   // The test sink runs in real time, so positions advance as they would on a sound card.
   if (desc == QLatin1String("fakesink")) desc = QStringLiteral("fakesink sync=true");
   sink = gst_parse_bin_from_description(desc.toUtf8().constData(), TRUE, &err);
