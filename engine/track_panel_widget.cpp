@@ -71,6 +71,13 @@ void TrackLamp::paintEvent(QPaintEvent*) {
 TrackPanelWidget::TrackPanelWidget(TrackPanel& panel, QWidget* parent) : QWidget(parent), panel_(panel) {
   using twips::rectPx;
   resize(twips::sizePx(kWidthTw, kHeightTw));
+  setObjectName(QStringLiteral("TrackPanel"));
+
+  // Made first, so that every other control lies above it.
+  labCaptionRight_ = new QLabel(this);
+  labCaptionRight_->setGeometry(rectPx(120, -240, 6315, 540));
+  labCaptionRight_->setAlignment(Qt::AlignCenter);
+  labCaptionRight_->setAttribute(Qt::WA_TranslucentBackground);
 
   grid_ = new QTableWidget(0, TrackGrid::kColumns, this);
   grid_->setGeometry(rectPx(120, 90, 4575, 2120));
@@ -172,6 +179,18 @@ TrackPanelWidget::TrackPanelWidget(TrackPanel& panel, QWidget* parent) : QWidget
   connect(cmdApply_, &QPushButton::clicked, this, &TrackPanelWidget::applyClicked);
   connect(cmdQMDD_, &QPushButton::clicked, this, &TrackPanelWidget::midiOutClicked);
   connect(cmdSave_, &QPushButton::clicked, this, &TrackPanelWidget::saveClicked);
+
+  // The names the main window's captions, tooltips and tests know them by.
+  const std::pair<QWidget*, const char*> names[] = {
+      {labCaptionRight_, "LabCaptionRight"}, {grid_, "TrackGrid"},      {fraShp_, "FraShp"},
+      {labTimeSig_, "LabelTimeSignature"},   {labTrans_, "LabTrans"},    {labValTrans_, "LabValTrans"},
+      {scrTrans_, "ScrTrans"},               {scrSpeed_, "ScrSpeed"},    {cmdZero_, "cmdZero"},
+      {cmdTranspAll_, "cmdTranspAll"},       {labValue_, "LabValue"},    {labSpeed_, "LabSpeed"},
+      {labVolume_, "LabVolume"},             {slidVol_, "SlidVol"},      {cmdApply_, "cmdApply"},
+      {cmdAll_, "cmdAll"},                   {cmdNone_, "cmdNone"},      {cmdQMDD_, "cmdQMDD"},
+      {cmdSave_, "cmdSave"}};
+  for (const auto& [w, name] : names) w->setObjectName(QString::fromLatin1(name));
+  for (size_t i = 0; i < lamps_.size(); ++i) lamps_[i]->setObjectName(QStringLiteral("ShpRow%1").arg(i));
 
   panel_.setChangeListener([this] { refresh(); });
   refresh();
