@@ -180,6 +180,7 @@ TEST(Seek, CommandsArrivingWhileTheQueueIsRebuiltAreIgnored) {
     r.tm.TracksModified = true;
     r.t->cmdApply_Click();
     EXPECT_FALSE(r.t->Open_Media_File(other, "", 0, false));
+    r.win->cmdTracks_Click();
     r.t->Timer1_Timer();
   };
   for (int pass = 0; pass < 2; ++pass) {
