@@ -80,6 +80,8 @@ class TrackPanelWidget : public QWidget {
 
  private:
   void refreshGrid();
+  // Captions that would be cut off at the designed sizes are set a little smaller.
+  void fitTexts();
 
   TrackPanel& panel_;
   QLabel* labCaptionRight_ = nullptr;

@@ -317,8 +317,10 @@ void TechPlay::applyLayout() {
     }
     w->setVisible(g.visible);
   }
-  // The small caption buttons lie over the compact title's end.
-  for (const char* n : {"cmdMinimSmall", "cmdBarSmall", "cmdExitSmall"}) controls_.value(n)->raise();
+  // The small caption buttons lie over the compact title's end, the big ones over the track
+  // panel's top right corner.
+  for (const char* n : {"cmdMinimSmall", "cmdBarSmall", "cmdExitSmall", "cmdMinim", "cmdBar", "cmdExit"})
+    controls_.value(n)->raise();
   setGeometry(twips::rectPx(layout_.left, layout_.top, layout_.width, layout_.height));
   fitCaptions();
 }

@@ -78,6 +78,11 @@ TEST(TrackPanelWindow, OpeningWidensTheWindowAndCentresItWithItsDockedWindows) {
   EXPECT_EQ(playlist->x(), twips::toPx(1575));
   EXPECT_EQ(lyrics->x(), twips::toPx(1575 + 11850 - 6495));
   EXPECT_EQ(lyrics->y(), twips::toPx(3000));  // tops stay
+  // The caption buttons lie above the panel's corner; the strip over the panel drags the window.
+  r.win->show();
+  QWidget* exit = r.win->control("cmdExit");
+  EXPECT_EQ(r.win->childAt(exit->mapTo(r.win.get(), exit->rect().center())), exit);
+  EXPECT_EQ(r.win->surfaceFlags(r.win->trackPanel()->widget()->captionStrip()), TechPlay::Drag | TechPlay::Drop);
 
   r.win->ShutTrackPanel();
   EXPECT_EQ(r.win->geometryTw().width(), 5355);
