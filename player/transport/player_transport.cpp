@@ -936,17 +936,16 @@ void PlayerTransport::Slider1_MouseUp() {
 }
 
 void PlayerTransport::seekTo(int value) {
-  TransportBusy busy(*this, false);
   QSlider* slider = win_.Slider1();
-  stopTimer(1);
-  tm_.Paused = false;
   if (tm_.MidiActive && tm_.MediaKind == QLatin1String("MID")) {
     // Stops at the old place and plays on from the new one, the lamps and buttons set as after
     // Play.
-    const double start = double(value) * tm_.MediaLengthMs / double(slider->maximum());
-    restartFrom(start, true);
+    restartFrom(double(value) * tm_.MediaLengthMs / double(slider->maximum()), true);
     return;
   }
+  TransportBusy busy(*this, false);
+  stopTimer(1);
+  tm_.Paused = false;
   const bool cd = tm_.MediaKind == QLatin1String("CDA");
   bool ok = true;
   if (usesMci()) {

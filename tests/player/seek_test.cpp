@@ -1,5 +1,6 @@
 // Seeking with the position slider on the three back ends, the clock during a drag, and commands
 // that arrive while the queue is being rebuilt.
+#include <QMouseEvent>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -110,6 +111,19 @@ TEST(Seek, ADragFromTheStartOfAStoppedSongSeeksAndTheClockLeavesTheHeldThumbAlon
   r.t->LastTickMs = 3000;
   r.t->Timer1_Timer();
   EXPECT_NEAR(s->value(), 3100 / r.tm.SliderStepMs, 1);
+  // The slider's own mouse press and release make a drag as well.
+  r.t->cmdStop_Click();
+  ASSERT_EQ(s->value(), 0);
+  const QPoint at(s->width() * 3 / 4, s->height() / 2);
+  QMouseEvent press(QEvent::MouseButtonPress, at, s->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, s->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QCoreApplication::sendEvent(s, &press);
+  EXPECT_TRUE(r.t->SliderHeld);
+  QCoreApplication::sendEvent(s, &release);
+  EXPECT_FALSE(r.t->SliderHeld);
+  EXPECT_GT(s->value(), 0);
+  EXPECT_EQ(r.port().state(), MidiOutput::Playing);
   // A release without a press before it, or one too close to where it began, changes nothing.
   r.t->Slider1_MouseUp();
   const double start = r.tm.StartPointMs;
