@@ -539,8 +539,13 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
   tm_.MediaLengthMs = scale.lengthMs;
   tm_.SliderStepMs = scale.stepMs;
   slider->setMaximum(scale.max);
-  tm_.TracksModified = false;
-  tm_.ProgramChanged = false;
+  if (song && tm_.KeepTrackSettings) {
+    // The changes kept from an earlier time in track mode are heard at every later queueing too.
+    tm_.TracksModified = true;
+  } else {
+    tm_.TracksModified = false;
+    tm_.ProgramChanged = false;
+  }
   yield();
 
   if (Starts_By_Itself(mode, tm_.AutoPlay, tm_.PlaylistMode, tm_.RepeatOn)) {

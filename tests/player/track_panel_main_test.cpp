@@ -215,6 +215,13 @@ TEST(TrackPanelWindow, TheTracksButtonReopensTheSongInTheOtherModeAtTheSlidersPl
   EXPECT_TRUE(noteOns(r, 2).empty());
   ASSERT_FALSE(noteOns(r, 1).empty());
   EXPECT_EQ(noteOns(r, 1).front().note, 64);
+  // Also after Stop and Play.
+  r.t->cmdStop_Click();
+  ASSERT_TRUE(r.t->cmdPlay_Click());
+  r.devices->clearLog();
+  r.runSongTo(r.clock.nowNs() / 1e6 + 300);
+  ASSERT_FALSE(noteOns(r, 1).empty());
+  EXPECT_EQ(noteOns(r, 1).front().note, 64);
 
   // Stopped: the song is reopened from its beginning.
   r.t->cmdStop_Click();
