@@ -47,7 +47,7 @@ QLabel* makeLabel(QWidget* parent, QRect r, bool valueBox) {
 // a little smaller rather than cut off.
 void fitText(QWidget* w, const QString& text, double basePt, int margin) {
   QFont f = w->font();
-  double pt = basePt;
+  double pt = basePt > 0 ? basePt : 8.25;  // a font sized in pixels has no point size
   f.setPointSizeF(pt);
   const int room = w->width() - margin;
   while (pt > 5.0 && QFontMetrics(f).horizontalAdvance(text) > room) {
