@@ -30,6 +30,12 @@ void SongQueue::ensureMap() {
   if (tm_.TempoMap.segments.empty()) BuildTempoMap();
 }
 
+bool SongQueue::portSilences() {
+  if (!port_.silencesMutedChannels()) return false;
+  for (int ch = 1; ch <= 16; ++ch) port_.setChannelMuted(ch, tm_.ChannelState.ChannelOn[size_t(ch)] == 0);
+  return true;
+}
+
 void SongQueue::put(int64_t stampMs, int status, int data1, int data2, int32_t marker) {
   // The last guard before the port: only whole channel messages go out.
   if (status < 0x80 || status > 0xEF || data1 < 0 || data1 > 127 || data2 < 0 || data2 > 127) return;
@@ -42,6 +48,7 @@ void SongQueue::QueueTrack(int track) {
   if (track < 1 || track > song_.TrackCount()) return;
   const MidiTrack& t = song_.tracks()[size_t(track - 1)];
   const ChannelStateTable& cs = tm_.ChannelState;
+  const bool portSilences = this->portSilences();
   TempoWalker walker(tm_.TempoMap);
   int64_t tick = 0;
   for (const MidiEvent& e : t.events) {
@@ -49,7 +56,7 @@ void SongQueue::QueueTrack(int track) {
     if (!e.isChannel()) continue;
     const int ch = ChannelOfStatus(e.status);
     const int kind = e.status & 0xF0;
-    const bool off = cs.ChannelOn[size_t(ch)] == 0;
+    const bool off = !portSilences && cs.ChannelOn[size_t(ch)] == 0;
     int d2 = e.data2;
     if (off) {
       if (kind == 0x80 || kind == 0x90) continue;
@@ -74,6 +81,7 @@ void SongQueue::QueueTrackVar(int track) {
   if (track < 1 || track > song_.TrackCount()) return;
   const MidiTrack& t = song_.tracks()[size_t(track - 1)];
   ChannelStateTable& cs = tm_.ChannelState;
+  const bool portSilences = this->portSilences();
   const double s = tm_.StartPointMs > 0 ? tm_.StartPointMs : 0.0;
   TempoWalker walker(tm_.TempoMap);
   int64_t tick = 0;
@@ -108,7 +116,7 @@ void SongQueue::QueueTrackVar(int track) {
       if (ch != 10) marker = ProgramMarker(int(ch), d1);
     }
     if (kind == 0xB0 && e.data1 == 7 && e.data2 > 0) cs.ChannelVolume[ch] = e.data2;
-    if (cs.ChannelOn[ch] == 0) {
+    if (!portSilences && cs.ChannelOn[ch] == 0) {
       if (note) continue;
       if (kind == 0xB0 && e.data1 == 7) d2 = 0;
     }

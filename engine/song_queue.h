@@ -8,8 +8,10 @@
 // changes applied), then Risetta_Tracce; QueueAllTracks does it in that order.
 //
 // Only channel messages reach the port: meta and system exclusive events are never sent, every
-// status is 0x80..0xEF and every data byte 0..127. A switched-off channel stays silent: its notes
-// are not queued and its volume controllers go out as 0.
+// status is 0x80..0xEF and every data byte 0..127. A switched-off channel stays silent: a port
+// that silences channels itself as messages go out (the song port) gets every message and is told
+// which channels are off at each pass, so that switching one on again lets its notes sound at
+// once; any other sink gets no notes of an off channel and its volume controllers as 0.
 #include <functional>
 
 #include "engine/event_marker.h"
@@ -54,6 +56,8 @@ class SongQueue {
 
  private:
   void ensureMap();
+  // True when the port silences off channels itself; it then learns which ones are off.
+  bool portSilences();
   void put(int64_t stampMs, int status, int data1, int data2, int32_t marker);
   void yieldNow() {
     if (yieldOnce) yieldOnce();

@@ -369,6 +369,11 @@ bool TrackPanel::apply(double sliderValue, double sliderMax) {
   return true;
 }
 
+void TrackPanel::enableApply() {
+  const Change change(*this);
+  c_.applyEnabled = true;
+}
+
 int FunctionKeyNumber(int qtKey, int lastKey) {
   const int n = qtKey - int(Qt::Key_F1) + 1;
   return n >= 1 && n <= std::min(lastKey, 16) ? n : 0;

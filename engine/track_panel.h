@@ -100,6 +100,8 @@ class TrackPanel {
   // Restarts from the position slider's fraction of the medium when a track change or a device
   // change is pending; false when nothing was pending or a restart is still running.
   bool apply(double sliderValue, double sliderMax);
+  // A device change is pending (the playback device dialog): Apply is enabled.
+  void enableApply();
   // Double-clicks on the value labels: back to 0.
   void transposeLabelDoubleClick() { setTransposeBar(0); }
   void speedLabelDoubleClick() { setSpeedBar(0); }

@@ -1,6 +1,7 @@
 #include "engine/track_panel_widget.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,7 +18,6 @@
 namespace {
 
 constexpr int kRowPitchTw = 246;
-constexpr std::array<int, TrackGrid::kVisibleRows> kLampTopsTw = {60, 306, 552, 798, 1044, 1290, 1540};
 const QColor kGridInk(255, 255, 128);  // the grid's text and lines once a song is scanned
 const QColor kLampRed(255, 0, 0);
 const QColor kLampGrey(0x80, 0x80, 0x80);
@@ -41,6 +41,20 @@ QLabel* makeLabel(QWidget* parent, QRect r, bool valueBox) {
   if (valueBox)
     l->setStyleSheet(QStringLiteral("QLabel { color: #ffff80; background: black; border: 1px solid gray; }"));
   return l;
+}
+
+// The designed sizes assume the designer's font; a text that is wider in this system's font is set
+// a little smaller rather than cut off.
+void fitText(QWidget* w, const QString& text, double basePt, int margin) {
+  QFont f = w->font();
+  double pt = basePt > 0 ? basePt : 8.25;  // a font sized in pixels has no point size
+  f.setPointSizeF(pt);
+  const int room = w->width() - margin;
+  while (pt > 5.0 && QFontMetrics(f).horizontalAdvance(text) > room) {
+    pt -= 0.25;
+    f.setPointSizeF(pt);
+  }
+  if (f != w->font()) w->setFont(f);
 }
 
 QPushButton* makeButton(QWidget* parent, QRect r) {
@@ -71,6 +85,13 @@ void TrackLamp::paintEvent(QPaintEvent*) {
 TrackPanelWidget::TrackPanelWidget(TrackPanel& panel, QWidget* parent) : QWidget(parent), panel_(panel) {
   using twips::rectPx;
   resize(twips::sizePx(kWidthTw, kHeightTw));
+  setObjectName(QStringLiteral("TrackPanel"));
+
+  // Made first, so that every other control lies above it.
+  labCaptionRight_ = new QLabel(this);
+  labCaptionRight_->setGeometry(rectPx(120, -240, 6315, 540));
+  labCaptionRight_->setAlignment(Qt::AlignCenter);
+  labCaptionRight_->setAttribute(Qt::WA_TranslucentBackground);
 
   grid_ = new QTableWidget(0, TrackGrid::kColumns, this);
   grid_->setGeometry(rectPx(120, 90, 4575, 2120));
@@ -90,12 +111,17 @@ TrackPanelWidget::TrackPanelWidget(TrackPanel& panel, QWidget* parent) : QWidget
   grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   resetColumnWidths();
 
+  // The lamps stand beside the rows they belong to: the frame begins where the first row does,
+  // and each lamp is centred on its row.
+  const int rowPx = twips::toPx(kRowPitchTw);
   fraShp_ = new QFrame(this);
-  fraShp_->setGeometry(rectPx(4250, 440, 120, 1690));
+  fraShp_->setGeometry(QRect(twips::toPx(4250), grid_->y() + grid_->horizontalHeader()->height(), twips::toPx(120),
+                             rowPx * TrackGrid::kVisibleRows));
   fraShp_->setStyleSheet(QStringLiteral("QFrame { background: black; border: none; }"));
+  const int lampPx = twips::toPx(100);
   for (size_t i = 0; i < lamps_.size(); ++i) {
     lamps_[i] = new TrackLamp(fraShp_);
-    lamps_[i]->setGeometry(rectPx(10, kLampTopsTw[i], 100, 100));
+    lamps_[i]->setGeometry(QRect(twips::toPx(10), int(i) * rowPx + (rowPx - lampPx) / 2, lampPx, lampPx));
     lamps_[i]->hide();
   }
   fraShp_->hide();
@@ -173,6 +199,18 @@ TrackPanelWidget::TrackPanelWidget(TrackPanel& panel, QWidget* parent) : QWidget
   connect(cmdQMDD_, &QPushButton::clicked, this, &TrackPanelWidget::midiOutClicked);
   connect(cmdSave_, &QPushButton::clicked, this, &TrackPanelWidget::saveClicked);
 
+  // The names the main window's captions, tooltips and tests know them by.
+  const std::pair<QWidget*, const char*> names[] = {
+      {labCaptionRight_, "LabCaptionRight"}, {grid_, "TrackGrid"},      {fraShp_, "FraShp"},
+      {labTimeSig_, "LabelTimeSignature"},   {labTrans_, "LabTrans"},    {labValTrans_, "LabValTrans"},
+      {scrTrans_, "ScrTrans"},               {scrSpeed_, "ScrSpeed"},    {cmdZero_, "cmdZero"},
+      {cmdTranspAll_, "cmdTranspAll"},       {labValue_, "LabValue"},    {labSpeed_, "LabSpeed"},
+      {labVolume_, "LabVolume"},             {slidVol_, "SlidVol"},      {cmdApply_, "cmdApply"},
+      {cmdAll_, "cmdAll"},                   {cmdNone_, "cmdNone"},      {cmdQMDD_, "cmdQMDD"},
+      {cmdSave_, "cmdSave"}};
+  for (const auto& [w, name] : names) w->setObjectName(QString::fromLatin1(name));
+  for (size_t i = 0; i < lamps_.size(); ++i) lamps_[i]->setObjectName(QStringLiteral("ShpRow%1").arg(i));
+
   panel_.setChangeListener([this] { refresh(); });
   refresh();
 }
@@ -184,7 +222,10 @@ void TrackPanelWidget::resetColumnWidths() {
     grid_->setColumnWidth(c, twips::toPx(TrackGrid::kColumnWidthsTw[size_t(c)]));
 }
 
-void TrackPanelWidget::setTimeSignature(const QString& text) { labTimeSig_->setText(text); }
+void TrackPanelWidget::setTimeSignature(const QString& text) {
+  labTimeSig_->setText(text);
+  fitText(labTimeSig_, text, font().pointSizeF(), 2);
+}
 
 void TrackPanelWidget::setCaptions(const Techmod2& tm) {
   grid_->setHorizontalHeaderLabels(TrackGrid::Headers(tm));
@@ -195,6 +236,13 @@ void TrackPanelWidget::setCaptions(const Techmod2& tm) {
   cmdApply_->setText(tm.Msg(856, QStringLiteral("Apply")).toUpper());
   cmdQMDD_->setText(tm.Msg(859, QStringLiteral("MIDI Out")).toUpper());
   cmdSave_->setText(tm.Msg(205, QStringLiteral("Save")).toUpper());
+  fitTexts();
+}
+
+void TrackPanelWidget::fitTexts() {
+  const double pt = font().pointSizeF();
+  for (QLabel* l : {labTimeSig_, labTrans_, labSpeed_, labVolume_}) fitText(l, l->text(), pt, 2);
+  for (QPushButton* b : {cmdApply_, cmdAll_, cmdNone_, cmdQMDD_, cmdSave_}) fitText(b, b->text(), pt, 8);
 }
 
 void TrackPanelWidget::setTooltips(const Techmod2& tm, bool on) {
@@ -267,7 +315,10 @@ void TrackPanelWidget::refresh() {
   slidVol_->setEnabled(c.volumeEnabled);
   scrTrans_->setEnabled(c.transposeEnabled);
   cmdTranspAll_->setEnabled(c.transposeAllEnabled);
-  labVolume_->setText(c.volumeLabel);
+  if (labVolume_->text() != c.volumeLabel) {
+    labVolume_->setText(c.volumeLabel);
+    fitText(labVolume_, c.volumeLabel, font().pointSizeF(), 2);
+  }
   labValTrans_->setText(c.transposeLabel);
   labValue_->setText(c.speedLabel);
   cmdApply_->setEnabled(c.applyEnabled);

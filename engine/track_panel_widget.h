@@ -65,6 +65,8 @@ class TrackPanelWidget : public QWidget {
   QLabel* volumeLabel() const { return labVolume_; }
   QLabel* timeSignatureLabel() const { return labTimeSig_; }
   QFrame* lampFrame() const { return fraShp_; }
+  // The caption strip over the panel, beneath its other controls (the window drags by it).
+  QLabel* captionStrip() const { return labCaptionRight_; }
   TrackLamp* lamp(int i) const { return lamps_.at(size_t(i)); }
 
  signals:
@@ -78,8 +80,11 @@ class TrackPanelWidget : public QWidget {
 
  private:
   void refreshGrid();
+  // Captions that would be cut off at the designed sizes are set a little smaller.
+  void fitTexts();
 
   TrackPanel& panel_;
+  QLabel* labCaptionRight_ = nullptr;
   QTableWidget* grid_ = nullptr;
   QFrame* fraShp_ = nullptr;
   std::array<TrackLamp*, TrackGrid::kVisibleRows> lamps_{};

@@ -69,8 +69,9 @@ class MidiOutput : public QObject, public MidiEventSink {
   // Keeps channel ch (1..16) silent while `muted`: queued note-ons on it are dropped and its
   // volume controllers go out as 0, so the song's own volume events cannot bring it back.
   // Note-offs still go, so nothing hangs; the reports are unchanged.
-  void setChannelMuted(int ch, bool muted);
+  void setChannelMuted(int ch, bool muted) override;
   bool channelMuted(int ch) const;
+  bool silencesMutedChannels() const override { return true; }
 
   // Silences the device: all notes off, all sound off and reset controllers on every channel.
   // Also works right after close (on the device last opened).

@@ -13,4 +13,13 @@ class MidiEventSink {
   virtual void clearQueue() = 0;
   // Goes out at once, also while the queue plays.
   virtual void send(uint8_t status, uint8_t data1, uint8_t data2) = 0;
+
+  // A port that keeps switched-off channels silent itself, as each message goes out, is given a
+  // song's messages unchanged and told which channels are off; a channel switched on again then
+  // sounds at once. Other sinks are given the song with those channels already silenced.
+  virtual bool silencesMutedChannels() const { return false; }
+  virtual void setChannelMuted(int ch, bool muted) {
+    (void)ch;
+    (void)muted;
+  }
 };

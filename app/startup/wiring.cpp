@@ -121,8 +121,10 @@ void wireTransport(Techmod2& tm, StartupHooks& hooks) {
 }  // namespace
 
 void Wire_Playlist(Techmod2& tm, StartupHooks& hooks);  // wiring_playlist.cpp
+void Wire_Tracks(Techmod2& tm, StartupHooks& hooks);    // wiring_tracks.cpp
 
 void Wire_Startup_Hooks(Techmod2& tm, StartupHooks& hooks) {
   wireTransport(tm, hooks);
   Wire_Playlist(tm, hooks);
+  Wire_Tracks(tm, hooks);
 }

@@ -24,6 +24,7 @@ MainLayout::MainLayout() {
   add("FraCaz", "SSPanel1", 0, 490, 200, 30, false);
   add("cmdTrucco", "SSPanel1", 120, 5000, 135, 210);
   add("Picture1", "SSPanel1", 5300, 40, 6465, 2280, false);
+  add("FraVrt", "Picture1", 30, -100, 30, 2600, false);
 
   add("cmdPlay", "FraButtons", 90, 320, 360, 285);
   add("CmdPause", "FraButtons", 473, 320, 360, 285);
@@ -76,7 +77,7 @@ MainLayout::SwitchResult MainLayout::switchLayout(const QRect& screen, bool keyb
   if (!compact) {
     compact = true;
     for (const char* n : {"cmdBarSmall", "cmdMinimSmall", "cmdExitSmall", "labMinim", "ImgQV"}) c[n].visible = true;
-    for (const char* n : {"cmdBar", "cmdMinim", "cmdExit", "FraFile", "Picture1"}) c[n].visible = false;
+    for (const char* n : {"cmdBar", "cmdMinim", "cmdExit", "FraFile", "Picture1", "FraVrt"}) c[n].visible = false;
     c["cmdMenu"].top = 30;
     c["cmdMenu"].left = 30;
     c["cmdMenu"].width = 120;
@@ -154,6 +155,32 @@ MainLayout::SwitchResult MainLayout::switchLayout(const QRect& screen, bool keyb
     c[n].top = c["cmdPlay"].top;
   r.prepareTracks = !compact && trackPanelShown;
   return r;
+}
+
+void MainLayout::openTrackPanel(bool minimised) {
+  auto& c = controls_;
+  if (!minimised) width = kWideWidth;
+  c["Picture1"].visible = true;
+  c["FraVrt"].visible = true;
+  c["cmdMinim"].left = kWideMinimLeft;
+  c["cmdBar"].left = c["cmdMinim"].left + 210;
+  c["cmdExit"].left = c["cmdBar"].left + 210;
+}
+
+void MainLayout::shutTrackPanel(bool minimised) {
+  auto& c = controls_;
+  if (!compact && width != kNormalWidth && !minimised) width = kNormalWidth;
+  c["Picture1"].visible = false;
+  c["FraVrt"].visible = false;
+  c["cmdMinim"].left = 4645;
+  c["cmdBar"].left = 4857;
+  c["cmdExit"].left = 5070;
+}
+
+bool MainLayout::centreIfOffScreen(const QRect& screen) {
+  if (left + width <= screen.x() + screen.width()) return false;
+  left = screen.x() + (screen.width() - width) / 2;
+  return true;
 }
 
 int MainLayout::resizeWidth(const QString& mediaKind) const {

@@ -42,6 +42,17 @@ class MainLayout {
   // The layout switch; `screen` is the available screen in twips.
   SwitchResult switchLayout(const QRect& screen, bool keyboardShown, bool trackPanelShown);
 
+  // The track panel opens in the normal layout: the window widens (unless minimised), the panel
+  // and its left edge line show, the caption buttons move to the wide window's right end.
+  static constexpr int kWideMinimLeft = 11130;
+  void openTrackPanel(bool minimised);
+  // The track panel shuts: the panel hidden and the caption buttons back in the narrow place,
+  // also in the compact layout (where they are hidden); the window narrows, in the normal layout
+  // only and unless minimised.
+  void shutTrackPanel(bool minimised);
+  // A window whose right part is off the screen is centred on it; true when it moved.
+  bool centreIfOffScreen(const QRect& screen);
+
   // Width that the resize rule gives a window that is not minimised.
   int resizeWidth(const QString& mediaKind) const;
   // Width of the background panel for the current window width.

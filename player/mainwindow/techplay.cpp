@@ -23,7 +23,11 @@
 #include "app/stored_settings.h"
 #include "app/techmod2.h"
 #include "app/twips.h"
+#include "engine/track_panel_widget.h"
 #include "player/mainwindow/main_captions.h"
+#include "player/mainwindow/position_slider.h"
+#include "player/tracks/main_track_panel.h"
+#include "player/transport/player_transport.h"
 
 namespace {
 const QColor kLightGrey(0xE0, 0xE0, 0xE0);
@@ -103,7 +107,7 @@ void TechPlay::build() {
     } else if (name == "cmdTrucco") {
       w = new QPushButton(parent);
     } else if (name == "Slider1") {
-      auto* s = new QSlider(Qt::Horizontal, parent);
+      auto* s = new PositionSlider(Qt::Horizontal, parent);
       s->setRange(0, 0);
       w = s;
     } else if (lamp || name == "FraCaz") {
@@ -114,9 +118,16 @@ void TechPlay::build() {
       fr->setPalette(p);
       if (lamp) fr->setFrameStyle(QFrame::Box | QFrame::Plain);
       w = fr;
+    } else if (name == "FraVrt") {
+      auto* fr = new QFrame(parent);
+      fr->setFrameStyle(QFrame::VLine | QFrame::Sunken);
+      w = fr;
     } else if (name == "SSPanel1" || name == "FraFile" || name == "FraButtons" || name == "Picture1") {
       auto* fr = new QFrame(parent);
-      fr->setFrameStyle(name == "SSPanel1" ? (QFrame::Panel | QFrame::Raised) : (QFrame::Panel | QFrame::Sunken));
+      if (name == "Picture1")
+        fr->setFrameStyle(QFrame::NoFrame);  // the panel has no border of its own
+      else
+        fr->setFrameStyle(name == "SSPanel1" ? (QFrame::Panel | QFrame::Raised) : (QFrame::Panel | QFrame::Sunken));
       fr->setLineWidth(name == "SSPanel1" ? 2 : 1);
       // Frames are opaque: in the compact layout the transport frame covers the caption strip.
       fr->setAutoFillBackground(true);
@@ -161,12 +172,9 @@ void TechPlay::build() {
   };
   for (const QString& name : layout_.order()) make(name);
 
-  // The track panel's grid lives in the panel; the panel's own controls come with it.
-  trackGrid_ = new QTableWidget(1, 5, controls_.value("Picture1"));
-  trackGrid_->setObjectName("TrackGrid");
-  trackGrid_->horizontalHeader()->hide();
-  trackGrid_->verticalHeader()->hide();
-  trackGrid_->setGeometry(twips::rectPx(90, 330, 4230, 1860));
+  // The track panel fills Picture1; its thin left edge line stays above it.
+  tracks_ = new MainTrackPanel(tm_, *this, controls_.value("Picture1"));
+  controls_.value("FraVrt")->raise();
 
   // What each surface answers to: mouse-down/up drags, double-click switches, drops open files.
   surfaces_[this] = Drag | Switch | Drop;
@@ -181,6 +189,10 @@ void TechPlay::build() {
   surfaces_[controls_["LabMIDI"]] = Drop;
   surfaces_[controls_["LabTot"]] = Drop;
   surfaces_[controls_["LabRun"]] = Drop;
+  if (QWidget* strip = tracks_->widget()->captionStrip()) {
+    surfaces_[strip] = Drag | Drop;
+    watch(strip);
+  }
   watch(this);
 
   auto click = [this](const char* name, auto fn) {
@@ -192,6 +204,7 @@ void TechPlay::build() {
   click("cmdMinimSmall", [this] { cmdMinim_Click(); });
   click("cmdExit", [this] { cmdExit_Click(); });
   click("cmdExitSmall", [this] { cmdExit_Click(); });
+  click("cmdTracks", [this] { cmdTracks_Click(); });
   click("cmdMenu", [this] {
     const QPoint at = layout_.compact ? twips::pointPx(30, 30) : twips::pointPx(50, 220);
     menuOpen_->popup(mapToGlobal(at));
@@ -258,6 +271,8 @@ QWidget* TechPlay::control(const QString& name) const {
 }
 QAbstractButton* TechPlay::button(const QString& name) const { return qobject_cast<QAbstractButton*>(control(name)); }
 QLabel* TechPlay::label(const QString& name) const { return qobject_cast<QLabel*>(control(name)); }
+MainTrackPanel* TechPlay::trackPanel() const { return tracks_.data(); }
+QTableWidget* TechPlay::TrackGrid() const { return tracks_ && tracks_->widget() ? tracks_->widget()->grid() : nullptr; }
 QSlider* TechPlay::Slider1() const { return qobject_cast<QSlider*>(control("Slider1")); }
 QAction* TechPlay::action(const QString& name) const { return menuOpen_->findChild<QAction*>(name); }
 
@@ -302,8 +317,10 @@ void TechPlay::applyLayout() {
     }
     w->setVisible(g.visible);
   }
-  // The small caption buttons lie over the compact title's end.
-  for (const char* n : {"cmdMinimSmall", "cmdBarSmall", "cmdExitSmall"}) controls_.value(n)->raise();
+  // The small caption buttons lie over the compact title's end, the big ones over the track
+  // panel's top right corner.
+  for (const char* n : {"cmdMinimSmall", "cmdBarSmall", "cmdExitSmall", "cmdMinim", "cmdBar", "cmdExit"})
+    controls_.value(n)->raise();
   setGeometry(twips::rectPx(layout_.left, layout_.top, layout_.width, layout_.height));
   fitCaptions();
 }
@@ -354,7 +371,67 @@ void TechPlay::Form_DblClick() {
   applyLayout();
   Form_Resize();
   if (r.dockKeyboard && hooks.dockKeyboard) hooks.dockKeyboard();
-  if (r.prepareTracks && hooks.prepareTracks) hooks.prepareTracks();
+  if (r.prepareTracks) {
+    if (hooks.prepareTracks)
+      hooks.prepareTracks();
+    else
+      PreparaTracks();
+  }
+}
+
+// ---------------------------------------------------------------- track panel
+
+void TechPlay::PreparaTracks() {
+  tm_.TrackPanelShown = true;
+  if (!tm_.CompactMode) {
+    layout_.openTrackPanel(isMinimized());
+    if (layout_.centreIfOffScreen(screenTw())) {
+      // The docked windows keep their places beside the moved window; their tops stay.
+      if (tm_.PlaylistShown)
+        if (QWidget* p = companion(hooks.playlistWindow)) p->move(twips::toPx(layout_.left), p->y());
+      if (tm_.InfoShown)
+        if (QWidget* l = companion(hooks.lyricsWindow);
+            l && !(l->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
+          l->move(twips::toPx(layout_.left + MainLayout::kWideWidth - twips::fromPx(l->width())), l->y());
+    }
+    applyLayout();
+  }
+  if (tm_.KeyboardShown)
+    if (PlayerTransport* t = transport()) t->focusKeyboard();
+}
+
+void TechPlay::ShutTrackPanel() {
+  layout_.shutTrackPanel(isMinimized());
+  applyLayout();
+}
+
+void TechPlay::cmdTracks_Click() {
+  QAbstractButton* b = button("cmdTracks");
+  PlayerTransport* t = transport();
+  if (!t || t->busy()) {
+    // Nothing is reopened now, so nothing is switched either.
+    b->setChecked(tm_.EditMode);
+    return;
+  }
+  b->setEnabled(false);
+  tm_.EditMode = !tm_.EditMode;
+  b->setChecked(tm_.EditMode);
+  b->setProperty("ToggleLook", tm_.EditMode ? 1 : 2);
+  yieldOnce();
+  QSlider* s = Slider1();
+  if (tm_.OutputStopped || s->maximum() <= 0)
+    tm_.StartPointMs = 0;
+  else
+    tm_.StartPointMs = double(s->value()) / double(s->maximum()) * tm_.MediaLengthMs;
+  bool keep = false;
+  if (tm_.CurrentFile == LastToggledFile)
+    keep = true;
+  else
+    LastToggledFile = tm_.CurrentFile;
+  tm_.KeepTrackSettings = keep;
+  t->Open_Media_File(tm_.CurrentFile, QString(), tm_.StartPointMs, keep);
+  yieldOnce();
+  b->setEnabled(true);
 }
 
 void TechPlay::Form_Resize() {
@@ -504,9 +581,16 @@ void TechPlay::Top_Form() {
 
 void TechPlay::Set_Captions() {
   Apply_Main_Captions(tm_, *this);
+  if (tracks_) {
+    tracks_->widget()->setCaptions(tm_);
+    tracks_->widget()->refresh();
+  }
   fitCaptions();
 }
-void TechPlay::Set_Tooltips(bool on) { Apply_Main_Tooltips(tm_, *this, on); }
+void TechPlay::Set_Tooltips(bool on) {
+  Apply_Main_Tooltips(tm_, *this, on);
+  if (tracks_) tracks_->widget()->setTooltips(tm_, on);
+}
 
 // ---------------------------------------------------------------- load and unload
 
@@ -527,21 +611,14 @@ void TechPlay::Form_Load() {
   layout_.top = start.y();
   applyLayout();
 
-  static const int widths[] = {170, 1500, 270, 1860, 270};
-  QFont gf("Arial");
-  gf.setPointSizeF(8);
-  trackGrid_->setFont(gf);
-  for (int c = 0; c < 5; ++c) trackGrid_->setColumnWidth(c, twips::toPx(widths[c]));
-  const QString heads[] = {QString(), " " + tm_.Msg(211, "Track"), tm_.Msg(213, "Ch"),
-                           " " + tm_.Msg(212, "GM Instrument"), QStringLiteral("Tr")};
-  for (int c = 0; c < 5; ++c) trackGrid_->setItem(0, c, new QTableWidgetItem(heads[c]));
+  if (tracks_) tracks_->widget()->resetColumnWidths();
 
   if (!tm_.NoMediaPlayer && hooks.mediaPlayerSettings) hooks.mediaPlayerSettings();
   if (hooks.scanMidiDevices) hooks.scanMidiDevices();
   if (hooks.openKeyboardPorts) hooks.openKeyboardPorts();
   tm_.PlaylistMode = false;
 
-  for (const char* n : {"cmdKey", "cmdKey2", "CmdNote", "cmdPlay", "Slider1", "CmdPause", "cmdStop"})
+  for (const char* n : {"cmdKey", "cmdKey2", "CmdNote", "cmdPlay", "Slider1", "CmdPause", "cmdStop", "cmdTracks"})
     control(n)->setEnabled(false);
   Slider1()->setValue(0);
   for (QTimer* t : {&Timer1, &Timer2}) {

@@ -12,6 +12,7 @@
 #include "player/mainwindow/window_drag.h"
 
 class Techmod2;
+class MainTrackPanel;
 class PlayerTransport;
 class QLabel;
 class QMenu;
@@ -38,6 +39,16 @@ class TechPlay : public QWidget {
   void Form_DblClick();
   void Form_Resize();
   void cmdBar_Click() { Form_DblClick(); }
+  // Opens the track panel: the window widens to show it (in the normal layout; in the compact
+  // layout it opens when the normal one returns).
+  void PreparaTracks();
+  // Shuts the track panel for a medium that does not play through the song engine.
+  void ShutTrackPanel();
+  // The Tracks button: switches track mode and reopens the current file in the other mode at the
+  // position the slider shows.
+  void cmdTracks_Click();
+  // The current file at the previous press of the Tracks button.
+  QString LastToggledFile;
   void cmdMinim_Click();
   void cmdExit_Click();
   void Top_Form();
@@ -53,7 +64,9 @@ class TechPlay : public QWidget {
   QAbstractButton* button(const QString& name) const;
   QLabel* label(const QString& name) const;
   QSlider* Slider1() const;
-  QTableWidget* TrackGrid() const { return trackGrid_; }
+  QTableWidget* TrackGrid() const;
+  // The track panel inside Picture1.
+  MainTrackPanel* trackPanel() const;
   QWidget* Picture1() const { return control("Picture1"); }
   QMenu* menuOpen() const { return menuOpen_; }
   QAction* action(const QString& name) const;
@@ -111,7 +124,7 @@ class TechPlay : public QWidget {
   WindowDrag drag_;
   QMap<QString, QWidget*> controls_;
   QMap<const QWidget*, int> surfaces_;
-  QTableWidget* trackGrid_ = nullptr;
+  QPointer<MainTrackPanel> tracks_;
   QMenu* menuOpen_ = nullptr;
   std::optional<QRect> screenOverride_;
   bool unloaded_ = false;

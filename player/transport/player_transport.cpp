@@ -20,6 +20,7 @@
 #include "platform/media_player.h"
 #include "platform/midi_out.h"
 #include "platform/midi_speed.h"
+#include "player/mainwindow/position_slider.h"
 #include "player/mainwindow/techplay.h"
 #include "player/media/media_hosts.h"
 
@@ -38,14 +39,18 @@ QMap<const Techmod2*, PlayerTransport*>& registry() {
 }
 }  // namespace
 
-// While an open or a start runs: the hourglass, the main window disabled and OpenInProgress set;
-// all three come back on every way out, however deeply the steps nest.
+// While a command of the transport runs: the transport counts as busy, so that commands arriving
+// through the event loop while it waits there are ignored; for an open or a start also the
+// hourglass, the main window disabled and OpenInProgress set. All of it comes back on every way
+// out, however deeply the steps nest.
 class TransportBusy {
  public:
-  TransportBusy(PlayerTransport& t, bool lockWindow) : t_(t), lock_(lockWindow) {
-    if (t_.busy_++ == 0) {
+  TransportBusy(PlayerTransport& t, bool lockWindow, bool hourglass = true) : t_(t), lock_(lockWindow) {
+    ++t_.busy_;
+    if (hourglass && !t_.cursorSet_) {
       QApplication::setOverrideCursor(Qt::WaitCursor);
       t_.cursorSet_ = true;
+      ownsCursor_ = true;
     }
     if (lock_) {
       wasEnabled_ = t_.win_.isEnabled();
@@ -59,7 +64,8 @@ class TransportBusy {
       t_.win_.setEnabled(true);
       t_.tm_.OpenInProgress = false;
     }
-    if (--t_.busy_ == 0 && t_.cursorSet_) {
+    --t_.busy_;
+    if (ownsCursor_ && t_.cursorSet_) {
       QApplication::restoreOverrideCursor();
       t_.cursorSet_ = false;
     }
@@ -72,6 +78,7 @@ class TransportBusy {
   bool wasInProgressOuter() const { return wasInProgress_ && !wasEnabled_; }
   PlayerTransport& t_;
   bool lock_;
+  bool ownsCursor_ = false;
   bool wasEnabled_ = true;
   bool wasInProgress_ = false;
 };
@@ -113,6 +120,10 @@ PlayerTransport::PlayerTransport(Techmod2& tm, TechPlay& window, MediaHosts& hos
   menu("HelpTL", [this] { HelpTL_Click(); });
   click("cmdSearch", [this] { cmdSearch_Click(); });
   if (QSlider* s = win_.Slider1()) connect(s, &QSlider::sliderMoved, this, [this](int v) { Slider1_Scroll(v); });
+  if (auto* s = qobject_cast<PositionSlider*>(win_.Slider1())) {
+    connect(s, &PositionSlider::mouseDown, this, [this] { Slider1_MouseDown(); });
+    connect(s, &PositionSlider::mouseUp, this, [this] { Slider1_MouseUp(); });
+  }
   if (hosts_.MediaPlayer1)
     connect(hosts_.MediaPlayer1.get(), &MediaPlayer::EndOfStream, this, [this](long) { MediaPlayer1_EndOfStream(); });
   if (hosts_.MMCPlay)
@@ -140,7 +151,13 @@ void PlayerTransport::connectPort() {
   if (p) connect(p, &MidiOutput::MessagePlayed, this, [this](int v) { MIDIOutput2_MessagePlayed(v); });
 }
 
-void PlayerTransport::yield() { QCoreApplication::processEvents(); }
+void PlayerTransport::yield() {
+  // Whatever the event loop runs now finds a busy command waiting.
+  const bool waiting = busy_ > 0;
+  if (waiting) ++suspended_;
+  QCoreApplication::processEvents();
+  if (waiting) --suspended_;
+}
 
 bool PlayerTransport::usesMci() const {
   return tm_.MediaKind == QLatin1String("CDA") || tm_.NoMediaPlayer || !player();
@@ -228,6 +245,7 @@ void PlayerTransport::freeSongEngine() {
 // Open
 
 bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, double startMs, bool keep) {
+  if (busy()) return false;
   TransportBusy busy(*this, true);
   tm_.KeepTrackSettings = keep;
   tm_.IsMidi = Is_Midi_Path(path);
@@ -366,6 +384,7 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
 }
 
 PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, double startMs) {
+  if (busy()) return LoadResult::Cancelled;
   TransportBusy busy(*this, true);
   QSlider* slider = win_.Slider1();
   stopTimer(1);
@@ -443,7 +462,9 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
   slider->setEnabled(true);
 
   if (tm_.MediaKind != QLatin1String("MID")) {
-    if (tm_.TrackPanelShown && !tm_.CompactMode && hooks().closeTrackPanel) hooks().closeTrackPanel();
+    // Also in the compact layout: the caption buttons must be back in the narrow layout's place
+    // before it is shown again.
+    if (hooks().closeTrackPanel) hooks().closeTrackPanel();
     tm_.TrackPanelShown = false;
     tm_.MidiActive = false;
   } else {
@@ -484,7 +505,8 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
       port->clearQueue();
       SongQueue q(tm_, Midifile1, *port);
       for (int t = 1; t <= tm_.TrackCount; ++t) {
-        if (tm_.StartPointMs > 0)
+        // Settings kept from an earlier time in track mode are heard from the start too.
+        if (tm_.StartPointMs > 0 || tm_.KeepTrackSettings)
           q.QueueTrackVar(t);
         else
           q.QueueTrack(t);
@@ -518,8 +540,13 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
   tm_.MediaLengthMs = scale.lengthMs;
   tm_.SliderStepMs = scale.stepMs;
   slider->setMaximum(scale.max);
-  tm_.TracksModified = false;
-  tm_.ProgramChanged = false;
+  if (song && tm_.KeepTrackSettings) {
+    // The changes kept from an earlier time in track mode are heard at every later queueing too.
+    tm_.TracksModified = true;
+  } else {
+    tm_.TracksModified = false;
+    tm_.ProgramChanged = false;
+  }
   yield();
 
   if (Starts_By_Itself(mode, tm_.AutoPlay, tm_.PlaylistMode, tm_.RepeatOn)) {
@@ -552,6 +579,7 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
 }
 
 void PlayerTransport::Open_Chosen_File(const QString& file) {
+  if (busy()) return;
   tm_.LastFolder = Folder_Of(file);
   if (Is_Playlist_Path(file, true)) {
     tm_.ListFolder = tm_.LastFolder;
@@ -631,7 +659,7 @@ bool PlayerTransport::Load_CD_Tracks() {
 bool PlayerTransport::cmdPlay_Click() {
   // A medium that already plays goes on as it is.
   if (inPlay_ || (win_.Timer1.isActive() && !tm_.Paused)) return true;
-  if (tm_.CurrentFile.isEmpty()) return false;
+  if (tm_.CurrentFile.isEmpty() || busy()) return false;
   inPlay_ = true;
   struct Leave {
     bool& f;
@@ -725,7 +753,8 @@ bool PlayerTransport::cmdPlay_Click() {
 }
 
 void PlayerTransport::CmdPause_Click() {
-  if (tm_.CurrentFile.isEmpty()) return;
+  if (tm_.CurrentFile.isEmpty() || busy()) return;
+  TransportBusy busy(*this, false, false);
   stopTimer(1);
   yield();
   win_.control("cmdStop")->setEnabled(true);
@@ -780,6 +809,9 @@ void PlayerTransport::CmdPause_Click() {
 }
 
 void PlayerTransport::cmdStop_Click() {
+  // Never under a command that is still rebuilding the queue or changing the back end.
+  if (busy()) return;
+  TransportBusy busy(*this, false, false);
   tm_.AutoMode.clear();
   tm_.OutputStopped = true;
   tm_.Paused = false;
@@ -817,6 +849,7 @@ void PlayerTransport::cmdStop_Click() {
 }
 
 void PlayerTransport::Timer1_Timer() {
+  if (busy()) return;
   if (tm_.MediaKind == QLatin1String("MID")) {
     const double step = tm_.SpeedFactor * 100.0;
     if (LastTickMs + step > tm_.PlayPosition) tm_.PlayPosition += step;
@@ -836,7 +869,7 @@ void PlayerTransport::Timer1_Timer() {
                                    hooks().playlistCount ? hooks().playlistCount() : 0));
     return;
   }
-  if (tm_.DragStartValue != 0) return;
+  if (SliderHeld) return;
   win_.label("LabRun")->setText(ClockText(tm_.PlayPosition));
   QSlider* s = win_.Slider1();
   const double v = std::nearbyint(tm_.PlayPosition / (tm_.SliderStepMs > 0 ? tm_.SliderStepMs : 1.0));
@@ -891,12 +924,85 @@ void PlayerTransport::Slider1_Scroll(int value) {
   win_.label("LabRun")->setText(ClockText(tm_.PlayPosition));
 }
 
+void PlayerTransport::Slider1_MouseDown() {
+  QSlider* s = win_.Slider1();
+  tm_.DragStartValue = s->value();
+  // Held apart from the start value: a drag that begins at 0 is a drag too.
+  SliderHeld = true;
+}
+
+void PlayerTransport::Slider1_MouseUp() {
+  if (!SliderHeld) return;
+  SliderHeld = false;
+  const int old = tm_.DragStartValue;
+  const int now = win_.Slider1()->value();
+  tm_.DragStartValue = 0;
+  if (!Seek_Wanted(old, now) || busy() || tm_.CurrentFile.isEmpty() || win_.Slider1()->maximum() <= 0) return;
+  seekTo(now);
+}
+
+void PlayerTransport::seekTo(int value) {
+  QSlider* slider = win_.Slider1();
+  if (tm_.MidiActive && tm_.MediaKind == QLatin1String("MID")) {
+    // Stops at the old place and plays on from the new one, the lamps and buttons set as after
+    // Play.
+    restartFrom(double(value) * tm_.MediaLengthMs / double(slider->maximum()), true);
+    return;
+  }
+  TransportBusy busy(*this, false);
+  stopTimer(1);
+  tm_.Paused = false;
+  const bool cd = tm_.MediaKind == QLatin1String("CDA");
+  bool ok = true;
+  if (usesMci()) {
+    MciControl* m = mci();
+    if (!m) return;
+    if (m->Mode() != MciControl::ModePause) m->setCommand(QStringLiteral("Pause"));
+    yield();
+    if (cd) m->setTrack(tm_.CdTrack);
+    const double from = double(value) * tm_.SliderStepMs + (cd ? double(m->TrackPosition()) : 0.0);
+    m->setFrom(long(std::nearbyint(from)));
+    ok = m->setCommand(QStringLiteral("Play"));
+  } else if (MediaPlayer* p = player()) {
+    if (p->PlayState() == MediaPlayer::Playing) p->Pause();
+    yield();
+    p->setCurrentPosition(double(value) * tm_.SliderStepMs / 1000.0);
+    ok = p->Play();
+  } else {
+    return;
+  }
+  if (!ok) {
+    // The medium would not play on: it stays stopped, and the user is told.
+    cmdStop_Click();
+    MsgBoxRequest r;
+    r.text = tm_.MsgText = tm_.Msg(1023, "ERROR loading file ...") + tm_.CrLf + tm_.CrLf + tm_.CurrentFile;
+    r.title = QStringLiteral("Quavermoor");
+    r.icon = MsgIcon::Critical;
+    if (tm_.messageBoxes) tm_.messageBoxes->show(r, &win_);
+    return;
+  }
+  playSerial_ = serial_;
+  tm_.OutputStopped = false;
+  yield();
+  win_.Timer1.setInterval(kClockMs);
+  win_.Timer1.start();
+  stopTimer(2);
+  stopTimer(3);
+  setLamps(kGreen, kLightGrey, kLightGrey);
+  setLatch(1, 2, 2);
+  win_.control("cmdPlay")->setEnabled(false);
+  win_.control("CmdPause")->setEnabled(true);
+  win_.control("cmdStop")->setEnabled(true);
+  focusKeyboard();
+}
+
 bool PlayerTransport::playingHere() const {
   return playSerial_ == serial_ && (win_.Timer1.isActive() || tm_.Paused) && !tm_.OutputStopped;
 }
 
 void PlayerTransport::MediaPlayer1_EndOfStream() {
   // Only the medium the player is playing now ends here.
+  if (busy()) return;
   if (tm_.MediaKind == QLatin1String("MID") || usesMci() || !playingHere()) return;
   const bool wasAuto = !tm_.AutoMode.isEmpty();
   yield();
@@ -911,6 +1017,7 @@ void PlayerTransport::MediaPlayer1_EndOfStream() {
 }
 
 void PlayerTransport::MMCPlay_Notification() {
+  if (busy()) return;
   if (tm_.MediaKind == QLatin1String("MID") || !usesMci() || !playingHere()) return;
   yield();
   MciControl* m = mci();
@@ -980,11 +1087,12 @@ void PlayerTransport::MIDIOutput2_MessagePlayed(int v) {
   }
 }
 
-void PlayerTransport::restartFrom(double startMs, bool alwaysReset) {
+bool PlayerTransport::restartFrom(double startMs, bool seek) {
   MidiOutput* port = songPort();
-  if (!port) return;
+  if (!port || busy() || tm_.MediaKind != QLatin1String("MID") || !Midifile1.loaded()) return false;
   TransportBusy busy(*this, false);
   stopTimer(1);
+  tm_.Paused = false;
   All_Notes_Off(*port);
   if (port->state() > MidiOutput::Closed) {
     if (port->state() == MidiOutput::Playing || port->state() == MidiOutput::Paused) port->stop();
@@ -995,15 +1103,17 @@ void PlayerTransport::restartFrom(double startMs, bool alwaysReset) {
   port->reset();
   tm_.OutputStopped = true;
   tm_.Paused = false;
+  if (seek) greyRowLamps();
   yield();
-  tm_.StartPointMs = startMs > 0 ? startMs : 0;
+  tm_.StartPointMs = std::isfinite(startMs) && startMs > 0 ? startMs : 0;
   stopTimer(1);
   port->clearQueue();
   if (tm_.TempoMap.segments.empty()) BuildTempoMap(tm_.TempoMap, Midifile1);
   {
+    // The whole queue in one pass: no report, click or tick runs against half of it.
     SongQueue q(tm_, Midifile1, *port);
     for (int t = 1; t <= tm_.TrackCount; ++t) q.QueueTrackVar(t);
-    if (alwaysReset || tm_.StartPointMs > 0 || tm_.ChannelsMuted) q.Risetta_Tracce();
+    if (seek || tm_.StartPointMs > 0 || tm_.ChannelsMuted) q.Risetta_Tracce();
   }
   yield();
   port->setDeviceId(tm_.ActiveDeviceId);
@@ -1012,7 +1122,7 @@ void PlayerTransport::restartFrom(double startMs, bool alwaysReset) {
     // The port would not reopen: say so and stay stopped.
     showNotFound(tm_.Msg(1023, "ERROR loading file ...") + tm_.CrLf + tm_.CrLf + port->lastError());
     cmdStop_Click();
-    return;
+    return false;
   }
   port->start();
   connectPort();
@@ -1033,11 +1143,11 @@ void PlayerTransport::restartFrom(double startMs, bool alwaysReset) {
   win_.control("cmdStop")->setEnabled(true);
   yield();
   focusKeyboard();
+  return true;
 }
 
 void PlayerTransport::cmdApply_Click() {
   if (!tm_.TracksModified && tm_.ActiveDeviceId == tm_.ChosenDeviceId) return;
-  if (tm_.MediaKind != QLatin1String("MID") || !Midifile1.loaded()) return;
   QSlider* s = win_.Slider1();
   const double start = s->maximum() > 0 ? (double(s->value()) / double(s->maximum())) * tm_.MediaLengthMs : 0.0;
   restartFrom(start, false);
@@ -1154,7 +1264,7 @@ void PlayerTransport::fileCD_Click() {
 }
 
 void PlayerTransport::Dragga_File(const QStringList& files) {
-  if (files.isEmpty() || files.first().isEmpty()) return;
+  if (files.isEmpty() || files.first().isEmpty() || busy()) return;
   const QString file = files.first();
   if (!tm_.AutoMode.isEmpty() && !tm_.OutputStopped) cmdStop_Click();
   if (Is_Playlist_Path(file, true)) {

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "engine/song_texts.h"
+#include "engine/track_panel_host.h"
 #include "platform/media_error.h"
 #include "platform/midi_out.h"
 #include "platform/midi_file.h"
@@ -70,6 +71,8 @@ struct TransportHooks {
   std::function<void(int row, const QString& instrument)> setInstrumentCell;
   std::function<void(const QString&)> setSpeedLabel;
   std::function<void(int)> setSpeedBar;
+  // The keyboard settings a song carries, for the keyboard window (channel first).
+  std::function<void(const StoredKeyboardSettings&)> applyKeyboardSettings;
 
   // Unloads the main window, which ends the program.
   std::function<void()> endProgram;
@@ -92,6 +95,12 @@ class PlayerTransport : public QObject {
 
   // The clock's memory: PlayPosition as the previous tick left it.
   double LastTickMs = 0;
+  // The position slider's thumb is held: the clock leaves the slider and the elapsed time alone.
+  bool SliderHeld = false;
+  // A command of the transport (open, play, pause, stop, seek, Apply) waits in the event loop
+  // while it rebuilds the queue or changes the back end: any other such command that arrives
+  // meanwhile is ignored.
+  bool busy() const { return suspended_ > 0; }
   // Serial of the opened medium; an end event raised for an earlier one is dropped.
   quint64 mediumSerial() const { return serial_; }
 
@@ -110,6 +119,10 @@ class PlayerTransport : public QObject {
   void Timer2_Timer();
   void Timer3_Timer();
   void Slider1_Scroll(int value);
+  // The position slider pressed and released: a release far enough from where the press began
+  // (at least a hundredth of the new value) plays on from the new place, on any back end.
+  void Slider1_MouseDown();
+  void Slider1_MouseUp();
   void MediaPlayer1_EndOfStream();
   void MMCPlay_Notification();
 
@@ -150,11 +163,17 @@ class PlayerTransport : public QObject {
   void setLamps(const QColor& play, const QColor& pause, const QColor& stop);
   void greyRowLamps();
   void stopTimer(int n);
-  void focusKeyboard();
   void endMedium(EndAction a);
-  // Restarts the song from `startMs` with every change (the Apply button and the seek).
+  void seekTo(int value);
+
  public:
-  void restartFrom(double startMs, bool alwaysReset);
+  // The focus back to the keyboard window while it is shown.
+  void focusKeyboard();
+  // Restarts the loaded song from `startMs` with every change: Apply, and with `seek` the seek
+  // (reset messages in every case, row lamps grey). False when no song is loaded or another
+  // command is under way.
+  bool restartFrom(double startMs, bool seek);
+
  private:
   void freeSongEngine();
   int askRetry(const QString& text);
@@ -172,6 +191,7 @@ class PlayerTransport : public QObject {
   quint64 playSerial_ = 0;
   MediaError lastError_;
   int busy_ = 0;
+  int suspended_ = 0;  // busy commands waiting in the event loop
   bool cursorSet_ = false;
   bool inPlay_ = false;
 };

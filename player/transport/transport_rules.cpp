@@ -145,3 +145,8 @@ QString Gm_Instrument_Name(int program) {
       "Helicopter", "Applause", "Gunshot"};
   return program >= 0 && program < 128 ? QString::fromLatin1(kNames[program]) : QString();
 }
+
+bool Seek_Wanted(int old, int now) {
+  if (old == now) return false;
+  return 100.0 * std::abs(double(now) - double(old)) >= double(now);
+}

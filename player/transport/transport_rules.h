@@ -15,6 +15,10 @@ struct SliderScale {
 };
 SliderScale Slider_Scale(double measuredMs);
 
+// A release of the position slider at `now` after a press at `old` seeks when the thumb moved by
+// at least a hundredth of its new value (a release at 0 after any move always does).
+bool Seek_Wanted(int old, int now);
+
 // The load starts playing by itself.
 bool Starts_By_Itself(const QString& mode, bool autoPlay, bool playlistMode, bool repeatOn);
 

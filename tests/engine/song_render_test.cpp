@@ -10,9 +10,12 @@
 #include "platform/midi_file.h"
 #include "platform/midi_render.h"
 #include "platform/midi_synth.h"
+#include "support/audio_measure.h"
 #include "support/smf_builder.h"
 
 namespace {
+
+using qvtest::pitchHz;
 
 // Channel 1 holds A4 for the first second, channel 2 holds A4 from 1.5 s to 2.5 s; both on a
 // square-wave lead, whose fundamental is easy to find.
@@ -23,27 +26,6 @@ QByteArray twoChannelSong() {
   t.on(480, 2, 69).off(960, 2, 69);
   t.end();
   return qvtest::song(1, 480, {t});
-}
-
-// The fundamental in Hz over [fromMs, toMs), by autocorrelation; 0 for silence.
-double pitchHz(const RenderedAudio& a, double fromMs, double toMs) {
-  const size_t from = size_t(fromMs * a.sampleRate / 1000), to = size_t(toMs * a.sampleRate / 1000);
-  const int minLag = a.sampleRate / 2000, maxLag = a.sampleRate / 100;
-  std::vector<double> corr(size_t(maxLag) + 1, 0.0);
-  double best = 0;
-  for (int lag = minLag; lag <= maxLag; ++lag) {
-    double c = 0;
-    for (size_t i = from; i + size_t(lag) < to; ++i) c += double(a.left[i]) * a.left[i + size_t(lag)];
-    corr[size_t(lag)] = c;
-    best = std::max(best, c);
-  }
-  if (best <= 0) return 0;
-  // The first peak near the best one is the period; later ones are its multiples.
-  for (int lag = minLag + 1; lag < maxLag; ++lag)
-    if (corr[size_t(lag)] > 0.9 * best && corr[size_t(lag)] >= corr[size_t(lag) - 1] &&
-        corr[size_t(lag)] >= corr[size_t(lag) + 1])
-      return double(a.sampleRate) / lag;
-  return 0;
 }
 
 struct Rendered {

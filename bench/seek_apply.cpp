@@ -1,0 +1,104 @@
+// Seeking and Apply from the middle of a 500,000-event song that plays: each stops the song port,
+// queues every track again from the new place and starts it.
+#include <QApplication>
+#include <QFile>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include "app/techmod2.h"
+#include "platform/media_player.h"
+#include "platform/midi_devices.h"
+#include "platform/midi_out.h"
+#include "player/mainwindow/techplay.h"
+#include "player/media/media_hosts.h"
+#include "player/tracks/main_track_panel.h"
+#include "player/transport/player_transport.h"
+#include "song_generator.h"
+
+namespace {
+struct Player {
+  QTemporaryDir dir;
+  QString song;
+  Techmod2 tm;
+  std::shared_ptr<FakeMidiOutDevices> devices = std::make_shared<FakeMidiOutDevices>();
+  ManualMidiClock clock;
+  MediaHosts hosts = MediaHosts::createFakes();
+  std::unique_ptr<TechPlay> win;
+  PlayerTransport* t = nullptr;
+
+  Player() {
+    song = dir.filePath("large.mid");
+    QFile f(song);
+    f.open(QIODevice::WriteOnly);
+    f.write(generateLargeSong(500000));
+    f.close();
+    tm.settings = std::make_unique<MemorySettingsStore>();
+    tm.messageBoxes = std::make_unique<FakeMessageBoxes>();
+    tm.programEnd = std::make_unique<FakeProgramEnd>();
+    MidiOutput::Options o;
+    o.devices = devices;
+    o.clock = &clock;
+    o.ownThread = false;
+    tm.SongPort = std::make_unique<MidiOutput>(o);
+    tm.EditMode = true;
+    static_cast<FakeMediaPlayer*>(hosts.MediaPlayer1.get())->durations[song] = 600.0;
+    win = std::make_unique<TechPlay>(tm);
+    t = new PlayerTransport(tm, *win, hosts);
+    Join_Track_Panel(t->hooks(), [this] { return win.get(); });
+    if (!t->Open_Media_File(song, "", 0, false)) std::abort();
+  }
+  ~Player() { win.reset(); }
+};
+
+Player& player() {
+  static Player p;
+  return p;
+}
+
+void SeekToTheMiddle(benchmark::State& state) {
+  Player& p = player();
+  QSlider* s = p.win->Slider1();
+  int i = 0;
+  for (auto _ : state) {
+    // Back and forth about the middle, always far enough to seek.
+    s->setValue(s->maximum() / 4);
+    p.t->Slider1_MouseDown();
+    s->setValue(s->maximum() / 2 + (i++ % 2) * (s->maximum() / 10));
+    p.t->Slider1_MouseUp();
+    if (p.tm.SongPort->state() != MidiOutput::Playing) state.SkipWithError("the song did not play on");
+    state.PauseTiming();
+    p.devices->clearLog();
+    state.ResumeTiming();
+  }
+  state.counters["queued"] = double(p.tm.SongPort->queuedCount());
+}
+
+void ApplyFromTheMiddleThroughThePanel(benchmark::State& state) {
+  Player& p = player();
+  QSlider* s = p.win->Slider1();
+  TrackPanel& panel = p.win->trackPanel()->panel();
+  for (auto _ : state) {
+    p.tm.TracksModified = true;
+    s->setValue(s->maximum() / 2);
+    if (!panel.apply(s->value(), s->maximum())) state.SkipWithError("nothing was applied");
+    if (p.tm.SongPort->state() != MidiOutput::Playing) state.SkipWithError("the song did not restart");
+    state.PauseTiming();
+    p.devices->clearLog();
+    state.ResumeTiming();
+  }
+  state.counters["queued"] = double(p.tm.SongPort->queuedCount());
+}
+}  // namespace
+
+BENCHMARK(SeekToTheMiddle)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(ApplyFromTheMiddleThroughThePanel)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

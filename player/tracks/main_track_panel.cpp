@@ -1,0 +1,150 @@
+#include "player/tracks/main_track_panel.h"
+
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QTableWidget>
+
+#include "app/techmod2.h"
+#include "engine/midi_setup_dialogs.h"
+#include "engine/track_panel_widget.h"
+#include "platform/midi_file.h"
+#include "platform/midi_out.h"
+#include "player/mainwindow/techplay.h"
+#include "player/transport/player_transport.h"
+
+// --- the song port ---------------------------------------------------------------------------
+
+void SongPortSink::queue(int64_t t, uint8_t s, uint8_t d1, uint8_t d2, int32_t v) {
+  if (tm_.SongPort) tm_.SongPort->queue(t, s, d1, d2, v);
+}
+void SongPortSink::clearQueue() {
+  if (tm_.SongPort) tm_.SongPort->clearQueue();
+}
+void SongPortSink::send(uint8_t s, uint8_t d1, uint8_t d2) {
+  if (tm_.SongPort) tm_.SongPort->send(s, d1, d2);
+}
+bool SongPortSink::silencesMutedChannels() const { return tm_.SongPort && tm_.SongPort->silencesMutedChannels(); }
+void SongPortSink::setChannelMuted(int ch, bool muted) {
+  if (tm_.SongPort) tm_.SongPort->setChannelMuted(ch, muted);
+}
+
+// --- the host --------------------------------------------------------------------------------
+
+void SongPanelHost::restart(double startMs) {
+  if (PlayerTransport* t = win_.transport()) t->restartFrom(startMs, false);
+}
+
+void SongPanelHost::setSpeed(int value) {
+  if (tm_.SongPort) tm_.SongPort->setSpeed(value);
+}
+
+void SongPanelHost::setChannelMuted(int ch, bool muted) {
+  if (tm_.SongPort) tm_.SongPort->setChannelMuted(ch, muted);
+}
+
+void SongPanelHost::showInstrumentPicker(int row, int program) {
+  if (showPicker) showPicker(row, program);
+}
+
+void SongPanelHost::commitInstrumentPicker() {
+  if (commitPicker) commitPicker();
+}
+
+void SongPanelHost::focusKeyboard() {
+  if (PlayerTransport* t = win_.transport()) t->focusKeyboard();
+}
+
+// --- the panel -------------------------------------------------------------------------------
+
+MainTrackPanel::MainTrackPanel(Techmod2& tm, TechPlay& window, QWidget* picture)
+    : QObject(&window), tm_(tm), win_(window), sink_(tm), host_(tm, window), panel_(tm, grid_, sink_, host_) {
+  widget_ = new TrackPanelWidget(panel_, picture);
+  widget_->move(0, 0);
+  connect(widget_.data(), &TrackPanelWidget::applyClicked, this, [this] {
+    QSlider* s = win_.Slider1();
+    panel_.apply(s ? s->value() : 0, s ? s->maximum() : 0);
+  });
+  connect(widget_.data(), &TrackPanelWidget::midiOutClicked, this, [this] {
+    Show_Playback_Device_Dialog(tm_, &win_, [this] { panel_.enableApply(); });
+  });
+}
+
+MainTrackPanel::~MainTrackPanel() {
+  // The controls go first: they speak to the panel until they are gone.
+  delete widget_.data();
+}
+
+void MainTrackPanel::prepareForSong(bool keep) { panel_.prepareForSong(keep); }
+
+SongScanResult MainTrackPanel::songScan(const Midifile& song) {
+  SongScanResult r = Carica_Midifile_Iniz(panel_, song);
+  if (widget_ && r.timeSignature) widget_->setTimeSignature(*r.timeSignature);
+  panel_.afterScan();
+  if (widget_) widget_->refresh();
+  return r;
+}
+
+void MainTrackPanel::setRowLamp(int lamp, const QColor& colour) {
+  if (lamp < 0 || lamp >= TrackGrid::kVisibleRows) return;
+  const LampColour c = colour == QColor(0xFF, 0, 0) ? LampColour::Red : LampColour::DarkGrey;
+  grid_.lamps[size_t(lamp)].colour = c;
+  // One lamp, not the whole panel: this runs for every note that sounds.
+  if (widget_) widget_->lamp(lamp)->setColour(c);
+}
+
+void MainTrackPanel::setInstrumentCell(int row, const QString& instrument) {
+  if (!grid_.isChannelRow(row)) return;
+  grid_.row(row).instrument = instrument;
+  if (!widget_) return;
+  QTableWidget* g = widget_->grid();
+  if (row - 1 >= g->rowCount()) return;
+  const QSignalBlocker block(g);
+  g->setCurrentCell(row - 1, 3);
+  if (QTableWidgetItem* it = g->item(row - 1, 3)) it->setText(TrackGrid::CleanCell(instrument));
+}
+
+void MainTrackPanel::showSpeedFactor() { panel_.showSpeedFactor(); }
+
+void MainTrackPanel::setSpeedBar(int value) { panel_.setSpeedBar(value); }
+
+// --- the transport's slots -------------------------------------------------------------------
+
+void Join_Track_Panel(TransportHooks& th, std::function<TechPlay*()> window) {
+  auto panel = [window]() -> MainTrackPanel* {
+    TechPlay* w = window ? window() : nullptr;
+    return w ? w->trackPanel() : nullptr;
+  };
+  th.songScan = [&th, panel](const Midifile& song) {
+    MainTrackPanel* p = panel();
+    if (!p) return;
+    const SongScanResult r = p->songScan(song);
+    if (th.showSongTexts) th.showSongTexts(r.texts);
+    if (th.applyKeyboardSettings) th.applyKeyboardSettings(r.keyboard);
+  };
+  th.resetTrackPanel = [panel](bool keep) {
+    if (MainTrackPanel* p = panel()) p->prepareForSong(keep);
+  };
+  th.prepareTracks = [window] {
+    if (TechPlay* w = window ? window() : nullptr) w->PreparaTracks();
+  };
+  th.closeTrackPanel = [window] {
+    if (TechPlay* w = window ? window() : nullptr) w->ShutTrackPanel();
+  };
+  th.topRow = [panel] {
+    MainTrackPanel* p = panel();
+    return p ? p->topRow() : 1;
+  };
+  th.setRowLamp = [panel](int lamp, const QColor& c) {
+    if (MainTrackPanel* p = panel()) p->setRowLamp(lamp, c);
+  };
+  th.setInstrumentCell = [panel](int row, const QString& name) {
+    if (MainTrackPanel* p = panel()) p->setInstrumentCell(row, name);
+  };
+  th.setSpeedLabel = [panel](const QString&) {
+    // The label always shows the factor the speed value gives.
+    if (MainTrackPanel* p = panel()) p->showSpeedFactor();
+  };
+  th.setSpeedBar = [panel](int v) {
+    if (MainTrackPanel* p = panel()) p->setSpeedBar(v);
+  };
+}

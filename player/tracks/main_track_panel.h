@@ -1,0 +1,98 @@
+#pragma once
+// The track panel of the main window: the panel's commands (TrackPanel) over the song port, its
+// grid and its controls (TrackPanelWidget) inside the window's Picture1, and what the panel asks
+// of the player (SongPanelHost): restarts through the window's transport, speed and channel
+// silencing on the song port, the keyboard window's focus.
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+#include "engine/song_scan.h"
+#include "engine/track_grid.h"
+#include "engine/track_panel.h"
+#include "engine/track_panel_host.h"
+#include "engine/track_panel_widget.h"
+#include "platform/midi_sink.h"
+
+class Midifile;
+class Techmod2;
+class TechPlay;
+struct TransportHooks;
+
+// The program's song port as the panel's port; follows the port that Techmod2 holds at each call,
+// so that a port made or replaced later is the one used. Without a port nothing is sent.
+class SongPortSink : public MidiEventSink {
+ public:
+  explicit SongPortSink(Techmod2& tm) : tm_(tm) {}
+  void queue(int64_t timeStampMs, uint8_t status, uint8_t data1, uint8_t data2, int32_t userValue) override;
+  void clearQueue() override;
+  void send(uint8_t status, uint8_t data1, uint8_t data2) override;
+  bool silencesMutedChannels() const override;
+  void setChannelMuted(int ch, bool muted) override;
+
+ private:
+  Techmod2& tm_;
+};
+
+class SongPanelHost : public TrackPanelHost {
+ public:
+  SongPanelHost(Techmod2& tm, TechPlay& window) : tm_(tm), win_(window) {}
+  void restart(double startMs) override;
+  void setSpeed(int value) override;
+  void setChannelMuted(int ch, bool muted) override;
+  void showInstrumentPicker(int row, int program) override;
+  void commitInstrumentPicker() override;
+  void focusKeyboard() override;
+
+  // The instrument picker, where the program has one.
+  std::function<void(int row, int program)> showPicker;
+  std::function<void()> commitPicker;
+
+ private:
+  Techmod2& tm_;
+  TechPlay& win_;
+};
+
+class MainTrackPanel : public QObject {
+  Q_OBJECT
+ public:
+  // The panel's controls go into `picture` (the window's Picture1), filling it.
+  MainTrackPanel(Techmod2& tm, TechPlay& window, QWidget* picture);
+  ~MainTrackPanel() override;
+
+  TrackPanel& panel() { return panel_; }
+  TrackGrid& grid() { return grid_; }
+  SongPanelHost& host() { return host_; }
+  TrackPanelWidget* widget() const { return widget_.data(); }
+
+  // A new song: SelectedRow and VolumeChannel cleared; unless `keep`, the buttons off and the
+  // grid emptied.
+  void prepareForSong(bool keep);
+  // The song scan of a loaded song, and after it the slider and the buttons as a scanned song
+  // leaves them; the time signature is shown. The result's texts and keyboard settings are for
+  // the lyrics and keyboard windows.
+  SongScanResult songScan(const Midifile& song);
+
+  // What the playback reports and the transport set.
+  int topRow() const { return grid_.TopRow; }
+  void setRowLamp(int lamp, const QColor& colour);
+  void setInstrumentCell(int row, const QString& instrument);
+  // The speed label shows the current speed factor; the speed bar takes `value`.
+  void showSpeedFactor();
+  void setSpeedBar(int value);
+
+ private:
+  Techmod2& tm_;
+  TechPlay& win_;
+  TrackGrid grid_;
+  SongPortSink sink_;
+  SongPanelHost host_;
+  TrackPanel panel_;
+  QPointer<TrackPanelWidget> widget_;
+};
+
+// Fills the transport's slots for the track panel of the window `window` returns (read at each
+// use): the song scan with its texts and keyboard settings, the panel's reset for a new song, its
+// opening and closing, the row lamps, the instrument column and the speed controls.
+void Join_Track_Panel(TransportHooks& hooks, std::function<TechPlay*()> window);

@@ -1,0 +1,27 @@
+#pragma once
+// The transport rig with the main window's track panel joined to its transport, in track mode.
+#include <QTableWidget>
+#include <optional>
+
+#include "engine/track_panel_widget.h"
+#include "player/tracks/main_track_panel.h"
+#include "transport_rig.h"
+
+namespace transporttest {
+
+struct PanelRig : Rig {
+  SongTextDelivery texts;
+  std::optional<StoredKeyboardSettings> keyboard;
+  PanelRig() {
+    Join_Track_Panel(t->hooks(), [this] { return win.get(); });
+    t->hooks().showSongTexts = [this](const SongTextDelivery& d) { texts = d; };
+    t->hooks().applyKeyboardSettings = [this](const StoredKeyboardSettings& k) { keyboard = k; };
+    tm.EditMode = true;
+  }
+  TrackPanelWidget& widget() { return *win->trackPanel()->widget(); }
+  QTableWidget& grid() { return *widget().grid(); }
+  // A click on a grid cell, as the user makes it (row 1 is the first channel row).
+  void click(int row, int col) { emit grid().cellClicked(row - 1, col); }
+};
+
+}  // namespace transporttest

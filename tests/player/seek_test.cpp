@@ -1,0 +1,220 @@
+// Seeking with the position slider on the three back ends, the clock during a drag, and commands
+// that arrive while the queue is being rebuilt.
+#include <QMouseEvent>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "support/smf_builder.h"
+#include "transport_rig.h"
+
+using namespace transporttest;
+
+namespace {
+const QColor kGreen(0, 0xFF, 0), kLightGrey(0xE0, 0xE0, 0xE0), kDarkGrey(0x80, 0x80, 0x80);
+
+// Eight notes, 60 to 67, half a second each on channel 1: 4000 ms.
+QString eightNotes(Rig& r, const QString& name = "seek.mid") {
+  qvtest::TrackBytes t;
+  t.program(0, 1, 0);
+  for (int i = 0; i < 8; ++i) t.on(0, 1, 60 + i).off(480, 1, 60 + i);
+  t.end();
+  const QString p = writeBytes(qvtest::tempPath(name), qvtest::song(1, 480, {t}));
+  r.mp().durations[p] = 4.0;
+  return p;
+}
+
+std::vector<int> noteOns(Rig& r) {
+  std::vector<int> out;
+  for (const RecordedMidi& m : r.devices->log())
+    if ((m.status & 0xF0) == 0x90 && m.data2 > 0) out.push_back(m.data1);
+  return out;
+}
+
+void drag(Rig& r, int from, int to) {
+  QSlider* s = r.win->Slider1();
+  s->setValue(from);
+  r.t->Slider1_MouseDown();
+  s->setValue(to);
+  r.t->Slider1_MouseUp();
+}
+
+void expectPlayingLook(Rig& r) {
+  EXPECT_FALSE(r.tm.Paused);
+  EXPECT_FALSE(r.tm.OutputStopped);
+  EXPECT_TRUE(r.win->Timer1.isActive());
+  EXPECT_FALSE(r.win->Timer2.isActive() || r.win->Timer3.isActive());
+  EXPECT_EQ(r.lamp("shpPlay"), kGreen);
+  EXPECT_EQ(r.lamp("shpPause"), kLightGrey);
+  EXPECT_EQ(r.lamp("shpStop"), kLightGrey);
+  EXPECT_FALSE(r.enabled("cmdPlay"));
+  EXPECT_TRUE(r.enabled("CmdPause") && r.enabled("cmdStop"));
+}
+}  // namespace
+
+TEST(Seek, ReleaseSeeksWhenTheThumbMovedAHundredthOfItsNewValue) {
+  struct Case { int from, to; bool seeks; };
+  for (const Case& c : {Case{500, 504, false}, Case{500, 505, false}, Case{500, 495, true}, Case{300, 0, true},
+                        Case{0, 400, true}, Case{0, 0, false}, Case{700, 700, false}})
+    EXPECT_EQ(Seek_Wanted(c.from, c.to), c.seeks) << c.from << " -> " << c.to;
+}
+
+TEST(Seek, APausedSongPlaysOnFromTheNewPlace) {
+  Rig r;
+  r.tm.EditMode = true;
+  std::vector<int> greyed;
+  r.t->hooks().setRowLamp = [&](int i, const QColor& c) {
+    if (c == kDarkGrey) greyed.push_back(i);
+  };
+  ASSERT_TRUE(r.t->Open_Media_File(eightNotes(r), "", 0, false));
+  r.runSongTo(600);
+  r.t->CmdPause_Click();
+  ASSERT_TRUE(r.tm.Paused);
+  const int max = r.win->Slider1()->maximum();
+  greyed.clear();
+  r.devices->clearLog();
+  drag(r, max / 8, max / 2);
+  EXPECT_NEAR(r.tm.StartPointMs, 2000, 1);  // the slider's fraction of the song
+  EXPECT_NEAR(r.tm.PlayPosition, 2000, 1);
+  EXPECT_EQ(r.port().state(), MidiOutput::Playing);
+  EXPECT_EQ(greyed.size(), 7u);
+  EXPECT_EQ(r.tm.DragStartValue, 0);
+  expectPlayingLook(r);
+  r.devices->clearLog();
+  r.runSongTo(r.clock.nowNs() / 1e6 + 2400, false);
+  EXPECT_EQ(noteOns(r), (std::vector<int>{64, 65, 66, 67}));
+}
+
+TEST(Seek, ADragFromTheStartOfAStoppedSongSeeksAndTheClockLeavesTheHeldThumbAlone) {
+  Rig r;
+  r.tm.EditMode = true;
+  r.tm.AutoPlay = false;
+  ASSERT_TRUE(r.t->Open_Media_File(eightNotes(r), "", 0, false));
+  QSlider* s = r.win->Slider1();
+  const int max = s->maximum();
+  // Held: the clock neither moves the thumb nor rewrites the elapsed time.
+  s->setValue(0);
+  r.t->Slider1_MouseDown();
+  s->setValue(max / 4);
+  r.t->Slider1_Scroll(max / 4);
+  const QString shown = r.text("LabRun");
+  r.tm.PlayPosition = 300;
+  r.t->Timer1_Timer();
+  EXPECT_EQ(s->value(), max / 4);
+  EXPECT_EQ(r.text("LabRun"), shown);
+  s->setValue(max / 2);
+  r.t->Slider1_MouseUp();  // began at 0, and seeks all the same
+  EXPECT_EQ(r.port().state(), MidiOutput::Playing);
+  EXPECT_NEAR(r.tm.StartPointMs, 2000, 1);
+  expectPlayingLook(r);
+  // Released: the clock takes the thumb again.
+  r.tm.PlayPosition = 3000;
+  r.t->LastTickMs = 3000;
+  r.t->Timer1_Timer();
+  EXPECT_NEAR(s->value(), 3100 / r.tm.SliderStepMs, 1);
+  // The slider's own mouse press and release make a drag as well.
+  r.t->cmdStop_Click();
+  ASSERT_EQ(s->value(), 0);
+  const QPoint at(s->width() * 3 / 4, s->height() / 2);
+  QMouseEvent press(QEvent::MouseButtonPress, at, s->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, s->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QCoreApplication::sendEvent(s, &press);
+  EXPECT_TRUE(r.t->SliderHeld);
+  QCoreApplication::sendEvent(s, &release);
+  EXPECT_FALSE(r.t->SliderHeld);
+  EXPECT_GT(s->value(), 0);
+  EXPECT_EQ(r.port().state(), MidiOutput::Playing);
+  // A release without a press before it, or one too close to where it began, changes nothing.
+  r.t->Slider1_MouseUp();
+  const double start = r.tm.StartPointMs;
+  drag(r, 1000, 1005);
+  EXPECT_EQ(r.tm.StartPointMs, start);
+}
+
+TEST(Seek, TheMediaPlayerAndTheMciControlTakeTheSliderAsSteps) {
+  {
+    Rig r;
+    r.tm.AutoPlay = false;
+    const QString p = writeBytes(qvtest::tempPath("seek.mp3"), "x");
+    r.mp().durations[p] = 60;  // 3 ms a step
+    ASSERT_TRUE(r.t->Open_Media_File(p, "", 0, false));
+    ASSERT_EQ(r.tm.SliderStepMs, 3);
+    drag(r, 0, 1000);
+    EXPECT_DOUBLE_EQ(r.mp().CurrentPosition(), 3.0);
+    EXPECT_EQ(r.mp().PlayState(), MediaPlayer::Playing);
+    expectPlayingLook(r);
+  }
+  {
+    Rig r;
+    r.tm.AutoPlay = false;
+    r.mci().disc = FakeCdDrive::withTracks({178000, 29000});  // track 2 starts 180000 ms into the disc
+    ASSERT_TRUE(r.t->Open_Media_File("CD 2", "", 0, false));
+    ASSERT_EQ(r.tm.SliderStepMs, 1);
+    drag(r, 100, 5000);
+    EXPECT_EQ(r.mci().calls.last(), "play from 185000");
+    expectPlayingLook(r);
+  }
+  {
+    Rig r;
+    r.tm.NoMediaPlayer = true;
+    const QString p = writeBytes(qvtest::tempPath("seek.wav"), "x");
+    r.mci().fileLengths[p] = 20000;
+    ASSERT_TRUE(r.t->Open_Media_File(p, "", 0, false));
+    drag(r, 100, 9000);
+    EXPECT_EQ(r.mci().calls.last(), "play from 9000");
+    // A medium that will not play on stays stopped, and the user is told.
+    r.mci().failPlay = true;
+    drag(r, 9000, 2000);
+    EXPECT_TRUE(r.tm.OutputStopped);
+    EXPECT_TRUE(r.enabled("cmdPlay"));
+    ASSERT_FALSE(r.boxes->shown.empty());
+    EXPECT_TRUE(r.boxes->shown.back().text.contains(p));
+  }
+}
+
+TEST(Seek, CommandsArrivingWhileTheQueueIsRebuiltAreIgnored) {
+  Rig r;
+  r.tm.EditMode = true;
+  const QString song = eightNotes(r);
+  const QString other = eightNotes(r, "other.mid");
+  ASSERT_TRUE(r.t->Open_Media_File(song, "", 0, false));
+  r.runSongTo(600);
+  QSlider* s = r.win->Slider1();
+  const int max = s->maximum();
+  int arrived = 0;
+  // What a user could click while the restart waits in the event loop.
+  auto reenter = [&] {
+    ++arrived;
+    EXPECT_TRUE(r.t->busy());
+    r.t->cmdStop_Click();
+    r.t->CmdPause_Click();
+    r.t->Slider1_MouseDown();
+    s->setValue(max / 8);
+    r.t->Slider1_MouseUp();
+    r.tm.TracksModified = true;
+    r.t->cmdApply_Click();
+    EXPECT_FALSE(r.t->Open_Media_File(other, "", 0, false));
+    r.win->cmdTracks_Click();
+    r.t->Timer1_Timer();
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    QTimer::singleShot(0, r.win.get(), reenter);
+    if (pass == 0) {
+      drag(r, max / 8, max / 2);  // a seek
+    } else {
+      s->setValue(max / 2);
+      r.tm.TracksModified = true;
+      r.t->cmdApply_Click();  // an Apply
+    }
+    EXPECT_EQ(arrived, pass + 1);
+    EXPECT_FALSE(r.t->busy());
+    EXPECT_EQ(r.tm.CurrentFile, song);
+    EXPECT_TRUE(r.tm.EditMode);
+    EXPECT_NEAR(r.tm.StartPointMs, 2000, 1);
+    EXPECT_EQ(r.port().state(), MidiOutput::Playing);
+    expectPlayingLook(r);
+    r.devices->clearLog();
+    r.runSongTo(r.clock.nowNs() / 1e6 + 2400, false);
+    EXPECT_EQ(noteOns(r), (std::vector<int>{64, 65, 66, 67})) << pass;
+  }
+}

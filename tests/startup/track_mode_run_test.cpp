@@ -1,0 +1,60 @@
+// The whole program in track mode: a song opened from the running program fills the main
+// window's track panel, and the Tracks button hands it to the media player and back.
+#include <QAbstractButton>
+#include <QFile>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+#include "app/startup/startup.h"
+#include "app/techmod2.h"
+#include "player/mainwindow/techplay.h"
+#include "support/smf_builder.h"
+#include "support/test_env.h"
+
+TEST(ProgramRun, InTrackModeASongFillsTheMainWindowsTrackPanel) {
+  qvtest::TrackBytes t;
+  t.meta(0, 3, "Melody").program(0, 1, 40).program(0, 2, 0);
+  for (int i = 0; i < 8; ++i) t.on(0, 1, 60 + i).off(240, 1, 60 + i);
+  t.end();
+  const QString song = qvtest::tempPath("run/tracks.mid");
+  {
+    QFile f(song);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(qvtest::song(1, 480, {t}));
+  }
+  Techmod2 tm;
+  tm.settings = std::make_unique<MemorySettingsStore>();
+  tm.messageBoxes = std::make_unique<FakeMessageBoxes>();
+  tm.programEnd = std::make_unique<FakeProgramEnd>();
+  tm.instanceLock = std::make_unique<FakeInstanceLock>();
+  tm.SaveSetting("UserDef", "Language", "EN");
+  tm.SaveSetting("Linked", "MID", "-1");
+  tm.SaveSetting("UserDef", "ShowTips", "0");
+  tm.SaveSetting("UserDef", "SWEDIT", "-1");
+  StartupHooks hooks;
+  Wire_Startup_Hooks(tm, hooks);
+  Main(tm, {}, hooks);
+  TechPlay& w = *Program_Windows().main;
+  ASSERT_TRUE(tm.EditMode);
+  ASSERT_TRUE(hooks.openMediaFile);
+  hooks.openMediaFile(song, QString(), 0, false);
+
+  EXPECT_EQ(tm.MediaKind, "MID");
+  EXPECT_TRUE(tm.TrackPanelShown);
+  EXPECT_EQ(w.geometryTw().width(), 11850);
+  EXPECT_FALSE(w.Picture1()->isHidden());
+  ASSERT_EQ(w.TrackGrid()->rowCount(), 2);
+  EXPECT_EQ(w.TrackGrid()->item(0, 1)->text(), "1. Melody");
+  EXPECT_EQ(w.TrackGrid()->item(0, 3)->text(), "Violin");
+
+  w.button("cmdTracks")->click();
+  EXPECT_FALSE(tm.EditMode);
+  EXPECT_EQ(tm.MediaKind, "MPL");
+  EXPECT_EQ(w.geometryTw().width(), 5355);
+  EXPECT_TRUE(w.Picture1()->isHidden());
+  w.button("cmdTracks")->click();
+  EXPECT_TRUE(tm.TrackPanelShown);
+  EXPECT_EQ(w.TrackGrid()->rowCount(), 2);  // kept from the earlier time in track mode
+  w.cmdStop_Click();
+  Release_Windows();
+}
