@@ -1,4 +1,6 @@
-// Opening a 500,000-event song until it is ready to play, and the restart from the middle of it.
+// Opening a 500,000-event song until it is ready to play, and from the middle of it the restarts:
+// Apply (the button and the track panel's command) and a seek with the position slider. Each
+// restart stops the song port, queues every track again from the new place and starts it.
 #include <QApplication>
 #include <QFile>
 #include <QSlider>
@@ -12,6 +14,7 @@
 #include "platform/midi_out.h"
 #include "player/mainwindow/techplay.h"
 #include "player/media/media_hosts.h"
+#include "player/tracks/main_track_panel.h"
 #include "player/transport/player_transport.h"
 #include "song_generator.h"
 
@@ -45,6 +48,7 @@ struct Player {
     static_cast<FakeMediaPlayer*>(hosts.MediaPlayer1.get())->durations[song] = 600.0;
     win = std::make_unique<TechPlay>(tm);
     t = new PlayerTransport(tm, *win, hosts);
+    Join_Track_Panel(t->hooks(), [this] { return win.get(); });
   }
   ~Player() { win.reset(); }
 };
@@ -81,10 +85,47 @@ void ApplyFromTheMiddle(benchmark::State& state) {
   }
   state.counters["queued"] = double(p.tm.SongPort->queuedCount());
 }
+void SeekToTheMiddle(benchmark::State& state) {
+  Player& p = player();
+  if (!p.t->Open_Media_File(p.song, "", 0, false)) state.SkipWithError("the song did not open");
+  QSlider* s = p.win->Slider1();
+  int i = 0;
+  for (auto _ : state) {
+    // Back and forth about the middle, always far enough to seek.
+    s->setValue(s->maximum() / 4);
+    p.t->Slider1_MouseDown();
+    s->setValue(s->maximum() / 2 + (i++ % 2) * (s->maximum() / 10));
+    p.t->Slider1_MouseUp();
+    if (p.tm.SongPort->state() != MidiOutput::Playing) state.SkipWithError("the song did not play on");
+    state.PauseTiming();
+    p.devices->clearLog();
+    state.ResumeTiming();
+  }
+  state.counters["queued"] = double(p.tm.SongPort->queuedCount());
+}
+
+void ApplyFromTheMiddleThroughThePanel(benchmark::State& state) {
+  Player& p = player();
+  if (!p.t->Open_Media_File(p.song, "", 0, false)) state.SkipWithError("the song did not open");
+  QSlider* s = p.win->Slider1();
+  TrackPanel& panel = p.win->trackPanel()->panel();
+  for (auto _ : state) {
+    p.tm.TracksModified = true;
+    s->setValue(s->maximum() / 2);
+    if (!panel.apply(s->value(), s->maximum())) state.SkipWithError("nothing was applied");
+    if (p.tm.SongPort->state() != MidiOutput::Playing) state.SkipWithError("the song did not restart");
+    state.PauseTiming();
+    p.devices->clearLog();
+    state.ResumeTiming();
+  }
+  state.counters["queued"] = double(p.tm.SongPort->queuedCount());
+}
 }  // namespace
 
 BENCHMARK(OpenSongUntilReady)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(ApplyFromTheMiddle)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(SeekToTheMiddle)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(ApplyFromTheMiddleThroughThePanel)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

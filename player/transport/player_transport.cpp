@@ -179,6 +179,17 @@ void PlayerTransport::setLamps(const QColor& play, const QColor& pause, const QC
   win_.setLamp("shpStop", stop);
 }
 
+// After a restart or a seek: playing, with the lamps, latches and buttons as after Play.
+void PlayerTransport::showPlaying() {
+  stopTimer(2);
+  stopTimer(3);
+  setLamps(kGreen, kLightGrey, kLightGrey);
+  setLatch(1, 2, 2);
+  win_.control("cmdPlay")->setEnabled(false);
+  win_.control("CmdPause")->setEnabled(true);
+  win_.control("cmdStop")->setEnabled(true);
+}
+
 void PlayerTransport::greyRowLamps() {
   for (int i = 0; i < 7; ++i) {
     if (hooks().setRowLamp)
@@ -986,13 +997,7 @@ void PlayerTransport::seekTo(int value) {
   yield();
   win_.Timer1.setInterval(kClockMs);
   win_.Timer1.start();
-  stopTimer(2);
-  stopTimer(3);
-  setLamps(kGreen, kLightGrey, kLightGrey);
-  setLatch(1, 2, 2);
-  win_.control("cmdPlay")->setEnabled(false);
-  win_.control("CmdPause")->setEnabled(true);
-  win_.control("cmdStop")->setEnabled(true);
+  showPlaying();
   focusKeyboard();
 }
 
@@ -1134,13 +1139,7 @@ bool PlayerTransport::restartFrom(double startMs, bool seek) {
   win_.Timer1.setInterval(kClockMs);
   win_.Timer1.start();
   yield();
-  stopTimer(2);
-  stopTimer(3);
-  setLamps(kGreen, kLightGrey, kLightGrey);
-  setLatch(1, 2, 2);
-  win_.control("cmdPlay")->setEnabled(false);
-  win_.control("CmdPause")->setEnabled(true);
-  win_.control("cmdStop")->setEnabled(true);
+  showPlaying();
   yield();
   focusKeyboard();
   return true;

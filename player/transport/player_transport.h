@@ -161,6 +161,7 @@ class PlayerTransport : public QObject {
   bool usesMci() const;
   void setLatch(int play, int pause, int stop);
   void setLamps(const QColor& play, const QColor& pause, const QColor& stop);
+  void showPlaying();
   void greyRowLamps();
   void stopTimer(int n);
   void endMedium(EndAction a);
