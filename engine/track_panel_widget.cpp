@@ -31,7 +31,9 @@ QString gridStyle(bool finished) {
   }
   return QStringLiteral(
       "QTableWidget { background: black; color: #ffff80; gridline-color: #ffff80; border: none; }"
-      "QHeaderView::section { background: black; color: #ffff80; border: 1px outset #ffff80; }");
+      "QHeaderView::section { background: black; color: #ffff80; border: 1px outset #ffff80; }"
+      // The designed columns are narrow: a two-digit channel needs the whole cell.
+      "QTableWidget::item { padding: 0px; }");
 }
 
 QLabel* makeLabel(QWidget* parent, QRect r, bool valueBox) {
@@ -96,6 +98,7 @@ TrackPanelWidget::TrackPanelWidget(TrackPanel& panel, QWidget* parent) : QWidget
   grid_ = new QTableWidget(0, TrackGrid::kColumns, this);
   grid_->setGeometry(rectPx(120, 90, 4575, 2120));
   grid_->setFont(QFont(QStringLiteral("Arial"), 8));
+  grid_->setTextElideMode(Qt::ElideNone);
   grid_->verticalHeader()->hide();
   grid_->verticalHeader()->setMinimumSectionSize(1);
   grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
