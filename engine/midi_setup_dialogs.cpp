@@ -38,6 +38,19 @@ QString tip(Techmod2& tm, bool on, int number, const char* english) {
 }
 
 // Esc and Alt+F4 close a device dialog without a change.
+// Both device dialogs: modal, 930 twips high, on a raised back panel that holds their controls.
+QFrame* modalPanel(QDialog* d, const char* name, int widthTw) {
+  d->setObjectName(QLatin1String(name));
+  d->setModal(true);
+  d->setFixedSize(twips::sizePx(widthTw, 930));
+  auto* back = new QFrame(d);
+  back->setObjectName(QStringLiteral("SSPanBack"));
+  back->setFrameShape(QFrame::Panel);
+  back->setFrameShadow(QFrame::Raised);
+  back->setGeometry(d->rect());
+  return back;
+}
+
 bool isCloseKey(QKeyEvent* e) {
   return e->key() == Qt::Key_Escape || (e->key() == Qt::Key_F4 && (e->modifiers() & Qt::AltModifier));
 }
@@ -99,14 +112,7 @@ bool Keyboard_Device_Ok(Techmod2& tm, int outIndex, int inIndex, const KeyboardD
 
 MIDISetupPlay::MIDISetupPlay(Techmod2& tm, std::function<void()> enableApply, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::Tool), tm_(tm), enableApply_(std::move(enableApply)) {
-  setObjectName(QStringLiteral("MIDISetupPlay"));
-  setModal(true);
-  setFixedSize(twips::sizePx(3660, 930));
-  auto* back = new QFrame(this);
-  back->setObjectName(QStringLiteral("SSPanBack"));
-  back->setFrameShape(QFrame::Panel);
-  back->setFrameShadow(QFrame::Raised);
-  back->setGeometry(rect());
+  QFrame* back = modalPanel(this, "MIDISetupPlay", 3660);
   const bool tips = tm.TooltipsOn;
   ComboMidiOut = list(back, "ComboMidiOut", QStringLiteral(" MIDI Out Device"),
                       tip(tm, tips, 11220, "Output Device to open"), 120);
@@ -147,14 +153,7 @@ bool MIDISetupPlay::eventFilter(QObject* o, QEvent* e) {
 
 MIDISetupForm::MIDISetupForm(Techmod2& tm, KeyboardDeviceHooks hooks, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::Tool), tm_(tm), hooks_(std::move(hooks)) {
-  setObjectName(QStringLiteral("MIDISetupForm"));
-  setModal(true);
-  setFixedSize(twips::sizePx(5940, 930));
-  auto* back = new QFrame(this);
-  back->setObjectName(QStringLiteral("SSPanBack"));
-  back->setFrameShape(QFrame::Panel);
-  back->setFrameShadow(QFrame::Raised);
-  back->setGeometry(rect());
+  QFrame* back = modalPanel(this, "MIDISetupForm", 5940);
   const bool tips = tm.TooltipsOn;
   ComboMidiIn = list(back, "ComboMidiIn", QStringLiteral("MIDI In Device"), tip(tm, tips, 11210, "Input Device to open"),
                      120);

@@ -32,9 +32,7 @@ struct Fixture {
   Fixture() {
     tm.settings = std::make_unique<MemorySettingsStore>();
     tm.messageBoxes = std::make_unique<FakeMessageBoxes>();
-    auto e = std::make_unique<FakeProgramEnd>();
-    end = e.get();
-    tm.programEnd = std::move(e);
+    end = qvtest::installFake<FakeProgramEnd>(tm.programEnd);
     tm.instanceLock = std::make_unique<FakeInstanceLock>();
   }
   MainWindowHooks hooks() {

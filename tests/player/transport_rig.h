@@ -46,12 +46,8 @@ struct Rig {
 
   explicit Rig(std::unique_ptr<MediaHosts> h = nullptr) {
     tm.settings = std::make_unique<MemorySettingsStore>();
-    auto b = std::make_unique<ScriptedBoxes>();
-    boxes = b.get();
-    tm.messageBoxes = std::move(b);
-    auto e = std::make_unique<FakeProgramEnd>();
-    end = e.get();
-    tm.programEnd = std::move(e);
+    boxes = qvtest::installFake<ScriptedBoxes>(tm.messageBoxes);
+    end = qvtest::installFake<FakeProgramEnd>(tm.programEnd);
     devices = std::make_shared<FakeMidiOutDevices>(QStringList{QStringLiteral("Fake Synth")}, &clock);
     MidiOutput::Options o;
     o.devices = devices;

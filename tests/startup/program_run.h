@@ -5,6 +5,7 @@
 
 #include "app/startup/startup.h"
 #include "app/techmod2.h"
+#include "support/test_env.h"
 
 struct WholeProgram {
   Techmod2 tm;
@@ -14,9 +15,7 @@ struct WholeProgram {
   WholeProgram() {
     tm.settings = std::make_unique<MemorySettingsStore>();
     tm.messageBoxes = std::make_unique<FakeMessageBoxes>();
-    auto e = std::make_unique<FakeProgramEnd>();
-    end = e.get();
-    tm.programEnd = std::move(e);
+    end = qvtest::installFake<FakeProgramEnd>(tm.programEnd);
     tm.instanceLock = std::make_unique<FakeInstanceLock>();
     tm.SaveSetting("UserDef", "Language", "EN");
     tm.SaveSetting("Linked", "MID", "-1");

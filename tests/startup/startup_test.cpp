@@ -36,15 +36,9 @@ struct StartRun {
     auto s = std::make_unique<MemorySettingsStore>();
     store = s.get();
     tm.settings = std::move(s);
-    auto b = std::make_unique<FakeMessageBoxes>();
-    boxes = b.get();
-    tm.messageBoxes = std::move(b);
-    auto e = std::make_unique<FakeProgramEnd>();
-    end = e.get();
-    tm.programEnd = std::move(e);
-    auto l = std::make_unique<FakeInstanceLock>();
-    lock = l.get();
-    tm.instanceLock = std::move(l);
+    boxes = qvtest::installFake<FakeMessageBoxes>(tm.messageBoxes);
+    end = qvtest::installFake<FakeProgramEnd>(tm.programEnd);
+    lock = qvtest::installFake<FakeInstanceLock>(tm.instanceLock);
     tm.SaveSetting("UserDef", "Language", "EN");
     tm.SaveSetting("Linked", "MID", "-1");
     tm.SaveSetting("UserDef", "ShowTips", "0");

@@ -1,7 +1,17 @@
 #pragma once
 #include <QString>
+#include <memory>
 
 namespace qvtest {
+// Puts a fresh T into `slot` (a unique_ptr of one of its bases) and returns it, so that the test
+// can go on scripting the fake it handed over.
+template <class T, class Slot>
+T* installFake(Slot& slot) {
+  auto p = std::make_unique<T>();
+  T* raw = p.get();
+  slot = std::move(p);
+  return raw;
+}
 // The per-test temporary home: XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_RUNTIME_DIR point below it,
 // so that no test reads or writes the user's own settings. Fresh for every test.
 QString tempRoot();
