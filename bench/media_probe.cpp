@@ -10,6 +10,7 @@
 
 #include "platform/id3_tag.h"
 #include "platform/media_player.h"
+#include "qt_benchmark_main.h"
 
 namespace {
 constexpr int kFiles = 200;
@@ -99,9 +100,5 @@ BENCHMARK(BM_Ffprobe)->Unit(benchmark::kMillisecond)->Iterations(1);
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return RunQtBenchmarks<QCoreApplication>(argc, argv);
 }

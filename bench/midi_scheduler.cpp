@@ -12,6 +12,7 @@
 
 #include "platform/midi_out.h"
 #include "platform/midi_synth.h"
+#include "qt_benchmark_main.h"
 
 namespace {
 
@@ -177,9 +178,5 @@ BENCHMARK(BM_Scheduler_FluidSynth_Plain)->Iterations(1)->Unit(benchmark::kMillis
 
 int main(int argc, char** argv) {
   setenv("QUAVERMOOR_SYNTH_DRIVER", "null", 0);
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return RunQtBenchmarks<QCoreApplication>(argc, argv);
 }

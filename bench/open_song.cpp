@@ -17,6 +17,7 @@
 #include "player/tracks/main_track_panel.h"
 #include "player/transport/player_transport.h"
 #include "song_generator.h"
+#include "qt_benchmark_main.h"
 
 namespace {
 struct Player {
@@ -128,10 +129,5 @@ BENCHMARK(SeekToTheMiddle)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(ApplyFromTheMiddleThroughThePanel)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return RunQtBenchmarks<QApplication>(argc, argv);
 }

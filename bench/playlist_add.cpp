@@ -8,6 +8,7 @@
 #include "app/techmod2.h"
 #include "playlist/playlist_model.h"
 #include "playlist/playlist_ops.h"
+#include "qt_benchmark_main.h"
 
 namespace {
 QByteArray wavBytes() {
@@ -58,9 +59,5 @@ void BM_Add1000(benchmark::State& state) {
 BENCHMARK(BM_Add1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return RunQtBenchmarks<QCoreApplication>(argc, argv);
 }

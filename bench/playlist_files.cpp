@@ -10,6 +10,7 @@
 #include "playlist/playlist_line.h"
 #include "playlist/playlist_model.h"
 #include "playlist/playlist_ops.h"
+#include "qt_benchmark_main.h"
 
 namespace {
 constexpr int kEntries = 10000;
@@ -95,9 +96,5 @@ BENCHMARK(BM_Parse)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Renumber)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return RunQtBenchmarks<QCoreApplication>(argc, argv);
 }
