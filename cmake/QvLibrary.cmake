@@ -1,9 +1,9 @@
-# qv_folder_library(NAME DEPS...): a static library of every .cpp in the current folder and its subfolders.
+# qv_folder_library(NAME DEPS...): a static library of every .cpp in the current folder and its subfolders
+# (less the files named in QV_LIBRARY_EXCLUDE, full paths).
 function(qv_folder_library name)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  if(name STREQUAL "qv_app")
-    # The executable's entry and the start-up library sit below app/ but stand above every other folder.
-    list(FILTER srcs EXCLUDE REGEX "/app/(main|startup)/")
+  if(QV_LIBRARY_EXCLUDE)
+    list(REMOVE_ITEM srcs ${QV_LIBRARY_EXCLUDE})
   endif()
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})

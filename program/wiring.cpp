@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <memory>
 
-#include "app/startup/startup.h"
+#include "program/startup.h"
 #include "app/techmod2.h"
 #include "engine/midi_device_choice.h"
 #include "platform/media_player.h"

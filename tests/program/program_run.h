@@ -3,7 +3,7 @@
 // message boxes, program end and instance lock, and the real wiring of every part.
 #include <memory>
 
-#include "app/startup/startup.h"
+#include "program/startup.h"
 #include "app/techmod2.h"
 #include "support/test_env.h"
 

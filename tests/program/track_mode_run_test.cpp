@@ -5,7 +5,7 @@
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
-#include "app/startup/startup.h"
+#include "program/startup.h"
 #include "app/techmod2.h"
 #include "player/mainwindow/techplay.h"
 #include "support/smf_builder.h"

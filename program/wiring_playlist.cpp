@@ -1,7 +1,7 @@
 // Where the playlist joins the start-up, the main window and the transport.
 #include <memory>
 
-#include "app/startup/startup.h"
+#include "program/startup.h"
 #include "app/techmod2.h"
 #include "player/mainwindow/techplay.h"
 #include "player/transport/player_transport.h"

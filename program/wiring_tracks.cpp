@@ -1,5 +1,5 @@
 // Where the main window's track panel joins the transport.
-#include "app/startup/startup.h"
+#include "program/startup.h"
 #include "app/techmod2.h"
 #include "player/mainwindow/techplay.h"
 #include "player/tracks/main_track_panel.h"

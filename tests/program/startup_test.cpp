@@ -8,7 +8,7 @@
 #include <QSettings>
 #include <gtest/gtest.h>
 
-#include "app/startup/startup.h"
+#include "program/startup.h"
 #include "app/techmod2.h"
 #include "player/mainwindow/frm_dummy.h"
 #include "player/mainwindow/techplay.h"

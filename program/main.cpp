@@ -1,6 +1,6 @@
 #include <QApplication>
 
-#include "app/startup/startup.h"
+#include "program/startup.h"
 #include "app/techmod2.h"
 
 int main(int argc, char** argv) {
