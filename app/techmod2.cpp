@@ -5,10 +5,6 @@
 
 #include "app/shared_procs.h"
 
-namespace {
-Techmod2* g_current = nullptr;
-}
-
 Techmod2::Techmod2()
     : settings(std::make_unique<IniSettingsStore>()), messageBoxes(std::make_unique<QtMessageBoxes>()),
       programEnd(std::make_unique<QtProgramEnd>()),
@@ -17,20 +13,9 @@ Techmod2::Techmod2()
       printDialogs(std::make_unique<QtPrintDialogs>()),
       shellOpener(std::make_unique<QtShellOpener>()),
       mixer(std::make_unique<ProcessMixerLauncher>()),
-      topmost(std::make_unique<QtWindowTopmost>()) {
-  g_current = this;
-}
+      topmost(std::make_unique<QtWindowTopmost>()) {}
 
-Techmod2::~Techmod2() {
-  if (g_current == this) g_current = nullptr;
-}
-
-Techmod2& Techmod2::instance() {
-  Q_ASSERT(g_current);
-  return *g_current;
-}
-
-bool Techmod2::hasInstance() { return g_current != nullptr; }
+Techmod2::~Techmod2() = default;
 
 QString Techmod2::GetSetting(const QString& section, const QString& key, const QString& def) const {
   return settings->read(section, key, def);

@@ -29,10 +29,6 @@ class Techmod2 {
   Techmod2(const Techmod2&) = delete;
   Techmod2& operator=(const Techmod2&) = delete;
 
-  // The instance that windows reach; set by the constructor, cleared by the destructor.
-  static Techmod2& instance();
-  static bool hasInstance();
-
   // --- services (adapters) ---
   std::unique_ptr<SettingsStore> settings;
   std::unique_ptr<MessageBoxes> messageBoxes;

@@ -24,20 +24,11 @@ bool isNumber(const QString& s, int* value) {
 
 }  // namespace
 
-namespace {
-TrackPanel* g_current = nullptr;
-}
 
 TrackPanel::TrackPanel(Techmod2& tm, TrackGrid& grid, MidiEventSink& port, TrackPanelHost& host)
-    : tm_(tm), grid_(grid), port_(port), host_(host) {
-  g_current = this;
-}
+    : tm_(tm), grid_(grid), port_(port), host_(host) {}
 
-TrackPanel::~TrackPanel() {
-  if (g_current == this) g_current = nullptr;
-}
-
-TrackPanel* TrackPanel::current() { return g_current; }
+TrackPanel::~TrackPanel() = default;
 
 // --- messages --------------------------------------------------------------------------------
 
@@ -379,17 +370,11 @@ int FunctionKeyNumber(int qtKey, int lastKey) {
   return n >= 1 && n <= std::min(lastKey, 16) ? n : 0;
 }
 
-void Select_Track_Row(Techmod2& tm, int n, int shift, bool fromPicker) {
-  TrackPanel* panel = TrackPanel::current();
-  if (!panel || &panel->techmod() != &tm) return;
-  panel->selectTrackRow(n, shift > 0, fromPicker);
-}
-
-bool Track_Row_Key(Techmod2& tm, int qtKey, bool anyModifier, int lastKey, bool mainWindow, bool fromPicker) {
-  if (!tm.TrackPanelShown) return false;
+bool Track_Row_Key(TrackPanel* panel, int qtKey, bool anyModifier, int lastKey, bool mainWindow, bool fromPicker) {
+  if (!panel || !panel->techmod().TrackPanelShown) return false;
   const int n = FunctionKeyNumber(qtKey, lastKey);
   if (n == 0) return false;
   if (mainWindow && n == 1 && anyModifier) return false;
-  Select_Track_Row(tm, n, anyModifier ? 1 : 0, fromPicker);
+  panel->selectTrackRow(n, anyModifier, fromPicker);
   return true;
 }

@@ -49,10 +49,6 @@ class TrackPanel {
   TrackPanel(const TrackPanel&) = delete;
   TrackPanel& operator=(const TrackPanel&) = delete;
 
-  // The panel of the run (the last one made that still exists), for the function keys of every
-  // window; null when there is none.
-  static TrackPanel* current();
-
   // Called once after every command, also one run from outside the panel's window (function
   // keys, the instrument picker), so that the window can mirror the new state.
   void setChangeListener(std::function<void()> listener) { listener_ = std::move(listener); }
@@ -146,13 +142,9 @@ class TrackPanel {
 // keyboard window).
 int FunctionKeyNumber(int qtKey, int lastKey = 16);
 
-// A function key from any window while the track panel is open: row n (n + 12 with `shift`
-// above 0) of the current panel switches on or off and is selected. `fromPicker` first applies
-// the instrument picker's selection.
-void Select_Track_Row(Techmod2& tm, int n, int shift, bool fromPicker);
-
-// The function keys as every window passes them on: while tm.TrackPanelShown, F1..F`lastKey`
-// select rows through Select_Track_Row (in the main window F1 only without a modifier, since
-// Alt+F1 opens help there). True when the key was used.
-bool Track_Row_Key(Techmod2& tm, int qtKey, bool anyModifier, int lastKey, bool mainWindow,
+// The function keys as every window passes them on to the program's panel (null: none): while
+// the track panel is shown, F1..F`lastKey` select row n (n + 12 with any modifier), which
+// switches on or off (in the main window F1 only without a modifier, since Alt+F1 opens help
+// there). `fromPicker` first applies the instrument picker's selection. True when the key was used.
+bool Track_Row_Key(TrackPanel* panel, int qtKey, bool anyModifier, int lastKey, bool mainWindow,
                    bool fromPicker = false);

@@ -3,7 +3,9 @@
 // application owns it (Techmod2::Playlist), so it outlives the playlist window: a window closed
 // while a load or an add is running only stops that run.
 #include <QAbstractListModel>
+#include <QPointer>
 #include <QStringList>
+#include <QWidget>
 #include <functional>
 #include <memory>
 
@@ -65,6 +67,9 @@ class PlaylistModel : public QAbstractListModel {
   std::function<float()> random;
   // Folder of bare names given to the line builder; empty means the process's current folder.
   QString currentFolder;
+
+  // The playlist window while it is loaded (shown or hidden); null while it is closed.
+  QPointer<QWidget> window;
 
   // Tells views to refresh buttons and the move bar.
   void notifyState() { emit stateChanged(); }

@@ -77,7 +77,7 @@ void Connect_Playlist_Buttons(Techmod2& tm, TechPlay& main) {
 }
 
 void Wire_Playlist_Main_Hooks(Techmod2& tm, MainWindowHooks& hooks) {
-  hooks.playlistWindow = [] { return static_cast<QWidget*>(TechPLL::instance()); };
+  hooks.playlistWindow = [&tm] { return static_cast<QWidget*>(TechPLL::instance(tm)); };
   hooks.playlistLineCount = [&tm] { return Playlist_Line_Count(tm); };
   hooks.savePlaylistRegistry = [&tm] { Save_Playlist_Registry(tm); };
 }

@@ -23,8 +23,6 @@
 #include "playlist/playlist_ops.h"
 
 namespace {
-QPointer<TechPLL> g_window;
-
 constexpr int kWidth = 5355, kHeight = 3360;
 constexpr int kRolledWidth = 1830, kRolledHeight = 300;
 
@@ -55,11 +53,12 @@ QPoint Unroll_Position(QPoint p, QSize full, QSize s) {
   return {x, y};
 }
 
-TechPLL* TechPLL::instance() { return g_window.data(); }
+TechPLL* TechPLL::instance(Techmod2& tm) { return qobject_cast<TechPLL*>(Playlist_Of(tm).window.data()); }
 
 TechPLL* TechPLL::open(Techmod2& tm) {
-  if (!g_window) g_window = new TechPLL(tm);
-  return g_window;
+  PlaylistModel& m = Playlist_Of(tm);
+  if (!m.window) m.window = new TechPLL(tm);
+  return instance(tm);
 }
 
 TechPLL::TechPLL(Techmod2& tm) : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), tm_(tm) {
@@ -147,7 +146,7 @@ TechPLL::TechPLL(Techmod2& tm) : QWidget(nullptr, Qt::Tool | Qt::FramelessWindow
   connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(tm_, this); });
   connect(cmdLoad, &QPushButton::clicked, this, [this] {
     cmdLoad_Click(tm_, this);
-    if (!Return_Focus(tm_) && g_window) VScroll1->setFocus();
+    if (!Return_Focus(tm_) && instance(tm_) == this) VScroll1->setFocus();
   });
   connect(cmdBar, &QToolButton::clicked, this, &TechPLL::Form_DblClick);
   connect(cmdExit, &QToolButton::clicked, this, &TechPLL::cmdExit_Click);
@@ -168,6 +167,11 @@ TechPLL::TechPLL(Techmod2& tm) : QWidget(nullptr, Qt::Tool | Qt::FramelessWindow
     if (!syncing_) VScroll1_Change(tm_, v);
   });
   connect(&m, &PlaylistModel::stateChanged, this, &TechPLL::syncState);
+  // A window still loaded when its list goes has nothing left to store into.
+  connect(&m, &QObject::destroyed, this, [this] {
+    unloaded_ = true;
+    deleteLater();
+  });
   connect(&m, &PlaylistModel::selectionChanged, this, &TechPLL::syncSelection);
 
   // Every key reaches the window before the control that has the focus.
@@ -183,7 +187,7 @@ TechPLL::TechPLL(Techmod2& tm) : QWidget(nullptr, Qt::Tool | Qt::FramelessWindow
 }
 
 TechPLL::~TechPLL() {
-  if (!unloaded_ && Techmod2::hasInstance() && &Techmod2::instance() == &tm_) {
+  if (!unloaded_) {
     unloaded_ = true;
     Playlist_Unload(tm_);
   }
@@ -503,7 +507,7 @@ void cmdPlayList_Click(Techmod2& tm) {
   if (tm.PlaylistShown) {
     tm.PlaylistShown = false;
     host.showPlaylistButtons(false, false);
-    if (TechPLL* w = TechPLL::instance()) w->unloadWindow();
+    if (TechPLL* w = TechPLL::instance(tm)) w->unloadWindow();
     host.showPlaylistButtons(false, true);
     Return_Focus(tm);
     return;
@@ -532,7 +536,7 @@ void cmdPlayList_Click(Techmod2& tm) {
 }
 
 void Playlist_Follow_Main(Techmod2& tm, QWidget* mainWindow) {
-  TechPLL* w = TechPLL::instance();
+  TechPLL* w = TechPLL::instance(tm);
   if (!w || !mainWindow || !tm.PlaylistShown || tm.PlaylistDetached || tm.CompactMode) return;
   const QRect g = mainWindow->geometry();
   w->move(g.x(), twips::toPx(twips::fromPx(g.y() + g.height()) + 60));

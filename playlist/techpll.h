@@ -20,8 +20,8 @@ class Techmod2;
 class TechPLL : public QWidget {
   Q_OBJECT
  public:
-  // The shown or hidden window, null while it is closed.
-  static TechPLL* instance();
+  // The shown or hidden window of `tm`'s playlist, null while it is closed.
+  static TechPLL* instance(Techmod2& tm);
   // The window, made (and its list loaded) when it is closed.
   static TechPLL* open(Techmod2& tm);
   ~TechPLL() override;

@@ -64,10 +64,10 @@ void Wire_Playlist(Techmod2& tm, StartupHooks& hooks) {
     Ensure_Playlist_Loaded(tm);
     Playlist_Of(tm).clear();
   };
-  th.refreshPlaylist = [] {
-    if (TechPLL* w = TechPLL::instance()) w->update();
+  th.refreshPlaylist = [&tm] {
+    if (TechPLL* w = TechPLL::instance(tm)) w->update();
   };
-  th.enablePlaylist = [](bool on) {
-    if (TechPLL* w = TechPLL::instance()) w->setEnabled(on);
+  th.enablePlaylist = [&tm](bool on) {
+    if (TechPLL* w = TechPLL::instance(tm)) w->setEnabled(on);
   };
 }

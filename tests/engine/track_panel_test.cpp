@@ -265,18 +265,17 @@ TEST(TrackPanel, FunctionKeysFromAnyWindowReachTheCurrentPanel) {
   int changes = 0;
   f.panel.setChangeListener([&] { ++changes; });
   f.tm.TrackPanelShown = false;
-  EXPECT_FALSE(Track_Row_Key(f.tm, Qt::Key_F2, false, 16, true));
+  EXPECT_FALSE(Track_Row_Key(&f.panel, Qt::Key_F2, false, 16, true));
   f.tm.TrackPanelShown = true;
-  EXPECT_TRUE(Track_Row_Key(f.tm, Qt::Key_F2, false, 16, true));
+  EXPECT_TRUE(Track_Row_Key(&f.panel, Qt::Key_F2, false, 16, true));
   EXPECT_EQ(f.tm.SelectedRow, 2);
   EXPECT_EQ(f.grid.row(2).onMark, "");
   EXPECT_EQ(changes, 1);  // one notice per command, however many handlers ran inside it
-  EXPECT_FALSE(Track_Row_Key(f.tm, Qt::Key_F1, true, 16, true));  // Alt+F1 is help there
-  EXPECT_FALSE(Track_Row_Key(f.tm, Qt::Key_F13, false, 12, false));
-  EXPECT_TRUE(Track_Row_Key(f.tm, Qt::Key_F1, true, 12, false));  // row 13 does not exist
+  EXPECT_FALSE(Track_Row_Key(&f.panel, Qt::Key_F1, true, 16, true));  // Alt+F1 is help there
+  EXPECT_FALSE(Track_Row_Key(&f.panel, Qt::Key_F13, false, 12, false));
+  EXPECT_TRUE(Track_Row_Key(&f.panel, Qt::Key_F1, true, 12, false));  // row 13 does not exist
   EXPECT_EQ(f.tm.SelectedRow, 2);
-  Techmod2 other;
-  Select_Track_Row(other, 1, 0, false);  // another program state has no panel
+  EXPECT_FALSE(Track_Row_Key(nullptr, Qt::Key_F1, false, 16, false));  // a program without a panel
   EXPECT_EQ(f.tm.SelectedRow, 2);
 }
 

@@ -36,11 +36,11 @@ class WindowTest : public PlaylistTest {
     model().loaded = false;
   }
   void TearDown() override {
-    if (TechPLL* w = TechPLL::instance()) delete w;
+    if (TechPLL* w = TechPLL::instance(tm)) delete w;
   }
   TechPLL* openWindow() {
     cmdPlayList_Click(tm);
-    return TechPLL::instance();
+    return TechPLL::instance(tm);
   }
 };
 
@@ -67,7 +67,7 @@ TEST_F(WindowTest, ClosingStoresTheListAndEndsTheWindowButNotTheModel) {
   Aggiungi_Playlist(tm, "/m/a.mp3", " 1'00\"", "");
   w->cmdExit_Click();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_EQ(TechPLL::instance(), nullptr);
+  EXPECT_EQ(TechPLL::instance(tm), nullptr);
   EXPECT_FALSE(tm.PlaylistShown);
   EXPECT_TRUE(tm.PlaylistSaved);
   EXPECT_FALSE(wh.latched);
@@ -172,7 +172,7 @@ TEST_F(WindowTest, ClosingTheWindowDuringALoadStopsTheLoadSafely) {
   struct ClosingHost : WindowHost {
     void yield() override {
       if (Playlist_Of(*tm).reading && Playlist_Of(*tm).count() == 2)
-        if (TechPLL* w = TechPLL::instance()) w->cmdExit_Click();
+        if (TechPLL* w = TechPLL::instance(*tm)) w->cmdExit_Click();
     }
   } closing;
   closing.tm = &tm;
@@ -187,7 +187,7 @@ TEST_F(WindowTest, ClosingTheWindowDuringALoadStopsTheLoadSafely) {
   TechPLL* w = openWindow();
   w->cmdLoad->click();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_EQ(TechPLL::instance(), nullptr);
+  EXPECT_EQ(TechPLL::instance(tm), nullptr);
   EXPECT_EQ(model().count(), 0);
   EXPECT_FALSE(model().reading);
   EXPECT_TRUE(tm.PlaylistSaved);  // what had been read when it closed was stored
