@@ -15,6 +15,7 @@
 #include "player/mainwindow/techplay.h"
 #include "player/media/media_hosts.h"
 #include "player/tracks/main_track_panel.h"
+#include "engine/song_engine.h"
 #include "player/transport/player_transport.h"
 #include "song_generator.h"
 #include "qt_benchmark_main.h"
@@ -27,6 +28,7 @@ struct Player {
   std::shared_ptr<FakeMidiOutDevices> devices = std::make_shared<FakeMidiOutDevices>();
   ManualMidiClock clock;
   MediaHosts hosts = MediaHosts::createFakes();
+  SongEngine engine{tm};
   std::unique_ptr<TechPlay> win;
   PlayerTransport* t = nullptr;
 
@@ -48,8 +50,8 @@ struct Player {
     tm.AutoPlay = false;
     static_cast<FakeMediaPlayer*>(hosts.MediaPlayer1.get())->durations[song] = 600.0;
     win = std::make_unique<TechPlay>(tm);
-    t = new PlayerTransport(tm, *win, hosts);
-    Join_Track_Panel(t->hooks(), [this] { return win.get(); });
+    t = new PlayerTransport(tm, *win, hosts, engine);
+    t->setTracks(win->trackPanel());
   }
   ~Player() { win.reset(); }
 };

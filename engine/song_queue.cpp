@@ -149,14 +149,23 @@ void SongQueue::Risetta_Tracce() {
   }
 }
 
-void SongQueue::QueueAllTracks(bool fromStartPoint) {
+void SongQueue::queueSong(const Request& r) {
   ensureMap();
-  const bool var = fromStartPoint || tm_.StartPointMs > 0;
-  for (int t = 1; t <= song_.TrackCount(); ++t) {
-    if (var)
-      QueueTrackVar(t);
-    else
-      QueueTrack(t);
+  if (r.tracks) {
+    for (int t = 1; t <= song_.TrackCount(); ++t) {
+      if (r.withChanges)
+        QueueTrackVar(t);
+      else
+        QueueTrack(t);
+      if (r.yieldEveryTracks > 0 && t % r.yieldEveryTracks == 0 && yieldBetweenTracks) yieldBetweenTracks();
+    }
   }
-  Risetta_Tracce();
+  if (r.prelude) queuePrelude();
+}
+
+void SongQueue::QueueAllTracks(bool fromStartPoint) {
+  Request r;
+  r.withChanges = fromStartPoint || tm_.StartPointMs > 0;
+  r.prelude = true;
+  queueSong(r);
 }

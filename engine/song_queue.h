@@ -5,7 +5,7 @@
 //
 // A pass: BuildTempoMap (once per opened song; the whole map before any track), then for every
 // track QueueTrack (from the beginning) or QueueTrackVar (from StartPointMs, with the channel
-// changes applied), then Risetta_Tracce; QueueAllTracks does it in that order.
+// changes applied), then the prelude (queuePrelude); queueSong is that loop, the only one.
 //
 // Only channel messages reach the port: meta and system exclusive events are never sent, every
 // status is 0x80..0xEF and every data byte 0..127. A switched-off channel stays silent: a port
@@ -27,6 +27,21 @@ class SongQueue {
 
   // Lets the event loop run; called at the start and end of each track's queueing. Empty: never.
   std::function<void()> yieldOnce;
+  // Lets the event loop run after every `yieldEveryTracks` tracks of queueSong. Empty: never.
+  std::function<void()> yieldBetweenTracks;
+
+  // One pass over the song.
+  struct Request {
+    bool tracks = true;        // queue the song's tracks (false: the prelude alone)
+    bool withChanges = false;  // QueueTrackVar (from StartPointMs, with the channel changes), else QueueTrack
+    bool prelude = false;      // then the messages that set each channel up before the events (queuePrelude)
+    int yieldEveryTracks = 0;  // 0: no yield between tracks
+  };
+  // The queue loop: the tempo map when none exists, every track as `r` says, then the prelude.
+  void queueSong(const Request& r);
+  // The messages that must sound before the events from StartPointMs, so that every channel is as
+  // the song and the user's changes have it there: the one place where they are made.
+  void queuePrelude() { Risetta_Tracce(); }
 
   // Makes sure tm.TempoMap holds the Set Tempo events of `track`. The first call on an empty map
   // (the open procedure empties it for each song) builds the whole map from every track, so a
@@ -48,7 +63,7 @@ class SongQueue {
   void Risetta_Tracce();
 
   // Every track (QueueTrackVar when `fromStartPoint` or StartPointMs > 0, else QueueTrack), then
-  // Risetta_Tracce. Builds the tempo map first when none exists.
+  // the prelude: queueSong with those choices.
   void QueueAllTracks(bool fromStartPoint = false);
 
   // Messages queued by this object so far.

@@ -68,11 +68,6 @@ QString numberOf(const QString& line) {
   return p < 0 ? line : line.left(p);
 }
 
-bool hasEmptyLength(const QString& line) {
-  const QString f = line.mid(40, 6).trimmed();
-  return f == QStringLiteral("0'00\"") || f == QStringLiteral("-- -");
-}
-
 std::optional<qint64> lengthMsOf(const QString& line) {
   if (line.size() < 46 || line.at(45) != '"') return std::nullopt;
   // digits ' two digits " ending in column 46

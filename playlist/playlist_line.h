@@ -24,9 +24,6 @@ QString numberOf(const QString& line);
 // Lines without ". " or too short to hold a length are given back unchanged.
 QString renumber(const QString& line, int number);
 
-// The stored copy drops entries whose length shows 0'00" or the missing-file mark.
-bool hasEmptyLength(const QString& line);
-
 // Minutes and seconds of the length text on the line, when it holds one (3'05" -> 185000 ms).
 std::optional<qint64> lengthMsOf(const QString& line);
 

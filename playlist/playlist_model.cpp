@@ -26,6 +26,7 @@ QString PlaylistModel::pathAt(int i) const { return PlaylistLine::pathOf(line(i)
 void PlaylistModel::append(const QString& line) {
   beginInsertRows(QModelIndex(), count(), count());
   lines_.append(line);
+  ++changes_;
   endInsertRows();
 }
 
@@ -33,17 +34,20 @@ void PlaylistModel::appendMany(const QStringList& more) {
   if (more.isEmpty()) return;
   beginInsertRows(QModelIndex(), count(), count() + int(more.size()) - 1);
   lines_.append(more);
+  ++changes_;
   endInsertRows();
 }
 
 void PlaylistModel::setLine(int i, const QString& line) {
   if (i < 0 || i >= count() || lines_.at(i) == line) return;
   lines_[i] = line;
+  ++changes_;
   emit dataChanged(index(i), index(i));
 }
 
 void PlaylistModel::setLines(const QStringList& lines) {
   beginResetModel();
+  if (lines_ != lines) ++changes_;
   lines_ = lines;
   selected_ = -1;
   ++generation_;
@@ -55,6 +59,7 @@ void PlaylistModel::removeAt(int i) {
   if (i < 0 || i >= count()) return;
   beginRemoveRows(QModelIndex(), i, i);
   lines_.removeAt(i);
+  ++changes_;
   endRemoveRows();
   if (selected_ == i) {
     selected_ = -1;

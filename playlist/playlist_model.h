@@ -39,6 +39,14 @@ class PlaylistModel : public QAbstractListModel {
   // Changes whenever the list is emptied or replaced; an add run stops when it changed under it.
   quint64 generation() const { return generation_; }
 
+  // A start that only shows the command-line item leaves the stored copy as it was: from
+  // keepStoredCopy() until the list next changes, the copy is not written.
+  void keepStoredCopy() {
+    keptAt_ = changes_;
+    keeping_ = true;
+  }
+  bool storedCopyKept() const { return keeping_ && keptAt_ == changes_; }
+
   // The selected entry, -1 for none. Setting it here runs no click handling.
   int selected() const { return selected_; }
   void setSelected(int i);
@@ -82,6 +90,9 @@ class PlaylistModel : public QAbstractListModel {
   QStringList lines_;
   int selected_ = -1;
   quint64 generation_ = 0;
+  quint64 changes_ = 0;  // every change of the lines
+  quint64 keptAt_ = 0;
+  bool keeping_ = false;
   PlaylistHost* host_ = nullptr;
   std::shared_ptr<EntryLengthProbe> probe_;
 };

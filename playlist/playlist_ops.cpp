@@ -269,6 +269,7 @@ void Play_Next(Techmod2& tm) {
 namespace {
 void writeCopy(Techmod2& tm, bool closing) {
   PlaylistModel& m = Playlist_Of(tm);
+  if (m.storedCopyKept()) return;
   const int n = m.count();
   int k = tm.PlaylistSavedCount;
   if (k < n - 1) {
@@ -289,7 +290,6 @@ void Carica_Playlist(Techmod2& tm) {
   for (int i = 0; i < kStoredLimit; ++i) {
     const QString v = tm.GetSetting(kSection, key(i), QString());
     if (v.isEmpty()) break;
-    if (PlaylistLine::hasEmptyLength(v)) continue;
     kept << v;
   }
   m.appendMany(kept);
@@ -309,7 +309,7 @@ QStringList storedLines(Techmod2& tm) {
   for (int i = 0; i < kStoredLimit; ++i) {
     const QString v = tm.GetSetting(kSection, key(i), QString());
     if (v.isEmpty()) break;
-    if (!PlaylistLine::hasEmptyLength(v)) kept << v;
+    kept << v;
   }
   return kept;
 }

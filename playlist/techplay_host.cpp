@@ -4,7 +4,6 @@
 #include <QLabel>
 
 #include "app/techmod2.h"
-#include "player/mainwindow/main_window_hooks.h"
 #include "player/mainwindow/techplay.h"
 #include "playlist/playlist_ops.h"
 #include "playlist/techpll.h"
@@ -74,10 +73,4 @@ void Connect_Playlist_Buttons(Techmod2& tm, TechPlay& main) {
     QObject::connect(b, &QAbstractButton::clicked, &main, [&tm] { cmdRepeat_Click(tm); });
   if (auto* b = main.button(QStringLiteral("cmdShuffle")))
     QObject::connect(b, &QAbstractButton::clicked, &main, [&tm] { cmdShuffle_Click(tm); });
-}
-
-void Wire_Playlist_Main_Hooks(Techmod2& tm, MainWindowHooks& hooks) {
-  hooks.playlistWindow = [&tm] { return static_cast<QWidget*>(TechPLL::instance(tm)); };
-  hooks.playlistLineCount = [&tm] { return Playlist_Line_Count(tm); };
-  hooks.savePlaylistRegistry = [&tm] { Save_Playlist_Registry(tm); };
 }

@@ -8,7 +8,6 @@
 
 class TechPlay;
 class Techmod2;
-struct MainWindowHooks;
 
 class TechPlayPlaylistHost : public PlaylistHost {
  public:
@@ -40,5 +39,3 @@ class TechPlayPlaylistHost : public PlaylistHost {
 
 // Connects the main window's playlist, repeat and shuffle buttons to the playlist's commands.
 void Connect_Playlist_Buttons(Techmod2& tm, TechPlay& main);
-// Fills the main window's playlist slots: the open window, the line count, the shutdown copy.
-void Wire_Playlist_Main_Hooks(Techmod2& tm, MainWindowHooks& hooks);

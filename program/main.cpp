@@ -1,7 +1,7 @@
 #include <QApplication>
 
-#include "program/startup.h"
 #include "app/techmod2.h"
+#include "program/program.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -12,9 +12,9 @@ int main(int argc, char** argv) {
   int rc = 0;
   {
     Techmod2 tm;
-    Main(tm, app.arguments().mid(1));
+    Program program(tm);
+    program.start(app.arguments().mid(1));
     if (!tm.Ending) rc = app.exec();
-    Release_Windows();
   }
   return rc;
 }

@@ -51,29 +51,20 @@ void showCritical(Techmod2& tm, const QString& text) {
   if (tm.messageBoxes) tm.messageBoxes->show(r);
 }
 
-bool cursorBusy = false;
-void setBusy(bool on) {
-  if (on && !cursorBusy) QApplication::setOverrideCursor(Qt::WaitCursor);
-  if (!on && cursorBusy) QApplication::restoreOverrideCursor();
-  cursorBusy = on;
+void setBusy(ProgramWindows& w, bool on) {
+  if (on && !w.cursorBusy) QApplication::setOverrideCursor(Qt::WaitCursor);
+  if (!on && w.cursorBusy) QApplication::restoreOverrideCursor();
+  w.cursorBusy = on;
 }
 }  // namespace
 
-StartupHooks& Startup_Hooks() {
-  static StartupHooks h;
-  return h;
+void ProgramWindows::release() {
+  main.reset();
+  dummy.reset();
+  setBusy(*this, false);
 }
 
-ProgramWindows& Program_Windows() {
-  static ProgramWindows w;
-  return w;
-}
-
-void Release_Windows() {
-  ProgramWindows& w = Program_Windows();
-  w.main.reset();
-  w.dummy.reset();
-}
+ProgramWindows::~ProgramWindows() { release(); }
 
 CommandLineItem Classify_Command_Line(Techmod2& tm, const QString& commandLine) {
   CommandLineItem r;
@@ -147,15 +138,9 @@ CommandLineItem Classify_Command_Line(Techmod2& tm, const QString& commandLine) 
   return r;
 }
 
-void Main(Techmod2& tm, const QStringList& args) {
-  StartupHooks& hooks = Startup_Hooks();
-  Wire_Startup_Hooks(tm, hooks);
-  Main(tm, args, hooks);
-}
-
-void Main(Techmod2& tm, const QStringList& args, const StartupHooks& hooks) {
-  Release_Windows();
-  ProgramWindows& windows = Program_Windows();
+void Main(Techmod2& tm, const QStringList& args, StartupSteps& steps, ProgramWindows& windows) {
+  windows.release();
+  windows.endWanted = false;
 
   Init_Core(tm);  // folder, language (asked on a first run), message file, help paths, addresses
   tm.Starting = true;
@@ -168,18 +153,17 @@ void Main(Techmod2& tm, const QStringList& args, const StartupHooks& hooks) {
   const bool another = tm.instanceLock && tm.instanceLock->anotherInstanceRunning();
   if (another) Override_AutoPlay_For_Run(tm, false);
 
-  if (hooks.loadMediaPlayerHost) {
-    const MediaHostResult host_ = hooks.loadMediaPlayerHost();
-    if (host_ == MediaHostResult::Missing) {
-      tm.NoMediaPlayer = true;
-      showCritical(tm, tm.Msg(1001,
-                              "Attention ! Quavermoor requires Windows Media Player correcly installed. You can "
-                              "download Windows Media Player components from the Microsoft official Web site : ") +
-                           tm.CrLf + tm.CrLf +
-                           tm.GetSetting("UserDef", "MediaPlayerURL", "https://gstreamer.freedesktop.org/download/"));
-    } else if (host_ == MediaHostResult::NoSoundCard) {
-      End_Program(tm);
-    }
+  const MediaHostResult host_ = steps.loadMediaPlayerHost();
+  if (host_ == MediaHostResult::Missing) {
+    tm.NoMediaPlayer = true;
+    showCritical(tm, tm.Msg(1001,
+                            "Attention ! Quavermoor requires Windows Media Player correcly installed. You can "
+                            "download Windows Media Player components from the Microsoft official Web site : ") +
+                         tm.CrLf + tm.CrLf +
+                         tm.GetSetting("UserDef", "MediaPlayerURL", "https://gstreamer.freedesktop.org/download/"));
+  } else if (host_ == MediaHostResult::NoSoundCard) {
+    tm.Starting = false;
+    End_Program(tm, windows);
   }
   if (tm.Ending) return;
 
@@ -190,35 +174,37 @@ void Main(Techmod2& tm, const QStringList& args, const StartupHooks& hooks) {
     cl = CommandLineItem();
   }
 
-  MainWindowHooks mainHooks = hooks.mainWindow;
-  if (!mainHooks.endProgram) mainHooks.endProgram = [&tm] { End_Program(tm); };
-  windows.main = std::make_unique<TechPlay>(tm, mainHooks);
+  windows.main = std::make_unique<TechPlay>(tm, steps.mainWindowLinks());
   TechPlay& main = *windows.main;
   tm.MainWindow = &main;  // the window whose always-on-top state the dialogs bracket
   main.taskbarWindow = windows.dummy.get();
   windows.dummy->mainWindow = &main;
-  windows.dummy->playlistWindow = mainHooks.playlistWindow;
-  windows.dummy->keyboardWindow = mainHooks.keyboardWindow;
-  windows.dummy->lyricsWindow = mainHooks.lyricsWindow;
+  steps.mainWindowMade(main);
 
   auto bringUpCompanions = [&] {
-    if (hooks.openPlaylistWindow) hooks.openPlaylistWindow(main);
+    steps.openPlaylistWindow(main);
     if (!tm.NoMidiDevice) {
       if (tm.KeyboardAtStart) {
-        if (hooks.openKeyboardWindow) hooks.openKeyboardWindow(main);
+        steps.openKeyboardWindow(main);
       } else {
         main.control("cmdKey")->setEnabled(true);
         main.control("cmdKey2")->setEnabled(true);
       }
     }
+    // The main window has the focus at start, not the companion windows just shown.
+    main.activateWindow();
   };
   auto repeatOn = [&] {
-    if (hooks.repeatClick) {
-      hooks.repeatClick(main);
-    } else {
+    if (!steps.repeatClick(main)) {
       tm.RepeatOn = !tm.RepeatOn;
       main.setLamp("shpRep", tm.RepeatOn ? QColor(0xFF, 0, 0) : QColor(0xE0, 0xE0, 0xE0));
       main.button("cmdRepeat")->setChecked(tm.RepeatOn);
+    }
+  };
+  auto selectFirst = [&] {
+    try {
+      steps.selectPlaylistEntry(0);
+    } catch (...) {
     }
   };
 
@@ -226,18 +212,13 @@ void Main(Techmod2& tm, const QStringList& args, const StartupHooks& hooks) {
     // A1: a command-line start plays MIDI songs through the media player.
     tm.EditMode = false;
     tm.InfoShown = tm.GetSwitch("UserDef", "SWShowInfo", false);
-    setBusy(true);
+    setBusy(windows, true);
     tm.ChosenFile = cl.item;
     QString item = cl.item;
     if (cl.kind == CommandLineItem::CdDrive) {
-      if (hooks.loadCdTracks) hooks.loadCdTracks();
+      steps.loadCdTracks();
       item = QStringLiteral("CD 1");
-      if (hooks.selectPlaylistEntry) {
-        try {
-          hooks.selectPlaylistEntry(0);
-        } catch (...) {
-        }
-      }
+      selectFirst();
     }
     tm.AutoMode = QStringLiteral("AUTO");
     if (!another) Override_AutoPlay_For_Run(tm, true);
@@ -245,7 +226,7 @@ void Main(Techmod2& tm, const QStringList& args, const StartupHooks& hooks) {
 
     main.Form_Load();
     yieldOnce();
-    if (hooks.loadKeyboardHidden) hooks.loadKeyboardHidden();
+    steps.loadKeyboardHidden();
     main.show();
     if (tm.AlwaysOnTop) main.Top_Form();
     bringUpCompanions();
@@ -255,50 +236,53 @@ void Main(Techmod2& tm, const QStringList& args, const StartupHooks& hooks) {
       repeatOn();
     }
     if (cl.kind == CommandLineItem::Playlist) {
-      if (hooks.loadPlaylistFile) hooks.loadPlaylistFile(item, QString());
+      steps.loadPlaylistFile(item);
       tm.PlaylistMode = true;
       repeatOn();
     } else {
-      if (hooks.openMediaFile) hooks.openMediaFile(item, QStringLiteral("N"), 0.0, false);
+      steps.openMediaFile(item, QStringLiteral("N"), 0.0, false);
       yieldOnce();
-      if (tm.MediaKind != QLatin1String("CDA") && hooks.addToPlaylist) hooks.addToPlaylist(item);
-      if (cl.kind == CommandLineItem::CdTrack && hooks.addPlaylistEntry) {
+      if (tm.MediaKind != QLatin1String("CDA")) steps.addToPlaylist(item);
+      if (cl.kind == CommandLineItem::CdTrack) {
         const QLabel* tot = main.label("LabTot");
-        hooks.addPlaylistEntry(tm.CurrentFile.isEmpty() ? item : tm.CurrentFile, tot ? tot->text() : QString(),
-                               QString());
+        steps.addPlaylistEntry(tm.CurrentFile.isEmpty() ? item : tm.CurrentFile, tot ? tot->text() : QString());
       }
-      if (hooks.selectPlaylistEntry) {
-        try {
-          hooks.selectPlaylistEntry(0);
-        } catch (...) {
-        }
-      }
+      selectFirst();
     }
   } else {
     main.Form_Load();
     yieldOnce();
-    if (!tm.NoMidiDevice && hooks.loadKeyboardHidden) hooks.loadKeyboardHidden();
+    if (!tm.NoMidiDevice) steps.loadKeyboardHidden();
     main.show();
     yieldOnce();
     if (tm.AlwaysOnTop) main.Top_Form();
     bringUpCompanions();
-    if (tm.GetNumber("UserDef", "ShowTips", 1) != 0 && hooks.showTipOfDay) hooks.showTipOfDay();
-    if (tm.GetSetting("Linked", "MID", QString()).isEmpty() && hooks.showFileTypes) hooks.showFileTypes();
+    if (tm.GetNumber("UserDef", "ShowTips", 1) != 0) steps.showTipOfDay();
+    if (tm.GetSetting("Linked", "MID", QString()).isEmpty()) steps.showFileTypes();
   }
 
   yieldOnce();
-  if (tm.Ending) return;
   tm.Starting = false;
-  if (hooks.registerFileType)
-    hooks.registerFileType(QStringLiteral("PLL"), QStringLiteral("Quavermoor PlayList"), QStringLiteral("QVIcons.icl,7"));
+  steps.started(cl);
+  if (windows.endWanted) {
+    // The user closed the program while it started: it ends now that every window is whole.
+    windows.endWanted = false;
+    End_Program(tm, windows);
+  }
+  if (tm.Ending) return;
+  steps.registerFileType(QStringLiteral("PLL"), QStringLiteral("Quavermoor PlayList"), QStringLiteral("QVIcons.icl,7"));
   // The hourglass of a command-line start ends here on every path.
-  setBusy(false);
+  setBusy(windows, false);
 }
 
-void End_Program(Techmod2& tm) {
+void End_Program(Techmod2& tm, ProgramWindows& windows) {
   if (tm.Ending) return;
+  if (tm.Starting) {
+    windows.endWanted = true;
+    return;
+  }
   tm.Ending = true;
-  setBusy(false);
+  setBusy(windows, false);
   End_Core(tm);  // help window and its index file, settings made durable
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (!w->isWindow() || qobject_cast<QMenu*>(w)) continue;

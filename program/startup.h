@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "player/mainwindow/main_window_hooks.h"
+#include "player/mainwindow/main_window_links.h"
 
 class Techmod2;
 class TechPlay;
@@ -24,48 +24,50 @@ CommandLineItem Classify_Command_Line(Techmod2& tm, const QString& text);
 
 enum class MediaHostResult { Ready, Missing, NoSoundCard };
 
-// Steps of the start-up that need windows or procedures other parts provide. An unset slot skips
-// its step.
-struct StartupHooks {
-  MainWindowHooks mainWindow;  // handed to the main window
-  std::function<MediaHostResult()> loadMediaPlayerHost;  // NoSoundCard: the host showed its message
-  std::function<void()> loadKeyboardHidden;
-  std::function<void(TechPlay&)> openPlaylistWindow;  // the playlist button
-  std::function<void(TechPlay&)> openKeyboardWindow;  // the keyboard button
-  std::function<void(TechPlay&)> repeatClick;         // the repeat button
-  std::function<void()> loadCdTracks;
-  std::function<void(int)> selectPlaylistEntry;
-  std::function<void(const QString& file, const QString& flag)> loadPlaylistFile;
-  std::function<void(const QString& item, const QString& mode, double startMs, bool keep)> openMediaFile;
-  std::function<void(const QString& item)> addToPlaylist;
-  std::function<void(const QString& item, const QString& length, const QString& flag)> addPlaylistEntry;
-  std::function<void()> showTipOfDay;
-  std::function<void()> showFileTypes;
-  std::function<void(const QString& ext, const QString& description, const QString& icon)> registerFileType;
+// What the start-up asks of the parts of the program, step by step; the program implements it,
+// tests record it. Every default does nothing.
+class StartupSteps {
+ public:
+  virtual ~StartupSteps() = default;
+  virtual MediaHostResult loadMediaPlayerHost() { return MediaHostResult::Ready; }  // NoSoundCard: it said so
+  // The main window exists (not loaded yet): what joins it joins now.
+  virtual void mainWindowMade(TechPlay&) {}
+  virtual MainWindowLinks* mainWindowLinks() { return nullptr; }
+  virtual void loadKeyboardHidden() {}
+  virtual void openPlaylistWindow(TechPlay&) {}  // the playlist button
+  virtual void openKeyboardWindow(TechPlay&) {}  // the keyboard button
+  // The repeat button; false: the start-up switches repeat on the main window itself.
+  virtual bool repeatClick(TechPlay&) { return false; }
+  virtual void loadCdTracks() {}
+  virtual void selectPlaylistEntry(int) {}
+  virtual void loadPlaylistFile(const QString& /*file*/) {}
+  virtual void openMediaFile(const QString& /*item*/, const QString& /*mode*/, double /*startMs*/, bool /*keep*/) {}
+  virtual void addToPlaylist(const QString& /*item*/) {}
+  virtual void addPlaylistEntry(const QString& /*item*/, const QString& /*length*/) {}
+  virtual void showTipOfDay() {}
+  virtual void showFileTypes() {}
+  virtual void registerFileType(const QString& /*ext*/, const QString& /*description*/, const QString& /*icon*/) {}
+  // The start is over (the program may still end at once, when a close came meanwhile).
+  virtual void started(const CommandLineItem&) {}
 };
-// The hooks the program starts with; Wire_Startup_Hooks (wiring.cpp) fills them in before Main runs.
-StartupHooks& Startup_Hooks();
-void Wire_Startup_Hooks(Techmod2& tm, StartupHooks& hooks);
 
-// The windows that live for the whole run.
+// The windows that live for the whole run, and the state of one start and end.
 struct ProgramWindows {
   std::unique_ptr<frmDummy> dummy;
   std::unique_ptr<TechPlay> main;
+  bool cursorBusy = false;  // the hourglass of a command-line start
+  bool endWanted = false;   // a close came while the program started: it ends once the start is done
+  // Destroys the windows of the run (after the event loop, or between tests).
+  void release();
+  ~ProgramWindows();
 };
-ProgramWindows& Program_Windows();
-// Destroys the windows of the run (after the event loop, or between tests).
-void Release_Windows();
 
-// The program's data folder, ending with "/".
-
-
-// Starts the program: state, windows, and the command-line item. The first form wires the program's
-// hooks first. `args` is the command line
+// Starts the program: state, windows, and the command-line item. `args` is the command line
 // without the program name. Returns when start-up is done (the caller runs the event loop unless
-// tm.Ending is set).
-void Main(Techmod2& tm, const QStringList& args);
-void Main(Techmod2& tm, const QStringList& args, const StartupHooks& hooks);
+// tm.Ending is set). Nothing of it lets a close end the program half-way: a close that arrives
+// while it runs ends the program once the start is done.
+void Main(Techmod2& tm, const QStringList& args, StartupSteps& steps, ProgramWindows& windows);
 
 // The orderly end: deletes the help index, closes every window (each one's unload runs), lets
-// events through and ends the process. Runs once.
-void End_Program(Techmod2& tm);
+// events through and ends the process. Runs once; during the start it waits for the start's end.
+void End_Program(Techmod2& tm, ProgramWindows& windows);

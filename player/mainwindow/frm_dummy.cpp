@@ -33,13 +33,15 @@ void frmDummy::Form_Resize() {
   if (tm_.HiddenByMinimise) {
     tm_.HiddenByMinimise = false;
     if (mainWindow) mainWindow->show();
-    auto showIf = [](bool flag, const std::function<QWidget*()>& get) {
-      if (!flag || !get) return;
-      if (QWidget* w = get()) w->show();
+    auto showIf = [](bool flag, QWidget* w) {
+      if (flag && w) w->show();
     };
-    showIf(tm_.PlaylistShown, playlistWindow);
-    showIf(tm_.KeyboardShown, keyboardWindow);
-    showIf(tm_.InfoShown, lyricsWindow);
+    if (mainWindow) {
+      const MainWindowLinks& links = mainWindow->links();
+      showIf(tm_.PlaylistShown, links.playlistWindow());
+      showIf(tm_.KeyboardShown, links.keyboardWindow());
+      showIf(tm_.InfoShown, links.lyricsWindow());
+    }
     QCoreApplication::processEvents();
     if (!tm_.CurrentFile.isEmpty() && mainWindow) {
       const QLabel* title = mainWindow->label("LabMIDI");

@@ -14,9 +14,8 @@ class frmDummy : public QWidget {
  public:
   explicit frmDummy(Techmod2& tm, QWidget* parent = nullptr);
 
+  // The main window; its links name the companion windows to bring back.
   QPointer<TechPlay> mainWindow;
-  // Companion windows, nullptr while not loaded.
-  std::function<QWidget*()> playlistWindow, keyboardWindow, lyricsWindow;
 
   void Form_Load();
   void Form_Resize();

@@ -62,8 +62,15 @@ QString transportText(const QString& n) {
 }
 }  // namespace
 
-TechPlay::TechPlay(Techmod2& tm, MainWindowHooks h, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), hooks(std::move(h)), tm_(tm) {
+namespace {
+MainWindowLinks& noLinks() {
+  static MainWindowLinks none;
+  return none;
+}
+}  // namespace
+
+TechPlay::TechPlay(Techmod2& tm, MainWindowLinks* links, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), tm_(tm), links_(links ? links : &noLinks()) {
   setObjectName("TechPlay");
   setAttribute(Qt::WA_DeleteOnClose, false);
   QFont f("Arial");
@@ -344,15 +351,14 @@ void TechPlay::fitCaptions() {
   }
 }
 
-QWidget* TechPlay::companion(const std::function<QWidget*()>& get) const { return get ? get() : nullptr; }
 
 void TechPlay::showCompanionsByFlags() {
   if (tm_.PlaylistShown)
-    if (QWidget* w = companion(hooks.playlistWindow)) w->show();
+    if (QWidget* w = links_->playlistWindow()) w->show();
   if (tm_.InfoShown)
-    if (QWidget* w = companion(hooks.lyricsWindow)) w->show();
+    if (QWidget* w = links_->lyricsWindow()) w->show();
   if (tm_.KeyboardShown)
-    if (QWidget* w = companion(hooks.keyboardWindow)) w->show();
+    if (QWidget* w = links_->keyboardWindow()) w->show();
 }
 
 // ---------------------------------------------------------------- layouts
@@ -370,13 +376,8 @@ void TechPlay::Form_DblClick() {
   }
   applyLayout();
   Form_Resize();
-  if (r.dockKeyboard && hooks.dockKeyboard) hooks.dockKeyboard();
-  if (r.prepareTracks) {
-    if (hooks.prepareTracks)
-      hooks.prepareTracks();
-    else
-      PreparaTracks();
-  }
+  if (r.dockKeyboard) links_->dockKeyboard();
+  if (r.prepareTracks) PreparaTracks();
 }
 
 // ---------------------------------------------------------------- track panel
@@ -388,9 +389,9 @@ void TechPlay::PreparaTracks() {
     if (layout_.centreIfOffScreen(screenTw())) {
       // The docked windows keep their places beside the moved window; their tops stay.
       if (tm_.PlaylistShown)
-        if (QWidget* p = companion(hooks.playlistWindow)) p->move(twips::toPx(layout_.left), p->y());
+        if (QWidget* p = links_->playlistWindow()) p->move(twips::toPx(layout_.left), p->y());
       if (tm_.InfoShown)
-        if (QWidget* l = companion(hooks.lyricsWindow);
+        if (QWidget* l = links_->lyricsWindow();
             l && !(l->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
           l->move(twips::toPx(layout_.left + MainLayout::kWideWidth - twips::fromPx(l->width())), l->y());
     }
@@ -437,7 +438,7 @@ void TechPlay::cmdTracks_Click() {
 void TechPlay::Form_Resize() {
   if (inResize_) return;
   inResize_ = true;
-  if (hooks.unloadInstrumentPicker) hooks.unloadInstrumentPicker();
+  links_->unloadInstrumentPicker();
   if (!isMinimized()) {
     layout_.width = layout_.resizeWidth(tm_.MediaKind);
     tm_.Starting = false;
@@ -456,7 +457,7 @@ void TechPlay::Form_Resize() {
 // ---------------------------------------------------------------- drag
 
 void TechPlay::Punto_Inizio(double x, double y) {
-  if (hooks.unloadInstrumentPicker) hooks.unloadInstrumentPicker();
+  links_->unloadInstrumentPicker();
   drag_.begin(QPointF(x, y), QPoint(layout_.left, layout_.top));
   if (!cursorSet_) {
     QApplication::setOverrideCursor(Qt::SizeAllCursor);
@@ -467,8 +468,8 @@ void TechPlay::Punto_Inizio(double x, double y) {
 void TechPlay::Punto_Fine(double x, double y) {
   if (auto place = drag_.end(QPointF(x, y), QSize(layout_.width, layout_.height), screenTw())) {
     moveTw(*place);
-    QWidget* playlist = companion(hooks.playlistWindow);
-    QWidget* lyrics = companion(hooks.lyricsWindow);
+    QWidget* playlist = links_->playlistWindow();
+    QWidget* lyrics = links_->lyricsWindow();
     const DockedPlaces d =
         Docked_Followers(geometryTw(), layout_.compact, tm_.PlaylistShown && playlist, tm_.PlaylistDetached,
                          tm_.InfoShown && lyrics, tm_.InfoDetached, lyrics ? twips::fromPx(lyrics->width()) : 0);
@@ -537,7 +538,7 @@ bool TechPlay::eventFilter(QObject* watched, QEvent* event) {
       for (const QUrl& u : de->mimeData()->urls())
         if (u.isLocalFile()) files << u.toLocalFile();
       de->acceptProposedAction();
-      if (!files.isEmpty() && hooks.dropFiles) hooks.dropFiles(files);
+      if (!files.isEmpty()) links_->dropFiles(files);
       return true;
     }
     default:
@@ -599,8 +600,8 @@ void TechPlay::Form_Load() {
   action("OptPlay")->setChecked(tm_.AutoPlay);
   action("Opttop")->setChecked(tm_.AlwaysOnTop);
   action("optKey")->setChecked(tm_.KeyboardAtStart);
-  if (hooks.loadFavouritesMenu) hooks.loadFavouritesMenu();
-  if (hooks.loadRecentMenu) hooks.loadRecentMenu();
+  links_->loadFavouritesMenu();
+  links_->loadRecentMenu();
   yieldOnce();
   setEnabled(false);
 
@@ -613,9 +614,9 @@ void TechPlay::Form_Load() {
 
   if (tracks_) tracks_->widget()->resetColumnWidths();
 
-  if (!tm_.NoMediaPlayer && hooks.mediaPlayerSettings) hooks.mediaPlayerSettings();
-  if (hooks.scanMidiDevices) hooks.scanMidiDevices();
-  if (hooks.openKeyboardPorts) hooks.openKeyboardPorts();
+  if (!tm_.NoMediaPlayer) links_->mediaPlayerSettings();
+  links_->scanMidiDevices();
+  links_->openKeyboardPorts();
   tm_.PlaylistMode = false;
 
   for (const char* n : {"cmdKey", "cmdKey2", "CmdNote", "cmdPlay", "Slider1", "CmdPause", "cmdStop", "cmdTracks"})
@@ -657,10 +658,9 @@ void TechPlay::Form_Unload() {
   restoreCursor();
   // Each step stands alone: a back end that fails to stop must not keep the settings from being
   // stored or the program from ending.
-  auto step = [](const std::function<void()>& f) {
-    if (!f) return;
+  auto step = [this](void (MainWindowLinks::*f)()) {
     try {
-      f();
+      (links_->*f)();
     } catch (...) {
     }
   };
@@ -669,34 +669,31 @@ void TechPlay::Form_Unload() {
   if (!tm_.OutputStopped) {
     Timer1.stop();
     tm_.OutputStopped = true;
-    const bool loaded = hooks.songLoaded && hooks.songLoaded();
-    if (loaded && tm_.MidiActive) step(hooks.silenceAndStopSong);
+    if (links_->songLoaded() && tm_.MidiActive) step(&MainWindowLinks::silenceAndStopSong);
   }
   // Also after Stop: the song port and the synth are closed on every path.
-  step(hooks.closeSongPort);
+  step(&MainWindowLinks::closeSongPort);
   if (!tm_.NoMidiDevice) {
-    step(hooks.releaseMidiFile);
+    step(&MainWindowLinks::releaseMidiFile);
     yieldOnce();
-    step(hooks.closeKeyboardPorts);
+    step(&MainWindowLinks::closeKeyboardPorts);
   }
   if (tm_.MediaKind == "CDA" || tm_.NoMediaPlayer) {
-    step(hooks.closeMci);
-    step(hooks.releaseMediaPlayer);
+    step(&MainWindowLinks::closeMci);
+    step(&MainWindowLinks::releaseMediaPlayer);
   } else {
-    step(hooks.releaseMediaPlayer);
-    step(hooks.closeMci);
+    step(&MainWindowLinks::releaseMediaPlayer);
+    step(&MainWindowLinks::closeMci);
   }
   for (QTimer* t : {&Timer1, &Timer2, &Timer3}) t->stop();
   yieldOnce();
 
   int lines = 0;
-  if (hooks.playlistLineCount) {
-    try {
-      lines = hooks.playlistLineCount();
-    } catch (...) {
-    }
+  try {
+    lines = links_->playlistLineCount();
+  } catch (...) {
   }
-  if (lines > 0) step(hooks.savePlaylistRegistry);
+  if (lines > 0) step(&MainWindowLinks::savePlaylistRegistry);
   yieldOnce();
 
   tm_.SaveSetting("MidiOut", "DEVQM_A", QString::number(tm_.KeyboardDeviceId));
@@ -704,7 +701,7 @@ void TechPlay::Form_Unload() {
   Store_Switches(tm_);  // a run-only change of immediate play is not stored
   if (tm_.LyricsMode) {
     std::optional<double> size;
-    if (hooks.lyricsFontSize) size = hooks.lyricsFontSize();
+    size = links_->lyricsFontSize();
     if (!size) {
       bool ok = false;
       const double stored = tm_.GetSetting("FontLirycs", "Size", "8").toDouble(&ok);
@@ -713,13 +710,11 @@ void TechPlay::Form_Unload() {
     tm_.SaveSetting("FontLirycs", "Size", sizeText(*size));
   }
   std::optional<KeyboardValues> kv;
-  if (hooks.keyboardValues) kv = hooks.keyboardValues();
+  kv = links_->keyboardValues();
   // No keyboard window: its values are those it would restore.
   Store_Keyboard_Values(tm_, kv ? *kv : Read_Keyboard_Values(tm_));
   if (tm_.settings) tm_.settings->flush();
 
-  if (hooks.endProgram)
-    hooks.endProgram();
-  else if (tm_.programEnd)
+  if (!links_->endProgram() && tm_.programEnd)
     tm_.programEnd->end(0);
 }

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "player/mainwindow/main_layout.h"
-#include "player/mainwindow/main_window_hooks.h"
+#include "player/mainwindow/main_window_links.h"
 #include "player/mainwindow/window_drag.h"
 
 class Techmod2;
@@ -26,10 +26,11 @@ class TechPlay : public QWidget {
   // What each surface answers to; see surfaceFlags().
   enum Surface { Drag = 1, DragCompactOnly = 2, Switch = 4, Drop = 8 };
 
-  explicit TechPlay(Techmod2& tm, MainWindowHooks hooks = {}, QWidget* parent = nullptr);
+  // `links`: what the rest of the program provides (null: nothing); it outlives the window.
+  explicit TechPlay(Techmod2& tm, MainWindowLinks* links = nullptr, QWidget* parent = nullptr);
   ~TechPlay() override;
 
-  MainWindowHooks hooks;
+  MainWindowLinks& links() const { return *links_; }
   // The taskbar placeholder: stays enabled and shown when the minimise button hides every window.
   QPointer<QWidget> taskbarWindow;
 
@@ -115,11 +116,11 @@ class TechPlay : public QWidget {
   void applyLayout();
   void fitCaptions();
   void watch(QWidget* w);
-  QWidget* companion(const std::function<QWidget*()>& get) const;
   void showCompanionsByFlags();
   void restoreCursor();
 
   Techmod2& tm_;
+  MainWindowLinks* links_;
   MainLayout layout_;
   WindowDrag drag_;
   QMap<QString, QWidget*> controls_;

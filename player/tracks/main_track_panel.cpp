@@ -107,44 +107,6 @@ void MainTrackPanel::showSpeedFactor() { panel_.showSpeedFactor(); }
 
 void MainTrackPanel::setSpeedBar(int value) { panel_.setSpeedBar(value); }
 
-// --- the transport's slots -------------------------------------------------------------------
+void MainTrackPanel::openPanel() { win_.PreparaTracks(); }
 
-void Join_Track_Panel(TransportHooks& th, std::function<TechPlay*()> window) {
-  auto panel = [window]() -> MainTrackPanel* {
-    TechPlay* w = window ? window() : nullptr;
-    return w ? w->trackPanel() : nullptr;
-  };
-  th.songScan = [&th, panel](const Midifile& song) {
-    MainTrackPanel* p = panel();
-    if (!p) return;
-    const SongScanResult r = p->songScan(song);
-    if (th.showSongTexts) th.showSongTexts(r.texts);
-    if (th.applyKeyboardSettings) th.applyKeyboardSettings(r.keyboard);
-  };
-  th.resetTrackPanel = [panel](bool keep) {
-    if (MainTrackPanel* p = panel()) p->prepareForSong(keep);
-  };
-  th.prepareTracks = [window] {
-    if (TechPlay* w = window ? window() : nullptr) w->PreparaTracks();
-  };
-  th.closeTrackPanel = [window] {
-    if (TechPlay* w = window ? window() : nullptr) w->ShutTrackPanel();
-  };
-  th.topRow = [panel] {
-    MainTrackPanel* p = panel();
-    return p ? p->topRow() : 1;
-  };
-  th.setRowLamp = [panel](int lamp, const QColor& c) {
-    if (MainTrackPanel* p = panel()) p->setRowLamp(lamp, c);
-  };
-  th.setInstrumentCell = [panel](int row, const QString& name) {
-    if (MainTrackPanel* p = panel()) p->setInstrumentCell(row, name);
-  };
-  th.setSpeedLabel = [panel](const QString&) {
-    // The label always shows the factor the speed value gives.
-    if (MainTrackPanel* p = panel()) p->showSpeedFactor();
-  };
-  th.setSpeedBar = [panel](int v) {
-    if (MainTrackPanel* p = panel()) p->setSpeedBar(v);
-  };
-}
+void MainTrackPanel::shutPanel() { win_.ShutTrackPanel(); }

@@ -14,11 +14,11 @@
 #include "engine/track_panel_host.h"
 #include "engine/track_panel_widget.h"
 #include "platform/midi_sink.h"
+#include "player/transport/transport_links.h"
 
 class Midifile;
 class Techmod2;
 class TechPlay;
-struct TransportHooks;
 
 // The program's song port as the panel's port; follows the port that Techmod2 holds at each call,
 // so that a port made or replaced later is the one used. Without a port nothing is sent.
@@ -54,7 +54,7 @@ class SongPanelHost : public TrackPanelHost {
   TechPlay& win_;
 };
 
-class MainTrackPanel : public QObject {
+class MainTrackPanel : public QObject, public TransportTracks {
   Q_OBJECT
  public:
   // The panel's controls go into `picture` (the window's Picture1), filling it.
@@ -68,19 +68,22 @@ class MainTrackPanel : public QObject {
 
   // A new song: SelectedRow and VolumeChannel cleared; unless `keep`, the buttons off and the
   // grid emptied.
-  void prepareForSong(bool keep);
+  void prepareForSong(bool keep) override;
   // The song scan of a loaded song, and after it the slider and the buttons as a scanned song
   // leaves them; the time signature is shown. The result's texts and keyboard settings are for
   // the lyrics and keyboard windows.
   SongScanResult songScan(const Midifile& song);
 
-  // What the playback reports and the transport set.
-  int topRow() const { return grid_.TopRow; }
-  void setRowLamp(int lamp, const QColor& colour);
-  void setInstrumentCell(int row, const QString& instrument);
+  // What the transport drives (TransportTracks).
+  void openPanel() override;
+  void shutPanel() override;
+  SongScanResult scanSong(const Midifile& song) override { return songScan(song); }
+  int topRow() const override { return grid_.TopRow; }
+  void setRowLamp(int lamp, const QColor& colour) override;
+  void setInstrumentCell(int row, const QString& instrument) override;
   // The speed label shows the current speed factor; the speed bar takes `value`.
-  void showSpeedFactor();
-  void setSpeedBar(int value);
+  void showSpeedFactor() override;
+  void setSpeedBar(int value) override;
 
  private:
   Techmod2& tm_;
@@ -91,8 +94,3 @@ class MainTrackPanel : public QObject {
   TrackPanel panel_;
   QPointer<TrackPanelWidget> widget_;
 };
-
-// Fills the transport's slots for the track panel of the window `window` returns (read at each
-// use): the song scan with its texts and keyboard settings, the panel's reset for a new song, its
-// opening and closing, the row lamps, the instrument column and the speed controls.
-void Join_Track_Panel(TransportHooks& hooks, std::function<TechPlay*()> window);

@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
-#include <QMap>
+#include <QMetaMethod>
 #include <QSlider>
 #include <QTableWidget>
 #include <cmath>
@@ -14,6 +14,7 @@
 #include "app/techmod2.h"
 #include "engine/channel_state_ops.h"
 #include "engine/event_marker.h"
+#include "engine/song_engine.h"
 #include "engine/song_queue.h"
 #include "engine/tempo_map.h"
 #include "platform/mci_control.h"
@@ -33,10 +34,6 @@ const QColor kDarkGrey(0x80, 0x80, 0x80);
 constexpr int kClockMs = 100;
 constexpr int kBlinkMs = 525;
 
-QMap<const Techmod2*, PlayerTransport*>& registry() {
-  static QMap<const Techmod2*, PlayerTransport*> r;
-  return r;
-}
 }  // namespace
 
 // While a command of the transport runs: the transport counts as busy, so that commands arriving
@@ -83,20 +80,14 @@ class TransportBusy {
   bool wasInProgress_ = false;
 };
 
-TransportHooks& Transport_Hooks() {
-  static TransportHooks h;
-  return h;
-}
-
-PlayerTransport::PlayerTransport(Techmod2& tm, TechPlay& window, std::unique_ptr<MediaHosts> hosts,
-                                 TransportHooks* shared)
-    : PlayerTransport(tm, window, *hosts, shared) {
-  ownedHosts_ = std::move(hosts);
-}
-
-PlayerTransport::PlayerTransport(Techmod2& tm, TechPlay& window, MediaHosts& hosts, TransportHooks* shared)
-    : QObject(&window), tm_(tm), win_(window), hosts_(hosts), shared_(shared) {
-  registry().insert(&tm_, this);
+PlayerTransport::PlayerTransport(Techmod2& tm, TechPlay& window, MediaHosts& hosts, SongEngine& engine)
+    : QObject(&window), tm_(tm), win_(window), hosts_(hosts), engine_(engine) {
+  engine_.yieldOnce = [this] { yield(); };
+  connect(&engine_, &SongEngine::positionReached, this, [this](double ms) {
+    if (ms > tm_.PlayPosition) tm_.PlayPosition = ms;
+  });
+  connect(&engine_, &SongEngine::channelLamp, this, &PlayerTransport::showChannelLamp);
+  connect(&engine_, &SongEngine::instrumentChanged, this, &PlayerTransport::showInstrument);
   win_.Timer1.setTimerType(Qt::PreciseTimer);
   connect(&win_.Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
   connect(&win_.Timer2, &QTimer::timeout, this, [this] { Timer2_Timer(); });
@@ -132,11 +123,63 @@ PlayerTransport::PlayerTransport(Techmod2& tm, TechPlay& window, MediaHosts& hos
 }
 
 PlayerTransport::~PlayerTransport() {
-  if (registry().value(&tm_) == this) registry().remove(&tm_);
+  if (engine_.yieldOnce) engine_.yieldOnce = nullptr;
   if (cursorSet_) QApplication::restoreOverrideCursor();
 }
 
-PlayerTransport* PlayerTransport::of(const Techmod2& tm) { return registry().value(&tm, nullptr); }
+int PlayerTransport::playlistCount() const { return playlist_ ? playlist_->count() : 0; }
+
+void PlayerTransport::scanSong() {
+  if (tracks_) {
+    const SongScanResult r = tracks_->scanSong(engine_.song());
+    emit songTextsRead(r.texts);
+    emit keyboardSettingsRead(r.keyboard);
+  } else {
+    Carica_Midifile_Text(tm_, engine_.song());
+    emit songTextsRead(Deliver_Song_Texts(tm_));
+  }
+}
+
+void PlayerTransport::setRowLamp(int i, const QColor& c) {
+  if (tracks_)
+    tracks_->setRowLamp(i, c);
+  else
+    win_.setLamp(QStringLiteral("ShpRow%1").arg(i), c);
+}
+
+void PlayerTransport::showChannelLamp(int ch, bool lit) {
+  const int row = tm_.ChannelState.ChannelRow[size_t(ch)];
+  int top = 1;
+  if (tracks_) {
+    top = tracks_->topRow();
+  } else if (QTableWidget* g = win_.TrackGrid()) {
+    top = std::max(1, g->rowAt(0));
+  }
+  if (row < top || row > top + 6) return;
+  setRowLamp(row - top, lit ? kRed : kDarkGrey);
+}
+
+void PlayerTransport::showInstrument(int ch, int program) {
+  const int row = tm_.ChannelState.ChannelRow[size_t(ch)];
+  const QString name = Gm_Instrument_Name(program);
+  if (tracks_) {
+    tracks_->setInstrumentCell(row, name);
+  } else if (QTableWidget* g = win_.TrackGrid(); g && row < g->rowCount()) {
+    const QSignalBlocker block(g);
+    g->setCurrentCell(row, 3);
+    if (QTableWidgetItem* it = g->item(row, 3))
+      it->setText(name);
+    else
+      g->setItem(row, 3, new QTableWidgetItem(name));
+  }
+}
+
+void PlayerTransport::askEndOfProgram() {
+  if (isSignalConnected(QMetaMethod::fromSignal(&PlayerTransport::endOfProgramWanted)))
+    emit endOfProgramWanted();
+  else
+    win_.cmdExit_Click();
+}
 
 MidiOutput* PlayerTransport::songPort() const { return tm_.SongPort.get(); }
 MediaPlayer* PlayerTransport::player() const { return hosts_.MediaPlayer1.get(); }
@@ -191,12 +234,7 @@ void PlayerTransport::showPlaying() {
 }
 
 void PlayerTransport::greyRowLamps() {
-  for (int i = 0; i < 7; ++i) {
-    if (hooks().setRowLamp)
-      hooks().setRowLamp(i, kDarkGrey);
-    else
-      win_.setLamp(QStringLiteral("ShpRow%1").arg(i), kDarkGrey);
-  }
+  for (int i = 0; i < 7; ++i) setRowLamp(i, kDarkGrey);
 }
 
 void PlayerTransport::stopTimer(int n) {
@@ -206,7 +244,7 @@ void PlayerTransport::stopTimer(int n) {
 }
 
 void PlayerTransport::focusKeyboard() {
-  if (tm_.KeyboardShown && hooks().focusKeyboard) hooks().focusKeyboard();
+  if (tm_.KeyboardShown) emit keyboardFocusWanted();
 }
 
 int PlayerTransport::askRetry(const QString& text) {
@@ -247,7 +285,7 @@ void PlayerTransport::freeSongEngine() {
       p->close();
     }
   }
-  Midifile1.Release();
+  engine_.release();
   yield();
   if (MidiOutput* p = songPort()) p->reset();
 }
@@ -266,7 +304,7 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
     cmdStop_Click();
     yield();
   }
-  if (hooks().unloadInstrumentPicker) hooks().unloadInstrumentPicker();
+  emit instrumentPickerUnloadWanted();
   freeSongEngine();
 
   if (startMs == 0) {
@@ -289,7 +327,7 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
   // The failure block: true when the failing step is to run again.
   auto failure = [&](OpenFailure kind) -> bool {
     win_.setEnabled(true);
-    if (hooks().enablePlaylist) hooks().enablePlaylist(true);
+    if (playlist_) playlist_->setEnabled(true);
     if (tm_.PlaylistMode) return false;
     switch (kind) {
       case OpenFailure::NotFound:
@@ -321,7 +359,7 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
   ++serial_;
 
   tm_.LoadedMidiFile.clear();
-  if (tm_.InfoShown && hooks().clearSongTexts) hooks().clearSongTexts();
+  if (tm_.InfoShown) emit songTextsCleared();
 
   if (tm_.IsMidi && tm_.EditMode && !tm_.NoMidiDevice) {
     tm_.MediaKind = QStringLiteral("MID");
@@ -329,8 +367,10 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
       tm_.SpeedFactor = 1.0;
       tm_.SpeedValue = 0;
       ResetChannelStateForNewSong(tm_.ChannelState);
-      if (hooks().setSpeedLabel) hooks().setSpeedLabel(QStringLiteral("1"));
-      if (hooks().setSpeedBar) hooks().setSpeedBar(0);
+      if (tracks_) {
+        tracks_->showSpeedFactor();
+        tracks_->setSpeedBar(0);
+      }
     }
   } else {
     // Without a MIDI device a song goes to the media player even in track mode.
@@ -342,7 +382,7 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
         tm_.TrackCount = texts.TrackCount();
         yield();
         Carica_Midifile_Text(tm_, texts);
-        if (hooks().showSongTexts) hooks().showSongTexts(Deliver_Song_Texts(tm_));
+        emit songTextsRead(Deliver_Song_Texts(tm_));
       }
     }
   }
@@ -370,7 +410,7 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
       m->setToolTip(tip);
     }
   }
-  if (!mode.startsWith(QLatin1Char('N')) && hooks().insertRecent) hooks().insertRecent(cd ? tm_.CurrentFile : path);
+  if (!mode.startsWith(QLatin1Char('N'))) emit recentFileOpened(cd ? tm_.CurrentFile : path);
 
   yield();
   for (;;) {
@@ -387,7 +427,7 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
     }
     if (!failure(kind)) {
       abandon();
-      if (hooks().openKeyboardPorts) hooks().openKeyboardPorts();
+      emit keyboardPortsWanted(true);
       return false;
     }
     win_.setEnabled(false);
@@ -404,7 +444,7 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
   LastTickMs = 0;
   tm_.StartPointMs = startMs > 0 ? startMs : 0;
   yield();
-  if (hooks().closeKeyboardPorts) hooks().closeKeyboardPorts();
+  emit keyboardPortsWanted(false);
 
   const bool song = tm_.MediaKind == QLatin1String("MID") && !tm_.NoMidiDevice;
   MidiOutput* port = songPort();
@@ -413,7 +453,7 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
     tm_.SongReady = false;
     if (!tm_.KeepTrackSettings) {
       tm_.TransposeTouched = false;
-      if (hooks().resetTrackPanel) hooks().resetTrackPanel(false);
+      if (tracks_) tracks_->prepareForSong(false);
       for (int i = 0; i < 7; ++i)
         if (QWidget* w = win_.control(QStringLiteral("ShpRow%1").arg(i))) w->hide();
     }
@@ -475,7 +515,7 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
   if (tm_.MediaKind != QLatin1String("MID")) {
     // Also in the compact layout: the caption buttons must be back in the narrow layout's place
     // before it is shown again.
-    if (hooks().closeTrackPanel) hooks().closeTrackPanel();
+    if (tracks_) tracks_->shutPanel();
     tm_.TrackPanelShown = false;
     tm_.MidiActive = false;
   } else {
@@ -494,9 +534,8 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
   if (song) {
     tm_.LoadedMidiFile = tm_.CurrentFile;
     for (;;) {
-      Midifile1.setFileName(tm_.LoadedMidiFile);
-      if (Midifile1.Load()) break;
-      const MidiFileError e = Midifile1.error();
+      if (engine_.load(tm_.LoadedMidiFile)) break;
+      const MidiFileError e = engine_.song().error();
       const bool access = e == MidiFileError::NotFound || e == MidiFileError::ReadFailed ||
                           e == MidiFileError::NoFileName;
       const QString text =
@@ -505,36 +544,30 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
                        tm_.Msg(1024, "INCORRECT PATH / CD / FLOPPY DISK FOR FILE:") + tm_.CrLf + tm_.CrLf + tm_.CurrentFile;
       if (askRetry(text) != 1) {
         if (QWidget* a = win_.control("cmdApri")) a->setEnabled(true);
-        if (hooks().openKeyboardPorts) hooks().openKeyboardPorts();
+        emit keyboardPortsWanted(true);
         return LoadResult::Cancelled;
       }
     }
     yield();
-    tm_.TrackCount = Midifile1.TrackCount();
-    BuildTempoMap(tm_.TempoMap, Midifile1);
     if (port) {
       port->clearQueue();
-      SongQueue q(tm_, Midifile1, *port);
-      for (int t = 1; t <= tm_.TrackCount; ++t) {
-        // Settings kept from an earlier time in track mode are heard from the start too.
-        if (tm_.StartPointMs > 0 || tm_.KeepTrackSettings)
-          q.QueueTrackVar(t);
-        else
-          q.QueueTrack(t);
-        if ((t & 7) == 0) yield();
-      }
+      SongQueue::Request r;
+      // Settings kept from an earlier time in track mode are heard from the start too.
+      r.withChanges = tm_.StartPointMs > 0 || tm_.KeepTrackSettings;
+      r.yieldEveryTracks = 8;
+      engine_.queue(r);
     }
     yield();
     tm_.CopyrightText.clear();
     tm_.LyricsText.clear();
-    if (tm_.EditMode && !tm_.TrackPanelShown && hooks().prepareTracks) hooks().prepareTracks();
+    if (tm_.EditMode && !tm_.TrackPanelShown && tracks_) tracks_->openPanel();
   }
 
-  if (tm_.IsMidi && tm_.PlaybackDeviceId != tm_.KeyboardDeviceId && hooks().openKeyboardPorts) hooks().openKeyboardPorts();
+  if (tm_.IsMidi && tm_.PlaybackDeviceId != tm_.KeyboardDeviceId) emit keyboardPortsWanted(true);
   const QString info = tm_.IsMidi ? tm_.Msg(864, "Lyrics").toUpper() : QStringLiteral("INFO");
   if (tm_.IsMidi && tm_.InfoShown && !tm_.InfoDetached) {
     tm_.InfoShown = false;
-    if (hooks().showLyricsWindow) hooks().showLyricsWindow();
+    emit lyricsWindowWanted();
   }
   for (const char* n : {"cmdInfo", "cmdInfo2"}) {
     if (QAbstractButton* b = win_.button(n)) {
@@ -564,7 +597,7 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
     cmdPlay_Click();
     yield();
   } else {
-    if (hooks().openKeyboardPorts) hooks().openKeyboardPorts();
+    emit keyboardPortsWanted(true);
     win_.Timer3.setInterval(kBlinkMs);
     win_.Timer3.start();
     for (const char* n : {"cmdPlay", "CmdNote", "Slider1"}) win_.control(n)->setEnabled(true);
@@ -572,20 +605,15 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
 
   if (song) {
     if (!tm_.KeepTrackSettings) {
-      if (hooks().songScan) {
-        hooks().songScan(Midifile1);
-      } else {
-        Carica_Midifile_Text(tm_, Midifile1);
-        if (hooks().showSongTexts) hooks().showSongTexts(Deliver_Song_Texts(tm_));
-      }
+      scanSong();
       tm_.SongReady = true;
       tm_.VolumeChannel = -1;
     } else {
       tm_.SongReady = true;
     }
   }
-  if (hooks().openKeyboardPorts) hooks().openKeyboardPorts();
-  if (hooks().readMediaInfo) hooks().readMediaInfo(tm_.CurrentFile, tm_.CurrentFile.right(3).toUpper());
+  emit keyboardPortsWanted(true);
+  emit mediaInfoWanted(tm_.CurrentFile, tm_.CurrentFile.right(3).toUpper());
   return LoadResult::Ready;
 }
 
@@ -595,11 +623,13 @@ void PlayerTransport::Open_Chosen_File(const QString& file) {
   if (Is_Playlist_Path(file, true)) {
     tm_.ListFolder = tm_.LastFolder;
     tm_.SaveSetting("UserDef", "ListPath", tm_.LastFolder);
-    if (hooks().loadPlaylist) hooks().loadPlaylist(file, QString());
-    if (hooks().playSelectedEntry) hooks().playSelectedEntry();
+    if (playlist_) {
+      playlist_->load(file);
+      playlist_->playSelected();
+    }
     return;
   }
-  if ((!hooks().playlistCount || hooks().playlistCount() == 0)) Set_Playlist_Single(file);
+  if (playlistCount() == 0) Set_Playlist_Single(file);
   const QString ext = file.right(4).toUpper();
   const QString folder = tm_.LastFolder;
   if (ext == QLatin1String(".MID")) {
@@ -618,27 +648,32 @@ void PlayerTransport::Open_Chosen_File(const QString& file) {
   yield();
   QString item = file;
   if (ext == QLatin1String(".CDA")) item = Cda_File_To_Ref(File_Name_Of(file));
-  if (hooks().clearPlaylist) hooks().clearPlaylist();
+  if (playlist_) playlist_->clear();
   Open_Media_File(item, QString(), 0, false);
   yield();
-  if (tm_.CurrentFile.startsWith(QLatin1String("CD "))) {
-    if (hooks().addPlaylistEntry) hooks().addPlaylistEntry(tm_.CurrentFile, win_.label("LabTot")->text(), QString());
-  } else if (hooks().addToPlaylist) {
-    hooks().addToPlaylist(item);
+  if (playlist_) {
+    if (tm_.CurrentFile.startsWith(QLatin1String("CD ")))
+      playlist_->addEntry(tm_.CurrentFile, win_.label("LabTot")->text());
+    else
+      playlist_->add(item);
   }
   yield();
-  if (hooks().refreshPlaylist) hooks().refreshPlaylist();
-  if (hooks().enablePlaylist) hooks().enablePlaylist(true);
+  if (playlist_) {
+    playlist_->refresh();
+    playlist_->setEnabled(true);
+  }
 }
 
 void PlayerTransport::Set_Playlist_Single(const QString& file) {
   tm_.PlaylistMode = false;
-  if (hooks().clearPlaylist) hooks().clearPlaylist();
-  if (hooks().addToPlaylist) hooks().addToPlaylist(file);
+  if (playlist_) {
+    playlist_->clear();
+    playlist_->add(file);
+  }
 }
 
 bool PlayerTransport::Load_CD_Tracks() {
-  if (hooks().clearPlaylist) hooks().clearPlaylist();
+  if (playlist_) playlist_->clear();
   MciControl* m = mci();
   if (!m) return false;
   if (m->Mode() != MciControl::ModeNotOpen) {
@@ -658,7 +693,7 @@ bool PlayerTransport::Load_CD_Tracks() {
     const long seconds = (len - 60000 * minutes) / 1000;
     const QString length = QString::number(minutes) + (seconds >= 10 ? QStringLiteral("'") : QStringLiteral("'0")) +
                            QString::number(seconds) + QLatin1Char('"');
-    if (hooks().addPlaylistEntry) hooks().addPlaylistEntry(QStringLiteral("CD Track %1").arg(t), length, QString());
+    if (playlist_) playlist_->addEntry(QStringLiteral("CD Track %1").arg(t), length);
   }
   m->setCommand(QStringLiteral("Close"));
   return n > 0;
@@ -681,7 +716,7 @@ bool PlayerTransport::cmdPlay_Click() {
   win_.control("CmdPause")->setEnabled(true);
   win_.control("cmdPlay")->setEnabled(false);
   setLatch(1, 2, 2);
-  if (hooks().closeKeyboardPorts) hooks().closeKeyboardPorts();
+  emit keyboardPortsWanted(false);
   yield();
   stopTimer(2);
   stopTimer(3);
@@ -691,7 +726,7 @@ bool PlayerTransport::cmdPlay_Click() {
     if (askRetry(tm_.Msg(1023, "ERROR loading file ...") + tm_.CrLf + tm_.CrLf + tm_.CurrentFile) == 1) return true;
     win_.label("LabMIDI")->clear();
     win_.control("CmdPause")->setEnabled(true);
-    if (hooks().openKeyboardPorts) hooks().openKeyboardPorts();
+    emit keyboardPortsWanted(true);
     return false;
   };
 
@@ -704,19 +739,12 @@ bool PlayerTransport::cmdPlay_Click() {
     yield();
     // A paused port keeps its queue and continues it.
     if (port->state() != MidiOutput::Paused) {
-      if (tm_.TempoMap.segments.empty()) BuildTempoMap(tm_.TempoMap, Midifile1);
-      SongQueue q(tm_, Midifile1, *port);
-      if (tm_.TracksModified || tm_.OutputStopped) {
-        port->clearQueue();
-        const bool variation = tm_.TracksModified || tm_.ProgramChanged;
-        for (int t = 1; t <= tm_.TrackCount; ++t) {
-          if (variation)
-            q.QueueTrackVar(t);
-          else
-            q.QueueTrack(t);
-        }
-      }
-      if (tm_.StartPointMs > 0 || tm_.ChannelsMuted) q.Risetta_Tracce();
+      SongQueue::Request r;
+      r.tracks = tm_.TracksModified || tm_.OutputStopped;
+      if (r.tracks) port->clearQueue();
+      r.withChanges = tm_.TracksModified || tm_.ProgramChanged;
+      r.prelude = tm_.StartPointMs > 0 || tm_.ChannelsMuted;
+      engine_.queue(r);
     }
     yield();
     port->setDeviceId(tm_.ActiveDeviceId);
@@ -755,10 +783,10 @@ bool PlayerTransport::cmdPlay_Click() {
   yield();
   win_.Timer1.setInterval(kClockMs);
   win_.Timer1.start();
-  if (hooks().openKeyboardPorts) hooks().openKeyboardPorts();
+  emit keyboardPortsWanted(true);
   yield();
   for (const char* n : {"CmdNote", "Slider1", "CmdPause"}) win_.control(n)->setEnabled(true);
-  if (hooks().resendKeyboardInstrument) hooks().resendKeyboardInstrument();
+  emit keyboardInstrumentWanted();
   focusKeyboard();
   return true;
 }
@@ -877,7 +905,7 @@ void PlayerTransport::Timer1_Timer() {
   }
   if (tm_.PlayPosition > tm_.MediaLengthMs) {
     endMedium(End_Of_Medium_Action(EndSource::Clock, !tm_.AutoMode.isEmpty(), tm_.RepeatOn, tm_.PlaylistMode,
-                                   hooks().playlistCount ? hooks().playlistCount() : 0));
+                                   playlistCount()));
     return;
   }
   if (SliderHeld) return;
@@ -894,10 +922,7 @@ void PlayerTransport::endMedium(EndAction a) {
     case EndAction::EndProgram:
       // The unload lets events through; the clock must not end the program a second time.
       stopTimer(1);
-      if (hooks().endProgram)
-        hooks().endProgram();
-      else
-        win_.cmdExit_Click();
+      askEndOfProgram();
       return;
     case EndAction::Stop:
       cmdStop_Click();
@@ -906,8 +931,8 @@ void PlayerTransport::endMedium(EndAction a) {
     case EndAction::StopThenNext:
       cmdStop_Click();
       yield();
-      if (hooks().playNext)
-        hooks().playNext();
+      if (playlist_)
+        playlist_->playNext();
       else
         cmdPlay_Click();
       yield();
@@ -1013,7 +1038,7 @@ void PlayerTransport::MediaPlayer1_EndOfStream() {
   yield();
   if (!playingHere()) return;
   const EndAction a = End_Of_Medium_Action(EndSource::MediaPlayer, wasAuto, tm_.RepeatOn, tm_.PlaylistMode,
-                                           hooks().playlistCount ? hooks().playlistCount() : 0);
+                                           playlistCount());
   if (a == EndAction::EndProgram) {
     cmdStop_Click();
     yield();
@@ -1027,7 +1052,7 @@ void PlayerTransport::MMCPlay_Notification() {
   yield();
   MciControl* m = mci();
   const EndAction a = End_Of_Medium_Action(EndSource::Mci, !tm_.AutoMode.isEmpty(), tm_.RepeatOn, tm_.PlaylistMode,
-                                           hooks().playlistCount ? hooks().playlistCount() : 0,
+                                           playlistCount(),
                                            m && m->Mode() == MciControl::ModePlay);
   endMedium(a);
 }
@@ -1035,66 +1060,11 @@ void PlayerTransport::MMCPlay_Notification() {
 // ---------------------------------------------------------------------------------------------
 // Song port reports, restart and speed
 
-void PlayerTransport::MIDIOutput2_MessagePlayed(int v) {
-  if (!tm_.SongReady) return;
-  const DecodedMarker d = DecodeEventMarker(v);
-  switch (d.kind) {
-    case MarkerKind::Zero:
-      return;
-    case MarkerKind::Time:
-      if (v > tm_.PlayPosition) tm_.PlayPosition = v;
-      return;
-    case MarkerKind::NoteOn:
-    case MarkerKind::NoteOff: {
-      const int ch = d.channel;
-      if (!IsMidiChannel(ch)) return;
-      const int row = tm_.ChannelState.ChannelRow[size_t(ch)];
-      int top = 1;
-      if (hooks().topRow) {
-        top = hooks().topRow();
-      } else if (QTableWidget* g = win_.TrackGrid()) {
-        top = std::max(1, g->rowAt(0));
-      }
-      if (row < top || row > top + 6) return;
-      const int i = row - top;
-      QColor c;
-      if (tm_.ChannelState.ChannelOn[size_t(ch)] == -1 && d.kind == MarkerKind::NoteOn)
-        c = kRed;
-      else if (ch != 10)
-        c = kDarkGrey;
-      else
-        return;
-      if (hooks().setRowLamp)
-        hooks().setRowLamp(i, c);
-      else
-        win_.setLamp(QStringLiteral("ShpRow%1").arg(i), c);
-      return;
-    }
-    case MarkerKind::Program: {
-      const int ch = d.channel;
-      if (!IsMidiChannel(ch) || d.program < 0 || d.program > 127) return;
-      const int row = tm_.ChannelState.ChannelRow[size_t(ch)];
-      if (row < 0 || d.program == tm_.ChannelState.ChannelProgram[size_t(ch)]) return;
-      tm_.ChannelState.ChannelProgram[size_t(ch)] = int16_t(d.program);
-      const QString name = Gm_Instrument_Name(d.program);
-      if (hooks().setInstrumentCell) {
-        hooks().setInstrumentCell(row, name);
-      } else if (QTableWidget* g = win_.TrackGrid(); g && row < g->rowCount()) {
-        const QSignalBlocker block(g);
-        g->setCurrentCell(row, 3);
-        if (QTableWidgetItem* it = g->item(row, 3))
-          it->setText(name);
-        else
-          g->setItem(row, 3, new QTableWidgetItem(name));
-      }
-      return;
-    }
-  }
-}
+void PlayerTransport::MIDIOutput2_MessagePlayed(int v) { engine_.report(v); }
 
 bool PlayerTransport::restartFrom(double startMs, bool seek) {
   MidiOutput* port = songPort();
-  if (!port || busy() || tm_.MediaKind != QLatin1String("MID") || !Midifile1.loaded()) return false;
+  if (!port || busy() || tm_.MediaKind != QLatin1String("MID") || !engine_.loaded()) return false;
   TransportBusy busy(*this, false);
   stopTimer(1);
   tm_.Paused = false;
@@ -1113,12 +1083,12 @@ bool PlayerTransport::restartFrom(double startMs, bool seek) {
   tm_.StartPointMs = std::isfinite(startMs) && startMs > 0 ? startMs : 0;
   stopTimer(1);
   port->clearQueue();
-  if (tm_.TempoMap.segments.empty()) BuildTempoMap(tm_.TempoMap, Midifile1);
   {
     // The whole queue in one pass: no report, click or tick runs against half of it.
-    SongQueue q(tm_, Midifile1, *port);
-    for (int t = 1; t <= tm_.TrackCount; ++t) q.QueueTrackVar(t);
-    if (seek || tm_.StartPointMs > 0 || tm_.ChannelsMuted) q.Risetta_Tracce();
+    SongQueue::Request r;
+    r.withChanges = true;
+    r.prelude = seek || tm_.StartPointMs > 0 || tm_.ChannelsMuted;
+    engine_.queue(r);
   }
   yield();
   port->setDeviceId(tm_.ActiveDeviceId);
@@ -1153,17 +1123,14 @@ void PlayerTransport::cmdApply_Click() {
 }
 
 void PlayerTransport::ScrSpeed_Change(int value) {
-  tm_.SpeedValue = value;
-  tm_.SpeedFactor = SpeedFactorOf(value);
-  if (MidiOutput* port = songPort()) port->setSpeed(value);
-  if (hooks().setSpeedLabel) hooks().setSpeedLabel(Speed_Label_Text(value));
+  engine_.setSpeed(value);
+  if (tracks_) tracks_->showSpeedFactor();
   yield();
   focusKeyboard();
 }
 
 void PlayerTransport::All_Notes_Off(MidiOutput& port) {
-  for (int ch = 0; ch < 16; ++ch)
-    for (int note = 0; note < 128; ++note) port.send(uint8_t(0x90 + ch), uint8_t(note), 0);
+  SongEngine::AllNotesOff(port);
   yield();
 }
 
@@ -1171,10 +1138,6 @@ void PlayerTransport::All_Notes_Off(MidiOutput& port) {
 // Open commands and drops
 
 void PlayerTransport::Finestra_File(const QString& path, int kind) {
-  if (hooks().openDialog) {
-    hooks().openDialog(path, kind);
-    return;
-  }
   if (!tm_.fileDialogs) return;
   switch (kind) {
     case 2: tm_.LastFolder = tm_.MidFolder; break;
@@ -1217,7 +1180,7 @@ void PlayerTransport::cmdApri_Click() {
 void PlayerTransport::cmdSearch_Click() {
   if (QWidget* t = win_.control("cmdTrucco")) t->setFocus();
   yield();
-  if (hooks().showSearch) hooks().showSearch();
+  emit searchWanted();
 }
 
 void PlayerTransport::HelpTL_Click() { Show_Help(tm_, 0); }
@@ -1251,10 +1214,9 @@ void PlayerTransport::fileCD_Click() {
   win_.setFocus();
   for (;;) {
     Load_CD_Tracks();
-    const int n = hooks().playlistCount ? hooks().playlistCount() : 0;
-    if (n > 0) {
-      if (hooks().selectPlaylistEntry) hooks().selectPlaylistEntry(0);
-      if (hooks().playSelectedEntry) hooks().playSelectedEntry();
+    if (playlistCount() > 0) {
+      playlist_->select(0);
+      playlist_->playSelected();
       return;
     }
     const QString drive = tm_.GetSetting("MidiOut", "CdDevice", QStringLiteral("/dev/cdrom"));
@@ -1268,7 +1230,7 @@ void PlayerTransport::Dragga_File(const QStringList& files) {
   if (!tm_.AutoMode.isEmpty() && !tm_.OutputStopped) cmdStop_Click();
   if (Is_Playlist_Path(file, true)) {
     // Playlist files, an ASX among them, are read by the playlist, never played as media.
-    if (hooks().loadPlaylist) hooks().loadPlaylist(file, QString());
+    if (playlist_) playlist_->load(file);
     return;
   }
   tm_.ChosenFile.clear();
@@ -1290,7 +1252,7 @@ void PlayerTransport::silenceAndStopSong() {
     port->close();
     port->reset();
   }
-  Midifile1.Close();
+  engine_.close();
 }
 
 void PlayerTransport::closeSongPort() {
@@ -1302,7 +1264,7 @@ void PlayerTransport::closeSongPort() {
   }
 }
 
-void PlayerTransport::releaseMidiFile() { Midifile1.Release(); }
+void PlayerTransport::releaseMidiFile() { engine_.release(); }
 
 void PlayerTransport::closeMedia() {
   for (MciControl* m : {hosts_.MMCPlay.get(), hosts_.MMCHead.get()}) {
@@ -1313,23 +1275,4 @@ void PlayerTransport::closeMedia() {
   }
   for (MediaPlayer* p : {hosts_.MediaPlayer1.get(), hosts_.MediaPlayHead.get()})
     if (p) p->setFileName(QString());
-}
-
-// ---------------------------------------------------------------------------------------------
-
-void Open_Media_File(Techmod2& tm, const QString& path, const QString& mode, double startMs, bool keep) {
-  if (PlayerTransport* t = PlayerTransport::of(tm)) t->Open_Media_File(path, mode, startMs, keep);
-}
-void Open_Chosen_File(Techmod2& tm, const QString& file) {
-  if (PlayerTransport* t = PlayerTransport::of(tm)) t->Open_Chosen_File(file);
-}
-void Load_CD_Tracks(Techmod2& tm) {
-  if (PlayerTransport* t = PlayerTransport::of(tm)) t->Load_CD_Tracks();
-}
-void All_Notes_Off(Techmod2& tm, MidiOutput& port) {
-  if (PlayerTransport* t = PlayerTransport::of(tm))
-    t->All_Notes_Off(port);
-  else
-    for (int ch = 0; ch < 16; ++ch)
-      for (int note = 0; note < 128; ++note) port.send(uint8_t(0x90 + ch), uint8_t(note), 0);
 }

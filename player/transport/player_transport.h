@@ -3,8 +3,9 @@
 // port with its MIDI file, the media player, the MCI control), and the main window's transport
 // (play, pause, stop, the position clock, the lamps and the end of a medium) drives them.
 //
-// One PlayerTransport serves one Techmod2 and its main window. Windows of other parts join through
-// TransportHooks; a hook left empty skips its step.
+// One PlayerTransport serves one Techmod2, its main window and its song engine. The playlist and
+// the track panel join through the small interfaces of transport_links.h (none: the transport
+// stands alone); companion windows listen to its signals.
 #include <QColor>
 #include <QObject>
 #include <QPointer>
@@ -18,6 +19,7 @@
 #include "platform/media_error.h"
 #include "platform/midi_out.h"
 #include "platform/midi_file.h"
+#include "player/transport/transport_links.h"
 #include "player/transport/transport_rules.h"
 
 class Techmod2;
@@ -25,73 +27,20 @@ class TechPlay;
 struct MediaHosts;
 class MediaPlayer;
 class MciControl;
-
-struct TransportHooks {
-  // The track panel's song scan (fills the channel state and the grid, sets SongReady). Without
-  // it only the song's texts are read.
-  std::function<void(const Midifile&)> songScan;
-  std::function<void()> prepareTracks;        // opens the track panel (wide layout)
-  std::function<void()> closeTrackPanel;      // back to the narrow layout
-  std::function<void(bool keep)> resetTrackPanel;  // a new song: panel buttons off, grid emptied
-  std::function<void()> unloadInstrumentPicker;
-
-  // Playlist. The playlist's host fills these: the count of its entries, and the next entry when a
-  // medium ends with repeat on in playlist mode (its own choice of next, shuffle included).
-  std::function<int()> playlistCount;
-  std::function<void()> playNext;
-  std::function<void(const QString& file, const QString& flag)> loadPlaylist;
-  std::function<void()> playSelectedEntry;                          // as a double-click on it
-  std::function<void(int)> selectPlaylistEntry;
-  std::function<void()> clearPlaylist;
-  std::function<void(const QString&)> addToPlaylist;                // measures the entry
-  std::function<void(const QString& file, const QString& length, const QString& flag)> addPlaylistEntry;
-  std::function<void()> refreshPlaylist;
-  std::function<void(bool)> enablePlaylist;
-
-  // Menus and dialogs of the main window.
-  std::function<void(const QString&)> insertRecent;
-  // The open dialog of a kind (0 any, 2 MIDI, 3 MP3, 4 Windows Media, 5 Wave, 8 other, 99 playlists);
-  // without it the transport shows its own.
-  std::function<void(const QString& path, int kind)> openDialog;
-  std::function<void()> showSearch;  // the search window, modal
-  std::function<void(const QString& path, const QString& ext)> readMediaInfo;
-
-  // Lyrics window and keyboard window.
-  std::function<void()> clearSongTexts;
-  std::function<void(const SongTextDelivery&)> showSongTexts;
-  std::function<void()> showLyricsWindow;
-  std::function<void()> focusKeyboard;
-  std::function<void()> resendKeyboardInstrument;
-  std::function<void()> openKeyboardPorts;
-  std::function<void()> closeKeyboardPorts;
-
-  // The track grid's channel rows.
-  std::function<int()> topRow;
-  std::function<void(int lamp, const QColor&)> setRowLamp;
-  std::function<void(int row, const QString& instrument)> setInstrumentCell;
-  std::function<void(const QString&)> setSpeedLabel;
-  std::function<void(int)> setSpeedBar;
-  // The keyboard settings a song carries, for the keyboard window (channel first).
-  std::function<void(const StoredKeyboardSettings&)> applyKeyboardSettings;
-
-  // Unloads the main window, which ends the program.
-  std::function<void()> endProgram;
-};
+class SongEngine;
 
 class PlayerTransport : public QObject {
   Q_OBJECT
  public:
-  // Lives as a child of `window`. `shared`: hooks owned elsewhere that outlive the transport
-  // (the program's wiring), read at each use; without it the transport keeps its own.
-  PlayerTransport(Techmod2& tm, TechPlay& window, MediaHosts& hosts, TransportHooks* shared = nullptr);
-  // Takes the back ends over.
-  PlayerTransport(Techmod2& tm, TechPlay& window, std::unique_ptr<MediaHosts> hosts, TransportHooks* shared = nullptr);
+  // Lives as a child of `window`; the back ends and the engine outlive it.
+  PlayerTransport(Techmod2& tm, TechPlay& window, MediaHosts& hosts, SongEngine& engine);
   ~PlayerTransport() override;
-  // The transport of `tm`, or null.
-  static PlayerTransport* of(const Techmod2& tm);
 
-  TransportHooks& hooks() { return shared_ ? *shared_ : ownHooks_; }
-  Midifile Midifile1;  // the song the song port plays
+  // The playlist and the track panel it drives (null: none); they outlive the transport or are
+  // unset first.
+  void setPlaylist(TransportPlaylist* playlist) { playlist_ = playlist; }
+  void setTracks(TransportTracks* tracks) { tracks_ = tracks; }
+  SongEngine& engine() const { return engine_; }
 
   // The clock's memory: PlayPosition as the previous tick left it.
   double LastTickMs = 0;
@@ -154,7 +103,33 @@ class PlayerTransport : public QObject {
   MciControl* measuringMci() const;  // the control that only measures
   TechPlay& window() const { return win_; }
 
+ signals:
+  // A file was opened by a command that lists it in the recent files (every mode but "N").
+  void recentFileOpened(const QString& path);
+  void searchWanted();
+  void mediaInfoWanted(const QString& path, const QString& extension);
+  // The lyrics window: its texts emptied, the texts of a song, and the window shown.
+  void songTextsCleared();
+  void songTextsRead(const SongTextDelivery& texts);
+  void lyricsWindowWanted();
+  // The keyboard window: the focus back, its instrument sent again, its ports opened or closed,
+  // and the keyboard settings a song carries.
+  void keyboardFocusWanted();
+  void keyboardInstrumentWanted();
+  void keyboardPortsWanted(bool open);
+  void keyboardSettingsRead(const StoredKeyboardSettings& settings);
+  void instrumentPickerUnloadWanted();
+  // A medium of a command-line start ended: the program ends (without a listener the main
+  // window's exit runs).
+  void endOfProgramWanted();
+
  private:
+  int playlistCount() const;
+  void scanSong();
+  void setRowLamp(int lamp, const QColor& colour);
+  void showChannelLamp(int ch, bool lit);
+  void showInstrument(int ch, int program);
+  void askEndOfProgram();
   friend class TransportBusy;
   void connectPort();
   void yield();
@@ -183,10 +158,10 @@ class PlayerTransport : public QObject {
 
   Techmod2& tm_;
   TechPlay& win_;
-  std::unique_ptr<MediaHosts> ownedHosts_;
   MediaHosts& hosts_;
-  TransportHooks ownHooks_;
-  TransportHooks* shared_ = nullptr;
+  SongEngine& engine_;
+  TransportPlaylist* playlist_ = nullptr;
+  TransportTracks* tracks_ = nullptr;
   QPointer<MidiOutput> connectedPort_;  // a replaced port may be gone already
   quint64 serial_ = 0;
   quint64 playSerial_ = 0;
@@ -196,13 +171,3 @@ class PlayerTransport : public QObject {
   bool cursorSet_ = false;
   bool inPlay_ = false;
 };
-
-// The hooks the program's transport reads; the wiring of each part fills its own slots.
-TransportHooks& Transport_Hooks();
-
-// The program-wide procedures, on the transport of `tm` (nothing happens without one).
-void Open_Media_File(Techmod2& tm, const QString& path, const QString& mode, double startMs, bool keep);
-void Open_Chosen_File(Techmod2& tm, const QString& file);
-void Load_CD_Tracks(Techmod2& tm);
-// 2048 immediate note-offs on `port`, channel by channel.
-void All_Notes_Off(Techmod2& tm, MidiOutput& port);

@@ -13,9 +13,9 @@ struct PanelRig : Rig {
   SongTextDelivery texts;
   std::optional<StoredKeyboardSettings> keyboard;
   PanelRig() {
-    Join_Track_Panel(t->hooks(), [this] { return win.get(); });
-    t->hooks().showSongTexts = [this](const SongTextDelivery& d) { texts = d; };
-    t->hooks().applyKeyboardSettings = [this](const StoredKeyboardSettings& k) { keyboard = k; };
+    t->setTracks(win->trackPanel());
+    QObject::connect(t, &PlayerTransport::songTextsRead, [this](const SongTextDelivery& d) { texts = d; });
+    QObject::connect(t, &PlayerTransport::keyboardSettingsRead, [this](const StoredKeyboardSettings& k) { keyboard = k; });
     tm.EditMode = true;
   }
   TrackPanelWidget& widget() { return *win->trackPanel()->widget(); }

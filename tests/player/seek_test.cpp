@@ -62,9 +62,12 @@ TEST(Seek, APausedSongPlaysOnFromTheNewPlace) {
   Rig r;
   r.tm.EditMode = true;
   std::vector<int> greyed;
-  r.t->hooks().setRowLamp = [&](int i, const QColor& c) {
+  FakeTracks tracks;
+  tracks.tm = &r.tm;
+  tracks.lamp = [&](int i, const QColor& c) {
     if (c == kDarkGrey) greyed.push_back(i);
   };
+  r.t->setTracks(&tracks);
   ASSERT_TRUE(r.t->Open_Media_File(eightNotes(r), "", 0, false));
   r.runSongTo(600);
   r.t->CmdPause_Click();

@@ -35,23 +35,47 @@ struct Fixture {
     end = qvtest::installFake<FakeProgramEnd>(tm.programEnd);
     tm.instanceLock = std::make_unique<FakeInstanceLock>();
   }
-  MainWindowHooks hooks() {
-    MainWindowHooks h;
-    h.dropFiles = [this](const QStringList& f) { dropped = f; };
-    h.playlistWindow = [this] { return playlist.get(); };
-    h.lyricsWindow = [this] { return lyrics.get(); };
-    auto rec = [this](const char* what) { return [this, what] { log.push_back(what); }; };
-    h.songLoaded = [] { return true; };
-    h.silenceAndStopSong = rec("silence");
-    h.closeSongPort = rec("closeSong");
-    h.releaseMidiFile = rec("releaseMidi");
-    h.closeKeyboardPorts = rec("closeKeyboard");
-    h.closeMci = rec("closeMci");
-    h.releaseMediaPlayer = rec("releasePlayer");
-    h.savePlaylistRegistry = rec("savePlaylist");
-    h.scanMidiDevices = rec("scan");
-    h.openKeyboardPorts = rec("openKeyboard");
-    return h;
+  // The main window's links, recording the unload steps; each test changes what it needs.
+  struct Links : MainWindowLinks {
+    Fixture* f = nullptr;
+    std::function<void()> scan, dock, mediaSettings, savePlaylist;
+    std::function<int()> lineCount;
+    std::optional<double> fontSize;
+    std::optional<KeyboardValues> keyboard;
+    void rec(const char* what) { f->log.push_back(what); }
+    void dropFiles(const QStringList& files) override { f->dropped = files; }
+    QWidget* playlistWindow() const override { return f->playlist.get(); }
+    QWidget* lyricsWindow() const override { return f->lyrics.get(); }
+    bool songLoaded() const override { return true; }
+    void silenceAndStopSong() override { rec("silence"); }
+    void closeSongPort() override { rec("closeSong"); }
+    void releaseMidiFile() override { rec("releaseMidi"); }
+    void closeKeyboardPorts() override { rec("closeKeyboard"); }
+    void closeMci() override { rec("closeMci"); }
+    void releaseMediaPlayer() override { rec("releasePlayer"); }
+    void savePlaylistRegistry() override {
+      if (savePlaylist) savePlaylist();
+      else rec("savePlaylist");
+    }
+    void scanMidiDevices() override {
+      if (scan) scan();
+      else rec("scan");
+    }
+    void openKeyboardPorts() override { rec("openKeyboard"); }
+    void dockKeyboard() override {
+      if (dock) dock();
+    }
+    void mediaPlayerSettings() override {
+      if (mediaSettings) mediaSettings();
+    }
+    int playlistLineCount() override { return lineCount ? lineCount() : 0; }
+    std::optional<double> lyricsFontSize() override { return fontSize; }
+    std::optional<KeyboardValues> keyboardValues() override { return keyboard; }
+  };
+  Links links_;
+  Links& hooks() {
+    links_.f = this;
+    return links_;
   }
 };
 
@@ -89,7 +113,7 @@ void sendDrop(QWidget* w, const QString& file) {
 
 TEST(TechPlay, DoubleClickSwitchesOnlyOnTheListedSurfaces) {
   Fixture f;
-  TechPlay w(f.tm, f.hooks());
+  TechPlay w(f.tm, &f.hooks());
   w.setScreenTw(QRect(0, 0, 19200, 12000));
   w.Form_Load();
   w.show();
@@ -114,7 +138,7 @@ TEST(TechPlay, DoubleClickSwitchesOnlyOnTheListedSurfaces) {
 
 TEST(TechPlay, DropsReachTheOpenCommandOnlyFromTheListedSurfaces) {
   Fixture f;
-  TechPlay w(f.tm, f.hooks());
+  TechPlay w(f.tm, &f.hooks());
   for (const char* s : {"labCaption", "FraFile", "FraButtons", "Picture1", "LabMIDI", "LabTot", "LabRun"}) {
     f.dropped.clear();
     sendDrop(w.control(s), "/music/a.mid");
@@ -133,7 +157,7 @@ TEST(TechPlay, DragMovesTheWindowAndItsDockedWindowsInTheNormalLayoutOnly) {
   f.lyrics = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint);
   f.lyrics->resize(twips::sizePx(6495, 3360));
   f.tm.PlaylistShown = f.tm.InfoShown = true;
-  TechPlay w(f.tm, f.hooks());
+  TechPlay w(f.tm, &f.hooks());
   w.setScreenTw(QRect(0, 0, 19200, 12000));
   w.Form_Load();
   w.moveTw(QPoint(1500, 1500));
@@ -173,7 +197,7 @@ TEST(TechPlay, DragMovesTheWindowAndItsDockedWindowsInTheNormalLayoutOnly) {
 
 TEST(TechPlay, TwinButtonsFollowTheirFullSizeButtonsInTheCompactLayout) {
   Fixture f;
-  TechPlay w(f.tm, f.hooks());
+  TechPlay w(f.tm, &f.hooks());
   w.Form_Load();
   w.control("cmdPlayList")->setEnabled(false);
   w.control("cmdInfo")->setEnabled(true);
@@ -190,11 +214,9 @@ TEST(TechPlay, MinimiseHidesEveryWindowAndTheTaskbarEntryRestoresTheFlaggedOnes)
   f.lyrics = std::make_unique<QWidget>();
   auto notepad = std::make_unique<QWidget>();
   frmDummy dummy(f.tm);
-  TechPlay w(f.tm, f.hooks());
+  TechPlay w(f.tm, &f.hooks());
   w.taskbarWindow = &dummy;
   dummy.mainWindow = &w;
-  dummy.playlistWindow = [&] { return f.playlist.get(); };
-  dummy.lyricsWindow = [&] { return f.lyrics.get(); };
   w.Form_Load();
   for (QWidget* x : {static_cast<QWidget*>(&w), f.playlist.get(), f.lyrics.get(), notepad.get()}) x->show();
   f.tm.PlaylistShown = true;
@@ -230,7 +252,7 @@ TEST(TechPlay, LoadSetsCaptionsTooltipsAndDisablesTransport) {
   Fixture f;
   f.tm.RepeatOn = true;
   f.tm.EditMode = true;
-  TechPlay w(f.tm, f.hooks());
+  TechPlay w(f.tm, &f.hooks());
   w.setScreenTw(QRect(0, 0, 19200, 12000));
   w.Form_Load();
   EXPECT_EQ(w.geometryTw(), QRect(3675, 300, 5355, 2400));
@@ -263,9 +285,9 @@ TEST(TechPlay, LoadSetsCaptionsTooltipsAndDisablesTransport) {
 TEST(TechPlay, SecondInstanceOpensLowerAndNoMidiDeviceShowsInfo) {
   Fixture f;
   static_cast<FakeInstanceLock*>(f.tm.instanceLock.get())->other = true;
-  MainWindowHooks h = f.hooks();
-  h.scanMidiDevices = [&] { f.tm.NoMidiDevice = true; };
-  TechPlay w(f.tm, h);
+  Fixture::Links& h = f.hooks();
+  h.scan = [&] { f.tm.NoMidiDevice = true; };
+  TechPlay w(f.tm, &h);
   w.setScreenTw(QRect(0, 0, 19200, 12000));
   w.Form_Load();
   EXPECT_EQ(w.geometryTw().topLeft(), QPoint(3675, 600));
@@ -288,11 +310,11 @@ TEST(TechPlay, UnloadStoresEverySettingAndClosesEveryBackEnd) {
   f.tm.EditMode = true;
   f.tm.OutputStopped = false;
   f.tm.MidiActive = true;
-  MainWindowHooks h = f.hooks();
-  h.lyricsFontSize = [] { return std::optional<double>(9.75); };
-  h.keyboardValues = [] { return std::optional<KeyboardValues>(KeyboardValues{100, 3, 9, 41}); };
-  h.playlistLineCount = [] { return 0; };
-  TechPlay w(f.tm, h);
+  Fixture::Links& h = f.hooks();
+  h.fontSize = 9.75;
+  h.keyboard = KeyboardValues{100, 3, 9, 41};
+  h.lineCount = [] { return 0; };
+  TechPlay w(f.tm, &h);
   w.Form_Load();
   f.log.clear();
   w.close();
@@ -317,12 +339,12 @@ TEST(TechPlay, UnloadAfterStopStillClosesTheSongPortAndSkipsWhatIsMissing) {
   f.tm.OutputStopped = true;
   f.tm.MediaKind = "CDA";
   f.tm.SaveSetting("UserDef", "Volume", "64");
-  MainWindowHooks h = f.hooks();
-  h.scanMidiDevices = [&] { f.tm.NoMidiDevice = true; };
+  Fixture::Links& h = f.hooks();
+  h.scan = [&] { f.tm.NoMidiDevice = true; };
   int saved = 0;
-  h.playlistLineCount = [] { return 2; };
-  h.savePlaylistRegistry = [&] { ++saved; };
-  TechPlay w(f.tm, h);
+  h.lineCount = [] { return 2; };
+  h.savePlaylist = [&] { ++saved; };
+  TechPlay w(f.tm, &h);
   w.Form_Load();
   f.log.clear();
   w.Form_Unload();
@@ -343,14 +365,14 @@ TEST(TechPlay, AutoPlayOverriddenForTheRunIsNotStored) {
     Fixture f;
     f.tm.AutoPlayChoice = c.stored;
     Override_AutoPlay_For_Run(f.tm, c.runValue);
-    TechPlay w(f.tm, {});
+    TechPlay w(f.tm);
     w.Form_Unload();
     EXPECT_EQ(f.tm.GetSetting("UserDef", "SWPLAY", "?"), c.expected);
   }
   Fixture f;
   f.tm.AutoPlayChoice = false;
   Set_AutoPlay_Choice(f.tm, true);  // the user switched it on during the run
-  TechPlay w(f.tm, {});
+  TechPlay w(f.tm);
   w.Form_Unload();
   EXPECT_EQ(f.tm.GetSetting("UserDef", "SWPLAY", "?"), "-1");
 }
@@ -390,13 +412,12 @@ TEST(FileInfo, BoxClosesWithEnterEscAndOk) {
 
 TEST(TechPlay, SwitchBackWhileASongPlaysKeepsTheWideWindowAndReopensTheTrackPanel) {
   Fixture f;
-  int docked = 0, prepared = 0, mediaSettings = 0;
-  MainWindowHooks h = f.hooks();
-  h.dockKeyboard = [&] { ++docked; };
-  h.prepareTracks = [&] { ++prepared; };
-  h.mediaPlayerSettings = [&] { ++mediaSettings; };
+  int docked = 0, mediaSettings = 0;
+  Fixture::Links& h = f.hooks();
+  h.dock = [&] { ++docked; };
+  h.mediaSettings = [&] { ++mediaSettings; };
   f.tm.NoMediaPlayer = true;  // its settings at load are skipped
-  TechPlay w(f.tm, h);
+  TechPlay w(f.tm, &h);
   w.setScreenTw(QRect(0, 0, 19200, 12000));
   w.Form_Load();
   EXPECT_EQ(mediaSettings, 0);
@@ -405,11 +426,10 @@ TEST(TechPlay, SwitchBackWhileASongPlaysKeepsTheWideWindowAndReopensTheTrackPane
   f.tm.KeyboardShown = true;
   w.Form_DblClick();
   EXPECT_EQ(w.geometryTw().size(), QSize(11850, 520));
-  EXPECT_EQ(prepared, 0);
   w.Form_DblClick();
   EXPECT_EQ(w.geometryTw().size(), QSize(11850, 2400));
   EXPECT_EQ(w.size(), twips::sizePx(11850, 2400));
-  EXPECT_EQ(prepared, 1);
+  EXPECT_TRUE(f.tm.TrackPanelShown);  // the panel reopened with the normal layout
   EXPECT_EQ(docked, 2);
   EXPECT_EQ(w.control("SSPanel1")->width(), twips::toPx(12015));
 }

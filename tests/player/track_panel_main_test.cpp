@@ -58,8 +58,8 @@ TEST(TrackPanelWindow, OpeningWidensTheWindowAndCentresItWithItsDockedWindows) {
   Rig r;
   auto playlist = std::make_unique<QWidget>();
   auto lyrics = std::make_unique<QWidget>();
-  r.win->hooks.playlistWindow = [&] { return playlist.get(); };
-  r.win->hooks.lyricsWindow = [&] { return lyrics.get(); };
+  r.links.playlist = playlist.get();
+  r.links.lyrics = lyrics.get();
   playlist->setGeometry(twips::rectPx(9000, 3000, 5355, 3360));
   lyrics->setGeometry(twips::rectPx(9000, 3000, 6495, 3360));
   r.tm.PlaylistShown = r.tm.InfoShown = true;

@@ -16,6 +16,8 @@
 #include "platform/midi_out.h"
 #include "player/mainwindow/techplay.h"
 #include "player/media/media_hosts.h"
+#include "engine/song_engine.h"
+#include "engine/song_texts.h"
 #include "player/transport/player_transport.h"
 #include "support/test_env.h"
 
@@ -32,6 +34,68 @@ class ScriptedBoxes : public MessageBoxes {
   }
 };
 
+// A playlist that records what the transport asks of it; an unset answer does nothing (count 0).
+struct FakePlaylist : TransportPlaylist {
+  std::function<int()> countFn;
+  std::function<void()> next, played, cleared;
+  std::function<void(const QString&)> added, loaded;
+  std::function<void(const QString&, const QString&)> entry;
+  int count() override { return countFn ? countFn() : 0; }
+  void playNext() override {
+    if (next) next();
+  }
+  void add(const QString& p) override {
+    if (added) added(p);
+  }
+  void addEntry(const QString& p, const QString& len) override {
+    if (entry) entry(p, len);
+  }
+  void load(const QString& f) override {
+    if (loaded) loaded(f);
+  }
+  void clear() override {
+    if (cleared) cleared();
+  }
+  void select(int) override {}
+  void playSelected() override {
+    if (played) played();
+  }
+};
+
+// A track panel that records its row lamps and instrument cells and scans only the song's texts.
+struct FakeTracks : TransportTracks {
+  Techmod2* tm = nullptr;
+  int top = 1;
+  std::function<void(int, const QColor&)> lamp;
+  std::function<void(int, const QString&)> cell;
+  void openPanel() override {}
+  void shutPanel() override {}
+  void prepareForSong(bool) override {}
+  SongScanResult scanSong(const Midifile& song) override {
+    Carica_Midifile_Text(*tm, song);
+    SongScanResult r;
+    r.texts = Deliver_Song_Texts(*tm);
+    return r;
+  }
+  int topRow() const override { return top; }
+  void setRowLamp(int i, const QColor& c) override {
+    if (lamp) lamp(i, c);
+  }
+  void setInstrumentCell(int row, const QString& name) override {
+    if (cell) cell(row, name);
+  }
+  void showSpeedFactor() override {}
+  void setSpeedBar(int) override {}
+};
+
+// The main window's companion windows, as a test sets them.
+struct RigLinks : MainWindowLinks {
+  QWidget* playlist = nullptr;
+  QWidget* lyrics = nullptr;
+  QWidget* playlistWindow() const override { return playlist; }
+  QWidget* lyricsWindow() const override { return lyrics; }
+};
+
 struct Rig {
   Techmod2 tm;
   ScriptedBoxes* boxes = nullptr;
@@ -39,6 +103,9 @@ struct Rig {
   std::shared_ptr<FakeMidiOutDevices> devices;
   ManualMidiClock clock;
   std::unique_ptr<MediaHosts> hosts;
+  SongEngine engine{tm};
+  FakePlaylist playlist;
+  RigLinks links;
   std::unique_ptr<TechPlay> win;
   PlayerTransport* t = nullptr;
   int ended = 0;
@@ -57,13 +124,13 @@ struct Rig {
     tm.PlaybackDeviceId = -1;
     tm.KeyboardDeviceId = -1;
     hosts = h ? std::move(h) : std::make_unique<MediaHosts>(MediaHosts::createFakes());
-    win = std::make_unique<TechPlay>(tm);
-    t = new PlayerTransport(tm, *win, *hosts);
-    t->hooks().endProgram = [this] { ++ended; };
-    t->hooks().insertRecent = [this](const QString& f) { recent << f; };
-    t->hooks().loadPlaylist = [this](const QString& f, const QString&) { playlistLoads << f; };
-    t->hooks().openKeyboardPorts = [this] { log << "openKeys"; };
-    t->hooks().closeKeyboardPorts = [this] { log << "closeKeys"; };
+    win = std::make_unique<TechPlay>(tm, &links);
+    t = new PlayerTransport(tm, *win, *hosts, engine);
+    t->setPlaylist(&playlist);
+    QObject::connect(t, &PlayerTransport::endOfProgramWanted, [this] { ++ended; });
+    QObject::connect(t, &PlayerTransport::recentFileOpened, [this](const QString& f) { recent << f; });
+    playlist.loaded = [this](const QString& f) { playlistLoads << f; };
+    QObject::connect(t, &PlayerTransport::keyboardPortsWanted, [this](bool open) { log << (open ? "openKeys" : "closeKeys"); });
   }
   ~Rig() { win.reset(); }
 

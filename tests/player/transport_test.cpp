@@ -217,8 +217,8 @@ TEST(Open, CaptionsAndCdTracks) {
 TEST(Open, ChosenFilesGoWhereTheirKindSays) {
   Rig r;
   QStringList added;
-  r.t->hooks().addToPlaylist = [&](const QString& f) { added << f; };
-  r.t->hooks().playlistCount = [&] { return int(added.size()); };
+  r.playlist.added = [&](const QString& f) { added << f; };
+  r.playlist.countFn = [&] { return int(added.size()); };
   const QString asx = writeBytes(qvtest::tempPath("lists/x.asx"), "<asx/>");
   r.t->Open_Chosen_File(asx);
   EXPECT_EQ(r.playlistLoads, QStringList{asx});
@@ -372,8 +372,8 @@ TEST(Transport, EndsOfTheMediaPlayerAndTheClock) {
   {
     Rig r;
     int next = 0;
-    r.t->hooks().playNext = [&] { ++next; };
-    r.t->hooks().playlistCount = [] { return 3; };
+    r.playlist.next = [&] { ++next; };
+    r.playlist.countFn = [] { return 3; };
     r.tm.RepeatOn = r.tm.PlaylistMode = true;
     ASSERT_TRUE(r.t->Open_Media_File(mediaFile(r, "e.mp3", 2), "PLAY", 0, false));
     r.mp().advanceTo(2.2);
@@ -471,9 +471,11 @@ TEST(Song, ReportsMoveThePositionAndLightTheRows) {
   Rig r;
   std::map<int, QColor> lamps;
   QString cell;
-  r.t->hooks().topRow = [] { return 1; };
-  r.t->hooks().setRowLamp = [&](int i, const QColor& c) { lamps[i] = c; };
-  r.t->hooks().setInstrumentCell = [&](int, const QString& n) { cell = n; };
+  FakeTracks tracks;
+  tracks.tm = &r.tm;
+  tracks.lamp = [&](int i, const QColor& c) { lamps[i] = c; };
+  tracks.cell = [&](int, const QString& n) { cell = n; };
+  r.t->setTracks(&tracks);
   r.tm.SongReady = true;
   r.tm.ChannelState.ChannelRow[5] = 3;
   r.tm.ChannelState.ChannelRow[10] = 2;
@@ -546,7 +548,7 @@ TEST(Song, WithoutADeviceOrTrackModeTheMediaPlayerPlaysTheSong) {
   const QString song = writeBytes(qvtest::tempPath("dir/l.mid"), eightNotes());
   r.mp().durations[song] = 4.0;
   SongTextDelivery got;
-  r.t->hooks().showSongTexts = [&](const SongTextDelivery& d) { got = d; };
+  QObject::connect(r.t, &PlayerTransport::songTextsRead, [&](const SongTextDelivery& d) { got = d; });
   ASSERT_TRUE(r.t->Open_Media_File(song, "", 0, false));
   EXPECT_EQ(r.tm.MediaKind, "MPL");
   EXPECT_EQ(got.lyricText.trimmed(), "la!");
@@ -594,10 +596,10 @@ TEST(Commands, TheCdCommandRetriesUntilADiscIsReady) {
   Rig r;
   QStringList entries;
   int played = 0;
-  r.t->hooks().clearPlaylist = [&] { entries.clear(); };
-  r.t->hooks().addPlaylistEntry = [&](const QString& f, const QString& len, const QString&) { entries << f + "|" + len; };
-  r.t->hooks().playlistCount = [&] { return int(entries.size()); };
-  r.t->hooks().playSelectedEntry = [&] { ++played; };
+  r.playlist.cleared = [&] { entries.clear(); };
+  r.playlist.entry = [&](const QString& f, const QString& len) { entries << f + "|" + len; };
+  r.playlist.countFn = [&] { return int(entries.size()); };
+  r.playlist.played = [&] { ++played; };
   r.mci().disc.discPresent = false;
   r.tm.AutoMode = "AUTO";
   r.boxes->answer = [&](const MsgBoxRequest& b) {
@@ -668,24 +670,28 @@ TEST(Song, ReopeningTheKeyboardBesideAPlayingSongLeavesItsNotesSounding) {
   o.ownThread = false;
   r.tm.KeyboardPort = std::make_unique<MidiOutput>(o);
   r.tm.EditMode = true;
-  r.t->hooks().openKeyboardPorts = [&] { Open_Keyboard_Ports_Beside_Song(r.tm); };
-  r.t->hooks().closeKeyboardPorts = [&] { Close_Keyboard_MIDI_Ports(r.tm); };
+  QObject::connect(r.t, &PlayerTransport::keyboardPortsWanted, [&](bool open) {
+    if (open)
+      Open_Keyboard_Ports_Beside_Song(r.tm);
+    else
+      Close_Keyboard_MIDI_Ports(r.tm);
+  });
   const QString song = writeBytes(qvtest::tempPath("kb.mid"), eightNotes());
   r.mp().durations[song] = 4.0;
   ASSERT_TRUE(r.t->Open_Media_File(song, "", 0, false));
   ASSERT_EQ(r.port().state(), MidiOutput::Playing);
   EXPECT_EQ(r.tm.KeyboardPort->state(), MidiOutput::Open);
   r.devices->clearLog();
-  r.t->hooks().closeKeyboardPorts();
-  r.t->hooks().openKeyboardPorts();
+  Close_Keyboard_MIDI_Ports(r.tm);
+  Open_Keyboard_Ports_Beside_Song(r.tm);
   for (const RecordedMidi& m : r.devices->log())
     EXPECT_FALSE((m.status & 0xF0) == 0xB0 && (m.data1 == 120 || m.data1 == 123)) << int(m.data1);
   EXPECT_EQ(r.tm.KeyboardPort->state(), MidiOutput::Open);
   // Stopped, the keyboard's device is reset as usual.
   r.t->cmdStop_Click();
   r.devices->clearLog();
-  r.t->hooks().closeKeyboardPorts();
-  r.t->hooks().openKeyboardPorts();
+  Close_Keyboard_MIDI_Ports(r.tm);
+  Open_Keyboard_Ports_Beside_Song(r.tm);
   bool reset = false;
   for (const RecordedMidi& m : r.devices->log()) reset |= (m.status & 0xF0) == 0xB0 && m.data1 == 123;
   EXPECT_TRUE(reset);

@@ -61,12 +61,3 @@ TEST(PlaylistLine, RenumberKeepsLengthOnColumn46) {
   EXPECT_EQ(PlaylistLine::renumber("garbage", 3), "garbage");
   EXPECT_EQ(PlaylistLine::renumber("7. short", 3), "7. short");
 }
-
-TEST(PlaylistLine, EmptyLengthLooksAtLengthColumnsOnly) {
-  EXPECT_TRUE(PlaylistLine::hasEmptyLength(PlaylistLine::build(1, "/m/a.mp3", " 0'00\"", "/")));
-  EXPECT_TRUE(PlaylistLine::hasEmptyLength(PlaylistLine::build(1, "/m/a.mp3", " -- - ", "/")));
-  EXPECT_TRUE(PlaylistLine::hasEmptyLength(PlaylistLine::build(1, "/m/a.mp3", "0'00\"", "/")));
-  EXPECT_FALSE(PlaylistLine::hasEmptyLength(PlaylistLine::build(1, "/m/a.mp3", "10'00\"", "/")));
-  EXPECT_FALSE(PlaylistLine::hasEmptyLength(PlaylistLine::build(1, "/m/a.mp3", "30'00\"", "/")));
-  EXPECT_FALSE(PlaylistLine::hasEmptyLength(PlaylistLine::build(1, "/m/0'00\" -- -.mp3", " 1'00\"", "/")));
-}

@@ -30,18 +30,15 @@ TEST_F(PlaylistTest, MainWindowButtonsDriveThePlaylist) {
   ASSERT_NE(TechPLL::instance(tm), nullptr);
   EXPECT_TRUE(main.button("cmdPlayList2")->isChecked());
   Aggiungi_Playlist(tm, "/m/a.mp3", " 1'00\"", "");
-  MainWindowHooks hooks;
-  Wire_Playlist_Main_Hooks(tm, hooks);
-  EXPECT_EQ(hooks.playlistWindow(), TechPLL::instance(tm));
-  EXPECT_EQ(hooks.playlistLineCount(), 1);
+  EXPECT_EQ(Playlist_Line_Count(tm), 1);
   main.button("cmdPlayList")->click();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(TechPLL::instance(tm), nullptr);
   EXPECT_FALSE(main.button("cmdPlayList")->isChecked());
   EXPECT_TRUE(main.button("cmdPlayList")->isEnabled());
   // Closed: the count comes from the stored copy, and the shutdown copy needs no window.
-  EXPECT_EQ(hooks.playlistLineCount(), 1);
-  hooks.savePlaylistRegistry();
+  EXPECT_EQ(Playlist_Line_Count(tm), 1);
+  Save_Playlist_Registry(tm);
   EXPECT_EQ(TechPLL::instance(tm), nullptr);
   EXPECT_FALSE(tm.PlayOnSelect);
   EXPECT_TRUE(opened.empty());

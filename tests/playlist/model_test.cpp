@@ -94,22 +94,26 @@ TEST_F(PlaylistTest, StoredCopyRoundTripAndBlanking) {
   EXPECT_EQ(tm.PlaylistSavedCount, 3);
 }
 
-TEST_F(PlaylistTest, StoredCopyDropsEmptyLengthsAndStopsAtFirstBlank) {
+// An entry is never dropped for its length: a WAV written to a pipe shows 0'00", a missing file
+// the missing mark, and both come back at the next start.
+TEST_F(PlaylistTest, StoredCopyKeepsEveryEntryAndStopsAtFirstBlank) {
   tm.SaveSetting("PLAYLIST", "PLAY0", build(1, "/m/a.mp3", " 1'00\"", "/"));
   tm.SaveSetting("PLAYLIST", "PLAY1", build(2, "/m/b.mp3", " 0'00\"", "/"));
   tm.SaveSetting("PLAYLIST", "PLAY2", build(3, "/m/c.mp3", " -- - ", "/"));
   tm.SaveSetting("PLAYLIST", "PLAY3", build(4, "/m/d.mp3", " 2'00\"", "/"));
   tm.SaveSetting("PLAYLIST", "PLAY5", build(6, "/m/f.mp3", " 2'00\"", "/"));
   Carica_Playlist(tm);
-  ASSERT_EQ(model().count(), 2);
-  EXPECT_EQ(PlaylistLine::numberOf(model().line(1)), "4");  // not renumbered
+  ASSERT_EQ(model().count(), 4);
+  EXPECT_EQ(model().pathAt(1), "/m/b.mp3");
+  EXPECT_EQ(model().pathAt(2), "/m/c.mp3");
+  EXPECT_EQ(PlaylistLine::numberOf(model().line(3)), "4");
   tm.PlaylistSavedCount = 9;
   model().clear();
   Carica_Playlist(tm);
   tm.SaveSetting("PLAYLIST", "PLAY0", "");
   Carica_Playlist(tm);
   EXPECT_EQ(model().count(), 0);
-  EXPECT_EQ(tm.PlaylistSavedCount, 2);
+  EXPECT_EQ(tm.PlaylistSavedCount, 4);
 }
 
 TEST_F(PlaylistTest, ShutdownCopyFillsAClosedPlaylistWithoutAWindow) {

@@ -31,7 +31,7 @@ TEST(ProgramRun, ACommandLineFilePlaysToItsEndAndTheProgramCloses) {
     FakeProgramEnd* end = program.end;
     QElapsedTimer run;
     run.start();
-    Main(tm, {c.file}, program.hooks);
+    program.start({c.file});
     while (end->calls == 0 && run.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(end->calls, 1) << c.file.toStdString();
     EXPECT_GE(run.elapsed(), c.lengthMs * 0.9) << c.file.toStdString();

@@ -21,7 +21,7 @@ TEST(ProgramRun, ACommandLinePlaylistLoadsAndItsEntriesPlayInTurn) {
   }
   WholeProgram run;
   Techmod2& tm = run.tm;
-  Main(tm, {list}, run.hooks);
+  run.start({list});
 
   // Loaded as the playlist, in playlist mode with repeat on; loading selects the first entry,
   // which opens it.

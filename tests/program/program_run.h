@@ -1,16 +1,16 @@
 #pragma once
 // The whole program as a test runs it: in-memory settings of a user who has run it before, fake
-// message boxes, program end and instance lock, and the real wiring of every part.
+// message boxes, program end and instance lock, and the program object joining every real part.
 #include <memory>
 
-#include "program/startup.h"
 #include "app/techmod2.h"
+#include "program/program.h"
 #include "support/test_env.h"
 
 struct WholeProgram {
   Techmod2 tm;
-  StartupHooks hooks;
   FakeProgramEnd* end = nullptr;
+  std::unique_ptr<Program> program;
 
   WholeProgram() {
     tm.settings = std::make_unique<MemorySettingsStore>();
@@ -20,7 +20,7 @@ struct WholeProgram {
     tm.SaveSetting("UserDef", "Language", "EN");
     tm.SaveSetting("Linked", "MID", "-1");
     tm.SaveSetting("UserDef", "ShowTips", "0");
-    Wire_Startup_Hooks(tm, hooks);
+    program = std::make_unique<Program>(tm);
   }
-  ~WholeProgram() { Release_Windows(); }
+  void start(const QStringList& args) { program->start(args); }
 };

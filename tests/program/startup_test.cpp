@@ -23,14 +23,24 @@ QString touch(const QString& relative) {
   return p;
 }
 
-struct StartRun {
+// The start-up over recorded steps: each step the start-up asks for is logged.
+struct StartRun : StartupSteps {
   Techmod2 tm;
   FakeMessageBoxes* boxes = nullptr;
   FakeProgramEnd* end = nullptr;
   FakeInstanceLock* lock = nullptr;
   MemorySettingsStore* store = nullptr;
   QStringList calls;
-  StartupHooks hooks;
+  ProgramWindows windows;
+  MediaHostResult host = MediaHostResult::Ready;
+
+  struct Links : MainWindowLinks {
+    StartRun* run = nullptr;
+    bool endProgram() override {
+      End_Program(run->tm, run->windows);
+      return true;
+    }
+  } links;
 
   StartRun() {
     auto s = std::make_unique<MemorySettingsStore>();
@@ -42,36 +52,36 @@ struct StartRun {
     tm.SaveSetting("UserDef", "Language", "EN");
     tm.SaveSetting("Linked", "MID", "-1");
     tm.SaveSetting("UserDef", "ShowTips", "0");
-
-    auto rec = [this](const QString& what) { calls << what; };
-    hooks.loadMediaPlayerHost = [rec] {
-      rec("host");
-      return MediaHostResult::Ready;
-    };
-    hooks.loadKeyboardHidden = [rec] { rec("keyboardHidden"); };
-    hooks.openPlaylistWindow = [rec](TechPlay&) { rec("playlistWindow"); };
-    hooks.openKeyboardWindow = [rec](TechPlay&) { rec("keyboardWindow"); };
-    hooks.loadCdTracks = [rec] { rec("cdTracks"); };
-    hooks.selectPlaylistEntry = [rec](int i) { rec("select " + QString::number(i)); };
-    hooks.loadPlaylistFile = [rec](const QString& f, const QString& flag) { rec("loadList " + f + "|" + flag); };
-    hooks.openMediaFile = [this, rec](const QString& item, const QString& mode, double, bool) {
-      rec("open " + item + "|" + mode + (tm.Starting ? "|starting" : ""));
-      if (item.startsWith("CD ")) {
-        tm.MediaKind = "CDA";
-        tm.CurrentFile = item;
-      }
-    };
-    hooks.addToPlaylist = [rec](const QString& item) { rec("add " + item); };
-    hooks.addPlaylistEntry = [rec](const QString& item, const QString&, const QString&) { rec("entry " + item); };
-    hooks.showTipOfDay = [rec] { rec("tip"); };
-    hooks.showFileTypes = [rec] { rec("fileTypes"); };
-    hooks.registerFileType = [rec](const QString& e, const QString& d, const QString& i) {
-      rec("register " + e + "|" + d + "|" + i);
-    };
+    links.run = this;
   }
-  ~StartRun() { Release_Windows(); }
-  void start(const QString& arg = QString()) { Main(tm, arg.isEmpty() ? QStringList() : QStringList{arg}, hooks); }
-  TechPlay& main() { return *Program_Windows().main; }
+  void rec(const QString& what) { calls << what; }
+  MediaHostResult loadMediaPlayerHost() override {
+    rec("host");
+    return host;
+  }
+  MainWindowLinks* mainWindowLinks() override { return &links; }
+  void loadKeyboardHidden() override { rec("keyboardHidden"); }
+  void openPlaylistWindow(TechPlay&) override { rec("playlistWindow"); }
+  void openKeyboardWindow(TechPlay&) override { rec("keyboardWindow"); }
+  void loadCdTracks() override { rec("cdTracks"); }
+  void selectPlaylistEntry(int i) override { rec("select " + QString::number(i)); }
+  void loadPlaylistFile(const QString& f) override { rec("loadList " + f + "|"); }
+  void openMediaFile(const QString& item, const QString& mode, double, bool) override {
+    rec("open " + item + "|" + mode + (tm.Starting ? "|starting" : ""));
+    if (item.startsWith("CD ")) {
+      tm.MediaKind = "CDA";
+      tm.CurrentFile = item;
+    }
+  }
+  void addToPlaylist(const QString& item) override { rec("add " + item); }
+  void addPlaylistEntry(const QString& item, const QString&) override { rec("entry " + item); }
+  void showTipOfDay() override { rec("tip"); }
+  void showFileTypes() override { rec("fileTypes"); }
+  void registerFileType(const QString& e, const QString& d, const QString& i) override {
+    rec("register " + e + "|" + d + "|" + i);
+  }
+  void start(const QString& arg = QString()) { Main(tm, arg.isEmpty() ? QStringList() : QStringList{arg}, *this, windows); }
+  TechPlay& main() { return *windows.main; }
 };
 }  // namespace
 
@@ -129,8 +139,8 @@ TEST(Main, WithoutArgumentBringsUpTheWindowsInOrderAndOffersTipsAndFileTypes) {
   EXPECT_TRUE(r.tm.AppDir.endsWith('/'));
   EXPECT_EQ(r.tm.MsgSection, "msgEN");
   EXPECT_EQ(r.tm.MusicURL, r.tm.HomeURL + "/music.htm");
-  ASSERT_TRUE(Program_Windows().dummy && Program_Windows().main);
-  EXPECT_TRUE(Program_Windows().dummy->isMinimized());
+  ASSERT_TRUE(r.windows.dummy && r.windows.main);
+  EXPECT_TRUE(r.windows.dummy->isMinimized());
   EXPECT_TRUE(r.main().isVisible());
   EXPECT_FALSE(r.main().control("cmdKey")->isEnabled());  // the keyboard window's button enables it
   EXPECT_TRUE(r.boxes->shown.empty());
@@ -154,7 +164,7 @@ TEST(Main, MediaFileArgumentOpensItForThisRunOnly) {
   EXPECT_TRUE(r.main().control("cmdKey")->isEnabled());  // keyboard not wanted at start: button enabled
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   // Shutdown: the track-panel switch is stored as changed, immediate play as the user had it.
-  Program_Windows().dummy->close();
+  r.windows.dummy->close();
   EXPECT_EQ(r.end->calls, 1);
   EXPECT_EQ(r.tm.GetSetting("UserDef", "SWEDIT", "?"), "0");
   EXPECT_EQ(r.tm.GetSetting("UserDef", "SWPLAY", "?"), "0");
@@ -224,20 +234,20 @@ TEST(Main, BadArgumentGivesAClearMessageAndAnOrdinaryStart) {
 TEST(Main, MissingMediaPlayerIsReportedAndNoSoundCardEndsBeforeAnyWindow) {
   {
     StartRun r;
-    r.hooks.loadMediaPlayerHost = [] { return MediaHostResult::Missing; };
+    r.host = MediaHostResult::Missing;
     r.start();
     EXPECT_TRUE(r.tm.NoMediaPlayer);
     ASSERT_EQ(r.boxes->shown.size(), 1u);
     EXPECT_TRUE(r.boxes->shown[0].text.startsWith("Attention !"));
-    EXPECT_TRUE(Program_Windows().main);
+    EXPECT_TRUE(r.windows.main);
   }
   {
     StartRun r;
-    r.hooks.loadMediaPlayerHost = [] { return MediaHostResult::NoSoundCard; };
+    r.host = MediaHostResult::NoSoundCard;
     r.start();
     EXPECT_TRUE(r.tm.Ending);
     EXPECT_EQ(r.end->calls, 1);
-    EXPECT_FALSE(Program_Windows().main);
+    EXPECT_FALSE(r.windows.main);
     EXPECT_FALSE(r.store->values().contains("UserDef/SWPLAY"));
   }
 }
@@ -253,12 +263,12 @@ TEST(EndProgram, ExitStoresTheSettingsDeletesTheHelpIndexAndEndsOnce) {
   EXPECT_EQ(r.end->calls, 1);
   EXPECT_FALSE(QFile::exists(r.tm.HelpIndex));
   EXPECT_FALSE(r.main().isVisible());
-  EXPECT_FALSE(Program_Windows().dummy->isVisible());
+  EXPECT_FALSE(r.windows.dummy->isVisible());
   QSettings s(file, QSettings::IniFormat);
   for (const char* k : {"MidiOut/DEVQM_A", "MidiOut/DEVQM_B", "UserDef/SWTIPS", "UserDef/SWPLAY", "UserDef/SWTOP",
                         "UserDef/SWKEY", "UserDef/SWEDIT", "UserDef/SWShowInfo", "FontLirycs/Size", "UserDef/Volume",
                         "UserDef/Octave", "UserDef/Channel", "UserDef/Patch"})
     EXPECT_TRUE(s.contains(k)) << k;
-  End_Program(r.tm);  // a missing help index and a second call are no error
+  End_Program(r.tm, r.windows);  // a missing help index and a second call are no error
   EXPECT_EQ(r.end->calls, 1);
 }

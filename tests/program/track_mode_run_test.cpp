@@ -5,7 +5,7 @@
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
-#include "program/startup.h"
+#include "program/program.h"
 #include "app/techmod2.h"
 #include "player/mainwindow/techplay.h"
 #include "support/smf_builder.h"
@@ -31,13 +31,11 @@ TEST(ProgramRun, InTrackModeASongFillsTheMainWindowsTrackPanel) {
   tm.SaveSetting("Linked", "MID", "-1");
   tm.SaveSetting("UserDef", "ShowTips", "0");
   tm.SaveSetting("UserDef", "SWEDIT", "-1");
-  StartupHooks hooks;
-  Wire_Startup_Hooks(tm, hooks);
-  Main(tm, {}, hooks);
-  TechPlay& w = *Program_Windows().main;
+  Program program(tm);
+  program.start({});
+  TechPlay& w = *program.mainWindow();
   ASSERT_TRUE(tm.EditMode);
-  ASSERT_TRUE(hooks.openMediaFile);
-  hooks.openMediaFile(song, QString(), 0, false);
+  program.openMediaFile(song, QString(), 0, false);
 
   EXPECT_EQ(tm.MediaKind, "MID");
   EXPECT_TRUE(tm.TrackPanelShown);
@@ -56,5 +54,4 @@ TEST(ProgramRun, InTrackModeASongFillsTheMainWindowsTrackPanel) {
   EXPECT_TRUE(tm.TrackPanelShown);
   EXPECT_EQ(w.TrackGrid()->rowCount(), 2);  // kept from the earlier time in track mode
   w.cmdStop_Click();
-  Release_Windows();
 }

@@ -1,0 +1,49 @@
+#pragma once
+// What the main window asks of the windows and back ends other parts of the program provide. The
+// program implements it; every default does nothing, so the main window stands alone.
+#include <QStringList>
+#include <optional>
+
+#include "app/stored_settings.h"  // KeyboardValues
+
+class QWidget;
+
+class MainWindowLinks {
+ public:
+  virtual ~MainWindowLinks() = default;
+
+  // Companion windows, nullptr while not loaded. Asking must never create a window.
+  virtual QWidget* playlistWindow() const { return nullptr; }
+  virtual QWidget* lyricsWindow() const { return nullptr; }
+  virtual QWidget* keyboardWindow() const { return nullptr; }
+
+  // Files dropped on the surfaces that accept drops (the drop handler of the open commands).
+  virtual void dropFiles(const QStringList&) {}
+  virtual void dockKeyboard() {}            // places the keyboard window below the others
+  virtual void unloadInstrumentPicker() {}  // when it is visible
+
+  // Load.
+  virtual void loadFavouritesMenu() {}
+  virtual void loadRecentMenu() {}
+  virtual void mediaPlayerSettings() {}  // once per run, only when the media player exists
+  virtual void scanMidiDevices() {}      // sets NoMidiDevice
+  virtual void openKeyboardPorts() {}
+
+  // Unload, in the order of the shutdown; failures inside are the link's own.
+  virtual bool songLoaded() const { return false; }  // the song engine holds a song
+  virtual void silenceAndStopSong() {}  // all notes off, stop and close the song port, reset the device
+  virtual void closeSongPort() {}       // closes the song port and the synth whatever their state
+  virtual void releaseMidiFile() {}     // empties and closes the song engine's file
+  virtual void closeKeyboardPorts() {}
+  virtual void closeMci() {}            // stop and close the CD/fallback pipelines
+  virtual void releaseMediaPlayer() {}  // release both media player pipelines
+  // Lines of the playlist: those of the open window's list, else those of its stored copy. Must not
+  // create the playlist window (that could start a file playing while the program ends).
+  virtual int playlistLineCount() { return 0; }
+  virtual void savePlaylistRegistry() {}
+  virtual std::optional<double> lyricsFontSize() { return std::nullopt; }        // the lyrics text's size
+  virtual std::optional<KeyboardValues> keyboardValues() { return std::nullopt; }  // the keyboard window's values
+
+  // The orderly end of the program; false: the program-end adapter is asked directly.
+  virtual bool endProgram() { return false; }
+};

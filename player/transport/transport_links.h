@@ -1,0 +1,52 @@
+#pragma once
+// The two small interfaces the transport asks of the parts around it. The transport works without
+// either (a player that knows no playlist and no track panel); the program joins them once.
+#include <QColor>
+#include <QString>
+
+#include "engine/song_scan.h"
+
+class Midifile;
+
+// A playlist, as a player core sees one.
+class TransportPlaylist {
+ public:
+  virtual ~TransportPlaylist() = default;
+  // Entries in the list.
+  virtual int count() = 0;
+  // Plays the entry after the current one (the playlist's own choice, shuffle included).
+  virtual void playNext() = 0;
+  // Adds `path` (measured by the playlist).
+  virtual void add(const QString& path) = 0;
+  // Adds `path` with the length text the player found (CD tracks).
+  virtual void addEntry(const QString& path, const QString& length) = 0;
+  // Reads a playlist file into the list, replacing it.
+  virtual void load(const QString& playlistFile) = 0;
+  virtual void clear() = 0;
+  virtual void select(int index) = 0;
+  // Opens the selected entry, as a double-click on it does.
+  virtual void playSelected() = 0;
+  // The playlist window, when it shows: redraw, and enable or disable it.
+  virtual void refresh() {}
+  virtual void setEnabled(bool) {}
+};
+
+// The track panel, as the transport drives it for a song in track mode.
+class TransportTracks {
+ public:
+  virtual ~TransportTracks() = default;
+  // Opens the panel (the window widens) and closes it for a medium that does not play as a song.
+  virtual void openPanel() = 0;
+  virtual void shutPanel() = 0;
+  // A new song: SelectedRow and VolumeChannel cleared; unless `keep`, buttons off, grid emptied.
+  virtual void prepareForSong(bool keep) = 0;
+  // The song scan of a loaded song (channel state, grid, texts, keyboard settings).
+  virtual SongScanResult scanSong(const Midifile& song) = 0;
+  // Lamps of the seven visible rows, the first row shown, the instrument column.
+  virtual int topRow() const = 0;
+  virtual void setRowLamp(int lamp, const QColor& colour) = 0;
+  virtual void setInstrumentCell(int row, const QString& instrument) = 0;
+  // The speed controls: the label shows the current factor, the bar takes `value`.
+  virtual void showSpeedFactor() = 0;
+  virtual void setSpeedBar(int value) = 0;
+};

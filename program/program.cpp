@@ -1,0 +1,197 @@
+#include "program/program.h"
+
+#include <QApplication>
+#include <chrono>
+
+#include "app/techmod2.h"
+#include "engine/midi_device_choice.h"
+#include "platform/mci_control.h"
+#include "platform/media_player.h"
+#include "platform/midi_out.h"
+#include "player/mainwindow/frm_dummy.h"
+#include "player/mainwindow/techplay.h"
+#include "player/media/media_hosts.h"
+#include "player/tracks/main_track_panel.h"
+#include "player/transport/keyboard_ports.h"
+#include "player/transport/player_transport.h"
+#include "playlist/entry_length_probe.h"
+#include "playlist/playlist_model.h"
+#include "playlist/playlist_ops.h"
+#include "playlist/techplay_host.h"
+#include "playlist/techpll.h"
+
+Program::Program(Techmod2& tm) : tm_(tm), engine_(tm) {
+  // The playlist measures CD tracks and files the media player cannot with the transport's
+  // measuring control, once there is one.
+  playlist().setProbe(std::make_shared<TimeLimitedProbe>(
+      std::make_shared<MciEntryLengthProbe>([this]() -> MciControl* {
+        return transport_ ? transport_->measuringMci() : nullptr;
+      }),
+      std::chrono::milliseconds(3000)));
+}
+
+Program::~Program() {
+  PlaylistModel& m = playlist();
+  m.setHost(nullptr);
+  playlistHost_.reset();
+  delete TechPLL::instance(tm_);
+  windows_.release();
+}
+
+void Program::start(const QStringList& args) { Main(tm_, args, *this, windows_); }
+
+void Program::end() { End_Program(tm_, windows_); }
+
+PlayerTransport* Program::transport() const { return transport_.data(); }
+PlaylistModel& Program::playlist() const { return Playlist_Of(tm_); }
+QWidget* Program::taskbarWindow() const { return windows_.dummy.get(); }
+TechPLL* Program::playlistWindowOf() const { return TechPLL::instance(tm_); }
+
+void Program::setMediaHosts(std::unique_ptr<MediaHosts> hosts) { hosts_ = std::move(hosts); }
+
+// --- start-up --------------------------------------------------------------------------------
+
+MediaHostResult Program::loadMediaPlayerHost() {
+  if (!hosts_) hosts_ = std::make_unique<MediaHosts>(MediaHosts::create(tm_));
+  if (hosts_->MediaPlayer1 && hosts_->MediaPlayer1->SoundCardEnabled()) return MediaHostResult::Ready;
+  MsgBoxRequest r;
+  r.text = tm_.Msg(87, "Quavermoor requires a MIDI-ENABLED SOUNDCARD is installed on the PC ...");
+  r.title = QStringLiteral("Quavermoor");
+  r.icon = MsgIcon::Critical;
+  if (tm_.messageBoxes) tm_.messageBoxes->show(r);
+  return MediaHostResult::NoSoundCard;
+}
+
+void Program::mainWindowMade(TechPlay& main) {
+  if (!hosts_) hosts_ = std::make_unique<MediaHosts>(MediaHosts::create(tm_));
+  // A child of the main window: it goes with it.
+  transport_ = new PlayerTransport(tm_, main, *hosts_, engine_);
+  transport_->setPlaylist(this);
+  transport_->setTracks(main.trackPanel());
+  connect(transport_.data(), &PlayerTransport::keyboardPortsWanted, this, [this](bool open) {
+    if (open)
+      Open_Keyboard_Ports_Beside_Song(tm_);
+    else if (!tm_.NoMidiDevice)
+      Close_Keyboard_MIDI_Ports(tm_);
+  });
+
+  // The playlist's view of the main window; it goes before the window does.
+  playlistHost_ = std::make_unique<TechPlayPlaylistHost>(tm_, main);
+  playlistHost_->open = [this](const QString& path, const QString& mode) { openMediaFile(path, mode, 0, false); };
+  playlist().setHost(playlistHost_.get());
+  Connect_Playlist_Buttons(tm_, main);
+  connect(&main, &QObject::destroyed, this, [this] {
+    playlist().setHost(nullptr);
+    playlistHost_.reset();
+  });
+}
+
+void Program::openPlaylistWindow(TechPlay&) { cmdPlayList_Click(tm_); }
+
+bool Program::repeatClick(TechPlay&) {
+  cmdRepeat_Click(tm_);
+  return true;
+}
+
+void Program::loadCdTracks() {
+  if (transport_) transport_->Load_CD_Tracks();
+}
+
+void Program::selectPlaylistEntry(int index) { Select_Entry(tm_, index); }
+void Program::loadPlaylistFile(const QString& file) { Carica_Lista(tm_, file, QString()); }
+
+void Program::openMediaFile(const QString& item, const QString& mode, double startMs, bool keep) {
+  if (transport_) transport_->Open_Media_File(item, mode, startMs, keep);
+}
+
+void Program::addToPlaylist(const QString& item) { Aggiungi_Lista(tm_, item); }
+void Program::addPlaylistEntry(const QString& item, const QString& length) {
+  Aggiungi_Playlist(tm_, item, length, QString());
+}
+
+void Program::started(const CommandLineItem& item) {
+  // What the command line showed is not the user's playlist: the stored copy stays as it was
+  // unless the user changes the list in this run.
+  if (item.kind != CommandLineItem::None) playlist().keepStoredCopy();
+}
+
+// --- the main window's links -----------------------------------------------------------------
+
+QWidget* Program::playlistWindow() const { return TechPLL::instance(tm_); }
+
+void Program::dropFiles(const QStringList& files) {
+  if (transport_) transport_->Dragga_File(files);
+}
+
+void Program::mediaPlayerSettings() {
+  if (MediaPlayer* p = transport_ ? transport_->player() : nullptr) {
+    p->setAutoStart(false);
+    p->setSetting23(false);
+    p->setSetting1018(true);
+  }
+}
+
+void Program::scanMidiDevices() { Scan_MIDI_Devices(tm_); }
+
+void Program::openKeyboardPorts() {
+  if (!tm_.NoMidiDevice) Open_Keyboard_MIDI_Ports(tm_);
+}
+
+bool Program::songLoaded() const { return engine_.loaded(); }
+
+void Program::silenceAndStopSong() {
+  if (transport_) transport_->silenceAndStopSong();
+}
+
+void Program::closeSongPort() {
+  if (transport_)
+    transport_->closeSongPort();
+  else if (tm_.SongPort)
+    tm_.SongPort->close();
+}
+
+void Program::releaseMidiFile() {
+  if (transport_) transport_->releaseMidiFile();
+}
+
+void Program::closeKeyboardPorts() { Close_Keyboard_MIDI_Ports(tm_); }
+
+void Program::closeMci() {
+  if (transport_) transport_->closeMedia();
+}
+
+void Program::releaseMediaPlayer() {
+  if (transport_) transport_->closeMedia();
+}
+
+int Program::playlistLineCount() { return Playlist_Line_Count(tm_); }
+void Program::savePlaylistRegistry() { Save_Playlist_Registry(tm_); }
+
+bool Program::endProgram() {
+  end();
+  return true;
+}
+
+// --- the playlist the transport plays in turn ------------------------------------------------
+
+int Program::count() { return Playlist_Line_Count(tm_); }
+void Program::playNext() { Play_Next(tm_); }
+void Program::add(const QString& path) { Aggiungi_Lista(tm_, path); }
+void Program::addEntry(const QString& path, const QString& length) { Aggiungi_Playlist(tm_, path, length, QString()); }
+void Program::load(const QString& playlistFile) { Carica_Lista(tm_, playlistFile, QString()); }
+
+void Program::clear() {
+  Ensure_Playlist_Loaded(tm_);
+  playlist().clear();
+}
+
+void Program::select(int index) { Select_Entry(tm_, index); }
+void Program::playSelected() { ListPlay_DblClick(tm_); }
+
+void Program::refresh() {
+  if (TechPLL* w = TechPLL::instance(tm_)) w->update();
+}
+
+void Program::setEnabled(bool on) {
+  if (TechPLL* w = TechPLL::instance(tm_)) w->setEnabled(on);
+}

@@ -1,0 +1,108 @@
+#pragma once
+// The program object: owns the services (Techmod2), the song engine, the media back ends, the
+// transport, the playlist and the windows of one run, and joins them once. It is what the
+// start-up asks of the parts (StartupSteps), what the main window asks of the rest of the program
+// (MainWindowLinks) and the playlist the transport plays in turn (TransportPlaylist).
+//
+// A companion window joins here: the program owns it (a member made on first use), gives it
+// services() and songEngine() (and transport() for the play commands), answers the main window's
+// link for it (playlistWindow(), keyboardWindow(), lyricsWindow()), connects the transport's and
+// the engine's signals it listens to in mainWindowMade(), opens it in the start-up step that names
+// it, and closes it through End_Program (every window's close runs).
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <memory>
+
+#include "engine/song_engine.h"
+#include "player/mainwindow/main_window_links.h"
+#include "player/transport/transport_links.h"
+#include "program/startup.h"
+
+class Techmod2;
+class TechPlay;
+class TechPLL;
+class TechPlayPlaylistHost;
+class PlayerTransport;
+class PlaylistModel;
+struct MediaHosts;
+
+class Program : public QObject, public StartupSteps, public MainWindowLinks, public TransportPlaylist {
+  Q_OBJECT
+ public:
+  // `tm` holds the services (real or fakes) and outlives the program.
+  explicit Program(Techmod2& tm);
+  ~Program() override;
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  // The start-up with the command line (without the program name); returns when it is done. The
+  // caller runs the event loop unless services().Ending is set.
+  void start(const QStringList& args);
+  // The orderly end (End_Program): runs once; during the start it waits for the start's end.
+  void end();
+
+  Techmod2& services() const { return tm_; }
+  SongEngine& songEngine() { return engine_; }
+  // Made with the main window; null before the start.
+  PlayerTransport* transport() const;
+  PlaylistModel& playlist() const;
+  TechPlay* mainWindow() const { return windows_.main.get(); }
+  QWidget* taskbarWindow() const;
+  TechPLL* playlistWindowOf() const;  // null while closed
+  MediaHosts* mediaHosts() const { return hosts_.get(); }
+  // Back ends made before the start (tests hand over their fakes); without them the start makes
+  // the real ones.
+  void setMediaHosts(std::unique_ptr<MediaHosts> hosts);
+
+  // --- StartupSteps ---
+  MediaHostResult loadMediaPlayerHost() override;
+  void mainWindowMade(TechPlay& main) override;
+  MainWindowLinks* mainWindowLinks() override { return this; }
+  void openPlaylistWindow(TechPlay& main) override;
+  bool repeatClick(TechPlay& main) override;
+  void loadCdTracks() override;
+  void selectPlaylistEntry(int index) override;
+  void loadPlaylistFile(const QString& file) override;
+  void openMediaFile(const QString& item, const QString& mode, double startMs, bool keep) override;
+  void addToPlaylist(const QString& item) override;
+  void addPlaylistEntry(const QString& item, const QString& length) override;
+  void started(const CommandLineItem& item) override;
+
+  // --- MainWindowLinks ---
+  QWidget* playlistWindow() const override;
+  void dropFiles(const QStringList& files) override;
+  void mediaPlayerSettings() override;
+  void scanMidiDevices() override;
+  void openKeyboardPorts() override;
+  bool songLoaded() const override;
+  void silenceAndStopSong() override;
+  void closeSongPort() override;
+  void releaseMidiFile() override;
+  void closeKeyboardPorts() override;
+  void closeMci() override;
+  void releaseMediaPlayer() override;
+  int playlistLineCount() override;
+  void savePlaylistRegistry() override;
+  bool endProgram() override;
+
+  // --- TransportPlaylist ---
+  int count() override;
+  void playNext() override;
+  void add(const QString& path) override;
+  void addEntry(const QString& path, const QString& length) override;
+  void load(const QString& playlistFile) override;
+  void clear() override;
+  void select(int index) override;
+  void playSelected() override;
+  void refresh() override;
+  void setEnabled(bool on) override;
+
+ private:
+  Techmod2& tm_;
+  SongEngine engine_;
+  std::unique_ptr<MediaHosts> hosts_;
+  std::unique_ptr<TechPlayPlaylistHost> playlistHost_;
+  QPointer<PlayerTransport> transport_;
+  ProgramWindows windows_;
+};
