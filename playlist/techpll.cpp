@@ -57,7 +57,12 @@ TechPLL* TechPLL::instance(Techmod2& tm) { return qobject_cast<TechPLL*>(Playlis
 
 TechPLL* TechPLL::open(Techmod2& tm) {
   PlaylistModel& m = Playlist_Of(tm);
-  if (!m.window) m.window = new TechPLL(tm);
+  if (!m.window) {
+    m.window = new TechPLL(tm);
+    // The list is restored once the window is whole: the restore lets events run, and a close
+    // among them may unload the window before this returns.
+    if (!m.loaded) Playlist_Load(tm);
+  }
   return instance(tm);
 }
 
@@ -181,7 +186,6 @@ TechPLL::TechPLL(Techmod2& tm) : QWidget(nullptr, Qt::Tool | Qt::FramelessWindow
 
   Set_Captions();
   placeTitleButtons();
-  if (!m.loaded) Playlist_Load(tm);
   syncState();
   syncSelection(m.selected());
 }
@@ -515,7 +519,9 @@ void cmdPlayList_Click(Techmod2& tm) {
   tm.PlaylistShown = true;
   tm.PlaylistDetached = false;
   host.showPlaylistButtons(true, false);
-  TechPLL* w = TechPLL::open(tm);
+  const QPointer<TechPLL> w = TechPLL::open(tm);
+  // A close while the list was restored has unloaded the window again.
+  if (!w || !tm.PlaylistShown) return;
   if (QWidget* main = host.mainWindow()) {
     const QRect g = main->geometry();
     const int mainTop = twips::fromPx(g.y());

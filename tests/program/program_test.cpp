@@ -1,0 +1,93 @@
+// The program object over its real parts: a close during the start, the stored playlist after a
+// command-line start, and where the focus is at start.
+#include <QApplication>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "app/techmod2.h"
+#include "player/mainwindow/techplay.h"
+#include "playlist/playlist_line.h"
+#include "playlist/playlist_model.h"
+#include "playlist/playlist_ops.h"
+#include "playlist/techpll.h"
+#include "program_run.h"
+#include "support/test_env.h"
+
+namespace {
+// Closes the main window while the playlist window restores its stored copy: the moment a close
+// found the window half-built.
+class ClosingStore : public MemorySettingsStore {
+ public:
+  Program* program = nullptr;
+  mutable bool armed = true;
+  QString read(const QString& section, const QString& key, const QString& def) const override {
+    if (armed && section == "PLAYLIST" && key == "PLAY0" && program && program->mainWindow()) {
+      armed = false;
+      QTimer::singleShot(0, program->mainWindow(), [w = program->mainWindow()] { w->close(); });
+    }
+    return MemorySettingsStore::read(section, key, def);
+  }
+};
+
+QStringList storedCopy(Techmod2& tm) {
+  QStringList lines;
+  for (int i = 0; i < 20; ++i) {
+    const QString v = tm.GetSetting("PLAYLIST", "PLAY" + QString::number(i), QString());
+    if (v.isEmpty()) break;
+    lines << v;
+  }
+  return lines;
+}
+}  // namespace
+
+TEST(Program, AClosingDuringTheStartEndsTheProgramOnceTheStartIsDone) {
+  WholeProgram run;
+  auto store = std::make_unique<ClosingStore>();
+  ClosingStore* s = store.get();
+  s->write("UserDef", "Language", "EN");
+  s->write("Linked", "MID", "-1");
+  s->write("UserDef", "ShowTips", "0");
+  s->write("PLAYLIST", "PLAY0", PlaylistLine::build(1, "/m/a.mp3", " 1'00\"", "/"));
+  s->program = run.program.get();
+  run.tm.settings = std::move(store);
+  run.start({});
+  EXPECT_FALSE(s->armed);  // the close came while the list was restored
+  EXPECT_EQ(run.end->calls, 1);
+  EXPECT_TRUE(run.tm.Ending);
+  EXPECT_FALSE(run.program->mainWindow()->isVisible());
+  EXPECT_EQ(storedCopy(run.tm).size(), 1);
+}
+
+TEST(Program, ACommandLineFileLeavesTheStoredPlaylistAsItWasUnlessTheUserEditsIt) {
+  const QString song = qvtest::fixture("media/tone.wav");
+  const QStringList stored{PlaylistLine::build(1, "/m/a.mp3", " 1'00\"", "/"),
+                           PlaylistLine::build(2, "/m/b.mp3", " 2'00\"", "/"),
+                           PlaylistLine::build(3, "/m/c.mp3", " 3'00\"", "/")};
+  for (const bool edit : {false, true}) {
+    WholeProgram run;
+    for (int i = 0; i < stored.size(); ++i) run.tm.SaveSetting("PLAYLIST", "PLAY" + QString::number(i), stored[i]);
+    run.tm.SaveSetting("UserDef", "SWPLAY", "0");
+    run.start({song});
+    ASSERT_FALSE(run.tm.Ending);
+    ASSERT_EQ(Playlist_Of(run.tm).count(), 1);  // the run shows the file alone
+    if (edit) Aggiungi_Playlist(run.tm, "/m/d.mp3", " 4'00\"", QString());
+    run.program->mainWindow()->cmdExit_Click();
+    EXPECT_EQ(run.end->calls, 1);
+    const QStringList now = storedCopy(run.tm);
+    if (!edit) {
+      EXPECT_EQ(now, stored);
+    } else {
+      ASSERT_EQ(now.size(), 2);
+      EXPECT_EQ(PlaylistLine::pathOf(now[0]), song);
+      EXPECT_EQ(PlaylistLine::pathOf(now[1]), "/m/d.mp3");
+    }
+  }
+}
+
+TEST(Program, TheMainWindowHasTheFocusAtStart) {
+  WholeProgram run;
+  run.start({});
+  ASSERT_NE(TechPLL::instance(run.tm), nullptr);
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::activeWindow(), run.program->mainWindow());
+}
