@@ -9,8 +9,8 @@ using namespace qvset;
 
 QString Switch_Text(bool on) { return on ? QStringLiteral("-1") : QStringLiteral("0"); }
 
-QString Read_Language(const Techmod2& tm) { return tm.GetSetting(UserDef, Language, QString()).trimmed(); }
-void Store_Language(Techmod2& tm, const QString& code) { tm.SaveSetting(UserDef, Language, code); }
+QString Read_Language(const Techmod2& tm) { return tm.config.get(setting::Language).trimmed(); }
+void Store_Language(Techmod2& tm, const QString& code) { tm.config.set(setting::Language, code); }
 
 QString Read_Folder(const Techmod2& tm, const QString& key) {
   const QString v = tm.GetSetting(UserDef, key, QString());
@@ -32,12 +32,12 @@ void Read_Remembered_Folders(Techmod2& tm) {
 
 StoredSwitches Read_Switches(const Techmod2& tm) {
   StoredSwitches s;
-  s.AutoPlay = tm.GetSwitch(UserDef, SWPLAY, true);
-  s.TooltipsOn = tm.GetSwitch(UserDef, SWTIPS, true);
-  s.AlwaysOnTop = tm.GetSwitch(UserDef, SWTOP, false);
-  s.KeyboardAtStart = tm.GetSwitch(UserDef, SWKEY, true);
-  s.EditMode = tm.GetSwitch(UserDef, SWEDIT, false);
-  s.ShowInfo = tm.GetSwitch(UserDef, SWShowInfo, false);
+  s.AutoPlay = tm.config.get(setting::AutoPlay);
+  s.TooltipsOn = tm.config.get(setting::Tooltips);
+  s.AlwaysOnTop = tm.config.get(setting::AlwaysOnTop);
+  s.KeyboardAtStart = tm.config.get(setting::KeyboardAtStart);
+  s.EditMode = tm.config.get(setting::TrackMode);
+  s.ShowInfo = tm.config.get(setting::ShowInfo);
   return s;
 }
 
@@ -60,56 +60,49 @@ void Set_AutoPlay_Choice(Techmod2& tm, bool on) {
 }
 
 void Store_Switches(Techmod2& tm) {
-  tm.SaveSetting(UserDef, SWTIPS, Switch_Text(tm.TooltipsOn));
-  tm.SaveSetting(UserDef, SWPLAY, Switch_Text(tm.AutoPlayChoice));
-  tm.SaveSetting(UserDef, SWTOP, Switch_Text(tm.AlwaysOnTop));
-  tm.SaveSetting(UserDef, SWKEY, Switch_Text(tm.KeyboardAtStart));
-  tm.SaveSetting(UserDef, SWEDIT, Switch_Text(tm.EditMode));
-  tm.SaveSetting(UserDef, SWShowInfo, Switch_Text(tm.InfoShown));
+  tm.config.set(setting::Tooltips, tm.TooltipsOn);
+  tm.config.set(setting::AutoPlay, tm.AutoPlayChoice);
+  tm.config.set(setting::AlwaysOnTop, tm.AlwaysOnTop);
+  tm.config.set(setting::KeyboardAtStart, tm.KeyboardAtStart);
+  tm.config.set(setting::TrackMode, tm.EditMode);
+  tm.config.set(setting::ShowInfo, tm.InfoShown);
 }
 
 bool Read_Show_Tips(const Techmod2& tm) { return tm.GetSwitch(UserDef, ShowTips, true); }
 void Store_Show_Tips(Techmod2& tm, bool show) { tm.SaveSetting(UserDef, ShowTips, show ? "1" : "0"); }
 
-namespace {
-int numberIn(const Techmod2& tm, const char* section, const char* key, int def, int lo, int hi) {
-  const int v = tm.GetNumber(section, key, def);
-  return (v < lo || v > hi) ? def : v;
-}
-}  // namespace
-
 KeyboardValues Read_Keyboard_Values(const Techmod2& tm) {
   KeyboardValues v;
-  v.Volume = numberIn(tm, UserDef, Volume, kDefaultVolume, 0, 127);
-  v.Octave = numberIn(tm, UserDef, Octave, kDefaultOctave, 0, 3);
-  v.Channel = numberIn(tm, UserDef, Channel, kDefaultChannel, 0, 15);
-  v.Patch = numberIn(tm, UserDef, Patch, kDefaultPatch, 0, 127);
+  v.Volume = tm.config.get(setting::KeyboardVolume);
+  v.Octave = tm.config.get(setting::KeyboardOctave);
+  v.Channel = tm.config.get(setting::KeyboardChannel);
+  v.Patch = tm.config.get(setting::KeyboardPatch);
   return v;
 }
 
 void Store_Keyboard_Values(Techmod2& tm, const KeyboardValues& v) {
-  tm.SaveSetting(UserDef, Volume, QString::number(v.Volume));
-  tm.SaveSetting(UserDef, Octave, QString::number(v.Octave));
-  tm.SaveSetting(UserDef, Channel, QString::number(v.Channel));
-  tm.SaveSetting(UserDef, Patch, QString::number(v.Patch));
+  tm.config.set(setting::KeyboardVolume, v.Volume);
+  tm.config.set(setting::KeyboardOctave, v.Octave);
+  tm.config.set(setting::KeyboardChannel, v.Channel);
+  tm.config.set(setting::KeyboardPatch, v.Patch);
 }
 
-int Read_Keyboard_Device(const Techmod2& tm) { return tm.GetNumber(MidiOut, DEVQM_A, kDeviceNotStored); }
-int Read_Playback_Device(const Techmod2& tm) { return tm.GetNumber(MidiOut, DEVQM_B, kDeviceNotStored); }
-QString Read_Keyboard_Device_Name(const Techmod2& tm) { return tm.GetSetting(MidiOut, DEVQM_A_NAME, QString()); }
-QString Read_Playback_Device_Name(const Techmod2& tm) { return tm.GetSetting(MidiOut, DEVQM_B_NAME, QString()); }
+int Read_Keyboard_Device(const Techmod2& tm) { return tm.config.get(setting::KeyboardDevice); }
+int Read_Playback_Device(const Techmod2& tm) { return tm.config.get(setting::PlaybackDevice); }
+QString Read_Keyboard_Device_Name(const Techmod2& tm) { return tm.config.get(setting::KeyboardDeviceName); }
+QString Read_Playback_Device_Name(const Techmod2& tm) { return tm.config.get(setting::PlaybackDeviceName); }
 
 void Store_Devices(Techmod2& tm, int keyboardId, const QString& keyboardName, int playbackId,
                    const QString& playbackName) {
-  tm.SaveSetting(MidiOut, DEVQM_A, QString::number(keyboardId));
-  tm.SaveSetting(MidiOut, DEVQM_B, QString::number(playbackId));
-  tm.SaveSetting(MidiOut, DEVQM_A_NAME, keyboardName);
-  tm.SaveSetting(MidiOut, DEVQM_B_NAME, playbackName);
+  tm.config.set(setting::KeyboardDevice, keyboardId);
+  tm.config.set(setting::PlaybackDevice, playbackId);
+  tm.config.set(setting::KeyboardDeviceName, keyboardName);
+  tm.config.set(setting::PlaybackDeviceName, playbackName);
 }
 
 QStringList Read_Mixer_Command(const Techmod2& tm) {
-  QString cmd = tm.GetSetting(MidiOut, MixerCommand, QString()).trimmed();
-  if (cmd.isEmpty()) cmd = QString::fromLatin1(kDefaultMixerCommand);
+  QString cmd = tm.config.get(setting::MixerCommand).trimmed();
+  if (cmd.isEmpty()) cmd = QString::fromUtf8(setting::MixerCommand.def);
   return QProcess::splitCommand(cmd);
 }
 
@@ -117,17 +110,15 @@ QString Read_Linked(const Techmod2& tm, const QString& ext) { return tm.GetSetti
 void Store_Linked(Techmod2& tm, const QString& ext, bool linked) { tm.SaveSetting(Linked, ext, linked ? "Y" : "N"); }
 
 int Read_Lyrics_Font_Size(const Techmod2& tm) {
-  return numberIn(tm, FontLirycs, Size, kDefaultLyricsFontSize, 1, 400);
+  return tm.config.get(setting::LyricsFontSize);
 }
 void Store_Lyrics_Font_Size(Techmod2& tm, double size) { tm.SaveSetting(FontLirycs, Size, QString::number(size)); }
 
-QString Read_Last_Search_Path(const Techmod2& tm) { return tm.GetSetting(LastSearch, Path, QString()); }
-QString Read_Last_Search_Type(const Techmod2& tm) {
-  return tm.GetSetting(LastSearch, Type, QString::fromLatin1(kDefaultSearchType));
-}
+QString Read_Last_Search_Path(const Techmod2& tm) { return tm.config.get(setting::LastSearchPath); }
+QString Read_Last_Search_Type(const Techmod2& tm) { return tm.config.get(setting::LastSearchType); }
 void Store_Last_Search(Techmod2& tm, const QString& path, const QString& type) {
-  tm.SaveSetting(LastSearch, Path, path);
-  tm.SaveSetting(LastSearch, Type, type);
+  tm.config.set(setting::LastSearchPath, path);
+  tm.config.set(setting::LastSearchType, type);
 }
 
 DuplicateRule Duplicate_Rule_For(const QString& /*section*/) {

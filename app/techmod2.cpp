@@ -26,16 +26,11 @@ void Techmod2::SaveSetting(const QString& section, const QString& key, const QSt
 }
 
 bool Techmod2::GetSwitch(const QString& section, const QString& key, bool def) const {
-  bool ok = false;
-  const double v = GetSetting(section, key, QString()).trimmed().toDouble(&ok);
-  return ok ? v != 0.0 : def;
+  return Settings::SwitchOf(GetSetting(section, key, QString()), def);
 }
 
 int Techmod2::GetNumber(const QString& section, const QString& key, int def) const {
-  bool ok = false;
-  const double v = GetSetting(section, key, QString()).trimmed().toDouble(&ok);
-  if (!ok || v < -2147483648.0 || v > 2147483647.0) return def;
-  return static_cast<int>(v);
+  return Settings::NumberOf(GetSetting(section, key, QString()), def);
 }
 
 QString Techmod2::Msg(int number, const QString& english) const {

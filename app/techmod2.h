@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/channel_state.h"
+#include "app/settings.h"
 #include "platform/file_dialogs.h"
 #include "platform/instance_lock.h"
 #include "platform/message_box.h"
@@ -31,6 +32,8 @@ class Techmod2 {
 
   // --- services (adapters) ---
   std::unique_ptr<SettingsStore> settings;
+  // Every stored value by name, with its default and range, over `settings`.
+  Settings config{settings};
   std::unique_ptr<MessageBoxes> messageBoxes;
   std::unique_ptr<ProgramEnd> programEnd;
   std::unique_ptr<InstanceLock> instanceLock;

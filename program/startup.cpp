@@ -160,7 +160,7 @@ void Main(Techmod2& tm, const QStringList& args, StartupSteps& steps, ProgramWin
                             "Attention ! Quavermoor requires Windows Media Player correcly installed. You can "
                             "download Windows Media Player components from the Microsoft official Web site : ") +
                          tm.CrLf + tm.CrLf +
-                         tm.GetSetting("UserDef", "MediaPlayerURL", "https://gstreamer.freedesktop.org/download/"));
+                         tm.config.get(setting::MediaPlayerUrl));
   } else if (host_ == MediaHostResult::NoSoundCard) {
     tm.Starting = false;
     End_Program(tm, windows);
@@ -211,7 +211,7 @@ void Main(Techmod2& tm, const QStringList& args, StartupSteps& steps, ProgramWin
   if (cl.kind != CommandLineItem::None) {
     // A1: a command-line start plays MIDI songs through the media player.
     tm.EditMode = false;
-    tm.InfoShown = tm.GetSwitch("UserDef", "SWShowInfo", false);
+    tm.InfoShown = tm.config.get(setting::ShowInfo);
     setBusy(windows, true);
     tm.ChosenFile = cl.item;
     QString item = cl.item;
@@ -257,7 +257,7 @@ void Main(Techmod2& tm, const QStringList& args, StartupSteps& steps, ProgramWin
     yieldOnce();
     if (tm.AlwaysOnTop) main.Top_Form();
     bringUpCompanions();
-    if (tm.GetNumber("UserDef", "ShowTips", 1) != 0) steps.showTipOfDay();
+    if (tm.config.get(setting::ShowTips) != 0) steps.showTipOfDay();
     if (tm.GetSetting("Linked", "MID", QString()).isEmpty()) steps.showFileTypes();
   }
 

@@ -696,8 +696,8 @@ void TechPlay::Form_Unload() {
   if (lines > 0) step(&MainWindowLinks::savePlaylistRegistry);
   yieldOnce();
 
-  tm_.SaveSetting("MidiOut", "DEVQM_A", QString::number(tm_.KeyboardDeviceId));
-  tm_.SaveSetting("MidiOut", "DEVQM_B", QString::number(tm_.PlaybackDeviceId));
+  tm_.config.set(setting::KeyboardDevice, tm_.KeyboardDeviceId);
+  tm_.config.set(setting::PlaybackDevice, tm_.PlaybackDeviceId);
   Store_Switches(tm_);  // a run-only change of immediate play is not stored
   if (tm_.LyricsMode) {
     std::optional<double> size;

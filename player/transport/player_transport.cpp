@@ -622,7 +622,7 @@ void PlayerTransport::Open_Chosen_File(const QString& file) {
   tm_.LastFolder = Folder_Of(file);
   if (Is_Playlist_Path(file, true)) {
     tm_.ListFolder = tm_.LastFolder;
-    tm_.SaveSetting("UserDef", "ListPath", tm_.LastFolder);
+    tm_.config.set(setting::ListFolder, tm_.LastFolder);
     if (playlist_) {
       playlist_->load(file);
       playlist_->playSelected();
@@ -634,16 +634,16 @@ void PlayerTransport::Open_Chosen_File(const QString& file) {
   const QString folder = tm_.LastFolder;
   if (ext == QLatin1String(".MID")) {
     tm_.MidFolder = folder;
-    tm_.SaveSetting("UserDef", "MidPath", folder);
+    tm_.config.set(setting::MidFolder, folder);
   } else if (ext == QLatin1String(".WMA") || ext == QLatin1String(".ASF")) {
     tm_.WmaFolder = folder;
-    tm_.SaveSetting("UserDef", "WmaPath", folder);
+    tm_.config.set(setting::WmaFolder, folder);
   } else if (ext == QLatin1String(".WAV")) {
     tm_.WavFolder = folder;
-    tm_.SaveSetting("UserDef", "WavPath", folder);
+    tm_.config.set(setting::WavFolder, folder);
   } else if (ext == QLatin1String(".MP3")) {
     tm_.Mp3Folder = folder;
-    tm_.SaveSetting("UserDef", "MP3Path", folder);
+    tm_.config.set(setting::Mp3Folder, folder);
   }
   yield();
   QString item = file;
@@ -1219,7 +1219,7 @@ void PlayerTransport::fileCD_Click() {
       playlist_->playSelected();
       return;
     }
-    const QString drive = tm_.GetSetting("MidiOut", "CdDevice", QStringLiteral("/dev/cdrom"));
+    const QString drive = tm_.config.get(setting::CdDevice);
     if (askRetry(QStringLiteral("Drive ") + drive + QLatin1Char(' ') + tm_.Msg(1002, "Not Ready ...")) != 1) return;
   }
 }

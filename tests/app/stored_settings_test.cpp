@@ -168,3 +168,35 @@ TEST(StoredSettings, HandEditedValueWithACommaIsOneText) {
   tm.settings = std::make_unique<IniSettingsStore>();
   EXPECT_EQ(tm.GetSetting("Recent", "0", ""), "/music/Song, live.mid");
 }
+
+// Every typed setting reads its default when nothing or no number is stored, keeps its range on
+// reading and clamps what is written.
+TEST(Settings, DefaultsRangesAndClampingAreNamedOnce) {
+  Techmod2 tm;
+  tm.settings = std::make_unique<MemorySettingsStore>();
+  Settings& s = tm.config;
+  EXPECT_TRUE(s.get(setting::AutoPlay));
+  EXPECT_FALSE(s.get(setting::AlwaysOnTop));
+  EXPECT_EQ(s.get(setting::KeyboardOctave), 2);
+  EXPECT_EQ(s.get(setting::LastSearchType), "*.mp3");
+  struct Case { const char* stored; int read; } octaves[] = {{"3", 3}, {"4", 2}, {"-1", 2}, {"x", 2}, {" 1 ", 1}, {"", 2}};
+  for (const Case& c : octaves) {
+    tm.settings->write("UserDef", "Octave", c.stored);
+    EXPECT_EQ(s.get(setting::KeyboardOctave), c.read) << c.stored;
+  }
+  s.set(setting::KeyboardVolume, 300);
+  EXPECT_EQ(tm.GetSetting("UserDef", "Volume", ""), "127");
+  s.set(setting::KeyboardChannel, -5);
+  EXPECT_EQ(tm.GetSetting("UserDef", "Channel", ""), "0");
+  s.set(setting::TrackMode, true);
+  EXPECT_EQ(tm.GetSetting("UserDef", "SWEDIT", ""), "-1");
+  for (const char* on : {"-1", "1", "2.5"}) {
+    tm.settings->write("UserDef", "SWTOP", on);
+    EXPECT_TRUE(s.get(setting::AlwaysOnTop)) << on;
+  }
+  tm.settings->write("UserDef", "SWTOP", "yes");
+  EXPECT_FALSE(s.get(setting::AlwaysOnTop));  // no number: the default
+  // A replaced adapter is the one used.
+  tm.settings = std::make_unique<MemorySettingsStore>();
+  EXPECT_EQ(s.get(setting::KeyboardVolume), 80);
+}

@@ -1,0 +1,89 @@
+#pragma once
+// The typed settings: every value the program keeps between runs, named once with its section,
+// key, default and range, read and written over the settings-store adapter (Techmod2::settings).
+// A switch is stored "-1"/"0" (any non-zero number reads as on); a number outside its range or no
+// number at all reads as its default, and a number written is clamped into its range.
+#include <QString>
+#include <climits>
+#include <memory>
+
+class SettingsStore;
+
+struct SwitchSetting {
+  const char* section;
+  const char* key;
+  bool def;
+};
+struct NumberSetting {
+  const char* section;
+  const char* key;
+  int def;
+  int min = INT_MIN;
+  int max = INT_MAX;
+};
+struct TextSetting {
+  const char* section;
+  const char* key;
+  const char* def = "";
+};
+
+namespace setting {
+// Immediate play, tooltips, always on top, keyboard at start, track mode, info window.
+inline constexpr SwitchSetting AutoPlay{"UserDef", "SWPLAY", true};
+inline constexpr SwitchSetting Tooltips{"UserDef", "SWTIPS", true};
+inline constexpr SwitchSetting AlwaysOnTop{"UserDef", "SWTOP", false};
+inline constexpr SwitchSetting KeyboardAtStart{"UserDef", "SWKEY", true};
+inline constexpr SwitchSetting TrackMode{"UserDef", "SWEDIT", false};
+inline constexpr SwitchSetting ShowInfo{"UserDef", "SWShowInfo", false};
+// The tip of the day at start ("1"/"0" as it is stored).
+inline constexpr NumberSetting ShowTips{"UserDef", "ShowTips", 1};
+inline constexpr TextSetting Language{"UserDef", "Language"};
+// The remembered folders.
+inline constexpr TextSetting WavFolder{"UserDef", "WavPath"};
+inline constexpr TextSetting WmaFolder{"UserDef", "WmaPath"};
+inline constexpr TextSetting Mp3Folder{"UserDef", "MP3Path"};
+inline constexpr TextSetting MidFolder{"UserDef", "MidPath"};
+inline constexpr TextSetting ListFolder{"UserDef", "ListPath"};
+inline constexpr TextSetting MediaPlayerUrl{"UserDef", "MediaPlayerURL", "https://gstreamer.freedesktop.org/download/"};
+// The keyboard window's values.
+inline constexpr NumberSetting KeyboardVolume{"UserDef", "Volume", 80, 0, 127};
+inline constexpr NumberSetting KeyboardOctave{"UserDef", "Octave", 2, 0, 3};
+inline constexpr NumberSetting KeyboardChannel{"UserDef", "Channel", 0, 0, 15};
+inline constexpr NumberSetting KeyboardPatch{"UserDef", "Patch", 0, 0, 127};
+// The MIDI devices (-9: none stored) and their names.
+inline constexpr NumberSetting KeyboardDevice{"MidiOut", "DEVQM_A", -9};
+inline constexpr NumberSetting PlaybackDevice{"MidiOut", "DEVQM_B", -9};
+inline constexpr TextSetting KeyboardDeviceName{"MidiOut", "DEVQM_A_NAME"};
+inline constexpr TextSetting PlaybackDeviceName{"MidiOut", "DEVQM_B_NAME"};
+inline constexpr TextSetting MixerCommand{"MidiOut", "MixerCommand", "pavucontrol"};
+inline constexpr TextSetting AudioSink{"MidiOut", "AudioSink"};
+inline constexpr TextSetting SynthDriver{"MidiOut", "SynthDriver"};
+inline constexpr TextSetting CdDevice{"MidiOut", "CdDevice", "/dev/cdrom"};
+// The lyrics text's size.
+inline constexpr NumberSetting LyricsFontSize{"FontLirycs", "Size", 8, 1, 400};
+// The folder search's last folder and file type.
+inline constexpr TextSetting LastSearchPath{"LastSearch", "Path"};
+inline constexpr TextSetting LastSearchType{"LastSearch", "Type", "*.mp3"};
+}  // namespace setting
+
+class Settings {
+ public:
+  // Reads and writes through `store` as it is at each call (tests replace the adapter).
+  explicit Settings(const std::unique_ptr<SettingsStore>& store) : store_(store) {}
+
+  bool get(const SwitchSetting& s) const;
+  void set(const SwitchSetting& s, bool on);
+  int get(const NumberSetting& s) const;
+  void set(const NumberSetting& s, int value);
+  QString get(const TextSetting& s) const;
+  void set(const TextSetting& s, const QString& value);
+
+  // The rule for text that is stored: a switch, and a number in a range (else `def`).
+  static bool SwitchOf(const QString& text, bool def);
+  static int NumberOf(const QString& text, int def, int min = INT_MIN, int max = INT_MAX);
+
+ private:
+  QString read(const char* section, const char* key, const QString& def) const;
+  void write(const char* section, const char* key, const QString& value);
+  const std::unique_ptr<SettingsStore>& store_;
+};
