@@ -17,6 +17,7 @@
 
 #include "app/shared_procs.h"
 #include "app/techmod2.h"
+#include "app/tool_window.h"
 #include "app/twips.h"
 #include "playlist/playlist_line.h"
 #include "playlist/playlist_model.h"
@@ -30,28 +31,9 @@ QString tip(Techmod2& tm, int n, const char* english) {
   return tm.TooltipsOn ? QStringLiteral(" ") + tm.Msg(n, english) + QStringLiteral(" ") : QString();
 }
 
-QPoint posTw(const QWidget* w) { return QPoint(twips::fromPx(w->x()), twips::fromPx(w->y())); }
-QSize sizeTw(const QWidget* w) { return QSize(twips::fromPx(w->width()), twips::fromPx(w->height())); }
-void moveTw(QWidget* w, QPoint p) { w->move(twips::toPx(p.x()), twips::toPx(p.y())); }
 
 Qt::KeyboardModifiers plain(Qt::KeyboardModifiers m) { return m & ~Qt::KeypadModifier; }
 }  // namespace
-
-QPoint Clamp_Window_Position(QPoint p, QSize w, QSize s) {
-  int x = p.x(), y = p.y();
-  if (x > s.width() - w.width()) x = s.width() - w.width();
-  if (x < 0) x = 0;
-  if (y > s.height() - w.height()) y = s.height() - w.height();
-  if (y < 0) y = 0;
-  return {x, y};
-}
-
-QPoint Unroll_Position(QPoint p, QSize full, QSize s) {
-  int x = p.x(), y = p.y();
-  if (x + full.width() > s.width()) x = s.width() - full.width();
-  if (y + full.height() > s.height()) y = s.height() - full.height();
-  return {x, y};
-}
 
 TechPLL* TechPLL::instance(Techmod2& tm) { return qobject_cast<TechPLL*>(Playlist_Of(tm).window.data()); }
 
@@ -81,25 +63,13 @@ TechPLL::TechPLL(Techmod2& tm) : QWidget(nullptr, Qt::Tool | Qt::FramelessWindow
   SSPanBack->setFrameShadow(QFrame::Raised);
   SSPanBack->setGeometry(twips::rectPx(0, 0, 5325, 3330));
 
-  ImgCaption = new QLabel(SSPanBack);
-  ImgCaption->setGeometry(twips::rectPx(80, 30, 220, 220));
-  ImgCaption->setScaledContents(true);
+  frame = new ToolWindowFrame(*this, *SSPanBack, QSize(kWidth, kHeight), QSize(kRolledWidth, kRolledHeight));
+  ImgCaption = frame->icon();
   ImgCaption->setPixmap(style()->standardIcon(QStyle::SP_FileDialogListView).pixmap(32));
-
-  LabCaption = new QLabel(QStringLiteral("PLAYLIST"), SSPanBack);
-  LabCaption->setGeometry(twips::rectPx(487, 75, 4350, 195));
-  QFont capFont(QStringLiteral("Arial"));
-  capFont.setPointSizeF(6.75);
-  capFont.setBold(true);
-  LabCaption->setFont(capFont);
-  LabCaption->setAlignment(Qt::AlignCenter);
-
-  cmdBar = new QToolButton(SSPanBack);
-  cmdBar->setGeometry(twips::rectPx(4840, 40, 210, 180));
-  cmdBar->setArrowType(Qt::UpArrow);
-  cmdExit = new QToolButton(SSPanBack);
-  cmdExit->setGeometry(twips::rectPx(5055, 40, 210, 180));
-  cmdExit->setText(QStringLiteral("x"));
+  LabCaption = frame->caption();
+  LabCaption->setText(QStringLiteral("PLAYLIST"));
+  cmdBar = frame->rollButton();
+  cmdExit = frame->closeButton();
 
   ListPlay = new QListView(SSPanBack);
   ListPlay->setObjectName(QStringLiteral("ListPlay"));
@@ -153,8 +123,8 @@ TechPLL::TechPLL(Techmod2& tm) : QWidget(nullptr, Qt::Tool | Qt::FramelessWindow
     cmdLoad_Click(tm_, this);
     if (!Return_Focus(tm_) && instance(tm_) == this) VScroll1->setFocus();
   });
-  connect(cmdBar, &QToolButton::clicked, this, &TechPLL::Form_DblClick);
-  connect(cmdExit, &QToolButton::clicked, this, &TechPLL::cmdExit_Click);
+  connect(frame, &ToolWindowFrame::rollClicked, this, &TechPLL::Form_DblClick);
+  connect(frame, &ToolWindowFrame::closeClicked, this, &TechPLL::cmdExit_Click);
   connect(QMOpen, &QAction::triggered, this, [this] { ListPlay_DblClick(tm_); });
   connect(QMInfo, &QAction::triggered, this, [this] { QMInfo_Click(tm_); });
   connect(QMFav, &QAction::triggered, this, [this] { QMFav_Click(tm_); });
@@ -185,7 +155,7 @@ TechPLL::TechPLL(Techmod2& tm) : QWidget(nullptr, Qt::Tool | Qt::FramelessWindow
   ListPlay->viewport()->installEventFilter(this);
 
   Set_Captions();
-  placeTitleButtons();
+  frame->placeTitleButtons();
   syncState();
   syncSelection(m.selected());
 }
@@ -252,41 +222,18 @@ QObject* TechPLL::keyTarget() {
   return f ? static_cast<QObject*>(f) : this;
 }
 
-QSize TechPLL::screenTw() const {
-  const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-  const QRect r = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
-  return QSize(twips::fromPx(r.width()), twips::fromPx(r.height()));
-}
-
-void TechPLL::placeTitleButtons() {
-  const int w = twips::fromPx(width());
-  const int exitLeft = w - twips::fromPx(cmdExit->width()) - 70;
-  cmdExit->move(twips::toPx(exitLeft), cmdExit->y());
-  cmdBar->move(twips::toPx(exitLeft - twips::fromPx(cmdBar->width()) - 5), cmdBar->y());
-}
-
 void TechPLL::Form_DblClick() {
   PlaylistHost& host = Playlist_Of(tm_).host();
-  if (tm_.PlaylistRolledUp) {
-    tm_.PlaylistRolledUp = false;
-    LabCaption->setAlignment(Qt::AlignCenter);
-    resize(twips::sizePx(kWidth, kHeight));
-    SSPanBack->resize(SSPanBack->width(), height());
-    moveTw(this, Unroll_Position(posTw(this), QSize(kWidth, kHeight), screenTw()));
-  } else {
-    tm_.PlaylistRolledUp = true;
-    LabCaption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    resize(twips::sizePx(kRolledWidth, kRolledHeight));
-    SSPanBack->resize(SSPanBack->width(), twips::toPx(280));
-  }
-  placeTitleButtons();
+  tm_.PlaylistRolledUp = !tm_.PlaylistRolledUp;
+  frame->setRolledUp(tm_.PlaylistRolledUp);
+  SSPanBack->resize(SSPanBack->width(), tm_.PlaylistRolledUp ? twips::toPx(280) : height());
   const bool lyricsMax = tm_.InfoShown && host.lyricsMaximised();
   if (lyricsMax) {
     if (QWidget* main = host.mainWindow()) {
       const int mainTop = twips::fromPx(main->y());
-      const QPoint p = posTw(this);
-      const int h = sizeTw(this).height();
-      if (p.y() + h > mainTop) moveTw(this, QPoint(p.x(), mainTop - h));
+      const QPoint p = frame->placeTw();
+      const int h = frame->sizeTw().height();
+      if (p.y() + h > mainTop) frame->moveTw(QPoint(p.x(), mainTop - h));
     }
   } else if (tm_.KeyboardShown) {
     host.dockKeyboard();
@@ -312,20 +259,13 @@ void TechPLL::closeEvent(QCloseEvent* event) {
   cmdExit_Click();
 }
 
-void TechPLL::Punto_Inizio(QPoint pointerTw) {
-  dragOffsetTw_ = pointerTw - posTw(this);
-  dragging_ = true;
-  setCursor(Qt::SizeAllCursor);
-}
+void TechPLL::Punto_Inizio(QPoint pointerTw) { frame->beginDrag(pointerTw); }
 
 void TechPLL::Punto_Fine(QPoint pointerTw) {
-  if (dragging_) {
-    dragging_ = false;
+  if (frame->endDrag(pointerTw)) {
     tm_.PlaylistDetached = true;
-    moveTw(this, Clamp_Window_Position(pointerTw - dragOffsetTw_, sizeTw(this), screenTw()));
     Playlist_Of(tm_).host().yield();
   }
-  unsetCursor();
 }
 
 bool TechPLL::Form_KeyDown(int key, Qt::KeyboardModifiers mods) {
@@ -544,6 +484,6 @@ void cmdPlayList_Click(Techmod2& tm) {
 void Playlist_Follow_Main(Techmod2& tm, QWidget* mainWindow) {
   TechPLL* w = TechPLL::instance(tm);
   if (!w || !mainWindow || !tm.PlaylistShown || tm.PlaylistDetached || tm.CompactMode) return;
-  const QRect g = mainWindow->geometry();
-  w->move(g.x(), twips::toPx(twips::fromPx(g.y() + g.height()) + 60));
+  w->frame->setDetached(false);
+  w->frame->follow(mainWindow->geometry());
 }

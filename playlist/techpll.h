@@ -16,6 +16,7 @@ class QPushButton;
 class QScrollBar;
 class QToolButton;
 class Techmod2;
+class ToolWindowFrame;
 
 class TechPLL : public QWidget {
   Q_OBJECT
@@ -48,6 +49,8 @@ class TechPLL : public QWidget {
   // Enables the pop-up items for the current selection and picks the default one.
   void preparePopup();
 
+  // The shared tool-window frame: caption strip, drag, roll-up, docking, the screen's edges.
+  ToolWindowFrame* frame = nullptr;
   QFrame* SSPanBack = nullptr;
   QLabel* ImgCaption = nullptr;
   QLabel* LabCaption = nullptr;
@@ -73,23 +76,15 @@ class TechPLL : public QWidget {
   explicit TechPLL(Techmod2& tm);
   void syncState();
   void syncSelection(int index);
-  void placeTitleButtons();
-  QSize screenTw() const;
   QObject* keyTarget();
 
   Techmod2& tm_;
   bool syncing_ = false;
   bool unloaded_ = false;
-  bool dragging_ = false;
-  QPoint dragOffsetTw_;
 };
 
-// Where a caption drag puts a window: inside the screen, never at a negative place.
-QPoint Clamp_Window_Position(QPoint wantedTw, QSize windowTw, QSize screenTw);
-// Where unrolling puts a window: pulled back left and up to stay on the screen, never moved right or down.
-QPoint Unroll_Position(QPoint posTw, QSize fullTw, QSize screenTw);
 
 // The main window's playlist button: opens the window below the main window, or closes it.
 void cmdPlayList_Click(Techmod2& tm);
-// The main window was dragged: a docked playlist window follows it.
+// The main window was dragged: a docked playlist window follows it, on the screen.
 void Playlist_Follow_Main(Techmod2& tm, QWidget* mainWindow);

@@ -473,8 +473,14 @@ void TechPlay::Punto_Fine(double x, double y) {
     const DockedPlaces d =
         Docked_Followers(geometryTw(), layout_.compact, tm_.PlaylistShown && playlist, tm_.PlaylistDetached,
                          tm_.InfoShown && lyrics, tm_.InfoDetached, lyrics ? twips::fromPx(lyrics->width()) : 0);
-    if (d.playlist) playlist->move(twips::pointPx(d.playlist->x(), d.playlist->y()));
-    if (d.lyrics) lyrics->move(twips::pointPx(d.lyrics->x(), d.lyrics->y()));
+    // A docked window that would follow below the screen's bottom edge stays on the screen.
+    auto follow = [this](QWidget* w, QPoint place) {
+      const QSize size(twips::fromPx(w->width()), twips::fromPx(w->height()));
+      const QPoint p = Clamp_To_Screen(place, size, screenTw());
+      w->move(twips::pointPx(p.x(), p.y()));
+    };
+    if (d.playlist) follow(playlist, *d.playlist);
+    if (d.lyrics) follow(lyrics, *d.lyrics);
     yieldOnce();
   }
   restoreCursor();

@@ -92,15 +92,6 @@ TEST_F(WindowTest, RollUpAndDown) {
   EXPECT_EQ(w->size(), twips::sizePx(5355, 3360));
 }
 
-TEST(WindowPlacement, ClampsAndUnrolls) {
-  const QSize screen(15000, 9000), win(5355, 3360);
-  EXPECT_EQ(Clamp_Window_Position({14000, 8000}, win, screen), QPoint(15000 - 5355, 9000 - 3360));
-  EXPECT_EQ(Clamp_Window_Position({-50, -10}, win, screen), QPoint(0, 0));
-  EXPECT_EQ(Clamp_Window_Position({100, 100}, win, QSize(3000, 2000)), QPoint(0, 0));
-  EXPECT_EQ(Unroll_Position({14000, 100}, win, screen), QPoint(15000 - 5355, 100));
-  EXPECT_EQ(Unroll_Position({-200, -300}, win, screen), QPoint(-200, -300));
-}
-
 TEST_F(WindowTest, CaptionDragDetachesAndTheMainWindowNoLongerDrags) {
   TechPLL* w = openWindow();
   const QPoint start = w->pos();
