@@ -98,6 +98,7 @@ SongScanResult Carica_Midifile_Iniz(TrackPanel& panel, const Midifile& song) {
           grid.addRow(name, ch, instrument, QString::number(p));
         else
           grid.row(r).instrument = instrument;
+        if (ch != 10) grid.row(r < 0 ? grid.channelRows() : r).program = p;
         cs.ChannelProgram[size_t(ch)] = int16_t(p);
         cs.FileProgram[size_t(ch)] = int16_t(p);
       } else if (kind == 0xB0 && e.data1 == 7) {

@@ -16,6 +16,7 @@ struct TrackGridRow {
   QString name;                          // column 1: "n. " and the track name once numbered
   int channel = 0;                       // column 2: 1..16
   QString instrument;                    // column 3
+  int program = -1;                      // the program column 3 names; -1 for none (the drum kit)
   QString transpose;                     // column 4: "", "---" or the semitones as text
   QString programField;                  // read by nobody; kept for the row text
   QString field7 = QStringLiteral("100");

@@ -1,5 +1,8 @@
 #include "engine/track_panel.h"
 
+#include "engine/speed_label.h"
+#include "platform/midi_speed.h"
+
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
@@ -154,7 +157,8 @@ void TrackPanel::gridClick(int r, int col) {
   if (!grid_.rowVisible(tm_.SelectedRow)) grid_.scrollTo(tm_.SelectedRow);
 
   if (ch == 10) return;
-  const int program = InstrumentIndex(grid_.row(r).instrument);
+  // The program the row shows, as it was set, never parsed back from the cell's text.
+  const int program = grid_.row(r).program;
   tm_.InstrumentApply = false;
   host_.showInstrumentPicker(r, program);
   tm_.InstrumentApply = true;
@@ -186,6 +190,7 @@ void TrackPanel::applyInstrument(int p) {
   const int ch = row.channel;
   if (!IsMidiChannel(ch) || ch == 10) return;
   row.instrument = InstrumentName(p);
+  row.program = p;
   int16_t& current = tm_.ChannelState.ChannelProgram[size_t(ch)];
   if (p != current) {
     tm_.ProgramChanged = true;
@@ -257,16 +262,9 @@ void TrackPanel::showSpeedFactor() {
   c_.speedLabel = SpeedFactorText(tm_.SpeedFactor);
 }
 
-double TrackPanel::SpeedFactorOf(int v) {
-  if (v >= 1) return 1.0 + v / 100.0;
-  const double f = 1.0 / (1.0 - v / 100.0);
-  // Cut, not rounded, to two decimals; the small margin keeps 0.5 from becoming 0.49.
-  return std::floor(f * 100.0 + 1e-9) / 100.0;
-}
+double TrackPanel::SpeedFactorOf(int v) { return ::SpeedFactorOf(v); }
 
-QString TrackPanel::SpeedFactorText(double factor) {
-  return QLocale().toString(factor, 'g', QLocale::FloatingPointShortest);
-}
+QString TrackPanel::SpeedFactorText(double factor) { return Speed_Factor_Text(factor); }
 
 // --- buttons ---------------------------------------------------------------------------------
 
@@ -326,6 +324,7 @@ void TrackPanel::reset() {
       cs.ChannelProgram[c] = cs.FileProgram[c];
       sendProgram(ch, cs.FileProgram[c]);
       x.instrument = InstrumentName(cs.FileProgram[c]);
+      x.program = cs.FileProgram[c];
     }
     if (cs.ChannelOn[c] == -1 && cs.ChannelVolume[c] != cs.FileVolume[c]) {
       tm_.VolumeChannel = ch;

@@ -102,10 +102,9 @@ class TrackPanel {
   void transposeLabelDoubleClick() { setTransposeBar(0); }
   void speedLabelDoubleClick() { setSpeedBar(0); }
 
-  // The speed factor a speed value shows: 1 + v/100 from 1 on, else 1/(1 - v/100) cut to two
-  // decimals.
+  // The speed factor a speed value gives (the one speed rule, platform/midi_speed.h) and the
+  // factor as the label shows it (engine/speed_label.h).
   static double SpeedFactorOf(int value);
-  // The factor as the label shows it: shortest decimal form, the user's decimal separator.
   static QString SpeedFactorText(double factor);
 
  private:

@@ -5,6 +5,7 @@
 #include <QTableWidget>
 
 #include "app/techmod2.h"
+#include "engine/instrument_names.h"
 #include "engine/midi_setup_dialogs.h"
 #include "engine/track_panel_widget.h"
 #include "platform/midi_file.h"
@@ -92,9 +93,11 @@ void MainTrackPanel::setRowLamp(int lamp, const QColor& colour) {
   if (widget_) widget_->lamp(lamp)->setColour(c);
 }
 
-void MainTrackPanel::setInstrumentCell(int row, const QString& instrument) {
+void MainTrackPanel::setInstrumentCell(int row, int program) {
   if (!grid_.isChannelRow(row)) return;
+  const QString instrument = InstrumentName(program);
   grid_.row(row).instrument = instrument;
+  grid_.row(row).program = program;
   if (!widget_) return;
   QTableWidget* g = widget_->grid();
   if (row - 1 >= g->rowCount()) return;

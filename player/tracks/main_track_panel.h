@@ -80,7 +80,7 @@ class MainTrackPanel : public QObject, public TransportTracks {
   SongScanResult scanSong(const Midifile& song) override { return songScan(song); }
   int topRow() const override { return grid_.TopRow; }
   void setRowLamp(int lamp, const QColor& colour) override;
-  void setInstrumentCell(int row, const QString& instrument) override;
+  void setInstrumentCell(int row, int program) override;
   // The speed label shows the current speed factor; the speed bar takes `value`.
   void showSpeedFactor() override;
   void setSpeedBar(int value) override;

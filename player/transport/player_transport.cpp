@@ -14,6 +14,7 @@
 #include "app/techmod2.h"
 #include "engine/channel_state_ops.h"
 #include "engine/event_marker.h"
+#include "engine/instrument_names.h"
 #include "engine/song_engine.h"
 #include "engine/song_queue.h"
 #include "engine/tempo_map.h"
@@ -161,9 +162,9 @@ void PlayerTransport::showChannelLamp(int ch, bool lit) {
 
 void PlayerTransport::showInstrument(int ch, int program) {
   const int row = tm_.ChannelState.ChannelRow[size_t(ch)];
-  const QString name = Gm_Instrument_Name(program);
+  const QString name = InstrumentName(program);
   if (tracks_) {
-    tracks_->setInstrumentCell(row, name);
+    tracks_->setInstrumentCell(row, program);
   } else if (QTableWidget* g = win_.TrackGrid(); g && row < g->rowCount()) {
     const QSignalBlocker block(g);
     g->setCurrentCell(row, 3);

@@ -42,10 +42,10 @@ class TransportTracks {
   virtual void prepareForSong(bool keep) = 0;
   // The song scan of a loaded song (channel state, grid, texts, keyboard settings).
   virtual SongScanResult scanSong(const Midifile& song) = 0;
-  // Lamps of the seven visible rows, the first row shown, the instrument column.
+  // Lamps of the seven visible rows, the first row shown, the instrument column of a row.
   virtual int topRow() const = 0;
   virtual void setRowLamp(int lamp, const QColor& colour) = 0;
-  virtual void setInstrumentCell(int row, const QString& instrument) = 0;
+  virtual void setInstrumentCell(int row, int program) = 0;
   // The speed controls: the label shows the current factor, the bar takes `value`.
   virtual void showSpeedFactor() = 0;
   virtual void setSpeedBar(int value) = 0;

@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QString>
 
+#include "engine/speed_label.h"
+
 // m' ss" as the main window's time labels show it.
 QString ClockText(double ms);
 
@@ -30,9 +32,6 @@ enum class EndSource { Clock, MediaPlayer, Mci };
 EndAction End_Of_Medium_Action(EndSource source, bool autoMode, bool repeatOn, bool playlistMode, int entries,
                                bool mciPlaying = true);
 
-// The speed factor in its shortest decimal form with the locale's separator ("1", "0.25", "2,5").
-QString Speed_Label_Text(int speedValue, const QLocale& locale = QLocale());
-
 // The upper-cased extension tests of the open procedure.
 bool Is_Midi_Path(const QString& path);
 bool Is_Playlist_Path(const QString& path, bool withAsx);
@@ -51,5 +50,4 @@ OpenFailure Check_Readable(const QString& path, qint64* size = nullptr);
 // characters upper-cased.
 QString Drive_Of(const QString& path);
 
-// The 128 General MIDI program names in program order.
-QString Gm_Instrument_Name(int program);
+

@@ -5,6 +5,8 @@
 #include "engine/channel_state_ops.h"
 #include "engine/instrument_names.h"
 #include "engine/song_queue.h"
+#include "engine/speed_label.h"
+#include "platform/midi_speed.h"
 #include "panel_fixture.h"
 
 using qvtest::PanelFixture;
@@ -299,4 +301,32 @@ TEST(TrackPanel, ASecondApplyDuringTheRestartIsIgnored) {
   EXPECT_TRUE(panel.apply(50, 100));
   EXPECT_EQ(host.restarts, (std::vector<double>{500.0}));
   EXPECT_TRUE(panel.apply(20, 100));  // and Apply works again afterwards
+}
+
+// The speed label shows the one speed rule's factor in its shortest form for every speed value,
+// as the transport's label and the song port's clock use it.
+TEST(TrackPanel, TheSpeedLabelAgreesWithTheSpeedRuleForEverySpeedValue) {
+  PanelFixture f({threeChannels()});
+  f.scan();
+  f.panel.setSpeedBar(1);
+  for (int v = -300; v <= 300; ++v) {
+    f.panel.setSpeedBar(v);
+    EXPECT_DOUBLE_EQ(f.tm.SpeedFactor, SpeedFactorOf(v)) << v;
+    EXPECT_EQ(f.panel.controls().speedLabel, Speed_Label_Text(v)) << v;
+    EXPECT_LE(f.panel.controls().speedLabel.size(), 4) << v;  // never "1.1400000000000001"
+  }
+}
+
+// The instrument picker opens on the program the row shows, for every program: the row keeps the
+// program it was given, the cell's text is never parsed back.
+TEST(TrackPanel, ThePickerOpensOnTheRowsProgramForEveryProgram) {
+  for (int p = 0; p < 128; ++p) {
+    TrackBytes t;
+    t.program(0, 1, p).on(0, 1, 60).end();
+    PanelFixture f({t});
+    f.scan();
+    f.panel.gridClick(1, 3);
+    EXPECT_EQ(f.host.pickerProgram, p) << p;
+    EXPECT_EQ(f.grid.row(1).instrument, TrackGrid::CleanCell(InstrumentName(p))) << p;
+  }
 }

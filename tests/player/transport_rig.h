@@ -16,6 +16,7 @@
 #include "platform/midi_out.h"
 #include "player/mainwindow/techplay.h"
 #include "player/media/media_hosts.h"
+#include "engine/instrument_names.h"
 #include "engine/song_engine.h"
 #include "engine/song_texts.h"
 #include "player/transport/player_transport.h"
@@ -81,8 +82,8 @@ struct FakeTracks : TransportTracks {
   void setRowLamp(int i, const QColor& c) override {
     if (lamp) lamp(i, c);
   }
-  void setInstrumentCell(int row, const QString& name) override {
-    if (cell) cell(row, name);
+  void setInstrumentCell(int row, int program) override {
+    if (cell) cell(row, InstrumentName(program));
   }
   void showSpeedFactor() override {}
   void setSpeedBar(int) override {}
