@@ -23,7 +23,7 @@
 #include "app/stored_settings.h"
 #include "app/techmod2.h"
 #include "app/twips.h"
-#include "engine/track_panel_widget.h"
+#include "player/tracks/track_panel_widget.h"
 #include "player/mainwindow/main_captions.h"
 #include "player/mainwindow/position_slider.h"
 #include "player/tracks/main_track_panel.h"

@@ -6,8 +6,8 @@
 
 #include "app/techmod2.h"
 #include "engine/instrument_names.h"
-#include "engine/midi_setup_dialogs.h"
-#include "engine/track_panel_widget.h"
+#include "player/tracks/midi_setup_dialogs.h"
+#include "player/tracks/track_panel_widget.h"
 #include "platform/midi_file.h"
 #include "platform/midi_out.h"
 #include "player/mainwindow/techplay.h"

@@ -12,7 +12,7 @@
 #include "engine/track_grid.h"
 #include "engine/track_panel.h"
 #include "engine/track_panel_host.h"
-#include "engine/track_panel_widget.h"
+#include "player/tracks/track_panel_widget.h"
 #include "platform/midi_sink.h"
 #include "player/transport/transport_links.h"
 

@@ -3,7 +3,7 @@
 #include <QTableWidget>
 #include <optional>
 
-#include "engine/track_panel_widget.h"
+#include "player/tracks/track_panel_widget.h"
 #include "player/tracks/main_track_panel.h"
 #include "transport_rig.h"
 

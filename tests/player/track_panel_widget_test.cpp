@@ -10,8 +10,8 @@
 #include <QTableWidget>
 
 #include "app/twips.h"
-#include "engine/track_panel_widget.h"
-#include "panel_fixture.h"
+#include "player/tracks/track_panel_widget.h"
+#include "engine/panel_fixture.h"
 
 using qvtest::PanelFixture;
 using qvtest::Sent;

@@ -1,4 +1,4 @@
-#include "engine/midi_setup_dialogs.h"
+#include "player/tracks/midi_setup_dialogs.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

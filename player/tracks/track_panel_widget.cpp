@@ -1,4 +1,4 @@
-#include "engine/track_panel_widget.h"
+#include "player/tracks/track_panel_widget.h"
 
 #include <QEvent>
 #include <QFontMetrics>

@@ -1,0 +1,36 @@
+#pragma once
+// The MIDI device code over fake device lists: both output ports on one list, as on the real system.
+#include <memory>
+
+#include "app/techmod2.h"
+#include "platform/midi_devices.h"
+#include "platform/midi_in.h"
+#include "platform/midi_out.h"
+#include "support/test_env.h"
+
+namespace devicetest {
+
+struct Rig {
+  ManualMidiClock clock;
+  std::shared_ptr<FakeMidiOutDevices> outs;
+  std::shared_ptr<FakeMidiInDevices> ins;
+  std::shared_ptr<FakeMidiOutDevices> songOuts;
+  Techmod2 tm;
+  FakeMessageBoxes* boxes = nullptr;
+
+  explicit Rig(QStringList outNames = {"Synth", "Port A", "Port B"}, QStringList inNames = {"Keys In"}) {
+    outs = std::make_shared<FakeMidiOutDevices>(outNames, &clock);
+    ins = std::make_shared<FakeMidiInDevices>(inNames);
+    tm.settings = std::make_unique<MemorySettingsStore>();
+    auto b = std::make_unique<FakeMessageBoxes>();
+    boxes = b.get();
+    tm.messageBoxes = std::move(b);
+    // Both output ports on one device list, as on the real system.
+    tm.SongPort = std::make_unique<MidiOutput>(MidiOutput::Options{outs, &clock, false});
+    tm.KeyboardPort = std::make_unique<MidiOutput>(MidiOutput::Options{outs, &clock, false});
+    tm.KeyboardInPort = std::make_unique<MidiInput>(ins);
+  }
+  void store(const QString& key, const QString& v) { tm.SaveSetting("MidiOut", key, v); }
+};
+
+}  // namespace devicetest

@@ -1,0 +1,102 @@
+// The device dialogs of the track panel and the keyboard over fake device lists.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QPushButton>
+
+#include "engine/device_rig.h"
+#include "engine/midi_device_choice.h"
+#include "player/tracks/midi_setup_dialogs.h"
+
+using devicetest::Rig;
+
+namespace {
+TEST(MidiSetupPlay, NewDeviceEnablesApplyCancelChangesNothing) {
+  Rig r;
+  Scan_MIDI_Devices(r.tm);
+  r.tm.ActiveDeviceId = 0;
+  r.tm.ChosenDeviceId = 0;
+  r.tm.KeyboardDeviceId = -1;
+  int applies = 0;
+  {
+    MIDISetupPlay d(r.tm, [&] { ++applies; });
+    ASSERT_EQ(d.ComboMidiOut->count(), 3);
+    EXPECT_EQ(d.ComboMidiOut->currentIndex(), 1);
+    d.ComboMidiOut->setCurrentIndex(2);
+    d.CmdCancel->click();
+    EXPECT_EQ(d.result(), QDialog::Rejected);
+  }
+  EXPECT_EQ(r.tm.ActiveDeviceId, 0);
+  {
+    MIDISetupPlay d(r.tm, [&] { ++applies; });
+    d.CmdOk->click();  // the same device: nothing to apply
+  }
+  EXPECT_EQ(applies, 0);
+  {
+    MIDISetupPlay d(r.tm, [&] { ++applies; });
+    d.ComboMidiOut->setCurrentIndex(2);
+    d.CmdOk->click();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+  }
+  EXPECT_EQ(applies, 1);
+  EXPECT_EQ(r.tm.ActiveDeviceId, 1);
+  EXPECT_EQ(r.tm.PlaybackDeviceId, 1);
+  // Taking the keyboard's device enables Apply even when it is the active one.
+  r.tm.KeyboardDeviceId = 1;
+  EXPECT_TRUE(Playback_Device_Ok(r.tm, 2));
+}
+
+TEST(MIDISetupForm, TakingTheSongsDeviceAsksFirst) {
+  Rig r;
+  Scan_MIDI_Devices(r.tm);
+  r.tm.ActiveDeviceId = 1;
+  r.tm.KeyboardDeviceId = -1;
+  Open_Keyboard_MIDI_Ports(r.tm);
+  MidiOutput& song = *r.tm.SongPort;
+  song.setDeviceId(1);
+  ASSERT_TRUE(song.open());
+  song.queue(0, 0x90, 60, 100, 0);
+  song.start();
+  std::vector<std::string> calls;
+  KeyboardDeviceHooks hooks{[&] { calls.push_back("stop"); }, [&] { calls.push_back("instrument"); }};
+
+  MIDISetupForm d(r.tm, hooks);
+  EXPECT_EQ(d.ComboMidiOut->currentIndex(), 0);  // preset from the keyboard port
+  EXPECT_EQ(d.ComboMidiIn->count(), 1);
+  d.ComboMidiOut->setCurrentIndex(2);
+  r.boxes->answers = {MsgResult::No};
+  d.CmdOk->click();
+  ASSERT_EQ(r.boxes->shown.size(), 1u);
+  EXPECT_EQ(r.boxes->shown[0].buttons, MsgButtons::YesNo);
+  EXPECT_EQ(r.boxes->shown[0].defaultButton, MsgResult::No);
+  EXPECT_TRUE(r.boxes->shown[0].text.contains("\r\n"));
+  EXPECT_EQ(song.state(), MidiOutput::Playing);
+  EXPECT_EQ(r.tm.KeyboardDeviceId, -1);
+  EXPECT_TRUE(calls.empty());
+
+  r.boxes->answers = {MsgResult::Yes};
+  d.CmdOk->click();
+  EXPECT_EQ(song.state(), MidiOutput::Closed);  // the hook did not stop it, so the dialog did
+  EXPECT_EQ(r.tm.KeyboardDeviceId, 1);
+  EXPECT_EQ(r.tm.KeyboardPort->openDeviceId(), 1);
+  EXPECT_EQ(r.tm.KeyboardPort->state(), MidiOutput::Open);
+  EXPECT_EQ(calls, (std::vector<std::string>{"stop", "instrument"}));
+  EXPECT_EQ(d.result(), QDialog::Accepted);
+}
+
+TEST(MIDISetupForm, OtherDeviceNeedsNoQuestion) {
+  Rig r;
+  Scan_MIDI_Devices(r.tm);
+  r.tm.ActiveDeviceId = -1;
+  MIDISetupForm d(r.tm, {});
+  d.ComboMidiOut->setCurrentIndex(1);
+  d.CmdOk->click();
+  EXPECT_TRUE(r.boxes->shown.empty());
+  EXPECT_EQ(r.tm.KeyboardDeviceId, 0);
+  MIDISetupForm again(r.tm, {});
+  EXPECT_EQ(again.ComboMidiOut->currentIndex(), 1);
+  again.CmdCancel->click();
+  EXPECT_EQ(again.result(), QDialog::Rejected);
+}
+
+}  // namespace
