@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/channel_state.h"
+#include "app/medium.h"
 #include "app/settings.h"
 #include "platform/file_dialogs.h"
 #include "platform/instance_lock.h"
@@ -89,7 +90,7 @@ class Techmod2 {
   // --- player (subsystem 3) ---
   QString CurrentFile;   // full path, or a CD track name; empty when nothing is loaded
   QString ChosenFile;
-  QString MediaKind;     // "MID", "MPL" or "CDA"
+  Medium MediaKind = Medium::None;  // the back end of the current file
   double PlayPosition = 0.0;  // milliseconds
   bool RepeatOn = false;
   bool ShuffleOn = false;

@@ -624,7 +624,7 @@ void Startup_CD_Mode(Techmod2& tm) {
 void Startup_Add_Item(Techmod2& tm, const QString& item, const QString& commandLine) {
   Ensure_Playlist_Loaded(tm);
   PlaylistModel& m = Playlist_Of(tm);
-  if (tm.MediaKind != QStringLiteral("CDA")) Aggiungi_Lista(tm, item);
+  if (tm.MediaKind != Medium::Cd) Aggiungi_Lista(tm, item);
   if (commandLine.toUpper().endsWith(QStringLiteral(".CDA")))
     Aggiungi_Playlist(tm, tm.CurrentFile, m.host().totalTimeText(), QString());
   Select_Entry(tm, 0);

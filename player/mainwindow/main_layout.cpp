@@ -183,8 +183,8 @@ bool MainLayout::centreIfOffScreen(const QRect& screen) {
   return true;
 }
 
-int MainLayout::resizeWidth(const QString& mediaKind) const {
-  if (mediaKind == "MID") return kWideWidth;
+int MainLayout::resizeWidth(Medium medium) const {
+  if (medium == Medium::Song) return kWideWidth;
   return compact ? width : kNormalWidth;
 }
 

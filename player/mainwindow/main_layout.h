@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "app/medium.h"
+
 struct ControlGeom {
   int left = 0, top = 0, width = 0, height = 0;
   bool visible = true;
@@ -54,7 +56,7 @@ class MainLayout {
   bool centreIfOffScreen(const QRect& screen);
 
   // Width that the resize rule gives a window that is not minimised.
-  int resizeWidth(const QString& mediaKind) const;
+  int resizeWidth(Medium medium) const;
   // Width of the background panel for the current window width.
   int panelWidth() const { return width == kNormalWidth ? 5410 : 12015; }
 

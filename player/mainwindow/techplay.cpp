@@ -684,7 +684,7 @@ void TechPlay::Form_Unload() {
     yieldOnce();
     step(&MainWindowLinks::closeKeyboardPorts);
   }
-  if (tm_.MediaKind == "CDA" || tm_.NoMediaPlayer) {
+  if (tm_.MediaKind == Medium::Cd || tm_.NoMediaPlayer) {
     step(&MainWindowLinks::closeMci);
     step(&MainWindowLinks::releaseMediaPlayer);
   } else {

@@ -204,7 +204,7 @@ void PlayerTransport::yield() {
 }
 
 bool PlayerTransport::usesMci() const {
-  return tm_.MediaKind == QLatin1String("CDA") || tm_.NoMediaPlayer || !player();
+  return tm_.MediaKind == Medium::Cd || tm_.NoMediaPlayer || !player();
 }
 
 void PlayerTransport::setLatch(int play, int pause, int stop) {
@@ -363,7 +363,7 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
   if (tm_.InfoShown) emit songTextsCleared();
 
   if (tm_.IsMidi && tm_.EditMode && !tm_.NoMidiDevice) {
-    tm_.MediaKind = QStringLiteral("MID");
+    tm_.MediaKind = Medium::Song;
     if (!keep) {
       tm_.SpeedFactor = 1.0;
       tm_.SpeedValue = 0;
@@ -375,7 +375,7 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
     }
   } else {
     // Without a MIDI device a song goes to the media player even in track mode.
-    tm_.MediaKind = QStringLiteral("MPL");
+    tm_.MediaKind = Medium::MediaPlayer;
     if (tm_.IsMidi && !tm_.NoMidiDevice) {
       // The song's texts for the lyrics window, read from the song itself, read-only.
       Midifile texts;
@@ -390,7 +390,7 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
 
   QString display;
   if (cd) {
-    tm_.MediaKind = QStringLiteral("CDA");
+    tm_.MediaKind = Medium::Cd;
     tm_.ChosenFile = tm_.CurrentFile;
     tm_.CdTrack = Cd_Track_Number(path);
     display = QLatin1Char(' ') + tm_.CurrentFile;
@@ -447,7 +447,7 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
   yield();
   emit keyboardPortsWanted(false);
 
-  const bool song = tm_.MediaKind == QLatin1String("MID") && !tm_.NoMidiDevice;
+  const bool song = tm_.MediaKind == Medium::Song && !tm_.NoMidiDevice;
   MidiOutput* port = songPort();
   if (song) {
     connectPort();
@@ -480,7 +480,7 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
     if (m->Mode() != MciControl::ModeNotOpen) m->setCommand(QStringLiteral("Close"));
     yield();
     m->setWait(true);
-    if (tm_.MediaKind == QLatin1String("CDA")) {
+    if (tm_.MediaKind == Medium::Cd) {
       m->setDeviceType(QStringLiteral("CDaudio"));
       if (!m->setCommand(QStringLiteral("Open"))) {
         lastError_ = m->lastError();
@@ -513,7 +513,7 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
   }
   slider->setEnabled(true);
 
-  if (tm_.MediaKind != QLatin1String("MID")) {
+  if (tm_.MediaKind != Medium::Song) {
     // Also in the compact layout: the caption buttons must be back in the narrow layout's place
     // before it is shown again.
     if (tracks_) tracks_->shutPanel();
@@ -731,7 +731,7 @@ bool PlayerTransport::cmdPlay_Click() {
     return false;
   };
 
-  if (tm_.MediaKind == QLatin1String("MID")) {
+  if (tm_.MediaKind == Medium::Song) {
     MidiOutput* port = songPort();
     if (!port) return false;
     connectPort();
@@ -763,9 +763,9 @@ bool PlayerTransport::cmdPlay_Click() {
       bool ok = false;
       if (usesMci()) {
         MciControl* m = mci();
-        if (tm_.MediaKind == QLatin1String("CDA")) m->setTrack(tm_.CdTrack);
+        if (tm_.MediaKind == Medium::Cd) m->setTrack(tm_.CdTrack);
         const double from = win_.Slider1()->value() * tm_.SliderStepMs +
-                            (tm_.MediaKind == QLatin1String("CDA") ? double(m->TrackPosition()) : 0.0);
+                            (tm_.MediaKind == Medium::Cd ? double(m->TrackPosition()) : 0.0);
         m->setFrom(long(std::nearbyint(from)));
         ok = m->setCommand(m->Mode() == MciControl::ModePause ? QStringLiteral("Pause") : QStringLiteral("Play"));
       } else {
@@ -815,9 +815,9 @@ void PlayerTransport::CmdPause_Click() {
     if (m->Mode() == MciControl::ModePlay) {
       m->setCommand(QStringLiteral("Pause"));
     } else {
-      if (tm_.MediaKind == QLatin1String("CDA")) m->setTrack(tm_.CdTrack);
+      if (tm_.MediaKind == Medium::Cd) m->setTrack(tm_.CdTrack);
       const double from = win_.Slider1()->value() * tm_.SliderStepMs +
-                          (tm_.MediaKind == QLatin1String("CDA") ? double(m->TrackPosition()) : 0.0);
+                          (tm_.MediaKind == Medium::Cd ? double(m->TrackPosition()) : 0.0);
       m->setFrom(long(std::nearbyint(from)));
       m->setCommand(QStringLiteral("Play"));
     }
@@ -890,11 +890,11 @@ void PlayerTransport::cmdStop_Click() {
 
 void PlayerTransport::Timer1_Timer() {
   if (busy()) return;
-  if (tm_.MediaKind == QLatin1String("MID")) {
+  if (tm_.MediaKind == Medium::Song) {
     const double step = tm_.SpeedFactor * 100.0;
     if (LastTickMs + step > tm_.PlayPosition) tm_.PlayPosition += step;
     LastTickMs = tm_.PlayPosition;
-  } else if (tm_.MediaKind == QLatin1String("CDA")) {
+  } else if (tm_.MediaKind == Medium::Cd) {
     if (MciControl* m = mci()) {
       tm_.PlayPosition = double(m->Position()) - tm_.CdTrackStart;
       if (tm_.PlayPosition < 0) tm_.PlayPosition = tm_.MediaLengthMs + 100;
@@ -980,7 +980,7 @@ void PlayerTransport::Slider1_MouseUp() {
 
 void PlayerTransport::seekTo(int value) {
   QSlider* slider = win_.Slider1();
-  if (tm_.MidiActive && tm_.MediaKind == QLatin1String("MID")) {
+  if (tm_.MidiActive && tm_.MediaKind == Medium::Song) {
     // Stops at the old place and plays on from the new one, the lamps and buttons set as after
     // Play.
     restartFrom(double(value) * tm_.MediaLengthMs / double(slider->maximum()), true);
@@ -989,7 +989,7 @@ void PlayerTransport::seekTo(int value) {
   TransportBusy busy(*this, false);
   stopTimer(1);
   tm_.Paused = false;
-  const bool cd = tm_.MediaKind == QLatin1String("CDA");
+  const bool cd = tm_.MediaKind == Medium::Cd;
   bool ok = true;
   if (usesMci()) {
     MciControl* m = mci();
@@ -1034,7 +1034,7 @@ bool PlayerTransport::playingHere() const {
 void PlayerTransport::MediaPlayer1_EndOfStream() {
   // Only the medium the player is playing now ends here.
   if (busy()) return;
-  if (tm_.MediaKind == QLatin1String("MID") || usesMci() || !playingHere()) return;
+  if (tm_.MediaKind == Medium::Song || usesMci() || !playingHere()) return;
   const bool wasAuto = !tm_.AutoMode.isEmpty();
   yield();
   if (!playingHere()) return;
@@ -1049,7 +1049,7 @@ void PlayerTransport::MediaPlayer1_EndOfStream() {
 
 void PlayerTransport::MMCPlay_Notification() {
   if (busy()) return;
-  if (tm_.MediaKind == QLatin1String("MID") || !usesMci() || !playingHere()) return;
+  if (tm_.MediaKind == Medium::Song || !usesMci() || !playingHere()) return;
   yield();
   MciControl* m = mci();
   const EndAction a = End_Of_Medium_Action(EndSource::Mci, !tm_.AutoMode.isEmpty(), tm_.RepeatOn, tm_.PlaylistMode,
@@ -1065,7 +1065,7 @@ void PlayerTransport::MIDIOutput2_MessagePlayed(int v) { engine_.report(v); }
 
 bool PlayerTransport::restartFrom(double startMs, bool seek) {
   MidiOutput* port = songPort();
-  if (!port || busy() || tm_.MediaKind != QLatin1String("MID") || !engine_.loaded()) return false;
+  if (!port || busy() || tm_.MediaKind != Medium::Song || !engine_.loaded()) return false;
   TransportBusy busy(*this, false);
   stopTimer(1);
   tm_.Paused = false;
@@ -1211,7 +1211,7 @@ void PlayerTransport::fileMultim_Click() {
 
 void PlayerTransport::fileCD_Click() {
   tm_.AutoMode.clear();
-  tm_.MediaKind = QStringLiteral("CDA");
+  tm_.MediaKind = Medium::Cd;
   win_.setFocus();
   for (;;) {
     Load_CD_Tracks();

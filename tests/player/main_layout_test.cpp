@@ -86,10 +86,10 @@ TEST(MainLayout, SwitchesKeepTheStripOnTheScreen) {
 
 TEST(MainLayout, ResizeWidthAndStartPosition) {
   MainLayout m;
-  EXPECT_EQ(m.resizeWidth("MID"), 11850);
-  EXPECT_EQ(m.resizeWidth("MPL"), 5355);
+  EXPECT_EQ(m.resizeWidth(Medium::Song), 11850);
+  EXPECT_EQ(m.resizeWidth(Medium::MediaPlayer), 5355);
   m.switchLayout(kScreen, false, false);
-  EXPECT_EQ(m.resizeWidth("MPL"), 11850);  // compact keeps its width
+  EXPECT_EQ(m.resizeWidth(Medium::MediaPlayer), 11850);  // compact keeps its width
 
   EXPECT_EQ(Start_Position(QRect(0, 0, 19200, 12000), false), QPoint(3675, 300));
   EXPECT_EQ(Start_Position(QRect(0, 0, 19200, 12000), true), QPoint(3675, 600));

@@ -347,7 +347,7 @@ TEST(TechPlay, UnloadStoresEverySettingAndClosesEveryBackEnd) {
 TEST(TechPlay, UnloadAfterStopStillClosesTheSongPortAndSkipsWhatIsMissing) {
   Fixture f;
   f.tm.OutputStopped = true;
-  f.tm.MediaKind = "CDA";
+  f.tm.MediaKind = Medium::Cd;
   f.tm.SaveSetting("UserDef", "Volume", "64");
   Fixture::Links& h = f.hooks();
   h.scan = [&] { f.tm.NoMidiDevice = true; };
@@ -431,7 +431,7 @@ TEST(TechPlay, SwitchBackWhileASongPlaysKeepsTheWideWindowAndReopensTheTrackPane
   w.setScreenTw(QRect(0, 0, 19200, 12000));
   w.Form_Load();
   EXPECT_EQ(mediaSettings, 0);
-  f.tm.MediaKind = "MID";
+  f.tm.MediaKind = Medium::Song;
   f.tm.TrackPanelShown = true;
   f.tm.KeyboardShown = true;
   w.Form_DblClick();

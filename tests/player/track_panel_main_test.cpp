@@ -93,7 +93,7 @@ TEST(TrackPanelWindow, OpeningWidensTheWindowAndCentresItWithItsDockedWindows) {
 TEST(TrackPanelWindow, TheCompactLayoutOnlyRemembersThePanelAndShutsItCleanly) {
   Rig r;
   r.win->setScreenTw(QRect(0, 0, 19200, 12000));
-  r.tm.MediaKind = "MID";
+  r.tm.MediaKind = Medium::Song;
   r.win->Form_DblClick();  // compact
   r.win->PreparaTracks();
   EXPECT_TRUE(r.tm.TrackPanelShown);
@@ -105,7 +105,7 @@ TEST(TrackPanelWindow, TheCompactLayoutOnlyRemembersThePanelAndShutsItCleanly) {
 
   // Shut while compact: back in the normal layout the caption buttons are where it can show them.
   r.win->Form_DblClick();
-  r.tm.MediaKind = "MPL";
+  r.tm.MediaKind = Medium::MediaPlayer;
   r.win->ShutTrackPanel();
   r.tm.TrackPanelShown = false;
   r.win->Form_DblClick();
@@ -191,7 +191,7 @@ TEST(TrackPanelWindow, TheTracksButtonReopensTheSongInTheOtherModeAtTheSlidersPl
   EXPECT_FALSE(r.tm.EditMode);
   EXPECT_FALSE(tracks->isChecked());
   EXPECT_TRUE(tracks->isEnabled());
-  EXPECT_EQ(r.tm.MediaKind, "MPL");
+  EXPECT_EQ(r.tm.MediaKind, Medium::MediaPlayer);
   EXPECT_FALSE(r.tm.TrackPanelShown);
   EXPECT_EQ(r.win->geometryTw().width(), 5355);
   EXPECT_NEAR(r.mp().CurrentPosition(), 1.0, 0.01);
@@ -203,7 +203,7 @@ TEST(TrackPanelWindow, TheTracksButtonReopensTheSongInTheOtherModeAtTheSlidersPl
   EXPECT_TRUE(r.tm.EditMode);
   EXPECT_TRUE(tracks->isChecked());
   EXPECT_TRUE(r.tm.KeepTrackSettings);
-  EXPECT_EQ(r.tm.MediaKind, "MID");
+  EXPECT_EQ(r.tm.MediaKind, Medium::Song);
   EXPECT_EQ(r.win->geometryTw().width(), 11850);
   EXPECT_NEAR(r.tm.StartPointMs, 1500.0 / s->maximum() * 3000, 1);  // the slider's fraction
   EXPECT_EQ(r.tm.ChannelState.ChannelOn[2], 0);

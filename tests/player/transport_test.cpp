@@ -173,7 +173,7 @@ TEST(Open, ModesDecideRecentEntryAndStart) {
     EXPECT_EQ(r.win->Timer1.isActive(), c.plays) << c.mode;
     EXPECT_EQ(r.win->Timer3.isActive(), !c.plays) << c.mode;
     EXPECT_EQ(r.enabled("cmdPlay"), !c.plays) << c.mode;
-    EXPECT_EQ(r.tm.MediaKind, "MPL");
+    EXPECT_EQ(r.tm.MediaKind, Medium::MediaPlayer);
   }
   // Playlist mode with repeat starts without immediate play.
   Rig r;
@@ -199,7 +199,7 @@ TEST(Open, CaptionsAndCdTracks) {
   r.recent.clear();
   ASSERT_TRUE(r.t->Open_Media_File("CD 12", "", 0, false));
   EXPECT_EQ(r.tm.CurrentFile, "CD Track 12");
-  EXPECT_EQ(r.tm.MediaKind, "CDA");
+  EXPECT_EQ(r.tm.MediaKind, Medium::Cd);
   EXPECT_EQ(r.tm.CdTrack, 12);
   EXPECT_EQ(r.recent, QStringList{"CD Track 12"});
   EXPECT_EQ(r.text("LabTot"), "3' 05\"");
@@ -426,7 +426,7 @@ TEST(Song, OpenQueuesPlaysReportsAndEnds) {
   r.mp().durations[song] = 4.0;
   r.tm.ChannelState.ChannelTranspose[3] = 5;
   ASSERT_TRUE(r.t->Open_Media_File(song, "N", 0, false));
-  EXPECT_EQ(r.tm.MediaKind, "MID");
+  EXPECT_EQ(r.tm.MediaKind, Medium::Song);
   EXPECT_TRUE(r.tm.MidiActive);
   EXPECT_EQ(r.tm.ChannelState.ChannelTranspose[3], 0);  // a new song's state
   EXPECT_EQ(r.port().state(), MidiOutput::Playing);
@@ -550,7 +550,7 @@ TEST(Song, WithoutADeviceOrTrackModeTheMediaPlayerPlaysTheSong) {
   SongTextDelivery got;
   QObject::connect(r.t, &PlayerTransport::songTextsRead, [&](const SongTextDelivery& d) { got = d; });
   ASSERT_TRUE(r.t->Open_Media_File(song, "", 0, false));
-  EXPECT_EQ(r.tm.MediaKind, "MPL");
+  EXPECT_EQ(r.tm.MediaKind, Medium::MediaPlayer);
   EXPECT_EQ(got.lyricText.trimmed(), "la!");
   EXPECT_EQ(QDir(QFileInfo(song).absolutePath()).entryList(QDir::Files), QStringList{"l.mid"});  // no copy beside it
   EXPECT_EQ(r.mp().PlayState(), MediaPlayer::Playing);
@@ -560,7 +560,7 @@ TEST(Song, WithoutADeviceOrTrackModeTheMediaPlayerPlaysTheSong) {
   n.tm.NoMidiDevice = true;
   n.mp().durations[song] = 4.0;
   ASSERT_TRUE(n.t->Open_Media_File(song, "", 0, false));
-  EXPECT_EQ(n.tm.MediaKind, "MPL");
+  EXPECT_EQ(n.tm.MediaKind, Medium::MediaPlayer);
   EXPECT_EQ(n.mp().PlayState(), MediaPlayer::Playing);
   EXPECT_EQ(n.port().state(), MidiOutput::Closed);
 }

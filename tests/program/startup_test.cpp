@@ -69,7 +69,7 @@ struct StartRun : StartupSteps {
   void openMediaFile(const QString& item, const QString& mode, double, bool) override {
     rec("open " + item + "|" + mode + (tm.Starting ? "|starting" : ""));
     if (item.startsWith("CD ")) {
-      tm.MediaKind = "CDA";
+      tm.MediaKind = Medium::Cd;
       tm.CurrentFile = item;
     }
   }

@@ -37,7 +37,7 @@ TEST(ProgramRun, InTrackModeASongFillsTheMainWindowsTrackPanel) {
   ASSERT_TRUE(tm.EditMode);
   program.openMediaFile(song, QString(), 0, false);
 
-  EXPECT_EQ(tm.MediaKind, "MID");
+  EXPECT_EQ(tm.MediaKind, Medium::Song);
   EXPECT_TRUE(tm.TrackPanelShown);
   EXPECT_EQ(w.geometryTw().width(), 11850);
   EXPECT_FALSE(w.Picture1()->isHidden());
@@ -47,7 +47,7 @@ TEST(ProgramRun, InTrackModeASongFillsTheMainWindowsTrackPanel) {
 
   w.button("cmdTracks")->click();
   EXPECT_FALSE(tm.EditMode);
-  EXPECT_EQ(tm.MediaKind, "MPL");
+  EXPECT_EQ(tm.MediaKind, Medium::MediaPlayer);
   EXPECT_EQ(w.geometryTw().width(), 5355);
   EXPECT_TRUE(w.Picture1()->isHidden());
   w.button("cmdTracks")->click();
