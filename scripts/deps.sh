@@ -3,7 +3,7 @@
 # Fast when everything is present: one dpkg-query, no apt calls.
 set -euo pipefail
 PACKAGES=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config clang
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libfluidsynth-dev fluidsynth libasound2-dev

@@ -30,10 +30,11 @@ QString gridStyle(bool finished) {
         "QHeaderView::section { background: black; color: black; border: none; }");
   }
   return QStringLiteral(
-      "QTableWidget { background: black; color: #ffff80; gridline-color: #ffff80; border: none; }"
-      "QHeaderView::section { background: black; color: #ffff80; border: 1px outset #ffff80; }"
-      // The designed columns are narrow: a two-digit channel needs the whole cell.
-      "QTableWidget::item { padding: 0px; }");
+             "QTableWidget { background: black; color: %1; gridline-color: %1; border: none; }"
+             "QHeaderView::section { background: black; color: %1; border: 1px outset %1; }"
+             // The designed columns are narrow: a two-digit channel needs the whole cell.
+             "QTableWidget::item { padding: 0px; }")
+      .arg(kGridInk.name());
 }
 
 QLabel* makeLabel(QWidget* parent, QRect r, bool valueBox) {
