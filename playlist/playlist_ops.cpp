@@ -98,7 +98,7 @@ void Aggiungi_Playlist(Techmod2& tm, const QString& xfile, const QString& xtim, 
   // The number is taken when the line is appended, so adds that overlap never share one.
   m.append(PlaylistLine::build(m.count() + 1, xfile, xtim, folder));
   m.enableAfterAdd();
-  if (!flag.isEmpty() && m.count() >= 2) tm.ChosenFile = m.line(0).mid(50).trimmed();
+  if (!flag.isEmpty() && m.count() >= 2) tm.ChosenFile = m.pathAt(0);
 }
 
 void Riordina_Lista(Techmod2& tm) {

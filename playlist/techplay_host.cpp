@@ -5,6 +5,7 @@
 
 #include "app/techmod2.h"
 #include "player/mainwindow/techplay.h"
+#include "player/transport/player_transport.h"
 #include "playlist/playlist_ops.h"
 #include "playlist/techpll.h"
 
@@ -16,8 +17,8 @@ void TechPlayPlaylistHost::openMediaFile(const QString& path, const QString& mod
 }
 
 QString TechPlayPlaylistHost::totalTimeText() const {
-  const QLabel* l = main_.label(QStringLiteral("LabTot"));
-  return l ? l->text() : QString();
+  const PlayerTransport* t = main_.transport();
+  return t ? t->totalTimeText() : QString();
 }
 
 QWidget* TechPlayPlaylistHost::mainWindow() const { return &main_; }

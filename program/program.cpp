@@ -105,8 +105,8 @@ void Program::openMediaFile(const QString& item, const QString& mode, double sta
 }
 
 void Program::addToPlaylist(const QString& item) { Aggiungi_Lista(tm_, item); }
-void Program::addPlaylistEntry(const QString& item, const QString& length) {
-  Aggiungi_Playlist(tm_, item, length, QString());
+void Program::addPlaylistEntry(const QString& item) {
+  Aggiungi_Playlist(tm_, item, transport_ ? transport_->totalTimeText() : QString(), QString());
 }
 
 void Program::started(const CommandLineItem& item) {

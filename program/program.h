@@ -66,7 +66,7 @@ class Program : public QObject, public StartupSteps, public MainWindowLinks, pub
   void loadPlaylistFile(const QString& file) override;
   void openMediaFile(const QString& item, const QString& mode, double startMs, bool keep) override;
   void addToPlaylist(const QString& item) override;
-  void addPlaylistEntry(const QString& item, const QString& length) override;
+  void addPlaylistEntry(const QString& item) override;
   void started(const CommandLineItem& item) override;
 
   // --- MainWindowLinks ---

@@ -243,10 +243,7 @@ void Main(Techmod2& tm, const QStringList& args, StartupSteps& steps, ProgramWin
       steps.openMediaFile(item, QStringLiteral("N"), 0.0, false);
       yieldOnce();
       if (tm.MediaKind != Medium::Cd) steps.addToPlaylist(item);
-      if (cl.kind == CommandLineItem::CdTrack) {
-        const QLabel* tot = main.label("LabTot");
-        steps.addPlaylistEntry(tm.CurrentFile.isEmpty() ? item : tm.CurrentFile, tot ? tot->text() : QString());
-      }
+      if (cl.kind == CommandLineItem::CdTrack) steps.addPlaylistEntry(tm.CurrentFile.isEmpty() ? item : tm.CurrentFile);
       selectFirst();
     }
   } else {

@@ -43,7 +43,8 @@ class StartupSteps {
   virtual void loadPlaylistFile(const QString& /*file*/) {}
   virtual void openMediaFile(const QString& /*item*/, const QString& /*mode*/, double /*startMs*/, bool /*keep*/) {}
   virtual void addToPlaylist(const QString& /*item*/) {}
-  virtual void addPlaylistEntry(const QString& /*item*/, const QString& /*length*/) {}
+  // A CD track from the command line, with the length the player found.
+  virtual void addPlaylistEntry(const QString& /*item*/) {}
   virtual void showTipOfDay() {}
   virtual void showFileTypes() {}
   virtual void registerFileType(const QString& /*ext*/, const QString& /*description*/, const QString& /*icon*/) {}

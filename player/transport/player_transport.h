@@ -41,6 +41,8 @@ class PlayerTransport : public QObject {
   void setPlaylist(TransportPlaylist* playlist) { playlist_ = playlist; }
   void setTracks(TransportTracks* tracks) { tracks_ = tracks; }
   SongEngine& engine() const { return engine_; }
+  // The length of the loaded medium as the total-time label shows it ("" while none).
+  const QString& totalTimeText() const { return lengthText_; }
 
   // The clock's memory: PlayPosition as the previous tick left it.
   double LastTickMs = 0;
@@ -134,6 +136,8 @@ class PlayerTransport : public QObject {
   void connectPort();
   void yield();
   bool usesMci() const;
+  // The MCI control's start for the slider's place: the one rule for play, pause and seek.
+  void setMciStart(MciControl& m, int sliderValue);
   void setLatch(int play, int pause, int stop);
   void setLamps(const QColor& play, const QColor& pause, const QColor& stop);
   void showPlaying();
@@ -163,6 +167,7 @@ class PlayerTransport : public QObject {
   TransportPlaylist* playlist_ = nullptr;
   TransportTracks* tracks_ = nullptr;
   QPointer<MidiOutput> connectedPort_;  // a replaced port may be gone already
+  QString lengthText_;
   quint64 serial_ = 0;
   quint64 playSerial_ = 0;
   MediaError lastError_;

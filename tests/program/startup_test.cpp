@@ -74,7 +74,7 @@ struct StartRun : StartupSteps {
     }
   }
   void addToPlaylist(const QString& item) override { rec("add " + item); }
-  void addPlaylistEntry(const QString& item, const QString&) override { rec("entry " + item); }
+  void addPlaylistEntry(const QString& item) override { rec("entry " + item); }
   void showTipOfDay() override { rec("tip"); }
   void showFileTypes() override { rec("fileTypes"); }
   void registerFileType(const QString& e, const QString& d, const QString& i) override {

@@ -1,0 +1,198 @@
+// The position clock, the lamps' blinking, the slider and seek, and the end of a medium.
+#include "player/transport/player_transport.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMetaMethod>
+#include <QSlider>
+#include <QTableWidget>
+#include <cmath>
+
+#include "app/shared_procs.h"
+#include "app/techmod2.h"
+#include "engine/channel_state_ops.h"
+#include "engine/event_marker.h"
+#include "engine/instrument_names.h"
+#include "engine/song_engine.h"
+#include "engine/song_queue.h"
+#include "engine/tempo_map.h"
+#include "platform/mci_control.h"
+#include "platform/media_player.h"
+#include "platform/midi_out.h"
+#include "platform/midi_speed.h"
+#include "player/mainwindow/position_slider.h"
+#include "player/mainwindow/techplay.h"
+#include "player/media/media_hosts.h"
+#include "player/transport/transport_internal.h"
+
+using namespace transportlook;
+
+void PlayerTransport::Timer1_Timer() {
+  if (busy()) return;
+  if (tm_.MediaKind == Medium::Song) {
+    const double step = tm_.SpeedFactor * 100.0;
+    if (LastTickMs + step > tm_.PlayPosition) tm_.PlayPosition += step;
+    LastTickMs = tm_.PlayPosition;
+  } else if (tm_.MediaKind == Medium::Cd) {
+    if (MciControl* m = mci()) {
+      tm_.PlayPosition = double(m->Position()) - tm_.CdTrackStart;
+      if (tm_.PlayPosition < 0) tm_.PlayPosition = tm_.MediaLengthMs + 100;
+    }
+  } else if (usesMci()) {
+    if (MciControl* m = mci()) tm_.PlayPosition = double(m->Position());
+  } else if (MediaPlayer* p = player()) {
+    tm_.PlayPosition = p->CurrentPosition() * 1000.0;
+  }
+  if (tm_.PlayPosition > tm_.MediaLengthMs) {
+    endMedium(End_Of_Medium_Action(EndSource::Clock, !tm_.AutoMode.isEmpty(), tm_.RepeatOn, tm_.PlaylistMode,
+                                   playlistCount()));
+    return;
+  }
+  if (SliderHeld) return;
+  win_.label("LabRun")->setText(ClockText(tm_.PlayPosition));
+  QSlider* s = win_.Slider1();
+  const double v = std::nearbyint(tm_.PlayPosition / (tm_.SliderStepMs > 0 ? tm_.SliderStepMs : 1.0));
+  s->setValue(v < s->maximum() ? int(v) : s->maximum());
+}
+
+void PlayerTransport::endMedium(EndAction a) {
+  switch (a) {
+    case EndAction::None:
+      return;
+    case EndAction::EndProgram:
+      // The unload lets events through; the clock must not end the program a second time.
+      stopTimer(1);
+      askEndOfProgram();
+      return;
+    case EndAction::Stop:
+      cmdStop_Click();
+      yield();
+      return;
+    case EndAction::StopThenNext:
+      cmdStop_Click();
+      yield();
+      if (playlist_)
+        playlist_->playNext();
+      else
+        cmdPlay_Click();
+      yield();
+      return;
+    case EndAction::StopThenAgain:
+      cmdStop_Click();
+      yield();
+      cmdPlay_Click();
+      yield();
+      return;
+  }
+}
+
+void PlayerTransport::Timer2_Timer() {
+  if (!tm_.Paused) return;
+  win_.setLamp("shpPause", win_.lamp("shpPause") == kRed ? kLightGrey : kRed);
+}
+
+void PlayerTransport::Timer3_Timer() {
+  win_.setLamp("shpPlay", win_.lamp("shpPlay") == kYellow ? kLightGrey : kYellow);
+}
+
+void PlayerTransport::Slider1_Scroll(int value) {
+  tm_.PlayPosition = value * tm_.SliderStepMs;
+  win_.label("LabRun")->setText(ClockText(tm_.PlayPosition));
+}
+
+void PlayerTransport::Slider1_MouseDown() {
+  QSlider* s = win_.Slider1();
+  tm_.DragStartValue = s->value();
+  // Held apart from the start value: a drag that begins at 0 is a drag too.
+  SliderHeld = true;
+}
+
+void PlayerTransport::Slider1_MouseUp() {
+  if (!SliderHeld) return;
+  SliderHeld = false;
+  const int old = tm_.DragStartValue;
+  const int now = win_.Slider1()->value();
+  tm_.DragStartValue = 0;
+  if (!Seek_Wanted(old, now) || busy() || tm_.CurrentFile.isEmpty() || win_.Slider1()->maximum() <= 0) return;
+  seekTo(now);
+}
+
+void PlayerTransport::seekTo(int value) {
+  QSlider* slider = win_.Slider1();
+  if (tm_.MidiActive && tm_.MediaKind == Medium::Song) {
+    // Stops at the old place and plays on from the new one, the lamps and buttons set as after
+    // Play.
+    restartFrom(double(value) * tm_.MediaLengthMs / double(slider->maximum()), true);
+    return;
+  }
+  TransportBusy busy(*this, false);
+  stopTimer(1);
+  tm_.Paused = false;
+  bool ok = true;
+  if (usesMci()) {
+    MciControl* m = mci();
+    if (!m) return;
+    if (m->Mode() != MciControl::ModePause) m->setCommand(QStringLiteral("Pause"));
+    yield();
+    setMciStart(*m, value);
+    ok = m->setCommand(QStringLiteral("Play"));
+  } else if (MediaPlayer* p = player()) {
+    if (p->PlayState() == MediaPlayer::Playing) p->Pause();
+    yield();
+    p->setCurrentPosition(double(value) * tm_.SliderStepMs / 1000.0);
+    ok = p->Play();
+  } else {
+    return;
+  }
+  if (!ok) {
+    // The medium would not play on: it stays stopped, and the user is told.
+    cmdStop_Click();
+    MsgBoxRequest r;
+    r.text = tm_.MsgText = tm_.Msg(1023, "ERROR loading file ...") + tm_.CrLf + tm_.CrLf + tm_.CurrentFile;
+    r.title = QStringLiteral("Quavermoor");
+    r.icon = MsgIcon::Critical;
+    if (tm_.messageBoxes) tm_.messageBoxes->show(r, &win_);
+    return;
+  }
+  playSerial_ = serial_;
+  tm_.OutputStopped = false;
+  yield();
+  win_.Timer1.setInterval(kClockMs);
+  win_.Timer1.start();
+  showPlaying();
+  focusKeyboard();
+}
+
+bool PlayerTransport::playingHere() const {
+  return playSerial_ == serial_ && (win_.Timer1.isActive() || tm_.Paused) && !tm_.OutputStopped;
+}
+
+void PlayerTransport::MediaPlayer1_EndOfStream() {
+  // Only the medium the player is playing now ends here.
+  if (busy()) return;
+  if (tm_.MediaKind == Medium::Song || usesMci() || !playingHere()) return;
+  const bool wasAuto = !tm_.AutoMode.isEmpty();
+  yield();
+  if (!playingHere()) return;
+  const EndAction a = End_Of_Medium_Action(EndSource::MediaPlayer, wasAuto, tm_.RepeatOn, tm_.PlaylistMode,
+                                           playlistCount());
+  if (a == EndAction::EndProgram) {
+    cmdStop_Click();
+    yield();
+  }
+  endMedium(a);
+}
+
+void PlayerTransport::MMCPlay_Notification() {
+  if (busy()) return;
+  if (tm_.MediaKind == Medium::Song || !usesMci() || !playingHere()) return;
+  yield();
+  MciControl* m = mci();
+  const EndAction a = End_Of_Medium_Action(EndSource::Mci, !tm_.AutoMode.isEmpty(), tm_.RepeatOn, tm_.PlaylistMode,
+                                           playlistCount(),
+                                           m && m->Mode() == MciControl::ModePlay);
+  endMedium(a);
+}

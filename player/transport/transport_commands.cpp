@@ -1,0 +1,170 @@
+// The open commands, the open dialog and drops, and the pieces of the shutdown.
+#include "player/transport/player_transport.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMetaMethod>
+#include <QSlider>
+#include <QTableWidget>
+#include <cmath>
+
+#include "app/shared_procs.h"
+#include "app/techmod2.h"
+#include "engine/channel_state_ops.h"
+#include "engine/event_marker.h"
+#include "engine/instrument_names.h"
+#include "engine/song_engine.h"
+#include "engine/song_queue.h"
+#include "engine/tempo_map.h"
+#include "platform/mci_control.h"
+#include "platform/media_player.h"
+#include "platform/midi_out.h"
+#include "platform/midi_speed.h"
+#include "player/mainwindow/position_slider.h"
+#include "player/mainwindow/techplay.h"
+#include "player/media/media_hosts.h"
+#include "player/transport/transport_internal.h"
+
+using namespace transportlook;
+
+void PlayerTransport::Finestra_File(const QString& path, int kind) {
+  if (!tm_.fileDialogs) return;
+  switch (kind) {
+    case 2: tm_.LastFolder = tm_.MidFolder; break;
+    case 3: tm_.LastFolder = tm_.Mp3Folder; break;
+    case 4: tm_.LastFolder = tm_.WmaFolder; break;
+    case 5: tm_.LastFolder = tm_.WavFolder; break;
+    case 99: tm_.LastFolder = tm_.ListFolder; break;
+    default: break;
+  }
+  FileDialogRequest r;
+  r.parent = &win_;
+  r.title = QLatin1Char(' ') + tm_.Msg(30, "Open Multimedia File");
+  r.directory = path.isEmpty() ? tm_.LastFolder : path;
+  r.nameFilters = {QStringLiteral("All media (*.mid *.MID *.mp3 *.MP3 *.wav *.WAV *.wma *.WMA *.asf *.ASF *.cda *.CDA)"),
+                   QStringLiteral("Playlists (*.pll *.PLL *.pls *.PLS *.m3u *.M3U *.asx *.ASX)"),
+                   QStringLiteral("MIDI (*.mid *.MID)"),
+                   QStringLiteral("MP3 (*.mp3 *.MP3)"),
+                   QStringLiteral("Windows Media (*.wma *.WMA *.asf *.ASF)"),
+                   QStringLiteral("Wave (*.wav *.WAV)"),
+                   QStringLiteral("Audio CD (*.cda *.CDA)"),
+                   QStringLiteral("All files (*)")};
+  r.selectedFilter = kind == 99 ? 1 : (kind >= 2 && kind <= 5 ? kind : (kind == 8 ? 7 : 0));
+  const FileDialogResult res = tm_.fileDialogs->getOpen(r);
+  if (!res.accepted || res.files.isEmpty()) return;
+  tm_.ChosenFile = Strip_Null(res.files.first());
+  if (!tm_.ChosenFile.isEmpty()) Open_Chosen_File(tm_.ChosenFile);
+}
+
+void PlayerTransport::cmdApri_Click() {
+  win_.setEnabled(false);
+  if (tm_.AlwaysOnTop) Set_Topmost(tm_, &win_, false);
+  tm_.PlaylistMode = false;
+  Finestra_File(QString(), 0);
+  yield();
+  win_.control("cmdApri")->setEnabled(true);
+  if (tm_.AlwaysOnTop) Set_Topmost(tm_, &win_, true);
+  win_.setEnabled(true);
+}
+
+void PlayerTransport::cmdSearch_Click() {
+  if (QWidget* t = win_.control("cmdTrucco")) t->setFocus();
+  yield();
+  emit searchWanted();
+}
+
+void PlayerTransport::HelpTL_Click() { Show_Help(tm_, 0); }
+
+void PlayerTransport::fileMP3_Click() {
+  tm_.AutoMode.clear();
+  if (!tm_.Mp3Folder.isEmpty() && QDir(tm_.Mp3Folder).exists())
+    QDir::setCurrent(tm_.Mp3Folder);
+  else
+    tm_.Mp3Folder.clear();
+  Finestra_File(QString(), 3);
+}
+
+void PlayerTransport::fileWMA_Click() {
+  tm_.AutoMode.clear();
+  if (!tm_.WmaFolder.isEmpty() && QDir(tm_.WmaFolder).exists())
+    QDir::setCurrent(tm_.WmaFolder);
+  else
+    tm_.WmaFolder.clear();
+  Finestra_File(QString(), 4);
+}
+
+void PlayerTransport::fileMultim_Click() {
+  tm_.AutoMode.clear();
+  Finestra_File(QString(), 8);
+}
+
+void PlayerTransport::fileCD_Click() {
+  tm_.AutoMode.clear();
+  tm_.MediaKind = Medium::Cd;
+  win_.setFocus();
+  for (;;) {
+    Load_CD_Tracks();
+    if (playlistCount() > 0) {
+      playlist_->select(0);
+      playlist_->playSelected();
+      return;
+    }
+    const QString drive = tm_.config.get(setting::CdDevice);
+    if (askRetry(QStringLiteral("Drive ") + drive + QLatin1Char(' ') + tm_.Msg(1002, "Not Ready ...")) != 1) return;
+  }
+}
+
+void PlayerTransport::Dragga_File(const QStringList& files) {
+  if (files.isEmpty() || files.first().isEmpty() || busy()) return;
+  const QString file = files.first();
+  if (!tm_.AutoMode.isEmpty() && !tm_.OutputStopped) cmdStop_Click();
+  if (Is_Playlist_Path(file, true)) {
+    // Playlist files, an ASX among them, are read by the playlist, never played as media.
+    if (playlist_) playlist_->load(file);
+    return;
+  }
+  tm_.ChosenFile.clear();
+  win_.Slider1()->setValue(0);
+  tm_.PlayPosition = 0;
+  win_.update();
+  Open_Media_File(file, QString(), 0, false);
+}
+
+// --- shutdown -------------------------------------------------------------------------------
+
+void PlayerTransport::silenceAndStopSong() {
+  stopTimer(1);
+  if (!tm_.MidiActive) return;
+  if (MidiOutput* port = songPort()) {
+    All_Notes_Off(*port);
+    if (port->state() == MidiOutput::Playing || port->state() == MidiOutput::Paused) port->stop();
+    port->close();
+    port->reset();
+  }
+  engine_.close();
+}
+
+void PlayerTransport::closeSongPort() {
+  if (MidiOutput* port = songPort()) {
+    if (port->state() > MidiOutput::Closed) {
+      port->stop();
+      port->close();
+    }
+  }
+}
+
+void PlayerTransport::releaseMidiFile() { engine_.release(); }
+
+void PlayerTransport::closeMedia() {
+  for (MciControl* m : {hosts_.MMCPlay.get(), hosts_.MMCHead.get()}) {
+    if (m && m->Mode() != MciControl::ModeNotOpen) {
+      m->setCommand(QStringLiteral("Stop"));
+      m->setCommand(QStringLiteral("Close"));
+    }
+  }
+  for (MediaPlayer* p : {hosts_.MediaPlayer1.get(), hosts_.MediaPlayHead.get()})
+    if (p) p->setFileName(QString());
+}

@@ -1,0 +1,63 @@
+#pragma once
+// What the transport's source files share: the lamp colours, the timers' periods and the guard of
+// a command that runs.
+#include <QApplication>
+#include <QColor>
+
+#include "app/techmod2.h"
+#include "player/mainwindow/techplay.h"
+#include "player/transport/player_transport.h"
+
+namespace transportlook {
+inline const QColor kGreen(0x00, 0xFF, 0x00);
+inline const QColor kYellow(0xFF, 0xFF, 0x00);
+inline const QColor kRed(0xFF, 0x00, 0x00);
+inline const QColor kLightGrey(0xE0, 0xE0, 0xE0);
+inline const QColor kDarkGrey(0x80, 0x80, 0x80);
+inline constexpr int kClockMs = 100;
+inline constexpr int kBlinkMs = 525;
+}  // namespace transportlook
+
+// While a command of the transport runs: the transport counts as busy, so that commands arriving
+// through the event loop while it waits there are ignored; for an open or a start also the
+// hourglass, the main window disabled and OpenInProgress set. All of it comes back on every way
+// out, however deeply the steps nest.
+class TransportBusy {
+ public:
+  TransportBusy(PlayerTransport& t, bool lockWindow, bool hourglass = true) : t_(t), lock_(lockWindow) {
+    ++t_.busy_;
+    if (hourglass && !t_.cursorSet_) {
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+      t_.cursorSet_ = true;
+      ownsCursor_ = true;
+    }
+    if (lock_) {
+      wasEnabled_ = t_.win_.isEnabled();
+      wasInProgress_ = t_.tm_.OpenInProgress;
+      t_.win_.setEnabled(false);
+      t_.tm_.OpenInProgress = true;
+    }
+  }
+  ~TransportBusy() {
+    if (lock_ && !wasInProgressOuter()) {
+      t_.win_.setEnabled(true);
+      t_.tm_.OpenInProgress = false;
+    }
+    --t_.busy_;
+    if (ownsCursor_ && t_.cursorSet_) {
+      QApplication::restoreOverrideCursor();
+      t_.cursorSet_ = false;
+    }
+  }
+  TransportBusy(const TransportBusy&) = delete;
+  TransportBusy& operator=(const TransportBusy&) = delete;
+
+ private:
+  // An enclosing open restores them itself when it ends.
+  bool wasInProgressOuter() const { return wasInProgress_ && !wasEnabled_; }
+  PlayerTransport& t_;
+  bool lock_;
+  bool ownsCursor_ = false;
+  bool wasEnabled_ = true;
+  bool wasInProgress_ = false;
+};

@@ -1,0 +1,439 @@
+// The open procedure: a file or CD track to its back end, measured, loaded and ready to play.
+#include "player/transport/player_transport.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMetaMethod>
+#include <QSlider>
+#include <QTableWidget>
+#include <cmath>
+
+#include "app/shared_procs.h"
+#include "app/techmod2.h"
+#include "engine/channel_state_ops.h"
+#include "engine/event_marker.h"
+#include "engine/instrument_names.h"
+#include "engine/song_engine.h"
+#include "engine/song_queue.h"
+#include "engine/tempo_map.h"
+#include "platform/mci_control.h"
+#include "platform/media_player.h"
+#include "platform/midi_out.h"
+#include "platform/midi_speed.h"
+#include "player/mainwindow/position_slider.h"
+#include "player/mainwindow/techplay.h"
+#include "player/media/media_hosts.h"
+#include "player/transport/transport_internal.h"
+
+using namespace transportlook;
+
+bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, double startMs, bool keep) {
+  if (busy()) return false;
+  TransportBusy busy(*this, true);
+  tm_.KeepTrackSettings = keep;
+  tm_.IsMidi = Is_Midi_Path(path);
+
+  if (win_.Timer1.isActive() || tm_.Paused) {
+    tm_.KeepPosition = startMs > 0;
+    cmdStop_Click();
+    yield();
+  }
+  emit instrumentPickerUnloadWanted();
+  freeSongEngine();
+
+  if (startMs == 0) {
+    win_.label("LabMIDI")->clear();
+    lengthText_.clear();
+    win_.label("LabTot")->clear();
+  }
+  win_.control("cmdPlay")->setEnabled(false);
+  win_.setLamp("shpStop", kLightGrey);
+  win_.control("cmdTracks")->setEnabled(tm_.IsMidi);
+  win_.setLamp("ShpEdit", tm_.IsMidi && tm_.EditMode ? kGreen : kLightGrey);
+  yield();
+
+  // An open that gives up leaves nothing waiting for Play.
+  auto abandon = [this] {
+    stopTimer(3);
+    win_.setLamp("shpPlay", kLightGrey);
+  };
+  const bool cd = Is_Cd_Track_Ref(path);
+  const QString shown = cd ? Cd_Track_Name(path) : path;
+  // The failure block: true when the failing step is to run again.
+  auto failure = [&](OpenFailure kind) -> bool {
+    win_.setEnabled(true);
+    if (playlist_) playlist_->setEnabled(true);
+    if (tm_.PlaylistMode) return false;
+    switch (kind) {
+      case OpenFailure::NotFound:
+        showNotFound(QStringLiteral("File ") + shown + QLatin1Char(' ') + tm_.Msg(1022, "Not Found !"));
+        return false;
+      case OpenFailure::NotReady:
+        return askRetry(QStringLiteral("Drive ") + Drive_Of(path) + QLatin1Char(' ') + tm_.Msg(1002, "Not Ready ...")) ==
+               1;
+      default:
+        return askRetry(tm_.Msg(1003, "ERROR reading Drive") + QLatin1Char(' ') + Drive_Of(path) + tm_.CrLf + tm_.CrLf +
+                        QStringLiteral("or INCORRECT CD/FLOPPY DISK for file :") + tm_.CrLf + tm_.CrLf + shown) == 1;
+    }
+  };
+
+  if (!cd) {
+    for (;;) {
+      const OpenFailure f = Check_Readable(path);
+      if (f == OpenFailure::None) break;
+      if (!failure(f)) {
+        abandon();
+        return false;
+      }
+      win_.setEnabled(false);
+    }
+    tm_.CurrentFile = path;
+  } else {
+    tm_.CurrentFile = shown;
+  }
+  ++serial_;
+
+  tm_.LoadedMidiFile.clear();
+  if (tm_.InfoShown) emit songTextsCleared();
+
+  if (tm_.IsMidi && tm_.EditMode && !tm_.NoMidiDevice) {
+    tm_.MediaKind = Medium::Song;
+    if (!keep) {
+      tm_.SpeedFactor = 1.0;
+      tm_.SpeedValue = 0;
+      ResetChannelStateForNewSong(tm_.ChannelState);
+      if (tracks_) {
+        tracks_->showSpeedFactor();
+        tracks_->setSpeedBar(0);
+      }
+    }
+  } else {
+    // Without a MIDI device a song goes to the media player even in track mode.
+    tm_.MediaKind = Medium::MediaPlayer;
+    if (tm_.IsMidi && !tm_.NoMidiDevice) {
+      // The song's texts for the lyrics window, read from the song itself, read-only.
+      Midifile texts;
+      if (texts.Load(path)) {
+        tm_.TrackCount = texts.TrackCount();
+        yield();
+        Carica_Midifile_Text(tm_, texts);
+        emit songTextsRead(Deliver_Song_Texts(tm_));
+      }
+    }
+  }
+
+  QString display;
+  if (cd) {
+    tm_.MediaKind = Medium::Cd;
+    tm_.ChosenFile = tm_.CurrentFile;
+    tm_.CdTrack = Cd_Track_Number(path);
+    display = QLatin1Char(' ') + tm_.CurrentFile;
+  } else {
+    tm_.CurrentFileName = File_Name_Of(path);
+    display = QLatin1Char(' ') + tm_.CurrentFileName;
+  }
+
+  yield();
+  if (QAction* a = win_.action("Favadd")) a->setEnabled(true);
+  if (win_.taskbarWindow) win_.taskbarWindow->setWindowTitle(QStringLiteral(" Quavermoor -") + display + QLatin1Char(' '));
+  const QString tip = display.size() > 51 ? display : QString();
+  win_.label("LabMIDI")->setText(display.left(51));
+  win_.label("LabMIDI")->setToolTip(tip);
+  if (tm_.CompactMode) {
+    if (QLabel* m = win_.label("labMinim")) {
+      m->setText(display.left(51));
+      m->setToolTip(tip);
+    }
+  }
+  if (!mode.startsWith(QLatin1Char('N'))) emit recentFileOpened(cd ? tm_.CurrentFile : path);
+
+  yield();
+  for (;;) {
+    const LoadResult r = Apri_file(mode, startMs);
+    if (r == LoadResult::Ready) return true;
+    if (r == LoadResult::Cancelled) return false;
+    OpenFailure kind = OpenFailure::Other;
+    if (lastError_.code == MediaError::FileNotFound) kind = OpenFailure::NotFound;
+    if (lastError_.code == MediaError::DeviceUnavailable || lastError_.code == MediaError::BadCall)
+      kind = OpenFailure::NotReady;
+    if (kind == OpenFailure::Other && !cd) {
+      const OpenFailure now = Check_Readable(path);
+      if (now != OpenFailure::None) kind = now;
+    }
+    if (!failure(kind)) {
+      abandon();
+      emit keyboardPortsWanted(true);
+      return false;
+    }
+    win_.setEnabled(false);
+  }
+}
+
+PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, double startMs) {
+  if (busy()) return LoadResult::Cancelled;
+  TransportBusy busy(*this, true);
+  QSlider* slider = win_.Slider1();
+  stopTimer(1);
+  slider->setEnabled(false);
+  tm_.PlayPosition = 0;
+  LastTickMs = 0;
+  tm_.StartPointMs = startMs > 0 ? startMs : 0;
+  yield();
+  emit keyboardPortsWanted(false);
+
+  const bool song = tm_.MediaKind == Medium::Song && !tm_.NoMidiDevice;
+  MidiOutput* port = songPort();
+  if (song) {
+    connectPort();
+    tm_.SongReady = false;
+    if (!tm_.KeepTrackSettings) {
+      tm_.TransposeTouched = false;
+      if (tracks_) tracks_->prepareForSong(false);
+      for (int i = 0; i < 7; ++i)
+        if (QWidget* w = win_.control(QStringLiteral("ShpRow%1").arg(i))) w->hide();
+    }
+    tm_.ActiveDeviceId = tm_.PlaybackDeviceId;
+    if (port) {
+      if (tm_.ActiveDeviceId != tm_.KeyboardDeviceId) port->setDeviceId(tm_.ActiveDeviceId);
+      if (port->state() < MidiOutput::Open) port->open();
+    }
+    yield();
+  }
+  tm_.SelectedRow = -1;
+  tm_.VolumeChannel = -1;
+
+  // Measure.
+  tm_.MediaLengthMs = 0;
+  lastError_ = {};
+  if (usesMci()) {
+    MciControl* m = mci();
+    if (!m) {
+      lastError_ = {MediaError::DeviceUnavailable, QStringLiteral("no media back end")};
+      return LoadResult::Failed;
+    }
+    if (m->Mode() != MciControl::ModeNotOpen) m->setCommand(QStringLiteral("Close"));
+    yield();
+    m->setWait(true);
+    if (tm_.MediaKind == Medium::Cd) {
+      m->setDeviceType(QStringLiteral("CDaudio"));
+      if (!m->setCommand(QStringLiteral("Open"))) {
+        lastError_ = m->lastError();
+        return LoadResult::Failed;
+      }
+      m->setTimeFormat(MciControl::FormatMilliseconds);
+      m->setTrack(tm_.CdTrack);
+      tm_.CdTrackStart = m->TrackPosition();
+      tm_.MediaLengthMs = m->TrackLength();
+      win_.label("LabMIDI")->setText(tm_.CurrentFile);
+      if (win_.taskbarWindow) win_.taskbarWindow->setWindowTitle(tm_.CurrentFile + QStringLiteral(" - Quavermoor"));
+    } else {
+      m->setFileName(tm_.CurrentFile);
+      if (!m->setCommand(QStringLiteral("Open"))) {
+        lastError_ = m->lastError();
+        return LoadResult::Failed;
+      }
+      m->setTimeFormat(MciControl::FormatMilliseconds);
+      tm_.MediaLengthMs = m->Length();
+    }
+  } else {
+    MediaPlayer* p = player();
+    p->setAutoStart(false);
+    if (!p->setFileName(tm_.CurrentFile)) {
+      lastError_ = p->lastError();
+      if (!lastError_) lastError_ = {MediaError::MediumFailed, QString()};
+      return LoadResult::Failed;
+    }
+    tm_.MediaLengthMs = p->Duration() * 1000.0;
+  }
+  slider->setEnabled(true);
+
+  if (tm_.MediaKind != Medium::Song) {
+    // Also in the compact layout: the caption buttons must be back in the narrow layout's place
+    // before it is shown again.
+    if (tracks_) tracks_->shutPanel();
+    tm_.TrackPanelShown = false;
+    tm_.MidiActive = false;
+  } else {
+    if (usesMci()) {
+      mci()->setCommand(QStringLiteral("Stop"));
+      mci()->setCommand(QStringLiteral("Close"));
+    } else {
+      player()->setFileName(QString());
+    }
+    tm_.MidiActive = true;
+    yield();
+  }
+  if (tm_.StartPointMs > 0) tm_.PlayPosition = tm_.StartPointMs;
+  yield();
+
+  if (song) {
+    tm_.LoadedMidiFile = tm_.CurrentFile;
+    for (;;) {
+      if (engine_.load(tm_.LoadedMidiFile)) break;
+      const MidiFileError e = engine_.song().error();
+      const bool access = e == MidiFileError::NotFound || e == MidiFileError::ReadFailed ||
+                          e == MidiFileError::NoFileName;
+      const QString text =
+          access ? QStringLiteral("Drive ") + Drive_Of(tm_.CurrentFile) + QLatin1Char(' ') + tm_.Msg(1002, "Not Ready ...")
+                 : tm_.Msg(1023, "ERROR loading file ...") + tm_.CrLf + tm_.CrLf +
+                       tm_.Msg(1024, "INCORRECT PATH / CD / FLOPPY DISK FOR FILE:") + tm_.CrLf + tm_.CrLf + tm_.CurrentFile;
+      if (askRetry(text) != 1) {
+        if (QWidget* a = win_.control("cmdApri")) a->setEnabled(true);
+        emit keyboardPortsWanted(true);
+        return LoadResult::Cancelled;
+      }
+    }
+    yield();
+    if (port) {
+      port->clearQueue();
+      SongQueue::Request r;
+      // Settings kept from an earlier time in track mode are heard from the start too.
+      r.withChanges = tm_.StartPointMs > 0 || tm_.KeepTrackSettings;
+      r.yieldEveryTracks = 8;
+      engine_.queue(r);
+    }
+    yield();
+    tm_.CopyrightText.clear();
+    tm_.LyricsText.clear();
+    if (tm_.EditMode && !tm_.TrackPanelShown && tracks_) tracks_->openPanel();
+  }
+
+  if (tm_.IsMidi && tm_.PlaybackDeviceId != tm_.KeyboardDeviceId) emit keyboardPortsWanted(true);
+  const QString info = tm_.IsMidi ? tm_.Msg(864, "Lyrics").toUpper() : QStringLiteral("INFO");
+  if (tm_.IsMidi && tm_.InfoShown && !tm_.InfoDetached) {
+    tm_.InfoShown = false;
+    emit lyricsWindowWanted();
+  }
+  for (const char* n : {"cmdInfo", "cmdInfo2"}) {
+    if (QAbstractButton* b = win_.button(n)) {
+      b->setText(info);
+      b->setEnabled(true);
+    }
+  }
+  yield();
+
+  tm_.Paused = false;
+  tm_.OutputStopped = false;
+  lengthText_ = ClockText(tm_.MediaLengthMs);
+  win_.label("LabTot")->setText(lengthText_);
+  const SliderScale scale = Slider_Scale(tm_.MediaLengthMs);
+  tm_.MediaLengthMs = scale.lengthMs;
+  tm_.SliderStepMs = scale.stepMs;
+  slider->setMaximum(scale.max);
+  if (song && tm_.KeepTrackSettings) {
+    // The changes kept from an earlier time in track mode are heard at every later queueing too.
+    tm_.TracksModified = true;
+  } else {
+    tm_.TracksModified = false;
+    tm_.ProgramChanged = false;
+  }
+  yield();
+
+  if (Starts_By_Itself(mode, tm_.AutoPlay, tm_.PlaylistMode, tm_.RepeatOn)) {
+    cmdPlay_Click();
+    yield();
+  } else {
+    emit keyboardPortsWanted(true);
+    win_.Timer3.setInterval(kBlinkMs);
+    win_.Timer3.start();
+    for (const char* n : {"cmdPlay", "CmdNote", "Slider1"}) win_.control(n)->setEnabled(true);
+  }
+
+  if (song) {
+    if (!tm_.KeepTrackSettings) {
+      scanSong();
+      tm_.SongReady = true;
+      tm_.VolumeChannel = -1;
+    } else {
+      tm_.SongReady = true;
+    }
+  }
+  emit keyboardPortsWanted(true);
+  emit mediaInfoWanted(tm_.CurrentFile, tm_.CurrentFile.right(3).toUpper());
+  return LoadResult::Ready;
+}
+
+void PlayerTransport::Open_Chosen_File(const QString& file) {
+  if (busy()) return;
+  tm_.LastFolder = Folder_Of(file);
+  if (Is_Playlist_Path(file, true)) {
+    tm_.ListFolder = tm_.LastFolder;
+    tm_.config.set(setting::ListFolder, tm_.LastFolder);
+    if (playlist_) {
+      playlist_->load(file);
+      playlist_->playSelected();
+    }
+    return;
+  }
+  if (playlistCount() == 0) Set_Playlist_Single(file);
+  const QString ext = file.right(4).toUpper();
+  const QString folder = tm_.LastFolder;
+  if (ext == QLatin1String(".MID")) {
+    tm_.MidFolder = folder;
+    tm_.config.set(setting::MidFolder, folder);
+  } else if (ext == QLatin1String(".WMA") || ext == QLatin1String(".ASF")) {
+    tm_.WmaFolder = folder;
+    tm_.config.set(setting::WmaFolder, folder);
+  } else if (ext == QLatin1String(".WAV")) {
+    tm_.WavFolder = folder;
+    tm_.config.set(setting::WavFolder, folder);
+  } else if (ext == QLatin1String(".MP3")) {
+    tm_.Mp3Folder = folder;
+    tm_.config.set(setting::Mp3Folder, folder);
+  }
+  yield();
+  QString item = file;
+  if (ext == QLatin1String(".CDA")) item = Cda_File_To_Ref(File_Name_Of(file));
+  if (playlist_) playlist_->clear();
+  Open_Media_File(item, QString(), 0, false);
+  yield();
+  if (playlist_) {
+    if (tm_.CurrentFile.startsWith(QLatin1String("CD ")))
+      playlist_->addEntry(tm_.CurrentFile, lengthText_);
+    else
+      playlist_->add(item);
+  }
+  yield();
+  if (playlist_) {
+    playlist_->refresh();
+    playlist_->setEnabled(true);
+  }
+}
+
+void PlayerTransport::Set_Playlist_Single(const QString& file) {
+  tm_.PlaylistMode = false;
+  if (playlist_) {
+    playlist_->clear();
+    playlist_->add(file);
+  }
+}
+
+bool PlayerTransport::Load_CD_Tracks() {
+  if (playlist_) playlist_->clear();
+  MciControl* m = mci();
+  if (!m) return false;
+  if (m->Mode() != MciControl::ModeNotOpen) {
+    m->setCommand(QStringLiteral("Close"));
+    yield();
+  }
+  m->setWait(true);
+  m->setDeviceType(QStringLiteral("CDaudio"));
+  if (!m->setCommand(QStringLiteral("Open"))) return false;
+  const long n = m->Tracks();
+  m->setTimeFormat(MciControl::FormatMilliseconds);
+  for (long t = 1; t <= n; ++t) {
+    m->setTrack(t);
+    tm_.CdTrackStart = m->TrackPosition();
+    const long len = m->TrackLength();
+    const long minutes = len / 60000;
+    const long seconds = (len - 60000 * minutes) / 1000;
+    const QString length = QString::number(minutes) + (seconds >= 10 ? QStringLiteral("'") : QStringLiteral("'0")) +
+                           QString::number(seconds) + QLatin1Char('"');
+    if (playlist_) playlist_->addEntry(QStringLiteral("CD Track %1").arg(t), length);
+  }
+  m->setCommand(QStringLiteral("Close"));
+  return n > 0;
+}
