@@ -4,6 +4,7 @@
 #include "app/core_paths.h"
 #include "app/techmod2.h"
 #include "platform/settings_store.h"
+#include "fakes/fakes.h"
 
 static void Setup(Techmod2& tm) {
   tm.settings = std::make_unique<MemorySettingsStore>();

@@ -13,6 +13,7 @@
 #include "platform/midi_out.h"
 #include "platform/midi_synth.h"
 #include "qt_benchmark_main.h"
+#include "fakes/fakes.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "player/transport/player_transport.h"
 #include "song_generator.h"
 #include "qt_benchmark_main.h"
+#include "fakes/fakes.h"
 
 namespace {
 struct Player {
@@ -27,7 +28,7 @@ struct Player {
   Techmod2 tm;
   std::shared_ptr<FakeMidiOutDevices> devices = std::make_shared<FakeMidiOutDevices>();
   ManualMidiClock clock;
-  MediaHosts hosts = MediaHosts::createFakes();
+  MediaHosts hosts = FakeMediaHosts();
   SongEngine engine{tm};
   std::unique_ptr<TechPlay> win;
   PlayerTransport* t = nullptr;

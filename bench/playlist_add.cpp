@@ -9,6 +9,7 @@
 #include "playlist/playlist_model.h"
 #include "playlist/playlist_ops.h"
 #include "qt_benchmark_main.h"
+#include "fakes/fakes.h"
 
 namespace {
 QByteArray wavBytes() {

@@ -9,6 +9,7 @@
 #include "engine/song_queue.h"
 #include "platform/midi_file.h"
 #include "platform/midi_sink.h"
+#include "fakes/fakes.h"
 
 namespace {
 struct Message {

@@ -12,6 +12,7 @@
 #include "engine/track_panel.h"
 #include "platform/midi_file.h"
 #include "platform/midi_sink.h"
+#include "fakes/fakes.h"
 
 namespace {
 

@@ -81,11 +81,3 @@ bool TagLibId3TagReader::ReadTag() {
   }
   return true;
 }
-
-bool FakeId3TagReader::ReadTag() {
-  ++reads;
-  cur_ = {};
-  for (const auto& [path, fields] : tags)
-    if (path == FileName()) { cur_ = fields; return true; }
-  return false;
-}

@@ -24,9 +24,3 @@ class FileInstanceLock : public InstanceLock {
   bool checked_ = false;
   bool other_ = false;
 };
-
-class FakeInstanceLock : public InstanceLock {
- public:
-  bool other = false;
-  bool anotherInstanceRunning() override { return other; }
-};

@@ -2,14 +2,6 @@
 
 #include <QMessageBox>
 
-MsgResult FakeMessageBoxes::show(const MsgBoxRequest& request, QWidget*) {
-  shown.push_back(request);
-  if (answers.empty()) return request.defaultButton;
-  const MsgResult r = answers.front();
-  answers.pop_front();
-  return r;
-}
-
 MsgResult QtMessageBoxes::show(const MsgBoxRequest& request, QWidget* parent) {
   QMessageBox box(parent);
   box.setText(request.text);

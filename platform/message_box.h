@@ -31,11 +31,3 @@ class QtMessageBoxes : public MessageBoxes {
  public:
   MsgResult show(const MsgBoxRequest& request, QWidget* parent = nullptr) override;
 };
-
-class FakeMessageBoxes : public MessageBoxes {
- public:
-  // Answers given in order; when the script runs out, each box gets its default button.
-  std::deque<MsgResult> answers;
-  std::vector<MsgBoxRequest> shown;
-  MsgResult show(const MsgBoxRequest& request, QWidget* parent = nullptr) override;
-};

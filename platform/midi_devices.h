@@ -28,16 +28,6 @@ class SteadyMidiClock : public MidiClock {
   static const SteadyMidiClock& instance();
 };
 
-class ManualMidiClock : public MidiClock {
- public:
-  int64_t nowNs() const override { return now_.load(); }
-  void setMs(double ms) { now_.store(static_cast<int64_t>(ms * 1e6)); }
-  void advanceMs(double ms) { now_.fetch_add(static_cast<int64_t>(ms * 1e6)); }
-
- private:
-  std::atomic<int64_t> now_{0};
-};
-
 // An opened output device. Thread-safe: the scheduler thread and the GUI thread both send.
 class MidiOutBackend {
  public:
@@ -87,56 +77,4 @@ struct RecordedMidi {
   int deviceId = 0;
   int64_t atNs = 0;  // clock time when it reached the device
   uint8_t status = 0, data1 = 0, data2 = 0;
-};
-
-// Output devices with scripted names; every opened device appends to one shared log.
-class FakeMidiOutDevices : public MidiOutDevices {
- public:
-  explicit FakeMidiOutDevices(QStringList namesFromMinusOne = {QStringLiteral("Fake Synth")},
-                              const MidiClock* clock = nullptr);
-  int count() override;
-  QString name(int id) override;
-  std::unique_ptr<MidiOutBackend> open(int id, QString* error) override;
-
-  // Scripting.
-  QStringList names;        // index 0 is device -1
-  bool listFails = false;   // count() reports an error
-  bool openFails = false;
-  int opens = 0;
-  int nameReads = 0;
-
-  void reserve(size_t n);
-  std::vector<RecordedMidi> log() const;
-  void clearLog();
-  size_t logSize() const;
-
- private:
-  friend class FakeMidiOutBackend;
-  void record(int id, uint8_t s, uint8_t d1, uint8_t d2);
-  const MidiClock* clock_;
-  mutable std::mutex mu_;
-  std::vector<RecordedMidi> log_;
-};
-
-class FakeMidiInDevices : public MidiInDevices {
- public:
-  explicit FakeMidiInDevices(QStringList names = {});
-  int count() override { return listFails ? -1 : int(names.size()); }
-  QString name(int id) override { return id >= 0 && id < names.size() ? names[id] : QString(); }
-  std::unique_ptr<MidiInBackend> open(int id, MidiInArrival arrival, std::function<void(QString)> lost,
-                                      QString* error) override;
-  // Delivers a message to the opened device (as its reader thread would).
-  void inject(uint8_t status, uint8_t data1, uint8_t data2);
-  void disconnect(const QString& why);
-
-  QStringList names;
-  bool listFails = false;
-  bool openFails = false;
-  int openedId = -2;
-
- private:
-  friend class FakeMidiInBackend;
-  std::mutex mu_;
-  MidiInArrival arrival_;
-  std::function<void(QString)> lost_;
 };

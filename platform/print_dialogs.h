@@ -31,10 +31,3 @@ class QtPrintDialogs : public PrintDialogs {
  public:
   PrintDialogResult exec(QPrinter& printer, const PrintDialogRequest& request) override;
 };
-
-class FakePrintDialogs : public PrintDialogs {
- public:
-  std::deque<PrintDialogResult> answers;  // in order; a cancel once the script runs out
-  std::vector<PrintDialogRequest> shown;
-  PrintDialogResult exec(QPrinter& printer, const PrintDialogRequest& request) override;
-};

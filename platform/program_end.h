@@ -11,10 +11,3 @@ class QtProgramEnd : public ProgramEnd {
  public:
   void end(int code = 0) override;
 };
-
-class FakeProgramEnd : public ProgramEnd {
- public:
-  int calls = 0;
-  int lastCode = 0;
-  void end(int code = 0) override { ++calls; lastCode = code; }
-};

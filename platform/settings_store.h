@@ -32,14 +32,3 @@ class IniSettingsStore : public SettingsStore {
   QString rawValue(const QString& section, const QString& key, const QString& fallback) const;
   std::unique_ptr<QSettings> s_;
 };
-
-class MemorySettingsStore : public SettingsStore {
- public:
-  QString read(const QString& section, const QString& key, const QString& def) const override;
-  void write(const QString& section, const QString& key, const QString& value) override;
-  // Every value, keyed "section/key", for tests that look at what was stored.
-  const QMap<QString, QString>& values() const { return values_; }
-
- private:
-  QMap<QString, QString> values_;
-};

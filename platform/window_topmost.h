@@ -21,23 +21,3 @@ class QtWindowTopmost : public WindowTopmost {
   void raise(QWidget* window) override;
   bool isTopmost(const QWidget* window) const override;
 };
-
-class FakeWindowTopmost : public WindowTopmost {
- public:
-  struct Call {
-    const QWidget* window;
-    bool topmost;
-  };
-  std::vector<Call> calls;
-  std::map<const QWidget*, bool> state;
-  int raises = 0;
-  void setTopmost(QWidget* window, bool topmost) override {
-    calls.push_back({window, topmost});
-    state[window] = topmost;
-  }
-  void raise(QWidget*) override { ++raises; }
-  bool isTopmost(const QWidget* window) const override {
-    const auto it = state.find(window);
-    return it != state.end() && it->second;
-  }
-};

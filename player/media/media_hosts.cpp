@@ -19,13 +19,3 @@ MediaHosts MediaHosts::create(const Techmod2& tm, MidiLengthFunction midiLength)
   h.MediaPlayHead->setAutoStart(false);
   return h;
 }
-
-MediaHosts MediaHosts::createFakes() {
-  MediaHosts h;
-  h.MediaPlayer1 = std::make_unique<FakeMediaPlayer>();
-  h.MediaPlayHead = std::make_unique<FakeMediaPlayer>();
-  h.MMCPlay = std::make_unique<FakeMciControl>();
-  h.MMCHead = std::make_unique<FakeMciControl>();
-  h.EzyID3 = std::make_unique<FakeId3TagReader>();
-  return h;
-}

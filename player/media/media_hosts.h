@@ -19,6 +19,4 @@ struct MediaHosts {
 
   // The real back ends. `midiLength` replaces the built-in song-length reader when given.
   static MediaHosts create(const Techmod2& tm, MidiLengthFunction midiLength = {});
-  // Scripted fakes, for tests of the windows that use them.
-  static MediaHosts createFakes();
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/techmod2.h"
+#include "fakes/fakes.h"
 
 TEST(Techmod2, NonNumericStoredValuesFallBackToDefaults) {
   Techmod2 tm;

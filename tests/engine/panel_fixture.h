@@ -12,6 +12,7 @@
 #include "platform/midi_sink.h"
 #include "platform/settings_store.h"
 #include "support/smf_builder.h"
+#include "fakes/fakes.h"
 
 namespace qvtest {
 

@@ -7,6 +7,7 @@
 #include "platform/midi_file.h"
 #include "platform/midi_sink.h"
 #include "support/smf_builder.h"
+#include "fakes/fakes.h"
 
 using qvtest::TrackBytes;
 

@@ -12,6 +12,7 @@
 #include "platform/midi_synth.h"
 #include "support/audio_measure.h"
 #include "support/smf_builder.h"
+#include "fakes/fakes.h"
 
 namespace {
 

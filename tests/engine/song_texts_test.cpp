@@ -4,6 +4,7 @@
 #include "engine/song_texts.h"
 #include "platform/midi_file.h"
 #include "support/smf_builder.h"
+#include "fakes/fakes.h"
 
 using qvtest::TrackBytes;
 

@@ -45,7 +45,7 @@ TEST(MediaHosts, TheRealHostsMeasureAndReadTags) {
 }
 
 TEST(MediaHosts, TheFakePlayerEndsOncePerRun) {
-  MediaHosts h = MediaHosts::createFakes();
+  MediaHosts h = FakeMediaHosts();
   auto* p = static_cast<FakeMediaPlayer*>(h.MediaPlayer1.get());
   p->durations["/a.mp3"] = 3.0;
   int ends = 0;

@@ -124,7 +124,7 @@ struct Rig {
     tm.SongPort = std::make_unique<MidiOutput>(o);
     tm.PlaybackDeviceId = -1;
     tm.KeyboardDeviceId = -1;
-    hosts = h ? std::move(h) : std::make_unique<MediaHosts>(MediaHosts::createFakes());
+    hosts = h ? std::move(h) : std::make_unique<MediaHosts>(FakeMediaHosts());
     win = std::make_unique<TechPlay>(tm, &links);
     t = new PlayerTransport(tm, *win, *hosts, engine);
     t->setPlaylist(&playlist);

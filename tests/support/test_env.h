@@ -2,6 +2,8 @@
 #include <QString>
 #include <memory>
 
+#include "fakes/fakes.h"
+
 namespace qvtest {
 // Puts a fresh T into `slot` (a unique_ptr of one of its bases) and returns it, so that the test
 // can go on scripting the fake it handed over.

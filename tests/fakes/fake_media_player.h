@@ -1,0 +1,43 @@
+#pragma once
+// The scriptable fake of platform/media_player.h, for tests and benchmarks.
+#include "platform/media_player.h"
+
+// Scripted: lengths, failures and information strings per path; the test moves the position and
+// ends the medium. Every call is logged.
+class FakeMediaPlayer : public MediaPlayer {
+  Q_OBJECT
+ public:
+  using MediaPlayer::MediaPlayer;
+  QMap<QString, double> durations;                 // seconds per path; a path not listed fails
+  QMap<QString, MediaError> failures;              // a listed path fails with this error
+  QMap<QString, QMap<int, QString>> infoStrings;   // per path, per kind
+  bool soundCard = true;
+  bool failPlay = false;
+  QStringList calls;
+
+  bool setFileName(const QString& path) override;
+  QString FileName() const override { return fileName_; }
+  double Duration() const override { return duration_; }
+  double CurrentPosition() const override { return position_; }
+  void setCurrentPosition(double seconds) override;
+  long PlayState() const override { return state_; }
+  bool Play() override;
+  void Pause() override;
+  void Stop() override;
+  QString GetMediaInfoString(int kind) const override;
+  bool SoundCardEnabled() const override { return soundCard; }
+
+  // Test hooks: the medium has played to `seconds`; the medium has ended (raises the end event).
+  void advanceTo(double seconds) { position_ = seconds; }
+  void finishPlaying();
+
+ protected:
+  quint64 currentGeneration() const override { return generation_; }
+
+ private:
+  QString fileName_;
+  double duration_ = 0, position_ = 0;
+  long state_ = Stopped;
+  quint64 generation_ = 0;
+  bool ended_ = false;
+};

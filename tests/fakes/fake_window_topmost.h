@@ -1,0 +1,23 @@
+#pragma once
+// The scriptable fake of platform/window_topmost.h, for tests and benchmarks.
+#include "platform/window_topmost.h"
+
+class FakeWindowTopmost : public WindowTopmost {
+ public:
+  struct Call {
+    const QWidget* window;
+    bool topmost;
+  };
+  std::vector<Call> calls;
+  std::map<const QWidget*, bool> state;
+  int raises = 0;
+  void setTopmost(QWidget* window, bool topmost) override {
+    calls.push_back({window, topmost});
+    state[window] = topmost;
+  }
+  void raise(QWidget*) override { ++raises; }
+  bool isTopmost(const QWidget* window) const override {
+    const auto it = state.find(window);
+    return it != state.end() && it->second;
+  }
+};

@@ -1,0 +1,17 @@
+#pragma once
+// Every scriptable fake of the platform adapters and the media back ends.
+#include "fakes/fake_cd_drive.h"
+#include "fakes/fake_file_dialogs.h"
+#include "fakes/fake_id3_tag.h"
+#include "fakes/fake_instance_lock.h"
+#include "fakes/fake_mci_control.h"
+#include "fakes/fake_media_hosts.h"
+#include "fakes/fake_media_player.h"
+#include "fakes/fake_message_box.h"
+#include "fakes/fake_midi_devices.h"
+#include "fakes/fake_mixer_launcher.h"
+#include "fakes/fake_print_dialogs.h"
+#include "fakes/fake_program_end.h"
+#include "fakes/fake_settings_store.h"
+#include "fakes/fake_shell_opener.h"
+#include "fakes/fake_window_topmost.h"
