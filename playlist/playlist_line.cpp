@@ -1,6 +1,7 @@
 #include "playlist/playlist_line.h"
 
 
+#include "app/cd_track.h"
 #include "app/shared_procs.h"
 
 namespace PlaylistLine {
@@ -27,7 +28,7 @@ QString build(int number, const QString& xfile, const QString& xtim, const QStri
   QString path;
   if (isCdText(x)) {
     title = x;
-    path = QStringLiteral("CD ") + x.right(2).remove(' ');
+    path = Cd_Track_Ref(Cd_Text_Track_Number(x));
   } else {
     title = File_Name_Of(x);
     if (x.contains('/')) {

@@ -10,6 +10,7 @@
 
 #include "app/common_dialog.h"
 #include "app/shared_procs.h"
+#include "app/cd_track.h"
 #include "app/techmod2.h"
 #include "playlist/playlist_files.h"
 #include "playlist/playlist_line.h"
@@ -43,12 +44,8 @@ bool isCdTrack(const QString& path) {
 
 // Track number of a ".cda" name or "CD ..." text; 0 when it holds none.
 int cdTrackNumber(const QString& path) {
-  QString digits = path.endsWith(QStringLiteral(".CDA"), Qt::CaseInsensitive)
-                       ? path.mid(path.size() - 6, 2)
-                       : path.right(2).remove(' ');
-  bool ok = false;
-  const int n = digits.toInt(&ok);
-  return ok && n > 0 ? n : 0;
+  return path.endsWith(QStringLiteral(".CDA"), Qt::CaseInsensitive) ? Cda_Track_Number(path)
+                                                                     : Cd_Text_Track_Number(path);
 }
 
 void notFound(Techmod2& tm, const QString& path) {
@@ -458,9 +455,7 @@ void cmdAdd_Click(Techmod2& tm, QWidget* parent) {
       QString path = c.trimmed();
       if (path.isEmpty()) break;
       if (path.right(4).toUpper() == QStringLiteral(".CDA")) {
-        bool ok = false;
-        const int n = path.mid(path.size() - 6, 2).toInt(&ok);
-        if (ok) path = QStringLiteral("CD Track ") + QString::number(n);
+        if (const int n = Cda_Track_Number(path)) path = Cd_Track_Title(n);
       }
       if (Is_Playlist_File(path, PlaylistEntryPoint::AddDialog)) {
         Carica_Lista(tm, path, QStringLiteral("ADD"));

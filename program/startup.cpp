@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <filesystem>
 
+#include "app/cd_track.h"
 #include "app/core_start.h"
 #include "app/shared_procs.h"
 #include "app/stored_settings.h"
@@ -88,7 +89,7 @@ CommandLineItem Classify_Command_Line(Techmod2& tm, const QString& commandLine) 
     if (!ok || track <= 0)
       return bad(tm.Msg(23104, "This CD track name carries no track number:") + twoLines + text);
     r.kind = CommandLineItem::CdTrack;
-    r.item = "CD " + QString::number(track);
+    r.item = Cd_Track_Ref(track);
     return r;
   }
   if (text.startsWith(QLatin1String("file://"), Qt::CaseInsensitive)) text = QUrl(text).toLocalFile();
@@ -100,12 +101,10 @@ CommandLineItem Classify_Command_Line(Techmod2& tm, const QString& commandLine) 
   }
   // A CD track file names its track by the two characters before the extension; it need not exist.
   if (text.toUpper().endsWith(QLatin1String(".CDA"))) {
-    bool ok = false;
-    const int track = text.mid(text.size() - 6, 2).trimmed().toInt(&ok);
-    if (text.size() < 6 || !ok || track <= 0)
-      return bad(tm.Msg(23104, "This CD track name carries no track number:") + twoLines + text);
+    const int track = Cda_Track_Number(text);
+    if (track <= 0) return bad(tm.Msg(23104, "This CD track name carries no track number:") + twoLines + text);
     r.kind = CommandLineItem::CdTrack;
-    r.item = "CD " + QString::number(track);
+    r.item = Cd_Track_Ref(track);
     return r;
   }
   if (QDir::isRelativePath(text)) text = QFileInfo(text).absoluteFilePath();

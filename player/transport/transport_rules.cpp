@@ -1,5 +1,7 @@
 #include "player/transport/transport_rules.h"
 
+#include "app/cd_track.h"
+
 #include <QStorageInfo>
 #include <cerrno>
 #include <cmath>
@@ -71,14 +73,11 @@ bool Is_Playlist_Path(const QString& path, bool withAsx) {
 
 bool Is_Cd_Track_Ref(const QString& path) { return path.startsWith(QLatin1String("CD "), Qt::CaseInsensitive); }
 
-int Cd_Track_Number(const QString& ref) { return ref.mid(2).trimmed().toInt(); }
+int Cd_Track_Number(const QString& ref) { return Cd_Text_Track_Number(ref); }
 
-QString Cd_Track_Name(const QString& ref) { return QStringLiteral("CD Track ") + ref.right(2).trimmed(); }
+QString Cd_Track_Name(const QString& ref) { return Cd_Track_Title(Cd_Text_Track_Number(ref)); }
 
-QString Cda_File_To_Ref(const QString& file) {
-  const QString digits = file.left(file.size() - 4).right(2);
-  return QStringLiteral("CD ") + QString::number(digits.trimmed().toInt());
-}
+QString Cda_File_To_Ref(const QString& file) { return Cd_Track_Ref(Cda_Track_Number(file)); }
 
 OpenFailure Check_Readable(const QString& path, qint64* size) {
   const QByteArray native = path.toLocal8Bit();

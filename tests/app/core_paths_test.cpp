@@ -1,6 +1,7 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
+#include "app/cd_track.h"
 #include "app/core_paths.h"
 #include "app/core_start.h"
 #include "app/stored_settings.h"
@@ -64,4 +65,19 @@ TEST(CoreStart, StoredLanguageSkipsTheDialogAndEndDeletesHelpIndex) {
   End_Core(tm);
   EXPECT_FALSE(QFile::exists(tm.HelpIndex));
   End_Core(tm);  // a missing index is no error
+}
+
+// Every way a CD track is named reads back the same number, by one rule.
+TEST(CdTrack, EveryNameOfATrackGivesItsNumber) {
+  struct Case { QString text; int cda, cdText; } cases[] = {
+      {"Track05.cda", 5, 0},     {"/media/cd/Track12.CDA", 12, 0}, {"xx.cda", 0, 0}, {".cda", 0, 0},
+      {"Track00.cda", 0, 0},     {"CD 7", 0, 7},                   {"CD Track 12", 0, 12},
+      {" CD Track 3 ", 0, 3},    {"CD Track", 0, 0},               {"", 0, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(Cda_Track_Number(c.text), c.cda) << c.text.toStdString();
+    EXPECT_EQ(Cd_Text_Track_Number(c.text), c.cdText) << c.text.toStdString();
+  }
+  EXPECT_EQ(Cd_Track_Ref(7), "CD 7");
+  EXPECT_EQ(Cd_Track_Title(12), "CD Track 12");
+  EXPECT_EQ(Cd_Text_Track_Number(Cd_Track_Title(12)), Cd_Text_Track_Number(Cd_Track_Ref(12)));
 }

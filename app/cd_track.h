@@ -1,0 +1,12 @@
+#pragma once
+// How an audio-CD track is named, in one place: the open procedure's reference "CD n", the
+// playlist's title "CD Track n", and the ".cda" file names other systems show for a disc's tracks
+// (the two characters before the extension carry the number: "Track05.cda").
+#include <QString>
+
+// The number a ".cda" file name carries; 0 when it carries none above 0.
+int Cda_Track_Number(const QString& fileName);
+// The number at the end of a track text ("CD 7", "CD Track 12"); 0 when it ends in none.
+int Cd_Text_Track_Number(const QString& text);
+QString Cd_Track_Ref(int track);    // "CD 7"
+QString Cd_Track_Title(int track);  // "CD Track 7"
