@@ -21,6 +21,7 @@
 
 #include "app/shared_procs.h"
 #include "app/stored_settings.h"
+#include "app/caption_fit.h"
 #include "app/techmod2.h"
 #include "app/twips.h"
 #include "player/tracks/track_panel_widget.h"
@@ -339,15 +340,7 @@ void TechPlay::fitCaptions() {
     auto* b = qobject_cast<QAbstractButton*>(it.value());
     if (!b || b->text().isEmpty()) continue;
     const ControlGeom& g = layout_.at(it.key());
-    double pt = g.fontPt > 0 ? g.fontPt : font().pointSizeF();
-    QFont f = b->font();
-    f.setPointSizeF(pt);
-    const int room = b->width() - 6;  // the button frame
-    while (pt > 5.0 && QFontMetrics(f).horizontalAdvance(b->text()) > room) {
-      pt -= 0.25;
-      f.setPointSizeF(pt);
-    }
-    b->setFont(f);
+    Fit_Caption(b, b->text(), g.fontPt > 0 ? g.fontPt : font().pointSizeF(), 6);  // 6: the button frame
   }
 }
 

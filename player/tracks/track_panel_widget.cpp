@@ -12,6 +12,7 @@
 #include <QSlider>
 #include <QTableWidget>
 
+#include "app/caption_fit.h"
 #include "app/techmod2.h"
 #include "app/twips.h"
 
@@ -44,20 +45,6 @@ QLabel* makeLabel(QWidget* parent, QRect r, bool valueBox) {
   if (valueBox)
     l->setStyleSheet(QStringLiteral("QLabel { color: #ffff80; background: black; border: 1px solid gray; }"));
   return l;
-}
-
-// The designed sizes assume the designer's font; a text that is wider in this system's font is set
-// a little smaller rather than cut off.
-void fitText(QWidget* w, const QString& text, double basePt, int margin) {
-  QFont f = w->font();
-  double pt = basePt > 0 ? basePt : 8.25;  // a font sized in pixels has no point size
-  f.setPointSizeF(pt);
-  const int room = w->width() - margin;
-  while (pt > 5.0 && QFontMetrics(f).horizontalAdvance(text) > room) {
-    pt -= 0.25;
-    f.setPointSizeF(pt);
-  }
-  if (f != w->font()) w->setFont(f);
 }
 
 QPushButton* makeButton(QWidget* parent, QRect r) {
@@ -228,7 +215,7 @@ void TrackPanelWidget::resetColumnWidths() {
 
 void TrackPanelWidget::setTimeSignature(const QString& text) {
   labTimeSig_->setText(text);
-  fitText(labTimeSig_, text, font().pointSizeF(), 2);
+  Fit_Caption(labTimeSig_, text, font().pointSizeF(), 2);
 }
 
 void TrackPanelWidget::setCaptions(const Techmod2& tm) {
@@ -245,8 +232,8 @@ void TrackPanelWidget::setCaptions(const Techmod2& tm) {
 
 void TrackPanelWidget::fitTexts() {
   const double pt = font().pointSizeF();
-  for (QLabel* l : {labTimeSig_, labTrans_, labSpeed_, labVolume_}) fitText(l, l->text(), pt, 2);
-  for (QPushButton* b : {cmdApply_, cmdAll_, cmdNone_, cmdQMDD_, cmdSave_}) fitText(b, b->text(), pt, 8);
+  for (QLabel* l : {labTimeSig_, labTrans_, labSpeed_, labVolume_}) Fit_Caption(l, l->text(), pt, 2);
+  for (QPushButton* b : {cmdApply_, cmdAll_, cmdNone_, cmdQMDD_, cmdSave_}) Fit_Caption(b, b->text(), pt, 8);
 }
 
 void TrackPanelWidget::setTooltips(const Techmod2& tm, bool on) {
@@ -321,7 +308,7 @@ void TrackPanelWidget::refresh() {
   cmdTranspAll_->setEnabled(c.transposeAllEnabled);
   if (labVolume_->text() != c.volumeLabel) {
     labVolume_->setText(c.volumeLabel);
-    fitText(labVolume_, c.volumeLabel, font().pointSizeF(), 2);
+    Fit_Caption(labVolume_, c.volumeLabel, font().pointSizeF(), 2);
   }
   labValTrans_->setText(c.transposeLabel);
   labValue_->setText(c.speedLabel);
