@@ -8,5 +8,6 @@ void ResetChannelStateForNewSong(ChannelStateTable& cs) {
     cs.FileProgram[ch] = -1;
     cs.ChannelVolume[ch] = -1;
     cs.FileVolume[ch] = -1;
+    cs.OnByUser[ch] = cs.TransposeByUser[ch] = cs.ProgramByUser[ch] = cs.VolumeByUser[ch] = 0;
   }
 }

@@ -47,6 +47,7 @@ void TrackPanel::sendProgram(int ch, int p) {
 
 void TrackPanel::setMuted(int ch, bool muted) {
   tm_.ChannelState.ChannelOn[size_t(ch)] = muted ? 0 : -1;
+  tm_.ChannelState.OnByUser[size_t(ch)] = 1;
   host_.setChannelMuted(ch, muted);
 }
 
@@ -192,6 +193,7 @@ void TrackPanel::applyInstrument(int p) {
   row.instrument = InstrumentName(p);
   row.program = p;
   int16_t& current = tm_.ChannelState.ChannelProgram[size_t(ch)];
+  tm_.ChannelState.ProgramByUser[size_t(ch)] = 1;
   if (p != current) {
     tm_.ProgramChanged = true;
     sendProgram(ch, p);
@@ -217,6 +219,7 @@ void TrackPanel::onVolumeChanged(int v) {
   // A muted channel keeps the new value for when it is switched on, but stays silent.
   if (!ChannelMuted(tm_.ChannelState, ch)) sendVolume(ch, v);
   volumeOf(ch) = int16_t(v);
+  tm_.ChannelState.VolumeByUser[size_t(ch)] = 1;
 }
 
 void TrackPanel::setTransposeBar(int value) {
@@ -234,8 +237,10 @@ void TrackPanel::onTransposeChanged(int v) {
   tm_.TracksModified = true;
   TrackGridRow& row = grid_.row(tm_.SelectedRow);
   if (!row.transpose.isEmpty()) row.transpose = QString::number(v);
-  if (IsMidiChannel(row.channel) && row.channel != 10)
+  if (IsMidiChannel(row.channel) && row.channel != 10) {
     tm_.ChannelState.ChannelTranspose[size_t(row.channel)] = int16_t(v);
+    tm_.ChannelState.TransposeByUser[size_t(row.channel)] = 1;
+  }
   c_.applyEnabled = true;
   tm_.TransposeTouched = true;
   if (tm_.KeyboardShown) host_.focusKeyboard();
@@ -277,6 +282,7 @@ void TrackPanel::transposeAll() {
     x.transposeLeftAligned = true;
     x.transpose = t == 0 ? QString() : QString::number(t);
     tm_.ChannelState.ChannelTranspose[size_t(x.channel)] = int16_t(t);
+    tm_.ChannelState.TransposeByUser[size_t(x.channel)] = 1;
   }
   c_.transposeEnabled = false;
 }
@@ -320,8 +326,10 @@ void TrackPanel::reset() {
     const size_t c = size_t(ch);
     x.transpose.clear();
     cs.ChannelTranspose[c] = 0;
+    cs.TransposeByUser[c] = 1;
     if (cs.ChannelProgram[c] != cs.FileProgram[c] && ch != 10 && IsDataValue(cs.FileProgram[c])) {
       cs.ChannelProgram[c] = cs.FileProgram[c];
+      cs.ProgramByUser[c] = 1;
       sendProgram(ch, cs.FileProgram[c]);
       x.instrument = InstrumentName(cs.FileProgram[c]);
       x.program = cs.FileProgram[c];

@@ -330,3 +330,25 @@ TEST(TrackPanel, ThePickerOpensOnTheRowsProgramForEveryProgram) {
     EXPECT_EQ(f.grid.row(1).instrument, TrackGrid::CleanCell(InstrumentName(p))) << p;
   }
 }
+
+// The values the user sets are marked as the user's; the song's own events and a new song leave
+// or clear the marks.
+TEST(TrackPanel, TheUsersValuesAreMarkedAsTheUsers) {
+  PanelFixture f({threeChannels()});
+  f.scan();
+  const ChannelStateTable& cs = f.tm.ChannelState;
+  for (int ch = 1; ch <= 16; ++ch)
+    EXPECT_FALSE(cs.OnByUser[ch] || cs.TransposeByUser[ch] || cs.ProgramByUser[ch] || cs.VolumeByUser[ch]) << ch;
+  f.panel.gridClick(2, 3);  // selects channel 2 and binds the slider
+  f.panel.applyInstrument(40);
+  f.panel.setVolumeSlider(64);
+  f.panel.setTransposeBar(5);
+  f.panel.gridClick(1, 0);  // channel 1 off
+  EXPECT_EQ(cs.ProgramByUser[2], 1);
+  EXPECT_EQ(cs.VolumeByUser[2], 1);
+  EXPECT_EQ(cs.TransposeByUser[2], 1);
+  EXPECT_EQ(cs.OnByUser[1], 1);
+  EXPECT_EQ(cs.ProgramByUser[1], 0);
+  ResetChannelStateForNewSong(f.tm.ChannelState);
+  EXPECT_EQ(cs.ProgramByUser[2] + cs.VolumeByUser[2] + cs.TransposeByUser[2] + cs.OnByUser[1], 0);
+}
