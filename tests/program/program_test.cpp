@@ -1,11 +1,14 @@
 // The program object over its real parts: a close during the start, the stored playlist after a
 // command-line start, and where the focus is at start.
 #include <QApplication>
+#include <QFile>
+#include <QLabel>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include "app/techmod2.h"
 #include "player/mainwindow/techplay.h"
+#include "player/transport/player_transport.h"
 #include "playlist/playlist_line.h"
 #include "playlist/playlist_model.h"
 #include "playlist/playlist_ops.h"
@@ -90,4 +93,29 @@ TEST(Program, TheMainWindowHasTheFocusAtStart) {
   ASSERT_NE(TechPLL::instance(run.tm), nullptr);
   QApplication::processEvents();
   EXPECT_EQ(QApplication::activeWindow(), run.program->mainWindow());
+}
+
+// The whole program from its parts on scripted back ends: a command-line file plays on the fake
+// media player, and its end closes the program.
+TEST(Program, TheWholeProgramRunsOnFakeBackEnds) {
+  WholeProgram run;
+  auto hosts = std::make_unique<MediaHosts>(FakeMediaHosts());
+  auto* player = static_cast<FakeMediaPlayer*>(hosts->MediaPlayer1.get());
+  const QString song = qvtest::tempPath("fake/a.mp3");
+  {
+    QFile f(song);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("ID3");
+  }
+  player->durations[song] = 2.0;
+  run.program->setMediaHosts(std::move(hosts));
+  run.start({song});
+  ASSERT_NE(run.program->transport(), nullptr);
+  EXPECT_EQ(run.tm.CurrentFile, song);
+  EXPECT_EQ(player->PlayState(), MediaPlayer::Playing);
+  EXPECT_EQ(run.program->transport()->totalTimeText(), run.program->mainWindow()->label("LabTot")->text());
+  player->advanceTo(2.2);
+  run.program->transport()->Timer1_Timer();
+  EXPECT_EQ(run.end->calls, 1);
+  EXPECT_TRUE(run.tm.Ending);
 }
