@@ -118,12 +118,6 @@ class Techmod2 {
 
   // --- playlist (subsystem 4) ---
   bool PlaylistMode = false;
-  int PlaylistIndex = 0;
-  int PlaylistSavedCount = 0;
-  bool PlayOnSelect = false;
-  int MoveIndex = 0;
-  bool PlaylistRolledUp = false;
-  bool PlaylistSaved = false;
   // The playlist itself, kept here so that it outlives its window; made by the playlist library.
   std::shared_ptr<class PlaylistModel> Playlist;
 

@@ -76,6 +76,15 @@ class PlaylistModel : public QAbstractListModel {
   // Folder of bare names given to the line builder; empty means the process's current folder.
   QString currentFolder;
 
+  // The entry in play, the stored copy's length, whether a selection plays, the entry being
+  // moved, the window's rolled-up state and whether the copy was stored in this run.
+  int PlaylistIndex = 0;
+  int PlaylistSavedCount = 0;
+  bool PlayOnSelect = false;
+  int MoveIndex = 0;
+  bool PlaylistRolledUp = false;
+  bool PlaylistSaved = false;
+
   // The playlist window while it is loaded (shown or hidden); null while it is closed.
   QPointer<QWidget> window;
 

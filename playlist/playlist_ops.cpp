@@ -122,14 +122,14 @@ void ListPlay_Click(Techmod2& tm) {
   const bool wasBusy = m.moveBarBusy;
   m.moveBarBusy = true;
   const int sel = m.selected();
-  tm.MoveIndex = sel;
+  Playlist_Of(tm).MoveIndex = sel;
   m.moveBarValue = std::max(0, sel);
   m.moveBarEnabled = m.count() >= 2;
   m.notifyState();
-  if (tm.PlayOnSelect && tm.CurrentFile.isEmpty()) {
-    tm.PlayOnSelect = false;
+  if (Playlist_Of(tm).PlayOnSelect && tm.CurrentFile.isEmpty()) {
+    Playlist_Of(tm).PlayOnSelect = false;
     if (!m.line(sel).isEmpty()) {
-      tm.PlaylistIndex = sel;
+      Playlist_Of(tm).PlaylistIndex = sel;
       Play_Lista(tm, QString());
       m.host().yield();
     }
@@ -149,9 +149,9 @@ void ListPlay_DblClick(Techmod2& tm) {
   }
   if (tm.OpenInProgress) return;
   tm.OpenInProgress = true;
-  tm.PlayOnSelect = false;
+  Playlist_Of(tm).PlayOnSelect = false;
   tm.AutoMode.clear();
-  tm.PlaylistIndex = sel;
+  Playlist_Of(tm).PlaylistIndex = sel;
   Play_Lista(tm, QString());
 }
 
@@ -164,7 +164,7 @@ void VScroll1_Change(Techmod2& tm, int value) {
     return;
   }
   m.moveBarBusy = true;
-  const int from = tm.MoveIndex;
+  const int from = Playlist_Of(tm).MoveIndex;
   if (from >= 0 && from < m.count() && from != value) {
     const QString a = m.line(from);
     m.setLine(from, m.line(value));
@@ -196,27 +196,27 @@ void Play_Lista(Techmod2& tm, const QString& flag) {
   Ensure_Playlist_Loaded(tm);
   PlaylistModel& m = Playlist_Of(tm);
   // The selection below must not play the entry a second time through play-on-select.
-  tm.PlayOnSelect = false;
+  Playlist_Of(tm).PlayOnSelect = false;
   tm.PlaylistMode = true;
   if (m.count() > 1 && !tm.RepeatOn) cmdRepeat_Click(tm);
-  if (tm.PlaylistIndex < 0) tm.PlaylistIndex = 0;
+  if (Playlist_Of(tm).PlaylistIndex < 0) Playlist_Of(tm).PlaylistIndex = 0;
   for (;;) {
-    if (tm.PlaylistIndex >= m.count()) {
+    if (Playlist_Of(tm).PlaylistIndex >= m.count()) {
       tm.PlaylistMode = false;
       // Nothing was opened, so nothing else will clear the flag.
       tm.OpenInProgress = false;
       return;
     }
-    const QString line = m.line(tm.PlaylistIndex);
+    const QString line = m.line(Playlist_Of(tm).PlaylistIndex);
     const QString path = PlaylistLine::pathOf(line);
     if (line.isEmpty() || path.isEmpty()) {
-      ++tm.PlaylistIndex;
+      ++Playlist_Of(tm).PlaylistIndex;
       continue;
     }
     if (!PlaylistLine::isCdText(path)) {
       const FileState st = fileState(path);
       if (st == FileState::Missing) {
-        ++tm.PlaylistIndex;
+        ++Playlist_Of(tm).PlaylistIndex;
         continue;
       }
       if (st == FileState::Unreadable) {
@@ -226,7 +226,7 @@ void Play_Lista(Techmod2& tm, const QString& flag) {
       }
     }
     const quint64 gen = m.generation();
-    const int index = tm.PlaylistIndex;
+    const int index = Playlist_Of(tm).PlaylistIndex;
     Select_Entry(tm, index);
     m.host().yield();
     // The list may have been emptied or replaced while events ran.
@@ -246,17 +246,17 @@ void Play_Next(Techmod2& tm) {
   const int n = m.count();
   if (n == 0) return;
   if (n == 1) {
-    tm.PlaylistIndex = 0;
+    Playlist_Of(tm).PlaylistIndex = 0;
   } else {
     if (tm.ShuffleOn && n > 2) {
       int r = int(std::floor(float(n) * m.random()));
       r = std::clamp(r, 0, n - 1);
-      if (r != tm.PlaylistIndex) tm.PlaylistIndex = r;
-      else ++tm.PlaylistIndex;
+      if (r != Playlist_Of(tm).PlaylistIndex) Playlist_Of(tm).PlaylistIndex = r;
+      else ++Playlist_Of(tm).PlaylistIndex;
     } else {
-      ++tm.PlaylistIndex;
+      ++Playlist_Of(tm).PlaylistIndex;
     }
-    if (tm.PlaylistIndex > n - 1 || tm.PlaylistIndex < 0) tm.PlaylistIndex = 0;
+    if (Playlist_Of(tm).PlaylistIndex > n - 1 || Playlist_Of(tm).PlaylistIndex < 0) Playlist_Of(tm).PlaylistIndex = 0;
   }
   Play_Lista(tm, QStringLiteral("PLAY"));
 }
@@ -268,10 +268,10 @@ void writeCopy(Techmod2& tm, bool closing) {
   PlaylistModel& m = Playlist_Of(tm);
   if (m.storedCopyKept()) return;
   const int n = m.count();
-  int k = tm.PlaylistSavedCount;
+  int k = Playlist_Of(tm).PlaylistSavedCount;
   if (k < n - 1) {
     k = n - 1;
-    tm.PlaylistSavedCount = k;
+    Playlist_Of(tm).PlaylistSavedCount = k;
   }
   for (int i = 0; i <= k; ++i) tm.SaveSetting(kSection, key(i), m.line(i));
   if (closing) tm.SaveSetting(kSection, key(k + 1), QString());
@@ -293,8 +293,8 @@ void Carica_Playlist(Techmod2& tm) {
   m.host().yield();
   if (m.count() > 0) {
     m.enableAfterAdd();
-    tm.PlaylistSavedCount = m.count();
-    Select_Entry(tm, tm.PlaylistIndex);
+    Playlist_Of(tm).PlaylistSavedCount = m.count();
+    Select_Entry(tm, Playlist_Of(tm).PlaylistIndex);
   }
 }
 
@@ -302,7 +302,7 @@ namespace {
 // The lines a load would restore from the stored copy.
 QStringList storedLines(Techmod2& tm) {
   QStringList kept;
-  if (!tm.AutoMode.isEmpty() && !tm.PlaylistSaved) return kept;
+  if (!tm.AutoMode.isEmpty() && !Playlist_Of(tm).PlaylistSaved) return kept;
   for (int i = 0; i < kStoredLimit; ++i) {
     const QString v = tm.GetSetting(kSection, key(i), QString());
     if (v.isEmpty()) break;
@@ -324,7 +324,7 @@ void Save_Playlist_Registry(Techmod2& tm) {
     // (nothing may start playing while the program ends).
     m.setLines(storedLines(tm));
     m.loaded = true;
-    if (m.count() > 0) tm.PlaylistSavedCount = m.count();
+    if (m.count() > 0) Playlist_Of(tm).PlaylistSavedCount = m.count();
   }
   if (m.count() > 0) writeCopy(tm, false);
 }
@@ -334,9 +334,9 @@ void Playlist_Load(Techmod2& tm) {
   m.loaded = true;
   m.disableListButtons();
   m.moveBarEnabled = false;
-  if (tm.AutoMode.isEmpty() || tm.PlaylistSaved) Carica_Playlist(tm);
+  if (tm.AutoMode.isEmpty() || Playlist_Of(tm).PlaylistSaved) Carica_Playlist(tm);
   m.host().yield();
-  tm.PlayOnSelect = true;
+  Playlist_Of(tm).PlayOnSelect = true;
   m.notifyState();
 }
 
@@ -344,10 +344,10 @@ void Playlist_Unload(Techmod2& tm) {
   PlaylistModel& m = Playlist_Of(tm);
   if (m.loaded && m.count() > 0) {
     Salva_Playlist(tm);
-    tm.PlaylistSaved = true;
+    Playlist_Of(tm).PlaylistSaved = true;
   }
   tm.PlaylistShown = false;
-  tm.PlayOnSelect = false;
+  Playlist_Of(tm).PlayOnSelect = false;
   m.clear();
   m.loaded = false;
   m.moveBarEnabled = false;
@@ -380,8 +380,8 @@ bool Carica_Lista(Techmod2& tm, const QString& listfile, const QString& flag) {
   m.reading = false;
   tm.AutoMode.clear();
   if (m.count() > 0) {
-    tm.PlaylistIndex = 0;
-    tm.PlayOnSelect = true;
+    Playlist_Of(tm).PlaylistIndex = 0;
+    Playlist_Of(tm).PlayOnSelect = true;
     Select_Entry(tm, 0);
   }
   return true;

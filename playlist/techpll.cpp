@@ -224,9 +224,9 @@ QObject* TechPLL::keyTarget() {
 
 void TechPLL::Form_DblClick() {
   PlaylistHost& host = Playlist_Of(tm_).host();
-  tm_.PlaylistRolledUp = !tm_.PlaylistRolledUp;
-  frame->setRolledUp(tm_.PlaylistRolledUp);
-  SSPanBack->resize(SSPanBack->width(), tm_.PlaylistRolledUp ? twips::toPx(280) : height());
+  Playlist_Of(tm_).PlaylistRolledUp = !Playlist_Of(tm_).PlaylistRolledUp;
+  frame->setRolledUp(Playlist_Of(tm_).PlaylistRolledUp);
+  SSPanBack->resize(SSPanBack->width(), Playlist_Of(tm_).PlaylistRolledUp ? twips::toPx(280) : height());
   const bool lyricsMax = tm_.InfoShown && host.lyricsMaximised();
   if (lyricsMax) {
     if (QWidget* main = host.mainWindow()) {
@@ -308,7 +308,7 @@ bool TechPLL::Form_KeyDown(int key, Qt::KeyboardModifiers mods) {
   }
   if (key == Qt::Key_Control && tm_.PlaylistShown) {
     ListPlay->setFocus();
-    tm_.PlayOnSelect = false;
+    Playlist_Of(tm_).PlayOnSelect = false;
     return true;
   }
   if (key >= Qt::Key_F1 && key <= Qt::Key_F16 && tm_.TrackPanelShown) {

@@ -40,6 +40,6 @@ TEST_F(PlaylistTest, MainWindowButtonsDriveThePlaylist) {
   EXPECT_EQ(Playlist_Line_Count(tm), 1);
   Save_Playlist_Registry(tm);
   EXPECT_EQ(TechPLL::instance(tm), nullptr);
-  EXPECT_FALSE(tm.PlayOnSelect);
+  EXPECT_FALSE(Playlist_Of(tm).PlayOnSelect);
   EXPECT_TRUE(opened.empty());
 }

@@ -82,7 +82,7 @@ TEST(MidiLength, TempoMapAndDamagedFiles) {
 TEST_F(PlaylistTest, StoredCopyRoundTripAndBlanking) {
   for (int i = 0; i < 7; ++i) Aggiungi_Playlist(tm, QString("/m/%1.mp3").arg(i), " 1'00\"", "");
   Salva_Playlist(tm);
-  EXPECT_EQ(tm.PlaylistSavedCount, 6);
+  EXPECT_EQ(Playlist_Of(tm).PlaylistSavedCount, 6);
   model().clear();
   for (int i = 0; i < 3; ++i) Aggiungi_Playlist(tm, QString("/n/%1.mp3").arg(i), "10'00\"", "");
   Salva_Playlist(tm);
@@ -91,7 +91,7 @@ TEST_F(PlaylistTest, StoredCopyRoundTripAndBlanking) {
   Carica_Playlist(tm);
   // Tracks of exactly 10 minutes come back.
   EXPECT_EQ(paths(), QStringList({"/n/0.mp3", "/n/1.mp3", "/n/2.mp3"}));
-  EXPECT_EQ(tm.PlaylistSavedCount, 3);
+  EXPECT_EQ(Playlist_Of(tm).PlaylistSavedCount, 3);
 }
 
 // An entry is never dropped for its length: a WAV written to a pipe shows 0'00", a missing file
@@ -107,13 +107,13 @@ TEST_F(PlaylistTest, StoredCopyKeepsEveryEntryAndStopsAtFirstBlank) {
   EXPECT_EQ(model().pathAt(1), "/m/b.mp3");
   EXPECT_EQ(model().pathAt(2), "/m/c.mp3");
   EXPECT_EQ(PlaylistLine::numberOf(model().line(3)), "4");
-  tm.PlaylistSavedCount = 9;
+  Playlist_Of(tm).PlaylistSavedCount = 9;
   model().clear();
   Carica_Playlist(tm);
   tm.SaveSetting("PLAYLIST", "PLAY0", "");
   Carica_Playlist(tm);
   EXPECT_EQ(model().count(), 0);
-  EXPECT_EQ(tm.PlaylistSavedCount, 4);
+  EXPECT_EQ(Playlist_Of(tm).PlaylistSavedCount, 4);
 }
 
 TEST_F(PlaylistTest, ShutdownCopyFillsAClosedPlaylistWithoutAWindow) {
@@ -129,13 +129,13 @@ TEST_F(PlaylistTest, ShutdownCopyFillsAClosedPlaylistWithoutAWindow) {
 TEST_F(PlaylistTest, UnloadStoresAndNextLoadRestores) {
   Aggiungi_Playlist(tm, "/m/a.mp3", " 1'00\"", "");
   Playlist_Unload(tm);
-  EXPECT_TRUE(tm.PlaylistSaved);
+  EXPECT_TRUE(Playlist_Of(tm).PlaylistSaved);
   EXPECT_EQ(model().count(), 0);
   EXPECT_EQ(store->values().value("PLAYLIST/PLAY1"), "");
   tm.AutoMode = "AUTO";
   Playlist_Load(tm);
   EXPECT_EQ(model().count(), 1);  // saved in this run, so read even after a command-line start
-  EXPECT_TRUE(tm.PlayOnSelect);
+  EXPECT_TRUE(Playlist_Of(tm).PlayOnSelect);
 }
 
 TEST_F(PlaylistTest, LoadingAFileReplacesOrAppends) {
@@ -154,7 +154,7 @@ TEST_F(PlaylistTest, LoadingAFileReplacesOrAppends) {
   EXPECT_EQ(paths(), QStringList({a, b}));
   EXPECT_EQ(tm.AutoMode, "");
   EXPECT_EQ(model().selected(), 0);
-  EXPECT_TRUE(tm.PlayOnSelect);
+  EXPECT_TRUE(Playlist_Of(tm).PlayOnSelect);
   EXPECT_TRUE(host.opened.empty());  // something is loaded: selecting does not play
   EXPECT_FALSE(Carica_Lista(tm, file("m/a.txt"), ""));
 }

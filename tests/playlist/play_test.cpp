@@ -20,9 +20,9 @@ class PlayTest : public PlaylistTest {
 
 TEST_F(PlayTest, NextSkipsMissingFilesAndWraps) {
   make(5, {2, 3});
-  tm.PlaylistIndex = 1;
+  Playlist_Of(tm).PlaylistIndex = 1;
   Play_Next(tm);
-  EXPECT_EQ(tm.PlaylistIndex, 4);
+  EXPECT_EQ(Playlist_Of(tm).PlaylistIndex, 4);
   EXPECT_EQ(lastOpened(), entries[4]);
   EXPECT_EQ(host.opened.back().second, "PLAY");
   EXPECT_EQ(model().selected(), 4);
@@ -33,12 +33,12 @@ TEST_F(PlayTest, NextSkipsMissingFilesAndWraps) {
 
 TEST_F(PlayTest, RunningPastTheEndEndsPlaylistMode) {
   make(4, {2, 3});
-  tm.PlaylistIndex = 2;
+  Playlist_Of(tm).PlaylistIndex = 2;
   tm.OpenInProgress = true;
   Play_Lista(tm, "");
   EXPECT_TRUE(host.opened.empty());
   EXPECT_FALSE(tm.PlaylistMode);
-  EXPECT_EQ(tm.PlaylistIndex, 4);
+  EXPECT_EQ(Playlist_Of(tm).PlaylistIndex, 4);
   EXPECT_FALSE(tm.OpenInProgress);  // so that a later double-click still works
   EXPECT_TRUE(boxes->shown.empty());
   Play_Next(tm);
@@ -51,7 +51,7 @@ TEST_F(PlayTest, RepeatSwitchesOnOnlyForTwoOrMore) {
   EXPECT_FALSE(tm.RepeatOn);
   Play_Next(tm);
   EXPECT_EQ(host.opened.size(), 2u);
-  EXPECT_EQ(tm.PlaylistIndex, 0);
+  EXPECT_EQ(Playlist_Of(tm).PlaylistIndex, 0);
   make(1);
   Play_Lista(tm, "");
   EXPECT_TRUE(tm.RepeatOn);
@@ -65,15 +65,15 @@ TEST_F(PlayTest, ShuffleDrawsAndNeverRepeatsTheCurrentEntry) {
   size_t d = 0;
   model().random = [&] { return draws[d++ % draws.size()]; };
   tm.ShuffleOn = true;
-  tm.PlaylistIndex = 0;
+  Playlist_Of(tm).PlaylistIndex = 0;
   Play_Next(tm);  // draw hits the current entry: the next one plays
-  EXPECT_EQ(tm.PlaylistIndex, 1);
+  EXPECT_EQ(Playlist_Of(tm).PlaylistIndex, 1);
   Play_Next(tm);
-  EXPECT_EQ(tm.PlaylistIndex, 3);
+  EXPECT_EQ(Playlist_Of(tm).PlaylistIndex, 3);
   Play_Next(tm);
-  EXPECT_EQ(tm.PlaylistIndex, 2);
+  EXPECT_EQ(Playlist_Of(tm).PlaylistIndex, 2);
   Play_Next(tm);  // 0.6 * 4 = 2 = current: the next one
-  EXPECT_EQ(tm.PlaylistIndex, 3);
+  EXPECT_EQ(Playlist_Of(tm).PlaylistIndex, 3);
 }
 
 TEST_F(PlayTest, ShuffleWithTwoEntriesAlternates) {
@@ -101,27 +101,27 @@ TEST_F(PlayTest, AnEntryThatCannotBeTestedShowsNotFoundAndKeepsTheIndex) {
   ASSERT_EQ(symlink(QFile::encodeName(loop).constData(), QFile::encodeName(loop).constData()), 0);
   make(1);
   Aggiungi_Playlist(tm, loop + "/a.mp3", "", "");
-  tm.PlaylistIndex = 1;
+  Playlist_Of(tm).PlaylistIndex = 1;
   Play_Lista(tm, "");
   ASSERT_EQ(boxes->shown.size(), 1u);
   EXPECT_EQ(boxes->shown[0].text, "FILE :\r\n\r\n" + loop + "/a.mp3\r\n\r\nNot Found !");
   EXPECT_EQ(boxes->shown[0].icon, MsgIcon::Critical);
   EXPECT_TRUE(host.opened.empty());
   EXPECT_TRUE(tm.PlaylistMode);
-  EXPECT_EQ(tm.PlaylistIndex, 1);
+  EXPECT_EQ(Playlist_Of(tm).PlaylistIndex, 1);
 }
 
 TEST_F(PlayTest, FirstClickAfterOpeningPlaysOnceThenOnlySelects) {
   make(3);
-  tm.PlayOnSelect = true;
+  Playlist_Of(tm).PlayOnSelect = true;
   Select_Entry(tm, 1);
   ASSERT_EQ(host.opened.size(), 1u);  // played once, not again by its own selection
   EXPECT_EQ(lastOpened(), entries[1]);
-  EXPECT_FALSE(tm.PlayOnSelect);
+  EXPECT_FALSE(Playlist_Of(tm).PlayOnSelect);
   tm.CurrentFile.clear();
   Select_Entry(tm, 2);
   EXPECT_EQ(host.opened.size(), 1u);
-  EXPECT_EQ(tm.MoveIndex, 2);
+  EXPECT_EQ(Playlist_Of(tm).MoveIndex, 2);
   EXPECT_TRUE(model().moveBarEnabled);
 }
 
@@ -153,7 +153,7 @@ TEST_F(PlayTest, MoveBarSwapsAndRenumbers) {
   VScroll1_Change(tm, 1);
   EXPECT_EQ(paths(), QStringList({entries[0], entries[2], entries[1]}));
   EXPECT_EQ(PlaylistLine::numberOf(model().line(1)), "2");
-  EXPECT_EQ(tm.MoveIndex, 1);
+  EXPECT_EQ(Playlist_Of(tm).MoveIndex, 1);
   EXPECT_EQ(model().selected(), 1);
 }
 

@@ -58,7 +58,7 @@ TEST_F(WindowTest, OpensBelowTheMainWindowWithItsLayoutAndRestoresTheCopy) {
   EXPECT_EQ(w->ListPlay->model()->rowCount(), 1);
   EXPECT_TRUE(w->cmdRemove->isEnabled());
   EXPECT_FALSE(w->cmdNext->isEnabled());
-  EXPECT_TRUE(tm.PlayOnSelect);
+  EXPECT_TRUE(Playlist_Of(tm).PlayOnSelect);
   EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
 }
 
@@ -69,7 +69,7 @@ TEST_F(WindowTest, ClosingStoresTheListAndEndsTheWindowButNotTheModel) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(TechPLL::instance(tm), nullptr);
   EXPECT_FALSE(tm.PlaylistShown);
-  EXPECT_TRUE(tm.PlaylistSaved);
+  EXPECT_TRUE(Playlist_Of(tm).PlaylistSaved);
   EXPECT_FALSE(wh.latched);
   EXPECT_EQ(store->values().value("PLAYLIST/PLAY0"), PlaylistLine::build(1, "/m/a.mp3", " 1'00\"", "/"));
   // The playlist still answers after its window is gone.
@@ -80,7 +80,7 @@ TEST_F(WindowTest, ClosingStoresTheListAndEndsTheWindowButNotTheModel) {
 TEST_F(WindowTest, RollUpAndDown) {
   TechPLL* w = openWindow();
   w->Form_DblClick();
-  EXPECT_TRUE(tm.PlaylistRolledUp);
+  EXPECT_TRUE(Playlist_Of(tm).PlaylistRolledUp);
   EXPECT_EQ(w->size(), twips::sizePx(1830, 300));
   EXPECT_EQ(w->cmdExit->x(), twips::toPx(1830 - twips::fromPx(w->cmdExit->width()) - 70));
   w->cmdExit_Click();
@@ -88,7 +88,7 @@ TEST_F(WindowTest, RollUpAndDown) {
   w = openWindow();  // reopens full size, still flagged rolled up
   EXPECT_EQ(w->size(), twips::sizePx(5355, 3360));
   w->Form_DblClick();
-  EXPECT_FALSE(tm.PlaylistRolledUp);
+  EXPECT_FALSE(Playlist_Of(tm).PlaylistRolledUp);
   EXPECT_EQ(w->size(), twips::sizePx(5355, 3360));
 }
 
@@ -143,7 +143,7 @@ TEST_F(WindowTest, UserSelectionRunsTheClickHandlingAndTheBarMoves) {
   for (int i = 0; i < 3; ++i) Aggiungi_Playlist(tm, QString("/m/%1.mp3").arg(i), "", "");
   tm.CurrentFile = "/playing.mp3";
   w->ListPlay->setCurrentIndex(model().index(2));
-  EXPECT_EQ(tm.MoveIndex, 2);
+  EXPECT_EQ(Playlist_Of(tm).MoveIndex, 2);
   EXPECT_EQ(w->VScroll1->value(), 2);
   w->VScroll1->setValue(1);
   EXPECT_EQ(model().pathAt(1), "/m/2.mp3");
@@ -181,6 +181,6 @@ TEST_F(WindowTest, ClosingTheWindowDuringALoadStopsTheLoadSafely) {
   EXPECT_EQ(TechPLL::instance(tm), nullptr);
   EXPECT_EQ(model().count(), 0);
   EXPECT_FALSE(model().reading);
-  EXPECT_TRUE(tm.PlaylistSaved);  // what had been read when it closed was stored
+  EXPECT_TRUE(Playlist_Of(tm).PlaylistSaved);  // what had been read when it closed was stored
   EXPECT_FALSE(store->values().value("PLAYLIST/PLAY0").isEmpty());
 }
