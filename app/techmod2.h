@@ -99,22 +99,13 @@ class Techmod2 {
   bool CompactMode = false;
   bool TrackPanelShown = false;
   bool KeepTrackSettings = false;
-  bool KeepPosition = false;
   bool OpenInProgress = false;
   double MediaLengthMs = 0.0;
-  double SliderStepMs = 0.0;
-  int DragStartValue = 0;
   bool PlaylistDetached = false;
   bool InfoDetached = false;
   bool HiddenByMinimise = false;
   QString NotesFile;
-  // Set by the open procedure for the file being opened.
-  QString CurrentFileName;  // the file-name part of CurrentFile
   QString LastFolder;       // folder of the last file chosen in an open dialog, ending with "/"
-  QString LoadedMidiFile;   // the song loaded into the song engine's MIDI file
-  bool IsMidi = false;      // the current file is a MIDI song
-  int CdTrack = 0;          // the audio-CD track to play
-  double CdTrackStart = 0;  // its start on the disc, ms
 
   // --- playlist (subsystem 4) ---
   bool PlaylistMode = false;

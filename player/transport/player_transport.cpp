@@ -154,8 +154,8 @@ void PlayerTransport::yield() {
 void PlayerTransport::setMciStart(MciControl& m, int sliderValue) {
   // A CD track's positions count from the start of the disc.
   const bool cd = tm_.MediaKind == Medium::Cd;
-  if (cd) m.setTrack(tm_.CdTrack);
-  const double from = double(sliderValue) * tm_.SliderStepMs + (cd ? double(m.TrackPosition()) : 0.0);
+  if (cd) m.setTrack(CdTrack);
+  const double from = double(sliderValue) * SliderStepMs + (cd ? double(m.TrackPosition()) : 0.0);
   m.setFrom(long(std::nearbyint(from)));
 }
 

@@ -46,6 +46,19 @@ class PlayerTransport : public QObject {
 
   // The clock's memory: PlayPosition as the previous tick left it.
   double LastTickMs = 0;
+  // The slider's step (ms per slider unit) and the value where its drag began.
+  double SliderStepMs = 0.0;
+  int DragStartValue = 0;
+  // A stop for a reopen at a place keeps the slider where it is.
+  bool KeepPosition = false;
+  // Set by the open procedure for the file being opened: its file-name part, the song loaded
+  // into the song engine, whether it is a MIDI song, and the audio-CD track with its start on
+  // the disc (ms).
+  QString CurrentFileName;
+  QString LoadedMidiFile;
+  bool IsMidi = false;
+  int CdTrack = 0;
+  double CdTrackStart = 0;
   // The position slider's thumb is held: the clock leaves the slider and the elapsed time alone.
   bool SliderHeld = false;
   // A command of the transport (open, play, pause, stop, seek, Apply) waits in the event loop

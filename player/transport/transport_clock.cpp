@@ -38,7 +38,7 @@ void PlayerTransport::Timer1_Timer() {
     LastTickMs = tm_.PlayPosition;
   } else if (tm_.MediaKind == Medium::Cd) {
     if (MciControl* m = mci()) {
-      tm_.PlayPosition = double(m->Position()) - tm_.CdTrackStart;
+      tm_.PlayPosition = double(m->Position()) - CdTrackStart;
       if (tm_.PlayPosition < 0) tm_.PlayPosition = tm_.MediaLengthMs + 100;
     }
   } else if (usesMci()) {
@@ -54,7 +54,7 @@ void PlayerTransport::Timer1_Timer() {
   if (SliderHeld) return;
   win_.label("LabRun")->setText(ClockText(tm_.PlayPosition));
   QSlider* s = win_.Slider1();
-  const double v = std::nearbyint(tm_.PlayPosition / (tm_.SliderStepMs > 0 ? tm_.SliderStepMs : 1.0));
+  const double v = std::nearbyint(tm_.PlayPosition / (SliderStepMs > 0 ? SliderStepMs : 1.0));
   s->setValue(v < s->maximum() ? int(v) : s->maximum());
 }
 
@@ -99,13 +99,13 @@ void PlayerTransport::Timer3_Timer() {
 }
 
 void PlayerTransport::Slider1_Scroll(int value) {
-  tm_.PlayPosition = value * tm_.SliderStepMs;
+  tm_.PlayPosition = value * SliderStepMs;
   win_.label("LabRun")->setText(ClockText(tm_.PlayPosition));
 }
 
 void PlayerTransport::Slider1_MouseDown() {
   QSlider* s = win_.Slider1();
-  tm_.DragStartValue = s->value();
+  DragStartValue = s->value();
   // Held apart from the start value: a drag that begins at 0 is a drag too.
   SliderHeld = true;
 }
@@ -113,9 +113,9 @@ void PlayerTransport::Slider1_MouseDown() {
 void PlayerTransport::Slider1_MouseUp() {
   if (!SliderHeld) return;
   SliderHeld = false;
-  const int old = tm_.DragStartValue;
+  const int old = DragStartValue;
   const int now = win_.Slider1()->value();
-  tm_.DragStartValue = 0;
+  DragStartValue = 0;
   if (!Seek_Wanted(old, now) || busy() || tm_.CurrentFile.isEmpty() || win_.Slider1()->maximum() <= 0) return;
   seekTo(now);
 }
@@ -142,7 +142,7 @@ void PlayerTransport::seekTo(int value) {
   } else if (MediaPlayer* p = player()) {
     if (p->PlayState() == MediaPlayer::Playing) p->Pause();
     yield();
-    p->setCurrentPosition(double(value) * tm_.SliderStepMs / 1000.0);
+    p->setCurrentPosition(double(value) * SliderStepMs / 1000.0);
     ok = p->Play();
   } else {
     return;

@@ -34,10 +34,10 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
   if (busy()) return false;
   TransportBusy busy(*this, true);
   tm_.KeepTrackSettings = keep;
-  tm_.IsMidi = Is_Midi_Path(path);
+  IsMidi = Is_Midi_Path(path);
 
   if (win_.Timer1.isActive() || tm_.Paused) {
-    tm_.KeepPosition = startMs > 0;
+    KeepPosition = startMs > 0;
     cmdStop_Click();
     yield();
   }
@@ -51,8 +51,8 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
   }
   win_.control("cmdPlay")->setEnabled(false);
   win_.setLamp("shpStop", kLightGrey);
-  win_.control("cmdTracks")->setEnabled(tm_.IsMidi);
-  win_.setLamp("ShpEdit", tm_.IsMidi && tm_.EditMode ? kGreen : kLightGrey);
+  win_.control("cmdTracks")->setEnabled(IsMidi);
+  win_.setLamp("ShpEdit", IsMidi && tm_.EditMode ? kGreen : kLightGrey);
   yield();
 
   // An open that gives up leaves nothing waiting for Play.
@@ -96,10 +96,10 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
   }
   ++serial_;
 
-  tm_.LoadedMidiFile.clear();
+  LoadedMidiFile.clear();
   if (tm_.InfoShown) emit songTextsCleared();
 
-  if (tm_.IsMidi && tm_.EditMode && !tm_.NoMidiDevice) {
+  if (IsMidi && tm_.EditMode && !tm_.NoMidiDevice) {
     tm_.MediaKind = Medium::Song;
     if (!keep) {
       tm_.SpeedFactor = 1.0;
@@ -113,7 +113,7 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
   } else {
     // Without a MIDI device a song goes to the media player even in track mode.
     tm_.MediaKind = Medium::MediaPlayer;
-    if (tm_.IsMidi && !tm_.NoMidiDevice) {
+    if (IsMidi && !tm_.NoMidiDevice) {
       // The song's texts for the lyrics window, read from the song itself, read-only.
       Midifile texts;
       if (texts.Load(path)) {
@@ -129,11 +129,11 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
   if (cd) {
     tm_.MediaKind = Medium::Cd;
     tm_.ChosenFile = tm_.CurrentFile;
-    tm_.CdTrack = Cd_Track_Number(path);
+    CdTrack = Cd_Track_Number(path);
     display = QLatin1Char(' ') + tm_.CurrentFile;
   } else {
-    tm_.CurrentFileName = File_Name_Of(path);
-    display = QLatin1Char(' ') + tm_.CurrentFileName;
+    CurrentFileName = File_Name_Of(path);
+    display = QLatin1Char(' ') + CurrentFileName;
   }
 
   yield();
@@ -224,8 +224,8 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
         return LoadResult::Failed;
       }
       m->setTimeFormat(MciControl::FormatMilliseconds);
-      m->setTrack(tm_.CdTrack);
-      tm_.CdTrackStart = m->TrackPosition();
+      m->setTrack(CdTrack);
+      CdTrackStart = m->TrackPosition();
       tm_.MediaLengthMs = m->TrackLength();
       win_.label("LabMIDI")->setText(tm_.CurrentFile);
       if (win_.taskbarWindow) win_.taskbarWindow->setWindowTitle(tm_.CurrentFile + QStringLiteral(" - Quavermoor"));
@@ -270,9 +270,9 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
   yield();
 
   if (song) {
-    tm_.LoadedMidiFile = tm_.CurrentFile;
+    LoadedMidiFile = tm_.CurrentFile;
     for (;;) {
-      if (engine_.load(tm_.LoadedMidiFile)) break;
+      if (engine_.load(LoadedMidiFile)) break;
       const MidiFileError e = engine_.song().error();
       const bool access = e == MidiFileError::NotFound || e == MidiFileError::ReadFailed ||
                           e == MidiFileError::NoFileName;
@@ -301,9 +301,9 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
     if (tm_.EditMode && !tm_.TrackPanelShown && tracks_) tracks_->openPanel();
   }
 
-  if (tm_.IsMidi && tm_.PlaybackDeviceId != tm_.KeyboardDeviceId) emit keyboardPortsWanted(true);
-  const QString info = tm_.IsMidi ? tm_.Msg(864, "Lyrics").toUpper() : QStringLiteral("INFO");
-  if (tm_.IsMidi && tm_.InfoShown && !tm_.InfoDetached) {
+  if (IsMidi && tm_.PlaybackDeviceId != tm_.KeyboardDeviceId) emit keyboardPortsWanted(true);
+  const QString info = IsMidi ? tm_.Msg(864, "Lyrics").toUpper() : QStringLiteral("INFO");
+  if (IsMidi && tm_.InfoShown && !tm_.InfoDetached) {
     tm_.InfoShown = false;
     emit lyricsWindowWanted();
   }
@@ -321,7 +321,7 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
   win_.label("LabTot")->setText(lengthText_);
   const SliderScale scale = Slider_Scale(tm_.MediaLengthMs);
   tm_.MediaLengthMs = scale.lengthMs;
-  tm_.SliderStepMs = scale.stepMs;
+  SliderStepMs = scale.stepMs;
   slider->setMaximum(scale.max);
   if (song && tm_.KeepTrackSettings) {
     // The changes kept from an earlier time in track mode are heard at every later queueing too.
@@ -426,7 +426,7 @@ bool PlayerTransport::Load_CD_Tracks() {
   m->setTimeFormat(MciControl::FormatMilliseconds);
   for (long t = 1; t <= n; ++t) {
     m->setTrack(t);
-    tm_.CdTrackStart = m->TrackPosition();
+    CdTrackStart = m->TrackPosition();
     const long len = m->TrackLength();
     const long minutes = len / 60000;
     const long seconds = (len - 60000 * minutes) / 1000;

@@ -185,8 +185,8 @@ void PlayerTransport::cmdStop_Click() {
   tm_.PlayPosition = 0;
   LastTickMs = 0;
   tm_.StartPointMs = 0;
-  if (tm_.KeepPosition) {
-    tm_.KeepPosition = false;
+  if (KeepPosition) {
+    KeepPosition = false;
   } else {
     win_.label("LabRun")->setText(ClockText(0));
     win_.Slider1()->setValue(0);

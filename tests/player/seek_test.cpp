@@ -80,7 +80,7 @@ TEST(Seek, APausedSongPlaysOnFromTheNewPlace) {
   EXPECT_NEAR(r.tm.PlayPosition, 2000, 1);
   EXPECT_EQ(r.port().state(), MidiOutput::Playing);
   EXPECT_EQ(greyed.size(), 7u);
-  EXPECT_EQ(r.tm.DragStartValue, 0);
+  EXPECT_EQ(r.t->DragStartValue, 0);
   expectPlayingLook(r);
   r.devices->clearLog();
   r.runSongTo(r.clock.nowNs() / 1e6 + 2400, false);
@@ -113,7 +113,7 @@ TEST(Seek, ADragFromTheStartOfAStoppedSongSeeksAndTheClockLeavesTheHeldThumbAlon
   r.tm.PlayPosition = 3000;
   r.t->LastTickMs = 3000;
   r.t->Timer1_Timer();
-  EXPECT_NEAR(s->value(), 3100 / r.tm.SliderStepMs, 1);
+  EXPECT_NEAR(s->value(), 3100 / r.t->SliderStepMs, 1);
   // The slider's own mouse press and release make a drag as well.
   r.t->cmdStop_Click();
   ASSERT_EQ(s->value(), 0);
@@ -141,7 +141,7 @@ TEST(Seek, TheMediaPlayerAndTheMciControlTakeTheSliderAsSteps) {
     const QString p = writeBytes(qvtest::tempPath("seek.mp3"), "x");
     r.mp().durations[p] = 60;  // 3 ms a step
     ASSERT_TRUE(r.t->Open_Media_File(p, "", 0, false));
-    ASSERT_EQ(r.tm.SliderStepMs, 3);
+    ASSERT_EQ(r.t->SliderStepMs, 3);
     drag(r, 0, 1000);
     EXPECT_DOUBLE_EQ(r.mp().CurrentPosition(), 3.0);
     EXPECT_EQ(r.mp().PlayState(), MediaPlayer::Playing);
@@ -152,7 +152,7 @@ TEST(Seek, TheMediaPlayerAndTheMciControlTakeTheSliderAsSteps) {
     r.tm.AutoPlay = false;
     r.mci().disc = FakeCdDrive::withTracks({178000, 29000});  // track 2 starts 180000 ms into the disc
     ASSERT_TRUE(r.t->Open_Media_File("CD 2", "", 0, false));
-    ASSERT_EQ(r.tm.SliderStepMs, 1);
+    ASSERT_EQ(r.t->SliderStepMs, 1);
     drag(r, 100, 5000);
     EXPECT_EQ(r.mci().calls.last(), "play from 185000");
     expectPlayingLook(r);

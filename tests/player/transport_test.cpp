@@ -200,13 +200,13 @@ TEST(Open, CaptionsAndCdTracks) {
   ASSERT_TRUE(r.t->Open_Media_File("CD 12", "", 0, false));
   EXPECT_EQ(r.tm.CurrentFile, "CD Track 12");
   EXPECT_EQ(r.tm.MediaKind, Medium::Cd);
-  EXPECT_EQ(r.tm.CdTrack, 12);
+  EXPECT_EQ(r.t->CdTrack, 12);
   EXPECT_EQ(r.recent, QStringList{"CD Track 12"});
   EXPECT_EQ(r.text("LabTot"), "3' 05\"");
   // Play starts at the track's start on the disc plus the slider's offset.
   r.t->cmdPlay_Click();
   EXPECT_EQ(r.mci().Mode(), MciControl::ModePlay);
-  r.mci().advanceTo(r.tm.CdTrackStart + 5000);
+  r.mci().advanceTo(r.t->CdTrackStart + 5000);
   r.t->Timer1_Timer();
   EXPECT_NEAR(r.tm.PlayPosition, 5000, 1);
   r.mci().advanceTo(0);  // before the track: its end
@@ -657,7 +657,7 @@ TEST(Song, ReopeningAtAPositionKeepsTheSettingsAndThePositionDisplayOnce) {
   EXPECT_EQ(r.tm.StartPointMs, 2000);
   EXPECT_EQ(r.tm.PlayPosition, 2000);
   EXPECT_EQ(r.text("LabRun"), "0' 01\"");  // the stop of the open kept the display
-  EXPECT_FALSE(r.tm.KeepPosition);
+  EXPECT_FALSE(r.t->KeepPosition);
   r.t->cmdStop_Click();
   EXPECT_EQ(r.text("LabRun"), "0' 00\"");
 }
