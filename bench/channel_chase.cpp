@@ -20,7 +20,7 @@ namespace {
 struct LoadedSong {
   explicit LoadedSong(int controllerEvery) {
     const QByteArray bytes = generateLargeSong(500000, 16, controllerEvery);
-    song.LoadBytes(bytes.constData(), bytes.size());
+    whole = song.LoadBytes(bytes.constData(), bytes.size()) && !song.damaged();
     BuildTempoMap(map, song);
     for (const MidiTrack& t : song.tracks()) {
       TempoWalker w(map);
@@ -31,6 +31,7 @@ struct LoadedSong {
   Midifile song;
   TempoMapTable map;
   double lengthMs = 0;
+  bool whole = false;  // read without damage
 };
 
 const LoadedSong& notesOnly() {
@@ -43,6 +44,7 @@ const LoadedSong& withControllers() {
 }
 
 void chase(benchmark::State& state, const LoadedSong& s, double fraction) {
+  if (!s.whole) state.SkipWithError("the generated song does not read whole");
   const double startMs = s.lengthMs * fraction;
   std::vector<ChaseMessage> out;
   out.reserve(4096);
@@ -68,6 +70,7 @@ class StoringSink : public MidiEventSink {
 // The queue from the middle as a seek builds it today, then the chase: an upper bound of the
 // restart once the queue's one pass does the fold.
 void restart(benchmark::State& state, const LoadedSong& s) {
+  if (!s.whole) state.SkipWithError("the generated song does not read whole");
   Techmod2 tm;
   tm.settings = std::make_unique<MemorySettingsStore>();
   tm.StartPointMs = s.lengthMs / 2;

@@ -231,11 +231,6 @@ void ChannelChase::appendChannel(std::vector<ChaseMessage>& out, int ch, const C
   // Bank select and program. What the song chooses only later falls back to the reset instrument
   // (bank 0, program 0), so that a seek backwards does not keep it.
   int program = f.program, bankMsb = f.programBankMsb, bankLsb = f.programBankLsb;
-  if (later && program < 0 && later->program >= 0) program = 0;
-  if (later && program >= 0) {
-    if (bankMsb < 0 && later->bankMsb >= 0) bankMsb = 0;
-    if (bankLsb < 0 && later->bankLsb >= 0) bankLsb = 0;
-  }
   const int chosen = overrides.program[size_t(ch)];
   if (isDataValue(chosen)) {
     if (program < 0) {  // the user's program takes the bank select in force, as on the device
@@ -243,6 +238,12 @@ void ChannelChase::appendChannel(std::vector<ChaseMessage>& out, int ch, const C
       bankLsb = f.bankLsb;
     }
     program = chosen;
+  } else if (later && program < 0 && later->program >= 0) {
+    program = 0;
+  }
+  if (later && program >= 0) {
+    if (bankMsb < 0 && later->bankMsb >= 0) bankMsb = 0;
+    if (bankLsb < 0 && later->bankLsb >= 0) bankLsb = 0;
   }
   if (program >= 0) {
     if (bankMsb >= 0) cc(kBankSelect, bankMsb);

@@ -1,8 +1,9 @@
 #pragma once
 // The state of every channel at a point of a song, as a listener would have it had the song played
-// from its beginning, and the short messages that re-create it on a port that was reset. A restart
-// sends them ahead of the song from that point, so that a seek or an Apply sounds like playing
-// through: the instrument, the volume, the pan, the pedals and the bend range in force there.
+// from its beginning, and the short messages that re-create it on a port that was reset (all notes
+// off, all sound off and Reset All Controllers on every channel, as MidiOutput::reset does). A
+// restart sends them ahead of the song from that point, so that a seek or an Apply sounds like
+// playing through: the instrument, the volume, the pan, the pedals and the bend range in force.
 //
 // Folding. `apply` takes every channel event that lies before the start point, with its tick. The
 // tracks may come one after the other, as the queue walks them, or interleaved; within a track the
@@ -10,8 +11,8 @@
 // one applied last (the later track: the port plays equal time stamps in queue order). Events whose
 // meaning depends on the ones before them (bank select and program, parameter selection and data
 // entry, Reset All Controllers) are kept in song order and folded when the state is first read, so
-// a channel spread over several tracks folds as it sounds. Nothing is allocated per event except
-// for those few, and the per-event cost of a note is one comparison.
+// a channel spread over several tracks folds as it sounds. Nothing is allocated per event but for
+// those few; a note costs one comparison. One thread at a time: reading the state folds it.
 //
 // Chased per channel (1..16):
 // - the program with the bank select (CC0/CC32) in force when it was chosen, and the bank select
@@ -30,11 +31,11 @@
 // Output, per channel in rising order: bank select MSB and LSB as at the program, the program, the
 // bank select left pending when it differs; the controllers in rising number (an MSB before its
 // LSB); each parameter as its selection (MSB, LSB), data entry MSB, data entry LSB; then the
-// selection the song left (null RPN 127/127 when it left none); pitch bend; channel pressure. A
-// value the song never set before the point, or that a controller reset returned to its reset
-// state, sends nothing: the reset port already holds it, and a channel that set nothing gets no
-// message at all. A pedal the song set goes out by its last value, so a sustain released before
-// the point goes out as released. Every data byte is 0..127.
+// selection the song left where the port's differs (null RPN 127/127 when the song left none);
+// pitch bend; channel pressure. A value the song never set before the point, or that a controller
+// reset returned to its reset state, sends nothing: the reset port already holds it, and a channel
+// that set nothing gets no message at all. A pedal the song set goes out by its last value, so a
+// sustain released before the point goes out as released. Every data byte is 0..127.
 #include <array>
 #include <cstdint>
 #include <limits>

@@ -13,6 +13,7 @@
 #include "platform/midi_synth.h"
 #include "support/audio_measure.h"
 #include "support/smf_builder.h"
+#include "support/timed_events.h"
 
 using qvtest::envelopeCorrelation;
 using qvtest::levelDifferenceDb;
@@ -98,15 +99,9 @@ struct Loaded {
 
 // Queues every channel event at or after `fromMs`, `fromMs` landing at `atMs`.
 void queueFrom(MidiOfflineRender& port, const Loaded& s, double fromMs, double atMs) {
-  for (const MidiTrack& t : s.file.tracks()) {
-    TempoWalker w(s.map);
-    int64_t tick = 0;
-    for (const MidiEvent& e : t.events) {
-      tick += e.delta;
-      const double ms = w.timeAtTick(tick);
-      if (e.isChannel() && ms >= fromMs) port.queue(int64_t(std::nearbyint(ms - fromMs + atMs)), e.status, e.data1, e.data2, 0);
-    }
-  }
+  qvtest::forEachTimedEvent(s.file, s.map, [&](const MidiEvent& e, int64_t, double ms) {
+    if (e.isChannel() && ms >= fromMs) port.queue(int64_t(std::nearbyint(ms - fromMs + atMs)), e.status, e.data1, e.data2, 0);
+  });
 }
 
 RenderedAudio render(const MidiOfflineRender& port) {

@@ -14,6 +14,7 @@
 #include "engine/tempo_map.h"
 #include "platform/midi_file.h"
 #include "support/smf_builder.h"
+#include "support/timed_events.h"
 
 using qvtest::TrackBytes;
 
@@ -103,17 +104,11 @@ struct Song {
 void load(Song& s, const QByteArray& bytes) {
   ASSERT_TRUE(s.file.LoadBytes(bytes.constData(), bytes.size()));
   BuildTempoMap(s.map, s.file);
-  for (const MidiTrack& t : s.file.tracks()) {
-    TempoWalker w(s.map);
-    int64_t tick = 0;
-    for (const MidiEvent& e : t.events) {
-      tick += e.delta;
-      const double ms = w.timeAtTick(tick);
-      s.eventTimes.push_back(ms);
-      s.lengthMs = std::max(s.lengthMs, ms);
-      if (e.isChannel()) s.playOrder.push_back({tick, ms, &e});
-    }
-  }
+  qvtest::forEachTimedEvent(s.file, s.map, [&](const MidiEvent& e, int64_t tick, double ms) {
+    s.eventTimes.push_back(ms);
+    s.lengthMs = std::max(s.lengthMs, ms);
+    if (e.isChannel()) s.playOrder.push_back({tick, ms, &e});
+  });
   // By time; equal times in track order, as the port plays equal time stamps in queue order.
   std::stable_sort(s.playOrder.begin(), s.playOrder.end(), [](const Timed& a, const Timed& b) { return a.tick < b.tick; });
 }
