@@ -92,6 +92,8 @@ void LyricsCaptionStrip::place(const LyricsLayout& l, int windowWidth) {
   LabCaption->move(twips::pointPx(l.captionLeft, 75));
   LabCaption->setAlignment(l.captionCentred ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
   CmdBar->move(twips::pointPx(l.barLeft, 40));
+  CmdBar->setIcon(style()->standardIcon(l.captionCentred ? QStyle::SP_TitleBarShadeButton
+                                                          : QStyle::SP_TitleBarUnshadeButton));
   cmdMax->move(twips::pointPx(l.maxLeft, 40));
   cmdNormal->move(twips::pointPx(l.maxLeft, 45));
   cmdExit->move(twips::pointPx(l.exitLeft, 40));

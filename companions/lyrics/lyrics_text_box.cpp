@@ -16,6 +16,8 @@ LyricsTextBox::LyricsTextBox(QWidget* parent) : QPlainTextEdit(parent) {
   p.setColor(QPalette::Highlight, QColor(0xFF, 0xFF, 0x80));
   p.setColor(QPalette::HighlightedText, Qt::black);
   setPalette(p);
+  // A one-line box (the copyright) shows its line whole, not behind a scroll bar.
+  document()->setDocumentMargin(1);
 }
 
 void LyricsTextBox::showText(const QString& text) {

@@ -87,7 +87,8 @@ TechInfo::TechInfo(LyricsHost& host) : QWidget(nullptr, Qt::Tool | Qt::Frameless
   txtLyric->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   txtCopyr = new LyricsTextBox(SSPanBack);
   txtCopyr->setObjectName(QStringLiteral("txtCopyr"));
-  txtCopyr->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  // One line high: a scroll bar there would hide the line; the wheel still scrolls it.
+  txtCopyr->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
   cmdPrint = bottomButton(SSPanBack, "cmdPrint", 60);
   cmdPrint->setIcon(printerIcon());

@@ -48,7 +48,8 @@ void TechNote::songChanging() {
 bool TechNote::programEnding(bool mayCancel) { return !g_notepad || g_notepad->closeAsking(mayCancel); }
 
 TechNote::TechNote(NotepadHost& host, const QString& notesFile)
-    : QDialog(host.owner(), Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : QDialog(host.owner(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                Qt::WindowCloseButtonHint),
       host_(host),
       session_(host, Cd_Notes_Folder()) {
   setObjectName(QStringLiteral("TechNote"));
