@@ -437,6 +437,7 @@ bool TechInfo::Form_KeyDown(int key, Qt::KeyboardModifiers mods) {
     case LyricsKey::ChooseLanguage:
       host_.chooseLanguage();
       Set_Captions();
+      Set_Tooltips();  // its own tooltips follow the new language too
       if (host_.surroundings().tooltipsOn) host_.refreshMainTooltips();
       break;
   }

@@ -9,6 +9,7 @@
 #include "app/techmod2.h"
 #include "engine/song_texts.h"
 #include "platform/id3_tag.h"
+#include "platform/media_output.h"
 #include "platform/media_player.h"
 #include "player/media/media_info.h"
 #include "player/media/wave_header.h"
@@ -178,4 +179,27 @@ TEST(MediaInfo, WindowsMediaKindsAndTheWindow) {
   c.clear();
   EXPECT_TRUE(c.lyricText().isEmpty());
   EXPECT_FALSE(c.printEnabled());
+}
+
+TEST(MediaInfo, RealFilesThroughTheRealReaders) {
+  auto media = [](const char* name) { return qvtest::fixture(QStringLiteral("media/") + name); };
+  TagLibId3TagReader tags;
+  MediaOutputConfig out = MediaOutputConfig::fromSettings(nullptr);
+  out.prerollTimeoutMs = 3000;
+  GstMediaPlayer head(out, true);
+  MediaInfoReaders r;
+  r.tags = &tags;
+  r.clipInfo = &head;
+  // An ID3v2.3 tag with two TPE1 frames and the copyright bit set in the audio.
+  MediaInfo m = Read_Media_Info(media("tagged.mp3"), "MP3", r);
+  EXPECT_EQ(m.text, "Title : Harbour Lights  (1998)" + kSep + "Artist : The Quay Band (c)" + kSep +
+                        "Album: Tidal Songs" + kSep + "Genre : Rock");
+  EXPECT_EQ(m.tags.copyright, "(c) The Quay Band");
+  m = Read_Media_Info(media("stereo.wav"), "WAV", r);
+  EXPECT_EQ(m.text, "WaveAudio Stereo" + kSep + "Sampling rate (Hz) : 11025" + kSep + "Bit rate (bps) : 176400" +
+                        kSep + "Bits per sample: 8");
+  m = Read_Media_Info(media("clip.wma"), "WMA", r);
+  EXPECT_EQ(m.text, "Title : Windward" + kSep + "Artist : Gale Ensemble");
+  EXPECT_EQ(m.tags.copyright, "(C) 2003 Gale");
+  EXPECT_TRUE(head.FileName().isEmpty());  // the clip is let go again
 }
