@@ -5,7 +5,8 @@
 
 FileDialogResult QtFileDialogs::getOpen(const FileDialogRequest& req) {
   QFileDialog dlg(req.parent, req.title, req.directory);
-  dlg.setAcceptMode(QFileDialog::AcceptOpen);
+  dlg.setAcceptMode(req.saveBox ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  if (req.saveBox) dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
   switch (req.mode) {
     case FileDialogMode::AnyFile: dlg.setFileMode(QFileDialog::AnyFile); break;
     case FileDialogMode::ExistingFile: dlg.setFileMode(QFileDialog::ExistingFile); break;
