@@ -1,0 +1,7 @@
+#include "companions/keyboard/keyboard_port.h"
+
+#include "platform/midi_out.h"
+
+void MidiOutputKeyboardPort::send(uint8_t status, uint8_t data1, uint8_t data2) {
+  if (port_) port_->send(status, data1, data2);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The port the keyboard plays on: a short message goes out at once. The keyboard's MIDI output
+// implements it in the program; tests record what is sent.
+#include <cstdint>
+
+class MidiOutput;
+
+class KeyboardPort {
+ public:
+  virtual ~KeyboardPort() = default;
+  // At once; a port that is closed drops the message without an error.
+  virtual void send(uint8_t status, uint8_t data1, uint8_t data2) = 0;
+};
+
+// The keyboard's MIDI output port of the run (null: nothing is sent).
+class MidiOutputKeyboardPort : public KeyboardPort {
+ public:
+  explicit MidiOutputKeyboardPort(MidiOutput* port = nullptr) : port_(port) {}
+  void setPort(MidiOutput* port) { port_ = port; }
+  void send(uint8_t status, uint8_t data1, uint8_t data2) override;
+
+ private:
+  MidiOutput* port_;
+};
