@@ -10,6 +10,8 @@ class KeyboardPort {
   virtual ~KeyboardPort() = default;
   // At once; a port that is closed drops the message without an error.
   virtual void send(uint8_t status, uint8_t data1, uint8_t data2) = 0;
+  // The device could hand what it gets back to an input (any device but the built-in synth).
+  virtual bool mayEcho() const { return true; }
 };
 
 // The keyboard's MIDI output port of the run (null: nothing is sent).
@@ -18,6 +20,7 @@ class MidiOutputKeyboardPort : public KeyboardPort {
   explicit MidiOutputKeyboardPort(MidiOutput* port = nullptr) : port_(port) {}
   void setPort(MidiOutput* port) { port_ = port; }
   void send(uint8_t status, uint8_t data1, uint8_t data2) override;
+  bool mayEcho() const override;
 
  private:
   MidiOutput* port_;

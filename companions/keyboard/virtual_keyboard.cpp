@@ -32,7 +32,7 @@ VirtualKeyboard::VirtualKeyboard(KeyboardPort& port, const MidiClock* clock)
 
 void VirtualKeyboard::send(uint8_t s, uint8_t d1, uint8_t d2) {
   port_.send(s, d1, d2);
-  echo_.sent(s, d1, d2, clock_->nowNs());
+  if (port_.mayEcho()) echo_.sent(s, d1, d2, clock_->nowNs());
 }
 
 void VirtualKeyboard::wantFocus(Focus f) {
@@ -213,7 +213,7 @@ void VirtualKeyboard::clearInputNotes() {
 // --- MIDI input ----------------------------------------------------------------------------
 
 void VirtualKeyboard::Pass_Through(uint8_t s, uint8_t d1, uint8_t d2) {
-  if (echo_.isEcho(s, d1, d2, clock_->nowNs())) return;
+  if (port_.mayEcho() && echo_.isEcho(s, d1, d2, clock_->nowNs())) return;
   const Action a(*this);
   switch (Midi_Thru_Action(s, d1, keyChannel_)) {
     case ThruAction::SendNoteOn:

@@ -282,4 +282,13 @@ TEST(KeyboardThru, AnEchoOfWhatTheKeyboardSentIsNotSentAgain) {
   EXPECT_EQ(t.port.sent.size(), 3u);
 }
 
+TEST(KeyboardThru, OnTheBuiltInSynthNothingIsTakenForAnEcho) {
+  struct SynthPort : RecordingPort {
+    bool mayEcho() const override { return false; }
+  } port;
+  VirtualKeyboard k(port);
+  for (int i = 0; i < 3; ++i) k.Pass_Through(0x91, 50, 90);  // a fast repeated note of the player's
+  EXPECT_EQ(port.sent.size(), 3u);
+}
+
 }  // namespace
