@@ -16,12 +16,12 @@
 #include <QToolButton>
 
 #include "app/twips.h"
+#include "companions/instrument_list.h"
 #include "companions/keyboard/key_map.h"
 #include "companions/keyboard/keyboard_caption_strip.h"
 #include "companions/keyboard/keyboard_docking.h"
 #include "companions/keyboard/keyboard_window_host.h"
 #include "companions/keyboard/piano_widget.h"
-#include "engine/instrument_names.h"
 #include "platform/midi_in.h"
 
 using namespace keyboard_geometry;
@@ -127,10 +127,9 @@ void TechKey::build() {
   QFont cf(QStringLiteral("Arial"));
   cf.setPointSizeF(8.25);
   ComboPatch->setFont(cf);
-  ComboPatch->setStyleSheet(QStringLiteral("QComboBox, QComboBox QAbstractItemView { color: #ffff80; background: black; "
+  ComboPatch->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; } QComboBox, QComboBox QAbstractItemView { color: #ffff80; background: black; "
                                            "selection-background-color: #000080; }"));
   ComboPatch->setFocusPolicy(Qt::StrongFocus);
-  ComboPatch->setMaxVisibleItems(16);
 
   label(SSPanBack, "Label4", QRect(4020, 90, 495, 255), Qt::AlignLeft | Qt::AlignTop)->setText(QStringLiteral("GM"));
   LabChan = label(SSPanBack, "LabChan", QRect(4380, 90, 1335, 195), Qt::AlignCenter);
@@ -234,11 +233,7 @@ bool TechKey::focusOctave() {
 void TechKey::Form_Load(const KeyboardValues& stored) {
   Set_Captions();
   Set_Tooltips(host_.tooltipsOn());
-  {
-    const QSignalBlocker block(ComboPatch);
-    ComboPatch->clear();
-    ComboPatch->addItems(InstrumentNames());
-  }
+  Fill_Instrument_Names(ComboPatch);
   keys_->Fill_Instrument_List();
   keys_->Setup_Key(stored);
 }

@@ -7,7 +7,7 @@
 #include <QSignalBlocker>
 
 #include "app/twips.h"
-#include "engine/instrument_names.h"
+#include "companions/instrument_list.h"
 
 frmInstr::frmInstr(PickerSong& song, PickerHost& host, QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint), host_(host), picker_(song) {
@@ -16,8 +16,7 @@ frmInstr::frmInstr(PickerSong& song, PickerHost& host, QWidget* owner)
   ComboPatch = new QComboBox(this);
   ComboPatch->setObjectName(QStringLiteral("ComboPatch"));
   ComboPatch->setGeometry(twips::rectPx(0, -10, 1899, 315));
-  ComboPatch->setStyleSheet(QStringLiteral("QComboBox { background: #ffff80; color: palette(button-text); }"));
-  ComboPatch->setMaxVisibleItems(16);
+  ComboPatch->setStyleSheet(QStringLiteral("QComboBox { background: #ffff80; color: palette(button-text); combobox-popup: 0; }"));
   connect(ComboPatch, &QComboBox::activated, this, &frmInstr::ComboPatch_Click);
   // Every key reaches the window first, the open list's too.
   installEventFilter(this);
@@ -26,11 +25,7 @@ frmInstr::frmInstr(PickerSong& song, PickerHost& host, QWidget* owner)
   Form_Load();
 }
 
-void frmInstr::Form_Load() {
-  const QSignalBlocker block(ComboPatch);
-  ComboPatch->clear();
-  ComboPatch->addItems(InstrumentNames());
-}
+void frmInstr::Form_Load() { Fill_Instrument_Names(ComboPatch); }
 
 void frmInstr::openOver(int row, int program, const QRect& cell) {
   picker_.open(row, program);

@@ -160,6 +160,9 @@ TEST(TechKeyControls, ShiftBrowsesTheListAndAFocusedSliderIsMarked) {
   t.press(Qt::Key_Shift, Qt::ShiftModifier);
   EXPECT_TRUE(t.w.ComboPatch->hasFocus());
   EXPECT_FALSE(t.w.shpOctave->property("lit").toBool());
+  for (int i = 0; i < 3; ++i) t.press(Qt::Key_Down, Qt::ShiftModifier);  // each entry sounds at once
+  EXPECT_EQ(t.port.sent, (std::vector<Sent>{{0xC0, 1, 0}, {0xC0, 2, 0}, {0xC0, 3, 0}}));
+  EXPECT_TRUE(t.w.ComboPatch->hasFocus());
   t.release(Qt::Key_Shift);
   EXPECT_TRUE(t.w.HSliderOctave->hasFocus());
 }
