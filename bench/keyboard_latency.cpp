@@ -66,12 +66,19 @@ void report(benchmark::State& state, std::vector<double>& ms, const char* prefix
   state.counters[std::string(prefix) + "max_ms"] = ms.back();
 }
 
-void BM_KeyPressToPort(benchmark::State& state) {
+// The keyboard window on the built-in synth, with its first-run values.
+struct KeyboardOnSynth {
   TimedSynthPort port;
-  if (!port.opened) return state.SkipWithError("the built-in synth cannot be opened (no SoundFont?)");
   kbtest::FakeKeyboardHost host;
-  TechKey w(port, host);
-  w.Form_Load(KeyboardValues{});
+  TechKey w{port, host};
+  KeyboardOnSynth() { w.Form_Load(KeyboardValues{}); }
+};
+
+void BM_KeyPressToPort(benchmark::State& state) {
+  KeyboardOnSynth k;
+  if (!k.port.opened) return state.SkipWithError("the built-in synth cannot be opened (no SoundFont?)");
+  TimedSynthPort& port = k.port;
+  TechKey& w = k.w;
   w.show();
   QApplication::processEvents();
   const int keys[] = {Qt::Key_Z, Qt::Key_X, Qt::Key_C, Qt::Key_V, Qt::Key_B, Qt::Key_N, Qt::Key_M, Qt::Key_Q,
@@ -97,11 +104,10 @@ void BM_KeyPressToPort(benchmark::State& state) {
 }
 
 void BM_MidiInputToPort(benchmark::State& state) {
-  TimedSynthPort port;
-  if (!port.opened) return state.SkipWithError("the built-in synth cannot be opened (no SoundFont?)");
-  kbtest::FakeKeyboardHost host;
-  TechKey w(port, host);
-  w.Form_Load(KeyboardValues{});
+  KeyboardOnSynth k;
+  if (!k.port.opened) return state.SkipWithError("the built-in synth cannot be opened (no SoundFont?)");
+  TimedSynthPort& port = k.port;
+  TechKey& w = k.w;
   auto devices = std::make_shared<FakeMidiInDevices>(QStringList{"Keys In"});
   MidiInput in(devices);
   in.open();

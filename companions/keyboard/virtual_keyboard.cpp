@@ -125,14 +125,10 @@ void VirtualKeyboard::HSliderVolume_Change(int v) {
   putVolume(v);
 }
 
-void VirtualKeyboard::HSliderVolume_Scroll(int v) {
-  const Action a(*this);
-  putVolume(v);
-}
+// Dragging and setting the volume do the same.
+void VirtualKeyboard::HSliderVolume_Scroll(int v) { HSliderVolume_Change(v); }
 
-void VirtualKeyboard::putVolume(int v) { volumeChanged(v); }
-
-void VirtualKeyboard::volumeChanged(int value) {
+void VirtualKeyboard::putVolume(int value) {
   c_.volume = Keyboard_Clamp(value, 0, 127);
   keyVelocity_ = c_.volume;
   keyVolume_[size_t(keyChannel_)] = c_.volume;

@@ -111,7 +111,6 @@ class VirtualKeyboard {
   void putOctave(int v);
   void channelChanged(int v, bool released);
   void octaveChanged(int v);
-  void volumeChanged(int v);
   void releaseAll();
   void clearInputNotes();
   void send(uint8_t s, uint8_t d1, uint8_t d2);
