@@ -2,6 +2,7 @@
 // The port the keyboard plays on: a short message goes out at once. The keyboard's MIDI output
 // implements it in the program; tests record what is sent.
 #include <cstdint>
+#include <functional>
 
 class MidiOutput;
 
@@ -14,14 +15,15 @@ class KeyboardPort {
   virtual bool mayEcho() const { return true; }
 };
 
-// The keyboard's MIDI output port of the run (null: nothing is sent).
+// The keyboard's MIDI output port of the run, asked for at each message so that a port made or
+// replaced later is the one used (null: nothing is sent).
 class MidiOutputKeyboardPort : public KeyboardPort {
  public:
-  explicit MidiOutputKeyboardPort(MidiOutput* port = nullptr) : port_(port) {}
-  void setPort(MidiOutput* port) { port_ = port; }
+  explicit MidiOutputKeyboardPort(std::function<MidiOutput*()> port) : port_(std::move(port)) {}
+  explicit MidiOutputKeyboardPort(MidiOutput* port) : port_([port] { return port; }) {}
   void send(uint8_t status, uint8_t data1, uint8_t data2) override;
   bool mayEcho() const override;
 
  private:
-  MidiOutput* port_;
+  std::function<MidiOutput*()> port_;
 };

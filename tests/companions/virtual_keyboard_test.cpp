@@ -7,6 +7,7 @@
 #include "companions/keyboard/virtual_keyboard.h"
 #include "keyboard_rig.h"
 #include "platform/midi_devices.h"
+#include "platform/midi_out.h"
 
 using kbtest::RecordingPort;
 using kbtest::Sent;
@@ -289,6 +290,31 @@ TEST(KeyboardThru, OnTheBuiltInSynthNothingIsTakenForAnEcho) {
   VirtualKeyboard k(port);
   for (int i = 0; i < 3; ++i) k.Pass_Through(0x91, 50, 90);  // a fast repeated note of the player's
   EXPECT_EQ(port.sent.size(), 3u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KeyboardPortOfTheRun, SendsWhileOpenDropsWhileClosedAndOnlyOtherDevicesMayEcho) {
+  ManualMidiClock clock;
+  auto devices = std::make_shared<FakeMidiOutDevices>(QStringList{"Synth", "Port 0"}, &clock);
+  MidiOutput out(MidiOutput::Options{devices, &clock, false});
+  MidiOutput* current = nullptr;
+  MidiOutputKeyboardPort port([&] { return current; });
+  port.send(0x90, 60, 100);  // no port yet
+  current = &out;
+  port.send(0x90, 60, 100);  // closed
+  EXPECT_EQ(devices->logSize(), 0u);
+  out.setDeviceId(-1);
+  ASSERT_TRUE(out.open());
+  port.send(0x90, 60, 100);
+  EXPECT_EQ(devices->logSize(), 1u);
+  EXPECT_FALSE(port.mayEcho());
+  out.close();
+  out.setDeviceId(0);
+  ASSERT_TRUE(out.open());
+  EXPECT_TRUE(port.mayEcho());
 }
 
 }  // namespace
