@@ -212,7 +212,11 @@ std::optional<VolumeFacts> FakeFileSystem::volumeFacts(const fs::path& path) con
 
 // ---------------------------------------------------------------- text paths
 
-QString Path_Text(const fs::path& path) { return QFile::decodeName(QByteArray::fromStdString(path.native())); }
+QString Path_Text(const fs::path& path) { return Path_Text_Of_Bytes(path.native()); }
+
+QString Path_Text_Of_Bytes(std::string_view bytes) {
+  return QFile::decodeName(QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size())));
+}
 
 fs::path Path_Of_Text(const QString& text) { return fs::path(QFile::encodeName(text).toStdString()); }
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum class EntryKind {
@@ -106,6 +107,7 @@ class FakeFileSystem : public FileSystem {
 
 // The text of a byte path for showing and for the program's text paths.
 QString Path_Text(const std::filesystem::path& path);
+QString Path_Text_Of_Bytes(std::string_view bytes);
 // The byte path of a text path.
 std::filesystem::path Path_Of_Text(const QString& text);
 

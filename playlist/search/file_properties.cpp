@@ -60,75 +60,78 @@ DriveType Drive_Type_Of(const VolumeFacts& v) {
 
 const FileSystem& clsFile::fileSystem() const { return fs_ ? *fs_ : Real_File_System(); }
 
-QString clsFile::sFilenameText() const { return Path_Text(sFilename_); }
+QString clsFile::sFilenameText() const { return Path_Text_Of_Bytes(path_); }
 
 QString clsFile::sName() const { return ts::Split_Path(sFilenameText(), ts::NamePart); }
 
 QString clsFile::sExtension() const { return ts::Split_Path(sFilenameText(), ts::ExtensionPart); }
 
-QString clsFile::sNameAndExtension() const { return Path_Text(sFilename_.filename()); }
+QString clsFile::sNameAndExtension() const {
+  const std::size_t slash = path_.rfind('/');
+  return Path_Text_Of_Bytes(slash == std::string::npos ? std::string_view(path_) : std::string_view(path_).substr(slash + 1));
+}
 
 QString clsFile::sPath() const { return ts::Split_Path(sFilenameText(), ts::FolderPart); }
 
 std::int64_t clsFile::lSize() const {
-  const auto f = fileSystem().fileFacts(sFilename_);
+  const auto f = fileSystem().fileFacts(path_);
   return f ? f->size : 0;
 }
 
 QDateTime clsFile::dLastModified() const {
-  const auto f = fileSystem().fileFacts(sFilename_);
+  const auto f = fileSystem().fileFacts(path_);
   return f ? ts::File_Time_To_Date(f->modified.seconds) : ts::Zero_Date();
 }
 
 QDateTime clsFile::dLastAccessed() const {
-  const auto f = fileSystem().fileFacts(sFilename_);
+  const auto f = fileSystem().fileFacts(path_);
   return f ? ts::File_Time_To_Date(f->accessed.seconds) : ts::Zero_Date();
 }
 
 QDateTime clsFile::dCreated() const {
-  const auto f = fileSystem().fileFacts(sFilename_);
+  const auto f = fileSystem().fileFacts(path_);
   if (!f) return ts::Zero_Date();
   return ts::File_Time_To_Date(f->born ? f->born->seconds : f->modified.seconds);
 }
 
 long clsFile::eAttributes() const {
-  const auto f = fileSystem().fileFacts(sFilename_);
+  const auto f = fileSystem().fileFacts(path_);
   if (!f) return -1;
   long a = 0;
   if (!f->writable) a |= AttrReadOnly;
-  const std::string name = sFilename_.filename().native();
-  if (!name.empty() && name[0] == '.') a |= AttrHidden;
+  const std::size_t slash = path_.rfind('/');
+  if (path_.size() > slash + 1 && path_[slash + 1] == '.') a |= AttrHidden;
   if (S_ISDIR(f->mode)) a |= AttrDirectory;
   if (f->isLink) a |= AttrReparsePoint;
   return a ? a : AttrNormal;
 }
 
-QString clsFile::sShortName() const { return fileSystem().fileFacts(sFilename_) ? sFilenameText() : QString(); }
+QString clsFile::sShortName() const { return fileSystem().fileFacts(path_) ? sFilenameText() : QString(); }
 
 QString clsFile::sExpandedName() const { return sShortName(); }
 
 QString clsFile::sPathRoot() const {
-  const auto v = fileSystem().volumeFacts(sFilename_);
+  const auto v = fileSystem().volumeFacts(path_);
   if (!v || v->rootPath.isEmpty()) return QString();
   return ts::Ensure_Suffix(v->rootPath, "/");
 }
 
 bool clsFile::bNetworkPath() const {
-  const auto v = fileSystem().volumeFacts(sFilename_);
+  const auto v = fileSystem().volumeFacts(path_);
   return v && Is_Network_File_System(v->fileSystemType);
 }
 
 long clsFile::eVolumeType() const {
-  const auto v = fileSystem().volumeFacts(sFilename_);
+  const auto v = fileSystem().volumeFacts(path_);
   return v ? Drive_Type_Of(*v) : DriveNoRoot;
 }
 
 std::uint32_t clsFile::lVolumeSerialNo() const {
-  const auto v = fileSystem().volumeFacts(sFilename_);
+  const auto v = fileSystem().volumeFacts(path_);
   return v ? static_cast<std::uint32_t>(v->fsid ^ (v->fsid >> 32)) : 0;
 }
 
 QString clsFile::sVolumeName() const {
-  const auto v = fileSystem().volumeFacts(sFilename_);
+  const auto v = fileSystem().volumeFacts(path_);
   return v ? v->label : QString();
 }

@@ -46,12 +46,16 @@ enum FileAttribute : long {
 class clsFile {
  public:
   clsFile() = default;
-  explicit clsFile(std::filesystem::path path, const FileSystem* fileSystem = nullptr)
-      : sFilename_(std::move(path)), fs_(fileSystem) {}
+  // The path as bytes (a record costs only these).
+  explicit clsFile(std::string path, const FileSystem* fileSystem = nullptr)
+      : path_(std::move(path)), fs_(fileSystem) {}
+  explicit clsFile(const std::filesystem::path& path, const FileSystem* fileSystem = nullptr)
+      : clsFile(path.native(), fileSystem) {}
 
-  // The full path as bytes, and as text.
-  const std::filesystem::path& sFilename() const { return sFilename_; }
-  void setFilename(std::filesystem::path path) { sFilename_ = std::move(path); }
+  // The full path as bytes, as a path, and as text.
+  const std::string& pathBytes() const { return path_; }
+  std::filesystem::path sFilename() const { return path_; }
+  void setFilename(const std::filesystem::path& path) { path_ = path.native(); }
   QString sFilenameText() const;
 
   // Names. The file name is the real one ("README", never "README.").
@@ -83,6 +87,6 @@ class clsFile {
 
  private:
   const FileSystem& fileSystem() const;
-  std::filesystem::path sFilename_;
+  std::string path_;
   const FileSystem* fs_ = nullptr;  // null: the real one
 };

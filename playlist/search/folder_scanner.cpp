@@ -15,15 +15,17 @@ bool isAscii(std::string_view s) {
 
 char foldAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
-// Glob over a name and a pattern of the same kind of units (bytes, or folded code points).
-template <class T>
-bool glob(const std::vector<T>& name, const std::vector<T>& pat, T star, T question) {
+// Glob over a name and a pattern of the same kind of units; `fold` makes letter case alike.
+template <class Text, class Fold>
+bool glob(const Text& name, const Text& pat, Fold fold) {
+  using Unit = std::decay_t<decltype(name[0])>;
+  const Unit star = Unit('*'), question = Unit('?');
   std::size_t n = 0, p = 0, starAt = std::string::npos, resume = 0;
   while (n < name.size()) {
     if (p < pat.size() && pat[p] == star) {
       starAt = p++;
       resume = n;
-    } else if (p < pat.size() && (pat[p] == question || pat[p] == name[n])) {
+    } else if (p < pat.size() && (pat[p] == question || fold(pat[p]) == fold(name[n]))) {
       ++n;
       ++p;
     } else if (starAt != std::string::npos) {
@@ -37,22 +39,16 @@ bool glob(const std::vector<T>& name, const std::vector<T>& pat, T star, T quest
   return p == pat.size();
 }
 
-std::vector<char> asciiUnits(std::string_view s) {
-  std::vector<char> out(s.size());
-  std::transform(s.begin(), s.end(), out.begin(), foldAscii);
-  return out;
-}
-
-std::vector<char32_t> unicodeUnits(std::string_view s) {
+std::u32string unicodeUnits(std::string_view s) {
   const QString text = QString::fromUtf8(s.data(), qsizetype(s.size())).toCaseFolded();
-  std::vector<char32_t> out;
+  std::u32string out;
   for (const uint c : text.toUcs4()) out.push_back(char32_t(c));
   return out;
 }
 
 bool matches(std::string_view name, std::string_view pattern) {
-  if (isAscii(name) && isAscii(pattern)) return glob(asciiUnits(name), asciiUnits(pattern), '*', '?');
-  return glob(unicodeUnits(name), unicodeUnits(pattern), char32_t('*'), char32_t('?'));
+  if (isAscii(name) && isAscii(pattern)) return glob(name, pattern, foldAscii);
+  return glob(unicodeUnits(name), unicodeUnits(pattern), [](char32_t c) { return c; });
 }
 
 // Name order with letter case aside (A, b, C), the bytes deciding between names equal so.
@@ -124,46 +120,53 @@ void colFiles::scanFolder(const std::string& folder, const std::string& pattern,
     if (stop || searchStop_) return;
   }
   for (const FolderEntry& e : entries)
-    if (e.kind == EntryKind::File && Name_Matches_Pattern(e.name, pattern)) add(folder + e.name, folder + e.name, true);
+    if (e.kind == EntryKind::File && Name_Matches_Pattern(e.name, pattern)) {
+      records_.emplace_back(folder + e.name, fs_);
+      explicitKeys_.emplace_back();
+      indexed_ = false;
+    }
 }
 
 void colFiles::Clear() {
   records_.clear();
+  explicitKeys_.clear();
   index_.clear();
+  indexed_ = true;
 }
 
-const clsFile* colFiles::add(std::string key, const fs::path& filename, bool keyIsPath) {
-  const auto it = index_.find(key);
-  if (it != index_.end()) return keyIsPath ? &records_[it->second].second : nullptr;
-  index_.emplace(key, records_.size());
-  records_.emplace_back(std::move(key), clsFile(filename, fs_));
-  return &records_.back().second;
+const std::unordered_map<std::string, std::size_t>& colFiles::keyIndex() const {
+  if (!indexed_) {
+    index_.clear();
+    for (std::size_t i = 0; i < records_.size(); ++i)
+      index_.emplace(explicitKeys_[i].empty() ? records_[i].pathBytes() : explicitKeys_[i], i);
+    indexed_ = true;
+  }
+  return index_;
 }
 
 const clsFile* colFiles::Add(const fs::path& filename, const QString& key) {
-  if (key.isEmpty()) return add(filename.native(), filename, true);
-  return add(key.toStdString(), filename, false);
+  const std::string k = key.isEmpty() ? filename.native() : key.toStdString();
+  const auto& index = keyIndex();
+  if (const auto it = index.find(k); it != index.end()) return key.isEmpty() ? &records_[it->second] : nullptr;
+  index_.emplace(k, records_.size());
+  records_.emplace_back(filename, fs_);
+  explicitKeys_.push_back(key.isEmpty() ? std::string() : k);
+  return &records_.back();
 }
 
 const clsFile* colFiles::Item(const QString& key) const {
-  const auto it = index_.find(key.toStdString());
-  return it == index_.end() ? nullptr : &records_[it->second].second;
-}
-
-void colFiles::reindex() {
-  index_.clear();
-  for (std::size_t i = 0; i < records_.size(); ++i) index_.emplace(records_[i].first, i);
+  const auto& index = keyIndex();
+  const auto it = index.find(key.toStdString());
+  return it == index.end() ? nullptr : &records_[it->second];
 }
 
 void colFiles::Remove(long position) {
   if (position < 1 || position > Count()) return;
   records_.erase(records_.begin() + (position - 1));
-  reindex();
+  explicitKeys_.erase(explicitKeys_.begin() + (position - 1));
+  indexed_ = false;
 }
 
 void colFiles::Remove(const QString& key) {
-  const auto it = index_.find(key.toStdString());
-  if (it == index_.end()) return;
-  records_.erase(records_.begin() + long(it->second));
-  reindex();
+  if (const clsFile* r = Item(key)) Remove(long(r - records_.data()) + 1);
 }

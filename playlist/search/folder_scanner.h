@@ -50,7 +50,7 @@ class colFiles {
   // present: null (an explicit key) or the record already there (the path as key).
   const clsFile* Add(const std::filesystem::path& filename, const QString& key = QString());
   // Position from 1.
-  const clsFile& Item(long position) const { return records_.at(std::size_t(position - 1)).second; }
+  const clsFile& Item(long position) const { return records_.at(std::size_t(position - 1)); }
   const clsFile* Item(const QString& key) const;
   long Count() const { return long(records_.size()); }
   void Remove(long position);
@@ -64,13 +64,16 @@ class colFiles {
 
  private:
   void scanFolder(const std::string& folder, const std::string& pattern, bool recursive, bool& stop, bool outermost);
-  const clsFile* add(std::string key, const std::filesystem::path& filename, bool keyIsPath);
-  void reindex();
+  const std::unordered_map<std::string, std::size_t>& keyIndex() const;
 
   const bool& searchStop_;
   const FileSystem* fs_;
-  std::vector<std::pair<std::string, clsFile>> records_;  // key, record
-  std::unordered_map<std::string, std::size_t> index_;
+  std::vector<clsFile> records_;
+  // Each record's key: its path, or the key it was added under. A scan adds only paths it has not
+  // seen (every folder is listed once), so the index is built when a key is first looked up.
+  std::vector<std::string> explicitKeys_;  // per record; empty for a path key
+  mutable std::unordered_map<std::string, std::size_t> index_;
+  mutable bool indexed_ = true;
   int depth_ = 0;
   // Of the outermost scan: its file system, and the folders listed so far.
   std::uint64_t device_ = 0;

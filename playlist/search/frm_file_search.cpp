@@ -104,7 +104,7 @@ class frmFileSearch::RunView : public SearchRunView {
     if (w_) w_->results_->append(std::move(row));
   }
   int rowCount() const override { return w_ ? w_->results_->count() : 0; }
-  void setCountText(const QString& text) override { count_ = text; }
+  void setListedPosition(long position) override { listed_ = position; }
   void setStatusText(const QString& text) override { status_ = text; }
   void repaint() override {
     show();
@@ -113,24 +113,28 @@ class frmFileSearch::RunView : public SearchRunView {
   void yield() override {
     if (!w_) return;
     if (since_.isValid() && since_.elapsed() < w_->yieldEveryMs) return;
-    show();
+    // The list, the count and the status are redrawn some ten times a second at most.
+    if (!shown_.isValid() || shown_.elapsed() >= 10 * w_->yieldEveryMs) show();
     host_.yield();
     since_.start();
   }
-  // What was added or said since the last pass shows now.
+  // What was added or said since it was last shown shows now.
   void show() {
     if (!w_) return;
     w_->results_->flush();
-    if (!count_.isNull()) w_->LabCount->setText(count_);
+    if (listed_ > 0) w_->LabCount->setText(Running_Count_Text(listed_));
     if (!status_.isNull()) w_->sbMain->showMessage(status_);
-    count_ = status_ = QString();
+    listed_ = 0;
+    status_ = QString();
+    shown_.start();
   }
 
  private:
   QPointer<frmFileSearch> w_;
   FileSearchHost& host_;
-  QElapsedTimer since_;
-  QString count_, status_;
+  QElapsedTimer since_, shown_;
+  long listed_ = 0;
+  QString status_;
 };
 
 // ---------------------------------------------------------------- building
@@ -379,7 +383,8 @@ void frmFileSearch::setSearching(bool on) {
                      static_cast<QWidget*>(chkAll), static_cast<QWidget*>(listFiles)})
     w->setEnabled(!on);
   setBusyCursor(on);
-  repaint();
+  // Painted at the next pass of the event loop, which the search takes at once.
+  update();
 }
 
 void frmFileSearch::cmdSearch_Click() {
@@ -503,7 +508,7 @@ void frmFileSearch::listFiles_Click() {
   host_.yield();
   if (!self) return;
   const TagFieldTexts shown =
-      Tag_Fields_Shown(host_.tagSource(), row.file, Tag_Kind_Of(clsFile(row.file).sExtension()));
+      Tag_Fields_Shown(host_.tagSource(), row.path(), Tag_Kind_Of(clsFile(row.file).sExtension()));
   host_.yield();
   if (!self) return;
   txtTit->setText(shown.title);
@@ -531,7 +536,7 @@ void frmFileSearch::listFiles_DblClick() {
   const QPointer<frmFileSearch> self(this);
   host_.yield();
   if (!self) return;
-  host_.openChosenFile(row.file);
+  host_.openChosenFile(row.path());
   if (!self) return;
   hide();
   host_.yield();
@@ -543,7 +548,7 @@ void frmFileSearch::cmdPLL_Click() {
   // The checked files are taken first: adding lets the event loop run.
   std::vector<std::filesystem::path> checked;
   for (int i = 0; i < results_->count(); ++i)
-    if (results_->row(i).checked) checked.push_back(results_->row(i).file);
+    if (results_->row(i).checked) checked.push_back(results_->row(i).path());
   const QPointer<frmFileSearch> self(this);
   for (const std::filesystem::path& file : checked) {
     if (Is_Playlist_File(Path_Text(file), PlaylistEntryPoint::SearchAdd)) host_.addPlaylistFile(file);

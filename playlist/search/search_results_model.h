@@ -12,7 +12,8 @@ class FileSystem;
 
 struct SearchResultRow {
   long key = 0;                // position of the file in the scan result (the row's key "KEY" + key)
-  std::filesystem::path file;  // the full path, as bytes
+  std::string file;            // the full path, as bytes
+  std::filesystem::path path() const { return file; }
   QString name;                // the file's name
   QString folder;              // its folder with a trailing "/"
   bool checked = false;

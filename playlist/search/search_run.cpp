@@ -69,17 +69,31 @@ QString FileSearchRun::Search_Files(const SearchRequest& request) {
 
   const long n = files_.Count();
   bool completed = true;
+  std::string folderBytes;
+  QString folderText;
   for (long i = 1; i <= n; ++i) {
-    if (searchStop_ || i > files_.Count()) {
+    if (searchStop_) {
       completed = false;
       break;
     }
-    // A copy: the yields below run other handlers.
-    const clsFile file = files_.Item(i);
     view_.yield();
-    if (!filtering || passes(file, filters)) {
-      view_.addRow({i, file.sFilename(), file.sNameAndExtension(), file.sPath(), false});
-      view_.setCountText(Running_Count_Text(i));
+    if (i > files_.Count()) {
+      completed = false;
+      break;
+    }
+    // A copy when the tag test yields in between: other handlers run there.
+    const clsFile file = filtering ? files_.Item(i) : clsFile();
+    const clsFile& f = filtering ? file : files_.Item(i);
+    if (!filtering || passes(f, filters)) {
+      // Files of one folder come one after the other: they share the folder's text.
+      const std::string& bytes = f.pathBytes();
+      const std::size_t slash = bytes.rfind('/') + 1;
+      if (folderBytes.size() != slash || bytes.compare(0, slash, folderBytes) != 0) {
+        folderBytes.assign(bytes, 0, slash);
+        folderText = Path_Text_Of_Bytes(folderBytes);
+      }
+      view_.addRow({i, bytes, Path_Text_Of_Bytes(std::string_view(bytes).substr(slash)), folderText, false});
+      view_.setListedPosition(i);
     }
     view_.yield();
   }

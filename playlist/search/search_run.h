@@ -37,7 +37,8 @@ class SearchRunView {
   virtual void clearRows() = 0;
   virtual void addRow(SearchResultRow row) = 0;
   virtual int rowCount() const = 0;
-  virtual void setCountText(const QString& text) = 0;
+  // The count label shows the position of the file listed last (Running_Count_Text).
+  virtual void setListedPosition(long position) = 0;
   virtual void setStatusText(const QString& text) = 0;
   virtual void repaint() {}
   // One pass of the event loop.

@@ -9,7 +9,7 @@ namespace {
 // The records' paths below `base`, in order.
 std::vector<std::string> names(const colFiles& files, const fs::path& base) {
   std::vector<std::string> out;
-  for (const auto& [key, rec] : files) out.push_back(rec.sFilename().lexically_relative(base).native());
+  for (const clsFile& rec : files) out.push_back(rec.sFilename().lexically_relative(base).native());
   return out;
 }
 }  // namespace

@@ -67,7 +67,7 @@ class GeneratedTree : public ::testing::Test {
   }
   QSet<QString> paths(const frmFileSearch& w) const {
     QSet<QString> out;
-    for (int i = 0; i < w.results().count(); ++i) out.insert(Path_Text(w.results().row(i).file));
+    for (int i = 0; i < w.results().count(); ++i) out.insert(Path_Text_Of_Bytes(w.results().row(i).file));
     return out;
   }
 };
@@ -96,7 +96,7 @@ TEST_F(GeneratedTree, PatternAndTagSearchesAsAUserSeesThem) {
   }
   EXPECT_EQ(w.results().row(0).name, "Secret 0.mp3");  // subfolders first, in name order
   EXPECT_EQ(w.results().row(1).folder, Path_Text(music / ".hidden") + "/");
-  EXPECT_EQ(w.results().row(5).file, music / "Artist 0" / "Album 0" / "Track 0.mp3");
+  EXPECT_EQ(w.results().row(5).path(), music / "Artist 0" / "Album 0" / "Track 0.mp3");
   EXPECT_EQ(w.results().row(all - 1).name, "UPPER.MP3");  // the folder's own files last
   EXPECT_EQ(w.LabCount->text(), QString("%1 Files ...").arg(all));
   EXPECT_TRUE(w.sbMain->currentMessage().startsWith(QString("Found %1 files in ").arg(all)));

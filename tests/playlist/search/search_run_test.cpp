@@ -16,7 +16,7 @@ struct RecordingView : SearchRunView {
   }
   void addRow(SearchResultRow row) override { rows.push_back(std::move(row)); }
   int rowCount() const override { return int(rows.size()); }
-  void setCountText(const QString& t) override { count = t; }
+  void setListedPosition(long i) override { count = Running_Count_Text(i); }
   void setStatusText(const QString& t) override { status = t; }
   void repaint() override { ++repaints; }
   void yield() override {
