@@ -316,7 +316,23 @@ void frmFileSearch::Set_Captions() {
     else if (auto* l = findChild<QLabel*>(name)) l->setText(text);
     else if (auto* a = findChild<QAction*>(name)) a->setText(text);
   }
-  mnuPlay->setText(cmdPlay->text());
+  mnuPlay->setText(cmdPlay->text());  // before any line break below
+  // The buttons beside the list break a long caption in two lines, as a picture button does, and
+  // are as wide as the wider caption needs.
+  int side = twips::toPx(705);
+  for (QToolButton* b : {cmdPLL, cmdPlay}) {
+    QString text = b->text();
+    const QFontMetrics fm = b->fontMetrics();
+    if (fm.horizontalAdvance(text) > twips::toPx(1200)) {
+      qsizetype best = -1;
+      for (qsizetype i = text.indexOf(' '); i >= 0; i = text.indexOf(' ', i + 1))
+        if (best < 0 || std::abs(i - text.size() / 2) < std::abs(best - text.size() / 2)) best = i;
+      if (best > 0) text[best] = QLatin1Char('\n');
+      b->setText(text);
+    }
+    for (const QString& line : text.split('\n')) side = std::max(side, fm.horizontalAdvance(line) + 16);
+  }
+  for (QToolButton* b : {cmdPLL, cmdPlay}) b->setMinimumWidth(side);
   QStringList headers;
   for (const CaptionRow& h : kHeaders) headers << host_.msg(h.number, QString::fromLatin1(h.english));
   results_->setHeaders(headers);
