@@ -184,34 +184,33 @@ frmFileSearch::frmFileSearch(FileSearchHost& host, QWidget* parent)
   cmdTrucco->setGeometry(0, 0, 0, 0);
   cmdTrucco->setAutoDefault(false);
 
-  LabTit = named(new QLabel(FraConv), "LabTit");
-  LabAut = named(new QLabel(FraConv), "LabAut");
-  LabAlb = named(new QLabel(FraConv), "LabAlb");
-  LabCop = named(new QLabel(FraConv), "LabCop");
-  LabDes = named(new QLabel(FraConv), "LabDes");
-  LabYear = named(new QLabel(FraConv), "LabYear");
-  LabGenre = named(new QLabel(FraConv), "LabGenre");
-  txtTit = named(new QLineEdit(FraConv), "txtTit");
-  txtAut = named(new QLineEdit(FraConv), "txtAut");
-  txtAlb = named(new QLineEdit(FraConv), "txtAlb");
-  txtCop = named(new QLineEdit(FraConv), "txtCop");
-  txtDes = named(new QLineEdit(FraConv), "txtDes");
-  txtDes->setMaxLength(30);
-  txtYear = named(new QLineEdit(FraConv), "txtYear");
   cboGenre = named(new QComboBox(FraConv), "cboGenre");
-  cboGenre->setEditable(false);
-
   auto* tags = new QGridLayout(FraConv);
   tags->setContentsMargins(8, 6, 8, 6);
-  const struct { QLabel* label; QWidget* field; int row, col; } fields[] = {
-      {LabTit, txtTit, 0, 0}, {LabAut, txtAut, 0, 2}, {LabYear, txtYear, 0, 4},
-      {LabAlb, txtAlb, 1, 0}, {LabGenre, cboGenre, 1, 2}, {LabCop, txtCop, 1, 4},
-      {LabDes, txtDes, 2, 0}};
+  // The seven fields with their labels, in three rows; the genre is the list, the rest text boxes.
+  const struct {
+    QLabel** label;
+    const char* labelName;
+    QLineEdit** box;
+    const char* boxName;
+    int row, col, span;
+  } fields[] = {
+      {&LabTit, "LabTit", &txtTit, "txtTit", 0, 0, 1},        {&LabAut, "LabAut", &txtAut, "txtAut", 0, 2, 1},
+      {&LabYear, "LabYear", &txtYear, "txtYear", 0, 4, 1},    {&LabAlb, "LabAlb", &txtAlb, "txtAlb", 1, 0, 1},
+      {&LabGenre, "LabGenre", nullptr, nullptr, 1, 2, 1},      {&LabCop, "LabCop", &txtCop, "txtCop", 1, 4, 1},
+      {&LabDes, "LabDes", &txtDes, "txtDes", 2, 0, 3},
+  };
   for (const auto& f : fields) {
-    f.label->setBuddy(f.field);
-    tags->addWidget(f.label, f.row, f.col, Qt::AlignRight);
-    tags->addWidget(f.field, f.row, f.col + 1, 1, f.field == txtDes ? 3 : 1);
+    *f.label = named(new QLabel(FraConv), f.labelName);
+    QWidget* field = cboGenre;
+    if (f.box) field = *f.box = named(new QLineEdit(FraConv), f.boxName);
+    (*f.label)->setBuddy(field);
+    tags->addWidget(*f.label, f.row, f.col, Qt::AlignRight);
+    tags->addWidget(field, f.row, f.col + 1, 1, f.span);
   }
+  txtDes->setMaxLength(30);
+  QWidget* tabOrder[] = {txtTit, txtAut, txtYear, txtAlb, cboGenre, txtCop, txtDes};
+  for (int i = 1; i < 7; ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
   tags->setColumnStretch(1, 3);
   tags->setColumnStretch(3, 3);
   tags->setColumnStretch(5, 1);
@@ -507,6 +506,14 @@ int frmFileSearch::selectedRow() const {
   return rows.isEmpty() ? -1 : rows.first().row();
 }
 
+bool frmFileSearch::chooseRow(const SearchResultRow& row) {
+  SelectedName = row.name;
+  host_.setLastFolder(ts::Ensure_Suffix(row.folder, "/"));
+  const QPointer<frmFileSearch> self(this);
+  host_.yield();
+  return !self.isNull();
+}
+
 void frmFileSearch::listFiles_Click() {
   for (QLineEdit* e : {txtTit, txtAut, txtAlb, txtCop, txtDes, txtYear}) e->clear();
   cboGenre->setCurrentIndex(0);
@@ -518,11 +525,8 @@ void frmFileSearch::listFiles_Click() {
   const int i = selectedRow();
   if (i < 0) return;
   const SearchResultRow row = results_->row(i);
-  SelectedName = row.name;
-  host_.setLastFolder(ts::Ensure_Suffix(row.folder, "/"));
   const QPointer<frmFileSearch> self(this);
-  host_.yield();
-  if (!self) return;
+  if (!chooseRow(row)) return;
   const TagFieldTexts shown =
       Tag_Fields_Shown(host_.tagSource(), row.path(), Tag_Kind_Of(clsFile(row.file).sExtension()));
   host_.yield();
@@ -547,11 +551,8 @@ void frmFileSearch::listFiles_DblClick() {
   if (i < 0) return;
   session_->SearchStop = true;
   const SearchResultRow row = results_->row(i);
-  SelectedName = row.name;
-  host_.setLastFolder(ts::Ensure_Suffix(row.folder, "/"));
   const QPointer<frmFileSearch> self(this);
-  host_.yield();
-  if (!self) return;
+  if (!chooseRow(row)) return;
   host_.openChosenFile(row.path());
   if (!self) return;
   hide();

@@ -27,6 +27,7 @@ class QStatusBar;
 class QToolButton;
 class QTreeView;
 class SearchResultsModel;
+struct SearchResultRow;
 
 // Clears the drop-down list and fills it with the genre list, "[none]" selected.
 void Fill_Genre_Combo(QComboBox& combo);
@@ -101,6 +102,9 @@ class frmFileSearch : public QDialog {
   void setSearching(bool on);
   void setBusyCursor(bool on);
   int selectedRow() const;
+  // The row's file becomes the chosen one (its name, and its folder as LastFolder), then the event
+  // loop runs; false when the window is gone after it.
+  bool chooseRow(const SearchResultRow& row);
 
   FileSearchHost& host_;
   std::shared_ptr<Session> session_;

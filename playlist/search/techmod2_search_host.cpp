@@ -2,7 +2,6 @@
 
 #include "app/techmod2.h"
 #include "platform/file_system.h"
-#include "platform/folder_picker.h"
 #include "platform/id3_tag.h"
 #include "platform/media_player.h"
 #include "player/transport/player_transport.h"
@@ -10,7 +9,7 @@
 #include "playlist/search/tag_filters.h"
 
 Techmod2FileSearchHost::Techmod2FileSearchHost(Techmod2& tm, MediaPlayer* measuring)
-    : tm_(tm), picker_(std::make_unique<QtFolderPicker>()) {
+    : tm_(tm) {
   if (!measuring) {
     ownPlayer_ = std::make_unique<GstMediaPlayer>(MediaOutputConfig::fromSettings(tm.settings.get()), true);
     measuring = ownPlayer_.get();
@@ -41,7 +40,13 @@ QString Techmod2FileSearchHost::lastFolder() const { return tm_.LastFolder; }
 void Techmod2FileSearchHost::setLastFolder(const QString& folder) { tm_.LastFolder = folder; }
 
 QString Techmod2FileSearchHost::browseForFolder(QWidget* owner, const QString& startFolder, const QString& title) {
-  return picker_->pick({owner, title, startFolder});
+  FileDialogRequest request;
+  request.parent = owner;
+  request.title = title;
+  request.directory = startFolder;
+  request.mode = FileDialogMode::ExistingFolder;
+  const FileDialogResult chosen = tm_.fileDialogs->getOpen(request);
+  return chosen.accepted && !chosen.files.isEmpty() ? chosen.files.first() : QString();
 }
 
 QString Techmod2FileSearchHost::msg(int number, const QString& english) const { return tm_.Msg(number, english); }
@@ -49,5 +54,3 @@ QString Techmod2FileSearchHost::msg(int number, const QString& english) const { 
 SettingsStore& Techmod2FileSearchHost::settings() { return *tm_.settings; }
 
 SearchTagSource& Techmod2FileSearchHost::tagSource() { return *tags_; }
-
-void Techmod2FileSearchHost::setFolderPicker(std::unique_ptr<FolderPicker> picker) { picker_ = std::move(picker); }

@@ -1,7 +1,7 @@
 #pragma once
 // The search window's host over the program's present services: the open procedure for a chosen
-// file, the playlist's add procedures, LastFolder and ChosenFile, the message file and the
-// settings store of Techmod2, the folder browser, and the tag readers (TagLib, and the measuring
+// file, the playlist's add procedures, LastFolder and ChosenFile, the message file, the settings
+// store and the file dialogs (the folder browser) of Techmod2, and the tag readers (TagLib, and the measuring
 // media player for WMA information).
 #include <memory>
 
@@ -9,7 +9,6 @@
 
 class Techmod2;
 class MediaPlayer;
-class FolderPicker;
 class AdapterTagSource;
 
 class Techmod2FileSearchHost : public FileSearchHost {
@@ -28,12 +27,8 @@ class Techmod2FileSearchHost : public FileSearchHost {
   SettingsStore& settings() override;
   SearchTagSource& tagSource() override;
 
-  // Replaces the folder browser (tests).
-  void setFolderPicker(std::unique_ptr<FolderPicker> picker);
-
  private:
   Techmod2& tm_;
   std::unique_ptr<MediaPlayer> ownPlayer_;
   std::unique_ptr<AdapterTagSource> tags_;
-  std::unique_ptr<FolderPicker> picker_;
 };
