@@ -43,5 +43,9 @@ int main(int argc, char** argv) {
   w.listFiles_Click();
   w.results().setChecked(0, true);
   w.results().setChecked(2, true);
+  // The picture tool ends the program without letting it clean up: the files go now, once the
+  // list has read what it shows of them.
+  for (int i = 0; i < w.results().count(); ++i) w.results().factText(i, SearchResultsModel::FileSize);
+  dir.remove();
   return app.exec();
 }
