@@ -55,25 +55,30 @@ QString Format_File_Size(qint64 bytes) {
   return QString::number(static_cast<qint64>(std::rint(bytes / 1024.0))) + " K";
 }
 
-QString Format_File_Size(Techmod2& tm, const QString& path, double size) {
-  if (path.isEmpty() && size == 0) return QString();
-  qint64 n = 0;
-  if (!path.isEmpty()) {
-    const QFileInfo fi(path);
-    if (!fi.isFile()) return QString();
-    n = fi.size();
-  } else {
-    n = static_cast<qint64>(std::llround(size));
-  }
-  const qint64 h = static_cast<qint64>(std::floor(n / 10.24));
-  if (h < 100) return QString::number(n) + " " + tm.Msg(100, "bytes");
-  const float k = static_cast<float>(h) / 100.0f;
-  const qint64 kb = std::floor(k) == k ? static_cast<qint64>(k) : static_cast<qint64>(std::floor(k)) + 1;
+namespace {
+QString sizeText(qint64 n, const QString& bytesWord) {
+  // Hundredths of a kilobyte, then whole kilobytes rounded up, in integers: a single-precision
+  // quotient would drift for files of some megabytes and more.
+  const qint64 h = n / 1024 * 100 + (n % 1024) * 100 / 1024;
+  if (h < 100) return QString::number(n) + " " + bytesWord;
+  const qint64 kb = (h + 99) / 100;
   QString t = QString::number(kb);
   if (t.size() > 3) t.insert(t.size() - 3, '.');
   if (t.size() > 7) t.insert(t.size() - 7, '.');
   if (t.size() > 11) t.insert(t.size() - 11, '.');
   return t + " K";
+}
+}  // namespace
+
+QString Format_File_Size(Techmod2& tm, const QString& path, double size) {
+  if (path.isEmpty()) return Search_Size_Text(static_cast<qint64>(std::llround(size)), tm.Msg(100, "bytes"));
+  const QFileInfo fi(path);
+  if (!fi.isFile()) return QString();
+  return sizeText(fi.size(), tm.Msg(100, "bytes"));
+}
+
+QString Search_Size_Text(qint64 size, const QString& bytesWord) {
+  return size == 0 ? QString() : sizeText(size, bytesWord);
 }
 
 QRect Centered_Rect(const QRect& form, const QRect& over, const QRect& screen) {

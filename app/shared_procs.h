@@ -24,6 +24,8 @@ QString Format_File_Size(qint64 bytes);
 // bytes the number, a blank and message 100 "bytes"; else the kilobytes rounded up, with "."
 // between groups of three digits, and " K". A non-empty path measures that file.
 QString Format_File_Size(Techmod2& tm, const QString& path, double size);
+// The same text for an empty path: "" for 0, exact for any 64-bit size; `bytesWord` is message 100.
+QString Search_Size_Text(qint64 size, const QString& bytesWord);
 
 // Centres `window` over its parent window (over the screen without one).
 void Center_Form(QWidget* window);

@@ -11,6 +11,10 @@ FileDialogResult QtFileDialogs::getOpen(const FileDialogRequest& req) {
     case FileDialogMode::AnyFile: dlg.setFileMode(QFileDialog::AnyFile); break;
     case FileDialogMode::ExistingFile: dlg.setFileMode(QFileDialog::ExistingFile); break;
     case FileDialogMode::ExistingFiles: dlg.setFileMode(QFileDialog::ExistingFiles); break;
+    case FileDialogMode::ExistingFolder:
+      dlg.setFileMode(QFileDialog::Directory);
+      dlg.setOption(QFileDialog::ShowDirsOnly, true);
+      break;
   }
   // The filters carry case-insensitive patterns; show only their descriptions.
   dlg.setOption(QFileDialog::HideNameFilterDetails, true);

@@ -8,7 +8,7 @@
 
 class QWidget;
 
-enum class FileDialogMode { AnyFile, ExistingFile, ExistingFiles };
+enum class FileDialogMode { AnyFile, ExistingFile, ExistingFiles, ExistingFolder };
 
 struct FileDialogRequest {
   QWidget* parent = nullptr;
