@@ -569,6 +569,15 @@ void TechPlay::closeEvent(QCloseEvent* event) {
 
 void TechPlay::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
+  if (event->type() == QEvent::LanguageChange) {
+    // New captions: the track panel takes its own texts, and every caption is fitted again.
+    if (tracks_) {
+      tracks_->widget()->setCaptions(tm_);
+      tracks_->widget()->refresh();
+    }
+    fitCaptions();
+    return;
+  }
   if (event->type() == QEvent::WindowStateChange && !isMinimized() && isVisible() && !unloaded_) Form_Resize();
 }
 
@@ -579,18 +588,8 @@ void TechPlay::Top_Form() {
 
 // ---------------------------------------------------------------- captions
 
-void TechPlay::Set_Captions() {
-  Apply_Main_Captions(tm_, *this);
-  if (tracks_) {
-    tracks_->widget()->setCaptions(tm_);
-    tracks_->widget()->refresh();
-  }
-  fitCaptions();
-}
-void TechPlay::Set_Tooltips(bool on) {
-  Apply_Main_Tooltips(tm_, *this, on);
-  if (tracks_) tracks_->widget()->setTooltips(tm_, on);
-}
+void TechPlay::Set_Captions() { Apply_Main_Captions(tm_, *this); }
+void TechPlay::Set_Tooltips(bool on) { Apply_Main_Tooltips(tm_, *this, on); }
 
 // ---------------------------------------------------------------- load and unload
 

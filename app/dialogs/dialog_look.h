@@ -1,0 +1,19 @@
+#pragma once
+// The look the core's dialogs share: their font and the program's own icons.
+#include <QFont>
+#include <QIcon>
+#include <QString>
+
+class QWidget;
+
+// Arial 8.25 points, as the dialogs were designed (the desktop's nearest face where Arial is missing).
+QFont Dialog_Font();
+// A fixed-width face for lists whose text stands in columns (Courier New 8.25 points by design).
+QFont Fixed_List_Font();
+// The program's icon and the icons of the kinds of files, from the SVG files in `appDir`/icons/
+// ("quavermoor", "quavermoor-midi", "quavermoor-mp3", "quavermoor-wave", "quavermoor-cd",
+// "quavermoor-playlist"); the icon theme's copy when the data folder lacks it.
+QIcon Program_Icon(const QString& appDir, const QString& name = QStringLiteral("quavermoor"));
+// Widens `dialog` (fixed size) so that a text of `textWidth` pixels fits at `left` with `margin`
+// to spare on the right; never narrower than it is.
+void Widen_To_Fit(QWidget* dialog, int left, int textWidth, int margin);
