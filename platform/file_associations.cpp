@@ -240,7 +240,9 @@ QString Merge_Mime_Defaults(const QString& existing, const QStringList& mimeType
       // After the section's last line that is not blank, so the blank line before the next section stays.
       int at = end;
       while (at > start + 1 && bare(lines[at - 1]).trimmed().isEmpty()) --at;
-      lines.insert(at, type + QLatin1Char('=') + desktopId + QLatin1Char(';'));
+      // With the line ending of the line before it, in a file written with CR LF.
+      const QString ending = lines[at - 1].endsWith(QLatin1Char('\r')) ? QStringLiteral("\r") : QString();
+      lines.insert(at, type + QLatin1Char('=') + desktopId + QLatin1Char(';') + ending);
     }
   }
   return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "app/core_paths.h"
+#include "app/ini_reader.h"
 #include "app/shared_procs.h"
 
 namespace {
@@ -200,8 +201,10 @@ const std::vector<CaptionRow> kRows = {
     {"TechLink", "CmdOk", 105, "&OK", S::AsIs, C},
 };
 
-// A title bar offers no access keys: the marker is dropped there, a doubled one shows once.
-QString withoutAccessKeys(const QString& text) {
+}  // namespace
+
+QString Window_Title_Text(const QString& text) {
+  // A doubled marker shows once.
   QString out;
   out.reserve(text.size());
   for (qsizetype i = 0; i < text.size(); ++i) {
@@ -211,6 +214,7 @@ QString withoutAccessKeys(const QString& text) {
   return out;
 }
 
+namespace {
 void setCaption(QObject* control, const QString& text) {
   if (auto* menu = qobject_cast<QMenu*>(control)) menu->setTitle(text);
   else if (auto* action = qobject_cast<QAction*>(control)) action->setText(text);
@@ -241,7 +245,7 @@ void applyCaptions(QWidget* root, const QString& window, const CaptionContext& c
       continue;
     }
     const QString text = Caption_Text(row, ctx);
-    if (target == root && rootIsWindow) root->setWindowTitle(withoutAccessKeys(text));
+    if (target == root && rootIsWindow) root->setWindowTitle(Window_Title_Text(text));
     else setCaption(target, text);
   }
 }
@@ -285,7 +289,8 @@ QString Caption_Text(const CaptionRow& row, const CaptionContext& ctx) {
   const QString english = QString::fromLatin1(row.english);
   if (row.shape == S::Fixed) return english;
   if (row.shape == S::CopyOf || row.shape == S::CheckedWhenOn) return QString();
-  const QString t = row.number == 0 ? english : ctx.msg ? ctx.msg(row.number, english) : english;
+  // Without a lookup the text is what a lookup in no message file gives: the English default.
+  const QString t = row.number == 0 ? english : ctx.msg ? ctx.msg(row.number, english) : ini::Shape_Default(english);
   const QString name = QString::fromLatin1(kProgramName);
   switch (row.shape) {
     case S::Upper: return t.toUpper();

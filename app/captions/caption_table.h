@@ -69,6 +69,8 @@ QString Shown_Tooltip(const QObject* control);
 // `text` as `control` shows it: a label that is nobody's buddy shows "&&" as it stands, so a
 // label gets a single "&" where the text has two.
 QString Caption_For_Control(const QObject* control, const QString& text);
+// `text` as a title bar shows it: a title offers no access keys, so the markers are dropped.
+QString Window_Title_Text(const QString& text);
 
 // Sets the captions of the window in the table under its object name; a window not in the table is
 // left unchanged. Afterwards the window gets a LanguageChange event, so that a window that fits

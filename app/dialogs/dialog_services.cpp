@@ -1,12 +1,13 @@
 #include "app/dialogs/dialog_services.h"
 
 #include "app/captions/caption_context.h"
+#include "app/ini_reader.h"
 #include "app/shared_procs.h"
 #include "app/techmod2.h"
 
 QString DialogServices::msg(int number, const char* english) const {
   const QString e = QString::fromUtf8(english);
-  return captions.msg ? captions.msg(number, e) : e;
+  return captions.msg ? captions.msg(number, e) : ini::Shape_Default(e);
 }
 
 void DialogServices::help(int context) const {
@@ -19,7 +20,7 @@ void DialogServices::inBracket(const std::function<void()>& action) const {
 }
 
 void DialogServices::openAddress(const QString& target) const {
-  Open_URL(shellOpener, messageBoxes, captions.msg, homeUrl, target);
+  Open_URL(shellOpener, messageBoxes, captions.msg, captions.homeUrl, target);
 }
 
 DialogServices Dialog_Services(Techmod2& tm) {
@@ -32,7 +33,6 @@ DialogServices Dialog_Services(Techmod2& tm) {
   s.captions = Caption_Context(tm);
   s.appDir = tm.AppDir;
   s.langCode = tm.LangCode;
-  s.homeUrl = tm.HomeURL;
   s.shrinkerUrl = tm.ShrinkerURL;
   s.tagEditorUrl = tm.TagEditorURL;
   s.tooltipsOn = tm.TooltipsOn;

@@ -25,7 +25,7 @@ struct DialogServices {
   CaptionContext captions;  // the message lookup, home page and version
   QString appDir;           // the program's data folder, ending with "/"
   QString langCode;         // "EN" or "IT"
-  QString homeUrl, shrinkerUrl, tagEditorUrl;
+  QString shrinkerUrl, tagEditorUrl;  // the home page is captions.homeUrl
   bool tooltipsOn = true;
   QWidget* owner = nullptr;               // the main window, over which the dialogs open
   std::function<void(int)> showHelp;      // a help topic (0: contents)

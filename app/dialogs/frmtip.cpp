@@ -52,15 +52,18 @@ frmTip::frmTip(const DialogServices& services, QWidget* parent)
   LabKnow->setObjectName(QStringLiteral("LabKnow"));
   QFont heading = font();
   heading.setBold(true);
-  heading.setPointSizeF(10);
+  heading.setPointSizeF(9.75);
   LabKnow->setFont(heading);
-  LabKnow->setGeometry(twips::rectPx(720, 150, 2880, 420));
+  // Some languages need two lines for it.
+  LabKnow->setWordWrap(true);
+  LabKnow->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  LabKnow->setGeometry(twips::rectPx(720, 105, 2880, 600));
   lblTipText = new QLabel(panel);
   lblTipText->setObjectName(QStringLiteral("lblTipText"));
   lblTipText->setWordWrap(true);
   lblTipText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   lblTipText->setTextFormat(Qt::PlainText);
-  lblTipText->setGeometry(twips::rectPx(120, 720, 3480, 1740));
+  lblTipText->setGeometry(twips::rectPx(120, 780, 3480, 1680));
 
   CmdOk = button(this, "CmdOk", 120);
   cmdNextTip = button(this, "cmdNextTip", 600);

@@ -76,7 +76,7 @@ TechCre::TechCre(const DialogServices& services, PlayerShortcuts* shortcuts, QWi
   LabCredits->setFont(small);
   LabHome = label(left, "LabHome");
   LabInt = label(left, "LabInt", false);
-  LabInt->setText(services_.homeUrl);
+  LabInt->setText(services_.captions.homeUrl);
   QFont link = font();
   link.setUnderline(true);
   LabInt->setFont(link);
@@ -153,7 +153,7 @@ TechCre::TechCre(const DialogServices& services, PlayerShortcuts* shortcuts, QWi
 }
 
 void TechCre::CmdOk_Click() { accept(); }
-void TechCre::LabInt_Click() { services_.openAddress(services_.homeUrl); }
+void TechCre::LabInt_Click() { services_.openAddress(services_.captions.homeUrl); }
 void TechCre::LabAud_Click() { services_.openAddress(services_.shrinkerUrl); }
 void TechCre::LabTag_Click() { services_.openAddress(services_.tagEditorUrl); }
 

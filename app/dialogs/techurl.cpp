@@ -71,7 +71,7 @@ QStringList TechURL::shownItems() const {
 void TechURL::Carica_URL() {
   CmbURL->clear();
   CmbURL->addItems(Read_Address_History(*services_.settings));
-  CmbURL->setEditText(services_.homeUrl);
+  CmbURL->setEditText(services_.captions.homeUrl);
   CmbURL->lineEdit()->selectAll();
 }
 

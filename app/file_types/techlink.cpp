@@ -34,6 +34,8 @@ TechLink::TechLink(const DialogServices& services, QWidget* parent)
   Frame1->setFont(bold);
   Frame1->setGeometry(twips::rectPx(120, 60, 4680, 2760));
 
+  QFont plain = font();
+  plain.setBold(false);  // set explicitly, or the rows would take the frame's bold face
   int top = kFirstRow;
   for (const FileTypeChoice& row : File_Type_Choices_Shown()) {
     auto* icon = new QLabel(Frame1);
@@ -43,7 +45,7 @@ TechLink::TechLink(const DialogServices& services, QWidget* parent)
     icon->setGeometry(twips::rectPx(300, top, 300, 300));
     auto* box = new QCheckBox(QLatin1String(row.label), Frame1);
     box->setObjectName(QLatin1String(row.checkBox));
-    box->setFont(font());
+    box->setFont(plain);
     box->setGeometry(twips::rectPx(720, top - 15, 3720, 330));
     checks_[QLatin1String(row.key)] = box;
     top += kRowHeight;
