@@ -1,7 +1,28 @@
 #include "app/dialogs/dialog_look.h"
 
+#include <QDialog>
 #include <QFile>
+#include <QPushButton>
 #include <QWidget>
+
+#include "app/twips.h"
+
+void Set_Up_Dialog(QDialog* dialog, const char* name, const QString& appDir, int widthTw, int heightTw) {
+  dialog->setWindowFlags(dialog->windowFlags() | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                         Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+  dialog->setObjectName(QLatin1String(name));
+  dialog->setModal(true);
+  dialog->setFont(Dialog_Font());
+  dialog->setWindowIcon(Program_Icon(appDir));
+  dialog->setFixedSize(twips::sizePx(widthTw, heightTw));
+}
+
+QPushButton* Named_Button(QWidget* parent, const char* name, const QRect& rectTw) {
+  auto* b = new QPushButton(parent);
+  b->setObjectName(QLatin1String(name));
+  b->setGeometry(twips::rectPx(rectTw.x(), rectTw.y(), rectTw.width(), rectTw.height()));
+  return b;
+}
 
 QFont Dialog_Font() {
   QFont f(QStringLiteral("Arial"));

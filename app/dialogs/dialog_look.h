@@ -2,9 +2,18 @@
 // The look the core's dialogs share: their font and the program's own icons.
 #include <QFont>
 #include <QIcon>
+#include <QRect>
 #include <QString>
 
+class QDialog;
+class QPushButton;
 class QWidget;
+
+// A modal dialog of the core: its name, a title bar with only a close box, the dialogs' font, the
+// program's icon, and a fixed size in twips.
+void Set_Up_Dialog(QDialog* dialog, const char* name, const QString& appDir, int widthTw, int heightTw);
+// A button named as the caption table knows it, at `rectTw` (twips).
+QPushButton* Named_Button(QWidget* parent, const char* name, const QRect& rectTw);
 
 // Arial 8.25 points, as the dialogs were designed (the desktop's nearest face where Arial is missing).
 QFont Dialog_Font();

@@ -15,22 +15,14 @@
 
 namespace {
 QPushButton* button(QWidget* parent, const char* name, int top) {
-  auto* b = new QPushButton(parent);
-  b->setObjectName(QLatin1String(name));
-  b->setGeometry(twips::rectPx(3960, top, 1200, 375));
-  return b;
+  return Named_Button(parent, name, QRect(3960, top, 1200, 375));
 }
 }  // namespace
 
 frmTip::frmTip(const DialogServices& services, QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint |
-                          Qt::MSWindowsFixedSizeDialogHint),
-      services_(services) {
-  setObjectName(QStringLiteral("frmTip"));
-  setModal(true);
-  setFont(Dialog_Font());
-  setWindowIcon(Program_Icon(services_.appDir));
-  setFixedSize(twips::sizePx(5280, 3285));
+    // A window of its own (not a dialog of the main window): it has a taskbar entry.
+    : QDialog(parent, Qt::Window), services_(services) {
+  Set_Up_Dialog(this, "frmTip", services_.appDir, 5280, 3285);
 
   panel = new QFrame(this);
   panel->setObjectName(QStringLiteral("PanelTip"));
@@ -135,17 +127,7 @@ void frmTip::done(int result) {
 }
 
 bool frmTip::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
-    auto* k = static_cast<QKeyEvent*>(event);
-    if (k->key() == Qt::Key_Escape || Is_Alt_F4(k->key(), k->modifiers())) {
-      reject();
-      return true;
-    }
-    if (k->key() == Qt::Key_F1) {
-      services_.help(0);
-      return true;
-    }
-  }
+  if (Answer_Dialog_Key(event, [this] { reject(); }, nullptr, [this] { services_.help(0); })) return true;
   return QDialog::eventFilter(watched, event);
 }
 

@@ -44,14 +44,12 @@ QString Libraries_Line() {
 }
 
 TechCre::TechCre(const DialogServices& services, PlayerShortcuts* shortcuts, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+    : QDialog(parent),
       services_(services),
       shortcuts_(shortcuts) {
-  setObjectName(QStringLiteral("TechCre"));
-  setModal(true);
-  setFont(Dialog_Font());
-  setWindowIcon(Program_Icon(services_.appDir));
+  // The designed size; grown below where the texts of this language need more room.
+  const QSize designed = twips::sizePx(7875, 4515);
+  Set_Up_Dialog(this, "TechCre", services_.appDir, 7875, 4515);
 
   auto* left = new QWidget(this);
   auto* icon = new QLabel(left);
@@ -146,8 +144,6 @@ TechCre::TechCre(const DialogServices& services, PlayerShortcuts* shortcuts, QWi
   // Load: the title, the version, the notices, the prompt and the two products' texts.
   Set_Captions(this, services_.captions);
   Set_Tooltips(this, services_.captions, services_.tooltipsOn);
-  // The designed size, grown where the texts of this language need more room.
-  const QSize designed = twips::sizePx(7875, 4515);
   setFixedWidth(designed.width());
   setFixedHeight(std::max(designed.height(), layout()->totalHeightForWidth(designed.width())));
 }

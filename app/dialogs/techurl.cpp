@@ -17,22 +17,14 @@
 
 namespace {
 QPushButton* button(QWidget* parent, const char* name, int left) {
-  auto* b = new QPushButton(parent);
-  b->setObjectName(QLatin1String(name));
-  b->setGeometry(twips::rectPx(left, 1005, 1140, 375));
-  return b;
+  return Named_Button(parent, name, QRect(left, 1005, 1140, 375));
 }
 }  // namespace
 
 TechURL::TechURL(const DialogServices& services, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+    : QDialog(parent),
       services_(services) {
-  setObjectName(QStringLiteral("TechURL"));
-  setModal(true);
-  setFont(Dialog_Font());
-  setWindowIcon(Program_Icon(services_.appDir));
-  setFixedSize(twips::sizePx(5160, 1695));
+  Set_Up_Dialog(this, "TechURL", services_.appDir, 5160, 1695);
 
   LabURL = new QLabel(this);
   LabURL->setObjectName(QStringLiteral("LabURL"));
@@ -115,21 +107,8 @@ void TechURL::cmdClear_Click() {
 }
 
 bool TechURL::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
-    auto* k = static_cast<QKeyEvent*>(event);
-    if (k->key() == Qt::Key_F1) {
-      services_.help(0);
-      return true;
-    }
-    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-      CmdOk_Click();
-      return true;
-    }
-    if (k->key() == Qt::Key_Escape || Is_Alt_F4(k->key(), k->modifiers())) {
-      CmdCancel_Click();
-      return true;
-    }
-  }
+  if (Answer_Dialog_Key(event, [this] { CmdCancel_Click(); }, [this] { CmdOk_Click(); }, [this] { services_.help(0); }))
+    return true;
   return QDialog::eventFilter(watched, event);
 }
 

@@ -17,10 +17,7 @@
 
 namespace {
 QPushButton* button(QWidget* parent, const char* name, int top) {
-  auto* b = new QPushButton(parent);
-  b->setObjectName(QLatin1String(name));
-  b->setGeometry(twips::rectPx(5880, top, 1320, 375));
-  return b;
+  return Named_Button(parent, name, QRect(5880, top, 1320, 375));
 }
 
 QAction* item(QMenu* menu, const char* name) {
@@ -31,15 +28,10 @@ QAction* item(QMenu* menu, const char* name) {
 }  // namespace
 
 TechFav::TechFav(const DialogServices& services, FavouriteActions* actions, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+    : QDialog(parent),
       services_(services),
       actions_(actions) {
-  setObjectName(QStringLiteral("TechFav"));
-  setModal(true);
-  setFont(Dialog_Font());
-  setWindowIcon(Program_Icon(services_.appDir));
-  setFixedSize(twips::sizePx(7320, 3780));
+  Set_Up_Dialog(this, "TechFav", services_.appDir, 7320, 3780);
 
   ListFav = new QListWidget(this);
   ListFav->setObjectName(QStringLiteral("ListFav"));
@@ -187,21 +179,8 @@ bool TechFav::eventFilter(QObject* watched, QEvent* event) {
     if (c->reason() == QContextMenuEvent::Keyboard) ListFav_MouseDown(Qt::RightButton, c->globalPos());
     return true;
   }
-  if (event->type() == QEvent::KeyPress) {
-    auto* k = static_cast<QKeyEvent*>(event);
-    if (k->key() == Qt::Key_Escape || Is_Alt_F4(k->key(), k->modifiers())) {
-      CmdCancel_Click();
-      return true;
-    }
-    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-      CmdOk_Click();
-      return true;
-    }
-    if (k->key() == Qt::Key_F1) {
-      services_.help(0);
-      return true;
-    }
-  }
+  if (Answer_Dialog_Key(event, [this] { CmdCancel_Click(); }, [this] { CmdOk_Click(); }, [this] { services_.help(0); }))
+    return true;
   return QDialog::eventFilter(watched, event);
 }
 

@@ -18,14 +18,9 @@ constexpr int kFirstRow = 330;
 }  // namespace
 
 TechLink::TechLink(const DialogServices& services, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+    : QDialog(parent),
       services_(services) {
-  setObjectName(QStringLiteral("TechLink"));
-  setModal(true);
-  setFont(Dialog_Font());
-  setWindowIcon(Program_Icon(services_.appDir));
-  setFixedSize(twips::sizePx(4920, 3540));
+  Set_Up_Dialog(this, "TechLink", services_.appDir, 4920, 3540);
 
   Frame1 = new QGroupBox(this);
   Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -51,12 +46,8 @@ TechLink::TechLink(const DialogServices& services, QWidget* parent)
     top += kRowHeight;
   }
 
-  CmdCancel = new QPushButton(this);
-  CmdCancel->setObjectName(QStringLiteral("CmdCancel"));
-  CmdCancel->setGeometry(twips::rectPx(1920, 2970, 1320, 375));
-  CmdOk = new QPushButton(this);
-  CmdOk->setObjectName(QStringLiteral("CmdOk"));
-  CmdOk->setGeometry(twips::rectPx(3480, 2970, 1320, 375));
+  CmdCancel = Named_Button(this, "CmdCancel", QRect(1920, 2970, 1320, 375));
+  CmdOk = Named_Button(this, "CmdOk", QRect(3480, 2970, 1320, 375));
   CmdOk->setDefault(true);
   connect(CmdOk, &QPushButton::clicked, this, &TechLink::CmdOk_Click);
   connect(CmdCancel, &QPushButton::clicked, this, &TechLink::CmdCancel_Click);
@@ -104,17 +95,7 @@ void TechLink::CmdOk_Click() {
 void TechLink::CmdCancel_Click() { reject(); }
 
 bool TechLink::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
-    auto* k = static_cast<QKeyEvent*>(event);
-    if (k->key() == Qt::Key_Escape || Is_Alt_F4(k->key(), k->modifiers())) {
-      CmdCancel_Click();
-      return true;
-    }
-    if (k->key() == Qt::Key_F1) {
-      services_.help(0);
-      return true;
-    }
-  }
+  if (Answer_Dialog_Key(event, [this] { CmdCancel_Click(); }, nullptr, [this] { services_.help(0); })) return true;
   return QDialog::eventFilter(watched, event);
 }
 
