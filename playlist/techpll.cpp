@@ -16,6 +16,7 @@
 #include <QUrl>
 
 #include "app/captions/caption_context.h"
+#include "app/captions/caption_fit.h"
 #include "app/shared_procs.h"
 #include "app/techmod2.h"
 #include "app/twips.h"
@@ -198,6 +199,13 @@ void TechPLL::Set_Captions() {
   const CaptionContext ctx = Caption_Context(tm_);
   ::Set_Captions(this, ctx);
   ::Set_Tooltips(this, ctx, tm_.TooltipsOn);
+}
+
+void TechPLL::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // New captions: each button's text is fitted to the button again.
+  if (event->type() == QEvent::LanguageChange)
+    for (QPushButton* b : {cmdNext, cmdAdd, cmdRemove, cmdAll, cmdSave, cmdLoad}) Fit_Caption(b, b->text(), 8, 6);
 }
 
 void TechPLL::syncState() {

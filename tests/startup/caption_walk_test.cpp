@@ -4,6 +4,8 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -102,6 +104,12 @@ void walk(LoadedWindows& lw, bool tooltipsOn) {
                                                     : Caption_For_Control(control, Caption_Text(row, ctx));
       EXPECT_EQ(Shown_Caption(control), expected) << qPrintable(where);
       EXPECT_FALSE(Shown_Caption(control).isEmpty()) << qPrintable(where);
+      // A button's caption shows whole.
+      if (auto* b = qobject_cast<QAbstractButton*>(control)) {
+        QString text = b->text();
+        text.remove(QRegularExpression("&(?!&)"));
+        EXPECT_LE(QFontMetrics(b->font()).horizontalAdvance(text), b->width() - 4) << qPrintable(where);
+      }
     } else if (row.shape == CaptionShape::CheckedWhenOn) {
       EXPECT_EQ(qobject_cast<QAction*>(control)->isChecked(), tooltipsOn) << qPrintable(where);
     } else {
