@@ -332,3 +332,24 @@ TEST(FavouritesOrganiser, KeysOfTheDialog) {
     EXPECT_EQ(sv.store.read("Favor", "0", "x"), "");
   }
 }
+
+TEST(FavouritesOrganiser, WhatOkWroteIsThereAtTheNextStart) {
+  const QString file = qvtest::tempPath("config/Quavermoor/Quavermoor.conf");
+  const QStringList values = {"/music/Bach, J. S./Fuga in sol minore.mid", "/music/Rock & Roll/a:=b.mid",
+                              "/music/\"quoted\" name.mp3", "CD Track 12"};
+  {
+    IniSettingsStore store(file);
+    for (int i = 0; i < values.size(); ++i) Add_Favourite(store, values[values.size() - 1 - i]);
+    DialogServices s;
+    s.settings = &store;
+    TechFav d(s, nullptr);
+    d.ListFav->setCurrentRow(3);
+    d.cmdDel_Click();
+    d.CmdOk_Click();
+    store.flush();
+  }
+  IniSettingsStore again(file);
+  EXPECT_EQ(Read_Favourites_List(again), values.mid(0, 3));
+  FavouritesOrganiser o(again);
+  EXPECT_EQ(o.line(0), QString("Fuga in sol minore.mid").leftJustified(70) + ":=" + values[0]);
+}

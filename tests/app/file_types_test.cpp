@@ -1,10 +1,14 @@
 // File-type registration as the program asks for it, and the file-type dialog.
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QKeyEvent>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include "app/core_paths.h"
 #include "app/dialogs/dialog_services.h"
 #include "app/file_types/file_types.h"
 #include "app/file_types/techlink.h"
@@ -128,4 +132,54 @@ TEST(FileTypeDialog, ARegistrationThatCannotBeWrittenIsSaidAndNotStoredAsDone) {
   EXPECT_EQ(r.boxes.shown[0].icon, MsgIcon::Critical);
   EXPECT_EQ(r.linked(), QStringList(6, "N"));
   EXPECT_FALSE(File_Types_Never_Chosen(r.store));
+}
+
+namespace {
+QString xdgMime(const QStringList& args) {
+  QProcess p;
+  p.start("xdg-mime", args);
+  p.waitForFinished(30000);
+  return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+}  // namespace
+
+// The whole way, as the user takes it: tick MID, OK, and the desktop opens MIDI files with the program.
+TEST(FileTypeDialog, TickingMidiMakesTheProgramTheDesktopsDefaultForMidiFiles) {
+  if (QStandardPaths::findExecutable("xdg-mime").isEmpty()) GTEST_SKIP() << "xdg-utils is needed (scripts/deps.sh)";
+  Rig r;
+  XdgFileAssociations xdg;
+  r.s.fileAssociations = &xdg;
+  r.s.appDir = Resolve_App_Dir();
+  Register_Own_Playlist_Type(r.s);  // as at every start
+  {
+    TechLink d(r.s);
+    d.check("MID")->setChecked(true);
+    d.CmdOk_Click();
+  }
+  EXPECT_TRUE(r.boxes.shown.empty());
+  EXPECT_EQ(r.store.read("Linked", "MID", ""), "Y");
+  EXPECT_EQ(xdgMime({"query", "default", "audio/midi"}), "quavermoor.desktop");
+  const QString pll = qvtest::tempPath("music/list.pll");
+  QFile f(pll);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("/music/a.mid\n");
+  f.close();
+  EXPECT_EQ(xdgMime({"query", "filetype", pll}), "application/x-quavermoor-playlist");
+  EXPECT_EQ(xdgMime({"query", "default", "application/x-quavermoor-playlist"}), "quavermoor.desktop");
+}
+
+TEST(FileTypeDialog, AnApplicationsFolderThatCannotBeMadeIsSaidAndLeavesTheRowsUnlinked) {
+  Rig r;
+  XdgFileAssociations xdg;
+  r.s.fileAssociations = &xdg;
+  QFile blocker(XdgFileAssociations::dataHome() + "/applications");
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));  // a file where the folder should be
+  blocker.close();
+  TechLink d(r.s);
+  d.check("MID")->setChecked(true);
+  d.CmdOk_Click();
+  ASSERT_EQ(r.boxes.shown.size(), 1u);
+  EXPECT_TRUE(r.boxes.shown[0].text.contains(XdgFileAssociations::dataHome() + "/applications"));
+  EXPECT_EQ(r.store.read("Linked", "MID", ""), "N");
+  EXPECT_FALSE(QFile::exists(XdgFileAssociations::configHome() + "/mimeapps.list"));
 }
