@@ -147,7 +147,7 @@ QUrl Url_For_Target(const QString& targetIn) {
   return QUrl(QStringLiteral("https://") + target, QUrl::TolerantMode);
 }
 
-int Open_Target(Techmod2& tm, const QString& target) {
+int Open_Target(ShellOpener* opener, const QString& target) {
   const QUrl url = Url_For_Target(target);
   if (!url.isValid() || url.isEmpty()) return 2;
   if (url.isLocalFile()) {
@@ -155,8 +155,10 @@ int Open_Target(Techmod2& tm, const QString& target) {
     if (!fi.exists()) return QFileInfo(fi.absolutePath()).isDir() ? 2 : 3;
     if (!fi.isReadable()) return 5;
   }
-  return tm.shellOpener && tm.shellOpener->open(url) ? 33 : 31;
+  return opener && opener->open(url) ? 33 : 31;
 }
+
+int Open_Target(Techmod2& tm, const QString& target) { return Open_Target(tm.shellOpener.get(), target); }
 
 int Shell_Error_Number(int result) {
   switch (result) {
@@ -194,18 +196,26 @@ QString Shell_Error_English(int number) {
   }
 }
 
-void Open_URL(Techmod2& tm, const QString& address) {
-  const QString target = address.isEmpty() ? tm.HomeURL : address;
-  const int result = Open_Target(tm, target);
-  if (result < 1 || result > 32) return;
+QString Open_URL(ShellOpener* opener, MessageBoxes* boxes, const std::function<QString(int, const QString&)>& msg,
+                 const QString& homeUrl, const QString& address) {
+  const QString target = address.isEmpty() ? homeUrl : address;
+  const int result = Open_Target(opener, target);
+  if (result < 1 || result > 32) return QString();
   const int number = Shell_Error_Number(result);
-  tm.MsgText = tm.Msg(number, Shell_Error_English(number));
+  const QString english = Shell_Error_English(number);
   MsgBoxRequest box;
-  box.text = tm.MsgText;
+  box.text = msg ? msg(number, english) : english;
   box.buttons = MsgButtons::Ok;
   box.icon = MsgIcon::None;
   box.defaultButton = MsgResult::Ok;
-  tm.messageBoxes->show(box);
+  if (boxes) boxes->show(box);
+  return box.text;
+}
+
+void Open_URL(Techmod2& tm, const QString& address) {
+  const QString shown = Open_URL(tm.shellOpener.get(), tm.messageBoxes.get(),
+                                 [&tm](int n, const QString& e) { return tm.Msg(n, e); }, tm.HomeURL, address);
+  if (!shown.isEmpty()) tm.MsgText = shown;
 }
 
 void Show_Volume_Control(Techmod2& tm) {

@@ -17,7 +17,8 @@ Techmod2::Techmod2()
       printDialogs(std::make_unique<QtPrintDialogs>()),
       shellOpener(std::make_unique<QtShellOpener>()),
       mixer(std::make_unique<ProcessMixerLauncher>()),
-      topmost(std::make_unique<QtWindowTopmost>()) {
+      topmost(std::make_unique<QtWindowTopmost>()),
+      fileAssociations(std::make_unique<XdgFileAssociations>()) {
   g_current = this;
 }
 

@@ -13,6 +13,7 @@ PACKAGES=(
   gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-tools
   libcdio-dev libtag1-dev
   shared-mime-info desktop-file-utils
+  xdg-utils libfile-mimeinfo-perl libqt6svg6
   sox xvfb xauth
   poppler-utils
 )
