@@ -23,6 +23,7 @@
 #include "player/mainwindow/position_slider.h"
 #include "player/mainwindow/techplay.h"
 #include "player/media/media_hosts.h"
+#include "player/media/medium_length.h"
 
 namespace {
 const QColor kGreen(0x00, 0xFF, 0x00);
@@ -549,6 +550,7 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
   win_.label("LabTot")->setText(ClockText(tm_.MediaLengthMs));
   const SliderScale scale = Slider_Scale(tm_.MediaLengthMs);
   tm_.MediaLengthMs = scale.lengthMs;
+  Length.opened(tm_.MediaLengthMs);
   tm_.SliderStepMs = scale.stepMs;
   slider->setMaximum(scale.max);
   if (song && tm_.KeepTrackSettings) {
@@ -876,9 +878,18 @@ void PlayerTransport::Timer1_Timer() {
     tm_.PlayPosition = p->CurrentPosition() * 1000.0;
   }
   if (tm_.PlayPosition > tm_.MediaLengthMs) {
-    endMedium(End_Of_Medium_Action(EndSource::Clock, !tm_.AutoMode.isEmpty(), tm_.RepeatOn, tm_.PlaylistMode,
-                                   hooks().playlistCount ? hooks().playlistCount() : 0));
-    return;
+    if (Clock_Ends_Medium(tm_.MediaKind)) {
+      endMedium(End_Of_Medium_Action(EndSource::Clock, !tm_.AutoMode.isEmpty(), tm_.RepeatOn, tm_.PlaylistMode,
+                                     hooks().playlistCount ? hooks().playlistCount() : 0));
+      return;
+    }
+    // The back end reports the end; a medium longer than its measure shows the length it has.
+    Length.extendTo(tm_.PlayPosition);
+    tm_.MediaLengthMs = Length.shownMs;
+    win_.label("LabTot")->setText(ClockText(tm_.MediaLengthMs));
+    const SliderScale grown = Slider_Scale(tm_.MediaLengthMs);
+    tm_.SliderStepMs = grown.stepMs;
+    win_.Slider1()->setMaximum(grown.max);
   }
   if (SliderHeld) return;
   win_.label("LabRun")->setText(ClockText(tm_.PlayPosition));
@@ -1010,6 +1021,8 @@ void PlayerTransport::MediaPlayer1_EndOfStream() {
   if (busy()) return;
   if (tm_.MediaKind == QLatin1String("MID") || usesMci() || !playingHere()) return;
   const bool wasAuto = !tm_.AutoMode.isEmpty();
+  if (MediaPlayer* p = player()) Length.extendTo(p->CurrentPosition() * 1000.0);
+  if (Length.differs() && hooks().lengthFound) hooks().lengthFound(tm_.CurrentFile, Length.shownMs);
   yield();
   if (!playingHere()) return;
   const EndAction a = End_Of_Medium_Action(EndSource::MediaPlayer, wasAuto, tm_.RepeatOn, tm_.PlaylistMode,
@@ -1024,6 +1037,8 @@ void PlayerTransport::MediaPlayer1_EndOfStream() {
 void PlayerTransport::MMCPlay_Notification() {
   if (busy()) return;
   if (tm_.MediaKind == QLatin1String("MID") || !usesMci() || !playingHere()) return;
+  if (Length.differs() && tm_.MediaKind != QLatin1String("CDA") && hooks().lengthFound)
+    hooks().lengthFound(tm_.CurrentFile, Length.shownMs);
   yield();
   MciControl* m = mci();
   const EndAction a = End_Of_Medium_Action(EndSource::Mci, !tm_.AutoMode.isEmpty(), tm_.RepeatOn, tm_.PlaylistMode,

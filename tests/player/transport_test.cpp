@@ -351,7 +351,8 @@ TEST(Transport, EndsOfTheMediaPlayerAndTheClock) {
     QCoreApplication::processEvents();
     EXPECT_EQ(r.ended, 1);
   }
-  // Command-line start with repeat: the player's end plays again, the clock ends the program.
+  // Command-line start with repeat: the player's end plays again; a position past the measured
+  // length grows the shown length, and only the player's end ends the medium.
   {
     Rig r;
     r.tm.AutoMode = "AUTO";
@@ -364,9 +365,12 @@ TEST(Transport, EndsOfTheMediaPlayerAndTheClock) {
     EXPECT_EQ(r.mp().calls.count("Play"), plays + 1);
     EXPECT_TRUE(r.win->Timer1.isActive());
     r.tm.AutoMode = "AUTO";
-    r.mp().advanceTo(2.2);
+    r.mp().advanceTo(62.5);
     r.t->Timer1_Timer();
-    EXPECT_EQ(r.ended, 1);
+    EXPECT_EQ(r.ended, 0);
+    EXPECT_DOUBLE_EQ(r.tm.MediaLengthMs, 62500);
+    EXPECT_EQ(r.win->label("LabTot")->text(), "1' 02\"");
+    EXPECT_EQ(r.win->Slider1()->maximum(), Slider_Scale(62500).max);
   }
   // Repeat in a playlist of several entries: the next entry.
   {
@@ -376,9 +380,15 @@ TEST(Transport, EndsOfTheMediaPlayerAndTheClock) {
     r.t->hooks().playlistCount = [] { return 3; };
     r.tm.RepeatOn = r.tm.PlaylistMode = true;
     ASSERT_TRUE(r.t->Open_Media_File(mediaFile(r, "e.mp3", 2), "PLAY", 0, false));
-    r.mp().advanceTo(2.2);
+    QString found;
+    r.t->hooks().lengthFound = [&](const QString& f, double ms) { found = f + " " + QString::number(ms); };
+    r.mp().advanceTo(3.5);
     r.t->Timer1_Timer();
+    EXPECT_EQ(next, 0);
+    r.mp().finishPlaying();
+    QCoreApplication::processEvents();
     EXPECT_EQ(next, 1);
+    EXPECT_TRUE(found.endsWith(" 3500")) << found.toStdString();
     EXPECT_TRUE(r.latched("cmdStop"));
   }
   // An end raised for the previous medium never stops the next one.
