@@ -24,6 +24,7 @@
 #include "player/mainwindow/techplay.h"
 #include "player/media/media_hosts.h"
 #include "player/media/medium_length.h"
+#include "player/media/open_failure_text.h"
 
 namespace {
 const QColor kGreen(0x00, 0xFF, 0x00);
@@ -292,17 +293,10 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
     win_.setEnabled(true);
     if (hooks().enablePlaylist) hooks().enablePlaylist(true);
     if (tm_.PlaylistMode) return false;
-    switch (kind) {
-      case OpenFailure::NotFound:
-        showNotFound(QStringLiteral("File ") + shown + QLatin1Char(' ') + tm_.Msg(1022, "Not Found !"));
-        return false;
-      case OpenFailure::NotReady:
-        return askRetry(QStringLiteral("Drive ") + Drive_Of(path) + QLatin1Char(' ') + tm_.Msg(1002, "Not Ready ...")) ==
-               1;
-      default:
-        return askRetry(tm_.Msg(1003, "ERROR reading Drive") + QLatin1Char(' ') + Drive_Of(path) + tm_.CrLf + tm_.CrLf +
-                        QStringLiteral("or INCORRECT CD/FLOPPY DISK for file :") + tm_.CrLf + tm_.CrLf + shown) == 1;
-    }
+    const OpenFailureText message = Open_Failure_Text(tm_, kind, path, shown);
+    if (message.retry) return askRetry(message.text) == 1;
+    showNotFound(message.text);
+    return false;
   };
 
   if (!cd) {
@@ -382,6 +376,7 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
     if (lastError_.code == MediaError::FileNotFound) kind = OpenFailure::NotFound;
     if (lastError_.code == MediaError::DeviceUnavailable || lastError_.code == MediaError::BadCall)
       kind = OpenFailure::NotReady;
+    if (lastError_.code == MediaError::BadContent) kind = OpenFailure::BadContent;
     if (kind == OpenFailure::Other && !cd) {
       const OpenFailure now = Check_Readable(path);
       if (now != OpenFailure::None) kind = now;
@@ -498,6 +493,13 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
       Midifile1.setFileName(tm_.LoadedMidiFile);
       if (Midifile1.Load()) break;
       const MidiFileError e = Midifile1.error();
+      if (Song_Failure_Kind(e) == OpenFailure::BadContent) {
+        // Read, and no song: nothing to retry.
+        showNotFound(Open_Failure_Text(tm_, OpenFailure::BadContent, tm_.CurrentFile, tm_.CurrentFile).text);
+        if (QWidget* a = win_.control("cmdApri")) a->setEnabled(true);
+        if (hooks().openKeyboardPorts) hooks().openKeyboardPorts();
+        return LoadResult::Cancelled;
+      }
       const bool access = e == MidiFileError::NotFound || e == MidiFileError::ReadFailed ||
                           e == MidiFileError::NoFileName;
       const QString text =
