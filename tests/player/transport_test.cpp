@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include "app/file_messages.h"
+
 #include "platform/smf_fixture.h"
 #include "engine/midi_device_choice.h"
 #include "player/transport/keyboard_ports.h"
@@ -573,29 +575,27 @@ TEST(Song, WithoutADeviceOrTrackModeTheMediaPlayerPlaysTheSong) {
   EXPECT_EQ(n.port().state(), MidiOutput::Closed);
 }
 
-TEST(Song, ADamagedSongOffersRetryAndCancelLeavesNothingStarted) {
+TEST(Song, ADamagedSongSaysSoWithoutRetryAndLeavesNothingStarted) {
   Rig r;
   r.tm.EditMode = true;
   const QString song = writeBytes(qvtest::tempPath("bad.mid"), "not a song at all");
   r.mp().durations[song] = 1.0;
-  r.boxes->answer = [](const MsgBoxRequest&) { return MsgResult::Cancel; };
   EXPECT_FALSE(r.t->Open_Media_File(song, "", 0, false));
   ASSERT_EQ(r.boxes->shown.size(), 1u);
-  EXPECT_TRUE(r.boxes->shown[0].text.startsWith("ERROR loading file ..."));
+  // Read, and no song: its own message with the name, and nothing to retry.
+  EXPECT_TRUE(r.boxes->shown[0].text.startsWith(QString::fromUtf8(kMsgBadContent.english)));
   EXPECT_TRUE(r.boxes->shown[0].text.endsWith(song));
+  EXPECT_EQ(r.boxes->shown[0].buttons, MsgButtons::Ok);
   EXPECT_NE(r.port().state(), MidiOutput::Playing);
   EXPECT_TRUE(r.win->isEnabled());
   EXPECT_FALSE(r.tm.OpenInProgress);
   EXPECT_TRUE(r.enabled("cmdApri"));
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
-  // Retry reads the song again: once it is whole, it opens and plays.
-  r.boxes->answer = [&](const MsgBoxRequest&) {
-    writeBytes(song, eightNotes());
-    return MsgResult::Retry;
-  };
+  // Once the file is whole, opening it again plays it.
+  writeBytes(song, eightNotes());
   EXPECT_TRUE(r.t->Open_Media_File(song, "", 0, false));
-  EXPECT_EQ(r.boxes->shown.size(), 2u);
+  EXPECT_EQ(r.boxes->shown.size(), 1u);
   EXPECT_EQ(r.port().state(), MidiOutput::Playing);
   EXPECT_EQ(r.tm.TrackCount, 2);
 }
