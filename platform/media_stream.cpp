@@ -214,7 +214,8 @@ class PlaybinStream final : public PlaybackStream {
       const GstStateChangeReturn r = gst_element_get_state(pipeline_, nullptr, nullptr, 20 * GST_MSECOND);
       if (r == GST_STATE_CHANGE_SUCCESS || r == GST_STATE_CHANGE_NO_PREROLL) return true;
       if (r == GST_STATE_CHANGE_FAILURE) {
-        if (GstMessage* m = gst_bus_pop_filtered(bus_, GstMessageType(GST_MESSAGE_ERROR))) {
+        // The element that failed posts its error a moment after the state change says so.
+        if (GstMessage* m = gst_bus_timed_pop_filtered(bus_, 250 * GST_MSECOND, GstMessageType(GST_MESSAGE_ERROR))) {
           if (why) *why = messageText(m);
           gst_message_unref(m);
         } else if (why) {
