@@ -187,6 +187,8 @@ Values Parse(const QByteArray& bytes) {
     const QString key = unescapeKey(t.left(eq).trimmed());
     if (key.isEmpty()) continue;
     const QString full = section.isEmpty() ? key : section + u'/' + key;
+    // A key with an empty part ("a//b", "x/") names nothing the program can write again.
+    if (full.startsWith(u'/') || full.endsWith(u'/') || full.contains(QLatin1String("//"))) continue;
     // The first of two equal keys wins, as the program's other readers have it.
     if (!out.contains(full)) out.insert(full, valueOf(t.mid(eq + 1)));
   }

@@ -269,7 +269,8 @@ QString Resolve_Playlist_Entry(const QString& entry, const QString& baseFolder) 
   if (drive.match(e).hasMatch()) return e;  // another system's drive: kept as it is, found missing
   if (e.startsWith('/')) return QDir::cleanPath(e);
   if (baseFolder.isEmpty()) return QDir::cleanPath(e);
-  return QDir::cleanPath(QDir(baseFolder).filePath(e));
+  // Joined by hand: QDir takes a name starting with ":" for one of Qt's resources.
+  return QDir::cleanPath(baseFolder + u'/' + e);
 }
 
 bool Has_Control_Character(QStringView text) {
@@ -333,6 +334,11 @@ std::optional<QStringList> textLines(const QByteArray& bytes) {
     QStringDecoder dec(le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE, QStringDecoder::Flag::Stateless);
     const QString text = dec.decode(QByteArrayView(bytes.constData() + 2, bytes.size() - 2));
     if (dec.hasError() || text.contains(QChar(0))) return std::nullopt;
+    // A surrogate without its pair is no text in any encoding.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) ++i;
+      else if (text.at(i).isSurrogate()) return std::nullopt;
+    }
     lines = splitLines(text);
   } else {
     if (bytes.contains('\0')) return std::nullopt;

@@ -226,3 +226,13 @@ TEST(PlaylistFiles, FilesThatCannotBeReadSayWhy) {
   EXPECT_EQ(r.status, PlaylistReadStatus::Cancelled);
   EXPECT_TRUE(r.entries.isEmpty());
 }
+
+// Cases the fuzzer found.
+TEST(PlaylistFiles, NamesThatLookSpecialToQtAreStillRelative) {
+  EXPECT_EQ(Read_Playlist_Entries(":?\n:/x.mp3\n", "/pl/list.m3u"), QStringList({"/pl/:?", "/pl/:/x.mp3"}));
+}
+
+TEST(PlaylistFiles, Utf16WithAnUnpairedSurrogateIsNoText) {
+  EXPECT_EQ(Read_Playlist_Bytes(QByteArray("\xFF\xFE/\0a\0\xFE\xDF\n\0", 10), "/pl/l.m3u").status,
+            PlaylistReadStatus::NotText);
+}
