@@ -10,21 +10,12 @@
 
 #include "platform/settings_ini.h"
 #include "platform/settings_store.h"
+#include "platform/smf_fixture.h"
 #include "support/test_env.h"
 
 namespace {
-QString writeFile(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile f(path);
-  f.open(QIODevice::WriteOnly);
-  f.write(bytes);
-  return path;
-}
-QByteArray readAll(const QString& path) {
-  QFile f(path);
-  f.open(QIODevice::ReadOnly);
-  return f.readAll();
-}
+using mediatest::readFile;
+using mediatest::writeFile;
 }  // namespace
 
 // A file edited by hand: a save by the program keeps every value as the user wrote it.
@@ -57,7 +48,7 @@ TEST(SettingsStore, ValuesWrittenByHandSurviveASave) {
     s.write("UserDef", "Run", QString::number(run));
     EXPECT_EQ(s.flush(), SettingsSaveResult::Saved);
   }
-  EXPECT_FALSE(readAll(path).contains("\xEF\xBF\xBD"));  // no U+FFFD ever reached the file
+  EXPECT_FALSE(readFile(path).contains("\xEF\xBF\xBD"));  // no U+FFFD ever reached the file
 }
 
 TEST(SettingsStore, ASaveThatFailsKeepsTheOldFileAndSaysSo) {
@@ -78,12 +69,12 @@ TEST(SettingsStore, ASaveThatFailsKeepsTheOldFileAndSaysSo) {
     ::setrlimit(RLIMIT_FSIZE, &was);
     std::signal(SIGXFSZ, handler);
     EXPECT_EQ(r, SettingsSaveResult::Failed);
-    EXPECT_EQ(readAll(path), old);
+    EXPECT_EQ(readFile(path), old);
   }
   // A read-only folder (root may write there anyway).
   if (::geteuid() != 0) {
-    const QString dir = qvtest::tempPath("ro");
-    const QString path = writeFile(dir + "/Quavermoor.conf", old);
+    const QString path = writeFile(qvtest::tempPath("ro/Quavermoor.conf"), old);
+    const QString dir = QFileInfo(path).absolutePath();
     ASSERT_EQ(::chmod(QFile::encodeName(dir).constData(), 0500), 0);
     {
       IniSettingsStore s(path);
@@ -91,7 +82,7 @@ TEST(SettingsStore, ASaveThatFailsKeepsTheOldFileAndSaysSo) {
       EXPECT_EQ(s.flush(), SettingsSaveResult::Failed);
     }
     ::chmod(QFile::encodeName(dir).constData(), 0700);
-    EXPECT_EQ(readAll(path), old);
+    EXPECT_EQ(readFile(path), old);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <sys/stat.h>
 
+#include "platform/smf_fixture.h"
 #include "support/test_env.h"
 
 #include "playlist/playlist_files.h"
@@ -118,13 +119,7 @@ TEST(PlaylistFiles, XmlEscapesRoundTrip) {
 }
 
 namespace {
-QString writeBytes(const QString& name, const QByteArray& bytes) {
-  const QString p = qvtest::tempPath(name);
-  QFile f(p);
-  f.open(QIODevice::WriteOnly);
-  f.write(bytes);
-  return p;
-}
+QString writeBytes(const QString& name, const QByteArray& bytes) { return mediatest::writeFile(qvtest::tempPath(name), bytes); }
 QByteArray utf16(const QString& text, bool littleEndian) {
   QByteArray out = littleEndian ? QByteArray("\xFF\xFE", 2) : QByteArray("\xFE\xFF", 2);
   for (const QChar c : text) {
