@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -131,13 +132,17 @@ FileReadResult Read_Regular_File(const QString& path, qint64 maxBytes, OverLimit
   const QByteArray native = QFile::encodeName(path);
   if (timeoutMs <= 0) return readNow(native, maxBytes, over);
   auto pending = std::make_shared<PendingRead>();
-  std::thread([pending, native, maxBytes, over] {
-    FileReadResult r = readNow(native, maxBytes, over);
-    std::lock_guard<std::mutex> g(pending->lock);
-    pending->result = std::move(r);
-    pending->finished = true;
-    pending->done.notify_one();
-  }).detach();
+  try {
+    std::thread([pending, native, maxBytes, over] {
+      FileReadResult r = readNow(native, maxBytes, over);
+      std::lock_guard<std::mutex> g(pending->lock);
+      pending->result = std::move(r);
+      pending->finished = true;
+      pending->done.notify_one();
+    }).detach();
+  } catch (const std::system_error&) {
+    return readNow(native, maxBytes, over);  // no thread to be had: read here, without a limit
+  }
   std::unique_lock<std::mutex> g(pending->lock);
   if (!pending->done.wait_for(g, std::chrono::milliseconds(timeoutMs), [&] { return pending->finished; })) {
     // The thread stays blocked in the system; it frees its share when it ever returns.
