@@ -1,6 +1,7 @@
 #include "playlist/entry_length_probe.h"
 
 #include "platform/mci_control.h"
+#include "platform/regular_file.h"
 #include "platform/smf_length.h"
 
 #include <QFile>
@@ -23,10 +24,12 @@ std::optional<qint64> DefaultEntryLengthProbe::fileLengthMs(const QString& path)
   if (path.endsWith(QStringLiteral(".mid"), Qt::CaseInsensitive) ||
       path.endsWith(QStringLiteral(".midi"), Qt::CaseInsensitive) ||
       path.endsWith(QStringLiteral(".kar"), Qt::CaseInsensitive)) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > 64 * 1024 * 1024) return std::nullopt;
-    return MidiFileLengthMs(f.readAll());
+    const FileReadResult r = Read_Regular_File(path, 64 * 1024 * 1024);
+    if (!r) return std::nullopt;
+    return MidiFileLengthMs(r.bytes);
   }
+  // The tag library opens whatever it is given: a FIFO would hold it for ever.
+  if (Check_Regular_File(path) != FileReadStatus::Ok) return std::nullopt;
   const QByteArray native = QFile::encodeName(path);
   TagLib::FileRef ref(native.constData(), true, TagLib::AudioProperties::Fast);
   if (ref.isNull() || !ref.audioProperties()) return std::nullopt;

@@ -7,6 +7,7 @@
 #include "player/transport/player_transport.h"
 #include "playlist/entry_length_probe.h"
 #include "playlist/playlist_model.h"
+#include "playlist/entry_length_update.h"
 #include "playlist/playlist_ops.h"
 #include "playlist/techpll.h"
 #include "playlist/techplay_host.h"
@@ -67,6 +68,7 @@ void Wire_Playlist(Techmod2& tm, StartupHooks& hooks) {
   th.refreshPlaylist = [] {
     if (TechPLL* w = TechPLL::instance()) w->update();
   };
+  th.lengthFound = [&tm](const QString& file, double ms) { Set_Entry_Length(Playlist_Of(tm), file, qint64(ms)); };
   th.enablePlaylist = [](bool on) {
     if (TechPLL* w = TechPLL::instance()) w->setEnabled(on);
   };

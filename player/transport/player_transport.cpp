@@ -23,6 +23,8 @@
 #include "player/mainwindow/position_slider.h"
 #include "player/mainwindow/techplay.h"
 #include "player/media/media_hosts.h"
+#include "player/media/medium_length.h"
+#include "player/media/open_failure_text.h"
 
 namespace {
 const QColor kGreen(0x00, 0xFF, 0x00);
@@ -291,17 +293,10 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
     win_.setEnabled(true);
     if (hooks().enablePlaylist) hooks().enablePlaylist(true);
     if (tm_.PlaylistMode) return false;
-    switch (kind) {
-      case OpenFailure::NotFound:
-        showNotFound(QStringLiteral("File ") + shown + QLatin1Char(' ') + tm_.Msg(1022, "Not Found !"));
-        return false;
-      case OpenFailure::NotReady:
-        return askRetry(QStringLiteral("Drive ") + Drive_Of(path) + QLatin1Char(' ') + tm_.Msg(1002, "Not Ready ...")) ==
-               1;
-      default:
-        return askRetry(tm_.Msg(1003, "ERROR reading Drive") + QLatin1Char(' ') + Drive_Of(path) + tm_.CrLf + tm_.CrLf +
-                        QStringLiteral("or INCORRECT CD/FLOPPY DISK for file :") + tm_.CrLf + tm_.CrLf + shown) == 1;
-    }
+    const OpenFailureText message = Open_Failure_Text(tm_, kind, path, shown);
+    if (message.retry) return askRetry(message.text) == 1;
+    showNotFound(message.text);
+    return false;
   };
 
   if (!cd) {
@@ -381,6 +376,7 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
     if (lastError_.code == MediaError::FileNotFound) kind = OpenFailure::NotFound;
     if (lastError_.code == MediaError::DeviceUnavailable || lastError_.code == MediaError::BadCall)
       kind = OpenFailure::NotReady;
+    if (lastError_.code == MediaError::BadContent) kind = OpenFailure::BadContent;
     if (kind == OpenFailure::Other && !cd) {
       const OpenFailure now = Check_Readable(path);
       if (now != OpenFailure::None) kind = now;
@@ -497,6 +493,13 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
       Midifile1.setFileName(tm_.LoadedMidiFile);
       if (Midifile1.Load()) break;
       const MidiFileError e = Midifile1.error();
+      if (Song_Failure_Kind(e) == OpenFailure::BadContent) {
+        // Read, and no song: nothing to retry.
+        showNotFound(Open_Failure_Text(tm_, OpenFailure::BadContent, tm_.CurrentFile, tm_.CurrentFile).text);
+        if (QWidget* a = win_.control("cmdApri")) a->setEnabled(true);
+        if (hooks().openKeyboardPorts) hooks().openKeyboardPorts();
+        return LoadResult::Cancelled;
+      }
       const bool access = e == MidiFileError::NotFound || e == MidiFileError::ReadFailed ||
                           e == MidiFileError::NoFileName;
       const QString text =
@@ -549,6 +552,7 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
   win_.label("LabTot")->setText(ClockText(tm_.MediaLengthMs));
   const SliderScale scale = Slider_Scale(tm_.MediaLengthMs);
   tm_.MediaLengthMs = scale.lengthMs;
+  Length.opened(tm_.MediaLengthMs);
   tm_.SliderStepMs = scale.stepMs;
   slider->setMaximum(scale.max);
   if (song && tm_.KeepTrackSettings) {
@@ -876,9 +880,18 @@ void PlayerTransport::Timer1_Timer() {
     tm_.PlayPosition = p->CurrentPosition() * 1000.0;
   }
   if (tm_.PlayPosition > tm_.MediaLengthMs) {
-    endMedium(End_Of_Medium_Action(EndSource::Clock, !tm_.AutoMode.isEmpty(), tm_.RepeatOn, tm_.PlaylistMode,
-                                   hooks().playlistCount ? hooks().playlistCount() : 0));
-    return;
+    if (Clock_Ends_Medium(tm_.MediaKind)) {
+      endMedium(End_Of_Medium_Action(EndSource::Clock, !tm_.AutoMode.isEmpty(), tm_.RepeatOn, tm_.PlaylistMode,
+                                     hooks().playlistCount ? hooks().playlistCount() : 0));
+      return;
+    }
+    // The back end reports the end; a medium longer than its measure shows the length it has.
+    Length.extendTo(tm_.PlayPosition);
+    tm_.MediaLengthMs = Length.shownMs;
+    win_.label("LabTot")->setText(ClockText(tm_.MediaLengthMs));
+    const SliderScale grown = Slider_Scale(tm_.MediaLengthMs);
+    tm_.SliderStepMs = grown.stepMs;
+    win_.Slider1()->setMaximum(grown.max);
   }
   if (SliderHeld) return;
   win_.label("LabRun")->setText(ClockText(tm_.PlayPosition));
@@ -1010,6 +1023,8 @@ void PlayerTransport::MediaPlayer1_EndOfStream() {
   if (busy()) return;
   if (tm_.MediaKind == QLatin1String("MID") || usesMci() || !playingHere()) return;
   const bool wasAuto = !tm_.AutoMode.isEmpty();
+  if (MediaPlayer* p = player()) Length.extendTo(p->CurrentPosition() * 1000.0);
+  if (Length.differs() && hooks().lengthFound) hooks().lengthFound(tm_.CurrentFile, Length.shownMs);
   yield();
   if (!playingHere()) return;
   const EndAction a = End_Of_Medium_Action(EndSource::MediaPlayer, wasAuto, tm_.RepeatOn, tm_.PlaylistMode,
@@ -1024,6 +1039,8 @@ void PlayerTransport::MediaPlayer1_EndOfStream() {
 void PlayerTransport::MMCPlay_Notification() {
   if (busy()) return;
   if (tm_.MediaKind == QLatin1String("MID") || !usesMci() || !playingHere()) return;
+  if (Length.differs() && tm_.MediaKind != QLatin1String("CDA") && hooks().lengthFound)
+    hooks().lengthFound(tm_.CurrentFile, Length.shownMs);
   yield();
   MciControl* m = mci();
   const EndAction a = End_Of_Medium_Action(EndSource::Mci, !tm_.AutoMode.isEmpty(), tm_.RepeatOn, tm_.PlaylistMode,

@@ -18,6 +18,7 @@
 #include "platform/media_error.h"
 #include "platform/midi_out.h"
 #include "platform/midi_file.h"
+#include "player/media/medium_length.h"
 #include "player/transport/transport_rules.h"
 
 class Techmod2;
@@ -47,6 +48,8 @@ struct TransportHooks {
   std::function<void(const QString& file, const QString& length, const QString& flag)> addPlaylistEntry;
   std::function<void()> refreshPlaylist;
   std::function<void(bool)> enablePlaylist;
+  // A medium played to its end ran longer than its measure: the length playing found.
+  std::function<void(const QString& file, double lengthMs)> lengthFound;
 
   // Menus and dialogs of the main window.
   std::function<void(const QString&)> insertRecent;
@@ -95,6 +98,8 @@ class PlayerTransport : public QObject {
 
   // The clock's memory: PlayPosition as the previous tick left it.
   double LastTickMs = 0;
+  // The loaded medium's length as measured and as playing found it.
+  MediumLength Length;
   // The position slider's thumb is held: the clock leaves the slider and the elapsed time alone.
   bool SliderHeld = false;
   // A command of the transport (open, play, pause, stop, seek, Apply) waits in the event loop

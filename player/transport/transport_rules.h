@@ -43,8 +43,9 @@ QString Cd_Track_Name(const QString& ref);
 // A ".CDA" track file: "CD " and the number formed by the two characters before the extension.
 QString Cda_File_To_Ref(const QString& file);
 
-// How reading a file's length failed.
-enum class OpenFailure { None, NotFound, NotReady, Other };
+// How reading a file's length failed. BadContent: the file was read but is no valid file of its
+// kind; NotRegular: a FIFO, a device or a socket stands at the path.
+enum class OpenFailure { None, NotFound, NotReady, Other, BadContent, NotRegular };
 OpenFailure Check_Readable(const QString& path, qint64* size = nullptr);
 
 // The drive a not-ready message names: the mount point holding the path, else its first two
