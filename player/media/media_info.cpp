@@ -13,43 +13,6 @@ void yieldOnce(const MediaInfoReaders& r) {
   if (r.yield) r.yield();
 }
 
-quint32 le32(const char* p) {
-  const auto* b = reinterpret_cast<const unsigned char*>(p);
-  return quint32(b[0]) | quint32(b[1]) << 8 | quint32(b[2]) << 16 | quint32(b[3]) << 24;
-}
-
-// A format chunk placed after other chunks: walk the chunks from byte 12 and take the first
-// "fmt " one. Bounded by the file's size and a chunk count, so a damaged size ends the walk.
-void findFormatChunk(QFile& f, WaveHeader* h) {
-  constexpr int kMaxChunks = 64;
-  qint64 pos = 12;
-  for (int i = 0; i < kMaxChunks && pos + 8 <= f.size(); ++i) {
-    if (!f.seek(pos)) return;
-    const QByteArray head = f.read(8);
-    if (head.size() < 8) return;
-    const quint32 size = le32(head.constData() + 4);
-    if (head.startsWith("fmt ")) {
-      const QByteArray fmt = f.read(16);
-      // Lay the chunk over the canonical place of the record so that one parser reads it.
-      QByteArray record(WaveHeader::Size, '\0');
-      std::memcpy(record.data(), h->chunkId.data(), 4);
-      std::memcpy(record.data() + 8, h->formType.data(), 4);
-      std::memcpy(record.data() + 12, head.constData(), 8);
-      std::memcpy(record.data() + 20, fmt.constData(), size_t(fmt.size()));
-      const WaveHeader found = WaveHeader::parse(record);
-      h->formatId = found.formatId;
-      h->formatSize = found.formatSize;
-      h->formatTag = found.formatTag;
-      h->channels = found.channels;
-      h->sampleRate = found.sampleRate;
-      h->bytesPerSecond = found.bytesPerSecond;
-      h->blockAlign = found.blockAlign;
-      h->bitsPerSample = found.bitsPerSample;
-      return;
-    }
-    pos += 8 + qint64(size) + (size & 1);
-  }
-}
 }  // namespace
 
 QString Media_Info_Kind(const QString& kind) {
@@ -112,11 +75,8 @@ bool Read_Wave_Format(const QString& path, WaveHeader* header) {
   // A FIFO or a device in the file's place would block the read.
   if (!QFileInfo(path).isFile()) return false;
   WaveHeader h;
+  // The reader walks the chunks itself when others stand before "fmt ".
   if (!ReadWaveHeader(path, &h) || !h.isRiffWave()) return false;
-  if (std::memcmp(h.formatId.data(), "fmt ", 4) != 0) {
-    QFile f(path);
-    if (f.open(QIODevice::ReadOnly)) findFormatChunk(f, &h);
-  }
   *header = h;
   return true;
 }
