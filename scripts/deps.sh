@@ -14,6 +14,7 @@ PACKAGES=(
   libcdio-dev libtag1-dev
   shared-mime-info desktop-file-utils
   sox xvfb xauth
+  midicsv
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
