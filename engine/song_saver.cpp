@@ -178,7 +178,7 @@ SaveTargetKind Probe_Save_Target(const QString& path) {
   }
 }
 
-QString Drive_Of(const QString& path) {
+QString Drive_Of_Target(const QString& path) {
   QFileInfo at(path);
   // The nearest folder that exists names the volume.
   QString folder = at.absolutePath();
@@ -288,7 +288,7 @@ SaveOutcome Salva_MIV(SongSaverServices& s, const SongSaveInput& input, const QS
     if (kind != SaveTargetKind::NotReady && kind != SaveTargetKind::Unreadable) break;
     const QString text =
         kind == SaveTargetKind::NotReady
-            ? QStringLiteral("Drive ") + Drive_Of(targetPath) + QLatin1Char(' ') + s.msg(1002, QStringLiteral("Not Ready ..."))
+            ? QStringLiteral("Drive ") + Drive_Of_Target(targetPath) + QLatin1Char(' ') + s.msg(1002, QStringLiteral("Not Ready ..."))
             : s.msg(1023, QStringLiteral("ERROR loading file ...")) + br +
                   s.msg(1024, QStringLiteral("INCORRECT PATH / CD / FLOPPY DISK FOR FILE:")) + br + targetPath;
     if (question(text, MsgButtons::RetryCancel, MsgResult::Cancel) != MsgResult::Retry) return SaveOutcome::Declined;

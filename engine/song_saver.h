@@ -80,7 +80,7 @@ enum class SaveTargetKind {
 };
 SaveTargetKind Probe_Save_Target(const QString& path);
 // The mount point of the volume that holds `path` (or would hold it), for "Drive ..." messages.
-QString Drive_Of(const QString& path);
+QString Drive_Of_Target(const QString& path);
 
 // What the saver asks of the program around it.
 class SongSaverServices {

@@ -182,7 +182,8 @@ void TechQMV::buildWindow() {
   connect(File1, &QListView::clicked, this, &TechQMV::File1_Click);
   connect(File1, &QListView::doubleClicked, this, &TechQMV::File1_DblClick);
   connect(File1, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { File1_MouseDown(p); });
-  connect(fileclose, &QAction::triggered, this, [this] { close(); });
+  // File > Close leaves SaveKind as it is.
+  connect(fileclose, &QAction::triggered, this, [this] { QDialog::done(QDialog::Rejected); });
   connect(menurefr, &QAction::triggered, this, &TechQMV::menurefr_Click);
   connect(mnuToolsGoTo, &QAction::triggered, this, &TechQMV::mnuToolsGoTo_Click);
   connect(HelpTL, &QAction::triggered, this, [this] { host_.showHelp(kHelpTopic); });
@@ -316,12 +317,12 @@ void TechQMV::Salva_MIV() {
   }
   saving_ = false;
   LabOper->setVisible(false);
-  if (outcome == SaveOutcome::Saved) close();
+  if (outcome == SaveOutcome::Saved) QDialog::done(QDialog::Accepted);
 }
 
 void TechQMV::cmdAbort_Click() {
   saveKind_ = SaveKind::None;
-  close();
+  QDialog::reject();
 }
 
 void TechQMV::reject() { cmdAbort_Click(); }
@@ -413,7 +414,7 @@ bool TechQMV::Dir1_Change(const QString& folder) {
   for (;;) {
     const QFileInfo fi(folder);
     if (fi.isDir() && fi.isReadable()) break;
-    if (!askNotReady(Drive_Of(folder))) return false;
+    if (!askNotReady(Drive_Of_Target(folder))) return false;
   }
   selectVolumeOf(folder);
   showFilesOf(folder);
@@ -473,13 +474,16 @@ void TechQMV::File1_DblClick(const QModelIndex& index) {
 
 QMenu* TechQMV::File1_MouseDown(const QPoint& pos, bool show) {
   popupRow_ = File1->indexAt(pos);
+  popupFile_.clear();
   if (popupRow_.isValid()) {
     File1->setCurrentIndex(popupRow_);
     File1_Click(popupRow_);
+    // The name box's target ends in ".MID"; the row may be "song.mid", a file of its own here.
+    popupFile_ = files_->filePath(popupRow_);
   }
   for (QAction* a : {QMInfo, QMCut, QMCopy, QMPaste, QMRename, QMDelete}) a->setEnabled(false);
   QAction* defaultItem = nullptr;
-  if (!TargetPath.isEmpty()) {
+  if (!popupTarget().isEmpty()) {
     for (QAction* a : {QMInfo, QMCut, QMCopy, QMRename, QMDelete}) a->setEnabled(true);
     QMPaste->setEnabled(!FileClipboard.isEmpty());
     defaultItem = QMInfo;
@@ -494,13 +498,16 @@ QMenu* TechQMV::File1_MouseDown(const QPoint& pos, bool show) {
   return QMPopup;
 }
 
+QString TechQMV::popupTarget() const { return popupFile_.isEmpty() ? TargetPath : popupFile_; }
+
 void TechQMV::QMInfo_Click() {
-  if (File_Present(TargetPath)) {
-    host_.showFileInfo(TargetPath, this);
+  const QString target = popupTarget();
+  if (File_Present(target)) {
+    host_.showFileInfo(target, this);
     return;
   }
   MsgBoxRequest r;
-  r.text = QStringLiteral("FILE :") + host_.crLf() + host_.crLf() + TargetPath + host_.crLf() + host_.crLf() +
+  r.text = QStringLiteral("FILE :") + host_.crLf() + host_.crLf() + target + host_.crLf() + host_.crLf() +
            host_.msg(1022, QStringLiteral("Not Found !"));
   r.buttons = MsgButtons::Ok;
   r.icon = MsgIcon::Critical;
@@ -508,7 +515,7 @@ void TechQMV::QMInfo_Click() {
 }
 
 void TechQMV::QMCopy_Click() {
-  FileClipboard = TargetPath;
+  FileClipboard = popupTarget();
   CutPending = false;
   QMPaste->setEnabled(true);
 }
@@ -533,9 +540,10 @@ void TechQMV::QMPaste_Click() {
 }
 
 void TechQMV::QMRename_Click() {
-  const QString oldName = File_Name_Of(TargetPath);
+  const QString target = popupTarget();
+  const QString oldName = File_Name_Of(target);
   QRect row;
-  const QModelIndex index = popupRow_.isValid() ? popupRow_ : files_->index(TargetPath);
+  const QModelIndex index = popupRow_.isValid() ? popupRow_ : files_->index(target);
   if (index.isValid()) {
     const QRect r = File1->visualRect(index);
     row = QRect(File1->viewport()->mapToGlobal(r.topLeft()), QSize(File1->width() - twips::toPx(50), r.height()));
@@ -543,13 +551,13 @@ void TechQMV::QMRename_Click() {
   const QString answer = askNewName(oldName, row, this);
   QCoreApplication::processEvents();
   if (answer.isEmpty()) return;
-  const QString newPath = answer.contains(QLatin1Char('/')) ? answer : Folder_Of(TargetPath) + answer;
-  ops_.RenameThisFile(TargetPath, newPath);
+  const QString newPath = answer.contains(QLatin1Char('/')) ? answer : Folder_Of(target) + answer;
+  ops_.RenameThisFile(target, newPath);
   refreshFiles();
 }
 
 void TechQMV::QMDelete_Click() {
-  ops_.Delete_Files_To_Bin({TargetPath});
+  ops_.Delete_Files_To_Bin({popupTarget()});
   refreshFiles();
 }
 
@@ -582,11 +590,16 @@ bool TechQMV::handleKey(QKeyEvent* k) {
 
 bool TechQMV::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
-    // Each key once: at the widget that has the focus (the window when none has).
-    QWidget* focus = QApplication::focusWidget();
-    const bool first = watched == focus || (!focus && watched == this) ||
-                       (focus && !isAncestorOf(focus) && focus != this && watched == this);
-    if (first && handleKey(static_cast<QKeyEvent*>(event))) return true;
+    // Each key once, at the widget that received it: a key it leaves goes on to its parents
+    // as the same event.
+    auto* w = qobject_cast<QWidget*>(watched);
+    const bool passedOn = event == lastKey_ && lastKeyReceiver_ && w && w != lastKeyReceiver_ &&
+                          w->isAncestorOf(lastKeyReceiver_);
+    if (!passedOn) {
+      lastKey_ = event;
+      lastKeyReceiver_ = w;
+      if (handleKey(static_cast<QKeyEvent*>(event))) return true;
+    }
   } else if (event->type() == QEvent::ToolTip && watched == File1->viewport()) {
     auto* help = static_cast<QHelpEvent*>(event);
     const QModelIndex i = File1->indexAt(help->pos());

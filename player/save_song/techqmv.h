@@ -125,6 +125,11 @@ class TechQMV : public QDialog {
   std::vector<SaveVolume> volumes_;
   QFileSystemModel* dirs_ = nullptr;
   QFileSystemModel* files_ = nullptr;
+  // The file the pop-up acts on: the row right-clicked, else the name box's target.
+  QString popupTarget() const;
   QModelIndex popupRow_;
+  QString popupFile_;
   bool saving_ = false;
+  const QEvent* lastKey_ = nullptr;  // compared, never read
+  QPointer<QWidget> lastKeyReceiver_;
 };

@@ -110,7 +110,7 @@ const int kNumbers[] = {
 }  // namespace
 
 // Numbers the program added for its own messages, above the highest of the original catalogue.
-constexpr int kOwnNumbers[] = {23101, 23102, 23103, 23104};
+constexpr int kOwnNumbers[] = {23101, 23102, 23103, 23104, 23301, 23302, 23303, 23304};
 
 TEST(MessageCatalogue, ShippedFileHoldsEveryNumberInBothLanguages) {
   ASSERT_EQ(std::size(kNumbers), 221u);

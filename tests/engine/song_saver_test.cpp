@@ -502,7 +502,7 @@ TEST(SongSaverFiles, WildcardNamesAreRefusedAndUnreachableTargetsOfferRetry) {
   r.s.boxes.answers = {MsgResult::Retry, MsgResult::Cancel};
   EXPECT_EQ(Salva_MIV(r.s, r.in, tooLong), SaveOutcome::Declined);
   ASSERT_EQ(r.s.boxes.shown.size(), 2u);
-  EXPECT_EQ(r.s.boxes.shown[0].text, "Drive " + Drive_Of(tooLong) + " [1002]Not Ready ...");
+  EXPECT_EQ(r.s.boxes.shown[0].text, "Drive " + Drive_Of_Target(tooLong) + " [1002]Not Ready ...");
   EXPECT_EQ(r.s.boxes.shown[0].buttons, MsgButtons::RetryCancel);
   EXPECT_EQ(r.s.boxes.shown[0].defaultButton, MsgResult::Cancel);
 
