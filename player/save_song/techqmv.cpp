@@ -164,6 +164,12 @@ void TechQMV::buildWindow() {
   dirs_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
   dirs_->setRootPath(QStringLiteral("/"));
   Dir1->setModel(dirs_);
+  // The model reads folders in the background: once the shown folder's parents are read, bring
+  // it into view.
+  connect(dirs_, &QFileSystemModel::directoryLoaded, this, [this] {
+    const QModelIndex d = dirs_->index(folder_);
+    if (d.isValid() && Dir1->currentIndex() == d) Dir1->scrollTo(d, QAbstractItemView::PositionAtCenter);
+  });
   for (int c = 1; c < dirs_->columnCount(); ++c) Dir1->hideColumn(c);
   files_ = new QFileSystemModel(this);
   files_->setFilter(QDir::Files);
@@ -201,7 +207,8 @@ void TechQMV::buildWindow() {
   installEventFilter(this);
   for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
   File1->viewport()->installEventFilter(this);
-  setFixedSize(bodySize.width(), bodySize.height() + menuBar->sizeHint().height());
+  // The menu bar's height is the style's: the window is the body plus whatever it takes.
+  layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void TechQMV::setCaptions() {
