@@ -44,21 +44,21 @@ bool File_Present(const QString& path) {
   return !path.isEmpty() && !hasWildcard(path) && QFileInfo(path).isFile();
 }
 
-void SongFileOperations::report(const QString& path) {
+void SongFileOperations::critical(const QString& text, const QString& path) {
   MsgBoxRequest r;
-  r.text = s_.msg(kMsgFileOperationFailed, QStringLiteral("The file operation failed:")) + s_.crLf() + s_.crLf() + path;
+  r.text = text + s_.crLf() + s_.crLf() + path;
   r.buttons = MsgButtons::Ok;
   r.icon = MsgIcon::Critical;
   s_.showMessage(r);
 }
 
+void SongFileOperations::report(const QString& path) {
+  critical(s_.msg(kMsgFileOperationFailed, QStringLiteral("The file operation failed:")), path);
+}
+
 bool SongFileOperations::refuseWildcards(const QString& path) {
   if (!hasWildcard(File_Name_Of(path))) return false;
-  MsgBoxRequest r;
-  r.text = Msg_Wildcard_Name(s_) + s_.crLf() + s_.crLf() + path;
-  r.buttons = MsgButtons::Ok;
-  r.icon = MsgIcon::Critical;
-  s_.showMessage(r);
+  critical(Msg_Wildcard_Name(s_), path);
   return true;
 }
 
@@ -72,11 +72,7 @@ bool SongFileOperations::makeRoom(const QString& destination, QString* inTrash) 
   ask.defaultButton = MsgResult::No;
   if (s_.showMessage(ask) != MsgResult::Yes) return false;
   if (s_.trash().moveToTrash(destination, inTrash)) return true;
-  MsgBoxRequest r;
-  r.text = Msg_Trash_Unavailable(s_) + s_.crLf() + s_.crLf() + destination;
-  r.buttons = MsgButtons::Ok;
-  r.icon = MsgIcon::Critical;
-  s_.showMessage(r);
+  critical(Msg_Trash_Unavailable(s_), destination);
   return false;
 }
 
@@ -92,11 +88,7 @@ bool SongFileOperations::Delete_Files_To_Bin(const QStringList& names) {
   for (const QString& name : names) {
     if (!somethingAt(name)) continue;
     if (!s_.trash().moveToTrash(name)) {
-      MsgBoxRequest r;
-      r.text = Msg_Trash_Unavailable(s_) + s_.crLf() + s_.crLf() + name;
-      r.buttons = MsgButtons::Ok;
-      r.icon = MsgIcon::Critical;
-      s_.showMessage(r);
+      critical(Msg_Trash_Unavailable(s_), name);
       return false;
     }
   }

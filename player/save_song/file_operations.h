@@ -35,6 +35,8 @@ class SongFileOperations {
   bool makeRoom(const QString& destination, QString* inTrash);
   bool refuseWildcards(const QString& path);
   void report(const QString& path);
+  // An OK box with a critical icon: `text`, two line breaks, `path`.
+  void critical(const QString& text, const QString& path);
 
   SongSaverServices& s_;
 };
