@@ -257,6 +257,34 @@ TEST(SongSaver, DivisionsThatDoNotFitFailAndSmpteKeepsItsOwn) {
   EXPECT_EQ(error, SongBuildError::NoSong);
 }
 
+TEST(SongSaver, ValuesOutsideTheirRangeStayDataBytes) {
+  const Midifile source = loadBytes(fixtureSong());
+  SongSaveInput in = inputFor(source);
+  in.channels[1].program = 200;
+  in.channels[1].programSetByUser = true;
+  in.channels[2].volume = 300;
+  in.channels[2].volumeSetByUser = true;
+  in.channels[3].transpose = 100000;  // every note of the channel leaves the range
+  in.keyboard = {40, 500, -3, 128};
+  QByteArray bytes;
+  ASSERT_TRUE(Build_Saved_Song(in, bytes));
+  const std::vector<Ev> got = eventsOf(loadBytes(bytes));
+  EXPECT_EQ(got[0], (Ev{1, 0, 0xB0, 21, 15, {}}));
+  EXPECT_EQ(got[1], (Ev{1, 0, 0xB0, 22, 127, {}}));
+  EXPECT_EQ(got[2], (Ev{1, 0, 0xB0, 24, 127, {}}));  // octave -3 is none
+  for (const Ev& e : got) {
+    if (e.status == 0xC0) {
+      EXPECT_EQ(e.d1, 127);
+    }
+    if (e.status == 0xB1 && e.d1 == 7) {
+      EXPECT_EQ(e.d2, 127);
+    }
+    if (isNote(e, 3)) {
+      EXPECT_EQ(e.d2, 0);
+    }
+  }
+}
+
 // The state the song engine would hold after the scan of a reopened copy: its mutes and keyboard
 // values, the speed bar as the scan left it.
 SongSaveInput inputAfterScan(qvtest::PanelFixture& f, const SongScanResult& r) {
