@@ -15,7 +15,7 @@ PACKAGES=(
   shared-mime-info desktop-file-utils
   xdg-utils libfile-mimeinfo-perl libqt6svg6
   sox lame xvfb xauth
-  poppler-utils
+  poppler-utils midicsv
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
