@@ -13,7 +13,7 @@ PACKAGES=(
   gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-tools
   libcdio-dev libtag1-dev
   shared-mime-info desktop-file-utils
-  sox xvfb xauth
+  sox lame xvfb xauth
   poppler-utils
 )
 missing=()
