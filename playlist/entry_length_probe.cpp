@@ -1,6 +1,7 @@
 #include "playlist/entry_length_probe.h"
 
 #include "platform/mci_control.h"
+#include "platform/media_probe.h"
 #include "platform/smf_length.h"
 
 #include <fcntl.h>
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -106,6 +108,14 @@ std::optional<qint64> DefaultEntryLengthProbe::fileLengthMs(const QString& path)
     if (size <= kMaxSongBytes) ms = MidiFileLengthMs(readHead(fd, size));
     ::close(fd);
     return ms;
+  }
+  // The kinds the player measures itself are measured as it does, so that a line's length is the
+  // total time the main window shows when the entry plays (an MP3 without its encoder's padding).
+  if (const MediaFileKind kind = sniffMediaFile(path); kind != MediaFileKind::Unknown) {
+    ::close(fd);
+    const std::optional<double> ms = probeMediaLengthMs(path, kind);
+    if (!ms || *ms <= 0) return std::nullopt;
+    return qint64(std::llround(*ms));
   }
   NamedFileStream stream(fd, native);
   if (!stream.isOpen()) {

@@ -17,9 +17,10 @@ class EntryLengthProbe {
   virtual qint64 cdTrackLengthMs(int track) = 0;
 };
 
-// TagLib for media files, our own small reader for Standard MIDI Files (by the name's ending or by
-// the content), no CD measure (0) until the CD control supplies one. A name that is not a regular
-// file when opened (a FIFO, a device) gives nullopt at once, without waiting on it.
+// Standard MIDI Files (by the name's ending or by the content) through our song reader; MP3, WAV
+// and WMA as the player's measuring media player reads their headers; anything else through TagLib.
+// No CD measure (0) until the CD control supplies one. A name that is not a regular file when
+// opened (a FIFO, a device) gives nullopt at once, without waiting on it.
 class DefaultEntryLengthProbe : public EntryLengthProbe {
  public:
   std::optional<qint64> fileLengthMs(const QString& path) override;

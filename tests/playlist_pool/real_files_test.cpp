@@ -5,10 +5,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <cmath>
 #include <future>
 #include <taglib/audioproperties.h>
 #include <taglib/fileref.h>
 
+#include "platform/media_probe.h"
 #include "platform/smf_length.h"
 #include "pool_support.h"
 #include "support/generated_media.h"
@@ -19,13 +21,15 @@ using qvtest::waitUntil;
 using Outcome = MeasuredLength::Outcome;
 
 namespace {
-// The length as the playlist measured it before the pool: TagLib by the file's name, or the song
-// reader for MIDI songs.
-std::optional<qint64> referenceLengthMs(const QString& path) {
-  if (path.endsWith(".mid")) {
-    const auto ms = smfLengthMs(path);
-    return ms ? std::optional<qint64>(qint64(*ms)) : std::nullopt;
-  }
+// The length the player finds when it loads the file (its measuring media player reads the
+// headers the same way), or the song reader's for MIDI songs.
+std::optional<qint64> playerLengthMs(const QString& path) {
+  const auto ms = path.endsWith(".mid") ? smfLengthMs(path) : probeMediaLengthMs(path, sniffMediaFile(path));
+  return ms ? std::optional<qint64>(qint64(std::llround(*ms))) : std::nullopt;
+}
+
+// The length as the playlist measured it before: TagLib by the file's name.
+std::optional<qint64> tagLibLengthMs(const QString& path) {
   const QByteArray name = QFile::encodeName(path);
   TagLib::FileRef ref(name.constData(), true, TagLib::AudioProperties::Fast);
   if (ref.isNull() || !ref.audioProperties()) return std::nullopt;
@@ -89,12 +93,28 @@ TEST(LengthPoolRealFiles, MeasuresWhatTheProbeMeasuredAndNeverOpensWhatIsNoFile)
   const auto got = measureAll(pool, r);
   ASSERT_EQ(got.size(), size_t(r.size()));
 
+  // Each line gets the length the main window shows once the entry plays. That is TagLib's for
+  // WAV and WMA, as before; for an MP3 that its encoder padded, TagLib counted the padding too.
+  int paddedMp3 = 0;
   for (const LengthRequest& q : r) {
     if (q.id >= firstOdd) break;
-    const auto want = referenceLengthMs(q.path);
+    const auto want = playerLengthMs(q.path);
     ASSERT_TRUE(want.has_value()) << q.path.toStdString();
     EXPECT_EQ(got.at(q.id).outcome, Outcome::Measured) << q.path.toStdString();
     EXPECT_EQ(got.at(q.id).ms, *want) << q.path.toStdString();
+    if (q.path.endsWith(".mid")) continue;
+    const auto before = tagLibLengthMs(q.path);
+    ASSERT_TRUE(before.has_value());
+    if (!q.path.endsWith(".mp3")) {
+      EXPECT_EQ(*before, *want) << q.path.toStdString();
+    } else {
+      EXPECT_LE(*want, *before) << q.path.toStdString();
+      EXPECT_GE(*want, *before - 150) << q.path.toStdString();  // some 1,000 to 2,500 samples
+      paddedMp3 += *want < *before;
+    }
+  }
+  if (!qvtest::lamePath().isEmpty()) {
+    EXPECT_GT(paddedMp3, 0);
   }
   // Lengths known from how the files were made.
   EXPECT_EQ(got.at(1).ms, 1000);  // 8000 frames at 8000 Hz
