@@ -1,4 +1,5 @@
 #include "app/help.h"
+#include "platform/regular_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -85,9 +86,8 @@ void HelpWindow::setTexts(const QString& contents, const QString& close) {
 void HelpWindow::showPage(const QString& path, const QString& wanted, const QString& contentsPath) {
   contents_ = contentsPath;
   current_ = path;
-  QFile f(path);
-  if (!path.isEmpty() && f.open(QIODevice::ReadOnly)) {
-    f.close();
+  // Only a regular file: the browser would wait for ever on a FIFO.
+  if (!path.isEmpty() && Check_Regular_File(path) == FileReadStatus::Ok) {
     browser_->setSource(QUrl::fromLocalFile(path));
     if (!browser_->document()->isEmpty()) return;
   }

@@ -1,9 +1,10 @@
 #include "app/ini_reader.h"
 
-#include <QFile>
+#include <QMutexLocker>
 
 #include "app/shared_procs.h"
-#include "app/text_decode.h"
+#include "platform/regular_file.h"
+#include "platform/text_decode.h"
 
 namespace ini {
 namespace {
@@ -30,9 +31,11 @@ QString Shape_Default(const QString& def) {
   return Cut_Value(def.left(e));
 }
 
-bool Find_Value(const QString& text, const QString& section, const QString& key, QString* value) {
+namespace {
+// Calls fn(key, value) for each entry of `section` in file order; fn returns false to stop.
+template <typename Fn>
+void forEachEntry(const QString& text, const QString& section, Fn fn) {
   const QStringView wantSection = trimmed(section);
-  const QStringView wantKey = trimmed(key);
   bool inSection = false;
   const QStringView all(text);
   qsizetype pos = 0;
@@ -51,24 +54,71 @@ bool Find_Value(const QString& text, const QString& section, const QString& key,
     if (!inSection) continue;
     const qsizetype eq = line.indexOf(u'=');
     if (eq < 0) continue;
-    if (trimmed(line.left(eq)).compare(wantKey, Qt::CaseInsensitive) != 0) continue;
     QStringView v = trimmed(line.mid(eq + 1));
     if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front())
       v = v.mid(1, v.size() - 2);
-    if (value) *value = Cut_Value(v.toString());
-    return true;
+    if (!fn(trimmed(line.left(eq)), v)) return;
   }
-  return false;
+}
+}  // namespace
+
+bool Find_Value(const QString& text, const QString& section, const QString& key, QString* value) {
+  const QStringView wantKey = trimmed(key);
+  bool found = false;
+  forEachEntry(text, section, [&](QStringView k, QStringView v) {
+    if (k.compare(wantKey, Qt::CaseInsensitive) != 0) return true;
+    if (value) *value = Cut_Value(v.toString());
+    found = true;
+    return false;
+  });
+  return found;
+}
+
+QHash<QString, QString> Read_Section(const QString& text, const QString& section) {
+  QHash<QString, QString> out;
+  forEachEntry(text, section, [&](QStringView k, QStringView v) {
+    const QString key = k.toString().toLower();
+    if (!out.contains(key)) out.insert(key, Cut_Value(v.toString()));
+    return true;
+  });
+  return out;
+}
+
+QString Read_File_Text(const QString& file) {
+  // A message file is a few kilobytes; a huge or foreign file is read only in part.
+  constexpr qint64 kMaxBytes = 16 * 1024 * 1024;
+  const FileReadResult r = Read_Regular_File(file, kMaxBytes, OverLimit::ReadPrefix);
+  return r ? Decode_Text(r.bytes) : QString();
 }
 }  // namespace ini
 
 QString Read_Ini_String(const QString& section, const QString& key, const QString& def, const QString& file) {
-  QFile f(file);
-  if (file.isEmpty() || !f.open(QIODevice::ReadOnly)) return ini::Shape_Default(def);
-  // A message file is a few kilobytes; a huge or foreign file is read only in part.
-  constexpr qint64 kMaxBytes = 16 * 1024 * 1024;
-  const QString text = Decode_Text(f.read(kMaxBytes));
+  if (file.isEmpty()) return ini::Shape_Default(def);
   QString value;
-  if (ini::Find_Value(text, section, key, &value)) return value;
+  if (ini::Find_Value(ini::Read_File_Text(file), section, key, &value)) return value;
   return ini::Shape_Default(def);
+}
+
+QString MessageCatalogue::lookup(const QString& file, const QString& section, int number, const QString& english) {
+  QMutexLocker hold(&lock_);
+  if (!loaded_ || file != file_ || section != section_) {
+    file_ = file;
+    section_ = section;
+    values_ = file.isEmpty() ? QHash<QString, QString>() : ini::Read_Section(ini::Read_File_Text(file), section);
+    loaded_ = true;
+    ++reads_;
+  }
+  const auto it = values_.constFind(QString::number(number));
+  return it != values_.cend() ? *it : ini::Shape_Default(english);
+}
+
+void MessageCatalogue::reload() {
+  QMutexLocker hold(&lock_);
+  loaded_ = false;
+  values_.clear();
+}
+
+MessageCatalogue& Message_Catalogue() {
+  static MessageCatalogue catalogue;
+  return catalogue;
 }

@@ -7,6 +7,8 @@
 //  - lines starting with ";" and lines without "=" are ignored; the first matching key wins;
 //  - bytes are UTF-8 when valid, else Windows-1252; a byte-order mark is skipped.
 #include <QByteArray>
+#include <QHash>
+#include <QMutex>
 #include <QString>
 
 namespace ini {
@@ -17,4 +19,32 @@ bool Find_Value(const QString& text, const QString& section, const QString& key,
 QString Shape_Default(const QString& def);
 // Cut to 299 characters, never splitting a surrogate pair.
 QString Cut_Value(const QString& value);
+// Every key of `section` with its value, keys lower-cased; the first of two equal keys wins.
+QHash<QString, QString> Read_Section(const QString& text, const QString& section);
+// The text of an initialisation-format file: a regular file only, at most 16 MiB of it, read
+// within a time limit; empty when it cannot be read.
+QString Read_File_Text(const QString& file);
 }  // namespace ini
+
+// The message file of one language, read once and then looked up from memory. Asking for
+// another file or section (a language switch) reads the file again.
+class MessageCatalogue {
+ public:
+  // The text of message `number` in `section` of `file`, else `english` as the reader shapes a
+  // default (trailing blanks removed, at most 299 characters).
+  QString lookup(const QString& file, const QString& section, int number, const QString& english);
+  // Forgets what was read: the next lookup reads the file again.
+  void reload();
+  // How many times the file has been read, for tests.
+  int reads() const { return reads_; }
+
+ private:
+  QMutex lock_;
+  bool loaded_ = false;
+  QString file_, section_;
+  QHash<QString, QString> values_;
+  int reads_ = 0;
+};
+
+// The catalogue the program's lookups share.
+MessageCatalogue& Message_Catalogue();

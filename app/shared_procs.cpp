@@ -55,25 +55,30 @@ QString Format_File_Size(qint64 bytes) {
   return QString::number(static_cast<qint64>(std::rint(bytes / 1024.0))) + " K";
 }
 
-QString Format_File_Size(Techmod2& tm, const QString& path, double size) {
-  if (path.isEmpty() && size == 0) return QString();
-  qint64 n = 0;
-  if (!path.isEmpty()) {
-    const QFileInfo fi(path);
-    if (!fi.isFile()) return QString();
-    n = fi.size();
-  } else {
-    n = static_cast<qint64>(std::llround(size));
-  }
-  const qint64 h = static_cast<qint64>(std::floor(n / 10.24));
-  if (h < 100) return QString::number(n) + " " + tm.Msg(100, "bytes");
-  const float k = static_cast<float>(h) / 100.0f;
-  const qint64 kb = std::floor(k) == k ? static_cast<qint64>(k) : static_cast<qint64>(std::floor(k)) + 1;
+namespace {
+QString sizeText(qint64 n, const QString& bytesWord) {
+  // Hundredths of a kilobyte, then whole kilobytes rounded up, in integers: a single-precision
+  // quotient would drift for files of some megabytes and more.
+  const qint64 h = n / 1024 * 100 + (n % 1024) * 100 / 1024;
+  if (h < 100) return QString::number(n) + " " + bytesWord;
+  const qint64 kb = (h + 99) / 100;
   QString t = QString::number(kb);
   if (t.size() > 3) t.insert(t.size() - 3, '.');
   if (t.size() > 7) t.insert(t.size() - 7, '.');
   if (t.size() > 11) t.insert(t.size() - 11, '.');
   return t + " K";
+}
+}  // namespace
+
+QString Format_File_Size(Techmod2& tm, const QString& path, double size) {
+  if (path.isEmpty()) return Search_Size_Text(static_cast<qint64>(std::llround(size)), tm.Msg(100, "bytes"));
+  const QFileInfo fi(path);
+  if (!fi.isFile()) return QString();
+  return sizeText(fi.size(), tm.Msg(100, "bytes"));
+}
+
+QString Search_Size_Text(qint64 size, const QString& bytesWord) {
+  return size == 0 ? QString() : sizeText(size, bytesWord);
 }
 
 QRect Centered_Rect(const QRect& form, const QRect& over, const QRect& screen) {
@@ -142,7 +147,7 @@ QUrl Url_For_Target(const QString& targetIn) {
   return QUrl(QStringLiteral("https://") + target, QUrl::TolerantMode);
 }
 
-int Open_Target(Techmod2& tm, const QString& target) {
+int Open_Target(ShellOpener* opener, const QString& target) {
   const QUrl url = Url_For_Target(target);
   if (!url.isValid() || url.isEmpty()) return 2;
   if (url.isLocalFile()) {
@@ -150,8 +155,10 @@ int Open_Target(Techmod2& tm, const QString& target) {
     if (!fi.exists()) return QFileInfo(fi.absolutePath()).isDir() ? 2 : 3;
     if (!fi.isReadable()) return 5;
   }
-  return tm.shellOpener && tm.shellOpener->open(url) ? 33 : 31;
+  return opener && opener->open(url) ? 33 : 31;
 }
+
+int Open_Target(Techmod2& tm, const QString& target) { return Open_Target(tm.shellOpener.get(), target); }
 
 int Shell_Error_Number(int result) {
   switch (result) {
@@ -189,18 +196,26 @@ QString Shell_Error_English(int number) {
   }
 }
 
-void Open_URL(Techmod2& tm, const QString& address) {
-  const QString target = address.isEmpty() ? tm.HomeURL : address;
-  const int result = Open_Target(tm, target);
-  if (result < 1 || result > 32) return;
+QString Open_URL(ShellOpener* opener, MessageBoxes* boxes, const std::function<QString(int, const QString&)>& msg,
+                 const QString& homeUrl, const QString& address) {
+  const QString target = address.isEmpty() ? homeUrl : address;
+  const int result = Open_Target(opener, target);
+  if (result < 1 || result > 32) return QString();
   const int number = Shell_Error_Number(result);
-  tm.MsgText = tm.Msg(number, Shell_Error_English(number));
+  const QString english = Shell_Error_English(number);
   MsgBoxRequest box;
-  box.text = tm.MsgText;
+  box.text = msg ? msg(number, english) : english;
   box.buttons = MsgButtons::Ok;
   box.icon = MsgIcon::None;
   box.defaultButton = MsgResult::Ok;
-  tm.messageBoxes->show(box);
+  if (boxes) boxes->show(box);
+  return box.text;
+}
+
+void Open_URL(Techmod2& tm, const QString& address) {
+  const QString shown = Open_URL(tm.shellOpener.get(), tm.messageBoxes.get(),
+                                 [&tm](int n, const QString& e) { return tm.Msg(n, e); }, tm.HomeURL, address);
+  if (!shown.isEmpty()) tm.MsgText = shown;
 }
 
 void Show_Volume_Control(Techmod2& tm) {

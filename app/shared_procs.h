@@ -4,8 +4,11 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <functional>
 
+class MessageBoxes;
 class QWidget;
+class ShellOpener;
 class Techmod2;
 
 // Folder part of a path, ending with "/"; empty when there is none.
@@ -24,6 +27,8 @@ QString Format_File_Size(qint64 bytes);
 // bytes the number, a blank and message 100 "bytes"; else the kilobytes rounded up, with "."
 // between groups of three digits, and " K". A non-empty path measures that file.
 QString Format_File_Size(Techmod2& tm, const QString& path, double size);
+// The same text for an empty path: "" for 0, exact for any 64-bit size; `bytesWord` is message 100.
+QString Search_Size_Text(qint64 size, const QString& bytesWord);
 
 // Centres `window` over its parent window (over the screen without one).
 void Center_Form(QWidget* window);
@@ -41,12 +46,16 @@ void Show_Help(Techmod2& tm, int context);
 // Opens a web address or document; empty opens the home page. Failures are reported in an OK box
 // without icon.
 void Open_URL(Techmod2& tm, const QString& address = QString());
+// The same over the adapters alone: returns the text of the failure box shown, empty on success.
+QString Open_URL(ShellOpener* opener, MessageBoxes* boxes, const std::function<QString(int, const QString&)>& msg,
+                 const QString& homeUrl, const QString& address);
 // The address handed to the desktop for a target: a local path (absolute or relative to the
 // current folder) as a file URL, a text with a scheme as it stands, anything else as a web address.
 QUrl Url_For_Target(const QString& target);
 // The shell-style result of opening `target` (33 = success; 2 file missing, 3 folder missing,
 // 5 access denied, 31 no application); `opener` is asked only when the target can be opened.
 int Open_Target(Techmod2& tm, const QString& target);
+int Open_Target(ShellOpener* opener, const QString& target);
 // Message number and English text reported for a shell result from 1 to 32.
 int Shell_Error_Number(int result);
 QString Shell_Error_English(int number);

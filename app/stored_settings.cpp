@@ -131,32 +131,49 @@ int List_Keys_For(const QString& section) {
   return section.compare(SearchURL, Qt::CaseInsensitive) == 0 ? kSearchListKeys : kListKeys;
 }
 
-QStringList Read_Registry_List(const Techmod2& tm, const QString& section, int keys) {
+QStringList Read_Registry_List(const SettingsStore& store, const QString& section, int keys) {
   QStringList out;
   for (int i = 0; i < keys; ++i) {
-    const QString v = tm.GetSetting(section, QString::number(i), QString());
+    const QString v = store.read(section, QString::number(i), QString());
     if (v.isEmpty()) break;
     out << v;
   }
   return out;
 }
 
-QStringList Read_Registry_List_All(const Techmod2& tm, const QString& section, int keys) {
+QStringList Read_Registry_List_All(const SettingsStore& store, const QString& section, int keys) {
   QStringList out;
-  for (int i = 0; i < keys; ++i) out << tm.GetSetting(section, QString::number(i), QString());
+  for (int i = 0; i < keys; ++i) out << store.read(section, QString::number(i), QString());
   return out;
 }
 
-void Write_Registry_List(Techmod2& tm, const QString& section, const QString& entry,
+void Write_Registry_List(SettingsStore& store, const QString& section, const QString& entry,
                          const QStringList& current, DuplicateRule rule, int keys) {
   const Qt::CaseSensitivity cs = rule == DuplicateRule::Exact ? Qt::CaseSensitive : Qt::CaseInsensitive;
-  tm.SaveSetting(section, "0", entry);
+  store.write(section, "0", entry);
   int k = 1;
   for (const QString& item : current) {
     if (k >= keys) break;
     if (item.compare(entry, cs) == 0) continue;
-    tm.SaveSetting(section, QString::number(k++), item);
+    store.write(section, QString::number(k++), item);
   }
+}
+
+void Replace_Registry_List(SettingsStore& store, const QString& section, const QStringList& items, int keys) {
+  for (int i = 0; i < keys; ++i) store.write(section, QString::number(i), i < items.size() ? items[i] : QString());
+}
+
+QStringList Read_Registry_List(const Techmod2& tm, const QString& section, int keys) {
+  return Read_Registry_List(*tm.settings, section, keys);
+}
+
+QStringList Read_Registry_List_All(const Techmod2& tm, const QString& section, int keys) {
+  return Read_Registry_List_All(*tm.settings, section, keys);
+}
+
+void Write_Registry_List(Techmod2& tm, const QString& section, const QString& entry,
+                         const QStringList& current, DuplicateRule rule, int keys) {
+  Write_Registry_List(*tm.settings, section, entry, current, rule, keys);
 }
 
 void Add_To_Registry_List(Techmod2& tm, const QString& section, const QString& entry) {
@@ -165,7 +182,7 @@ void Add_To_Registry_List(Techmod2& tm, const QString& section, const QString& e
 }
 
 void Replace_Registry_List(Techmod2& tm, const QString& section, const QStringList& items, int keys) {
-  for (int i = 0; i < keys; ++i) tm.SaveSetting(section, QString::number(i), i < items.size() ? items[i] : QString());
+  Replace_Registry_List(*tm.settings, section, items, keys);
 }
 
 QString Playlist_Key(int index) { return QString::fromLatin1(PlayKeyPrefix) + QString::number(index); }

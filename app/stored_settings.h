@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+class SettingsStore;
 class Techmod2;
 
 namespace qvset {
@@ -152,6 +153,13 @@ void Write_Registry_List(Techmod2& tm, const QString& section, const QString& en
 void Add_To_Registry_List(Techmod2& tm, const QString& section, const QString& entry);
 // Writes `items` at keys "0".. and blanks the remaining keys up to keys-1.
 void Replace_Registry_List(Techmod2& tm, const QString& section, const QStringList& items,
+                           int keys = qvset::kListKeys);
+// The same on the settings store itself, for code that is handed the store alone.
+QStringList Read_Registry_List(const SettingsStore& store, const QString& section, int keys = qvset::kListKeys);
+QStringList Read_Registry_List_All(const SettingsStore& store, const QString& section, int keys = qvset::kListKeys);
+void Write_Registry_List(SettingsStore& store, const QString& section, const QString& entry,
+                         const QStringList& current, DuplicateRule rule, int keys = qvset::kListKeys);
+void Replace_Registry_List(SettingsStore& store, const QString& section, const QStringList& items,
                            int keys = qvset::kListKeys);
 
 // The playlist copy: PLAY0, PLAY1, ... up to the first empty value (at most 10000 keys).

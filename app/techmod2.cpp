@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QPrinter>
 
+#include "app/ini_reader.h"
 #include "app/shared_procs.h"
 
 Techmod2::Techmod2()
@@ -13,7 +14,8 @@ Techmod2::Techmod2()
       printDialogs(std::make_unique<QtPrintDialogs>()),
       shellOpener(std::make_unique<QtShellOpener>()),
       mixer(std::make_unique<ProcessMixerLauncher>()),
-      topmost(std::make_unique<QtWindowTopmost>()) {}
+      topmost(std::make_unique<QtWindowTopmost>()),
+      fileAssociations(std::make_unique<XdgFileAssociations>()) {}
 
 Techmod2::~Techmod2() = default;
 
@@ -34,6 +36,6 @@ int Techmod2::GetNumber(const QString& section, const QString& key, int def) con
 }
 
 QString Techmod2::Msg(int number, const QString& english) const {
-  // Read afresh each time, so a language change applies to the very next text.
-  return Read_Ini_String(MsgSection, QString::number(number), english, MsgFile);
+  // Read once per language; a language change reads the file again at the very next text.
+  return Message_Catalogue().lookup(MsgFile, MsgSection, number, english);
 }

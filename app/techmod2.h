@@ -9,6 +9,7 @@
 #include "app/channel_state.h"
 #include "app/medium.h"
 #include "app/settings.h"
+#include "platform/file_associations.h"
 #include "platform/file_dialogs.h"
 #include "platform/instance_lock.h"
 #include "platform/message_box.h"
@@ -43,6 +44,7 @@ class Techmod2 {
   std::unique_ptr<ShellOpener> shellOpener;
   std::unique_ptr<MixerLauncher> mixer;
   std::unique_ptr<WindowTopmost> topmost;
+  std::unique_ptr<FileAssociations> fileAssociations;
   // The program's printer (the current printer of the print dialogs); made on first use.
   std::unique_ptr<QPrinter> printer;
 

@@ -1,9 +1,3 @@
 #pragma once
-// Text files written by other programs arrive in any 8-bit code page: bytes that form valid UTF-8
-// are read as UTF-8, anything else as Windows-1252. A leading byte-order mark is dropped.
-#include <QByteArray>
-#include <QString>
-
-bool Is_Valid_Utf8(const QByteArray& bytes);
-QString Decode_Windows1252(const QByteArray& bytes);
-QString Decode_Text(const QByteArray& bytes);
+// The decoding of 8-bit text files lives with the platform's readers.
+#include "platform/text_decode.h"

@@ -77,6 +77,50 @@ void BM_Parse(benchmark::State& state) {
   state.SetLabel(kExt[state.range(0)]);
 }
 
+// Reading a 50,000-entry playlist of each shape from memory, bad shapes included (ASX entries
+// never closed, or each inside the one before): what the user waits for before the entries show.
+QByteArray shape(int kind, int n) {
+  QByteArray out;
+  auto path = [](int i) { return "/music/artist " + QByteArray::number(i / 12) + "/track " + QByteArray::number(i) + ".mp3"; };
+  switch (kind) {
+    case 0:  // M3U with titles
+      out = "#EXTM3U\n";
+      for (int i = 0; i < n; ++i) out += "#EXTINF:180,Artist - Title " + QByteArray::number(i) + "\n" + path(i) + "\n";
+      break;
+    case 1:  // PLS, keys backwards
+      out = "[playlist]\n";
+      for (int i = n; i >= 1; --i) out += "File" + QByteArray::number(i) + "=" + path(i) + "\n";
+      break;
+    case 2:  // ASX, every entry left open
+      out = "<asx version=\"3.0\">\n";
+      for (int i = 0; i < n; ++i) out += "<entry><ref href=\"" + path(i) + "\"/>\n";
+      break;
+    case 3:  // ASX, each entry inside the one before
+      out = "<asx version=\"3.0\">\n";
+      for (int i = 0; i < n; ++i) out += "<entry><param name=\"SourceURL\" value=\"" + path(i) + "\"/>\n";
+      for (int i = 0; i < n; ++i) out += "</entry>";
+      out += "</asx>";
+      break;
+    default:  // WPL
+      out = "<?wpl version=\"1.0\"?>\n<smil><body><seq>\n";
+      for (int i = 0; i < n; ++i) out += "<media src=\"" + path(i) + "\"/>\n";
+      out += "</seq></body></smil>\n";
+      break;
+  }
+  return out;
+}
+
+void BM_ParseShapes(benchmark::State& state) {
+  static const char* names[] = {"m3u", "pls backwards", "asx unclosed", "asx nested", "wpl"};
+  const int n = 50000;
+  const QByteArray bytes = shape(int(state.range(0)), n);
+  for (auto _ : state) {
+    const PlaylistReadResult r = Read_Playlist_Bytes(bytes, "/pl/list.m3u");
+    if (r.entries.size() != n) state.SkipWithError("entries lost");
+  }
+  state.SetLabel(names[state.range(0)]);
+}
+
 void BM_Renumber(benchmark::State& state) {
   Setup& s = setup();
   s.fill();
@@ -94,6 +138,7 @@ void BM_Renumber(benchmark::State& state) {
 BENCHMARK(BM_Save)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Parse)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseShapes)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Renumber)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

@@ -1,10 +1,12 @@
 #pragma once
 // A large generated song for the benchmarks: `events` channel events over 16 tracks (one per
-// channel), running status, tempo changes in track 1, a lyric now and then.
+// channel), running status, tempo changes in track 1, a lyric now and then. With
+// `controllerEvery` > 0, every so many events of a track is a controller or a pitch bend instead
+// of a note (a song that rides its faders and wheels).
 #include <QByteArray>
 #include <cstdint>
 
-inline QByteArray generateLargeSong(int events = 500000, int tracks = 16) {
+inline QByteArray generateLargeSong(int events = 500000, int tracks = 16, int controllerEvery = 0) {
   auto vlq = [](QByteArray& out, uint32_t v) {
     char buf[4];
     int n = 0;
@@ -30,6 +32,7 @@ inline QByteArray generateLargeSong(int events = 500000, int tracks = 16) {
     body.append(char(0)).append(char(0xB0 + t)).append(char(7)).append(char(100));
     int written = 2;
     bool noteOn = true;
+    bool noteStatus = false;  // a controller broke the running status
     int note = 60;
     while (written < perTrack) {
       if (t == 0 && written % 5000 == 0) {
@@ -41,8 +44,20 @@ inline QByteArray generateLargeSong(int events = 500000, int tracks = 16) {
         vlq(body, 0);
         body.append("\xFF\x05\x03la ", 6);
       }
+      if (controllerEvery > 0 && written % controllerEvery == 0) {
+        static constexpr char kControllers[] = {1, 7, 10, 11, 64, 91};
+        vlq(body, rnd(30));
+        if (rnd(3) == 0)
+          body.append(char(0xE0 + t)).append(char(rnd(128))).append(char(rnd(128)));
+        else
+          body.append(char(0xB0 + t)).append(kControllers[rnd(6)]).append(char(rnd(128)));
+        noteStatus = true;
+        ++written;
+        continue;
+      }
       vlq(body, noteOn ? rnd(120) : 60 + rnd(200));
-      if (written == 2) body.append(char(0x90 + t));  // running status from here on
+      if (written == 2 || noteStatus) body.append(char(0x90 + t));  // running status from here on
+      noteStatus = false;
       if (noteOn) note = 36 + int(rnd(60));
       body.append(char(note)).append(char(noteOn ? 64 + rnd(60) : 0));
       noteOn = !noteOn;

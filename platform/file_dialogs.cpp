@@ -5,11 +5,16 @@
 
 FileDialogResult QtFileDialogs::getOpen(const FileDialogRequest& req) {
   QFileDialog dlg(req.parent, req.title, req.directory);
-  dlg.setAcceptMode(QFileDialog::AcceptOpen);
+  dlg.setAcceptMode(req.saveBox ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  if (req.saveBox) dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
   switch (req.mode) {
     case FileDialogMode::AnyFile: dlg.setFileMode(QFileDialog::AnyFile); break;
     case FileDialogMode::ExistingFile: dlg.setFileMode(QFileDialog::ExistingFile); break;
     case FileDialogMode::ExistingFiles: dlg.setFileMode(QFileDialog::ExistingFiles); break;
+    case FileDialogMode::ExistingFolder:
+      dlg.setFileMode(QFileDialog::Directory);
+      dlg.setOption(QFileDialog::ShowDirsOnly, true);
+      break;
   }
   // The filters carry case-insensitive patterns; show only their descriptions.
   dlg.setOption(QFileDialog::HideNameFilterDetails, true);

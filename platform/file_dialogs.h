@@ -8,7 +8,7 @@
 
 class QWidget;
 
-enum class FileDialogMode { AnyFile, ExistingFile, ExistingFiles };
+enum class FileDialogMode { AnyFile, ExistingFile, ExistingFiles, ExistingFolder };
 
 struct FileDialogRequest {
   QWidget* parent = nullptr;
@@ -19,6 +19,8 @@ struct FileDialogRequest {
   QString proposedName;    // file name (or path) offered in the name box
   QString defaultSuffix;
   FileDialogMode mode = FileDialogMode::ExistingFile;
+  // A save box: a Save button, and no question when the name exists (the caller replaces it).
+  bool saveBox = false;
 };
 
 struct FileDialogResult {

@@ -5,13 +5,20 @@
 struct MediaError {
   // Numbers the callers' retry boxes know: 53 the file does not exist, 68 the sound device cannot
   // be used, 1001 the medium cannot be measured or played (damaged, empty, unknown format, no disc),
-  // 5 a call that makes no sense in the current state.
-  enum Code { None = 0, BadCall = 5, FileNotFound = 53, DeviceUnavailable = 68, MediumFailed = 1001 };
+  // 5 a call that makes no sense in the current state, 321 a file that was read but is no valid
+  // medium (empty, damaged, text named .mp3): nothing a retry could mend.
+  enum Code { None = 0, BadCall = 5, BadContent = 321, FileNotFound = 53, DeviceUnavailable = 68, MediumFailed = 1001 };
   int code = None;
   QString detail;  // technical reason, for a log or a tooltip; the shown text is the caller's
   explicit operator bool() const { return code != None; }
 };
 
-// Why `path` cannot be opened as a medium before any pipeline is built (no file, an empty file);
-// no error when it is a non-empty regular file.
+// Why `path` cannot be opened as a medium before any pipeline is built (no file, not a regular
+// file, an empty file); no error when it is a non-empty regular file.
 MediaError Check_Media_File(const QString& path);
+// A back end's reason starts with this when the medium's content is at fault (no known type, a
+// broken format), not the disk, the device or the time.
+inline constexpr char kStreamFaultMark[] = "stream: ";
+// The code of a back end's refusal of `path` for `reason`: BadContent when the content was at
+// fault and the file reads well, else MediumFailed.
+int Refusal_Code(const QString& path, const QString& reason);

@@ -76,7 +76,7 @@ bool GstMediaPlayer::prepareStream() {
   }
   QString why;
   if (!slot->open(fileName_, &why)) {
-    setError(MediaError::MediumFailed, why);
+    setError(Refusal_Code(fileName_, why), why);
     return false;
   }
   stream_ = slot.get();

@@ -9,15 +9,17 @@
 #include <taglib/tfilestream.h>
 #include <taglib/wavfile.h>
 #include <taglib/xingheader.h>
+#include "platform/regular_file.h"
 
 namespace {
 
 // LAME (and encoders built on it) writes the encoder delay and the end padding (in samples) into its Xing/Info frame;
 // taking them off gives the length of the sound that was encoded, not of the whole frames.
 std::optional<int> lameTrimSamples(const QString& path, qint64 firstFrame) {
-  QFile f(path);
-  if (firstFrame < 0 || !f.open(QIODevice::ReadOnly) || !f.seek(firstFrame)) return std::nullopt;
-  const QByteArray frame = f.read(2048);
+  if (firstFrame < 0) return std::nullopt;
+  const FileReadResult r = Read_Regular_File(path, firstFrame + 2048, OverLimit::ReadPrefix);
+  if (!r || r.bytes.size() <= firstFrame) return std::nullopt;
+  const QByteArray frame = r.bytes.mid(qsizetype(firstFrame));
   qsizetype at = frame.indexOf("Xing");
   if (at < 0) at = frame.indexOf("Info");
   if (at < 0 || at + 8 > frame.size()) return std::nullopt;
@@ -65,9 +67,8 @@ std::optional<double> mpegLength(const QString& path) {
 }  // namespace
 
 MediaFileKind sniffMediaFile(const QString& path) {
-  QFile f(path);
-  if (f.open(QIODevice::ReadOnly)) {
-    const QByteArray head = f.read(16);
+  if (const FileReadResult r = Read_Regular_File(path, 16, OverLimit::ReadPrefix)) {
+    const QByteArray& head = r.bytes;
     if (head.startsWith("MThd") || (head.startsWith("RIFF") && head.mid(8, 4) == "RMID")) return MediaFileKind::Midi;
     if (head.startsWith("RIFF") && head.mid(8, 4) == "WAVE") return MediaFileKind::Wave;
     static const char asfGuid[] = "\x30\x26\xB2\x75\x8E\x66\xCF\x11";

@@ -1,5 +1,6 @@
 #include "platform/media_stream.h"
 
+#include "platform/media_error.h"
 #include "platform/midi_synth.h"
 
 #include <QDir>
@@ -75,6 +76,8 @@ QString messageText(GstMessage* msg) {
   gchar* dbg = nullptr;
   gst_message_parse_error(msg, &err, &dbg);
   QString text = err ? QString::fromUtf8(err->message) : QStringLiteral("playback error");
+  // The stream's own fault (no known type, a broken format), as against the disk's or the sink's.
+  if (err && err->domain == GST_STREAM_ERROR) text.prepend(QLatin1String(kStreamFaultMark));
   if (err) g_error_free(err);
   g_free(dbg);
   return text;
@@ -211,7 +214,8 @@ class PlaybinStream final : public PlaybackStream {
       const GstStateChangeReturn r = gst_element_get_state(pipeline_, nullptr, nullptr, 20 * GST_MSECOND);
       if (r == GST_STATE_CHANGE_SUCCESS || r == GST_STATE_CHANGE_NO_PREROLL) return true;
       if (r == GST_STATE_CHANGE_FAILURE) {
-        if (GstMessage* m = gst_bus_pop_filtered(bus_, GstMessageType(GST_MESSAGE_ERROR))) {
+        // The element that failed posts its error a moment after the state change says so.
+        if (GstMessage* m = gst_bus_timed_pop_filtered(bus_, 250 * GST_MSECOND, GstMessageType(GST_MESSAGE_ERROR))) {
           if (why) *why = messageText(m);
           gst_message_unref(m);
         } else if (why) {
@@ -301,7 +305,7 @@ class FluidMidiStream final : public PlaybackStream {
   bool open(const QString& source, QString* error) override {
     close();
     const auto length = config_.effectiveMidiLength()(source);
-    if (!length) { if (error) *error = QStringLiteral("not a Standard MIDI File"); return false; }
+    if (!length) { if (error) *error = QLatin1String(kStreamFaultMark) + QStringLiteral("not a Standard MIDI File"); return false; }
     if (!synth_ && !createSynth(error)) return false;
     path_ = source;
     lengthMs_ = qint64(*length + 0.5);

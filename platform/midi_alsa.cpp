@@ -220,6 +220,9 @@ class AlsaInBackend : public MidiInBackend {
         return;
       default: break;
     }
+    // Only the chosen device is heard. Anything else connected to our port (our own output, or a
+    // port that echoes it back) could close a loop through the keyboard's MIDI thru.
+    if (ev->source.client != src_.client || ev->source.port != src_.port) return;
     unsigned char buf[16];
     snd_midi_event_reset_decode(coder_);
     const long n = snd_midi_event_decode(coder_, buf, sizeof buf, ev);

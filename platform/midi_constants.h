@@ -23,6 +23,7 @@ constexpr uint8_t kBankSelect = 0;
 constexpr uint8_t kModulation = 1;
 constexpr uint8_t kDataEntry = 6;
 constexpr uint8_t kVolume = 7;
+constexpr uint8_t kBalance = 8;
 constexpr uint8_t kPan = 10;
 constexpr uint8_t kExpression = 11;
 constexpr uint8_t kBankSelectLsb = 32;
@@ -31,6 +32,8 @@ constexpr uint8_t kSustain = 64;
 constexpr uint8_t kPortamento = 65;
 constexpr uint8_t kSostenuto = 66;
 constexpr uint8_t kSoftPedal = 67;
+constexpr uint8_t kSoundController1 = 70;
+constexpr uint8_t kSoundController10 = 79;
 constexpr uint8_t kReverb = 91;
 constexpr uint8_t kChorus = 93;
 constexpr uint8_t kDataIncrement = 96;
@@ -39,7 +42,7 @@ constexpr uint8_t kNrpnLsb = 98;
 constexpr uint8_t kNrpnMsb = 99;
 constexpr uint8_t kRpnLsb = 100;
 constexpr uint8_t kRpnMsb = 101;
-// Channel mode messages.
+// Channel mode messages (120 on); controllers below them hold channel state.
 constexpr uint8_t kAllSoundOff = 120;
 constexpr uint8_t kResetControllers = 121;
 constexpr uint8_t kAllNotesOff = 123;
@@ -49,6 +52,13 @@ constexpr uint8_t kRpnPitchBendRange = 0;
 constexpr uint8_t kRpnFineTuning = 1;
 constexpr uint8_t kRpnCoarseTuning = 2;
 constexpr uint8_t kRpnNull = 127;
+
+// General MIDI reset values of a channel.
+constexpr uint8_t kDefaultVolume = 100;
+constexpr uint8_t kControllerCentre = 64;  // pan, balance, sound controllers, tuning MSB
+constexpr uint8_t kDefaultExpression = 127;
+constexpr uint8_t kDefaultReverb = 40;
+constexpr uint8_t kDefaultPitchBendRange = 2;  // semitones
 
 constexpr int kChannels = 16;
 constexpr int kDrumChannel = 10;  // 1-based; never transposed

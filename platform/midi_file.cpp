@@ -1,5 +1,7 @@
 #include "platform/midi_file.h"
 
+#include "platform/regular_file.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -187,25 +189,19 @@ bool Midifile::Load(const QString& path) {
 bool Midifile::Load() {
   Close();
   if (fileName_.isEmpty()) return fail(MidiFileError::NoFileName);
-  const QFileInfo info(fileName_);
-  if (!info.exists()) return fail(MidiFileError::NotFound);
-  if (!info.isFile()) return fail(MidiFileError::ReadFailed);
-  if (info.size() > kMaxFileBytes) return fail(MidiFileError::TooLarge);
-  QFile f(fileName_);
-  if (!f.open(QIODevice::ReadOnly)) {
-    fail(MidiFileError::ReadFailed);
-    errorDetail_ = f.errorString();
-    return false;
+  const FileReadResult r = Read_Regular_File(fileName_, kMaxFileBytes);
+  switch (r.status) {
+    case FileReadStatus::Ok:
+      return LoadBytes(r.bytes.constData(), r.bytes.size());
+    case FileReadStatus::NotFound:
+      return fail(MidiFileError::NotFound);
+    case FileReadStatus::TooLarge:
+      return fail(MidiFileError::TooLarge);
+    default:
+      fail(MidiFileError::ReadFailed);
+      errorDetail_ = File_Read_Status_Text(r.status);
+      return false;
   }
-  // Read at most one byte past the limit, in case the file grew since it was measured.
-  const QByteArray bytes = f.read(kMaxFileBytes + 1);
-  if (f.error() != QFileDevice::NoError) {
-    fail(MidiFileError::ReadFailed);
-    errorDetail_ = f.errorString();
-    return false;
-  }
-  if (bytes.size() > kMaxFileBytes) return fail(MidiFileError::TooLarge);
-  return LoadBytes(bytes.constData(), bytes.size());
 }
 
 bool Midifile::LoadBytes(const char* bytes, qint64 size) {

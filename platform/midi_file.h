@@ -141,6 +141,10 @@ class Midifile {
 
   // --- direct access for whole-song passes ---
   const std::vector<MidiTrack>& tracks() const { return tracks_; }
+  // For a pass that rewrites a copy of a song in one go (the song saver). The writer keeps one
+  // end-of-track at the end of every track whatever the pass leaves; channel data bytes must
+  // stay 0..127.
+  std::vector<MidiTrack>& tracksForEdit() { return tracks_; }
 
  private:
   bool fail(MidiFileError e);

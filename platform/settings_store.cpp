@@ -1,9 +1,28 @@
 #include "platform/settings_store.h"
 
 #include <QDir>
-#include <QFile>
+#include <QIODevice>
 #include <QSettings>
-#include <QStandardPaths>
+
+#include "platform/regular_file.h"
+#include "platform/settings_ini.h"
+
+namespace {
+bool readIni(QIODevice& device, QSettings::SettingsMap& map) {
+  map = settings_ini::Parse(device.readAll());
+  return true;
+}
+
+bool writeIni(QIODevice& device, const QSettings::SettingsMap& map) {
+  const QByteArray bytes = settings_ini::Write(map);
+  return device.write(bytes) == bytes.size();
+}
+
+QSettings::Format iniFormat() {
+  static const QSettings::Format format = QSettings::registerFormat(QStringLiteral("conf"), readIni, writeIni);
+  return format;
+}
+}  // namespace
 
 QString IniSettingsStore::defaultPath() {
   QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
@@ -11,41 +30,35 @@ QString IniSettingsStore::defaultPath() {
   return base + "/Quavermoor/Quavermoor.conf";
 }
 
-IniSettingsStore::IniSettingsStore(const QString& path)
-    : s_(std::make_unique<QSettings>(path.isEmpty() ? defaultPath() : path, QSettings::IniFormat)) {}
-
-IniSettingsStore::~IniSettingsStore() { s_->sync(); }
-
-QString IniSettingsStore::path() const { return s_->fileName(); }
-
-QString IniSettingsStore::read(const QString& section, const QString& key, const QString& def) const {
-  const QVariant v = s_->value(section + "/" + key);
-  if (!v.isValid()) return def;
-  // A hand-edited value with an unquoted comma reads back as a list: it is still one text, so it
-  // is taken as it stands in the file.
-  if (v.typeId() == QMetaType::QStringList) return rawValue(section, key, v.toStringList().join(','));
-  return v.toString();
+IniSettingsStore::IniSettingsStore(const QString& path) : path_(path.isEmpty() ? defaultPath() : path) {
+  // QSettings would open a FIFO standing at the path and wait for ever.
+  const FileReadStatus st = Check_Regular_File(path_);
+  if (st == FileReadStatus::Ok || st == FileReadStatus::NotFound) s_ = std::make_unique<QSettings>(path_, iniFormat());
 }
 
-QString IniSettingsStore::rawValue(const QString& section, const QString& key, const QString& fallback) const {
-  QFile f(s_->fileName());
-  if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return fallback;
-  bool inSection = false;
-  while (!f.atEnd()) {
-    const QString line = QString::fromUtf8(f.readLine()).trimmed();
-    if (line.startsWith('[')) {
-      inSection = line.compare('[' + section + ']', Qt::CaseInsensitive) == 0;
-      continue;
-    }
-    const int eq = line.indexOf('=');
-    if (inSection && eq > 0 && line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0)
-      return line.mid(eq + 1).trimmed();
-  }
-  return fallback;
+IniSettingsStore::~IniSettingsStore() {
+  if (s_) s_->sync();
+}
+
+QString IniSettingsStore::path() const { return path_; }
+
+QString IniSettingsStore::read(const QString& section, const QString& key, const QString& def) const {
+  if (!s_) return unsaved_.value(section + "/" + key, def);
+  const QVariant v = s_->value(section + "/" + key);
+  return v.isValid() ? settings_ini::Text_Of(v) : def;
 }
 
 void IniSettingsStore::write(const QString& section, const QString& key, const QString& value) {
+  if (!s_) {
+    unsaved_.insert(section + "/" + key, value);
+    return;
+  }
   s_->setValue(section + "/" + key, value);
 }
 
-void IniSettingsStore::flush() { s_->sync(); }
+SettingsSaveResult IniSettingsStore::flush() {
+  if (!s_) return SettingsSaveResult::Failed;
+  s_->sync();
+  return s_->status() == QSettings::NoError ? SettingsSaveResult::Saved : SettingsSaveResult::Failed;
+}
+

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "platform/midi_file.h"
+#include "platform/regular_file.h"
 
 std::optional<double> smfLengthMs(const QByteArray& bytes) {
   qsizetype at = 0;
@@ -54,8 +55,8 @@ std::optional<double> smfLengthMs(const QByteArray& bytes) {
 }
 
 std::optional<double> smfLengthMs(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-  // A file far beyond any song is not read whole.
-  return smfLengthMs(f.read(Midifile::kMaxFileBytes));
+  // A file far beyond any song is not read whole; a FIFO is never opened.
+  const FileReadResult r = Read_Regular_File(path, Midifile::kMaxFileBytes, OverLimit::ReadPrefix);
+  if (!r) return std::nullopt;
+  return smfLengthMs(r.bytes);
 }

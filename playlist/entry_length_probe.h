@@ -10,14 +10,17 @@
 class EntryLengthProbe {
  public:
   virtual ~EntryLengthProbe() = default;
-  // Length of a regular file in ms; nullopt when it cannot be read. Called only for regular files.
+  // Length of a regular file in ms; nullopt when it cannot be read. Called only for regular files,
+  // and from several threads at once by the length pool: implementations must be thread-safe.
   virtual std::optional<qint64> fileLengthMs(const QString& path) = 0;
-  // Length of audio-CD track `track` in ms; 0 when unknown or there is no disc.
+  // Length of audio-CD track `track` in ms; 0 when unknown or there is no disc. GUI thread only.
   virtual qint64 cdTrackLengthMs(int track) = 0;
 };
 
-// TagLib for media files, our own small reader for Standard MIDI Files (replaceable by the song
-// engine's reader), no CD measure (0) until the CD control supplies one.
+// Standard MIDI Files (by the name's ending or by the content) through our song reader; MP3, WAV
+// and WMA as the player's measuring media player reads their headers; anything else through TagLib.
+// No CD measure (0) until the CD control supplies one. A name that is not a regular file when
+// opened (a FIFO, a device) gives nullopt at once, without waiting on it.
 class DefaultEntryLengthProbe : public EntryLengthProbe {
  public:
   std::optional<qint64> fileLengthMs(const QString& path) override;

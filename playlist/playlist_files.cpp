@@ -3,6 +3,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringDecoder>
+#include <algorithm>
+#include <optional>
+#include <vector>
 #include <QUrl>
 
 #include "app/shared_procs.h"
@@ -205,14 +209,58 @@ QString Xml_Decode(const QString& text) {
   return out;
 }
 
+namespace {
+int hexValue(QChar c) {
+  const char16_t u = c.unicode();
+  if (u >= '0' && u <= '9') return u - '0';
+  if (u >= 'a' && u <= 'f') return u - 'a' + 10;
+  if (u >= 'A' && u <= 'F') return u - 'A' + 10;
+  return -1;
+}
+
+// A `file:` URL made into a local path as RFC 8089 reads it: the authority must be empty or
+// "localhost"; the path is percent-decoded as UTF-8 bytes (Windows-1252 when they are not
+// UTF-8). Null for a URL that names another host or no absolute path.
+QString localPathOfFileUrl(const QString& url) {
+  QStringView rest = QStringView(url).mid(5);  // after "file:"
+  if (rest.startsWith(u"//")) {
+    rest = rest.mid(2);
+    const qsizetype slash = rest.indexOf(u'/');
+    const QStringView host = slash < 0 ? rest : rest.left(slash);
+    if (!host.isEmpty() && host.compare(u"localhost", Qt::CaseInsensitive) != 0) return QString();
+    rest = slash < 0 ? QStringView() : rest.mid(slash);
+  }
+  if (!rest.startsWith(u'/')) return QString();
+  for (const char16_t stop : {u'?', u'#'})
+    if (const qsizetype at = rest.indexOf(QChar(stop)); at >= 0) rest = rest.left(at);
+  QByteArray bytes;
+  bytes.reserve(rest.size());
+  qsizetype plain = 0;  // start of the run of characters since the last escape
+  for (qsizetype i = 0; i < rest.size(); ++i) {
+    if (rest.at(i) != u'%' || i + 2 >= rest.size() || hexValue(rest.at(i + 1)) < 0 || hexValue(rest.at(i + 2)) < 0)
+      continue;
+    bytes += rest.mid(plain, i - plain).toUtf8();
+    bytes += char(hexValue(rest.at(i + 1)) * 16 + hexValue(rest.at(i + 2)));
+    i += 2;
+    plain = i + 1;
+  }
+  bytes += rest.mid(plain).toUtf8();
+  QString path = Is_Valid_Utf8(bytes) ? QString::fromUtf8(bytes) : Decode_Windows1252(bytes);
+  // "file:///C:/x" is another system's drive path.
+  if (path.size() >= 3 && path.at(0) == u'/' && path.at(1).isLetter() && path.at(2) == u':') path.remove(0, 1);
+  return path;
+}
+}  // namespace
+
 QString Resolve_Playlist_Entry(const QString& entry, const QString& baseFolder) {
   QString e = entry.trimmed();
   if (e.isEmpty()) return e;
   if (PlaylistLine::isCdText(e)) return e;
   if (e.startsWith(QStringLiteral("file:"), Qt::CaseInsensitive)) {
-    const QUrl url(e);
-    const QString local = url.toLocalFile();
-    return local.isEmpty() ? e : QDir::cleanPath(local);
+    const QString local = localPathOfFileUrl(e);
+    if (local.isNull()) return e;  // another host's file: kept as written, found missing
+    e = local;
+    if (e.startsWith('/')) return QDir::cleanPath(e);
   }
   static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+://"));
   if (scheme.match(e).hasMatch()) return e;
@@ -221,10 +269,47 @@ QString Resolve_Playlist_Entry(const QString& entry, const QString& baseFolder) 
   if (drive.match(e).hasMatch()) return e;  // another system's drive: kept as it is, found missing
   if (e.startsWith('/')) return QDir::cleanPath(e);
   if (baseFolder.isEmpty()) return QDir::cleanPath(e);
-  return QDir::cleanPath(QDir(baseFolder).filePath(e));
+  // Joined by hand: QDir takes a name starting with ":" for one of Qt's resources.
+  return QDir::cleanPath(baseFolder + u'/' + e);
+}
+
+bool Has_Control_Character(QStringView text) {
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0)) return true;
+  }
+  return false;
 }
 
 namespace {
+// How often a long read looks at its cancel flag.
+constexpr int kCancelStride = 1024;
+
+bool cancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(std::memory_order_relaxed); }
+
+// The lines of the bytes, each decoded on its own: UTF-8 when it is valid UTF-8, else
+// Windows-1252, so that one file may mix both as editors leave them. A line ends at CR, LF or
+// CR LF.
+QStringList decodeLines(const QByteArray& bytes, qsizetype from) {
+  QStringList out;
+  const char* p = bytes.constData();
+  const qsizetype n = bytes.size();
+  qsizetype start = from;
+  auto take = [&](qsizetype end) {
+    const QByteArray line = QByteArray::fromRawData(p + start, end - start);
+    out << (Is_Valid_Utf8(line) ? QString::fromUtf8(line) : Decode_Windows1252(line));
+  };
+  for (qsizetype i = from; i < n; ++i) {
+    const char c = p[i];
+    if (c != '\r' && c != '\n') continue;
+    take(i);
+    if (c == '\r' && i + 1 < n && p[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  take(n);
+  return out;
+}
+
 QStringList splitLines(const QString& text) {
   QStringList out;
   qsizetype start = 0;
@@ -238,6 +323,38 @@ QStringList splitLines(const QString& text) {
   }
   out << text.mid(start);
   return out;
+}
+
+// Text, or null when the bytes are not text in any encoding the reader knows: UTF-16 needs its
+// byte-order mark; any NUL, or more than a few control characters, marks binary data.
+std::optional<QStringList> textLines(const QByteArray& bytes) {
+  QStringList lines;
+  if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+    const bool le = bytes.startsWith("\xFF\xFE");
+    QStringDecoder dec(le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE, QStringDecoder::Flag::Stateless);
+    const QString text = dec.decode(QByteArrayView(bytes.constData() + 2, bytes.size() - 2));
+    if (dec.hasError() || text.contains(QChar(0))) return std::nullopt;
+    // A surrogate without its pair is no text in any encoding.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) ++i;
+      else if (text.at(i).isSurrogate()) return std::nullopt;
+    }
+    lines = splitLines(text);
+  } else {
+    if (bytes.contains('\0')) return std::nullopt;
+    lines = decodeLines(bytes, bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0);
+  }
+  qsizetype controls = 0, total = 0;
+  for (const QString& l : lines) {
+    total += l.size() + 1;
+    for (const QChar c : l) {
+      const char16_t u = c.unicode();
+      if ((u < 0x20 && u != '\t' && u != '\f' && u != '\v') || u == 0x7F || (u >= 0x80 && u < 0xA0)) ++controls;
+    }
+  }
+  // A stray byte or two is an entry's fault (refused with that entry); more is not a playlist.
+  if (controls > 16 || controls * 50 > total) return std::nullopt;
+  return lines;
 }
 
 bool isSpace(QChar c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -272,100 +389,211 @@ QString attribute(QStringView tag, QLatin1String name) {
 
 bool endsWithUpper(const QString& v, const char* end) { return v.trimmed().toUpper().endsWith(QLatin1String(end)); }
 
-// Calls fn for every start tag named `name` (any case) in `text`, given as the text from "<" to ">".
+// One pass over the markup: calls fn(name, closing, tag) for every tag outside comments, with
+// `name` lower-cased and `tag` the text from "<" to ">". Each character is looked at a bounded
+// number of times, whatever the nesting. False when cancelled.
 template <typename Fn>
-void forEachTag(QStringView text, QLatin1String name, Fn fn) {
-  const QString open = QStringLiteral("<") + name;
+bool forEachTag(QStringView text, const std::atomic<bool>* cancel, Fn fn) {
   qsizetype pos = 0;
-  while ((pos = text.indexOf(open, pos, Qt::CaseInsensitive)) >= 0) {
-    const qsizetype after = pos + open.size();
-    if (after < text.size() && !isSpace(text.at(after)) && text.at(after) != '>' && text.at(after) != '/') {
-      pos = after;
+  int seen = 0;
+  QString name;
+  while ((pos = text.indexOf(u'<', pos)) >= 0) {
+    if (++seen % kCancelStride == 0 && cancelled(cancel)) return false;
+    if (text.mid(pos, 4) == u"<!--") {
+      const qsizetype end = text.indexOf(u"-->", pos + 4);
+      if (end < 0) return true;  // an unclosed comment runs to the end
+      pos = end + 3;
       continue;
     }
-    const qsizetype close = text.indexOf('>', after);
-    if (close < 0) return;
-    fn(text.mid(pos, close - pos + 1));
+    const qsizetype close = text.indexOf(u'>', pos + 1);
+    if (close < 0) return true;
+    qsizetype i = pos + 1;
+    const bool closing = i < close && text.at(i) == u'/';
+    if (closing) ++i;
+    const qsizetype nameStart = i;
+    while (i < close && !isSpace(text.at(i)) && text.at(i) != u'/') ++i;
+    name = text.mid(nameStart, i - nameStart).toString().toLower();
+    fn(QStringView(name), closing, text.mid(pos, close - pos + 1));
     pos = close + 1;
   }
+  return true;
 }
 
-QStringList readPls(const QStringList& lines) {
-  static const QRegularExpression key(QStringLiteral("^\\s*file\\s*\\d+\\s*=(.*)$"),
-                                      QRegularExpression::CaseInsensitiveOption);
-  QStringList out;
-  for (const QString& l : lines) {
-    const QString t = l.trimmed();
-    if (!t.startsWith(QLatin1String("file"), Qt::CaseInsensitive)) continue;
-    const auto m = key.match(t);
-    if (m.hasMatch() && !m.captured(1).trimmed().isEmpty()) out << m.captured(1).trimmed();
-  }
-  return out;
-}
-
-QStringList readAsx(const QString& text) {
-  QStringList out;
-  const QStringView all(text);
-  // Each entry: its SourceURL parameter, or else its first Ref.
-  forEachTag(all, QLatin1String("entry"), [&](QStringView openTag) {
-    const qsizetype bodyStart = openTag.data() - all.data() + openTag.size();
-    qsizetype end = all.indexOf(QLatin1String("</entry"), bodyStart, Qt::CaseInsensitive);
-    if (end < 0) end = all.size();
-    const QStringView body = all.mid(bodyStart, end - bodyStart);
-    QString value;
-    forEachTag(body, QLatin1String("param"), [&](QStringView tag) {
-      if (value.isEmpty() &&
-          attribute(tag, QLatin1String("name")).compare(QLatin1String("SourceURL"), Qt::CaseInsensitive) == 0)
-        value = attribute(tag, QLatin1String("value")).trimmed();
-    });
-    if (value.isEmpty())
-      forEachTag(body, QLatin1String("ref"), [&](QStringView tag) {
-        if (value.isEmpty()) value = attribute(tag, QLatin1String("href")).trimmed();
-      });
-    if (!value.isEmpty() && !endsWithUpper(value, ".ASX")) out << value;
+// ASX: each entry's SourceURL parameter, else its first Ref. An entry opened inside another, or
+// never closed, ends where the next one starts.
+bool readAsx(const QString& text, const std::atomic<bool>* cancel, QStringList& out) {
+  bool inEntry = false;
+  QString source, ref;
+  auto finish = [&] {
+    const QString value = !source.isEmpty() ? source : ref;
+    if (inEntry && !value.isEmpty() && !endsWithUpper(value, ".ASX")) out << value;
+    inEntry = false;
+    source.clear();
+    ref.clear();
+  };
+  const bool whole = forEachTag(QStringView(text), cancel, [&](QStringView name, bool closing, QStringView tag) {
+    if (name == u"entry") {
+      finish();
+      inEntry = !closing;
+      return;
+    }
+    if (!inEntry || closing) return;
+    if (name == u"param" && source.isEmpty()) {
+      if (attribute(tag, QLatin1String("name")).compare(QLatin1String("SourceURL"), Qt::CaseInsensitive) == 0)
+        source = attribute(tag, QLatin1String("value")).trimmed();
+    } else if (name == u"ref" && ref.isEmpty()) {
+      ref = attribute(tag, QLatin1String("href")).trimmed();
+    }
   });
-  return out;
+  if (!whole) return false;
+  finish();
+  return true;
 }
 
-QStringList readWpl(const QString& text) {
-  QStringList out;
-  forEachTag(QStringView(text), QLatin1String("media"), [&](QStringView tag) {
+bool readWpl(const QString& text, const std::atomic<bool>* cancel, QStringList& out) {
+  return forEachTag(QStringView(text), cancel, [&](QStringView name, bool closing, QStringView tag) {
+    if (closing || name != u"media") return;
     const QString v = attribute(tag, QLatin1String("src")).trimmed();
     if (!v.isEmpty() && !endsWithUpper(v, ".WPL") && !endsWithUpper(v, ".ASX")) out << v;
   });
-  return out;
 }
 
-QStringList readPlain(const QStringList& lines) {
-  QStringList out;
+// PLS: the FileN keys in the order of their numbers, as other players read them; the first of
+// two equal numbers wins.
+bool readPls(const QStringList& lines, const std::atomic<bool>* cancel, QStringList& out) {
+  std::vector<std::pair<qint64, QString>> found;
+  int seen = 0;
   for (const QString& l : lines) {
+    if (++seen % kCancelStride == 0 && cancelled(cancel)) return false;
+    const QStringView t = QStringView(l).trimmed();
+    if (!t.startsWith(u"file", Qt::CaseInsensitive)) continue;
+    qsizetype i = 4;
+    while (i < t.size() && (t.at(i) == u' ' || t.at(i) == u'\t')) ++i;
+    const qsizetype digits = i;
+    while (i < t.size() && t.at(i).isDigit() && i - digits < 9) ++i;
+    if (i == digits) continue;
+    const qint64 number = t.mid(digits, i - digits).toLongLong();
+    while (i < t.size() && (t.at(i) == u' ' || t.at(i) == u'\t')) ++i;
+    if (i >= t.size() || t.at(i) != u'=') continue;
+    const QString value = t.mid(i + 1).trimmed().toString();
+    if (!value.isEmpty()) found.emplace_back(number, value);
+  }
+  std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  qint64 last = -1;
+  for (auto& [number, value] : found) {
+    if (number == last) continue;
+    last = number;
+    out << std::move(value);
+  }
+  return true;
+}
+
+bool readPlain(const QStringList& lines, const std::atomic<bool>* cancel, QStringList& out) {
+  int seen = 0;
+  for (const QString& l : lines) {
+    if (++seen % kCancelStride == 0 && cancelled(cancel)) return false;
     const QString t = l.trimmed();
     if (t.isEmpty() || t.startsWith('#')) continue;
     out << t;
   }
-  return out;
+  return true;
+}
+
+PlaylistKind kindOfText(const QStringList& lines, const QString& playlistPath) {
+  // The first line that says something, past an XML declaration and comments.
+  for (const QString& l : lines) {
+    QStringView t = QStringView(l).trimmed();
+    while (!t.isEmpty()) {
+      if (t.startsWith(u"<?xml", Qt::CaseInsensitive) || t.startsWith(u"<!--")) {
+        const qsizetype end = t.indexOf(t.startsWith(u"<!--") ? u"-->" : u"?>");
+        if (end < 0) { t = {}; break; }
+        t = t.mid(end + (t.startsWith(u"<!--") ? 3 : 2)).trimmed();
+        continue;
+      }
+      break;
+    }
+    if (t.isEmpty()) continue;
+    if (t.startsWith(u"[playlist]", Qt::CaseInsensitive)) return PlaylistKind::PLS;
+    if (t.startsWith(u"<asx", Qt::CaseInsensitive)) return PlaylistKind::ASX;
+    if (t.startsWith(u"<?wpl", Qt::CaseInsensitive) || t.startsWith(u"<smil", Qt::CaseInsensitive))
+      return PlaylistKind::WPL;
+    if (t.startsWith(u"#EXTM3U", Qt::CaseInsensitive)) return PlaylistKind::M3U;
+    break;
+  }
+  return Playlist_Kind_Of(playlistPath);
 }
 }  // namespace
 
-QStringList Read_Playlist_Entries(const QByteArray& bytes, const QString& playlistPath) {
-  const QString text = Decode_Text(bytes);
-  static const QRegularExpression plsKey(QStringLiteral("^[ \\t]*(\\[playlist\\]|file[ \\t]*\\d+[ \\t]*=)"),
-                                         QRegularExpression::CaseInsensitiveOption |
-                                             QRegularExpression::MultilineOption);
-  QStringList raw;
-  if (plsKey.match(text).hasMatch()) raw = readPls(splitLines(text));
-  else if (text.contains(QStringLiteral("<asx"), Qt::CaseInsensitive)) raw = readAsx(text);
-  else if (text.contains(QStringLiteral("<?wpl"), Qt::CaseInsensitive) ||
-           text.contains(QStringLiteral("<smil"), Qt::CaseInsensitive))
-    raw = readWpl(text);
-  else raw = readPlain(splitLines(text));
-
-  const QString base = playlistPath.isEmpty() ? QString() : QFileInfo(playlistPath).absolutePath();
-  QStringList out;
-  out.reserve(raw.size());
-  for (const QString& r : raw) {
-    const QString p = Resolve_Playlist_Entry(r, base);
-    if (!p.isEmpty()) out << p;
+PlaylistReadResult Read_Playlist_Bytes(const QByteArray& bytes, const QString& playlistPath,
+                                       const std::atomic<bool>* cancel) {
+  PlaylistReadResult r;
+  const std::optional<QStringList> lines = textLines(bytes);
+  if (!lines) {
+    r.status = PlaylistReadStatus::NotText;
+    return r;
   }
-  return out;
+  QStringList raw;
+  bool whole = true;
+  switch (kindOfText(*lines, playlistPath)) {
+    case PlaylistKind::PLS: whole = readPls(*lines, cancel, raw); break;
+    case PlaylistKind::ASX: whole = readAsx(lines->join('\n'), cancel, raw); break;
+    case PlaylistKind::WPL: whole = readWpl(lines->join('\n'), cancel, raw); break;
+    default: whole = readPlain(*lines, cancel, raw); break;
+  }
+  if (!whole) {
+    r.status = PlaylistReadStatus::Cancelled;
+    return r;
+  }
+  const QString base = playlistPath.isEmpty() ? QString() : QFileInfo(playlistPath).absolutePath();
+  r.entries.reserve(raw.size());
+  int seen = 0;
+  for (const QString& e : raw) {
+    if (++seen % kCancelStride == 0 && cancelled(cancel)) {
+      r.entries.clear();
+      r.status = PlaylistReadStatus::Cancelled;
+      return r;
+    }
+    const QString p = Resolve_Playlist_Entry(e, base);
+    if (p.isEmpty()) continue;
+    // A line break or a NUL in a name would split or cut it wherever it is written next.
+    if (Has_Control_Character(p)) {
+      ++r.refused;
+      continue;
+    }
+    r.entries << p;
+  }
+  r.status = PlaylistReadStatus::Ok;
+  return r;
+}
+
+PlaylistReadResult Read_Playlist_File(const QString& path, const std::atomic<bool>* cancel) {
+  PlaylistReadResult r;
+  const FileReadResult f = Read_Regular_File(path, kMaxPlaylistBytes);
+  if (!f) {
+    r.fileStatus = f.status;
+    r.status = f.status == FileReadStatus::TooLarge ? PlaylistReadStatus::TooLarge : PlaylistReadStatus::Unreadable;
+    return r;
+  }
+  r = Read_Playlist_Bytes(f.bytes, path, cancel);
+  r.fileStatus = FileReadStatus::Ok;
+  return r;
+}
+
+QStringList Read_Playlist_Entries(const QByteArray& bytes, const QString& playlistPath) {
+  return Read_Playlist_Bytes(bytes, playlistPath).entries;
+}
+
+MessageText Playlist_Load_Failure_Text(const PlaylistReadResult& r) {
+  switch (r.status) {
+    case PlaylistReadStatus::Ok:
+    case PlaylistReadStatus::Cancelled:
+      return {0, ""};
+    case PlaylistReadStatus::TooLarge:
+      return kMsgPlaylistTooLarge;
+    case PlaylistReadStatus::NotText:
+      return kMsgPlaylistNotText;
+    case PlaylistReadStatus::Unreadable:
+      break;
+  }
+  return r.fileStatus == FileReadStatus::NotRegular ? kMsgNotRegularFile : kMsgPlaylistUnreadable;
 }

@@ -13,12 +13,12 @@
 #include "app/cd_track.h"
 #include "app/techmod2.h"
 #include "playlist/playlist_files.h"
+#include "playlist/playlist_load_message.h"
 #include "playlist/playlist_line.h"
 #include "playlist/playlist_model.h"
 
 namespace {
 constexpr int kStoredLimit = 10000;
-constexpr qint64 kMaxPlaylistBytes = 64LL * 1024 * 1024;
 const QString kSection = QStringLiteral("PLAYLIST");
 
 QString key(int i) { return QStringLiteral("PLAY") + QString::number(i); }
@@ -365,11 +365,12 @@ bool Carica_Lista(Techmod2& tm, const QString& listfile, const QString& flag) {
   Ensure_Playlist_Loaded(tm);
   PlaylistModel& m = Playlist_Of(tm);
   if (m.reading) return false;
-  QFile f(listfile);
-  if (fileState(listfile) != FileState::Regular || !f.open(QIODevice::ReadOnly) || f.size() > kMaxPlaylistBytes)
+  const PlaylistReadResult read = Read_Playlist_File(listfile);
+  if (!read) {
+    Show_Playlist_Load_Failure(tm, listfile, read, m.host().mainWindow());
     return false;
-  const QStringList entries = Read_Playlist_Entries(f.readAll(), listfile);
-  f.close();
+  }
+  const QStringList& entries = read.entries;
   m.reading = true;
   if (flag.isEmpty()) m.clear();
   const quint64 gen = m.generation();

@@ -15,6 +15,8 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include "app/captions/caption_context.h"
+#include "app/captions/caption_fit.h"
 #include "app/shared_procs.h"
 #include "app/techmod2.h"
 #include "app/tool_window.h"
@@ -26,11 +28,6 @@
 namespace {
 constexpr int kWidth = 5355, kHeight = 3360;
 constexpr int kRolledWidth = 1830, kRolledHeight = 300;
-
-QString tip(Techmod2& tm, int n, const char* english) {
-  return tm.TooltipsOn ? QStringLiteral(" ") + tm.Msg(n, english) + QStringLiteral(" ") : QString();
-}
-
 
 Qt::KeyboardModifiers plain(Qt::KeyboardModifiers m) { return m & ~Qt::KeypadModifier; }
 }  // namespace
@@ -113,6 +110,14 @@ TechPLL::TechPLL(Techmod2& tm) : QWidget(nullptr, Qt::Tool | Qt::FramelessWindow
   SPPopup = new QMenu(this);
   SPClose = SPPopup->addAction(QString());
 
+  // The names the caption table knows them by.
+  const std::pair<QObject*, const char*> names[] = {
+      {cmdNext, "cmdNext"}, {cmdAdd, "cmdAdd"},     {cmdRemove, "cmdRemove"}, {cmdAll, "cmdAll"},
+      {cmdSave, "cmdSave"}, {cmdLoad, "cmdLoad"},   {cmdBar, "cmdBar"},       {cmdExit, "cmdExit"},
+      {QMOpen, "QMOpen"},   {QMInfo, "QMInfo"},     {QMFav, "QMFav"},         {QMDelete, "QMDelete"},
+      {QMAdd, "QMAdd"},     {SPClose, "SPClose"}};
+  for (const auto& [o, name] : names) o->setObjectName(QLatin1String(name));
+
   PlaylistModel& m = Playlist_Of(tm);
   connect(cmdNext, &QPushButton::clicked, this, [this] { cmdNext_Click(tm_); });
   connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(tm_, this); });
@@ -168,27 +173,16 @@ TechPLL::~TechPLL() {
 }
 
 void TechPLL::Set_Captions() {
-  Techmod2& tm = tm_;
-  cmdNext->setText(tm.Msg(376, "Next").toUpper());
-  cmdAdd->setText(tm.Msg(371, "Add").toUpper());
-  cmdRemove->setText(tm.Msg(372, "Remove").toUpper());
-  cmdAll->setText(tm.Msg(373, "Clear").toUpper());
-  cmdSave->setText(tm.Msg(374, "Save").toUpper());
-  cmdLoad->setText(tm.Msg(375, "Load").toUpper());
-  cmdNext->setToolTip(tip(tm, 10776, "Play next in list"));
-  cmdAdd->setToolTip(tip(tm, 10771, "Add a File to playlist"));
-  cmdRemove->setToolTip(tip(tm, 10772, "Remove a File from playlist"));
-  cmdAll->setToolTip(tip(tm, 10773, "Remove all Files from playlist"));
-  cmdSave->setToolTip(tip(tm, 10774, "Save playlist to a file"));
-  cmdLoad->setToolTip(tip(tm, 10775, "Load playlist from a file"));
-  cmdExit->setToolTip(tip(tm, 10731, "Close"));
-  cmdBar->setToolTip(tip(tm, 10733, "Toolbar"));
-  QMOpen->setText(tm.Msg(377, "Open"));
-  QMInfo->setText(tm.Msg(821, "File Info"));
-  QMFav->setText(tm.Msg(822, "Add to Favourites"));
-  QMDelete->setText(tm.Msg(372, "Remove"));
-  QMAdd->setText(tm.Msg(371, "Add files to Playlist"));
-  SPClose->setText(tm.Msg(810, "Close"));
+  const CaptionContext ctx = Caption_Context(tm_);
+  ::Set_Captions(this, ctx);
+  ::Set_Tooltips(this, ctx, tm_.TooltipsOn);
+}
+
+void TechPLL::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // New captions: each button's text is fitted to the button again.
+  if (event->type() == QEvent::LanguageChange)
+    for (QPushButton* b : {cmdNext, cmdAdd, cmdRemove, cmdAll, cmdSave, cmdLoad}) Fit_Caption(b, b->text(), 8, 6);
 }
 
 void TechPLL::syncState() {

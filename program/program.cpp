@@ -15,6 +15,7 @@
 #include "player/transport/keyboard_ports.h"
 #include "player/transport/player_transport.h"
 #include "playlist/entry_length_probe.h"
+#include "playlist/entry_length_update.h"
 #include "playlist/playlist_model.h"
 #include "playlist/playlist_ops.h"
 #include "playlist/techplay_host.h"
@@ -187,6 +188,9 @@ void Program::clear() {
 
 void Program::select(int index) { Select_Entry(tm_, index); }
 void Program::playSelected() { ListPlay_DblClick(tm_); }
+void Program::lengthFound(const QString& file, double lengthMs) {
+  Set_Entry_Length(playlist(), file, qint64(lengthMs));
+}
 
 void Program::refresh() {
   if (TechPLL* w = TechPLL::instance(tm_)) w->update();

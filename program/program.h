@@ -95,6 +95,7 @@ class Program : public QObject, public StartupSteps, public MainWindowLinks, pub
   void clear() override;
   void select(int index) override;
   void playSelected() override;
+  void lengthFound(const QString& file, double lengthMs) override;
   void refresh() override;
   void setEnabled(bool on) override;
 

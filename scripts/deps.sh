@@ -13,7 +13,9 @@ PACKAGES=(
   gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-tools
   libcdio-dev libtag1-dev
   shared-mime-info desktop-file-utils
-  sox xvfb xauth
+  xdg-utils libfile-mimeinfo-perl libqt6svg6
+  sox lame xvfb xauth
+  poppler-utils midicsv
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

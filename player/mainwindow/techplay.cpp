@@ -20,8 +20,8 @@
 #include <QToolButton>
 
 #include "app/shared_procs.h"
+#include "app/captions/caption_fit.h"
 #include "app/stored_settings.h"
-#include "app/caption_fit.h"
 #include "app/techmod2.h"
 #include "app/twips.h"
 #include "player/tracks/track_panel_widget.h"
@@ -335,7 +335,7 @@ void TechPlay::applyLayout() {
 
 void TechPlay::fitCaptions() {
   // The designed button sizes assume the designer's font; where this system's font is wider, a
-  // caption is set a little smaller rather than cut off.
+  // caption is set narrower or a little smaller rather than cut off.
   for (auto it = controls_.cbegin(); it != controls_.cend(); ++it) {
     auto* b = qobject_cast<QAbstractButton*>(it.value());
     if (!b || b->text().isEmpty()) continue;
@@ -569,6 +569,15 @@ void TechPlay::closeEvent(QCloseEvent* event) {
 
 void TechPlay::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
+  if (event->type() == QEvent::LanguageChange) {
+    // New captions: the track panel takes its own texts, and every caption is fitted again.
+    if (tracks_) {
+      tracks_->widget()->setCaptions(tm_);
+      tracks_->widget()->refresh();
+    }
+    fitCaptions();
+    return;
+  }
   if (event->type() == QEvent::WindowStateChange && !isMinimized() && isVisible() && !unloaded_) Form_Resize();
 }
 
@@ -579,18 +588,8 @@ void TechPlay::Top_Form() {
 
 // ---------------------------------------------------------------- captions
 
-void TechPlay::Set_Captions() {
-  Apply_Main_Captions(tm_, *this);
-  if (tracks_) {
-    tracks_->widget()->setCaptions(tm_);
-    tracks_->widget()->refresh();
-  }
-  fitCaptions();
-}
-void TechPlay::Set_Tooltips(bool on) {
-  Apply_Main_Tooltips(tm_, *this, on);
-  if (tracks_) tracks_->widget()->setTooltips(tm_, on);
-}
+void TechPlay::Set_Captions() { Apply_Main_Captions(tm_, *this); }
+void TechPlay::Set_Tooltips(bool on) { Apply_Main_Tooltips(tm_, *this, on); }
 
 // ---------------------------------------------------------------- load and unload
 

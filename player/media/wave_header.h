@@ -1,5 +1,6 @@
 #pragma once
-// The first 44 bytes of a WAV file, read as one record: the canonical RIFF/WAVE header.
+// The header of a WAV file: the canonical 44-byte RIFF/WAVE record, or, when other chunks stand
+// before "fmt " (JUNK, LIST, bext, ...), the format and data chunks found by walking the chunks.
 // Numbers are little-endian signed integers; the four-character fields are single bytes.
 #include <QByteArray>
 #include <QString>
@@ -27,9 +28,11 @@ struct WaveHeader {
   // The bit rate shown for the file: eight times the bytes per second, without overflow.
   std::int64_t bitRate() const { return std::int64_t(bytesPerSecond) * 8; }
 
-  // Bytes beyond the end of a shorter record read as 0.
+  // Bytes beyond the end of a shorter record read as 0; so do the fields of a format chunk that
+  // is not among the bytes.
   static WaveHeader parse(const QByteArray& bytes);
 };
 
-// Reads the record from the start of the file; false when the file cannot be opened or read.
+// Reads the header from the start of the file (a regular file only); false when the file cannot
+// be opened or read.
 bool ReadWaveHeader(const QString& path, WaveHeader* header);

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "app/captions/caption_context.h"
 #include "app/shared_procs.h"
 #include "app/techmod2.h"
 #include "app/twips.h"
@@ -15,26 +16,27 @@
 namespace {
 void yieldOnce() { QCoreApplication::processEvents(); }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& text, const QString& tip, int left, int top) {
-  auto* b = new QPushButton(text, parent);
+QPushButton* button(QWidget* parent, const char* name, int left, int top) {
+  auto* b = new QPushButton(parent);
   b->setObjectName(QLatin1String(name));
   b->setGeometry(twips::rectPx(left, top, 855, 285));
-  b->setToolTip(tip);
   return b;
 }
 
-QComboBox* list(QWidget* parent, const char* name, const QString& label, const QString& tip, int left) {
+QComboBox* list(QWidget* parent, const char* name, const QString& label, int left) {
   auto* l = new QLabel(label, parent);
   l->setGeometry(twips::rectPx(left, 150, 2265, 285));
   auto* c = new QComboBox(parent);
   c->setObjectName(QLatin1String(name));
   c->setGeometry(twips::rectPx(left, 450, 2265, 330));
-  c->setToolTip(tip);
   return c;
 }
 
-QString tip(Techmod2& tm, bool on, int number, const char* english) {
-  return on ? QStringLiteral(" %1 ").arg(tm.Msg(number, QLatin1String(english))) : QString();
+// The buttons' captions and the tooltips come from the caption table.
+void setTexts(QDialog* d, const Techmod2& tm) {
+  const CaptionContext ctx = Caption_Context(tm);
+  Set_Captions(d, ctx);
+  Set_Tooltips(d, ctx, tm.TooltipsOn);
 }
 
 // Esc and Alt+F4 close a device dialog without a change.
@@ -113,13 +115,10 @@ bool Keyboard_Device_Ok(Techmod2& tm, int outIndex, int inIndex, const KeyboardD
 MIDISetupPlay::MIDISetupPlay(Techmod2& tm, std::function<void()> enableApply, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::Tool), tm_(tm), enableApply_(std::move(enableApply)) {
   QFrame* back = modalPanel(this, "MIDISetupPlay", 3660);
-  const bool tips = tm.TooltipsOn;
-  ComboMidiOut = list(back, "ComboMidiOut", QStringLiteral(" MIDI Out Device"),
-                      tip(tm, tips, 11220, "Output Device to open"), 120);
-  CmdOk = button(back, "CmdOk", tm.Msg(505, QStringLiteral("OK")), tip(tm, tips, 11230, "Confirm Device settings"), 2640,
-                 150);
-  CmdCancel = button(back, "CmdCancel", tm.Msg(504, QStringLiteral("Cancel")),
-                     tip(tm, tips, 10601, "Abort & go back"), 2640, 495);
+  ComboMidiOut = list(back, "ComboMidiOut", QStringLiteral(" MIDI Out Device"), 120);
+  CmdOk = button(back, "CmdOk", 2640, 150);
+  CmdCancel = button(back, "CmdCancel", 2640, 495);
+  setTexts(this, tm);
   ComboMidiOut->addItems(Playback_Device_Names(tm));
   ComboMidiOut->setCurrentIndex(tm.ChosenDeviceId + 1 < ComboMidiOut->count() ? tm.ChosenDeviceId + 1 : 0);
   ComboMidiOut->installEventFilter(this);
@@ -154,15 +153,11 @@ bool MIDISetupPlay::eventFilter(QObject* o, QEvent* e) {
 MIDISetupForm::MIDISetupForm(Techmod2& tm, KeyboardDeviceHooks hooks, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::Tool), tm_(tm), hooks_(std::move(hooks)) {
   QFrame* back = modalPanel(this, "MIDISetupForm", 5940);
-  const bool tips = tm.TooltipsOn;
-  ComboMidiIn = list(back, "ComboMidiIn", QStringLiteral("MIDI In Device"), tip(tm, tips, 11210, "Input Device to open"),
-                     120);
-  ComboMidiOut = list(back, "ComboMidiOut", QStringLiteral("MIDI Out Device"),
-                      tip(tm, tips, 11220, "Output Device to open"), 2460);
-  CmdOk = button(back, "CmdOk", tm.Msg(505, QStringLiteral("OK")), tip(tm, tips, 11230, "Confirm Device settings"), 4920,
-                 150);
-  CmdCancel = button(back, "CmdCancel", tm.Msg(504, QStringLiteral("Cancel")),
-                     tip(tm, tips, 10601, "Abort & go back"), 4920, 495);
+  ComboMidiIn = list(back, "ComboMidiIn", QStringLiteral("MIDI In Device"), 120);
+  ComboMidiOut = list(back, "ComboMidiOut", QStringLiteral("MIDI Out Device"), 2460);
+  CmdOk = button(back, "CmdOk", 4920, 150);
+  CmdCancel = button(back, "CmdCancel", 4920, 495);
+  setTexts(this, tm);
   ComboMidiOut->addItems(tm.KeyboardOutNames);
   ComboMidiIn->addItems(tm.KeyboardInNames);
   connect(CmdOk, &QPushButton::clicked, this, &MIDISetupForm::CmdOk_Click);

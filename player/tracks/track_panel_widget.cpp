@@ -12,7 +12,8 @@
 #include <QSlider>
 #include <QTableWidget>
 
-#include "app/caption_fit.h"
+#include "app/captions/caption_context.h"
+#include "app/captions/caption_fit.h"
 #include "app/techmod2.h"
 #include "app/twips.h"
 
@@ -220,13 +221,8 @@ void TrackPanelWidget::setTimeSignature(const QString& text) {
 
 void TrackPanelWidget::setCaptions(const Techmod2& tm) {
   grid_->setHorizontalHeaderLabels(TrackGrid::Headers(tm));
-  labSpeed_->setText(tm.Msg(853, QStringLiteral("- Speed +")));
-  labTrans_->setText(tm.Msg(858, QStringLiteral("Transpose")));
-  cmdAll_->setText(tm.Msg(854, QStringLiteral("Play All")).toUpper());
-  cmdNone_->setText(tm.Msg(855, QStringLiteral("Mute All")).toUpper());
-  cmdApply_->setText(tm.Msg(856, QStringLiteral("Apply")).toUpper());
-  cmdQMDD_->setText(tm.Msg(859, QStringLiteral("MIDI Out")).toUpper());
-  cmdSave_->setText(tm.Msg(205, QStringLiteral("Save")).toUpper());
+  // The panel's controls belong to the main window's rows of the caption table.
+  Set_Captions_Within(this, QStringLiteral("TechPlay"), Caption_Context(tm));
   fitTexts();
 }
 
@@ -234,22 +230,6 @@ void TrackPanelWidget::fitTexts() {
   const double pt = font().pointSizeF();
   for (QLabel* l : {labTimeSig_, labTrans_, labSpeed_, labVolume_}) Fit_Caption(l, l->text(), pt, 2);
   for (QPushButton* b : {cmdApply_, cmdAll_, cmdNone_, cmdQMDD_, cmdSave_}) Fit_Caption(b, b->text(), pt, 8);
-}
-
-void TrackPanelWidget::setTooltips(const Techmod2& tm, bool on) {
-  auto tip = [&](QWidget* w, int n, const char* english) {
-    w->setToolTip(on ? QLatin1Char(' ') + tm.Msg(n, QString::fromLatin1(english)) + QLatin1Char(' ') : QString());
-  };
-  tip(cmdAll_, 10725, "Select all tracks");
-  tip(cmdNone_, 10726, "Deselect all tracks");
-  tip(labValue_, 11104, "Sets Playback Rate");
-  tip(labValTrans_, 11105, "Sets Note Transposition");
-  tip(cmdQMDD_, 11106, "MIDI Output selection");
-  tip(cmdSave_, 11108, "Save Current Settings");
-  tip(cmdApply_, 11109, "Apply Current Settings");
-  tip(cmdZero_, 10739, "Reset Speed & Transpose");
-  tip(cmdTranspAll_, 10740, "Apply Transpose to All Tracks");
-  tip(slidVol_, 10750, "Volume of the Selected Track");
 }
 
 void TrackPanelWidget::refreshGrid() {

@@ -43,9 +43,9 @@ class TrackPanelWidget : public QWidget {
   // Mirrors the grid rows, the lamps and every control's value, label and enabled state.
   void refresh();
   void setTimeSignature(const QString& text);
-  // Captions and tooltips in the current language.
+  // The grid headers and the panel's captions in the current language (tooltips come with the
+  // main window's).
   void setCaptions(const Techmod2& tm);
-  void setTooltips(const Techmod2& tm, bool on);
   // The column widths as designed (also what a double-click on the grid restores).
   void resetColumnWidths();
 

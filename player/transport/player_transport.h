@@ -19,6 +19,7 @@
 #include "platform/media_error.h"
 #include "platform/midi_out.h"
 #include "platform/midi_file.h"
+#include "player/media/medium_length.h"
 #include "player/transport/transport_links.h"
 #include "player/transport/transport_rules.h"
 
@@ -59,6 +60,8 @@ class PlayerTransport : public QObject {
   bool IsMidi = false;
   int CdTrack = 0;
   double CdTrackStart = 0;
+  // The loaded medium's length as measured and as playing found it.
+  MediumLength Length;
   // The position slider's thumb is held: the clock leaves the slider and the elapsed time alone.
   bool SliderHeld = false;
   // A command of the transport (open, play, pause, stop, seek, Apply) waits in the event loop

@@ -26,6 +26,7 @@
 #include "player/mainwindow/position_slider.h"
 #include "player/mainwindow/techplay.h"
 #include "player/media/media_hosts.h"
+#include "player/media/medium_length.h"
 #include "player/transport/transport_internal.h"
 
 using namespace transportlook;
@@ -47,9 +48,19 @@ void PlayerTransport::Timer1_Timer() {
     tm_.PlayPosition = p->CurrentPosition() * 1000.0;
   }
   if (tm_.PlayPosition > tm_.MediaLengthMs) {
-    endMedium(End_Of_Medium_Action(EndSource::Clock, !tm_.AutoMode.isEmpty(), tm_.RepeatOn, tm_.PlaylistMode,
-                                   playlistCount()));
-    return;
+    if (Clock_Ends_Medium(tm_.MediaKind)) {
+      endMedium(End_Of_Medium_Action(EndSource::Clock, !tm_.AutoMode.isEmpty(), tm_.RepeatOn, tm_.PlaylistMode,
+                                     playlistCount()));
+      return;
+    }
+    // The back end reports the end; a medium longer than its measure shows the length it has.
+    Length.extendTo(tm_.PlayPosition);
+    tm_.MediaLengthMs = Length.shownMs;
+    lengthText_ = ClockText(tm_.MediaLengthMs);
+    win_.label("LabTot")->setText(lengthText_);
+    const SliderScale grown = Slider_Scale(tm_.MediaLengthMs);
+    SliderStepMs = grown.stepMs;
+    win_.Slider1()->setMaximum(grown.max);
   }
   if (SliderHeld) return;
   win_.label("LabRun")->setText(ClockText(tm_.PlayPosition));
@@ -175,6 +186,8 @@ void PlayerTransport::MediaPlayer1_EndOfStream() {
   if (busy()) return;
   if (tm_.MediaKind == Medium::Song || usesMci() || !playingHere()) return;
   const bool wasAuto = !tm_.AutoMode.isEmpty();
+  if (MediaPlayer* p = player()) Length.extendTo(p->CurrentPosition() * 1000.0);
+  if (Length.differs() && playlist_) playlist_->lengthFound(tm_.CurrentFile, Length.shownMs);
   yield();
   if (!playingHere()) return;
   const EndAction a = End_Of_Medium_Action(EndSource::MediaPlayer, wasAuto, tm_.RepeatOn, tm_.PlaylistMode,
@@ -189,6 +202,8 @@ void PlayerTransport::MediaPlayer1_EndOfStream() {
 void PlayerTransport::MMCPlay_Notification() {
   if (busy()) return;
   if (tm_.MediaKind == Medium::Song || !usesMci() || !playingHere()) return;
+  if (Length.differs() && tm_.MediaKind != Medium::Cd && playlist_)
+    playlist_->lengthFound(tm_.CurrentFile, Length.shownMs);
   yield();
   MciControl* m = mci();
   const EndAction a = End_Of_Medium_Action(EndSource::Mci, !tm_.AutoMode.isEmpty(), tm_.RepeatOn, tm_.PlaylistMode,

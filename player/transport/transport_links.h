@@ -26,6 +26,8 @@ class TransportPlaylist {
   virtual void select(int index) = 0;
   // Opens the selected entry, as a double-click on it does.
   virtual void playSelected() = 0;
+  // A medium played to its end ran longer than its measure: the length playing found.
+  virtual void lengthFound(const QString& /*file*/, double /*lengthMs*/) {}
   // The playlist window, when it shows: redraw, and enable or disable it.
   virtual void refresh() {}
   virtual void setEnabled(bool) {}

@@ -26,6 +26,7 @@
 #include "player/mainwindow/position_slider.h"
 #include "player/mainwindow/techplay.h"
 #include "player/media/media_hosts.h"
+#include "player/media/open_failure_text.h"
 #include "player/transport/transport_internal.h"
 
 using namespace transportlook;
@@ -67,17 +68,10 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
     win_.setEnabled(true);
     if (playlist_) playlist_->setEnabled(true);
     if (tm_.PlaylistMode) return false;
-    switch (kind) {
-      case OpenFailure::NotFound:
-        showNotFound(QStringLiteral("File ") + shown + QLatin1Char(' ') + tm_.Msg(1022, "Not Found !"));
-        return false;
-      case OpenFailure::NotReady:
-        return askRetry(QStringLiteral("Drive ") + Drive_Of(path) + QLatin1Char(' ') + tm_.Msg(1002, "Not Ready ...")) ==
-               1;
-      default:
-        return askRetry(tm_.Msg(1003, "ERROR reading Drive") + QLatin1Char(' ') + Drive_Of(path) + tm_.CrLf + tm_.CrLf +
-                        QStringLiteral("or INCORRECT CD/FLOPPY DISK for file :") + tm_.CrLf + tm_.CrLf + shown) == 1;
-    }
+    const OpenFailureText message = Open_Failure_Text(tm_, kind, path, shown);
+    if (message.retry) return askRetry(message.text) == 1;
+    showNotFound(message.text);
+    return false;
   };
 
   if (!cd) {
@@ -159,6 +153,7 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
     if (lastError_.code == MediaError::FileNotFound) kind = OpenFailure::NotFound;
     if (lastError_.code == MediaError::DeviceUnavailable || lastError_.code == MediaError::BadCall)
       kind = OpenFailure::NotReady;
+    if (lastError_.code == MediaError::BadContent) kind = OpenFailure::BadContent;
     if (kind == OpenFailure::Other && !cd) {
       const OpenFailure now = Check_Readable(path);
       if (now != OpenFailure::None) kind = now;
@@ -274,6 +269,13 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
     for (;;) {
       if (engine_.load(LoadedMidiFile)) break;
       const MidiFileError e = engine_.song().error();
+      if (Song_Failure_Kind(e) == OpenFailure::BadContent) {
+        // Read, and no song: nothing to retry.
+        showNotFound(Open_Failure_Text(tm_, OpenFailure::BadContent, tm_.CurrentFile, tm_.CurrentFile).text);
+        if (QWidget* a = win_.control("cmdApri")) a->setEnabled(true);
+        emit keyboardPortsWanted(true);
+        return LoadResult::Cancelled;
+      }
       const bool access = e == MidiFileError::NotFound || e == MidiFileError::ReadFailed ||
                           e == MidiFileError::NoFileName;
       const QString text =
@@ -321,6 +323,7 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
   win_.label("LabTot")->setText(lengthText_);
   const SliderScale scale = Slider_Scale(tm_.MediaLengthMs);
   tm_.MediaLengthMs = scale.lengthMs;
+  Length.opened(tm_.MediaLengthMs);
   SliderStepMs = scale.stepMs;
   slider->setMaximum(scale.max);
   if (song && tm_.KeepTrackSettings) {

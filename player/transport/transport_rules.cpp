@@ -1,15 +1,12 @@
 #include "player/transport/transport_rules.h"
 
-#include "app/cd_track.h"
-
+#include <QFileInfo>
 #include <QStorageInfo>
-#include <cerrno>
 #include <cmath>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include "app/cd_track.h"
 #include "platform/midi_speed.h"
+#include "platform/regular_file.h"
 
 QString ClockText(double ms) {
   if (!(ms > 0)) ms = 0;
@@ -63,8 +60,6 @@ namespace {
 QString upperTail(const QString& path, int n) { return path.right(n).toUpper(); }
 }  // namespace
 
-bool Is_Midi_Path(const QString& path) { return upperTail(path, 4) == QLatin1String(".MID"); }
-
 bool Is_Playlist_Path(const QString& path, bool withAsx) {
   const QString e = upperTail(path, 4);
   return e == QLatin1String(".PLL") || e == QLatin1String(".PLS") || e == QLatin1String(".M3U") ||
@@ -80,31 +75,19 @@ QString Cd_Track_Name(const QString& ref) { return Cd_Track_Title(Cd_Text_Track_
 QString Cda_File_To_Ref(const QString& file) { return Cd_Track_Ref(Cda_Track_Number(file)); }
 
 OpenFailure Check_Readable(const QString& path, qint64* size) {
-  const QByteArray native = path.toLocal8Bit();
-  const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    switch (errno) {
-      case ENOENT:
-      case ENOTDIR:
-      case ENAMETOOLONG:
-        return OpenFailure::NotFound;
-      case EACCES:
-      case EPERM:
-      case ENOMEDIUM:
-      case ENODEV:
-      case ENXIO:
-      case EIO:
-        return OpenFailure::NotReady;
-      default:
-        return OpenFailure::Other;
-    }
+  // Never a plain open(): a FIFO named as a song would block it for ever.
+  switch (Check_Regular_File(path, size)) {
+    case FileReadStatus::Ok:
+      return OpenFailure::None;
+    case FileReadStatus::NotFound:
+      return OpenFailure::NotFound;
+    case FileReadStatus::NotRegular:
+      return QFileInfo(path).isDir() ? OpenFailure::Other : OpenFailure::NotRegular;
+    case FileReadStatus::AccessDenied:
+      return OpenFailure::NotReady;
+    default:
+      return OpenFailure::Other;
   }
-  struct stat st {};
-  const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  ::close(fd);
-  if (!ok) return OpenFailure::Other;
-  if (size) *size = qint64(st.st_size);
-  return OpenFailure::None;
 }
 
 QString Drive_Of(const QString& path) {

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QString>
 
+#include "app/medium.h"
 #include "engine/speed_label.h"
 
 // m' ss" as the main window's time labels show it.
@@ -32,8 +33,7 @@ enum class EndSource { Clock, MediaPlayer, Mci };
 EndAction End_Of_Medium_Action(EndSource source, bool autoMode, bool repeatOn, bool playlistMode, int entries,
                                bool mciPlaying = true);
 
-// The upper-cased extension tests of the open procedure.
-bool Is_Midi_Path(const QString& path);
+// The upper-cased extension tests of the open procedure (Is_Midi_Path: app/medium.h).
 bool Is_Playlist_Path(const QString& path, bool withAsx);
 // "CD n" names an audio-CD track.
 bool Is_Cd_Track_Ref(const QString& path);
@@ -42,8 +42,9 @@ QString Cd_Track_Name(const QString& ref);
 // A ".CDA" track file: "CD " and the number formed by the two characters before the extension.
 QString Cda_File_To_Ref(const QString& file);
 
-// How reading a file's length failed.
-enum class OpenFailure { None, NotFound, NotReady, Other };
+// How reading a file's length failed. BadContent: the file was read but is no valid file of its
+// kind; NotRegular: a FIFO, a device or a socket stands at the path.
+enum class OpenFailure { None, NotFound, NotReady, Other, BadContent, NotRegular };
 OpenFailure Check_Readable(const QString& path, qint64* size = nullptr);
 
 // The drive a not-ready message names: the mount point holding the path, else its first two

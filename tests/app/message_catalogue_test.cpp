@@ -1,6 +1,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "app/core_paths.h"
 #include "app/ini_reader.h"
@@ -77,14 +78,34 @@ TEST(MessageCatalogue, MsgFollowsLanguageAndFallsBack) {
   Build_Language_Paths(tm);
   EXPECT_EQ(tm.MsgSection, "msg  ");
   EXPECT_EQ(tm.Msg(1022, "Call site"), "Call site");
-  // The file is read afresh at every lookup: an edit shows at the next one.
-  const QString own = writeFile("own/QVMSG", "[msgIT]\n1022=prima\n");
+  // The file is read once per language and looked up from memory; a language switch reads it
+  // again, so an edit shows after the next switch.
+  const QString own = writeFile("own/QVMSG", "[msgIT]\n1022=prima\n1=uno\n");
   tm.LangCode = "IT";
   Build_Language_Paths(tm);
   tm.MsgFile = own;
+  const int reads = Message_Catalogue().reads();
   EXPECT_EQ(tm.Msg(1022, "x"), "prima");
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(tm.Msg(1, "x"), "uno");
+  EXPECT_EQ(tm.Msg(2, "Not here "), "Not here");
+  EXPECT_EQ(Message_Catalogue().reads(), reads + 1);
   writeFile("own/QVMSG", "[msgIT]\n1022=dopo\n");
+  EXPECT_EQ(tm.Msg(1022, "x"), "prima");
+  tm.LangCode = "EN";
+  Build_Language_Paths(tm);
+  tm.MsgFile = own;
+  EXPECT_EQ(tm.Msg(1022, "English"), "English");
+  tm.LangCode = "IT";
+  Build_Language_Paths(tm);
+  tm.MsgFile = own;
   EXPECT_EQ(tm.Msg(1022, "x"), "dopo");
+  EXPECT_EQ(Message_Catalogue().reads(), reads + 3);
+  // A FIFO in place of the message file is never waited on: every text is the call site's.
+  const QString fifo = qvtest::tempPath("fifo/QVMSG");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  tm.MsgFile = fifo;
+  EXPECT_EQ(tm.Msg(1022, "Not Found !"), "Not Found !");
+  EXPECT_EQ(Read_Ini_String("msgIT", "1022", "def", fifo), "def");
   // No message file at all.
   Build_Language_Paths(tm);
   tm.MsgFile = qvtest::tempPath("missing/QVMSG");
@@ -110,7 +131,8 @@ const int kNumbers[] = {
 }  // namespace
 
 // Numbers the program added for its own messages, above the highest of the original catalogue.
-constexpr int kOwnNumbers[] = {23101, 23102, 23103, 23104};
+constexpr int kOwnNumbers[] = {23101, 23102, 23103, 23104, 23171, 23172, 23201, 23202,
+                                23203, 23204, 23205, 23206, 23301, 23302, 23303, 23304};
 
 TEST(MessageCatalogue, ShippedFileHoldsEveryNumberInBothLanguages) {
   ASSERT_EQ(std::size(kNumbers), 221u);

@@ -1,7 +1,10 @@
 #pragma once
 // Every scriptable fake of the platform adapters and the media back ends.
 #include "fakes/fake_cd_drive.h"
+#include "fakes/fake_file_associations.h"
 #include "fakes/fake_file_dialogs.h"
+#include "fakes/fake_file_system.h"
+#include "fakes/fake_file_trash.h"
 #include "fakes/fake_id3_tag.h"
 #include "fakes/fake_instance_lock.h"
 #include "fakes/fake_mci_control.h"

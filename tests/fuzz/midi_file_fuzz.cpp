@@ -1,12 +1,14 @@
 // Feeds arbitrary bytes to the MIDI file reader, then walks, edits and writes what it read; the
 // written song must read back with the same tracks and events, and the tempo map must time
-// every event.
+// every event, and the chase of any point must give whole channel messages.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
+#include <algorithm>
 #include <cmath>
 
+#include "engine/channel_chase.h"
 #include "engine/tempo_map.h"
 #include "platform/midi_file.h"
 
@@ -27,6 +29,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       last = ms;
     }
   }
+  int64_t lastTick = 0;
+  for (const MidiTrack& t : f.tracks()) {
+    int64_t tick = 0;
+    for (const MidiEvent& e : t.events) tick += e.delta;
+    lastTick = std::max(lastTick, tick);
+  }
+  const ChannelChase whole = ChaseSongToTick(f, ChannelChase::kWholeSong);
+  for (const ChaseMessage& m : ChaseSongToTick(f, lastTick / 2 + 1).messages(ChaseOverrides{}, &whole))
+    if (m.status < 0x80 || m.status > 0xEF || m.data1 > 127 || m.data2 > 127) abort();
   int64_t sum = 0;
   for (int t = 1; t <= f.TrackCount(); ++t) {
     f.setTrack(t);

@@ -130,3 +130,43 @@ TEST(Id3Tag, TheFakeAnswersFromItsScript) {
   EXPECT_FALSE(r.ReadTag());
   EXPECT_EQ(r.Title(), "");
 }
+
+// Tags from the wild that the library alone misreads.
+TEST(Id3Tag, TagsFromOtherWritersReadAsOtherReadersReadThem) {
+  const QByteArray a = audio();
+  auto text = [](const QByteArray& s) { return QByteArray(1, 0) + s; };
+  auto tag24 = [](const QByteArray& frames, bool footer) {
+    QByteArray out = QByteArray("ID3\x04\x00", 5) + char(footer ? 0x10 : 0) + syncsafe(quint32(frames.size())) + frames;
+    if (footer) out += QByteArray("3DI\x04\x00", 5) + char(0x10) + syncsafe(quint32(frames.size()));
+    return out;
+  };
+  auto frame24 = [](const char* id, const QByteArray& body) {
+    return QByteArray(id) + syncsafe(quint32(body.size())) + QByteArray(2, 0) + body;
+  };
+  const QByteArray le = QByteArray("T\0i\0t\0l\0\xE8\0", 10);
+  TagLibId3TagReader r;
+  // "(RX)" and "(CR)", however the library stores them.
+  for (const auto& [genre, name] : {std::pair{"(RX)", "Remix"}, std::pair{"(CR)", "Cover"}}) {
+    r.setFileName(writeFile("genre.mp3", tag(3, frame("TCON", text(genre), 5), 15) + a));
+    ASSERT_TRUE(r.ReadTag());
+    EXPECT_EQ(r.Genre(), name);
+    EXPECT_EQ(Id3TagReader::GenreName(r.FrameText(1)), name);
+  }
+  // An ID3v2.4 tag with a footer keeps its last frame.
+  r.setFileName(writeFile("footer.mp3", tag24(frame24("TIT2", text("Title")) + frame24("TPE1", text("Last")), true) + a));
+  ASSERT_TRUE(r.ReadTag());
+  EXPECT_EQ(r.Title(), "Title");
+  EXPECT_EQ(r.Artist(), "Last");
+  EXPECT_EQ(r.FrameCount(), 2);
+  EXPECT_EQ(r.TagVersion(), 3);
+  // UTF-16 without a byte-order mark is little-endian; a marked one still reads as marked.
+  r.setFileName(writeFile("nobom.mp3", tag(3, frame("TIT2", QByteArray(1, 1) + le, 11) +
+                                                  frame("TPE1", QByteArray("\x01\xFE\xFF\0A\0b", 7), 7), 38) + a));
+  ASSERT_TRUE(r.ReadTag());
+  EXPECT_EQ(r.Title(), QString::fromUtf8("Titlè"));
+  EXPECT_EQ(r.Artist(), "Ab");
+  EXPECT_FALSE(r.Copyrighted());
+  r.setFileName(writeFile("nobom24.mp3", tag24(frame24("TALB", QByteArray(1, 1) + le), true) + a));
+  ASSERT_TRUE(r.ReadTag());
+  EXPECT_EQ(r.Album(), QString::fromUtf8("Titlè"));
+}

@@ -192,12 +192,13 @@ TEST(MediaPlayer, BadFilesFailQuicklyWithAReason) {
   noChannels[22] = 0;
   noChannels[23] = 0;
   struct Case { const char* name; QByteArray bytes; int code; } cases[] = {
-      {"empty.mp3", QByteArray(), MediaError::MediumFailed},
-      {"text.mp3", QByteArray("This is a shopping list, not a song.\n").repeated(40), MediaError::MediumFailed},
-      {"cut_in_tag.mp3", mp3.left(60), MediaError::MediumFailed},
-      {"no_channels.wav", noChannels, MediaError::MediumFailed},
-      {"garbage.wma", QByteArray("\x30\x26\xB2\x75\x8E\x66\xCF\x11", 8) + QByteArray(300, '\x7F'), MediaError::MediumFailed},
-      {"not_a_song.mid", QByteArray("MThd\0\0\0\6\0\0\0\1\0\0", 14), MediaError::MediumFailed},
+      // Each was read whole and is no valid file of its kind.
+      {"empty.mp3", QByteArray(), MediaError::BadContent},
+      {"text.mp3", QByteArray("This is a shopping list, not a song.\n").repeated(40), MediaError::BadContent},
+      {"cut_in_tag.mp3", mp3.left(60), MediaError::BadContent},
+      {"no_channels.wav", noChannels, MediaError::BadContent},
+      {"garbage.wma", QByteArray("\x30\x26\xB2\x75\x8E\x66\xCF\x11", 8) + QByteArray(300, '\x7F'), MediaError::BadContent},
+      {"not_a_song.mid", QByteArray("MThd\0\0\0\6\0\0\0\1\0\0", 14), MediaError::BadContent},
   };
   GstMediaPlayer(testOutput()).SoundCardEnabled();  // the first use of GStreamer in a process is slow
   for (bool measureOnly : {false, true}) {

@@ -41,4 +41,9 @@ inline QString writeFile(const QString& path, const QByteArray& bytes) {
   f.write(bytes);
   return path;
 }
+inline QByteArray readFile(const QString& path) {
+  QFile f(path);
+  f.open(QIODevice::ReadOnly);
+  return f.readAll();
+}
 }  // namespace mediatest

@@ -41,6 +41,7 @@ struct FakePlaylist : TransportPlaylist {
   std::function<void()> next, played, cleared;
   std::function<void(const QString&)> added, loaded;
   std::function<void(const QString&, const QString&)> entry;
+  std::function<void(const QString&, double)> lengthFoundFn;
   int count() override { return countFn ? countFn() : 0; }
   void playNext() override {
     if (next) next();
@@ -58,6 +59,9 @@ struct FakePlaylist : TransportPlaylist {
     if (cleared) cleared();
   }
   void select(int) override {}
+  void lengthFound(const QString& f, double ms) override {
+    if (lengthFoundFn) lengthFoundFn(f, ms);
+  }
   void playSelected() override {
     if (played) played();
   }

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include "app/file_messages.h"
+
 #include "platform/smf_fixture.h"
 #include "engine/midi_device_choice.h"
 #include "player/transport/keyboard_ports.h"
@@ -351,7 +353,8 @@ TEST(Transport, EndsOfTheMediaPlayerAndTheClock) {
     QCoreApplication::processEvents();
     EXPECT_EQ(r.ended, 1);
   }
-  // Command-line start with repeat: the player's end plays again, the clock ends the program.
+  // Command-line start with repeat: the player's end plays again; a position past the measured
+  // length grows the shown length, and only the player's end ends the medium.
   {
     Rig r;
     r.tm.AutoMode = "AUTO";
@@ -364,9 +367,12 @@ TEST(Transport, EndsOfTheMediaPlayerAndTheClock) {
     EXPECT_EQ(r.mp().calls.count("Play"), plays + 1);
     EXPECT_TRUE(r.win->Timer1.isActive());
     r.tm.AutoMode = "AUTO";
-    r.mp().advanceTo(2.2);
+    r.mp().advanceTo(62.5);
     r.t->Timer1_Timer();
-    EXPECT_EQ(r.ended, 1);
+    EXPECT_EQ(r.ended, 0);
+    EXPECT_DOUBLE_EQ(r.tm.MediaLengthMs, 62500);
+    EXPECT_EQ(r.win->label("LabTot")->text(), "1' 02\"");
+    EXPECT_EQ(r.win->Slider1()->maximum(), Slider_Scale(62500).max);
   }
   // Repeat in a playlist of several entries: the next entry.
   {
@@ -376,9 +382,15 @@ TEST(Transport, EndsOfTheMediaPlayerAndTheClock) {
     r.playlist.countFn = [] { return 3; };
     r.tm.RepeatOn = r.tm.PlaylistMode = true;
     ASSERT_TRUE(r.t->Open_Media_File(mediaFile(r, "e.mp3", 2), "PLAY", 0, false));
-    r.mp().advanceTo(2.2);
+    QString found;
+    r.playlist.lengthFoundFn = [&](const QString& f, double ms) { found = f + " " + QString::number(ms); };
+    r.mp().advanceTo(3.5);
     r.t->Timer1_Timer();
+    EXPECT_EQ(next, 0);
+    r.mp().finishPlaying();
+    QCoreApplication::processEvents();
     EXPECT_EQ(next, 1);
+    EXPECT_TRUE(found.endsWith(" 3500")) << found.toStdString();
     EXPECT_TRUE(r.latched("cmdStop"));
   }
   // An end raised for the previous medium never stops the next one.
@@ -565,29 +577,27 @@ TEST(Song, WithoutADeviceOrTrackModeTheMediaPlayerPlaysTheSong) {
   EXPECT_EQ(n.port().state(), MidiOutput::Closed);
 }
 
-TEST(Song, ADamagedSongOffersRetryAndCancelLeavesNothingStarted) {
+TEST(Song, ADamagedSongSaysSoWithoutRetryAndLeavesNothingStarted) {
   Rig r;
   r.tm.EditMode = true;
   const QString song = writeBytes(qvtest::tempPath("bad.mid"), "not a song at all");
   r.mp().durations[song] = 1.0;
-  r.boxes->answer = [](const MsgBoxRequest&) { return MsgResult::Cancel; };
   EXPECT_FALSE(r.t->Open_Media_File(song, "", 0, false));
   ASSERT_EQ(r.boxes->shown.size(), 1u);
-  EXPECT_TRUE(r.boxes->shown[0].text.startsWith("ERROR loading file ..."));
+  // Read, and no song: its own message with the name, and nothing to retry.
+  EXPECT_TRUE(r.boxes->shown[0].text.startsWith(QString::fromUtf8(kMsgBadContent.english)));
   EXPECT_TRUE(r.boxes->shown[0].text.endsWith(song));
+  EXPECT_EQ(r.boxes->shown[0].buttons, MsgButtons::Ok);
   EXPECT_NE(r.port().state(), MidiOutput::Playing);
   EXPECT_TRUE(r.win->isEnabled());
   EXPECT_FALSE(r.tm.OpenInProgress);
   EXPECT_TRUE(r.enabled("cmdApri"));
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
-  // Retry reads the song again: once it is whole, it opens and plays.
-  r.boxes->answer = [&](const MsgBoxRequest&) {
-    writeBytes(song, eightNotes());
-    return MsgResult::Retry;
-  };
+  // Once the file is whole, opening it again plays it.
+  writeBytes(song, eightNotes());
   EXPECT_TRUE(r.t->Open_Media_File(song, "", 0, false));
-  EXPECT_EQ(r.boxes->shown.size(), 2u);
+  EXPECT_EQ(r.boxes->shown.size(), 1u);
   EXPECT_EQ(r.port().state(), MidiOutput::Playing);
   EXPECT_EQ(r.tm.TrackCount, 2);
 }

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <sys/stat.h>
+
+#include "platform/smf_fixture.h"
+#include "support/test_env.h"
 
 #include "playlist/playlist_files.h"
 #include "playlist/playlist_line.h"
@@ -111,4 +116,118 @@ TEST(PlaylistFiles, XmlEscapesRoundTrip) {
   EXPECT_EQ(Xml_Escape(s), "a&lt;b&gt;&amp;&quot;c&apos;");
   EXPECT_EQ(Xml_Decode(Xml_Escape(s)), s);
   EXPECT_EQ(Xml_Decode("&#233;&#x41;&bogus;&"), QString::fromUtf8("\xC3\xA9" "A&bogus;&"));
+}
+
+namespace {
+QString writeBytes(const QString& name, const QByteArray& bytes) { return mediatest::writeFile(qvtest::tempPath(name), bytes); }
+QByteArray utf16(const QString& text, bool littleEndian) {
+  QByteArray out = littleEndian ? QByteArray("\xFF\xFE", 2) : QByteArray("\xFE\xFF", 2);
+  for (const QChar c : text) {
+    const char lo = char(c.unicode() & 0xFF), hi = char(c.unicode() >> 8);
+    out.append(littleEndian ? lo : hi);
+    out.append(littleEndian ? hi : lo);
+  }
+  return out;
+}
+}  // namespace
+
+// Files as other players and editors leave them, and files that are not playlists at all.
+TEST(PlaylistFiles, FilesFromTheWildReadAsOtherPlayersReadThem) {
+  QByteArray random;
+  quint32 x = 12345;
+  for (int i = 0; i < 1 << 20; ++i) random += char((x = x * 1664525u + 1013904223u) >> 24);
+  struct Case {
+    const char* what;
+    const char* name;
+    QByteArray bytes;
+    PlaylistReadStatus status;
+    QStringList expected;
+    int refused = 0;
+  };
+  const std::vector<Case> cases = {
+      {"an EXTINF title holding <ASX is still an M3U", "l.m3u",
+       "#EXTM3U\n#EXTINF:10,Live <ASX version=3>\n/m/a.mp3\n", PlaylistReadStatus::Ok, {"/m/a.mp3"}},
+      {"a PLL entry named <smil is a path", "l.pll", "/m/<smil>.mp3\n/m/b.mp3\n", PlaylistReadStatus::Ok,
+       {"/m/<smil>.mp3", "/m/b.mp3"}},
+      {"the first line names the format whatever the ending", "l.pll", "[playlist]\nFile1=/m/a.mp3\n",
+       PlaylistReadStatus::Ok, {"/m/a.mp3"}},
+      {"an ASX after an XML declaration and a comment", "l.asx",
+       "<?xml version=\"1.0\"?>\n<!-- made by x -->\n<asx><entry><ref href=\"/m/a.mp3\"/></entry></asx>",
+       PlaylistReadStatus::Ok, {"/m/a.mp3"}},
+      {"random bytes named .pls", "r.pls", random, PlaylistReadStatus::NotText, {}},
+      {"random bytes named .asx", "r.asx", random, PlaylistReadStatus::NotText, {}},
+      {"a NUL byte", "n.m3u", QByteArray("/m/a.mp3\n/m/b\0.mp3\n", 20), PlaylistReadStatus::NotText, {}},
+      {"UTF-16 without a byte-order mark", "u.m3u", utf16("/m/a.mp3\r\n", true).mid(2), PlaylistReadStatus::NotText, {}},
+      {"UTF-16 little-endian as Notepad writes it", "u.m3u", utf16(QString::fromUtf8("/m/Caffè.mp3\r\n/m/b.mp3\r\n"), true),
+       PlaylistReadStatus::Ok, {QString::fromUtf8("/m/Caffè.mp3"), "/m/b.mp3"}},
+      {"UTF-16 big-endian", "u.pls", utf16("[playlist]\nFile1=/m/a.mp3\n", false), PlaylistReadStatus::Ok, {"/m/a.mp3"}},
+      {"UTF-8 and Windows-1252 lines in one M3U", "mix.m3u", "/m/Caff\xC3\xA8.mp3\n/m/Caff\xE8.mp3\n",
+       PlaylistReadStatus::Ok, {QString::fromUtf8("/m/Caffè.mp3"), QString::fromUtf8("/m/Caffè.mp3")}},
+      {"ASX entries inside comments are skipped", "c.asx",
+       "<asx><!-- <entry><ref href=\"/m/old.mp3\"/></entry> -->\n<entry><ref href=\"/m/new.mp3\"/></entry>\n"
+       "<!-- unclosed <entry><ref href=\"/m/x.mp3\"/></entry></asx>",
+       PlaylistReadStatus::Ok, {"/m/new.mp3"}},
+      {"ASX entries never closed, and nested", "n.asx",
+       "<asx><entry><ref href=\"/m/1.mp3\"/><entry><ref href=\"/m/2.mp3\"/></entry><entry><ref href=\"/m/3.mp3\"/>",
+       PlaylistReadStatus::Ok, {"/m/1.mp3", "/m/2.mp3", "/m/3.mp3"}},
+      {"PLS keys out of number order", "o.pls", "[playlist]\nFile3=/m/3.mp3\nFile1=/m/1.mp3\nFile2=/m/2.mp3\n",
+       PlaylistReadStatus::Ok, {"/m/1.mp3", "/m/2.mp3", "/m/3.mp3"}},
+      {"file URLs as RFC 8089 has them", "u.m3u",
+       "file://localhost/m/a%20b.mp3\nfile:///m/caf%C3%A9.mp3\nfile:/m/c.mp3\nfile://LOCALHOST/m/d%e8.mp3\n"
+       "file://server/share/e.mp3\n",
+       PlaylistReadStatus::Ok,
+       {"/m/a b.mp3", QString::fromUtf8("/m/café.mp3"), "/m/c.mp3", QString::fromUtf8("/m/dè.mp3"),
+        "file://server/share/e.mp3"}},
+      {"a line break in an ASX name refuses that entry alone", "b.asx",
+       "<asx><entry><ref href=\"/m/line&#10;break.mp3\"/></entry><entry><ref href=\"/m/ok.mp3\"/></entry></asx>",
+       PlaylistReadStatus::Ok, {"/m/ok.mp3"}, 1},
+      {"raw control bytes in a PLS value", "c.pls", "[playlist]\nFile1=/m/a\x01.mp3\nFile2=/m/b.mp3\nFile3=file:///m/c%00.mp3\n",
+       PlaylistReadStatus::Ok, {"/m/b.mp3"}, 2},
+  };
+  for (const Case& c : cases) {
+    const PlaylistReadResult r = Read_Playlist_File(writeBytes(c.name, c.bytes));
+    EXPECT_EQ(r.status, c.status) << c.what;
+    EXPECT_EQ(r.entries, c.expected) << c.what;
+    EXPECT_EQ(r.refused, c.refused) << c.what;
+  }
+}
+
+TEST(PlaylistFiles, FilesThatCannotBeReadSayWhy) {
+  // Over the size limit: refused before it is read, with its own message.
+  const QString big = qvtest::tempPath("big.m3u");
+  {
+    QFile f(big);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.resize(kMaxPlaylistBytes + 1));
+  }
+  PlaylistReadResult r = Read_Playlist_File(big);
+  EXPECT_EQ(r.status, PlaylistReadStatus::TooLarge);
+  EXPECT_EQ(Playlist_Load_Failure_Text(r).number, kMsgPlaylistTooLarge.number);
+  // A FIFO is refused at once instead of blocking the program.
+  const QString fifo = qvtest::tempPath("pipe.pls");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  r = Read_Playlist_File(fifo);
+  EXPECT_EQ(r.status, PlaylistReadStatus::Unreadable);
+  EXPECT_EQ(r.fileStatus, FileReadStatus::NotRegular);
+  EXPECT_EQ(Playlist_Load_Failure_Text(r).number, kMsgNotRegularFile.number);
+  r = Read_Playlist_File(writeBytes("junk.wpl", QByteArray(64, '\0')));
+  EXPECT_EQ(Playlist_Load_Failure_Text(r).number, kMsgPlaylistNotText.number);
+  EXPECT_EQ(Read_Playlist_File(qvtest::tempPath("none.pls")).fileStatus, FileReadStatus::NotFound);
+  // A raised cancel flag ends the read with nothing.
+  QByteArray many;
+  for (int i = 0; i < 5000; ++i) many += "/m/" + QByteArray::number(i) + ".mp3\n";
+  std::atomic<bool> cancel{true};
+  r = Read_Playlist_Bytes(many, "/l.m3u", &cancel);
+  EXPECT_EQ(r.status, PlaylistReadStatus::Cancelled);
+  EXPECT_TRUE(r.entries.isEmpty());
+}
+
+// Cases the fuzzer found.
+TEST(PlaylistFiles, NamesThatLookSpecialToQtAreStillRelative) {
+  EXPECT_EQ(Read_Playlist_Entries(":?\n:/x.mp3\n", "/pl/list.m3u"), QStringList({"/pl/:?", "/pl/:/x.mp3"}));
+}
+
+TEST(PlaylistFiles, Utf16WithAnUnpairedSurrogateIsNoText) {
+  EXPECT_EQ(Read_Playlist_Bytes(QByteArray("\xFF\xFE/\0a\0\xFE\xDF\n\0", 10), "/pl/l.m3u").status,
+            PlaylistReadStatus::NotText);
 }

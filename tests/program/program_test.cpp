@@ -114,8 +114,13 @@ TEST(Program, TheWholeProgramRunsOnFakeBackEnds) {
   EXPECT_EQ(run.tm.CurrentFile, song);
   EXPECT_EQ(player->PlayState(), MediaPlayer::Playing);
   EXPECT_EQ(run.program->transport()->totalTimeText(), run.program->mainWindow()->label("LabTot")->text());
+  // Past its measure the clock only grows the shown length; the media player's own end ends the
+  // medium, and with it the program.
   player->advanceTo(2.2);
   run.program->transport()->Timer1_Timer();
+  EXPECT_EQ(run.end->calls, 0);
+  player->finishPlaying();
+  QApplication::processEvents();
   EXPECT_EQ(run.end->calls, 1);
   EXPECT_TRUE(run.tm.Ending);
 }

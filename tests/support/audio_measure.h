@@ -1,6 +1,7 @@
 #pragma once
 // Measures of rendered sound for tests.
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/midi_render.h"
@@ -27,6 +28,58 @@ inline double pitchHz(const RenderedAudio& a, double fromMs, double toMs) {
         corr[size_t(lag)] >= corr[size_t(lag) + 1])
       return double(a.sampleRate) / lag;
   return 0;
+}
+
+
+// Root mean square of one side (0 left, 1 right) over [fromMs, toMs).
+inline double sideRms(const RenderedAudio& a, int side, double fromMs, double toMs) {
+  const std::vector<float>& s = side == 0 ? a.left : a.right;
+  const size_t from = std::min(s.size(), size_t(std::max(0.0, fromMs) * a.sampleRate / 1000));
+  const size_t to = std::min(s.size(), size_t(std::max(0.0, toMs) * a.sampleRate / 1000));
+  if (to <= from) return 0;
+  double sum = 0;
+  for (size_t i = from; i < to; ++i) sum += double(s[i]) * s[i];
+  return std::sqrt(sum / double(to - from));
+}
+
+// The level of `b` from `bFromMs` against `a` from `aFromMs`, over `lengthMs`, in dB, one side.
+// Anything below -80 dB full scale counts as silence.
+inline double levelDifferenceDb(const RenderedAudio& a, double aFromMs, const RenderedAudio& b, double bFromMs,
+                                double lengthMs, int side) {
+  constexpr double kSilence = 1e-4;
+  const double ra = std::max(kSilence, sideRms(a, side, aFromMs, aFromMs + lengthMs));
+  const double rb = std::max(kSilence, sideRms(b, side, bFromMs, bFromMs + lengthMs));
+  return 20.0 * std::log10(rb / ra);
+}
+
+// Correlation (Pearson) of the loudness envelopes of `a` from `aFromMs` and `b` from `bFromMs` over
+// `lengthMs`: the RMS of each `frameMs` frame, left then right, so that a sound in the wrong place
+// of the stereo field counts as well as one at the wrong time.
+inline double envelopeCorrelation(const RenderedAudio& a, double aFromMs, const RenderedAudio& b, double bFromMs,
+                                  double lengthMs, double frameMs = 10) {
+  std::vector<double> ea, eb;
+  for (int side = 0; side < 2; ++side) {
+    for (double t = 0; t + frameMs <= lengthMs; t += frameMs) {
+      ea.push_back(sideRms(a, side, aFromMs + t, aFromMs + t + frameMs));
+      eb.push_back(sideRms(b, side, bFromMs + t, bFromMs + t + frameMs));
+    }
+  }
+  const size_t n = ea.size();
+  if (n < 2) return 0;
+  double ma = 0, mb = 0;
+  for (size_t i = 0; i < n; ++i) {
+    ma += ea[i];
+    mb += eb[i];
+  }
+  ma /= double(n);
+  mb /= double(n);
+  double sab = 0, saa = 0, sbb = 0;
+  for (size_t i = 0; i < n; ++i) {
+    sab += (ea[i] - ma) * (eb[i] - mb);
+    saa += (ea[i] - ma) * (ea[i] - ma);
+    sbb += (eb[i] - mb) * (eb[i] - mb);
+  }
+  return saa > 0 && sbb > 0 ? sab / std::sqrt(saa * sbb) : 0.0;
 }
 
 }  // namespace qvtest

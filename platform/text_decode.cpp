@@ -1,4 +1,4 @@
-#include "app/text_decode.h"
+#include "platform/text_decode.h"
 
 #include <QStringDecoder>
 
@@ -33,4 +33,9 @@ QString Decode_Text(const QByteArray& raw) {
   if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
   if (Is_Valid_Utf8(bytes)) return QString::fromUtf8(bytes);
   return Decode_Windows1252(bytes);
+}
+
+QString Decode_Line_8bit(QByteArrayView bytes) {
+  const QByteArray line = QByteArray::fromRawData(bytes.data(), bytes.size());
+  return Is_Valid_Utf8(line) ? QString::fromUtf8(line) : Decode_Windows1252(line);
 }

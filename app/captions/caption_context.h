@@ -1,0 +1,11 @@
+#pragma once
+// The caption context of the running program: its message lookup, home page, version, and what
+// the lyrics button is to read.
+#include "app/captions/caption_table.h"
+
+class Techmod2;
+
+CaptionContext Caption_Context(const Techmod2& tm);
+// The lyrics button offers media information only ("INFO") without a MIDI device, and while a
+// file that is no MIDI song is loaded.
+bool Lyrics_Button_Shows_Info(bool lyricsMode, bool fileLoaded, bool isMidi);

@@ -1,0 +1,56 @@
+#include "app/dialogs/tips.h"
+
+#include <QFile>
+#include <filesystem>
+
+#include "app/text_decode.h"
+
+namespace {
+// A tips file is a short text: anything larger is no tips file.
+constexpr qint64 kMaxTipsBytes = 4 * 1024 * 1024;
+}  // namespace
+
+QString Tips_File_Name(const QString& langCode) { return QStringLiteral("QVTIP_") + langCode; }
+
+QString Tips_Missing_Text(const QString& fileName, const QString& appDir) {
+  return QStringLiteral("That the ") + fileName + QStringLiteral(" file was not found? \n\nCreate a text file named ") +
+         fileName + QStringLiteral(" using a text editor with 1 tip per line. Then place it in the folder of the "
+                                   "program's data files (") +
+         appDir + QStringLiteral("). ");
+}
+
+QStringList TipList::Split_Tips(const QString& text) {
+  QString t = text;
+  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  if (t.isEmpty()) return {};
+  if (t.endsWith(QLatin1Char('\n'))) t.chop(1);
+  return t.split(QLatin1Char('\n'));
+}
+
+bool TipList::LoadTips(const QString& path) {
+  if (path.isEmpty()) return false;
+  std::error_code ec;
+  // Only a regular file: opening a pipe or a device could wait for ever.
+  if (!std::filesystem::is_regular_file(std::filesystem::path(QFile::encodeName(path).toStdString()), ec)) return false;
+  QFile f(path);
+  if (f.size() > kMaxTipsBytes || !f.open(QIODevice::ReadOnly)) return false;
+  const QByteArray bytes = f.readAll();
+  if (bytes.contains('\0')) return false;
+  tips_ = Split_Tips(Decode_Text(bytes));
+  current_ = 0;
+  Next_Tip();
+  return true;
+}
+
+void TipList::Next_Tip() {
+  ++current_;
+  if (current_ > count()) current_ = 1;
+}
+
+void TipList::Previous_Tip() {
+  --current_;
+  if (current_ < 1) current_ = count();
+}
+
+QString TipList::tip() const { return current_ >= 1 && current_ <= count() ? tips_[current_ - 1] : QString(); }

@@ -1,0 +1,40 @@
+#include "app/favourites/favourites_organiser.h"
+
+#include "app/favourites/favourites_store.h"
+#include "app/shared_procs.h"
+
+namespace {
+constexpr int kNameColumn = 70;
+constexpr int kLongName = 50;
+}  // namespace
+
+QString Organiser_Line(const QString& value) {
+  return File_Name_Of(value).leftJustified(kNameColumn, QLatin1Char(' ')) + QStringLiteral(":=") + value;
+}
+
+FavouritesOrganiser::FavouritesOrganiser(const SettingsStore& store) : values_(Read_Favourites_List(store)) {}
+
+QStringList FavouritesOrganiser::lines() const {
+  QStringList out;
+  for (const QString& v : values_) out << Organiser_Line(v);
+  return out;
+}
+
+void FavouritesOrganiser::click(int index) { clicked_ = index >= 0 && index < count() ? index : -1; }
+
+QString FavouritesOrganiser::tooltip(int index) const {
+  const QString name = File_Name_Of(value(index));
+  return name.size() > kLongName ? QLatin1Char(' ') + name + QLatin1Char(' ') : QString();
+}
+
+void FavouritesOrganiser::removeClicked() {
+  if (clicked_ >= 0 && clicked_ < count()) values_.removeAt(clicked_);
+  clicked_ = -1;
+}
+
+void FavouritesOrganiser::removeAll() {
+  values_.clear();
+  clicked_ = -1;
+}
+
+void FavouritesOrganiser::commit(SettingsStore& store) const { Store_Favourites(store, values_); }

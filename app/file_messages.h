@@ -1,0 +1,25 @@
+#pragma once
+// The messages about files the program read but could not use, and about settings it could not
+// save: numbers of the program's own, above the original catalogue, with the English text each
+// call site falls back on. Each is shown followed by two line breaks and the file's name.
+struct MessageText {
+  int number;
+  const char* english;
+};
+
+// A file that was read whole but is no valid file of its kind: an empty or cut song, a song with
+// division 0, a text file named .mp3 or .wav. Nothing to retry.
+inline constexpr MessageText kMsgBadContent{
+    23201, "This file was read, but it is not a valid file of its kind (it is damaged, empty or of another format):"};
+// The settings file could not be written; the one from before is kept.
+inline constexpr MessageText kMsgSettingsNotSaved{
+    23202, "Your settings could not be saved (the folder is read-only or the disk is full). The settings file "
+           "from before is kept:"};
+inline constexpr MessageText kMsgPlaylistTooLarge{23203,
+                                                  "This playlist is larger than 64 MB, the most Quavermoor reads:"};
+inline constexpr MessageText kMsgPlaylistNotText{
+    23204, "This file is not a playlist: it is not text that Quavermoor can read:"};
+inline constexpr MessageText kMsgPlaylistUnreadable{23205, "This playlist cannot be read:"};
+// A FIFO, a device or a socket stands where a file was expected.
+inline constexpr MessageText kMsgNotRegularFile{
+    23206, "This is not a regular file (a pipe or a device), so Quavermoor does not read it:"};

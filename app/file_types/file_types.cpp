@@ -1,0 +1,140 @@
+#include "app/file_types/file_types.h"
+
+#include <QCoreApplication>
+
+#include "app/stored_settings.h"
+#include "platform/settings_store.h"
+
+namespace {
+struct RowRegistration {
+  const char* extension;
+  const char* description;
+  const char* icon;
+};
+
+// What each row of the dialog registers, as the Windows program named its types and icons.
+std::vector<RowRegistration> rowRegistrations(const QString& key) {
+  if (key == QLatin1String("MID")) return {{"MID", "MIDI Files", "QVIcons.icl,2"}};
+  if (key == QLatin1String("WAV")) return {{"WAV", "WaveAudio Files", "QVIcons.icl,8"}};
+  if (key == QLatin1String("CDA"))
+    return {{"AudioCD", "CD Audio Files", "QVIcons.icl,1"}, {"CDA", "CD Audio Files", "QVIcons.icl,0"}};
+  if (key == QLatin1String("MP3")) return {{"MP3", "MP3 Files", "QVIcons.icl,4"}};
+  if (key == QLatin1String("PLS")) return {{"PLS", "PLS Playlist File", "QVIcons.icl,7"}};
+  if (key == QLatin1String("M3U")) return {{"M3U", "M3U Playlist Files", "QVIcons.icl,7"}};
+  return {};
+}
+}  // namespace
+
+QStringList Mime_Types_For_Extension(const QString& extension) {
+  const QString e = extension.toUpper();
+  if (e == QLatin1String("MID")) return {QStringLiteral("audio/midi")};
+  if (e == QLatin1String("WAV")) return {QStringLiteral("audio/x-wav")};
+  if (e == QLatin1String("MP3")) return {QStringLiteral("audio/mpeg")};
+  if (e == QLatin1String("PLS")) return {QStringLiteral("audio/x-scpls")};
+  if (e == QLatin1String("M3U")) return {QStringLiteral("audio/x-mpegurl")};
+  if (e == QLatin1String("AUDIOCD")) return {QStringLiteral("x-content/audio-cdda")};
+  return {};
+}
+
+QString Icon_Name_For(const QString& iconValue) {
+  const int comma = iconValue.lastIndexOf(QLatin1Char(','));
+  bool ok = false;
+  const int index = comma < 0 ? -1 : iconValue.mid(comma + 1).trimmed().toInt(&ok);
+  if (!ok) return QStringLiteral("quavermoor");
+  switch (index) {
+    case 0:
+    case 1: return QStringLiteral("quavermoor-cd");
+    case 2: return QStringLiteral("quavermoor-midi");
+    case 4: return QStringLiteral("quavermoor-mp3");
+    case 7: return QStringLiteral("quavermoor-playlist");
+    case 8: return QStringLiteral("quavermoor-wave");
+    default: return QStringLiteral("quavermoor");
+  }
+}
+
+FileTypeRegistration Build_Registration(const QString& extension, const QString& description, const QString& icon) {
+  FileTypeRegistration r;
+  r.extension = extension.toUpper();
+  r.description = description;
+  r.iconName = Icon_Name_For(icon);
+  r.association.mimeTypes = Mime_Types_For_Extension(r.extension);
+  if (r.extension == QLatin1String("PLL")) {
+    // The program's own playlists: one path per line, so a kind of plain text.
+    r.association.ownMimeType = QString::fromLatin1(kPlaylistMimeType);
+    r.association.ownGlob = QStringLiteral("*.pll");
+    r.association.ownComment = description;
+    r.association.ownIcon = r.iconName;
+    r.association.ownParent = QStringLiteral("text/plain");
+  }
+  return r;
+}
+
+AssociationRequest Association_Request(const QString& appDir, const QString& executable,
+                                       const std::vector<FileTypeRegistration>& registrations) {
+  AssociationRequest q;
+  q.executable = executable;
+  q.iconFolder = appDir.isEmpty() ? QString() : appDir + QStringLiteral("icons/");
+  q.name = QStringLiteral("Quavermoor");
+  q.genericName = QStringLiteral("Media Player");
+  q.comment = QStringLiteral("Play MIDI songs with control of every channel, MP3 and WAV files and audio CDs");
+  q.icon = QStringLiteral("quavermoor");
+  for (const FileTypeRegistration& r : registrations) q.types.push_back(r.association);
+  return q;
+}
+
+AssociationResult Register_File_Type(FileAssociations& associations, const QString& appDir, const QString& extension,
+                                     const QString& description, const QString& icon) {
+  return associations.registerTypes(
+      Association_Request(appDir, Program_Executable_Path(), {Build_Registration(extension, description, icon)}));
+}
+
+QString Program_Executable_Path() { return QCoreApplication::applicationFilePath(); }
+
+const std::vector<FileTypeChoice>& File_Type_Choices_Shown() {
+  static const std::vector<FileTypeChoice> rows = {
+      {"MID", "CheckMID", "MIDI file  (*.MID)"},     {"WAV", "CheckWAV", "WAVE file  (*.WAV)"},
+      {"MP3", "CheckMP3", "MP3 file  (*.MP3)"},      {"CDA", "CheckCDA", "CD Audio  (*.CDA)"},
+      {"PLS", "CheckPLS", "PLS Playlist  (*.PLS)"},  {"M3U", "CheckM3U", "M3U Playlist  (*.M3U)"},
+  };
+  return rows;
+}
+
+const QStringList& File_Type_Keys_In_Order() {
+  static const QStringList keys = {"MID", "WAV", "CDA", "MP3", "PLS", "M3U"};
+  return keys;
+}
+
+std::vector<FileTypeRegistration> Registrations_For(const QString& key) {
+  std::vector<FileTypeRegistration> out;
+  for (const RowRegistration& r : rowRegistrations(key))
+    out.push_back(Build_Registration(QString::fromLatin1(r.extension), QString::fromLatin1(r.description),
+                                     QString::fromLatin1(r.icon)));
+  return out;
+}
+
+FileTypeChoices::FileTypeChoices(SettingsStore& store) : store_(store) {
+  for (const QString& key : File_Type_Keys_In_Order())
+    if (store_.read(qvset::Linked, key, QString()) == QLatin1String("Y")) ticked_ << key;
+}
+
+void FileTypeChoices::setTicked(const QString& key, bool on) {
+  ticked_.removeAll(key);
+  if (on) ticked_ << key;
+}
+
+AssociationResult FileTypeChoices::confirm(FileAssociations& associations, const QString& appDir,
+                                           const QString& executable) {
+  std::vector<FileTypeRegistration> regs;
+  for (const QString& key : File_Type_Keys_In_Order())
+    if (ticked(key))
+      for (FileTypeRegistration& r : Registrations_For(key)) regs.push_back(std::move(r));
+  AssociationResult result;
+  if (!regs.empty()) result = associations.registerTypes(Association_Request(appDir, executable, regs));
+  for (const QString& key : File_Type_Keys_In_Order())
+    store_.write(qvset::Linked, key, ticked(key) && result.ok ? QStringLiteral("Y") : QStringLiteral("N"));
+  return result;
+}
+
+bool File_Types_Never_Chosen(const SettingsStore& store) {
+  return store.read(qvset::Linked, QStringLiteral("MID"), QString()).isEmpty();
+}

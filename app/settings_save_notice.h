@@ -1,0 +1,21 @@
+#pragma once
+// The user learns, once in a run and in the current language, that the settings could not be
+// saved (read-only folder, full disk); the settings file from before is kept. Later failures in
+// the same run say nothing more.
+#include "platform/settings_store.h"
+
+class QWidget;
+class Techmod2;
+
+class SettingsSaveNotice {
+ public:
+  // Makes the settings durable and, when that failed for the first time, shows the message.
+  // Returns the save's result.
+  SettingsSaveResult flushAndTell(Techmod2& tm, QWidget* parent = nullptr);
+  // Shows the message for a failed `result`, once.
+  void tell(Techmod2& tm, SettingsSaveResult result, QWidget* parent = nullptr);
+  bool told() const { return told_; }
+
+ private:
+  bool told_ = false;
+};

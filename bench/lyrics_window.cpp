@@ -1,0 +1,162 @@
+// A song with 20,000 lyric events: opening it until it is ready to play, without the lyrics window
+// and with it shown until its whole text is in the window and painted (the difference is what
+// the window costs); and building the printed text of those lyrics. Real back ends: the built-in synth (no audio driver), GStreamer with a
+// fake sink, a real song file.
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <string>
+
+#include "app/shared_procs.h"
+#include "app/techmod2.h"
+#include "companions/lyrics/lyrics_host.h"
+#include "companions/lyrics/lyrics_text_box.h"
+#include "companions/lyrics/lyrics_wiring.h"
+#include "companions/lyrics/techinfo.h"
+#include "companions/text_printing.h"
+#include "engine/midi_device_choice.h"
+#include "engine/song_engine.h"
+#include "player/mainwindow/techplay.h"
+#include "player/media/media_hosts.h"
+#include "player/media/media_info.h"
+#include "player/tracks/main_track_panel.h"
+#include "player/transport/player_transport.h"
+#include "qt_benchmark_main.h"
+#include "tests/support/smf_builder.h"
+#include "fakes/fakes.h"
+
+namespace {
+constexpr int kLyricEvents = 20000;
+
+// A syllable per note, a line every `perLine` syllables, some accented words.
+QByteArray wordySong(int perLine) {
+  qvtest::TrackBytes words, tempo;
+  tempo.tempo(0, 500000).end();
+  words.meta(0, 2, "(c) 2024 Quavermoor").program(0, 1, 0);
+  const char* syllables[] = {"Per", "ch\xc3\xa9 ", "ti ", "a", "mo ", "cit", "t\xc3\xa0 ", "mia "};
+  for (int i = 0; i < kLyricEvents; ++i) {
+    std::string s = syllables[i % 8];
+    if (i % perLine == perLine - 1) s += "|";
+    words.meta(0, 5, s).on(0, 1, 60 + i % 12).off(48, 1, 60 + i % 12);
+  }
+  words.end();
+  return qvtest::song(1, 96, {tempo, words});
+}
+
+class BenchLyricsHost : public LyricsHost {
+ public:
+  explicit BenchLyricsHost(Techmod2& tm) : tm_(tm), printing_(tm) {}
+  LyricsSurroundings surroundings() const override {
+    LyricsSurroundings s;
+    s.screen = QRect(0, 0, 12000, 9000);
+    s.mainWindow = QRect(0, 0, 11850, 2400);
+    return s;
+  }
+  QString msg(int n, const QString& english) const override { return tm_.Msg(n, english); }
+  QString storedFontSize() const override { return {}; }
+  QString songTitle() const override { return File_Name_Of(tm_.CurrentFile); }
+  QString songPath() const override { return tm_.CurrentFile; }
+  PrintChooser& printing() override { return printing_; }
+  void showInfoButtons(bool, bool) override {}
+
+ private:
+  Techmod2& tm_;
+  CommonDialogPrintChooser printing_;
+};
+
+struct Player {
+  QTemporaryDir dir;
+  QString song;
+  Techmod2 tm;
+  std::unique_ptr<MediaHosts> hosts;
+  SongEngine engine{tm};
+  std::unique_ptr<TechPlay> win;
+  PlayerTransport* t = nullptr;
+  BenchLyricsHost lyricsHost{tm};
+
+  Player(bool withWindow, int perLine) {
+    song = dir.filePath("words.mid");
+    QFile f(song);
+    f.open(QIODevice::WriteOnly);
+    f.write(wordySong(perLine));
+    f.close();
+    tm.settings = std::make_unique<MemorySettingsStore>();
+    tm.messageBoxes = std::make_unique<FakeMessageBoxes>();
+    tm.programEnd = std::make_unique<FakeProgramEnd>();
+    Create_MIDI_Ports(tm);
+    tm.EditMode = true;
+    tm.AutoPlay = false;
+    hosts = std::make_unique<MediaHosts>(MediaHosts::create(tm));
+    win = std::make_unique<TechPlay>(tm);
+    t = new PlayerTransport(tm, *win, *hosts, engine);
+    t->setTracks(win->trackPanel());
+    if (withWindow) {
+      MediaHosts* h = hosts.get();
+      Join_Lyrics_Window(
+          *t, lyricsHost,
+          [h] {
+            MediaInfoReaders r;
+            r.tags = h->EzyID3.get();
+            r.clipInfo = h->MediaPlayHead.get();
+            return r;
+          },
+          [this](bool shown, bool detached) {
+            tm.InfoShown = shown;
+            tm.InfoDetached = detached;
+          });
+      TechInfo::ensure(lyricsHost).showWindow();
+    }
+  }
+  ~Player() {
+    delete TechInfo::instance();
+    win.reset();
+  }
+
+  void open(benchmark::State& state) {
+    if (!t->Open_Media_File(song, "", 0, false) || !tm.SongReady) state.SkipWithError("the song did not open");
+  }
+};
+
+void OpenWordySongWithoutTheWindow(benchmark::State& state) {
+  Player p(false, int(state.range(0)));
+  for (auto _ : state) p.open(state);
+}
+
+void OpenWordySongUntilItsWordsAreShown(benchmark::State& state) {
+  Player p(true, int(state.range(0)));
+  TechInfo* w = TechInfo::instance();
+  for (auto _ : state) {
+    p.open(state);
+    while (w->txtLyric->arriving()) QCoreApplication::processEvents();
+    w->txtLyric->viewport()->repaint();
+    if (w->txtLyric->document()->blockCount() < kLyricEvents / int(state.range(0)))
+      state.SkipWithError("the words are not all shown");
+  }
+  state.counters["lines"] = double(w->txtLyric->document()->blockCount());
+}
+
+void PrintTextOfTheWordySong(benchmark::State& state) {
+  Player p(true, 8);
+  p.open(state);
+  const LyricsContent& c = TechInfo::instance()->content();
+  qsizetype size = 0;
+  for (auto _ : state) {
+    const QString text = c.printText(p.lyricsHost.songTitle(), p.lyricsHost.songPath());
+    size = text.size();
+    benchmark::DoNotOptimize(text.constData());
+  }
+  state.counters["characters"] = double(size);
+}
+}  // namespace
+
+// The argument: syllables per line (8: a sung text; 1: every event a line of its own).
+BENCHMARK(OpenWordySongWithoutTheWindow)->Arg(8)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(OpenWordySongUntilItsWordsAreShown)->Arg(8)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(PrintTextOfTheWordySong)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QUAVERMOOR_AUDIO_SINK")) qputenv("QUAVERMOOR_AUDIO_SINK", "fakesink");
+  if (qEnvironmentVariableIsEmpty("QUAVERMOOR_SYNTH_DRIVER")) qputenv("QUAVERMOOR_SYNTH_DRIVER", "null");
+  return RunQtBenchmarks<QApplication>(argc, argv);
+}

@@ -1,0 +1,181 @@
+// Loading a playlist of 10,000 real files (WAV, MP3 and MIDI made here, a few seconds each) in each
+// of the five formats: the lines without lengths, then every length measured through the pool of
+// workers, and the same lengths as the playlist measured them before the pool, one file after the
+// other. The files stay in the page cache between runs (warm): this is a second load of a list.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QTemporaryDir>
+#include <thread>
+
+#include "app/techmod2.h"
+#include "playlist/entry_length_probe.h"
+#include "playlist/length_pool.h"
+#include "playlist/playlist_files.h"
+#include "playlist/playlist_line.h"
+#include "playlist/playlist_model.h"
+#include "playlist/playlist_ops.h"
+#include "qt_benchmark_main.h"
+#include "tests/support/generated_media.h"
+#include "fakes/fakes.h"
+
+namespace {
+constexpr int kEntries = 10000;
+const char* kExt[] = {"pll", "m3u", "pls", "asx", "wpl"};
+
+struct Fixture {
+  QTemporaryDir dir;
+  QStringList files;
+  QString error;
+  Fixture() {
+    const auto samples = qvtest::mediaSamples(dir.path());
+    int mp3 = 0;
+    for (const auto& s : samples) mp3 += s.suffix == "mp3";
+    if (mp3 == 0) {
+      error = "no MP3 files: lame is missing";
+      return;
+    }
+    files = qvtest::writeMediaFiles(dir.filePath("music"), kEntries, samples);
+    if (files.size() != kEntries) {
+      error = "the media files could not be written";
+      return;
+    }
+    QStringList lines;
+    for (int i = 0; i < files.size(); ++i) lines << PlaylistLine::build(i + 1, files[i], QString(), "/");
+    for (const char* ext : kExt) {
+      QFile f(playlist(ext));
+      const QByteArray bytes = Write_Playlist(Playlist_Kind_Of(f.fileName()), lines, "list");
+      if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) error = "a playlist could not be written";
+    }
+  }
+  QString playlist(const char* ext) const { return dir.filePath(QString("list.") + ext); }
+};
+
+Fixture& fixture() {
+  static Fixture f;
+  return f;
+}
+
+bool ready(benchmark::State& state) {
+  if (fixture().error.isEmpty()) return true;
+  state.SkipWithError(qPrintable(fixture().error));
+  return false;
+}
+
+// From the playlist file on disk to every line on the list, with no length yet.
+void BM_LinesAtOnce(benchmark::State& state) {
+  if (!ready(state)) return;
+  const QString list = fixture().playlist(kExt[state.range(0)]);
+  PlaylistModel model;
+  for (auto _ : state) {
+    QFile f(list);
+    f.open(QIODevice::ReadOnly);
+    const QStringList entries = Read_Playlist_Entries(f.readAll(), list);
+    QStringList lines;
+    lines.reserve(entries.size());
+    for (int i = 0; i < entries.size(); ++i) lines << PlaylistLine::build(i + 1, entries[i], QString(), "/");
+    model.setLines(lines);
+    if (model.count() != kEntries) state.SkipWithError("entries lost");
+  }
+  state.SetLabel(kExt[state.range(0)]);
+}
+
+// Reads the list and shows its lines at once, then fills in every length as the pool hands the
+// batches over: the whole wait, from the file on disk to the last length on its line. The pool is
+// made once, as the playlist keeps it. "lines_ms" is when the lines stood, before any length.
+void loadWithPool(benchmark::State& state, const QString& list, int workers) {
+  EntryLengthPool::Options o;
+  o.workers = workers;
+  EntryLengthPool pool(std::make_shared<DefaultEntryLengthProbe>(), o);
+  double linesMs = 0;
+  for (auto _ : state) {
+    QElapsedTimer clock;
+    clock.start();
+    QFile f(list);
+    f.open(QIODevice::ReadOnly);
+    const QStringList entries = Read_Playlist_Entries(f.readAll(), list);
+    QStringList lines;
+    QList<LengthRequest> requests;
+    QHash<quint64, int> rowOf;
+    lines.reserve(entries.size());
+    requests.reserve(entries.size());
+    for (int i = 0; i < entries.size(); ++i) {
+      lines << PlaylistLine::build(i + 1, entries[i], QString(), "/");
+      requests.append({quint64(i + 1), entries[i]});
+      rowOf.insert(quint64(i + 1), i);
+    }
+    linesMs += double(clock.nsecsElapsed()) / 1e6;
+    int measured = 0;
+    bool done = false;
+    const auto job = pool.measure(requests);
+    QObject::connect(&pool, &EntryLengthPool::lengthsReady, &pool, [&](quint64 j, const QList<MeasuredLength>& batch) {
+      if (j != job) return;
+      for (const MeasuredLength& l : batch) {
+        const int row = rowOf.value(l.id, -1);
+        if (row < 0) continue;
+        lines[row] = PlaylistLine::build(row + 1, entries[row], Length_Text_Of(l), "/");
+        measured += l.outcome == MeasuredLength::Outcome::Measured;
+      }
+    });
+    QObject::connect(&pool, &EntryLengthPool::finished, &pool, [&](quint64 j) { done = done || j == job; });
+    while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    pool.disconnect();
+    if (measured != kEntries) state.SkipWithError("lengths not measured");
+  }
+  state.counters["lines_ms"] = linesMs / double(state.iterations());
+  state.counters["workers"] = pool.workerCount();
+}
+
+void BM_LoadWithPool(benchmark::State& state) {
+  if (!ready(state)) return;
+  loadWithPool(state, fixture().playlist(kExt[state.range(0)]), 0);
+  state.SetLabel(kExt[state.range(0)]);
+}
+
+// The same for the PLL list with 1, 2, 4 and 8 workers, for the pool's size.
+void BM_LoadWithPoolOf(benchmark::State& state) {
+  if (!ready(state)) return;
+  loadWithPool(state, fixture().playlist("pll"), int(state.range(0)));
+}
+
+// Each file's length through the probe on this thread, with no time limit (the floor).
+void BM_ProbeDirect(benchmark::State& state) {
+  if (!ready(state)) return;
+  DefaultEntryLengthProbe probe;
+  for (auto _ : state) {
+    int measured = 0;
+    for (const QString& p : fixture().files) measured += probe.fileLengthMs(p).has_value();
+    if (measured != kEntries) state.SkipWithError("lengths not measured");
+  }
+}
+
+// The playlist's load as it was before the pool: every entry measured on a thread of its own,
+// started and waited for one at a time, then its line appended.
+void BM_LoadOneThreadAtATime(benchmark::State& state) {
+  if (!ready(state)) return;
+  Techmod2 tm;
+  tm.settings = std::make_unique<MemorySettingsStore>();
+  tm.CurrentFile = "/loaded.mp3";  // something loaded: the load selects but does not play
+  PlaylistModel& m = Playlist_Of(tm);
+  m.loaded = true;
+  const QString list = fixture().playlist(kExt[state.range(0)]);
+  for (auto _ : state) {
+    Carica_Lista(tm, list, QString());
+    if (m.count() != kEntries || m.line(0).mid(40, 6).trimmed().isEmpty()) state.SkipWithError("lengths not measured");
+  }
+  state.SetLabel(kExt[state.range(0)]);
+}
+}  // namespace
+
+BENCHMARK(BM_LinesAtOnce)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadWithPool)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LoadWithPoolOf)->RangeMultiplier(2)->Range(1, 8)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ProbeDirect)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadOneThreadAtATime)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char** argv) {
+  return RunQtBenchmarks<QCoreApplication>(argc, argv);
+}

@@ -1,0 +1,104 @@
+#include "companions/lyrics/lyrics_layout.h"
+
+#include "companions/lyrics/lyrics_host.h"
+#include "player/mainwindow/main_layout.h"
+
+using namespace lyrics;
+
+LyricsLayout Lyrics_Layout(int w, int h, bool maximised, bool rolledUp, LyricsBoxes& b) {
+  LyricsLayout l;
+  l.panel = QSize(w, h);
+  l.corner = QPoint(w - 220, h - 220);
+  l.exitLeft = w - 300;
+  if (rolledUp && !maximised) {
+    // The strip's buttons overlap a little, as rolling places them.
+    l.maxLeft = l.exitLeft - kTitleButton + 10;
+    l.barLeft = l.maxLeft - kTitleButton + 10;
+  } else {
+    l.maxLeft = l.exitLeft - kTitleButton;
+    l.barLeft = l.maxLeft - kTitleButton;
+  }
+  l.captionCentred = !rolledUp;
+  l.captionLeft = rolledUp ? 500 : (w - kCaptionWidth) / 2;
+  if (w > 190) {
+    b.lyricWidth = w - 190;
+    if (b.lyricWidth > 1235) b.copyrightWidth = b.lyricWidth - 1235;
+  }
+  if (h > 780) b.lyricHeight = h - 780;
+  if (maximised) {
+    b.copyrightTop = 360;
+    b.lyricTop = 730;
+    l.ruleWidth = w;
+    b.lyricHeight = h - 780;
+  } else {
+    b.bottomRowShown = b.lyricTop + b.lyricHeight < h && h > 480;
+    b.copyrightTop = h - 430;
+    b.lyricTop = 300;
+  }
+  l.buttonsTop = b.copyrightTop + 15;
+  return l;
+}
+
+namespace {
+QPoint keepOnScreenBelow(const LyricsSurroundings& s, QPoint p, QSize size, int highest) {
+  const QRect& m = s.mainWindow;
+  if (p.y() + size.height() > s.screen.y() + s.screen.height()) {
+    p.setY(m.y() - size.height());
+    if (p.y() < s.screen.y() + highest) p.setY(s.screen.y() + highest);
+  }
+  return p;
+}
+}  // namespace
+
+QPoint Lyrics_Creation_Place(const LyricsSurroundings& s, QPoint p, QSize size) {
+  const QRect& m = s.mainWindow;
+  if (!s.mainMinimised && s.trackPanelMode) {
+    p = QPoint(m.x() + MainLayout::kWideWidth - size.width(), m.y() + m.height() + 60);
+  } else if (s.playlist.shown && s.playlist.exists) {
+    const QRect& pl = s.playlist.geometry;
+    p = QPoint(pl.x() + pl.width(), pl.y());
+  } else {
+    p.setY(m.y() + m.height() + 60);
+  }
+  return keepOnScreenBelow(s, p, size, 100);
+}
+
+QPoint Lyrics_Show_Place(const LyricsSurroundings& s, QPoint p, QSize size) {
+  const QRect& m = s.mainWindow;
+  p.setY(m.y() + m.height() + 60);
+  if (!s.mainMinimised && s.trackPanelMode) {
+    p.setX(m.x() + MainLayout::kWideWidth - size.width());
+  } else if (s.playlist.shown && s.playlist.exists) {
+    p.setX(s.playlist.geometry.x() + s.playlist.geometry.width());
+  }
+  return keepOnScreenBelow(s, p, size, 0);
+}
+
+QPoint Lyrics_Unroll_Place(QPoint p, const QRect& screen) {
+  if (p.x() + kWidth > screen.x() + screen.width()) p.setX(screen.x() + screen.width() - kWidth);
+  if (p.y() + kHeight > screen.y() + screen.height()) p.setY(screen.y() + screen.height() - kHeight);
+  return p;
+}
+
+QSize Lyrics_Grip_Size(QSize current, QPoint delta) {
+  QSize s = current;
+  if (current.width() + delta.x() > kMinGripWidth) s.setWidth(current.width() + delta.x());
+  if (current.height() + delta.y() > kMinGripHeight) s.setHeight(current.height() + delta.y());
+  return s;
+}
+
+LyricsKeyResult Lyrics_Key(int key, Qt::KeyboardModifiers mods, bool fileLoaded, bool trackPanelShown) {
+  const Qt::KeyboardModifiers m = mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  const bool altAlone = m == Qt::AltModifier;
+  if (key == Qt::Key_Space && fileLoaded) return {LyricsKey::PlayOrPause, true};
+  if (altAlone && key == Qt::Key_F4) return {LyricsKey::Hide, true};
+  if (altAlone && key == Qt::Key_F1) return {LyricsKey::Help, true};
+  // The Alt key itself only starts a combination.
+  if (altAlone && key != Qt::Key_Alt) return {LyricsKey::AltKey, true};
+  if (m == (Qt::ShiftModifier | Qt::AltModifier)) return {LyricsKey::OpenCommand, true};
+  if (key == Qt::Key_Escape && fileLoaded) return {LyricsKey::Stop, true};
+  if (key == Qt::Key_Shift && (m & Qt::ControlModifier)) return {LyricsKey::VolumeControl, true};
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F16 && trackPanelShown) return {LyricsKey::TrackRow, false, key - Qt::Key_F1 + 1};
+  if (key == Qt::Key_F2 && !trackPanelShown) return {LyricsKey::ChooseLanguage, false};
+  return {};
+}

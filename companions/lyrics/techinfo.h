@@ -1,0 +1,115 @@
+#pragma once
+// The lyrics and information window: a frameless tool window with its own title strip that shows
+// a song's lyrics and copyright texts, or what a file says about itself, beside the player. It
+// rolls up to a strip, moves with the main window until dragged away, resizes by its corner grip,
+// maximises over the screen with the other windows packed at the bottom, prints its texts and
+// keeps its text size. Created on first use, hidden instead of closed.
+#include <QPoint>
+#include <QPointer>
+#include <QWidget>
+#include <optional>
+
+#include "companions/lyrics/lyrics_layout.h"
+#include "companions/lyrics/lyrics_texts.h"
+#include "player/mainwindow/window_drag.h"
+
+class LyricsCaptionStrip;
+class LyricsHost;
+class LyricsTextBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+struct MediaInfo;
+struct SongTextDelivery;
+
+class TechInfo : public QWidget {
+  Q_OBJECT
+ public:
+  // The window, null until first used.
+  static TechInfo* instance();
+  // The window, created hidden on first use. `host` must outlive it.
+  static TechInfo& ensure(LyricsHost& host);
+  ~TechInfo() override;
+
+  // --- for the main window and the open procedure ---
+  // The main window's info button: hides the window when the user has it shown, else shows it.
+  void cmdInfo_Click();
+  // The info button's showing: sized and placed in the normal state, shown, unrolled.
+  void showWindow();
+  // Hides the window; it keeps its state, rolled up or maximised.
+  void cmdExit_Click();
+  // A file is being opened while the window is shown.
+  void clearTexts();
+  void showSongTexts(const SongTextDelivery& texts);
+  void showMediaInfo(const MediaInfo& info);
+  // The title text after a load: the main window's info button caption.
+  void setCaptionText(const QString& text);
+  double fontSize() const { return fontSize_; }
+  const LyricsContent& content() const { return content_; }
+
+  // The window's own state. Shown: the user has it shown (it stays so while the program's windows
+  // are minimised); a window created only for its texts is not shown.
+  bool infoShown() const { return shown_; }
+  bool detached() const { return detached_; }
+  bool rolledUp() const { return rolledUp_; }
+  bool maximisedState() const { return maximised_; }
+
+  // --- the window's handlers ---
+  void Form_DblClick();  // roll up or down
+  void cmdMax_Click();
+  void cmdNormal_Click();
+  void cmdBig_Click();
+  void cmdSmall_Click();
+  void cmdPrint_Click();
+  void Punto_Inizio(QPoint pointerTw);
+  void Punto_Fine(QPoint pointerTw);
+  void ImgCorner_MouseDown(QPoint pointerTw);
+  void ImgCorner_MouseUp(QPoint pointerTw);
+  // True when the key is swallowed.
+  bool Form_KeyDown(int key, Qt::KeyboardModifiers modifiers);
+  void Form_KeyUp(int key, Qt::KeyboardModifiers modifiers);
+  void Set_Captions();
+  void Set_Tooltips();
+
+  QFrame* SSPanBack = nullptr;
+  LyricsCaptionStrip* strip = nullptr;
+  LyricsTextBox* txtLyric = nullptr;
+  LyricsTextBox* txtCopyr = nullptr;
+  QPushButton* cmdPrint = nullptr;
+  QPushButton* cmdBig = nullptr;
+  QPushButton* cmdSmall = nullptr;
+  QLabel* ImgCorner = nullptr;
+
+ signals:
+  // Shown, detached, rolled up or maximised changed.
+  void stateChanged();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  explicit TechInfo(LyricsHost& host);
+  void applyLayout();
+  void applyFont();
+  void showContent();
+  void bringPeersForward();
+  QObject* keyTarget();
+  void moveTw(QPoint topLeft);
+  QPoint posTw() const;
+  QSize sizeTw() const;
+
+  LyricsHost& host_;
+  LyricsContent content_;
+  LyricsBoxes boxes_;
+  WindowDrag drag_;
+  std::optional<QPoint> gripPress_;
+  double fontSize_ = kDefaultLyricsFontSize;
+  bool shown_ = false;
+  bool detached_ = false;
+  bool rolledUp_ = false;
+  bool maximised_ = false;
+  // Where Maximise found the other windows, for Restore; only windows that existed.
+  std::optional<QPoint> savedMain_, savedPlaylist_, savedKeyboard_;
+};

@@ -1,0 +1,119 @@
+#include "companions/notepad/notepad_session.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "app/common_dialog.h"
+#include "companions/notepad/notepad_host.h"
+#include "companions/notepad/notes_file.h"
+#include "companions/text_printing.h"
+#include "platform/file_dialogs.h"
+#include "platform/message_box.h"
+#include "player/transport/transport_rules.h"
+
+namespace {
+const QString kCrLf = QStringLiteral("\r\n");
+}  // namespace
+
+NotepadSession::NotepadSession(NotepadHost& host, QString cdNotesFolder)
+    : host_(host), cdNotesFolder_(std::move(cdNotesFolder)) {}
+
+void NotepadSession::open(const QString& notesFile) {
+  state_ = NoteState::Loading;
+  notesFile_ = notesFile;
+  text_.clear();
+  Read_Notes_File(notesFile_, &text_);
+  title_ = QStringLiteral("File : ") + host_.songTitle();
+  state_ = NoteState::Unchanged;
+}
+
+void NotepadSession::textEdited(const QString& text) {
+  text_ = text;
+  if (state_ != NoteState::Loading) state_ = NoteState::Modified;
+}
+
+bool NotepadSession::importFile(QWidget* owner) {
+  FileDialogRequest req;
+  req.parent = owner;
+  req.nameFilters = clsCommonDialog::Qt_Name_Filters(QStringLiteral("All Files (*.*)|*.*|Text Files (*.txt)|*.txt"));
+  req.selectedFilter = 1;
+  req.mode = FileDialogMode::ExistingFile;
+  const FileDialogResult r = host_.fileDialogs().getOpen(req);
+  if (!r.accepted || r.files.isEmpty()) return false;
+  QString imported;
+  if (!Read_Notes_File(r.files.first(), &imported)) return false;
+  text_ = imported;
+  state_ = NoteState::Modified;
+  return true;
+}
+
+bool NotepadSession::passesExistenceTest(QWidget* owner) {
+  for (;;) {
+    const ExistenceTest t = Test_Existence(notesFile_);
+    if (t == ExistenceTest::Exists || t == ExistenceTest::Absent) return true;
+    MsgBoxRequest box;
+    if (t == ExistenceTest::NotReady)
+      box.text = QStringLiteral("Drive ") + Drive_Of(notesFile_) + QLatin1Char(' ') +
+                 host_.msg(1002, QStringLiteral("Not Ready ..."));
+    else
+      box.text = host_.msg(1023, QStringLiteral("ERROR loading file ...")) + kCrLf + kCrLf +
+                 host_.msg(1024, QStringLiteral("INCORRECT PATH / CD / FLOPPY DISK FOR FILE:")) + kCrLf + kCrLf +
+                 notesFile_;
+    box.buttons = MsgButtons::RetryCancel;
+    box.icon = MsgIcon::Question;
+    box.defaultButton = MsgResult::Cancel;
+    if (host_.messageBoxes().show(box, owner) != MsgResult::Retry) return false;
+  }
+}
+
+NotepadSession::SaveResult NotepadSession::saveAs(QWidget* owner) {
+  FileDialogRequest req;
+  req.parent = owner;
+  req.nameFilters = clsCommonDialog::Qt_Name_Filters(QStringLiteral("Text File (*.txt)|*.txt|All Files (*.*)|*.*"));
+  req.selectedFilter = 0;
+  req.proposedName = notesFile_;
+  req.mode = FileDialogMode::AnyFile;
+  req.saveBox = true;
+  const FileDialogResult r = host_.fileDialogs().getOpen(req);
+  if (!r.accepted || r.files.isEmpty() || r.files.first().isEmpty()) return SaveResult::Cancelled;
+  notesFile_ = r.files.first();
+  if (!passesExistenceTest(owner)) return SaveResult::Cancelled;
+
+  // The program's own folder of CD-track notes is made with the first note kept there.
+  const QString folder = QFileInfo(notesFile_).absolutePath();
+  if (!cdNotesFolder_.isEmpty() && QDir::cleanPath(folder) == QDir::cleanPath(cdNotesFolder_)) QDir().mkpath(folder);
+
+  QString why;
+  if (!Write_Notes_File(notesFile_, text_, &why)) {
+    MsgBoxRequest box;
+    box.text = host_.msg(22051, QStringLiteral("ERROR saving file")) + kCrLf + kCrLf + notesFile_ +
+               (why.isEmpty() ? QString() : kCrLf + kCrLf + why);
+    box.buttons = MsgButtons::Ok;
+    box.icon = MsgIcon::Critical;
+    host_.messageBoxes().show(box, owner);
+    return SaveResult::Failed;
+  }
+  state_ = NoteState::Saved;
+  return SaveResult::Written;
+}
+
+bool NotepadSession::queryClose(QWidget* owner, bool mayCancel) {
+  while (state_ == NoteState::Modified) {
+    MsgBoxRequest box;
+    box.text = host_.msg(1202, QStringLiteral("Save modified text ?"));
+    box.buttons = mayCancel ? MsgButtons::YesNoCancel : MsgButtons::YesNo;
+    box.icon = MsgIcon::Question;
+    box.defaultButton = MsgResult::Yes;
+    const MsgResult answer = host_.messageBoxes().show(box, owner);
+    if (answer == MsgResult::No) return true;
+    if (answer != MsgResult::Yes) return false;
+    // Nothing written (the save box cancelled, the write failed): the note stays open.
+    if (saveAs(owner) == SaveResult::Written) return true;
+    if (mayCancel) return false;
+  }
+  return true;
+}
+
+QString NotepadSession::printText() const { return Text_Print_Block(title_, host_.songPath(), {text_}); }
+
+void NotepadSession::print(QWidget* owner) const { Print_With_Dialog(host_.printing(), owner, printText()); }

@@ -1,0 +1,56 @@
+#pragma once
+// The notepad's note and the rules that keep it from being lost: reading the notes file, the
+// edit state, Import, Save As with its existence test and Retry, the question before closing, and
+// the printed block. Widget-free; the notepad window shows it.
+#include <QString>
+
+class NotepadHost;
+class QWidget;
+
+enum class NoteState {
+  Loading,    // the notes file is being read into the note
+  Unchanged,  // loaded, not changed since
+  Modified,   // changed by typing or by Import, not saved
+  Saved,      // written by Save As, not changed since
+};
+
+class NotepadSession {
+ public:
+  // `cdNotesFolder`: the program's folder of CD-track notes, made when a note is first saved there.
+  NotepadSession(NotepadHost& host, QString cdNotesFolder);
+
+  // Reads `notesFile` (a missing or unreadable file gives an empty note, silently).
+  void open(const QString& notesFile);
+  QString text() const { return text_; }
+  NoteState state() const { return state_; }
+  QString notesFile() const { return notesFile_; }
+  // The title line: "File : " and the song's title.
+  QString title() const { return title_; }
+
+  // The user changed the text.
+  void textEdited(const QString& text);
+  // Replaces the note with a chosen text file; true when it did.
+  bool importFile(QWidget* owner);
+
+  enum class SaveResult { Written, Cancelled, Failed };
+  // Asks for a name (the notes file offered) and writes the note under it.
+  SaveResult saveAs(QWidget* owner);
+  // Before the notepad closes: a modified note asks whether to save it. True when the notepad may
+  // close; a cancelled question, a cancelled save box or a failed write keep it open. Without
+  // `mayCancel` (the program ends whatever the answer) the question has no Cancel and asks again
+  // until the note is written or the user says No.
+  bool queryClose(QWidget* owner, bool mayCancel = true);
+
+  QString printText() const;
+  void print(QWidget* owner) const;
+
+ private:
+  bool passesExistenceTest(QWidget* owner);
+
+  NotepadHost& host_;
+  QString cdNotesFolder_;
+  QString text_;
+  QString notesFile_;
+  QString title_;
+  NoteState state_ = NoteState::Loading;
+};

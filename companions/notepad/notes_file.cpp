@@ -1,0 +1,100 @@
+#include "companions/notepad/notes_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/text_decode.h"
+#include "player/transport/transport_rules.h"
+
+QString Notes_File_For(const QString& currentFile, const QString& cdNotesFolder) {
+  if (currentFile.isEmpty()) return {};
+  if (!currentFile.startsWith(QLatin1Char('/')) && Is_Cd_Track_Ref(currentFile)) {
+    QString name = currentFile;
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    return cdNotesFolder + name + QStringLiteral(".txt");
+  }
+  const QFileInfo fi(currentFile);
+  const QString folder = currentFile.left(currentFile.size() - fi.fileName().size());
+  // A name that is all extension (".mid") keeps it as its name.
+  const QString base = fi.completeBaseName().isEmpty() ? fi.fileName() : fi.completeBaseName();
+  return folder + (fi.suffix().isEmpty() ? fi.fileName() : base) + QStringLiteral(".txt");
+}
+
+QString Cd_Notes_Folder() {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Quavermoor/notes/");
+}
+
+QString Notes_Text_From_Bytes(const QByteArray& bytes) {
+  QString text = Decode_Text(bytes);
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
+  return text;
+}
+
+QByteArray Notes_File_Bytes(const QString& text) {
+  QString t = text;
+  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+  return (t + QStringLiteral("\r\n")).toUtf8();
+}
+
+bool Read_Notes_File(const QString& path, QString* text) {
+  if (path.isEmpty()) return false;
+  // Opened without waiting, so that a FIFO named like a note is refused rather than waited on.
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kLargestNotesFile) {
+    ::close(fd);
+    return false;
+  }
+  QFile f;
+  if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return false;
+  }
+  const QByteArray bytes = f.read(kLargestNotesFile + 1);
+  if (f.error() != QFileDevice::NoError || bytes.size() > kLargestNotesFile) return false;
+  *text = Notes_Text_From_Bytes(bytes);
+  return true;
+}
+
+ExistenceTest Test_Existence(const QString& path) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) == 0) return ExistenceTest::Exists;
+  switch (errno) {
+    case ENOENT:
+    case ENOTDIR:
+      return ExistenceTest::Absent;
+    case ENOMEDIUM:
+    case ENODEV:
+    case ENXIO:
+    case EIO:
+      return ExistenceTest::NotReady;
+    default:
+      return ExistenceTest::Failed;
+  }
+}
+
+bool Write_Notes_File(const QString& path, const QString& text, QString* error) {
+  QSaveFile f(path);
+  if (!f.open(QIODevice::WriteOnly)) {
+    if (error) *error = f.errorString();
+    return false;
+  }
+  f.write(Notes_File_Bytes(text));
+  if (!f.commit()) {
+    if (error) *error = f.errorString();
+    return false;
+  }
+  return true;
+}

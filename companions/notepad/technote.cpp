@@ -1,0 +1,234 @@
+#include "companions/notepad/technote.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include "app/twips.h"
+#include "companions/notepad/notepad_host.h"
+#include "companions/notepad/notes_file.h"
+#include "platform/message_box.h"
+
+namespace {
+QPointer<TechNote> g_notepad;
+constexpr int kHelpTopic = 105;
+constexpr int kWidth = 5385, kHeight = 4575;
+}  // namespace
+
+TechNote* TechNote::instance() { return g_notepad.data(); }
+
+void TechNote::open(NotepadHost& host, const QString& notesFile, bool modal) {
+  if (g_notepad) {
+    g_notepad->raise();
+    g_notepad->activateWindow();
+    return;
+  }
+  g_notepad = new TechNote(host, notesFile);
+  if (modal) {
+    g_notepad->exec();
+  } else {
+    g_notepad->show();
+    g_notepad->raise();
+    g_notepad->activateWindow();
+  }
+}
+
+void TechNote::songChanging() {
+  if (g_notepad) g_notepad->closeAsking(true);
+}
+
+bool TechNote::programEnding(bool mayCancel) { return !g_notepad || g_notepad->closeAsking(mayCancel); }
+
+TechNote::TechNote(NotepadHost& host, const QString& notesFile)
+    : QDialog(host.owner(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                Qt::WindowCloseButtonHint),
+      host_(host),
+      session_(host, Cd_Notes_Folder()) {
+  setObjectName(QStringLiteral("TechNote"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setAttribute(Qt::WA_QuitOnClose, false);
+  QFont f(QStringLiteral("Arial"));
+  f.setPointSizeF(8.25);
+  setFont(f);
+
+  auto* menuBar = new QMenuBar(this);
+  Menufile = menuBar->addMenu(QString());
+  mnuFileSave = Menufile->addAction(QString());
+  fileimport = Menufile->addAction(QString());
+  mnuFilePrint = Menufile->addAction(QString());
+  Menufile->addSeparator();
+  fileclose = Menufile->addAction(QString());
+  menuhelp = menuBar->addMenu(QString());
+  HelpTL = menuhelp->addAction(QString());
+  Helptool = menuhelp->addAction(QString());
+  Helptool->setCheckable(true);
+  menuhelp->addSeparator();
+  Helpsite = menuhelp->addMenu(QString());
+  HelpInternet = Helpsite->addAction(QString());
+  HelpDown = Helpsite->addAction(QString());
+  menuhelp->addSeparator();
+  HelpAbout = menuhelp->addAction(QString());
+
+  auto* body = new QWidget(this);
+  body->setFixedSize(twips::sizePx(kWidth, kHeight));
+  Frame4 = new QFrame(body);
+  Frame4->setFrameShape(QFrame::HLine);
+  Frame4->setFrameShadow(QFrame::Sunken);
+  Frame4->setGeometry(twips::rectPx(-120, 0, 6135, 30));
+  LabTitle = new QLabel(body);
+  LabTitle->setObjectName(QStringLiteral("LabTitle"));
+  LabTitle->setFrameShape(QFrame::Box);
+  QFont bold = f;
+  bold.setBold(true);
+  LabTitle->setFont(bold);
+  LabTitle->setGeometry(twips::rectPx(92, 150, 5200, 255));
+  txtNote = new QPlainTextEdit(body);
+  txtNote->setObjectName(QStringLiteral("txtNote"));
+  QFont noteFont(QStringLiteral("MS Sans Serif"));
+  noteFont.setStyleHint(QFont::SansSerif);
+  noteFont.setPointSizeF(8.25);
+  txtNote->setFont(noteFont);
+  txtNote->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  txtNote->setGeometry(twips::rectPx(92, 525, 5200, 3960));
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->setMenuBar(menuBar);
+  layout->addWidget(body);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+
+  connect(mnuFileSave, &QAction::triggered, this, &TechNote::mnuFileSave_Click);
+  connect(fileimport, &QAction::triggered, this, &TechNote::fileimport_Click);
+  connect(mnuFilePrint, &QAction::triggered, this, &TechNote::mnuFilePrint_Click);
+  connect(fileclose, &QAction::triggered, this, &TechNote::fileclose_Click);
+  connect(HelpTL, &QAction::triggered, this, [this] { host_.showHelp(0); });
+  connect(Helptool, &QAction::triggered, this, &TechNote::Helptool_Click);
+  connect(HelpInternet, &QAction::triggered, this, [this] { host_.openHomePage(); });
+  connect(HelpDown, &QAction::triggered, this, [this] { host_.openDownloadsPage(); });
+  connect(HelpAbout, &QAction::triggered, this, [this] { host_.showAbout(this); });
+  connect(txtNote, &QPlainTextEdit::textChanged, this, [this] { session_.textEdited(txtNote->toPlainText()); });
+
+  // Every key reaches the window before the control that has the focus.
+  installEventFilter(this);
+  for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+
+  Set_Captions();
+  Helptool->setChecked(host_.tooltipsOn());
+  session_.open(notesFile);
+  showNote();
+  host_.notepadOpened(true);
+}
+
+TechNote::~TechNote() = default;
+
+void TechNote::Set_Captions() {
+  setWindowTitle(QStringLiteral(" Quavermoor   ") + host_.msg(1201, QStringLiteral("NOTEPAD")));
+  Menufile->setTitle(host_.msg(310, QStringLiteral("&File")));
+  mnuFileSave->setText(host_.msg(361, QStringLiteral("&Save As ...")));
+  fileimport->setText(host_.msg(206, QStringLiteral("&Import ...")));
+  mnuFilePrint->setText(host_.msg(207, QStringLiteral("&Print ...")));
+  fileclose->setText(host_.msg(316, QStringLiteral("&Exit")));
+  menuhelp->setTitle(host_.msg(350, QStringLiteral("&Help")));
+  HelpTL->setText(host_.msg(351, QStringLiteral("Help &Topics")));
+  Helptool->setText(host_.msg(352, QStringLiteral("&Show Tooltips")));
+  Helpsite->setTitle(host_.msg(340, QStringLiteral("&Sites")));
+  HelpInternet->setText(host_.msg(341, QStringLiteral("&Home Page")));
+  HelpDown->setText(host_.msg(342, QStringLiteral("&Free Downloads")));
+  HelpAbout->setText(host_.msg(353, QStringLiteral("&About")));
+}
+
+void TechNote::showNote() {
+  // Putting the note into the box is no edit.
+  const QSignalBlocker block(txtNote);
+  txtNote->setPlainText(session_.text());
+  LabTitle->setText(session_.title());
+}
+
+void TechNote::mnuFileSave_Click() { session_.saveAs(this); }
+
+void TechNote::fileimport_Click() {
+  if (session_.importFile(this)) showNote();
+}
+
+void TechNote::mnuFilePrint_Click() { session_.print(this); }
+
+void TechNote::fileclose_Click() { reject(); }
+
+void TechNote::Helptool_Click() { host_.setTooltipsOn(Helptool->isChecked()); }
+
+// Every way of closing (Exit, Esc, Alt+F4, the close box, the program's end) comes here.
+void TechNote::reject() {
+  if (!asked_ && !session_.queryClose(this)) return;
+  asked_ = true;
+  if (!closed_) {
+    closed_ = true;
+    host_.notepadOpened(false);
+  }
+  QDialog::reject();
+}
+
+bool TechNote::closeAsking(bool mayCancel) {
+  if (!asked_ && !session_.queryClose(this, mayCancel)) return false;
+  asked_ = true;
+  reject();
+  return true;
+}
+
+void TechNote::closeEvent(QCloseEvent* event) {
+  if (!asked_ && !session_.queryClose(this)) {
+    event->ignore();
+    return;
+  }
+  asked_ = true;
+  QDialog::closeEvent(event);
+}
+
+bool TechNote::Form_KeyDown(int key, Qt::KeyboardModifiers mods) {
+  const Qt::KeyboardModifiers m = mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  if (key == Qt::Key_Escape || (key == Qt::Key_F4 && m == Qt::AltModifier)) {
+    reject();
+    return true;
+  }
+  if (key == Qt::Key_F1) {
+    host_.showHelp(kHelpTopic);
+    return true;
+  }
+  return false;
+}
+
+bool TechNote::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    QWidget* f = focusWidget();
+    if (watched == (f ? static_cast<QObject*>(f) : this)) {
+      auto* k = static_cast<QKeyEvent*>(event);
+      if (Form_KeyDown(k->key(), k->modifiers())) return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void CmdNote_Click(NotepadHost& host, const QString& currentFile) {
+  TechNote::open(host, Notes_File_For(currentFile, Cd_Notes_Folder()), false);
+}
+
+void Save_Song_Notes_Click(NotepadHost& host, const QString& targetFile, QWidget* owner) {
+  if (targetFile.trimmed().isEmpty()) {
+    MsgBoxRequest box;
+    box.text = host.msg(1811, QStringLiteral("Notes are related to a specific Combo ...")) + QStringLiteral("\r\n\r\n") +
+               host.msg(1812, QStringLiteral("TYPE A VALID FILE NAME FOR COMBO"));
+    box.buttons = MsgButtons::Ok;
+    box.icon = MsgIcon::Information;
+    host.messageBoxes().show(box, owner);
+    return;
+  }
+  TechNote::open(host, Notes_File_For(targetFile, Cd_Notes_Folder()), true);
+}

@@ -1,0 +1,75 @@
+#pragma once
+// The notepad: a small dialog that keeps a plain text note beside each song. It reads the song's
+// notes file when it opens, lets the user edit, import, save under a chosen name and print, and
+// asks before a modified note is thrown away. Made each time it opens, gone when it closes.
+#include <QDialog>
+#include <memory>
+
+#include "companions/notepad/notepad_session.h"
+
+class NotepadHost;
+class QAction;
+class QFrame;
+class QLabel;
+class QPlainTextEdit;
+
+class TechNote : public QDialog {
+  Q_OBJECT
+ public:
+  // The open notepad, or null.
+  static TechNote* instance();
+  // Opens the notepad on `notesFile`, without blocking the other windows or, with `modal`, as a
+  // modal dialog (returning when it closes). When it is open already it only comes forward: the
+  // note is not read again, whatever `notesFile` is now.
+  static void open(NotepadHost& host, const QString& notesFile, bool modal);
+  // Before the loaded song changes: an open notepad closes, asking first about a modified note;
+  // when the user keeps it (Cancel, or a save that wrote nothing) it stays open with its note.
+  static void songChanging();
+  // Before the program ends: true when it may end. `mayCancel` false: the end cannot be stopped,
+  // so the question has no Cancel.
+  static bool programEnding(bool mayCancel = true);
+  ~TechNote() override;
+
+  NotepadSession& session() { return session_; }
+
+  // The menu commands.
+  void mnuFileSave_Click();
+  void fileimport_Click();
+  void mnuFilePrint_Click();
+  void fileclose_Click();
+  void Helptool_Click();
+  // True when the key is swallowed.
+  bool Form_KeyDown(int key, Qt::KeyboardModifiers modifiers);
+  void Set_Captions();
+
+  QFrame* Frame4 = nullptr;
+  QLabel* LabTitle = nullptr;
+  QPlainTextEdit* txtNote = nullptr;
+  QAction *mnuFileSave = nullptr, *fileimport = nullptr, *mnuFilePrint = nullptr, *fileclose = nullptr;
+  QAction *HelpTL = nullptr, *Helptool = nullptr, *HelpInternet = nullptr, *HelpDown = nullptr, *HelpAbout = nullptr;
+  QMenu *Menufile = nullptr, *menuhelp = nullptr, *Helpsite = nullptr;
+
+ public slots:
+  void reject() override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  TechNote(NotepadHost& host, const QString& notesFile);
+  void showNote();
+  // Closes after asking about a modified note; false when the user keeps it open.
+  bool closeAsking(bool mayCancel);
+
+  NotepadHost& host_;
+  NotepadSession session_;
+  bool asked_ = false;   // the question was answered: the close goes through
+  bool closed_ = false;  // the host was told that the notepad closed
+};
+
+// The main window's notes button: the notepad of the loaded file, without blocking.
+void CmdNote_Click(NotepadHost& host, const QString& currentFile);
+// The save-song window's notes button: the notepad of the song about to be written, modal; with
+// no valid target name yet (empty `targetFile`) messages 1811 and 1812 say so.
+void Save_Song_Notes_Click(NotepadHost& host, const QString& targetFile, QWidget* owner);

@@ -1,0 +1,139 @@
+#include "companions/picker/frm_instr.h"
+
+#include <QAbstractItemView>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QSignalBlocker>
+
+#include "app/twips.h"
+#include "companions/instrument_list.h"
+
+frmInstr::frmInstr(PickerSong& song, PickerHost& host, QWidget* owner)
+    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint), host_(host), picker_(song) {
+  setObjectName(QStringLiteral("frmInstr"));
+  resize(twips::sizePx(1890, 285));
+  ComboPatch = new QComboBox(this);
+  ComboPatch->setObjectName(QStringLiteral("ComboPatch"));
+  ComboPatch->setGeometry(twips::rectPx(0, -10, 1899, 315));
+  ComboPatch->setStyleSheet(QStringLiteral("QComboBox { background: #ffff80; color: palette(button-text); combobox-popup: 0; }"));
+  connect(ComboPatch, &QComboBox::activated, this, &frmInstr::ComboPatch_Click);
+  // Every key reaches the window first, the open list's too.
+  installEventFilter(this);
+  ComboPatch->installEventFilter(this);
+  ComboPatch->view()->installEventFilter(this);
+  Form_Load();
+}
+
+void frmInstr::Form_Load() { Fill_Instrument_Names(ComboPatch); }
+
+void frmInstr::openOver(int row, int program, const QRect& cell) {
+  picker_.open(row, program);
+  if (program >= 0 && program < ComboPatch->count()) {
+    const QSignalBlocker block(ComboPatch);
+    ComboPatch->setCurrentIndex(program);
+  }
+  move(cell.topLeft());
+  show();
+  raise();
+  activateWindow();
+  ComboPatch->setFocus(Qt::OtherFocusReason);
+}
+
+void frmInstr::ComboPatch_Click(int index) {
+  if (picker_.ComboPatch_Click(index)) {
+    afterApply();
+    hide();
+  }
+}
+
+void frmInstr::afterApply() { host_.focusAfterPick(); }
+
+void frmInstr::applyAndUnload() {
+  QAbstractItemView* view = ComboPatch->view();
+  if (view->isVisible()) {
+    // Enter in the open list takes the entry it points at.
+    if (view->currentIndex().isValid()) {
+      const QSignalBlocker block(ComboPatch);
+      ComboPatch->setCurrentIndex(view->currentIndex().row());
+    }
+    ComboPatch->hidePopup();
+  }
+  picker_.moveTo(ComboPatch->currentIndex());
+  if (picker_.applyShown()) afterApply();
+  hide();
+  emit unloadRequested();
+}
+
+bool frmInstr::Form_KeyDown(int key, Qt::KeyboardModifiers modifiers) {
+  const PickerKeyDecision d = frmInstr_Key_Down(key, modifiers, host_.fileLoaded(), host_.playingOrPaused());
+  using C = PickerKeyCommand;
+  switch (d.command) {
+    case C::None: break;
+    case C::Browse: picker_.browse(); break;
+    case C::ApplyAndUnload: applyAndUnload(); break;
+    case C::VolumeControl: host_.showVolumeControl(); break;
+    case C::PlayPause:
+      Play_Or_Pause(host_);
+      host_.focusOffscreenButton();
+      break;
+    case C::Help: host_.showHelp(kPickerHelpTopic); break;
+    case C::AltKey: host_.altKey(key); break;
+    case C::Open: host_.openCommand(); break;
+    case C::Stop: host_.stop(); break;
+    case C::RowAfterApply:
+      applyAndUnload();
+      host_.selectTrackRow(d.row, d.shift);
+      break;
+    case C::RowWithoutApply: host_.selectTrackRow(d.row, d.shift); break;
+  }
+  return d.consumed;
+}
+
+bool frmInstr::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    // Seen once, where it arrives first: the open list, else the focused list, else the window.
+    QWidget* focused = focusWidget();
+    QObject* first = ComboPatch->view()->isVisible() ? static_cast<QObject*>(ComboPatch->view())
+                     : focused                        ? static_cast<QObject*>(focused)
+                                                      : static_cast<QObject*>(this);
+    if (watched == first) {
+      auto* k = static_cast<QKeyEvent*>(event);
+      if (Form_KeyDown(k->key(), k->modifiers())) return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void frmInstr::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  hide();
+  emit unloadRequested();
+}
+
+// --- the slot ------------------------------------------------------------------------------
+
+InstrumentPickerSlot::InstrumentPickerSlot(PickerSong& song, PickerHost& host, std::function<QWidget*()> owner)
+    : song_(song), host_(host), owner_(std::move(owner)) {}
+
+InstrumentPickerSlot::~InstrumentPickerSlot() { delete window_.data(); }
+
+void InstrumentPickerSlot::show(int row, int program, const QRect& cell) {
+  if (!window_) {
+    window_ = new frmInstr(song_, host_, owner_ ? owner_() : nullptr);
+    QObject::connect(window_, &frmInstr::unloadRequested, window_, [this] { unload(); });
+  }
+  window_->openOver(row, program, cell);
+}
+
+void InstrumentPickerSlot::commit() {
+  if (window_) window_->applyAndUnload();
+}
+
+void InstrumentPickerSlot::unload() {
+  if (!window_) return;
+  frmInstr* w = window_;
+  window_.clear();
+  w->hide();
+  w->deleteLater();
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The instrument picker window: a small borderless window over a track-grid row's instrument
+// cell, holding only the list of instrument names. Loaded on first use and unloaded by Enter,
+// Backspace, the function keys and the program's own occasions (opening a file, moving the main
+// window, a row chosen by function key); a pick by the mouse only hides it.
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+#include "companions/companion_keys.h"
+#include "companions/picker/instrument_picker.h"
+
+class QComboBox;
+
+// What the picker asks of the program besides the song: the main window's commands behind its
+// keys and where the focus goes after a pick.
+class PickerHost : public MainWindowCommands {
+ public:
+  // The keyboard window's octave slider while the keyboard is shown, else the main window.
+  virtual void focusAfterPick() = 0;
+};
+
+class frmInstr : public QWidget {
+  Q_OBJECT
+ public:
+  frmInstr(PickerSong& song, PickerHost& host, QWidget* owner = nullptr);
+
+  InstrumentPicker& picker() { return picker_; }
+  // Fills the list with the instrument names.
+  void Form_Load();
+  // Over the cell at `cellGlobalPx` of grid row `row`, the list showing `program` (-1: none).
+  void openOver(int row, int program, const QRect& cellGlobalPx);
+  // The list's selection handler.
+  void ComboPatch_Click(int index);
+  // Applies the shown entry and asks to be unloaded.
+  void applyAndUnload();
+  // True when the key goes no further.
+  bool Form_KeyDown(int qtKey, Qt::KeyboardModifiers modifiers);
+
+  QComboBox* ComboPatch = nullptr;
+
+ signals:
+  void unloadRequested();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void afterApply();
+  PickerHost& host_;
+  InstrumentPicker picker_;
+};
+
+// The picker of the run: made when the grid first opens it, unloaded on the occasions above.
+class InstrumentPickerSlot {
+ public:
+  // `owner`: the window the picker stays above (the main window); may be null.
+  InstrumentPickerSlot(PickerSong& song, PickerHost& host, std::function<QWidget*()> owner = {});
+  ~InstrumentPickerSlot();
+  InstrumentPickerSlot(const InstrumentPickerSlot&) = delete;
+  InstrumentPickerSlot& operator=(const InstrumentPickerSlot&) = delete;
+
+  // A click on grid row `row` (not channel 10): the picker over its instrument cell.
+  void show(int row, int program, const QRect& cellGlobalPx);
+  // A function key chosen from the picker: the shown entry is applied and the picker unloaded.
+  void commit();
+  void unload();
+  frmInstr* window() const { return window_.data(); }
+
+ private:
+  PickerSong& song_;
+  PickerHost& host_;
+  std::function<QWidget*()> owner_;
+  QPointer<frmInstr> window_;
+};

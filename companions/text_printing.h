@@ -1,0 +1,40 @@
+#pragma once
+// Printing a plain text block from the lyrics window and the notepad: the print dialog chooses the
+// printer, then each copy the program must make itself is a print job of its own.
+#include <QString>
+#include <QStringList>
+
+class QPrinter;
+class QWidget;
+class Techmod2;
+
+class PrintChooser {
+ public:
+  virtual ~PrintChooser() = default;
+  // Shows the print dialog (no "selection" choice; the printer makes the copies where it can).
+  // On OK: the chosen printer, with `copies` the number of jobs to send (1 when the printer
+  // makes the copies). Null when the user cancelled or no printer can be used.
+  virtual QPrinter* choosePrinter(QWidget* owner, int* copies) = 0;
+};
+
+// The program's print dialog: the open and print dialog object on the program's printer.
+class CommonDialogPrintChooser : public PrintChooser {
+ public:
+  explicit CommonDialogPrintChooser(Techmod2& tm) : tm_(tm) {}
+  QPrinter* choosePrinter(QWidget* owner, int* copies) override;
+
+ private:
+  Techmod2& tm_;
+};
+
+// The block both windows print: the title line, two line breaks, the path in parentheses, three
+// line breaks, the sections with three line breaks between them, and one line break at the end.
+QString Text_Print_Block(const QString& title, const QString& path, const QStringList& sections,
+                         const QString& crLf = QStringLiteral("\r\n"));
+
+// Sends `text` to `printer` `copies` times, one job each, in the printer's default font and page.
+// False when the printer could not be used (nothing more is tried).
+bool Print_Plain_Text(QPrinter& printer, const QString& text, int copies);
+
+// Asks `chooser` for a printer and prints `text` on it; false when cancelled or failed, silently.
+bool Print_With_Dialog(PrintChooser& chooser, QWidget* owner, const QString& text);

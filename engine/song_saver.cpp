@@ -1,0 +1,311 @@
+#include "engine/song_saver.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStorageInfo>
+#include <algorithm>
+#include <cerrno>
+#include <sys/stat.h>
+
+#include "engine/song_scan.h"
+#include "platform/file_trash.h"
+#include "platform/midi_constants.h"
+#include "platform/midi_file.h"
+#include "platform/midi_speed.h"
+
+namespace {
+
+constexpr int kDataMax = 127;
+
+int dataByte(int v) { return std::clamp(v, 0, kDataMax); }
+
+// A controller the song scan reads from channel 1 of track 1 as a setting of a saved song.
+bool isSettingsController(const MidiEvent& e) {
+  if (e.status != midi::statusFor(midi::kControlChange, 1)) return false;
+  if (e.data1 >= kStoredSpeedController && e.data1 <= kStoredKeyboardInstrumentController) return true;
+  return e.data1 > kStoredMuteBase && e.data1 <= kStoredMuteBase + midi::kChannels &&
+         e.data2 == kStoredMuteValue;
+}
+
+MidiEvent controller(int number, int value) {
+  MidiEvent e;
+  e.status = midi::statusFor(midi::kControlChange, 1);
+  e.data1 = uint8_t(number);
+  e.data2 = uint8_t(dataByte(value));
+  return e;
+}
+
+// What a channel's events get, worked out once per save.
+struct ChannelRule {
+  bool mute = false;
+  int transpose = 0;
+  int program = -1;  // -1: keep the song's own
+  int volume = -1;
+};
+
+}  // namespace
+
+int Saved_Division(int resolution, int speedValue) {
+  const int64_t product = int64_t(resolution) * SpeedCentiFactor(speedValue);
+  int64_t q = product / 100;
+  const int64_t r = product % 100;
+  if (r > 50 || (r == 50 && (q & 1))) ++q;
+  return (q >= 1 && q <= 32767) ? int(q) : 0;
+}
+
+bool Build_Saved_Song(const SongSaveInput& in, QByteArray& bytes, SongBuildError* error) {
+  auto fail = [&](SongBuildError e) {
+    if (error) *error = e;
+    return false;
+  };
+  if (!in.song || !in.song->loaded()) return fail(SongBuildError::NoSong);
+  Midifile copy = *in.song;
+
+  if (in.speedValue != 0 && copy.DivisionKind() == 0) {
+    const int division = Saved_Division(copy.Resolution(), in.speedValue);
+    if (!division || !copy.setTicksPerQuarter(division)) return fail(SongBuildError::DivisionOutOfRange);
+  }
+
+  std::array<ChannelRule, 17> rules{};
+  bool anyRule = false;
+  for (int ch = 1; ch <= midi::kChannels; ++ch) {
+    const SavedChannelSettings& c = in.channels[size_t(ch)];
+    ChannelRule& r = rules[size_t(ch)];
+    r.mute = !c.on;
+    r.transpose = ch == midi::kDrumChannel ? 0 : c.transpose;
+    r.program = c.programSetByUser && c.program >= 0 ? dataByte(c.program) : -1;
+    r.volume = c.volumeSetByUser && c.volume >= 0 ? dataByte(c.volume) : -1;
+    anyRule = anyRule || r.mute || r.transpose || r.program >= 0 || r.volume >= 0;
+  }
+
+  std::vector<MidiEvent> settings;
+  for (int k = 1; k <= midi::kChannels; ++k)
+    if (!in.channels[size_t(k)].on) settings.push_back(controller(kStoredMuteBase + k, kStoredMuteValue));
+  const SavedKeyboardValues& kb = in.keyboard;
+  const std::pair<int, int> keyboard[] = {{kStoredKeyboardChannelController, std::clamp(kb.channel, 0, 15)},
+                                          {kStoredKeyboardVolumeController, dataByte(kb.volume)},
+                                          {kStoredKeyboardOctaveController, dataByte(kb.octave)},
+                                          {kStoredKeyboardInstrumentController, dataByte(kb.instrument)}};
+  for (const auto& [number, value] : keyboard)
+    if (value > 0) settings.push_back(controller(number, value));
+
+  std::vector<MidiTrack>& tracks = copy.tracksForEdit();
+  if (tracks.empty()) {
+    if (!settings.empty()) return fail(SongBuildError::NoTrackForSettings);
+  }
+
+  for (size_t t = 0; anyRule && t < tracks.size(); ++t) {
+    std::vector<MidiEvent>& events = tracks[t].events;
+    const size_t walked = events.empty() ? 0 : events.size() - 1;  // the last event stays as it is
+    for (size_t i = 0; i < walked; ++i) {
+      MidiEvent& e = events[i];
+      if (!e.isChannel()) continue;
+      const ChannelRule& r = rules[size_t(midi::channelOf(e.status))];
+      switch (midi::kindOf(e.status)) {
+        case midi::kProgramChange:
+          if (r.program >= 0) e.data1 = uint8_t(r.program);
+          break;
+        case midi::kControlChange:
+          if (e.data1 == midi::kVolume && r.volume >= 0) e.data2 = uint8_t(r.volume);
+          break;
+        case midi::kNoteOn:
+        case midi::kNoteOff:
+          if (r.mute) {
+            e.data2 = 0;
+          } else if (r.transpose) {
+            const int note = e.data1 + r.transpose;
+            if (note >= 0 && note <= kDataMax) e.data1 = uint8_t(note);
+            else e.data2 = 0;
+          }
+          break;
+        default:
+          break;
+      }
+    }
+  }
+
+  if (!tracks.empty()) {
+    // Track 1: the settings of an earlier save give way to the new set at the head; their deltas
+    // pass to the event after them, so that nothing moves in time.
+    std::vector<MidiEvent>& events = tracks[0].events;
+    const bool carriesSettings =
+        std::any_of(events.begin(), events.end() - (events.empty() ? 0 : 1), isSettingsController);
+    if (carriesSettings || !settings.empty()) {
+      std::vector<MidiEvent> rebuilt;
+      rebuilt.reserve(events.size() + settings.size());
+      rebuilt.insert(rebuilt.end(), settings.begin(), settings.end());
+      uint64_t carried = 0;
+      for (size_t i = 0; i < events.size(); ++i) {
+        MidiEvent e = events[i];
+        if (i + 1 < events.size() && isSettingsController(e)) {
+          carried += e.delta;
+          continue;
+        }
+        e.delta = uint32_t(std::min<uint64_t>(carried + e.delta, 0x0FFFFFFF));
+        carried = 0;
+        rebuilt.push_back(e);
+      }
+      events = std::move(rebuilt);
+    }
+  }
+
+  bytes = copy.toBytes();
+  if (error) *error = SongBuildError::None;
+  return true;
+}
+
+SaveTargetKind Probe_Save_Target(const QString& path) {
+  struct stat st;
+  if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+    return S_ISDIR(st.st_mode) ? SaveTargetKind::Folder : SaveTargetKind::File;
+  switch (errno) {
+    case ENOENT:
+    case ENOTDIR:
+      return SaveTargetKind::Absent;
+    case EACCES:
+    case EPERM:
+    case EIO:
+    case ENXIO:
+    case ENODEV:
+    case ENOMEDIUM:
+    case EINVAL:
+    case ENAMETOOLONG:
+      return SaveTargetKind::NotReady;
+    default:
+      return SaveTargetKind::Unreadable;
+  }
+}
+
+QString Drive_Of_Target(const QString& path) {
+  QFileInfo at(path);
+  // The nearest folder that exists names the volume.
+  QString folder = at.absolutePath();
+  for (int guard = 0; guard < 4096 && !QFileInfo(folder).isDir(); ++guard) {
+    const QString up = QFileInfo(folder).absolutePath();
+    if (up == folder) break;
+    folder = up;
+  }
+  const QStorageInfo volume(folder);
+  return volume.isValid() ? volume.rootPath() : QStringLiteral("/");
+}
+
+QString Msg_Trash_Unavailable(const SongSaverServices& s) {
+  return s.msg(kMsgTrashUnavailable, QStringLiteral("The trash cannot be used here, so nothing was moved or deleted."));
+}
+
+QString Msg_Wildcard_Name(const SongSaverServices& s) {
+  return s.msg(kMsgWildcardName, QStringLiteral("A file name cannot contain the characters * and ?"));
+}
+
+namespace {
+
+bool folderHoldsFolder(const QString& path) {
+  QDirIterator it(path, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+  return it.hasNext();
+}
+
+}  // namespace
+
+bool Write_Song_File(const QByteArray& bytes, const QString& targetPath, FileTrash& trash, bool* trashRefused,
+                     QString* why) {
+  if (trashRefused) *trashRefused = false;
+  auto fail = [&](const QString& text) {
+    if (why) *why = text;
+    return false;
+  };
+  const QFileInfo target(targetPath);
+  if (target.isDir()) {
+    // A folder cannot be written over; it goes to the trash first and comes back on a failure.
+    if (folderHoldsFolder(targetPath)) return fail(QStringLiteral("the folder holds another folder"));
+    QString inTrash;
+    if (!trash.moveToTrash(targetPath, &inTrash)) {
+      if (trashRefused) *trashRefused = true;
+      return fail(QStringLiteral("the trash refused the folder"));
+    }
+    QSaveFile f(targetPath);
+    f.setDirectWriteFallback(false);
+    if (f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit()) return true;
+    const QString error = f.errorString();
+    f.cancelWriting();
+    trash.restore(inTrash, targetPath);
+    return fail(error);
+  }
+
+  QSaveFile f(targetPath);
+  f.setDirectWriteFallback(false);
+  if (!f.open(QIODevice::WriteOnly)) return fail(f.errorString());
+  if (f.write(bytes) != bytes.size() || !f.flush()) {
+    const QString error = f.errorString();
+    f.cancelWriting();
+    return fail(error);
+  }
+  // The file that the commit replaces: the one a symbolic link names, where it is one.
+  const QString replaced = target.isSymLink() ? target.canonicalFilePath() : targetPath;
+  QString inTrash;
+  if (!replaced.isEmpty() && QFileInfo::exists(replaced)) {
+    if (!trash.moveToTrash(replaced, &inTrash)) {
+      f.cancelWriting();
+      if (trashRefused) *trashRefused = true;
+      return fail(QStringLiteral("the trash refused the old file"));
+    }
+  }
+  if (f.commit()) return true;
+  const QString error = f.errorString();
+  if (!inTrash.isEmpty()) trash.restore(inTrash, replaced);
+  return fail(error);
+}
+
+SaveOutcome Salva_MIV(SongSaverServices& s, const SongSaveInput& input, const QString& targetPath) {
+  const QString br = s.crLf() + s.crLf();
+  auto failed = [&](const QString& extra = QString()) {
+    MsgBoxRequest r;
+    r.text = s.msg(22051, QStringLiteral("ERROR saving file")) + br + targetPath;
+    if (!extra.isEmpty()) r.text += br + extra;
+    r.buttons = MsgButtons::Ok;
+    r.icon = MsgIcon::Critical;
+    s.showMessage(r);
+    return SaveOutcome::Failed;
+  };
+  auto question = [&](const QString& text, MsgButtons buttons, MsgResult defaultButton) {
+    MsgBoxRequest r;
+    r.text = text;
+    r.buttons = buttons;
+    r.icon = MsgIcon::Question;
+    r.defaultButton = defaultButton;
+    return s.showMessage(r);
+  };
+
+  // On Linux these are plain characters, but in this program's rules they are patterns: a name
+  // holding them is refused rather than matched against nothing and written over a file.
+  if (targetPath.contains(QLatin1Char('*')) || targetPath.contains(QLatin1Char('?')))
+    return failed(Msg_Wildcard_Name(s));
+
+  SaveTargetKind kind;
+  for (;;) {
+    kind = Probe_Save_Target(targetPath);
+    if (kind != SaveTargetKind::NotReady && kind != SaveTargetKind::Unreadable) break;
+    const QString text =
+        kind == SaveTargetKind::NotReady
+            ? QStringLiteral("Drive ") + Drive_Of_Target(targetPath) + QLatin1Char(' ') + s.msg(1002, QStringLiteral("Not Ready ..."))
+            : s.msg(1023, QStringLiteral("ERROR loading file ...")) + br +
+                  s.msg(1024, QStringLiteral("INCORRECT PATH / CD / FLOPPY DISK FOR FILE:")) + br + targetPath;
+    if (question(text, MsgButtons::RetryCancel, MsgResult::Cancel) != MsgResult::Retry) return SaveOutcome::Declined;
+  }
+  const QString replace = s.msg(1020, QStringLiteral("ALREADY EXISTING ... REPLACE ?"));
+  if (kind == SaveTargetKind::File &&
+      question(QStringLiteral("file : ") + targetPath + br + replace, MsgButtons::YesNo, MsgResult::No) != MsgResult::Yes)
+    return SaveOutcome::Declined;
+  if (kind == SaveTargetKind::Folder) {
+    const QString text = s.msg(1021, QStringLiteral("Folder")) + QStringLiteral(" '") + targetPath + QStringLiteral("' ") + br + replace;
+    if (question(text, MsgButtons::YesNo, MsgResult::No) != MsgResult::Yes) return SaveOutcome::Declined;
+  }
+
+  QByteArray bytes;
+  if (!Build_Saved_Song(input, bytes)) return failed();
+  bool trashRefused = false;
+  if (!Write_Song_File(bytes, targetPath, s.trash(), &trashRefused))
+    return failed(trashRefused ? Msg_Trash_Unavailable(s) : QString());
+  return SaveOutcome::Saved;
+}

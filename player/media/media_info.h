@@ -1,0 +1,56 @@
+#pragma once
+// What can be learnt about an opened file without playing it, for the lyrics and information
+// window: an MP3's tag, a WAV's format, a Windows Media clip's title, author and copyright. MIDI
+// songs are not read here (their texts come from the song engine). Widget-free: the caller shows
+// the result.
+#include <QString>
+#include <functional>
+
+class Id3TagReader;
+class MediaPlayer;
+struct WaveHeader;
+
+// The tag texts of the current medium; emptied and refilled at every reading.
+struct MediaTags {
+  QString title;
+  QString artist;     // for a Windows Media clip its author
+  QString album;      // MP3 only
+  QString genre;      // MP3 only
+  QString year;       // MP3 only
+  QString copyright;  // MP3: "(c) " and the artist, "(c)" alone, or empty; WMA: the clip's string
+};
+
+struct MediaInfo {
+  QString kind;  // the reader's kind: "MP3", "WAV", "WMA", "MID" or any other text (no reader)
+  QString text;  // the information text; lines apart by an empty line, no break at its end
+  MediaTags tags;
+  // A MIDI song: the window keeps the song's own texts and only its maximise button comes on.
+  bool isMidi() const { return kind == QLatin1String("MID"); }
+};
+
+struct MediaInfoReaders {
+  Id3TagReader* tags = nullptr;      // the MP3 tag reader; without it the fields stay empty
+  MediaPlayer* clipInfo = nullptr;   // the measuring media player; null when there is none
+  std::function<void()> yield;       // one pass of the event loop between the steps; may be empty
+  QString invalidFormatText = QStringLiteral("INVALID FILE FORMAT !!!");  // message 1199
+  QString crLf = QStringLiteral("\r\n");
+};
+
+// The reader a kind selects: "ASF" and "ASX" are read as "WMA"; the kind is upper-cased.
+QString Media_Info_Kind(const QString& kind);
+
+// Reads the information of `path` (the file just opened) by `kind` (the upper-cased last three
+// characters of the path). No failure stops it: what cannot be read stays empty.
+MediaInfo Read_Media_Info(const QString& path, const QString& kind, const MediaInfoReaders& readers);
+
+// The MP3 tag's fields, with the ID3v2 frames filling fields left empty; returns the copyright flag.
+bool Read_Mp3_Tags(Id3TagReader& reader, MediaTags* tags);
+// The text of each reader, from what it read. The MP3 text also sets the copyright text.
+QString Mp3_Info_Text(MediaTags* tags, bool copyrighted, const QString& crLf);
+QString Wave_Info_Text(const WaveHeader& header, const QString& crLf);
+QString Wma_Info_Text(const MediaTags& tags, const QString& crLf);
+
+// The format fields of a WAV file: the 44-byte header, and, when another chunk comes before the
+// format chunk (LIST, JUNK, bext), the format chunk found further on. False when the file is no
+// regular file, cannot be read or is no RIFF WAVE file.
+bool Read_Wave_Format(const QString& path, WaveHeader* header);

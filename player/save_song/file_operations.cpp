@@ -1,0 +1,134 @@
+#include "player/save_song/file_operations.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "app/core_paths.h"
+#include "app/shared_procs.h"
+#include "engine/song_saver.h"
+#include "platform/file_trash.h"
+
+namespace {
+
+bool hasWildcard(const QString& path) {
+  return path.contains(QLatin1Char('*')) || path.contains(QLatin1Char('?'));
+}
+
+bool somethingAt(const QString& path) {
+  const QFileInfo fi(path);
+  return fi.exists() || fi.isSymLink();
+}
+
+bool samePlace(const QString& a, const QString& b) {
+  const QString ca = QFileInfo(a).canonicalFilePath(), cb = QFileInfo(b).canonicalFilePath();
+  return !ca.isEmpty() && ca == cb;
+}
+
+}  // namespace
+
+QString Free_Name_For(const QString& path) {
+  const QFileInfo fi(path);
+  const QString folder = With_Trailing_Slash(fi.path());
+  const QString name = fi.fileName();
+  const int dot = name.lastIndexOf(QLatin1Char('.'));
+  const QString stem = dot > 0 ? name.left(dot) : name;
+  const QString ext = dot > 0 ? name.mid(dot) : QString();
+  for (int n = 2;; ++n) {
+    const QString candidate = folder + stem + QStringLiteral(" (%1)").arg(n) + ext;
+    if (!somethingAt(candidate)) return candidate;
+  }
+}
+
+bool File_Present(const QString& path) {
+  return !path.isEmpty() && !hasWildcard(path) && QFileInfo(path).isFile();
+}
+
+void SongFileOperations::critical(const QString& text, const QString& path) {
+  MsgBoxRequest r;
+  r.text = text + s_.crLf() + s_.crLf() + path;
+  r.buttons = MsgButtons::Ok;
+  r.icon = MsgIcon::Critical;
+  s_.showMessage(r);
+}
+
+void SongFileOperations::report(const QString& path) {
+  critical(s_.msg(kMsgFileOperationFailed, QStringLiteral("The file operation failed:")), path);
+}
+
+bool SongFileOperations::refuseWildcards(const QString& path) {
+  if (!hasWildcard(File_Name_Of(path))) return false;
+  critical(Msg_Wildcard_Name(s_), path);
+  return true;
+}
+
+bool SongFileOperations::makeRoom(const QString& destination, QString* inTrash) {
+  if (!somethingAt(destination)) return true;
+  MsgBoxRequest ask;
+  ask.text = QStringLiteral("file : ") + destination + s_.crLf() + s_.crLf() +
+             s_.msg(1020, QStringLiteral("ALREADY EXISTING ... REPLACE ?"));
+  ask.buttons = MsgButtons::YesNo;
+  ask.icon = MsgIcon::Question;
+  ask.defaultButton = MsgResult::No;
+  if (s_.showMessage(ask) != MsgResult::Yes) return false;
+  if (s_.trash().moveToTrash(destination, inTrash)) return true;
+  critical(Msg_Trash_Unavailable(s_), destination);
+  return false;
+}
+
+bool SongFileOperations::Delete_Files_To_Bin(const QStringList& names) {
+  if (names.isEmpty()) return false;
+  MsgBoxRequest ask;
+  ask.text = QStringLiteral("FILE :") + s_.crLf() + s_.crLf() + names.join(s_.crLf()) + s_.crLf() + s_.crLf() +
+             s_.msg(kMsgTrashQuestion, QStringLiteral("Move this file to the trash ?"));
+  ask.buttons = MsgButtons::YesNo;
+  ask.icon = MsgIcon::Question;
+  ask.defaultButton = MsgResult::No;
+  if (s_.showMessage(ask) != MsgResult::Yes) return false;
+  for (const QString& name : names) {
+    if (!somethingAt(name)) continue;
+    if (!s_.trash().moveToTrash(name)) {
+      critical(Msg_Trash_Unavailable(s_), name);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool SongFileOperations::CopyThisFile(const QString& source, const QString& destinationFolder) {
+  if (refuseWildcards(source) || !File_Present(source)) return false;
+  QString destination = With_Trailing_Slash(destinationFolder) + File_Name_Of(source);
+  QString inTrash;
+  if (samePlace(source, destination)) destination = Free_Name_For(destination);
+  else if (!makeRoom(destination, &inTrash)) return false;
+  // QFile::copy writes a temporary file and renames it, so a failed copy leaves no half file.
+  if (QFile::copy(source, destination)) return true;
+  if (!inTrash.isEmpty()) s_.trash().restore(inTrash, destination);
+  report(destination);
+  return false;
+}
+
+bool SongFileOperations::MoveThisFile(const QString& source, const QString& destinationFolder) {
+  if (refuseWildcards(source) || !File_Present(source)) return false;
+  const QString destination = With_Trailing_Slash(destinationFolder) + File_Name_Of(source);
+  if (samePlace(source, destination)) return true;
+  QString inTrash;
+  if (!makeRoom(destination, &inTrash)) return false;
+  if (QFile::rename(source, destination)) return true;
+  if (!inTrash.isEmpty()) s_.trash().restore(inTrash, destination);
+  report(source);
+  return false;
+}
+
+bool SongFileOperations::RenameThisFile(const QString& oldPath, const QString& newPathIn, QString* renamedTo) {
+  if (refuseWildcards(newPathIn) || !File_Present(oldPath)) return false;
+  QString newPath = newPathIn;
+  if (newPath == oldPath) return false;
+  if (somethingAt(newPath) && !samePlace(oldPath, newPath)) newPath = Free_Name_For(newPath);
+  if (!QFile::rename(oldPath, newPath)) {
+    report(oldPath);
+    return false;
+  }
+  if (renamedTo) *renamedTo = newPath;
+  return true;
+}

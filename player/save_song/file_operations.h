@@ -1,0 +1,42 @@
+#pragma once
+// The save-song window's file operations: delete to the trash, copy, move and rename, each
+// asking as the desktop's own file manager would and never destroying a file: a file replaced
+// by a copy or a move goes to the trash first, a copy into its own folder gets a new name, and
+// when the trash cannot be used nothing is deleted and the user is told.
+#include <QString>
+#include <QStringList>
+
+class SongSaverServices;
+
+// "name (2).ext", "name (3).ext", ... beside `path`: the first that names nothing yet.
+QString Free_Name_For(const QString& path);
+// A file (a hidden one too; not a folder) stands at `path`, whose name holds no "*" or "?".
+bool File_Present(const QString& path);
+
+class SongFileOperations {
+ public:
+  explicit SongFileOperations(SongSaverServices& services) : s_(services) {}
+
+  // Asks once for all of `names`, then moves each to the trash. False when the user said No, or
+  // the trash refused one (reported; that one and the rest stay where they are).
+  bool Delete_Files_To_Bin(const QStringList& names);
+  // Copies `source` into `destinationFolder`. Into its own folder the copy gets a free name
+  // ("name (2).MID"); over another file only after a Yes, the old one to the trash.
+  bool CopyThisFile(const QString& source, const QString& destinationFolder);
+  // Moves `source` into `destinationFolder`; into its own folder nothing happens. Over another
+  // file only after a Yes, the old one to the trash.
+  bool MoveThisFile(const QString& source, const QString& destinationFolder);
+  // Gives `oldPath` the name `newPath`, silently taking a free name when that one is taken.
+  // Returns false (and reports) for a name holding "*" or "?" or a failed rename.
+  bool RenameThisFile(const QString& oldPath, const QString& newPath, QString* renamedTo = nullptr);
+
+ private:
+  // Asks before `destination` is replaced and sends it to the trash. False: keep everything.
+  bool makeRoom(const QString& destination, QString* inTrash);
+  bool refuseWildcards(const QString& path);
+  void report(const QString& path);
+  // An OK box with a critical icon: `text`, two line breaks, `path`.
+  void critical(const QString& text, const QString& path);
+
+  SongSaverServices& s_;
+};

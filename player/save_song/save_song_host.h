@@ -1,0 +1,85 @@
+#pragma once
+// What the save-song window asks of the program around it. The program implements it over its
+// services, the song engine and the transport; tests use a recording fake.
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "engine/song_saver.h"
+
+class QWidget;
+class Techmod2;
+class FileTrash;
+
+// One mounted volume as the drive list shows it.
+struct SaveVolume {
+  QString rootPath;  // the mount point, "/" for the root file system
+  QString name;      // what the list shows
+  bool ready = true;
+};
+
+class SaveSongHost : public SongSaverServices {
+ public:
+  // --- where the window starts ---
+  virtual QString chosenFile() const = 0;  // the song as it was chosen; the proposed name comes from it
+  virtual QString midFolder() const = 0;   // the remembered MIDI folder; the lists start there
+  virtual void setLastFolder(const QString& folder) = 0;  // the destination folder, at OK
+
+  // --- the song ---
+  virtual bool songLoaded() const = 0;
+  // The song and channel state at this moment; `song` null when no song is loaded.
+  virtual SongSaveInput songToSave() = 0;
+
+  // --- playback, for the keys that still drive it while the window is open ---
+  // The main window's position or pause timer runs.
+  virtual bool playbackActive() const = 0;
+  // The main window's Play when its Play button is enabled, else its Pause.
+  virtual void playOrPause() = 0;
+  virtual void stop() = 0;
+
+  // --- other windows and services ---
+  virtual void showFileInfo(const QString& path, QWidget* parent) = 0;
+  // Shows the notepad modally on `notesFile`; false while the program has no notepad.
+  virtual bool showNotepad(const QString& notesFile, QWidget* parent) = 0;
+  virtual void showHelp(int context) = 0;
+  virtual void showVolumeControl() = 0;
+  virtual void openHomePage() = 0;
+  virtual void showAbout(QWidget* parent) = 0;
+  virtual bool tooltipsOn() const = 0;
+  // Stores the switch and applies it to every loaded window.
+  virtual void setTooltipsOn(bool on) = 0;
+  // An input box; empty when cancelled.
+  virtual QString askText(const QString& prompt, const QString& title, QWidget* parent) = 0;
+  // The mounted volumes (QStorageInfo by default).
+  virtual std::vector<SaveVolume> volumes() const;
+};
+
+// The services part over Techmod2 (messages, message boxes, help, the mixer, the home page, the
+// tooltip switch, file information) with the desktop trash; the program adds the song, the
+// playback and the notepad.
+class Techmod2SaveSongHost : public SaveSongHost {
+ public:
+  explicit Techmod2SaveSongHost(Techmod2& tm);
+  ~Techmod2SaveSongHost() override;
+  QString msg(int number, const QString& english) const override;
+  MsgResult showMessage(const MsgBoxRequest& request) override;
+  FileTrash& trash() override;
+  QString crLf() const override;
+  QString chosenFile() const override;
+  QString midFolder() const override;
+  void setLastFolder(const QString& folder) override;
+  void showFileInfo(const QString& path, QWidget* parent) override;
+  void showHelp(int context) override;
+  void showVolumeControl() override;
+  void openHomePage() override;
+  void showAbout(QWidget* parent) override;
+  bool tooltipsOn() const override;
+  void setTooltipsOn(bool on) override;
+  QString askText(const QString& prompt, const QString& title, QWidget* parent) override;
+
+ protected:
+  Techmod2& tm_;
+
+ private:
+  std::unique_ptr<FileTrash> trash_;
+};

@@ -1,0 +1,9 @@
+#pragma once
+// The playlist learns a file's real length once the player has played it through.
+#include <QString>
+
+class PlaylistModel;
+
+// Every entry of `path` whose length text differs from `lengthMs` is built again with it (number,
+// title and path kept). Returns how many entries changed.
+int Set_Entry_Length(PlaylistModel& model, const QString& path, qint64 lengthMs);

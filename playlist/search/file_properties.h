@@ -1,0 +1,92 @@
+#pragma once
+// A file record of the search (clsFile): one file named by its full byte path, answering questions
+// about its name, size, times, attributes and volume. Each answer is read from the file system at
+// the time it is asked; nothing is cached. The path procedures of the search are in `ts`.
+#include <QDateTime>
+#include <QString>
+#include <cstdint>
+#include <filesystem>
+
+class FileSystem;
+
+namespace ts {
+// Parts of a path for Split_Path, added together.
+enum PathPart { NamePart = 1, ExtensionPart = 2, FolderPart = 4 };
+// The parts asked for: the folder with its trailing "/", the name without extension, the extension
+// (after "." when something stands before it). "README" gives "README." for name and extension.
+QString Split_Path(const QString& path, int parts);
+// The text with `suffix` appended unless it already ends with it.
+QString Ensure_Suffix(const QString& text, const QString& suffix);
+// The date-time of a file time: UTC, whole seconds (never converted to local time).
+QDateTime File_Time_To_Date(std::int64_t secondsSince1970);
+// The date-time of a file that cannot be read: 1 January 1601, 00:00:00 UTC.
+QDateTime Zero_Date();
+}  // namespace ts
+
+// The drive-type codes the search keeps for a volume.
+enum DriveType : long {
+  DriveUnknown = 0,    // a volume of no known kind (overlay and the like)
+  DriveNoRoot = 1,     // no volume found
+  DriveRemovable = 2,  // a block device the kernel marks removable
+  DriveFixed = 3,      // any other block device
+  DriveRemote = 4,     // a network file system
+  DriveCdRom = 5,      // iso9660, udf, /dev/sr*
+  DriveRamDisk = 6,    // tmpfs, ramfs
+};
+struct VolumeFacts;
+DriveType Drive_Type_Of(const VolumeFacts& volume);
+// A network file system by its type name (nfs, cifs, fuse.sshfs, ...).
+bool Is_Network_File_System(const QString& fileSystemType);
+
+// The Windows attribute bits the record reports, built from what the file system says.
+enum FileAttribute : long {
+  AttrReadOnly = 0x01, AttrHidden = 0x02, AttrDirectory = 0x10, AttrNormal = 0x80, AttrReparsePoint = 0x400,
+};
+
+class clsFile {
+ public:
+  clsFile() = default;
+  // The path as bytes (a record costs only these).
+  explicit clsFile(std::string path, const FileSystem* fileSystem = nullptr)
+      : path_(std::move(path)), fs_(fileSystem) {}
+  explicit clsFile(const std::filesystem::path& path, const FileSystem* fileSystem = nullptr)
+      : clsFile(path.native(), fileSystem) {}
+
+  // The full path as bytes, as a path, and as text.
+  const std::string& pathBytes() const { return path_; }
+  std::filesystem::path sFilename() const { return path_; }
+  void setFilename(const std::filesystem::path& path) { path_ = path.native(); }
+  QString sFilenameText() const;
+
+  // Names. The file name is the real one ("README", never "README.").
+  QString sName() const;              // without its extension
+  QString sExtension() const;         // without its dot
+  QString sNameAndExtension() const;  // the file's own name
+  QString sPath() const;              // its folder with a trailing "/"
+
+  // Facts, read afresh each time; a file that cannot be read gives size 0 and the zero date.
+  std::int64_t lSize() const;
+  QDateTime dLastModified() const;
+  QDateTime dLastAccessed() const;
+  QDateTime dCreated() const;   // the birth time where the file system keeps one, else the last-write time
+  long eAttributes() const;     // -1 when the file cannot be read
+  QString sShortName() const;   // there are no short names: the path, "" when it does not exist
+  QString sExpandedName() const;
+
+  // Its volume.
+  QString sDriveLetter() const { return QString(); }  // no drive letters here
+  QString sPathRoot() const;    // the mount point with a trailing "/", "" when unknown
+  bool bNetworkPath() const;
+  bool bUNC() const { return false; }
+  bool bUNCServer() const { return false; }
+  bool bUNCServerShare() const { return false; }
+  long eVolumeType() const;
+  bool bFixedDisk() const { return eVolumeType() == DriveFixed; }
+  std::uint32_t lVolumeSerialNo() const;  // 0 when the file cannot be read
+  QString sVolumeName() const;
+
+ private:
+  const FileSystem& fileSystem() const;
+  std::string path_;
+  const FileSystem* fs_ = nullptr;  // null: the real one
+};

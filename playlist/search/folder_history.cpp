@@ -1,0 +1,37 @@
+#include "playlist/search/folder_history.h"
+
+#include "app/stored_settings.h"
+#include "platform/settings_store.h"
+
+QStringList Read_Search_History(const SettingsStore& store) {
+  QStringList out;
+  for (int i = 0; i < qvset::kSearchListKeys; ++i) {
+    const QString v = store.read(qvset::SearchURL, QString::number(i), QString());
+    if (v.isEmpty()) break;
+    out << v;
+  }
+  return out;
+}
+
+void Write_Search_History(SettingsStore& store, const QString& folder, const QStringList& current) {
+  int key = 0;
+  if (!folder.isEmpty()) store.write(qvset::SearchURL, QString::number(key++), folder);
+  for (const QString& entry : current) {
+    if (key >= qvset::kSearchListKeys) break;
+    if (entry.isEmpty() || entry == folder) continue;
+    store.write(qvset::SearchURL, QString::number(key++), entry);
+  }
+}
+
+QString Read_Last_Search_Folder(const SettingsStore& store) {
+  return store.read(qvset::LastSearch, qvset::Path, QString());
+}
+
+QString Read_Last_Search_Pattern(const SettingsStore& store) {
+  return store.read(qvset::LastSearch, qvset::Type, QString::fromLatin1(qvset::kDefaultSearchType));
+}
+
+void Store_Last_Search_Texts(SettingsStore& store, const QString& folder, const QString& pattern) {
+  store.write(qvset::LastSearch, qvset::Path, folder);
+  store.write(qvset::LastSearch, qvset::Type, pattern);
+}

@@ -1,0 +1,81 @@
+#pragma once
+// The folder scanner (colFiles): collects the files whose names match a pattern in a folder and,
+// on request, in every folder below it, as an ordered collection of file records.
+//
+// Order: for every folder, first each subfolder complete, then the folder's own matching files;
+// a folder's entries are taken in name order (letter case aside), so the order is the same on
+// every run. Hidden files are included; folders are never recorded, nor anything that is not a
+// regular file (a link to one counts). Links to folders are not entered, the scan stays on the
+// file system of the folder it starts in, and a folder already listed is never listed again, so
+// every scan ends and each file appears once.
+//
+// While the folder pass walks a folder it yields once per entry, reports the folder being listed
+// ("Searching folder " and the folder with its trailing "/"), and stops at the next entry once the
+// search's stop flag (or the call's own) is raised: every level then returns at once without its
+// own files, keeping the records found before. A folder that cannot be listed counts as empty.
+#include <QString>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "playlist/search/file_properties.h"
+
+class FileSystem;
+
+// Whether a file name matches a pattern: "*" any run of characters, "?" one character, letter case
+// ignored; a pattern ending in ".*" also matches names without a dot ("*.*" matches every name).
+bool Name_Matches_Pattern(std::string_view name, std::string_view pattern);
+
+class colFiles {
+ public:
+  // `searchStop`: the search's stop request, read at every entry of a folder pass.
+  explicit colFiles(const bool& searchStop, const FileSystem* fileSystem = nullptr);
+
+  // One pass of the event loop between entries; the folder being listed. Unset: nothing.
+  std::function<void()> yield;
+  std::function<void(const QString&)> status;
+
+  // `fileSpec`: a folder, "/" and a pattern. Returns the number of records when the scan ends.
+  // An outermost call starts from an empty collection.
+  long LoadFiles(const std::filesystem::path& fileSpec, bool bRecursive, bool& bStop);
+
+  // Replaces the collection by an empty one.
+  void Clear();
+  // Adds a record for `filename` under `key`, or under the path when `key` is empty. A key already
+  // present: null (an explicit key) or the record already there (the path as key).
+  const clsFile* Add(const std::filesystem::path& filename, const QString& key = QString());
+  // Position from 1.
+  const clsFile& Item(long position) const { return records_.at(std::size_t(position - 1)); }
+  const clsFile* Item(const QString& key) const;
+  long Count() const { return long(records_.size()); }
+  void Remove(long position);
+  void Remove(const QString& key);
+  // The records in order (NewEnum).
+  auto begin() const { return records_.begin(); }
+  auto end() const { return records_.end(); }
+
+  // The LoadFiles calls in progress, nested ones included; 0 between scans.
+  int depth() const { return depth_; }
+
+ private:
+  void scanFolder(const std::string& folder, const std::string& pattern, bool recursive, bool& stop, bool outermost);
+  const std::unordered_map<std::string, std::size_t>& keyIndex() const;
+
+  const bool& searchStop_;
+  const FileSystem* fs_;
+  std::vector<clsFile> records_;
+  // Each record's key: its path, or the key it was added under. A scan adds only paths it has not
+  // seen (every folder is listed once), so the index is built when a key is first looked up.
+  std::vector<std::string> explicitKeys_;  // per record; empty for a path key
+  mutable std::unordered_map<std::string, std::size_t> index_;
+  mutable bool indexed_ = true;
+  int depth_ = 0;
+  // Of the outermost scan: its file system, and the folders listed so far.
+  std::uint64_t device_ = 0;
+  std::set<std::pair<std::uint64_t, std::uint64_t>> listed_;
+};

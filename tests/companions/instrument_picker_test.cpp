@@ -1,0 +1,204 @@
+// The instrument picker: a pick gives the row's channel its program at once, browsing with the
+// arrow keys applies nothing until Enter, and the function keys choose rows.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+
+#include "app/techmod2.h"
+#include "companions/picker/frm_instr.h"
+#include "companions/picker/track_panel_picker_song.h"
+#include "engine/instrument_names.h"
+#include "engine/track_grid.h"
+#include "engine/track_panel.h"
+#include "keyboard_rig.h"
+#include "platform/midi_out.h"
+#include "platform/settings_store.h"
+#include "fakes/fakes.h"
+
+using kbtest::FakePickerHost;
+using kbtest::FakePickerSong;
+
+namespace {
+
+using Calls = std::vector<std::pair<int, int>>;
+
+TEST(InstrumentPicker, APickAppliesBrowsingDoesNotAndOnlyAMelodicChannelChanges) {
+  FakePickerSong song({3, 10, 0, 17});
+  InstrumentPicker p(song);
+  p.open(1, 0);
+  EXPECT_TRUE(p.ComboPatch_Click(56));  // Trumpet
+  EXPECT_EQ(song.calls, (Calls{{3, 56}}));
+
+  song.calls.clear();
+  p.open(1, 56);
+  p.browse();  // Down, Down: the list moves, nothing is applied
+  EXPECT_FALSE(p.ComboPatch_Click(57));
+  EXPECT_FALSE(p.ComboPatch_Click(58));
+  EXPECT_TRUE(p.applyShown());  // Enter
+  EXPECT_EQ(song.calls, (Calls{{3, 58}}));
+
+  song.calls.clear();
+  for (int row : {2, 3, 4, 9}) {  // the drum channel, no channel, a bad one, no such row
+    p.open(row, 0);
+    EXPECT_TRUE(p.ComboPatch_Click(40));
+  }
+  EXPECT_TRUE(song.calls.empty());
+}
+
+TEST(InstrumentPicker, KeyTable) {
+  struct Case {
+    int key;
+    Qt::KeyboardModifiers mods;
+    bool loaded;
+    PickerKeyCommand command;
+    int row;
+    bool shift, consumed;
+  } cases[] = {
+      {Qt::Key_Down, Qt::NoModifier, false, PickerKeyCommand::Browse, 0, false, false},
+      {Qt::Key_Up, Qt::AltModifier, false, PickerKeyCommand::Browse, 0, false, false},
+      {Qt::Key_Return, Qt::NoModifier, false, PickerKeyCommand::ApplyAndUnload, 0, false, true},
+      {Qt::Key_Backspace, Qt::NoModifier, false, PickerKeyCommand::ApplyAndUnload, 0, false, true},
+      {Qt::Key_Space, Qt::NoModifier, true, PickerKeyCommand::PlayPause, 0, false, true},
+      {Qt::Key_Space, Qt::NoModifier, false, PickerKeyCommand::None, 0, false, false},
+      {Qt::Key_F1, Qt::AltModifier, false, PickerKeyCommand::Help, 0, false, true},
+      {Qt::Key_F4, Qt::AltModifier, false, PickerKeyCommand::AltKey, 0, false, true},
+      {Qt::Key_O, Qt::ShiftModifier | Qt::AltModifier, false, PickerKeyCommand::Open, 0, false, true},
+      {Qt::Key_Shift, Qt::ShiftModifier | Qt::ControlModifier, false, PickerKeyCommand::VolumeControl, 0, false, true},
+      {Qt::Key_F3, Qt::NoModifier, false, PickerKeyCommand::RowAfterApply, 3, false, true},
+      {Qt::Key_F3, Qt::ShiftModifier, false, PickerKeyCommand::RowAfterApply, 3, true, true},
+      {Qt::Key_F14, Qt::NoModifier, false, PickerKeyCommand::RowWithoutApply, 14, false, true},
+  };
+  for (const Case& c : cases) {
+    const PickerKeyDecision d = frmInstr_Key_Down(c.key, c.mods, c.loaded, false);
+    EXPECT_EQ(d.command, c.command) << c.key;
+    EXPECT_EQ(d.row, c.row) << c.key;
+    EXPECT_EQ(d.shift, c.shift) << c.key;
+    EXPECT_EQ(d.consumed, c.consumed) << c.key;
+  }
+}
+
+struct PickerWindow {
+  FakePickerSong song{{3, 5}};
+  FakePickerHost host;
+  InstrumentPickerSlot slot{song, host};
+  PickerWindow() { slot.show(1, 0, QRect(100, 200, 120, 18)); }
+  frmInstr& w() { return *slot.window(); }
+  void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    QWidget* target = w().ComboPatch;
+    QKeyEvent press(QEvent::KeyPress, k, m);
+    QApplication::sendEvent(target, &press);
+  }
+};
+
+TEST(InstrumentPickerWindow, OpensOverTheCellAndAMousePickAppliesAndHides) {
+  PickerWindow t;
+  EXPECT_EQ(t.w().pos(), QPoint(100, 200));
+  EXPECT_EQ(t.w().ComboPatch->count(), 128);
+  EXPECT_EQ(t.w().ComboPatch->currentText(), "Acoustic Grand Piano");
+  emit t.w().ComboPatch->activated(56);
+  EXPECT_EQ(t.song.calls, (Calls{{3, 56}}));
+  EXPECT_EQ(t.host.calls, QStringList{"focus after pick"});
+  EXPECT_FALSE(t.w().isVisible());
+  ASSERT_NE(t.slot.window(), nullptr);  // hidden, not unloaded
+  t.slot.show(2, 56, QRect(100, 218, 120, 18));
+  EXPECT_EQ(t.w().ComboPatch->currentText(), InstrumentName(56));
+}
+
+TEST(InstrumentPickerWindow, DownDownEnterAppliesOnlyTheEntryReachedAndUnloads) {
+  PickerWindow t;
+  t.key(Qt::Key_Down);
+  t.key(Qt::Key_Down);
+  EXPECT_EQ(t.w().ComboPatch->currentIndex(), 2);
+  EXPECT_TRUE(t.song.calls.empty());
+  t.key(Qt::Key_Return);
+  EXPECT_EQ(t.song.calls, (Calls{{3, 2}}));
+  EXPECT_EQ(t.slot.window(), nullptr);
+}
+
+TEST(InstrumentPickerWindow, DownThenAMousePickAppliesNothing) {
+  PickerWindow t;
+  t.key(Qt::Key_Down);
+  t.w().ComboPatch->setCurrentIndex(70);  // as the open list's pick does
+  emit t.w().ComboPatch->activated(70);
+  EXPECT_TRUE(t.song.calls.empty());
+  t.key(Qt::Key_Backspace);
+  EXPECT_EQ(t.song.calls, (Calls{{3, 70}}));
+}
+
+TEST(InstrumentPickerWindow, FunctionKeysApplyFirstOrNot) {
+  {
+    PickerWindow t;
+    t.w().ComboPatch->setCurrentIndex(40);
+    t.key(Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(t.song.calls, (Calls{{3, 40}}));
+    EXPECT_EQ(t.host.calls, (QStringList{"focus after pick", "row 3+12"}));
+    EXPECT_EQ(t.slot.window(), nullptr);
+  }
+  {
+    PickerWindow t;
+    t.w().ComboPatch->setCurrentIndex(40);
+    t.key(Qt::Key_F14);
+    EXPECT_TRUE(t.song.calls.empty());
+    EXPECT_EQ(t.host.calls, QStringList{"row 14"});
+  }
+  {
+    PickerWindow t;
+    t.host.loaded = true;
+    t.key(Qt::Key_Space);  // plays, and the list does not open
+    EXPECT_EQ(t.host.calls, (QStringList{"play", "focus trucco"}));
+    EXPECT_FALSE(t.w().ComboPatch->view()->isVisible());
+  }
+}
+
+TEST(InstrumentPickerWindow, ThePickGoesOutAtOnceOnTheSongPortWhileTheSongPlays) {
+  ManualMidiClock clock;
+  auto devices = std::make_shared<FakeMidiOutDevices>(QStringList{"Synth"}, &clock);
+  MidiOutput songPort(MidiOutput::Options{devices, &clock, false});
+  ASSERT_TRUE(songPort.open());
+  for (int i = 0; i < 20; ++i) {
+    songPort.queue(i * 100, 0x92, 60, 90, i);
+    songPort.queue(i * 100 + 50, 0x92, 60, 0, i);
+  }
+  songPort.start();
+  clock.advanceMs(520);
+  songPort.pump();
+
+  Techmod2 tm;
+  tm.settings = std::make_unique<MemorySettingsStore>();
+  struct NoHost : TrackPanelHost {
+    void restart(double) override {}
+    void setSpeed(int) override {}
+  } host;
+  TrackGrid grid;
+  TrackPanel panel(tm, grid, songPort, host);
+  grid.addRow("Lead", 3, InstrumentName(0), "0");
+  tm.ChannelState.ChannelProgram[3] = 0;
+  tm.SelectedRow = 1;
+  TrackPanelPickerSong songSide(panel);
+  EXPECT_EQ(songSide.channelOfRow(1), 3);
+  FakePickerHost pickerHost;
+  InstrumentPickerSlot slot(songSide, pickerHost);
+  slot.show(1, 0, QRect(0, 0, 120, 18));
+
+  const size_t before = devices->logSize();
+  emit slot.window()->ComboPatch->activated(56);
+  const std::vector<RecordedMidi> log = devices->log();
+  ASSERT_EQ(log.size(), before + 1);  // sent at once, not queued behind the song
+  EXPECT_EQ(log.back().status, 0xC2);
+  EXPECT_EQ(log.back().data1, 56);
+  EXPECT_EQ(log.back().atNs, clock.nowNs());
+  EXPECT_EQ(grid.row(1).instrument, "Trumpet");
+  EXPECT_EQ(tm.ChannelState.ChannelProgram[3], 56);
+  EXPECT_TRUE(tm.ProgramChanged);
+  EXPECT_EQ(songPort.state(), MidiOutput::Playing);
+
+  // The same name again rewrites the cell and sends nothing.
+  slot.show(1, 56, QRect(0, 0, 120, 18));
+  emit slot.window()->ComboPatch->activated(56);
+  EXPECT_EQ(devices->logSize(), before + 1);
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+// Where the keyboard window goes: below the other windows, its strip, and following the main window.
+#include <gtest/gtest.h>
+
+#include "companions/keyboard/keyboard_docking.h"
+
+namespace {
+
+TEST(KeyboardDocking, BelowTheLowestShownWindowNeverUpAndAboveTheScreensBottom) {
+  const QRect main(0, 300, 11850, 2000);  // ends at 2300
+  const QRect screen(0, 0, 19200, 12000);
+  struct Case {
+    const char* what;
+    std::optional<QRect> playlist, lyrics;
+    bool lyricsMaximised;
+    QRect keyboard;
+    QRect screen;
+    std::optional<int> top;
+  } cases[] = {
+      {"alone", {}, {}, false, QRect(500, 0, 9405, 1485), screen, 2540},
+      {"playlist shown", QRect(0, 2360, 5355, 2640), {}, false, QRect(500, 0, 9405, 1485), screen, 5140},
+      {"both shown", QRect(0, 2360, 5355, 2640), QRect(5355, 2360, 6495, 3140), false, QRect(500, 0, 9405, 1485),
+       screen, 5640},
+      {"already lower", {}, {}, false, QRect(500, 4000, 9405, 1485), screen, 4000},
+      {"off the bottom", QRect(0, 2360, 5355, 5500), {}, false, QRect(500, 0, 9405, 1485), QRect(0, 0, 19200, 9000),
+       7415},
+      {"off the bottom, lyrics maximised", QRect(0, 2360, 5355, 5500), {}, true, QRect(500, 200, 9405, 1485),
+       QRect(0, 0, 19200, 9000), 200},
+      {"nowhere to go", QRect(0, 2360, 5355, 5500), {}, false, QRect(500, 0, 9405, 1485), QRect(0, 0, 19200, 1500),
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    KeyboardDockScene s;
+    s.main = main;
+    s.playlist = c.playlist;
+    s.lyrics = c.lyrics;
+    s.lyricsMaximised = c.lyricsMaximised;
+    s.keyboard = c.keyboard;
+    s.screen = c.screen;
+    EXPECT_EQ(Dock_Keyboard_Top(s), c.top) << c.what;
+  }
+}
+
+TEST(KeyboardDocking, StripButtonsUnrollAndFollowing) {
+  EXPECT_EQ(Keyboard_Title_Buttons(1830).rollLeft, 1335);
+  EXPECT_EQ(Keyboard_Title_Buttons(1830).closeLeft, 1550);
+  EXPECT_EQ(Keyboard_Title_Buttons(9405).rollLeft, 8910);
+  EXPECT_EQ(Keyboard_Title_Buttons(9405).closeLeft, 9125);
+
+  const QRect screen(0, 0, 19200, 12000);
+  // Rolled up near the right and bottom edges: the whole keyboard comes back on the screen.
+  EXPECT_EQ(Keyboard_Unroll_Place(QPoint(17000, 11500), screen), QPoint(19200 - 9405, 12000 - 1485));
+  EXPECT_EQ(Keyboard_Unroll_Place(QPoint(300, 400), screen), QPoint(300, 400));
+
+  // The main window moves by (1000, -200): so does the keyboard, kept on the screen.
+  EXPECT_EQ(Keyboard_Follow_Place(QPoint(500, 2540), QSize(9405, 1485), QPoint(0, 300), QPoint(1000, 100), screen),
+            QPoint(1500, 2340));
+  EXPECT_EQ(Keyboard_Follow_Place(QPoint(9000, 2540), QSize(9405, 1485), QPoint(0, 300), QPoint(5000, 300), screen),
+            QPoint(19200 - 9405, 2540));
+}
+
+}  // namespace

@@ -1,0 +1,277 @@
+// The notepad: the notes file beside each song, read as UTF-8 or Windows-1252 and written whole as
+// UTF-8 with CR LF; the edit states, Import, Save As with its existence test and Retry; never a
+// lost note (a cancelled or failed save keeps the notepad open, the song's change and the
+// program's end ask first); printing to a PDF.
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "companions/notepad/notes_file.h"
+#include "companions/notepad/notepad_session.h"
+#include "companions/notepad/technote.h"
+#include "companions_fakes.h"
+
+using namespace companiontest;
+
+namespace {
+QByteArray bytesOf(const QString& path) {
+  QFile f(path);
+  f.open(QIODevice::ReadOnly);
+  return f.readAll();
+}
+
+struct Notepad {
+  FakeNotepadHost host;
+  ~Notepad() {
+    if (TechNote* n = TechNote::instance()) {
+      host.boxes.answers.push_back(MsgResult::No);  // a note left modified is not kept
+      n->reject();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  TechNote* open(const QString& notes) {
+    TechNote::open(host, notes, false);
+    return TechNote::instance();
+  }
+};
+}  // namespace
+
+TEST(NotesFile, NamesBesideEachSong) {
+  const QString cd = "/data/Quavermoor/notes/";
+  EXPECT_EQ(Notes_File_For("/music/song.mid", cd), "/music/song.txt");
+  EXPECT_EQ(Notes_File_For("/music/Song.MP3", cd), "/music/Song.txt");
+  EXPECT_EQ(Notes_File_For("/music/a.b/tune.v2.wav", cd), "/music/a.b/tune.v2.txt");
+  EXPECT_EQ(Notes_File_For("/music/noext", cd), "/music/noext.txt");
+  EXPECT_EQ(Notes_File_For("/music/clip.flac", cd), "/music/clip.txt");
+  EXPECT_EQ(Notes_File_For("CD Track 3", cd), cd + "CD Track 3.txt");
+  EXPECT_TRUE(Notes_File_For("", cd).isEmpty());
+  EXPECT_EQ(Cd_Notes_Folder(), qvtest::tempRoot() + "/data/Quavermoor/notes/");
+}
+
+TEST(NotesFile, TextsRoundTripAndEncodings) {
+  // Saved and read back, every note is itself again, empty lines inside and at its end included.
+  for (const QString& note : {QString(""), QString("a"), QString("a\n"), QString("a\n\nb"), QString("\n\n"),
+                              QString::fromUtf8("Città è già qui\n€ “quoted”")}) {
+    EXPECT_EQ(Notes_Text_From_Bytes(Notes_File_Bytes(note)), note) << qPrintable(note);
+  }
+  EXPECT_EQ(Notes_File_Bytes("a\nb"), QByteArray("a\r\nb\r\n"));
+  EXPECT_EQ(Notes_File_Bytes(QString::fromUtf8("è")), QByteArray("\xc3\xa8\r\n"));
+  // Read: LF, CR or CR LF line ends; no break after the last line; Windows-1252 when no UTF-8.
+  EXPECT_EQ(Notes_Text_From_Bytes("one\ntwo\rthree\r\n"), "one\ntwo\nthree");
+  EXPECT_EQ(Notes_Text_From_Bytes("caf\xe9 \x80\r\n"), QString::fromUtf8("café €"));
+  EXPECT_EQ(Notes_Text_From_Bytes("\xef\xbb\xbf" "caf\xc3\xa9"), QString::fromUtf8("café"));
+}
+
+TEST(NotesFile, ReadsOnlyRegularFilesAndWritesWhole) {
+  QString text = "unchanged";
+  EXPECT_FALSE(Read_Notes_File(qvtest::tempPath("none.txt"), &text));
+  const QString fifo = qvtest::tempPath("pipe.txt");
+  ASSERT_EQ(QProcess::execute("mkfifo", {fifo}), 0);
+  EXPECT_FALSE(Read_Notes_File(fifo, &text));  // refused at once, never waited on
+  QDir().mkpath(qvtest::tempPath("folder.txt"));
+  EXPECT_FALSE(Read_Notes_File(qvtest::tempPath("folder.txt"), &text));
+  EXPECT_EQ(text, "unchanged");
+
+  EXPECT_EQ(Test_Existence(qvtest::tempPath("none.txt")), ExistenceTest::Absent);
+  EXPECT_EQ(Test_Existence(fifo), ExistenceTest::Exists);
+  EXPECT_EQ(Test_Existence(qvtest::tempPath("none/deeper.txt")), ExistenceTest::Absent);
+
+  const QString p = writeFile(qvtest::tempPath("ro/old.txt"), "old note\r\n");
+  QString why;
+  ASSERT_TRUE(Write_Notes_File(p, "new", &why));
+  EXPECT_EQ(bytesOf(p), QByteArray("new\r\n"));
+  // A folder that cannot be written: the write fails and the old note is still there.
+  ASSERT_EQ(::chmod(qPrintable(qvtest::tempPath("ro")), 0500), 0);
+  if (::geteuid() != 0) {
+    EXPECT_FALSE(Write_Notes_File(p, "lost?", &why));
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_EQ(bytesOf(p), QByteArray("new\r\n"));
+  }
+  ::chmod(qPrintable(qvtest::tempPath("ro")), 0700);
+  EXPECT_FALSE(Write_Notes_File(qvtest::tempRoot() + "/gone/x.txt", "x", &why));
+}
+
+TEST(NotepadSession, StatesImportSaveAndTheCloseQuestion) {
+  FakeNotepadHost host;
+  NotepadSession s(host, Cd_Notes_Folder());
+  const QString notes = qvtest::tempPath("music/song.txt");
+  s.open(notes);
+  EXPECT_EQ(s.state(), NoteState::Unchanged);
+  EXPECT_TRUE(s.text().isEmpty());
+  EXPECT_EQ(s.title(), "File :  song.mid");
+  EXPECT_TRUE(s.queryClose(nullptr));  // nothing changed: no question
+  EXPECT_TRUE(host.boxes.shown.empty());
+
+  s.textEdited("x");
+  EXPECT_EQ(s.state(), NoteState::Modified);
+  host.boxes.answers = {MsgResult::Cancel};
+  EXPECT_FALSE(s.queryClose(nullptr));
+  EXPECT_EQ(host.boxes.shown.back().text, "Save modified text ?");
+  EXPECT_EQ(host.boxes.shown.back().buttons, MsgButtons::YesNoCancel);
+  EXPECT_EQ(s.text(), "x");
+  // Yes, then the save box cancelled: nothing written, the notepad stays with its note.
+  host.boxes.answers = {MsgResult::Yes};
+  host.answerFile("");
+  EXPECT_FALSE(s.queryClose(nullptr));
+  EXPECT_EQ(s.state(), NoteState::Modified);
+  EXPECT_EQ(host.dialogs.shown.back().proposedName, notes);
+  EXPECT_TRUE(host.dialogs.shown.back().saveBox);
+  // Yes, then a write that fails: the error is shown and the note stays.
+  host.boxes.answers = {MsgResult::Yes};
+  host.answerFile(qvtest::tempRoot() + "/missing-folder/n.txt");
+  EXPECT_FALSE(s.queryClose(nullptr));
+  EXPECT_TRUE(host.boxes.shown.back().text.startsWith("ERROR saving file\r\n\r\n" + qvtest::tempRoot() + "/missing-folder"));
+  EXPECT_EQ(s.state(), NoteState::Modified);
+  // Yes and a good name: written, then it may close; after a save nothing is asked.
+  host.boxes.answers = {MsgResult::Yes};
+  host.answerFile(notes);
+  EXPECT_TRUE(s.queryClose(nullptr));
+  EXPECT_EQ(bytesOf(notes), QByteArray("x\r\n"));
+  EXPECT_EQ(s.state(), NoteState::Saved);
+  const size_t asked = host.boxes.shown.size();
+  EXPECT_TRUE(s.queryClose(nullptr));
+  EXPECT_EQ(host.boxes.shown.size(), asked);
+  // No discards.
+  s.textEdited("y");
+  host.boxes.answers = {MsgResult::No};
+  EXPECT_TRUE(s.queryClose(nullptr));
+
+  // Import replaces the note and marks it modified, also for an empty file; the notes file stays.
+  const QString empty = writeFile(qvtest::tempPath("empty.txt"), "");
+  host.answerFile(empty);
+  EXPECT_TRUE(s.importFile(nullptr));
+  EXPECT_TRUE(s.text().isEmpty());
+  EXPECT_EQ(s.state(), NoteState::Modified);
+  EXPECT_EQ(s.notesFile(), notes);
+  EXPECT_EQ(host.dialogs.shown.back().selectedFilter, 1);
+  host.answerFile(writeFile(qvtest::tempPath("latin1.txt"), "Perch\xe9\r\n"));
+  EXPECT_TRUE(s.importFile(nullptr));
+  EXPECT_EQ(s.text(), QString::fromUtf8("Perché"));
+  host.answerFile("");
+  EXPECT_FALSE(s.importFile(nullptr));
+  EXPECT_EQ(s.text(), QString::fromUtf8("Perché"));
+
+  // Save As over an existing file replaces it without a question; read back it is the same.
+  host.answerFile(notes);
+  EXPECT_EQ(s.saveAs(nullptr), NotepadSession::SaveResult::Written);
+  NotepadSession again(host, Cd_Notes_Folder());
+  again.open(notes);
+  EXPECT_EQ(again.text(), QString::fromUtf8("Perché"));
+
+  // The program's end that cannot be stopped: Yes/No only, asked again until answered.
+  again.textEdited("z");
+  host.boxes.answers = {MsgResult::Yes, MsgResult::No};
+  host.answerFile("");
+  EXPECT_TRUE(again.queryClose(nullptr, false));
+  EXPECT_EQ(host.boxes.shown.back().buttons, MsgButtons::YesNo);
+}
+
+TEST(NotepadSession, ExistenceTestRetryAndCdNotesFolder) {
+  FakeNotepadHost host;
+  NotepadSession s(host, Cd_Notes_Folder());
+  s.open(Notes_File_For("CD Track 4", Cd_Notes_Folder()));
+  s.textEdited("side B");
+  // A name that cannot be looked up: the Retry/Cancel box; Cancel writes nothing.
+  const QString tooLong = qvtest::tempPath(QString(300, 'n') + ".txt");
+  host.answerFile(tooLong);
+  host.boxes.answers = {MsgResult::Cancel};
+  EXPECT_EQ(s.saveAs(nullptr), NotepadSession::SaveResult::Cancelled);
+  EXPECT_EQ(host.boxes.shown.back().buttons, MsgButtons::RetryCancel);
+  EXPECT_EQ(host.boxes.shown.back().defaultButton, MsgResult::Cancel);
+  EXPECT_TRUE(host.boxes.shown.back().text.startsWith("ERROR loading file ...\r\n\r\nINCORRECT PATH"));
+  EXPECT_EQ(s.state(), NoteState::Modified);
+  // The CD track's note goes to the program's notes folder, made for it.
+  host.answerFile(Notes_File_For("CD Track 4", Cd_Notes_Folder()));
+  EXPECT_EQ(s.saveAs(nullptr), NotepadSession::SaveResult::Written);
+  EXPECT_EQ(bytesOf(Cd_Notes_Folder() + "CD Track 4.txt"), QByteArray("side B\r\n"));
+}
+
+TEST(TechNote, OpensWithTheSongEditsAndAsksBeforeClosing) {
+  Notepad n;
+  const QString notes = writeFile(qvtest::tempPath("m/song.txt"), "first line\r\n\r\nthird\r\n");
+  TechNote* w = n.open(notes);
+  ASSERT_TRUE(w);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(w->txtNote->toPlainText(), "first line\n\nthird");
+  EXPECT_EQ(w->LabTitle->text(), "File :  song.mid");
+  EXPECT_EQ(w->windowTitle(), " Quavermoor   NOTEPAD");
+  EXPECT_EQ(n.host.calls, QStringList{"opened 1"});
+  EXPECT_EQ(w->session().state(), NoteState::Unchanged);
+
+  // Opening again only brings it forward; the note is not read again.
+  writeFile(notes, "changed on disk");
+  EXPECT_EQ(n.open(qvtest::tempPath("m/other.txt")), w);
+  EXPECT_EQ(w->txtNote->toPlainText(), "first line\n\nthird");
+
+  // Typing marks it modified; Esc asks; Cancel keeps it open with the text.
+  w->txtNote->setFocus();
+  w->txtNote->moveCursor(QTextCursor::End);
+  keyClick(w->txtNote, Qt::Key_Exclam, Qt::NoModifier, "!");
+  EXPECT_EQ(w->session().state(), NoteState::Modified);
+  n.host.boxes.answers = {MsgResult::Cancel};
+  keyClick(w->txtNote, Qt::Key_Escape);
+  EXPECT_TRUE(TechNote::instance());
+  EXPECT_TRUE(w->isVisible());
+  // F1 opens the notepad's help topic.
+  keyClick(w->txtNote, Qt::Key_F1);
+  EXPECT_TRUE(n.host.calls.contains("help 105"));
+  // The Show Tooltips item switches every window's tooltips.
+  w->Helptool->trigger();
+  EXPECT_TRUE(n.host.calls.contains("tooltips 0"));
+
+  // The song changes: asked first; Yes with the save box cancelled keeps the notepad and its note.
+  n.host.boxes.answers = {MsgResult::Yes};
+  n.host.answerFile("");
+  TechNote::songChanging();
+  EXPECT_TRUE(TechNote::instance());
+  EXPECT_TRUE(w->txtNote->toPlainText().endsWith("!"));
+  // The program ends: asked; Cancel stops the end.
+  n.host.boxes.answers = {MsgResult::Cancel};
+  EXPECT_FALSE(TechNote::programEnding());
+  // Saved at last, the notepad closes when the song changes, without a question.
+  n.host.answerFile(notes);
+  w->mnuFileSave_Click();
+  EXPECT_EQ(bytesOf(notes), QString("first line\r\n\r\nthird!\r\n").toUtf8());
+  const size_t asked = n.host.boxes.shown.size();
+  TechNote::songChanging();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(TechNote::instance());
+  EXPECT_EQ(n.host.boxes.shown.size(), asked);
+  EXPECT_EQ(n.host.calls.back(), "opened 0");
+  EXPECT_TRUE(TechNote::programEnding());
+}
+
+TEST(TechNote, ImportAndPrint) {
+  Notepad n;
+  n.host.path = QString::fromUtf8("/music/Perché.mid");
+  TechNote* w = n.open(qvtest::tempPath("m/none.txt"));
+  EXPECT_TRUE(w->txtNote->toPlainText().isEmpty());
+  n.host.answerFile(writeFile(qvtest::tempPath("import.txt"), "Accordi: La\xe9 Re\nRit. x2"));
+  w->fileimport_Click();
+  EXPECT_EQ(w->txtNote->toPlainText(), QString::fromUtf8("Accordi: Laé Re\nRit. x2"));
+  EXPECT_EQ(w->session().state(), NoteState::Modified);
+  w->mnuFilePrint_Click();
+  const QString text = pdfText(n.host.printer.file());
+  ASSERT_FALSE(text.isEmpty());
+  EXPECT_TRUE(text.contains("File :"));
+  EXPECT_TRUE(text.contains(QString::fromUtf8("(/music/Perché.mid)")));
+  EXPECT_TRUE(text.contains(QString::fromUtf8("Accordi: Laé Re")));
+  // Closing with the window's close box asks too; No discards.
+  n.host.boxes.answers = {MsgResult::No};
+  w->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(TechNote::instance());
+}
+
+TEST(TechNote, SaveSongWindowNeedsATargetName) {
+  FakeNotepadHost host;
+  Save_Song_Notes_Click(host, "", nullptr);
+  ASSERT_EQ(host.boxes.shown.size(), 1u);
+  EXPECT_EQ(host.boxes.shown[0].text,
+            "Notes are related to a specific Combo ...\r\n\r\nTYPE A VALID FILE NAME FOR COMBO");
+  EXPECT_EQ(host.boxes.shown[0].icon, MsgIcon::Information);
+  EXPECT_FALSE(TechNote::instance());
+}

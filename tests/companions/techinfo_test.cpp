@@ -1,0 +1,326 @@
+// The lyrics and information window as a user meets it: a song's words and copyright from real
+// songs (Latin-1 and UTF-8 words), media information, emptied on the next open, roll-up, drag,
+// grip, maximise and restore, text size, keys, printing to a PDF read back with pdftotext, and a
+// song with a huge lyric text that arrives without freezing the window.
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTextBlock>
+#include <gtest/gtest.h>
+
+#include "app/techmod2.h"
+#include "companions/lyrics/lyrics_caption_strip.h"
+#include "companions/lyrics/lyrics_text_box.h"
+#include "companions/lyrics/techinfo.h"
+#include "companions_fakes.h"
+#include "engine/song_texts.h"
+#include "platform/midi_file.h"
+#include "player/media/media_info.h"
+
+using namespace companiontest;
+
+namespace {
+struct Window {
+  FakeLyricsHost host;
+  Techmod2 tm;
+  TechInfo* w = nullptr;
+
+  Window() {
+    tm.settings = std::make_unique<MemorySettingsStore>();
+    w = &TechInfo::ensure(host);
+  }
+  ~Window() { delete TechInfo::instance(); }
+
+  // The song's texts as the song engine delivers them.
+  void load(const QByteArray& smf) {
+    Midifile song;
+    ASSERT_TRUE(song.LoadBytes(smf.constData(), smf.size()));
+    Carica_Midifile_Text(tm, song);
+    w->showSongTexts(Deliver_Song_Texts(tm));
+  }
+  QString shown() const { return w->txtLyric->toPlainText(); }
+  QString copyright() const { return w->txtCopyr->toPlainText(); }
+  QSize sizeTw() const { return QSize(w->width() * 15, w->height() * 15); }
+  QPoint posTw() const { return QPoint(w->x() * 15, w->y() * 15); }
+};
+}  // namespace
+
+TEST(TechInfo, SongWordsInLatin1AndUtf8StayAsWritten) {
+  Window t;
+  EXPECT_FALSE(t.w->isVisible());  // made for its texts: not shown
+  EXPECT_FALSE(t.w->infoShown());
+  t.load(songWithWords({"Ca", "f\xe9 ", "au lait|", "na\xc3\xafve ", "caf\xc3\xa9"}, {"(c) 1999 ", "\xa9 Ren\xe9"}));
+  // Each event decoded by itself: Windows-1252 where it is no UTF-8, UTF-8 where it is.
+  EXPECT_EQ(t.shown(), QString::fromUtf8("Café au lait\nnaïve café"));
+  EXPECT_EQ(t.copyright(), QString::fromUtf8("(c) 1999 © René"));
+  EXPECT_TRUE(t.w->cmdPrint->isEnabled());
+  // Bytes that are no text at all still show as characters, never as broken ones.
+  t.load(songWithWords({"\x93quoted\x94 \x80"}, {}));
+  EXPECT_EQ(t.shown(), QString::fromUtf8("“quoted” €"));
+  EXPECT_FALSE(t.shown().contains(QChar::ReplacementCharacter));
+  EXPECT_EQ(t.copyright(), " No Copyright Info founded ...");
+
+  // The media information of the song turns maximise on and leaves the words.
+  t.w->showMediaInfo(Read_Media_Info("/m/song.mid", "MID", {}));
+  EXPECT_EQ(t.shown(), QString::fromUtf8("“quoted” €"));
+  EXPECT_TRUE(t.w->strip->cmdMax->isEnabled());
+
+  // Opening the next file while the window is shown empties it first; a song without words
+  // then shows message 98 and leaves print off.
+  t.w->showWindow();
+  t.w->clearTexts();
+  EXPECT_TRUE(t.shown().isEmpty());
+  EXPECT_TRUE(t.copyright().isEmpty());
+  EXPECT_FALSE(t.w->cmdPrint->isEnabled());
+  t.load(songWithWords({}, {}));
+  EXPECT_EQ(t.shown(), "No Lyrics founded ...");
+  EXPECT_FALSE(t.w->cmdPrint->isEnabled());
+  // A WAV shows its header and no copyright; maximise goes off.
+  const QString wav = writeFile(qvtest::tempPath("a.wav"), QByteArray("RIFF\0\0\0\0WAVE", 12));
+  t.w->showMediaInfo(Read_Media_Info(wav, "WAV", {}));
+  EXPECT_TRUE(t.shown().startsWith("WaveAudio Stereo\n\nSampling rate (Hz) : 0"));
+  EXPECT_FALSE(t.w->strip->cmdMax->isEnabled());
+  EXPECT_TRUE(t.w->cmdPrint->isEnabled());
+}
+
+TEST(TechInfo, ShowHideRollDragAndGrip) {
+  Window t;
+  t.host.state.trackPanelMode = true;
+  t.w->cmdInfo_Click();
+  EXPECT_TRUE(t.w->isVisible());
+  EXPECT_TRUE(t.w->infoShown());
+  EXPECT_TRUE(t.host.latched);
+  EXPECT_TRUE(t.host.buttonsEnabled);
+  // Below the main window, its right edge at the track panel's end.
+  EXPECT_EQ(t.posTw(), QPoint(990 + 11850 - 6495, 990 + 2400 + 60));
+  EXPECT_EQ(t.sizeTw(), QSize(6495, 3360));
+
+  // Rolled up to the strip; the keyboard window follows the new height.
+  t.host.state.keyboard = {true, true, false, QRect(0, 6990, 9000, 1500)};
+  t.w->Form_DblClick();
+  EXPECT_TRUE(t.w->rolledUp());
+  EXPECT_EQ(t.sizeTw(), QSize(1830, 300));
+  EXPECT_FALSE(t.w->txtCopyr->isVisible());
+  EXPECT_FALSE(t.w->ImgCorner->isVisible());
+  EXPECT_TRUE(t.host.calls.contains("dock keyboard"));
+
+  // A drag moves it by the pointer's travel, clamped to the screen, and detaches it.
+  const QPoint start = t.posTw();
+  t.w->Punto_Inizio(QPoint(start.x() + 600, start.y() + 105));
+  t.w->Punto_Fine(QPoint(start.x() + 600 + 30000, start.y() + 105 - 450));
+  EXPECT_EQ(t.posTw(), QPoint(12000 - 1830, start.y() - 450));
+  EXPECT_TRUE(t.w->detached());
+
+  // Unrolled near the right edge: back to the full size, pulled inside the screen.
+  t.w->Form_DblClick();
+  EXPECT_FALSE(t.w->rolledUp());
+  EXPECT_EQ(t.sizeTw(), QSize(6495, 3360));
+  EXPECT_EQ(t.posTw().x(), 12000 - 6495);
+  EXPECT_TRUE(t.w->ImgCorner->isVisible());
+
+  // The grip: a width that would be 440 or less keeps the width, the height still applies.
+  t.w->ImgCorner_MouseDown(QPoint(100, 100));
+  t.w->ImgCorner_MouseUp(QPoint(100 - 6090, 100 + 600));
+  EXPECT_EQ(t.sizeTw(), QSize(6495, 3960));
+  // Unrolling after a grip resize brings back the normal size.
+  t.w->Form_DblClick();
+  t.w->Form_DblClick();
+  EXPECT_EQ(t.sizeTw(), QSize(6495, 3360));
+
+  // Hidden by its close button: the info buttons go back, the state is kept; the info button
+  // shows it again, docked again.
+  t.w->cmdExit_Click();
+  EXPECT_FALSE(t.w->isVisible());
+  EXPECT_FALSE(t.w->infoShown());
+  EXPECT_FALSE(t.w->detached());
+  EXPECT_FALSE(t.host.latched);
+  t.w->Punto_Inizio(QPoint(0, 0));
+  t.w->Punto_Fine(QPoint(150, 150));
+  t.w->cmdInfo_Click();
+  EXPECT_FALSE(t.w->detached());
+  t.w->cmdInfo_Click();
+  EXPECT_FALSE(t.w->isVisible());
+}
+
+TEST(TechInfo, MaximiseAndRestoreArrangeTheOtherWindows) {
+  Window t;
+  t.host.state.playlist = {true, true, false, QRect(990, 3450, 5355, 3360)};
+  t.host.state.keyboard = {true, true, false, QRect(990, 6990, 9000, 1500)};
+  t.w->showWindow();
+  t.host.calls.clear();
+  t.w->cmdMax_Click();
+  EXPECT_TRUE(t.w->maximisedState());
+  EXPECT_TRUE(t.w->strip->cmdNormal->isVisible());
+  EXPECT_FALSE(t.w->strip->cmdMax->isVisible());
+  EXPECT_FALSE(t.w->ImgCorner->isVisible());
+  // The main window goes compact at the screen's bottom, the keyboard above it at its right
+  // edge, the playlist rolled up above it.
+  EXPECT_EQ(t.host.calls, QStringList({"compact 1", "main 990,8400", "keyboard -3210,6840", "focus main",
+                                        "roll playlist 1", "playlist 990,8040", "focus playlist", "focus keyboard"}));
+  // Roll and drag do nothing while maximised.
+  const QSize big = t.sizeTw();
+  t.w->Form_DblClick();
+  EXPECT_FALSE(t.w->rolledUp());
+  t.w->Punto_Inizio(QPoint(0, 0));
+  t.w->Punto_Fine(QPoint(900, 900));
+  EXPECT_FALSE(t.w->detached());
+  EXPECT_EQ(t.sizeTw(), big);
+
+  t.host.calls.clear();
+  t.w->cmdNormal_Click();
+  EXPECT_FALSE(t.w->maximisedState());
+  EXPECT_EQ(t.host.calls,
+            QStringList({"show playlist 0", "show keyboard 0", "compact 0", "main 990,990", "roll playlist 0",
+                         "playlist 990,3450", "keyboard 990,6990", "show playlist 1", "show keyboard 1",
+                         "focus keyboard"}));
+
+  // Already compact: Maximise leaves the main window and the keyboard where they are; Restore
+  // then switches the main window to its normal layout.
+  t.host.state.compactMode = true;
+  t.host.state.playlist.shown = false;
+  t.host.calls.clear();
+  t.w->cmdMax_Click();
+  EXPECT_FALSE(t.host.calls.join(";").contains("main "));
+  EXPECT_FALSE(t.host.calls.join(";").contains("keyboard -"));
+  t.w->cmdNormal_Click();
+  EXPECT_TRUE(t.host.calls.contains("compact 0"));
+  // Hiding the maximised window keeps it maximised.
+  t.w->cmdMax_Click();
+  t.w->cmdExit_Click();
+  EXPECT_TRUE(t.w->maximisedState());
+}
+
+TEST(TechInfo, TextSizeKeptAndKeysPassedOn) {
+  Window t;
+  EXPECT_EQ(t.w->fontSize(), 8);
+  delete TechInfo::instance();
+  t.host.storedSize = "21,5";
+  t.w = &TechInfo::ensure(t.host);
+  EXPECT_EQ(t.w->fontSize(), 21.5);
+  t.w->cmdBig->click();
+  EXPECT_EQ(t.w->fontSize(), 22.5);
+  EXPECT_EQ(t.w->txtCopyr->font().pointSizeF(), 22.5);
+  t.w->cmdBig->click();
+  EXPECT_EQ(t.w->fontSize(), 22.5);
+  t.w->cmdSmall->click();
+  EXPECT_EQ(t.w->txtLyric->font().pointSizeF(), 21.5);
+
+  t.w->showWindow();
+  t.w->txtLyric->setFocus();
+  t.host.calls.clear();
+  t.host.state.fileLoaded = true;
+  t.host.state.playEnabled = false;
+  t.host.state.playingOrPaused = false;
+  keyClick(t.w->txtLyric, Qt::Key_Space);
+  keyClick(t.w->txtLyric, Qt::Key_Escape);  // idle: swallowed, nothing stops
+  keyClick(t.w->txtLyric, Qt::Key_F1, Qt::AltModifier);
+  keyClick(t.w->txtLyric, Qt::Key_F2);
+  t.host.state.trackPanelShown = true;
+  keyClick(t.w->txtLyric, Qt::Key_F3, Qt::ShiftModifier);
+  keyClick(t.w->txtLyric, Qt::Key_P, Qt::AltModifier);
+  EXPECT_EQ(t.host.calls,
+            QStringList({"pause", "trucco", "help 103", "language", "main tooltips", "row 3 1", "alt P"}));
+  keyClick(t.w->txtLyric, Qt::Key_F4, Qt::AltModifier);
+  EXPECT_FALSE(t.w->isVisible());
+}
+
+TEST(TechInfo, CtrlCCopiesTheSelectedLyrics) {
+  Window t;
+  t.load(songWithWords({"one|", "two"}, {}));
+  t.w->showWindow();
+  t.w->txtLyric->setFocus();
+  t.w->txtLyric->selectAll();
+  keyClick(t.w->txtLyric, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), "one\ntwo");
+}
+
+TEST(TechInfo, PrintsTitlePathLyricsAndCopyrightThroughTheDialog) {
+  Window t;
+  t.host.title = QString::fromUtf8(" Perché.mid");
+  t.host.path = QString::fromUtf8("/music/Città/Perché.mid");
+  t.load(songWithWords({"Per", "ch\xe9 ", "no|", "\xc3\xa0 vous"}, {"\xa9 2001 Jos\xe9"}));
+  // Cancel prints nothing.
+  t.host.printer.cancel = true;
+  t.w->cmdPrint_Click();
+  EXPECT_FALSE(QFile::exists(t.host.printer.file()));
+  t.host.printer.cancel = false;
+  t.w->cmdPrint->click();
+  ASSERT_TRUE(QFile::exists(t.host.printer.file()));
+  const QString text = pdfText(t.host.printer.file());
+  ASSERT_FALSE(text.isEmpty()) << "pdftotext could not read the printout";
+  EXPECT_TRUE(text.contains("File :")) << qPrintable(text);
+  EXPECT_TRUE(text.contains(QString::fromUtf8("Perché.mid")));
+  EXPECT_TRUE(text.contains(QString::fromUtf8("(/music/Città/Perché.mid)")));
+  EXPECT_TRUE(text.contains(QString::fromUtf8("Perché no")));
+  EXPECT_TRUE(text.contains(QString::fromUtf8("à vous")));
+  EXPECT_TRUE(text.contains(QString::fromUtf8("© 2001 José")));
+  // In that order.
+  EXPECT_LT(text.indexOf("File :"), text.indexOf("(/music"));
+  EXPECT_LT(text.indexOf("(/music"), text.indexOf(QString::fromUtf8("Perché no")));
+  EXPECT_LT(text.indexOf(QString::fromUtf8("à vous")), text.indexOf(QString::fromUtf8("© 2001")));
+}
+
+TEST(TechInfo, TheProgramsPrintDialogChoosesThePrinter) {
+  // Through the open and print dialog object on the program's printer, here a PDF file.
+  Techmod2 tm;
+  tm.settings = std::make_unique<MemorySettingsStore>();
+  auto* dialogs = qvtest::installFake<FakePrintDialogs>(tm.printDialogs);
+  tm.printer = std::make_unique<QPrinter>();
+  tm.printer->setOutputFormat(QPrinter::PdfFormat);
+  const QString pdf = qvtest::tempPath("program.pdf");
+  tm.printer->setOutputFileName(pdf);
+  CommonDialogPrintChooser chooser(tm);
+  EXPECT_FALSE(Print_With_Dialog(chooser, nullptr, "nothing"));  // the fake cancels
+  PrintDialogResult ok;
+  ok.accepted = true;
+  dialogs->answers.push_back(ok);
+  EXPECT_TRUE(Print_With_Dialog(chooser, nullptr, Text_Print_Block("File : x", "/p", {"la la", "(c)"})));
+  ASSERT_EQ(dialogs->shown.size(), 2u);
+  EXPECT_TRUE(dialogs->shown[1].noSelection);
+  EXPECT_TRUE(pdfText(pdf).contains("la la"));
+}
+
+TEST(TechInfo, HugeLyricsArriveWithoutFreezingTheWindow) {
+  Window t;
+  // 20,000 lyric events, and one event of 2 MB without a line end.
+  std::vector<std::string> many;
+  for (int i = 0; i < 20000; ++i) many.push_back(i % 4 == 3 ? "la|" : "la ");
+  t.load(songWithWords(many, {}));
+  for (int i = 0; i < 100 && t.w->txtLyric->arriving(); ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(t.w->txtLyric->document()->blockCount(), 5001);
+
+  QString huge;
+  for (int i = 0; i < 250000; ++i) huge += QStringLiteral("word %1\n").arg(i);
+  t.w->txtLyric->showText(huge);
+  // What shows at once is one batch; the rest follows between event-loop passes.
+  EXPECT_EQ(t.w->txtLyric->document()->blockCount(), LyricsTextBox::kBatchLines);
+  EXPECT_TRUE(t.w->txtLyric->arriving());
+  int passes = 0;
+  while (t.w->txtLyric->arriving() && passes < 10000) {
+    QCoreApplication::processEvents();
+    ++passes;
+  }
+  EXPECT_GT(passes, 10);
+  EXPECT_EQ(t.w->txtLyric->document()->blockCount(), 250001);
+  EXPECT_EQ(t.w->txtLyric->document()->findBlockByNumber(249999).text(), "word 249999");
+  // A new text replaces one still arriving.
+  t.w->txtLyric->showText(huge);
+  t.w->clearTexts();
+  for (int i = 0; i < 50; ++i) QCoreApplication::processEvents();
+  EXPECT_TRUE(t.shown().isEmpty());
+
+  std::string longEvent(2 * 1024 * 1024, 'a');
+  for (size_t i = 0; i < longEvent.size(); i += 7) longEvent[i] = ' ';
+  t.load(songWithWords({longEvent}, {}));
+  // Broken into lines the layout can take; the words themselves are all there.
+  EXPECT_GT(t.w->txtLyric->document()->blockCount(), 2000);
+  for (int i = 0; i < 10000 && t.w->txtLyric->arriving(); ++i) QCoreApplication::processEvents();
+  QString all = t.shown();
+  all.remove('\n');
+  EXPECT_EQ(all.size(), qsizetype(longEvent.size()));
+  // The printed text is the song's own, unbroken.
+  EXPECT_EQ(t.w->content().lyricText().size(), qsizetype(longEvent.size()));
+}

@@ -1,0 +1,18 @@
+// Feeds arbitrary bytes to the settings file reader: what it reads, written and read again, gives
+// the very same values, and writing it again gives the very same text.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "platform/settings_ini.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const settings_ini::Values first = settings_ini::Parse(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+  const QByteArray written = settings_ini::Write(first);
+  const settings_ini::Values second = settings_ini::Parse(written);
+  if (second.keys() != first.keys()) abort();
+  for (auto it = first.cbegin(); it != first.cend(); ++it)
+    if (settings_ini::Text_Of(second.value(it.key())) != settings_ini::Text_Of(it.value())) abort();
+  if (settings_ini::Write(second) != written) abort();
+  return 0;
+}

@@ -1,0 +1,126 @@
+#include <QLocale>
+#include <QTimeZone>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/shared_procs.h"
+#include "playlist/search/file_properties.h"
+#include "search_fixture.h"
+
+using namespace searchtest;
+
+TEST(FileProperties, PathPartsAndTheRealFileName) {
+  struct Case { const char* path; const char* name; const char* ext; const char* nameExt; const char* folder; };
+  const Case cases[] = {
+      {"/Music/song.mp3", "song", "mp3", "song.mp3", "/Music/"},
+      {"/my.dir/file", "file", "", "file.", "/my.dir/"},  // the split's own form keeps the trailing dot
+      {"/x/.mp3", "", "mp3", "mp3", "/x/"},
+      {"README", "README", "", "README.", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ts::Split_Path(c.path, ts::NamePart), c.name) << c.path;
+    EXPECT_EQ(ts::Split_Path(c.path, ts::ExtensionPart), c.ext) << c.path;
+    EXPECT_EQ(ts::Split_Path(c.path, ts::NamePart | ts::ExtensionPart), c.nameExt) << c.path;
+    EXPECT_EQ(ts::Split_Path(c.path, ts::FolderPart), c.folder) << c.path;
+  }
+  // The record names the file as it is on disk: a name without extension gets no dot.
+  const clsFile f(fs::path("/my.dir/file"));
+  EXPECT_EQ(f.sNameAndExtension(), "file");
+  EXPECT_EQ(f.sExtension(), "");
+  EXPECT_EQ(f.sPath(), "/my.dir/");
+  EXPECT_EQ(f.sDriveLetter(), "");
+  EXPECT_FALSE(f.bUNC() || f.bUNCServer() || f.bUNCServerShare());
+  EXPECT_EQ(ts::Ensure_Suffix("", "/"), "/");
+  EXPECT_EQ(ts::Ensure_Suffix("/m/", "/"), "/m/");
+}
+
+TEST(FileProperties, TimesStayUtcAndAnUnreadableFileGivesTheZeroRecord) {
+  const fs::path p = root() / "stamped.mp3";
+  writeFile(p, "abc");
+  const QDateTime when(QDate(2001, 3, 4), QTime(10, 20, 30), QTimeZone::utc());
+  const timespec times[2] = {{when.toSecsSinceEpoch(), 0}, {when.toSecsSinceEpoch(), 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, 0), 0);
+  const QByteArray oldTz = qgetenv("TZ");
+  qputenv("TZ", "Asia/Tokyo");
+  ::tzset();
+  QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+  const clsFile f(p);
+  const QDateTime m = f.dLastModified();
+  EXPECT_EQ(m.date(), QDate(2001, 3, 4));
+  EXPECT_EQ(m.time(), QTime(10, 20, 30));
+  EXPECT_EQ(f.dLastAccessed(), when);
+  EXPECT_LE(f.dCreated().toSecsSinceEpoch(), QDateTime::currentSecsSinceEpoch());
+  EXPECT_EQ(f.lSize(), 3);
+  EXPECT_NE(f.eAttributes(), -1);
+  QLocale::setDefault(QLocale::c());
+  if (oldTz.isNull()) qunsetenv("TZ");
+  else qputenv("TZ", oldTz);
+  ::tzset();
+
+  const clsFile missing(root() / "missing.mp3");
+  EXPECT_EQ(missing.lSize(), 0);
+  EXPECT_EQ(missing.dLastModified(), ts::Zero_Date());
+  EXPECT_EQ(missing.dCreated(), QDateTime(QDate(1601, 1, 1), QTime(0, 0), QTimeZone::utc()));
+  EXPECT_EQ(missing.eAttributes(), -1);
+  EXPECT_EQ(missing.lVolumeSerialNo(), 0u);
+  EXPECT_EQ(missing.sShortName(), "");
+}
+
+TEST(FileProperties, SizesPastFourGigabytesAndAttributes) {
+  const fs::path big = root() / "big.wav";
+  writeFile(big, "");
+  fs::resize_file(big, std::uintmax_t(5) << 30);  // sparse: no disk space taken
+  const clsFile f(big);
+  EXPECT_EQ(f.lSize(), std::int64_t(5) << 30);
+  EXPECT_EQ(Search_Size_Text(f.lSize(), "bytes"), "5.242.880 K");
+  EXPECT_EQ(f.eAttributes(), AttrNormal);
+
+  writeFile(root() / ".hidden.mp3");
+  EXPECT_EQ(clsFile(root() / ".hidden.mp3").eAttributes(), AttrHidden);
+  fs::create_symlink(big, root() / "link.wav");
+  EXPECT_EQ(clsFile(root() / "link.wav").eAttributes(), AttrReparsePoint);
+  EXPECT_EQ(clsFile(root() / "link.wav").lSize(), std::int64_t(5) << 30);
+  const clsFile here(big);
+  EXPECT_FALSE(here.sPathRoot().isEmpty());
+  EXPECT_TRUE(here.sPathRoot().endsWith('/'));
+}
+
+TEST(FileProperties, SizeTexts) {
+  struct Case { qint64 size; const char* text; };
+  const Case cases[] = {{0, ""}, {512, "512 bytes"}, {1023, "1023 bytes"}, {1024, "1 K"}, {1034, "1 K"},
+                        {1035, "2 K"}, {1048576, "1.024 K"}, {123456789, "120.564 K"},
+                        {1234567890123, "1.205.632.706 K"}, {(qint64(1) << 31) + 1, "2.097.152 K"}};
+  for (const Case& c : cases) EXPECT_EQ(Search_Size_Text(c.size, "bytes"), c.text) << c.size;
+}
+
+TEST(FileProperties, VolumeKindsAndNames) {
+  struct Case { const char* type; const char* device; bool block, removable; long kind; };
+  const Case cases[] = {
+      {"ext4", "/dev/sda1", true, false, DriveFixed},       {"vfat", "/dev/sdb1", true, true, DriveRemovable},
+      {"nfs4", "server:/music", false, false, DriveRemote}, {"fuse.sshfs", "u@h:", false, false, DriveRemote},
+      {"iso9660", "/dev/sr0", true, true, DriveCdRom},      {"udf", "/dev/loop3", true, false, DriveCdRom},
+      {"tmpfs", "tmpfs", false, false, DriveRamDisk},       {"overlay", "overlay", false, false, DriveUnknown},
+  };
+  FakeFileSystem fake;
+  fake.addFile("/vol/a.mp3");
+  for (const Case& c : cases) {
+    VolumeFacts v;
+    v.rootPath = "/vol";
+    v.label = "MUSIC";
+    v.fileSystemType = c.type;
+    v.device = c.device;
+    v.blockDevice = c.block;
+    v.removable = c.removable;
+    v.fsid = 0x1234567800000001ull;
+    fake.volumes["/vol"] = v;
+    const clsFile f(fs::path("/vol/a.mp3"), &fake);
+    EXPECT_EQ(f.eVolumeType(), c.kind) << c.type;
+    EXPECT_EQ(f.bFixedDisk(), c.kind == DriveFixed) << c.type;
+    EXPECT_EQ(f.bNetworkPath(), c.kind == DriveRemote) << c.type;
+    EXPECT_EQ(f.sPathRoot(), "/vol/");
+    EXPECT_EQ(f.sVolumeName(), "MUSIC");
+    EXPECT_EQ(f.lVolumeSerialNo(), 0x12345679u);
+  }
+  EXPECT_EQ(clsFile(fs::path("/elsewhere/b.mp3"), &fake).eVolumeType(), DriveNoRoot);
+}

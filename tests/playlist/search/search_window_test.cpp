@@ -1,0 +1,327 @@
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+
+#include "playlist/search/frm_file_search.h"
+#include "playlist/search/search_results_model.h"
+#include "search_fixture.h"
+
+using namespace searchtest;
+
+namespace {
+class SearchWindowTest : public ::testing::Test {
+ protected:
+  RecordingHost host;
+  RealTagSource real;
+  std::unique_ptr<frmFileSearch> w;
+  fs::path music = root() / "music";
+
+  void SetUp() override {
+    host.tags = &real.source;
+    w = std::make_unique<frmFileSearch>(host);
+    w->Form_Load();
+    w->show();
+  }
+  void search(const fs::path& folder, const QString& pattern = "*.*") {
+    w->CboURL->setEditText(Path_Text(folder));
+    w->txtFileSpec->setText(pattern);
+    w->cmdSearch_Click();
+  }
+  int rowOf(const QString& name) const {
+    for (int i = 0; i < w->results().count(); ++i)
+      if (w->results().row(i).name == name) return i;
+    return -1;
+  }
+  void select(const QString& name) {
+    w->listFiles->setCurrentIndex(w->results().index(rowOf(name), 0));
+  }
+  QStringList rowNames() const {
+    QStringList out;
+    for (int i = 0; i < w->results().count(); ++i) out << w->results().row(i).name;
+    return out;
+  }
+  void key(QWidget* target, int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    QKeyEvent e(QEvent::KeyPress, k, m);
+    QApplication::sendEvent(target, &e);
+  }
+  // A small set of files of every kind the window treats apart.
+  void smallTree() {
+    writeMp3(music / "a.mp3", {"Harbour Lights", "The Quay Band", "", "1998", "sea", 17, "", false, true, true});
+    writeFile(music / "b.wma", readFixture("clip.wma"));
+    writeFile(music / "c.mid", "MThd");
+    writeFile(music / "x.pls", "[playlist]");
+    writeFile(music / "y.wpl", "<?wpl?>");
+  }
+};
+}  // namespace
+
+TEST_F(SearchWindowTest, LoadsCaptionsGenresHistoryAndTheLastSearch) {
+  host.messages = {{451, "Cerca"}, {10721, "Riproduci"}, {191, "Nome file"}, {455, "Solo i file il cui Tag contiene :"}};
+  host.store.write("SearchURL", "0", "/a");
+  host.store.write("SearchURL", "1", "/b");
+  host.store.write("SearchURL", "3", "/d");  // after an empty key: not read
+  host.store.write("LastSearch", "Path", "/music");
+  frmFileSearch fresh(host);
+  fresh.Form_Load();
+  EXPECT_EQ(fresh.windowTitle(), "Cerca");
+  EXPECT_EQ(fresh.cmdSearch->text(), "&Cerca");
+  EXPECT_EQ(fresh.cmdPlay->text(), "Riproduci");
+  EXPECT_EQ(fresh.mnuPlay->text(), "Riproduci");
+  EXPECT_EQ(fresh.chkTag->text(), "Solo i file il cui Tag contiene :");
+  EXPECT_EQ(fresh.results().headerData(0, Qt::Horizontal).toString(), "Nome file");
+  EXPECT_EQ(fresh.results().headerData(4, Qt::Horizontal).toString(), "Created");
+  EXPECT_EQ(fresh.lblLookIn->text(), "Look In:");
+  ASSERT_EQ(fresh.CboURL->count(), 2);
+  EXPECT_EQ(fresh.CboURL->itemText(1), "/b");
+  EXPECT_EQ(fresh.CboURL->currentText(), "/music");
+  EXPECT_EQ(fresh.txtFileSpec->text(), "*.mp3");  // the default pattern
+  EXPECT_EQ(fresh.cboGenre->count(), 127);
+  EXPECT_EQ(fresh.cboGenre->currentText(), "[none]");
+  EXPECT_FALSE(fresh.chkTag->isChecked());
+  EXPECT_FALSE(fresh.txtTit->isEnabled());
+  EXPECT_FALSE(fresh.cmdPLL->isEnabled() || fresh.cmdPlay->isEnabled());
+  EXPECT_TRUE(fresh.chkSubDirs->isChecked());
+  EXPECT_TRUE(fresh.cmdHalt->isHidden());
+  EXPECT_EQ(fresh.txtDes->maxLength(), 30);
+  // The tag box greys the fields and keeps their texts.
+  fresh.chkTag->click();
+  EXPECT_TRUE(fresh.txtTit->isEnabled());
+  fresh.txtTit->setText("kept");
+  fresh.chkTag->click();
+  EXPECT_FALSE(fresh.txtTit->isEnabled());
+  EXPECT_EQ(fresh.txtTit->text(), "kept");
+}
+
+TEST_F(SearchWindowTest, SearchCommandStoresTheSearchAndTheHistory) {
+  smallTree();
+  host.store.write("SearchURL", "0", "/a");
+  host.store.write("SearchURL", "1", Path_Text(music));
+  host.store.write("SearchURL", "2", Path_Text(music).toUpper());  // another folder here
+  w->Carica_URL();
+  search(music / "", " x*.* ");
+  EXPECT_EQ(rowNames(), QStringList{"x.pls"});
+  EXPECT_EQ(host.store.read("LastSearch", "Path", "?"), Path_Text(music) + "/");  // as typed
+  EXPECT_EQ(host.store.read("LastSearch", "Type", "?"), "x*.*");
+  EXPECT_EQ(w->SearchFolder, Path_Text(music));
+  const QStringList history = {host.store.read("SearchURL", "0", ""), host.store.read("SearchURL", "1", ""),
+                               host.store.read("SearchURL", "2", "")};
+  EXPECT_EQ(history, (QStringList{Path_Text(music), "/a", Path_Text(music).toUpper()}));
+  EXPECT_EQ(w->CboURL->count(), 3);
+  EXPECT_EQ(w->LabCount->text(), "1 Files ...");
+  EXPECT_EQ(w->sbMain->currentMessage(), "Found 1 files in 0 second(s)");
+  EXPECT_TRUE(w->cmdHalt->isHidden());
+  EXPECT_FALSE(w->cmdSearch->isHidden());
+  EXPECT_TRUE(w->listFiles->isEnabled() && w->CboURL->isEnabled() && w->chkAll->isEnabled());
+  EXPECT_FALSE(w->cmdPlay->isEnabled() || w->cmdPLL->isEnabled());
+  EXPECT_FALSE(w->searching() || w->searchStop());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+  // An empty folder is the home folder; the pattern is stored as typed.
+  writeMp3(root() / "home.mp3", {});
+  search("", "");
+  EXPECT_TRUE(rowNames().contains("home.mp3"));
+  EXPECT_EQ(host.store.read("LastSearch", "Path", "?"), "");
+  EXPECT_EQ(host.store.read("LastSearch", "Type", "?"), "");
+  EXPECT_EQ(host.store.read("SearchURL", "0", ""), Path_Text(root()));
+
+  // 41 folders and a new one: the oldest is no longer listed.
+  for (int i = 0; i < 41; ++i) host.store.write("SearchURL", QString::number(i), QString("/f%1").arg(i));
+  w->Carica_URL();
+  search(root() / "new");
+  EXPECT_EQ(w->CboURL->count(), 41);
+  EXPECT_EQ(w->CboURL->itemText(0), Path_Text(root() / "new"));
+  EXPECT_EQ(w->CboURL->itemText(40), "/f39");
+}
+
+TEST_F(SearchWindowTest, ClickShowsTheTagsAndCountsTheCheckedRows) {
+  smallTree();
+  search(music);
+  ASSERT_EQ(w->results().count(), 5);
+  select("a.mp3");
+  w->listFiles_Click();
+  EXPECT_EQ(w->txtTit->text(), "Harbour Lights");
+  EXPECT_EQ(w->txtAlb->text(), "");
+  EXPECT_EQ(w->txtCop->text(), "False");
+  EXPECT_EQ(w->txtDes->text(), "sea");
+  EXPECT_EQ(w->txtYear->text(), "1998");
+  EXPECT_EQ(w->cboGenre->currentText(), "Rock");
+  EXPECT_EQ(host.last, Path_Text(music) + "/");
+  EXPECT_EQ(w->SelectedName, "a.mp3");
+  EXPECT_EQ(w->SelectedFolder, Path_Text(music) + "/");
+  EXPECT_TRUE(w->cmdPlay->isEnabled());
+  EXPECT_TRUE(w->mnuPLL->isEnabled());
+  EXPECT_FALSE(w->cmdPLL->isEnabled());
+  EXPECT_EQ(w->LabCount->text(), "5 Files - 0 Selected");
+
+  select("b.wma");
+  w->listFiles_Click();
+  EXPECT_EQ(w->txtTit->text(), "Windward");
+  EXPECT_EQ(w->txtAut->text(), "Gale Ensemble");
+  EXPECT_EQ(w->txtCop->text(), "(C) 2003 Gale");
+  EXPECT_EQ(w->txtAlb->text() + w->txtYear->text(), "");
+  EXPECT_EQ(w->cboGenre->currentText(), "[none]");
+
+  select("c.mid");
+  w->listFiles_Click();
+  EXPECT_EQ(w->txtTit->text() + w->txtAut->text() + w->txtCop->text() + w->txtDes->text(), "");
+  EXPECT_TRUE(w->cmdPlay->isEnabled());
+
+  for (const char* n : {"c.mid", "x.pls", "y.wpl"}) w->results().setChecked(rowOf(n), true);
+  w->listFiles_Click();
+  EXPECT_EQ(w->LabCount->text(), "5 Files - 3 Selected");
+  EXPECT_TRUE(w->cmdPLL->isEnabled());
+
+  // All/None: all checked, then all cleared and deselected.
+  w->chkAll->click();
+  EXPECT_EQ(w->results().checkedCount(), 5);
+  EXPECT_EQ(w->LabCount->text(), "5 Files - 5 Selected");
+  w->chkAll->click();
+  EXPECT_EQ(w->results().checkedCount(), 0);
+  EXPECT_TRUE(w->listFiles->selectionModel()->selectedRows().isEmpty());
+  EXPECT_EQ(w->LabCount->text(), "5 Files - 0 Selected");
+  EXPECT_FALSE(w->cmdPLL->isEnabled());
+}
+
+TEST_F(SearchWindowTest, AddRoutesPlaylistFilesAndEntriesThenHides) {
+  smallTree();
+  search(music);
+  for (const char* n : {"c.mid", "x.pls", "y.wpl"}) w->results().setChecked(rowOf(n), true);
+  w->cmdPLL_Click();
+  EXPECT_EQ(host.playlistFiles, std::vector<fs::path>{music / "x.pls"});
+  EXPECT_EQ(host.entries, (std::vector<fs::path>{music / "c.mid", music / "y.wpl"}));
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_TRUE(w->listFiles->isEnabled());
+
+  // F7 with no checked row only hides.
+  w->show();
+  w->chkAll->click();
+  w->chkAll->click();
+  host.entries.clear();
+  host.playlistFiles.clear();
+  key(w->txtFileSpec, Qt::Key_F7, Qt::ShiftModifier);
+  EXPECT_TRUE(host.entries.empty() && host.playlistFiles.empty());
+  EXPECT_FALSE(w->isVisible());
+  // Showing again finds the results as they were.
+  QTimer::singleShot(0, w.get(), [this] { w->hide(); });
+  w->Show_Modal();
+  EXPECT_EQ(w->results().count(), 5);
+}
+
+TEST_F(SearchWindowTest, PlayingOpensTheSelectedFileByItsBytesAndHides) {
+  smallTree();
+  const fs::path odd = music / "caf\xE9.mp3";  // a name that is not UTF-8
+  const RemoveAtEnd cleanup{odd};
+  writeMp3(odd, {"Odd", "", "", "", "", -1, "", false, true, true});
+  search(music, "*.mp3");
+  w->listFiles_DblClick();  // nothing selected: nothing happens
+  EXPECT_TRUE(host.opened.empty());
+  EXPECT_TRUE(w->isVisible());
+  ASSERT_EQ(w->results().count(), 2);
+  w->listFiles->setCurrentIndex(w->results().index(1, 0));
+  w->listFiles_Click();
+  EXPECT_EQ(w->txtTit->text(), "Odd");  // read through its bytes
+  w->cmdPlay->click();
+  ASSERT_EQ(host.opened.size(), 1u);
+  EXPECT_EQ(host.opened[0].native(), odd.native());
+  EXPECT_EQ(host.last, Path_Text(music) + "/");
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_TRUE(w->searchStop());
+}
+
+TEST_F(SearchWindowTest, PopupMenuOnAnyOtherButton) {
+  smallTree();
+  search(music);
+  const QRect at = w->listFiles->visualRect(w->results().index(rowOf("a.mp3"), 1));
+  QMouseEvent press(QEvent::MouseButtonPress, at.center(), w->listFiles->viewport()->mapToGlobal(at.center()),
+                    Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+  QApplication::sendEvent(w->listFiles->viewport(), &press);
+  EXPECT_EQ(w->SelectedName, "a.mp3");
+  EXPECT_TRUE(w->QMPOPUP->isVisible());
+  EXPECT_EQ(w->QMPOPUP->defaultAction(), w->mnuPlay);
+  w->QMPOPUP->hide();
+  w->mnuPLL->trigger();  // nothing checked: hides only
+  EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(SearchWindowTest, BrowseStartsAtTheBoxOrTheLastFolder) {
+  w->CboURL->setEditText("");
+  w->cmdBrowse_Click();  // cancelled
+  ASSERT_EQ(host.browsed.size(), 1u);
+  EXPECT_EQ(host.browsed[0], std::make_pair(QString("/last/"), QString("Seek In: /last/")));
+  EXPECT_EQ(w->CboURL->currentText(), "");
+  w->CboURL->setEditText(" /typed ");
+  host.folderAnswers = {"/chosen"};
+  w->cmdBrowse_Click();
+  EXPECT_EQ(host.browsed[1].first, "/typed");
+  EXPECT_EQ(w->CboURL->currentText(), "/chosen");
+}
+
+TEST_F(SearchWindowTest, HaltDuringASearchKeepsTheRowsAndUnlocks) {
+  for (int i = 0; i < 30; ++i) writeFile(music / ("d" + std::to_string(i)) / "s.mp3");
+  w->yieldEveryMs = 0;
+  // Halt as soon as a few rows are listed.
+  std::function<void()> watch = [&] {
+    if (w->results().count() >= 3) w->cmdHalt->click();
+    else host.onYield = watch;
+  };
+  host.onYield = watch;
+  search(music);
+  const int rows = w->results().count();
+  EXPECT_GE(rows, 3);
+  EXPECT_LT(rows, 30);
+  EXPECT_EQ(w->sbMain->currentMessage(), QString("Found %1 files in 0 second(s)").arg(rows));
+  EXPECT_FALSE(w->searching() || w->searchStop());
+  EXPECT_FALSE(w->cmdSearch->isHidden());
+  EXPECT_TRUE(w->listFiles->isEnabled());
+
+  // Halt during the scan: no rows, the result line counts 0.
+  host.onYield = [&] { w->cmdHalt->click(); };
+  search(music);
+  EXPECT_EQ(w->results().count(), 0);
+  EXPECT_EQ(w->sbMain->currentMessage(), "Found 0 files in 0 second(s)");
+  // A second Search pressed while one runs is not started.
+  host.onYield = [&] { w->cmdSearch_Click(); };
+  search(music);
+  EXPECT_EQ(w->results().count(), 30);
+}
+
+TEST_F(SearchWindowTest, ClosingStopsTheSearchEscOnlyHidesDeletingIsSafe) {
+  for (int i = 0; i < 30; ++i) writeFile(music / ("d" + std::to_string(i)) / "s.mp3");
+  w->yieldEveryMs = 0;
+  host.onYield = [&] { w->close(); };
+  search(music);
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_LT(w->results().count(), 30);
+  EXPECT_FALSE(w->searchStop());  // reset when the search ended
+
+  w->show();
+  host.onYield = [&] { key(w.get(), Qt::Key_Escape); };
+  search(music);
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(w->results().count(), 30);  // the search ran on, hidden
+
+  // The window deleted under a running search (as an unload at the end of the program might):
+  // the search ends at its next step and touches nothing of the window.
+  w->show();
+  int yieldsAtDelete = 0;
+  host.onYield = [&] {
+    w.reset();
+    yieldsAtDelete = host.yields;
+  };
+  w->CboURL->setEditText(Path_Text(music));
+  w->cmdSearch_Click();
+  EXPECT_EQ(w, nullptr);
+  EXPECT_EQ(host.yields, yieldsAtDelete);
+}

@@ -1,0 +1,52 @@
+// The search window's host over the program's present services.
+#include "app/techmod2.h"
+#include "playlist/playlist_model.h"
+#include "playlist/search/techmod2_search_host.h"
+#include "search_fixture.h"
+
+using namespace searchtest;
+
+TEST(Techmod2SearchHost, ReachesTheProgramsServicesAndThePlaylist) {
+  Techmod2 tm;
+  tm.settings = std::make_unique<MemorySettingsStore>();
+  auto* dialogs = qvtest::installFake<FakeFileDialogs>(tm.fileDialogs);
+  tm.MsgFile = QStringLiteral(QV_DATA_DIR) + "QVMSG";
+  tm.MsgSection = "msgIT";
+  Techmod2FileSearchHost host(tm, nullptr);
+  EXPECT_EQ(host.msg(451, "Search"), "Cerca");
+  host.settings().write("LastSearch", "Type", "*.mid");
+  EXPECT_EQ(tm.GetSetting("LastSearch", "Type", ""), "*.mid");
+  host.setLastFolder("/m/");
+  EXPECT_EQ(tm.LastFolder, "/m/");
+
+  // The folder browser is the file dialog in its folder mode.
+  EXPECT_EQ(host.browseForFolder(nullptr, "/start", "Seek In: /start"), "");
+  ASSERT_EQ(dialogs->shown.size(), 1u);
+  EXPECT_EQ(dialogs->shown[0].mode, FileDialogMode::ExistingFolder);
+  EXPECT_EQ(dialogs->shown[0].directory, "/start");
+  EXPECT_EQ(dialogs->shown[0].title, "Seek In: /start");
+  dialogs->answers.push_back({true, {"/chosen"}, 0});
+  EXPECT_EQ(host.browseForFolder(nullptr, "/start", "t"), "/chosen");
+
+  // Entries and playlist files go into the program's playlist.
+  const fs::path song = root() / "a.mp3";
+  writeMp3(song, {"A", "", "", "", "", -1, "", false, true, true});
+  const fs::path list = root() / "more.m3u";
+  writeFile(list, QFile::encodeName(Path_Text(root() / "b.mid")) + "\n" + QFile::encodeName(Path_Text(song)) + "\n");
+  PlaylistModel& playlist = Playlist_Of(tm);
+  host.addPlaylistEntry(song);
+  host.addPlaylistFile(list);
+  ASSERT_EQ(playlist.count(), 3);
+  EXPECT_EQ(playlist.pathAt(0), Path_Text(song));
+  EXPECT_EQ(playlist.pathAt(1), Path_Text(root() / "b.mid"));
+  EXPECT_TRUE(playlist.line(2).startsWith("3. "));  // renumbered after the merge
+
+  // Playing goes through the opener of chosen files (which needs the player; here only the
+  // chosen file is set).
+  host.openChosenFile(song);
+  EXPECT_EQ(tm.ChosenFile, Path_Text(song));
+  // The tag readers are the real ones.
+  const auto tag = host.tagSource().readMp3(song);
+  ASSERT_TRUE(tag);
+  EXPECT_EQ(tag->title, "A");
+}
