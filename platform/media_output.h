@@ -4,9 +4,11 @@
 // MidiOut, keys AudioSink and SynthDriver) and the environment, which wins.
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class SettingsStore;
+class MidiOutDevices;
 
 // Length in milliseconds of a Standard MIDI File, or nothing when the file is not one.
 // Replaceable, so that the program's own song reader can answer instead of the small default.
@@ -16,8 +18,11 @@ struct MediaOutputConfig {
   // A GStreamer sink description ("autoaudiosink", "pulsesink", "alsasink device=hw:1"),
   // "fakesink" (no sound, real time) or "wav:<path>" (the sound written to a WAV file).
   QString audioSink = QStringLiteral("autoaudiosink");
-  // FluidSynth audio driver ("pulseaudio", "alsa", ...) or "null" (no sound, real time).
+  // FluidSynth audio driver ("pulseaudio", "alsa", ...) or "null" (no sound, real time). MIDI songs
+  // play on the program's one built-in synth, whose driver comes from the same setting.
   QString synthDriver = QStringLiteral("pulseaudio");
+  // Where MIDI songs play: device -1 of these (null: the program's built-in synth).
+  std::shared_ptr<MidiOutDevices> midiDevices;
   // Empty: FluidR3_GM.sf2 when installed, else TimGM6mb.sf2.
   QString soundFont;
   // Longest wait for a medium to become ready; a pipeline that never prerolls fails after it.

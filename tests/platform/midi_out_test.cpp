@@ -4,7 +4,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStringList>
-#include <fluidsynth.h>
 #include <vector>
 
 #include "platform/midi_in.h"
@@ -338,22 +337,3 @@ TEST(MidiInput, ArrivalOrderNextAndClose) {
 }
 
 }  // namespace
-
-TEST(MidiSynth, TwoSynthsGivenOneWavFileEachWriteTheirOwn) {
-  const QString base = qvtest::tempPath("synth/out.wav");
-  const QString driver = "file:" + base;
-  QStringList names;
-  for (int i = 0; i < 3; ++i) {
-    fluid_settings_t* s = new_fluid_settings();
-    QString name;
-    EXPECT_EQ(ConfigureSynthAudio(s, driver, &name), SynthAudio::Driver);
-    char* stored = nullptr;
-    ASSERT_EQ(fluid_settings_dupstr(s, "audio.file.name", &stored), FLUID_OK);
-    EXPECT_EQ(QFile::decodeName(stored), name);
-    fluid_free(stored);
-    delete_fluid_settings(s);
-    names << name;
-  }
-  EXPECT_EQ(names, QStringList({base, qvtest::tempPath("synth/out-2.wav"), qvtest::tempPath("synth/out-3.wav")}));
-  EXPECT_EQ(ConfigureSynthAudio(nullptr, "null"), SynthAudio::Null);
-}
