@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <thread>
 
-#include "platform/midi_speed.h"
-
 const SteadyMidiClock& SteadyMidiClock::instance() {
   static const SteadyMidiClock clock;
   return clock;
@@ -68,7 +66,9 @@ class FakeMidiOutBackend : public MidiOutBackend, public MidiDeviceQueue {
   void dropChannel(int ch) override {
     std::lock_guard<std::mutex> lock(mu_);
     const size_t before = scheduled_.size();
-    std::erase_if(scheduled_, [ch](const MidiQueuedMessage& m) { return (m.status & 0x0F) + 1 == ch; });
+    std::erase_if(scheduled_, [ch](const MidiQueuedMessage& m) {
+      return (m.status & 0x0F) + 1 == ch && !MidiIsNoteOff(m.status, m.data2);
+    });
     owner_->scheduled_.fetch_sub(before - scheduled_.size());
   }
 

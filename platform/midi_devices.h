@@ -77,7 +77,8 @@ class MidiDeviceQueue {
   virtual void resume() = 0;
   // Stops the queue and drops everything still scheduled.
   virtual void end() = 0;
-  // Drops what is still scheduled for channel `channel` (1..16), note-offs included.
+  // Drops what is still scheduled for channel `channel` (1..16) except its note-offs, so that no
+  // note the channel already plays is left hanging.
   virtual void dropChannel(int channel) = 0;
 };
 

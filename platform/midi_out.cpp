@@ -92,8 +92,11 @@ bool MidiOutput::open() {
 }
 
 void MidiOutput::haltSenderLocked(std::unique_lock<std::mutex>& lock) {
+  // No new slice may begin until the caller, who keeps the lock from here, is done.
+  ++halting_;
   interrupt_.fetch_add(1, std::memory_order_acq_rel);
   cv_.wait(lock, [this] { return !sending_; });
+  --halting_;
 }
 
 void MidiOutput::endPlaybackLocked() {
@@ -380,9 +383,12 @@ bool MidiOutput::feedDeviceLocked(std::unique_lock<std::mutex>& lock, int64_t* w
   // Channels switched off or on since: the device gives back what it holds for them, and a
   // channel that sounds again gets its messages anew, unfiltered.
   slice_.clear();
-  for (size_t i = playedIndex_; i < next_; ++i)
-    if ((changes & (1u << (queue_[i].status & 0x0F))) && !(muted_.load() & (1u << (queue_[i].status & 0x0F))))
-      slice_.push_back(queue_[i]);
+  for (size_t i = playedIndex_; i < next_; ++i) {
+    const MidiQueuedMessage& m = queue_[i];
+    const uint16_t bit = uint16_t(1u << (m.status & 0x0F));
+    // Its note-offs stayed in the device's queue.
+    if ((changes & bit) && !(muted_.load() & bit) && !MidiIsNoteOff(m.status, m.data2)) slice_.push_back(m);
+  }
   sending_ = true;
   lock.unlock();
   for (int ch = 1; ch <= midi::kChannels; ++ch)
@@ -438,7 +444,7 @@ bool MidiOutput::feedDeviceLocked(std::unique_lock<std::mutex>& lock, int64_t* w
 
 bool MidiOutput::serviceLocked(std::unique_lock<std::mutex>& lock, int64_t* waitNs) {
   *waitNs = kNever;
-  if (!playing_ || timed_ || !backend_) return false;
+  if (!playing_ || timed_ || !backend_ || halting_) return false;
   if (deviceQueue_) return feedDeviceLocked(lock, waitNs);
   if (playhead_.paused() || next_ >= queue_.size()) return false;
   return sendDueLocked(lock, clock_->nowNs(), waitNs);

@@ -160,6 +160,7 @@ class MidiOutput : public QObject, public MidiEventSink {
   uint64_t queueGen_ = 0;                 // a new queue (stop, clear, close, start)
   std::atomic<uint64_t> interrupt_{0};    // any command: a slice on its way stops
   bool sending_ = false;                  // the thread is calling the device without the lock
+  int halting_ = 0;                       // a command waits for the thread to stop sending
   uint16_t channelChanges_ = 0;           // device queue: channels muted or unmuted since
   MidiPlayhead playhead_;
   bool playing_ = false;  // the scheduler runs the queue
