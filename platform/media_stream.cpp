@@ -369,8 +369,13 @@ class SongStream final : public PlaybackStream {
 
   const Midifile* song() const { return song_.get(); }
 
+  // The synth begins loading now, so that Play finds it ready.
+  void warmUp() {
+    if (open_ && openPort(nullptr)) port_->prepareDevice();
+  }
+
  private:
-  bool startFrom(qint64 ms, QString* error) {
+  bool openPort(QString* error) {
     if (!port_) {
       MidiOutput::Options o;
       o.devices = config_.midiDevices;
@@ -382,6 +387,11 @@ class SongStream final : public PlaybackStream {
       if (error) *error = port_->lastError();
       return false;
     }
+    return true;
+  }
+
+  bool startFrom(qint64 ms, QString* error) {
+    if (!openPort(error)) return false;
     port_->stop();
     port_->clearQueue();
     // The state every channel has at the start point, then the song from there.
@@ -434,6 +444,10 @@ std::unique_ptr<PlaybackStream> makeMidiStream(const MediaOutputConfig& config, 
 const Midifile* midiStreamSong(const PlaybackStream* stream) {
   const auto* s = dynamic_cast<const SongStream*>(stream);
   return s ? s->song() : nullptr;
+}
+
+void warmUpMidiStream(PlaybackStream* stream) {
+  if (auto* s = dynamic_cast<SongStream*>(stream)) s->warmUp();
 }
 
 bool audioSinkUsable(const QString& sinkSpec) {

@@ -40,6 +40,8 @@ std::unique_ptr<PlaybackStream> makeMidiStream(const MediaOutputConfig& config, 
 class Midifile;
 // The song a MIDI stream has open (read once per open), or null.
 const Midifile* midiStreamSong(const PlaybackStream* stream);
+// A MIDI stream that is going to play: its synth begins loading now, off this thread.
+void warmUpMidiStream(PlaybackStream* stream);
 
 // GStreamer is initialised once per process; false when it cannot be.
 bool ensureGstreamer(QString* error = nullptr);

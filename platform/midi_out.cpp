@@ -86,8 +86,8 @@ bool MidiOutput::open() {
     state_ = Open;
   }
   if (timed_) timed_->setMutedChannels(&muted_);
-  if (!queue_.empty()) backend_->prepare();
-  loadingSeen_ = deviceLoading();
+  loadingSeen_ = false;
+  if (!queue_.empty()) prepareDevice();
   return true;
 }
 
@@ -166,10 +166,7 @@ void MidiOutput::queue(int64_t timeStampMs, uint8_t status, uint8_t data1, uint8
     queue_.push_back(MidiQueuedMessage{timeStampMs, seq_++, status, data1, data2, userValue});
   }
   // A song is on its way to the device: time for it to get ready.
-  if (first && backend_) {
-    backend_->prepare();
-    if (deviceLoading()) loadingSeen_ = true;
-  }
+  if (first) prepareDevice();
 }
 
 size_t MidiOutput::queuedCount() const {
@@ -301,6 +298,12 @@ void MidiOutput::setChannelMuted(int ch, bool muted) {
 
 bool MidiOutput::channelMuted(int ch) const {
   return ch >= 1 && ch <= midi::kChannels && (muted_.load(std::memory_order_relaxed) & (1u << (ch - 1)));
+}
+
+void MidiOutput::prepareDevice() {
+  if (!backend_) return;
+  backend_->prepare();
+  if (deviceLoading()) loadingSeen_ = true;
 }
 
 bool MidiOutput::deviceLoading() const {

@@ -32,6 +32,7 @@ const QColor kLightGrey(0xE0, 0xE0, 0xE0);
 const QColor kDarkGrey(0x80, 0x80, 0x80);
 constexpr int kClockMs = 100;
 constexpr int kBlinkMs = 525;
+constexpr int kLongestTailMs = 4000;
 
 QMap<const Techmod2*, PlayerTransport*>& registry() {
   static QMap<const Techmod2*, PlayerTransport*> r;
@@ -134,6 +135,7 @@ PlayerTransport::PlayerTransport(Techmod2& tm, TechPlay& window, MediaHosts& hos
 PlayerTransport::~PlayerTransport() {
   if (registry().value(&tm_) == this) registry().remove(&tm_);
   if (cursorSet_) QApplication::restoreOverrideCursor();
+  if (loadingCursor_) QApplication::restoreOverrideCursor();
 }
 
 PlayerTransport* PlayerTransport::of(const Techmod2& tm) { return registry().value(&tm, nullptr); }
@@ -142,6 +144,20 @@ MidiOutput* PlayerTransport::songPort() const { return tm_.SongPort.get(); }
 MediaPlayer* PlayerTransport::player() const { return hosts_.MediaPlayer1.get(); }
 MciControl* PlayerTransport::mci() const { return hosts_.MMCPlay.get(); }
 MciControl* PlayerTransport::measuringMci() const { return hosts_.MMCHead.get(); }
+
+void PlayerTransport::showWhileSynthLoads(MidiOutput& port) {
+  if (!port.deviceLoading() || loadingCursor_) return;
+  QApplication::setOverrideCursor(Qt::BusyCursor);
+  loadingCursor_ = true;
+  QPointer<PlayerTransport> self(this);
+  auto done = std::make_shared<QMetaObject::Connection>();
+  *done = connect(&port, &MidiOutput::DeviceReady, this, [self, done] {
+    QObject::disconnect(*done);
+    if (!self || !self->loadingCursor_) return;
+    self->loadingCursor_ = false;
+    QApplication::restoreOverrideCursor();
+  });
+}
 
 void PlayerTransport::connectPort() {
   MidiOutput* p = songPort();
@@ -726,6 +742,7 @@ bool PlayerTransport::cmdPlay_Click() {
       port->pauseResume();
     else
       port->start();
+    showWhileSynthLoads(*port);
   } else {
     win_.control("CmdPause")->setEnabled(true);
     stopTimer(2);
@@ -862,6 +879,8 @@ void PlayerTransport::cmdStop_Click() {
 void PlayerTransport::Timer1_Timer() {
   if (busy()) return;
   if (tm_.MediaKind == QLatin1String("MID")) {
+    // A first song waits for the synth to load: the clock waits with it.
+    if (MidiOutput* port = songPort(); port && port->deviceLoading()) return;
     const double step = tm_.SpeedFactor * 100.0;
     if (LastTickMs + step > tm_.PlayPosition) tm_.PlayPosition += step;
     LastTickMs = tm_.PlayPosition;
@@ -876,6 +895,7 @@ void PlayerTransport::Timer1_Timer() {
     tm_.PlayPosition = p->CurrentPosition() * 1000.0;
   }
   if (tm_.PlayPosition > tm_.MediaLengthMs) {
+    if (waitingForSongTail()) return;
     endMedium(End_Of_Medium_Action(EndSource::Clock, !tm_.AutoMode.isEmpty(), tm_.RepeatOn, tm_.PlaylistMode,
                                    hooks().playlistCount ? hooks().playlistCount() : 0));
     return;
@@ -885,6 +905,21 @@ void PlayerTransport::Timer1_Timer() {
   QSlider* s = win_.Slider1();
   const double v = std::nearbyint(tm_.PlayPosition / (tm_.SliderStepMs > 0 ? tm_.SliderStepMs : 1.0));
   s->setValue(v < s->maximum() ? int(v) : s->maximum());
+}
+
+bool PlayerTransport::waitingForSongTail() {
+  // The last chord's release and reverb sound out before the end rule runs (the port says when
+  // the synth has fallen silent; never longer than a few seconds past the end).
+  MidiOutput* port = songPort();
+  if (tm_.MediaKind != QLatin1String("MID") || !port || port->state() != MidiOutput::Playing ||
+      port->fallenSilent()) {
+    pastEnd_.invalidate();
+    return false;
+  }
+  if (!pastEnd_.isValid()) pastEnd_.start();
+  if (pastEnd_.elapsed() < kLongestTailMs) return true;
+  pastEnd_.invalidate();
+  return false;
 }
 
 void PlayerTransport::endMedium(EndAction a) {
@@ -1131,6 +1166,7 @@ bool PlayerTransport::restartFrom(double startMs, bool seek) {
   }
   port->start();
   connectPort();
+  showWhileSynthLoads(*port);
   yield();
   tm_.PlayPosition = tm_.StartPointMs;
   LastTickMs = tm_.StartPointMs;

@@ -6,6 +6,7 @@
 // One PlayerTransport serves one Techmod2 and its main window. Windows of other parts join through
 // TransportHooks; a hook left empty skips its step.
 #include <QColor>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -165,6 +166,9 @@ class PlayerTransport : public QObject {
   void greyRowLamps();
   void stopTimer(int n);
   void endMedium(EndAction a);
+  bool waitingForSongTail();
+  // The busy cursor while the song port's synth is still loading.
+  void showWhileSynthLoads(MidiOutput& port);
   void seekTo(int value);
 
  public:
@@ -194,7 +198,9 @@ class PlayerTransport : public QObject {
   int busy_ = 0;
   int suspended_ = 0;  // busy commands waiting in the event loop
   bool cursorSet_ = false;
+  bool loadingCursor_ = false;
   bool inPlay_ = false;
+  QElapsedTimer pastEnd_;  // the clock has passed the song's end; its tail still sounds
 };
 
 // The hooks the program's transport reads; the wiring of each part fills its own slots.
