@@ -68,7 +68,12 @@ class SynthWavWriter {
  public:
   SynthWavWriter(const QString& path, int rate) : rate_(rate) {
     fd_ = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // The sound follows the header; the header is brought up to date in place later.
     if (fd_ >= 0) writeHeader();
+    if (fd_ >= 0 && ::lseek(fd_, 44, SEEK_SET) != 44) {
+      ::close(fd_);
+      fd_ = -1;
+    }
   }
   ~SynthWavWriter() {
     if (fd_ < 0) return;
