@@ -21,7 +21,8 @@ struct MediaOutputConfig {
   // FluidSynth audio driver ("pulseaudio", "alsa", ...) or "null" (no sound, real time). MIDI songs
   // play on the program's one built-in synth, whose driver comes from the same setting.
   QString synthDriver = QStringLiteral("pulseaudio");
-  // Where MIDI songs play: device -1 of these (null: the program's built-in synth).
+  // Where MIDI songs play: device -1 of these (null: the program's built-in synth, on channels of
+  // the media player's own).
   std::shared_ptr<MidiOutDevices> midiDevices;
   // Empty: FluidR3_GM.sf2 when installed, else TimGM6mb.sf2.
   QString soundFont;

@@ -15,6 +15,7 @@
 #include "platform/midi_constants.h"
 #include "platform/midi_file.h"
 #include "platform/midi_out.h"
+#include "platform/midi_synth.h"
 #include "platform/smf_timeline.h"
 
 // ---------------------------------------------------------------- GStreamer
@@ -320,6 +321,7 @@ class SongStream final : public PlaybackStream {
       port_->stop();
       port_->close();
     }
+    queuedFrom_ = -1;
     open_ = running_ = false;
     pos_ = 0;
     lengthMs_ = -1;
@@ -363,22 +365,29 @@ class SongStream final : public PlaybackStream {
     if (!open_) return false;
     pos_ = std::clamp<qint64>(ms, 0, std::max<qint64>(lengthMs_, 0));
     if (running_) return startFrom(pos_, nullptr);
-    if (port_ && port_->state() == MidiOutput::Paused) port_->stop();  // the next play starts anew
+    if (port_ && port_->state() == MidiOutput::Paused) {
+      port_->stop();  // the next play starts anew
+      queuedFrom_ = -1;
+    }
     return true;
   }
 
   const Midifile* song() const { return song_.get(); }
 
-  // The synth begins loading now, so that Play finds it ready.
+  // The synth and the song's instruments begin loading now, so that Play finds them ready.
   void warmUp() {
-    if (open_ && openPort(nullptr)) port_->prepareDevice();
+    if (!open_ || running_ || !openPort(nullptr)) return;
+    queueFrom(pos_);
+    port_->prepareDevice();
   }
 
  private:
   bool openPort(QString* error) {
     if (!port_) {
       MidiOutput::Options o;
-      o.devices = config_.midiDevices;
+      // The synth's own channels for the media player: a reset of the song port or the keyboard
+      // never cuts a song playing here.
+      o.devices = config_.midiDevices ? config_.midiDevices : MediaPlayerSynthDevices();
       port_ = std::make_unique<MidiOutput>(o);
       connect(port_.get(), &MidiOutput::FallenSilent, this, [this] { onSilent(); });
     }
@@ -390,8 +399,7 @@ class SongStream final : public PlaybackStream {
     return true;
   }
 
-  bool startFrom(qint64 ms, QString* error) {
-    if (!openPort(error)) return false;
+  void queueFrom(qint64 ms) {
     port_->stop();
     port_->clearQueue();
     // The state every channel has at the start point, then the song from there.
@@ -403,6 +411,13 @@ class SongStream final : public PlaybackStream {
     // A note-off that sounds nothing marks the song's own end, so a silent close of the song is
     // played out too before its tail is waited for.
     port_->queue(std::max<int64_t>(0, lengthMs_ - ms), midi::statusFor(midi::kNoteOff, midi::kChannels), 0, 0, 0);
+    queuedFrom_ = ms;
+  }
+
+  bool startFrom(qint64 ms, QString* error) {
+    if (!openPort(error)) return false;
+    if (queuedFrom_ != ms || port_->state() != MidiOutput::Open) queueFrom(ms);
+    queuedFrom_ = -1;
     port_->start();
     base_ = ms;
     running_ = true;
@@ -414,6 +429,7 @@ class SongStream final : public PlaybackStream {
     running_ = false;
     pos_ = std::max<qint64>(lengthMs_, 0);
     port_->stop();
+    queuedFrom_ = -1;
     emit finished();
   }
 
@@ -426,6 +442,7 @@ class SongStream final : public PlaybackStream {
   qint64 base_ = 0;   // song time at the port's queue time 0
   qint64 pos_ = 0;    // position while not running
   qint64 lengthMs_ = -1;
+  qint64 queuedFrom_ = -1;  // the port holds the song queued from here, not started yet
 };
 }  // namespace
 

@@ -97,8 +97,12 @@ class MidiOutBackend {
   virtual bool loading() const { return false; }
   // Why the device will never sound (a SoundFont that cannot be loaded); empty otherwise.
   virtual QString failure() const { return {}; }
-  // A song was queued for the device: a good time to begin getting ready.
-  virtual void prepare() {}
+  // A song is being queued for the device (`messages` so far, in queue order): a good time to
+  // begin getting ready for it.
+  virtual void prepare(const MidiQueuedMessage* messages, size_t count) {
+    (void)messages;
+    (void)count;
+  }
 };
 
 class MidiOutDevices {

@@ -302,7 +302,10 @@ bool MidiOutput::channelMuted(int ch) const {
 
 void MidiOutput::prepareDevice() {
   if (!backend_) return;
-  backend_->prepare();
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    backend_->prepare(queue_.data(), queue_.size());
+  }
   if (deviceLoading()) loadingSeen_ = true;
 }
 

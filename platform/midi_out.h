@@ -92,8 +92,9 @@ class MidiOutput : public QObject, public MidiEventSink {
   // Also works right after close (on the device last opened).
   void reset();
 
-  // Asks the open device to begin getting ready now (the built-in synth loads its SoundFont), as
-  // queueing a song does.
+  // Asks the open device to begin getting ready now for what is queued so far (the built-in synth
+  // loads its SoundFont and the instruments the queue selects); queueing a song's first message
+  // does it too.
   void prepareDevice();
   // The open device is still being made ready (the built-in synth loading its SoundFont or the
   // instruments of the started queue): what was sent or started waits for it. DeviceReady() is

@@ -3,9 +3,12 @@
 #include <fluidsynth.h>
 
 #include <QFile>
+#include <QFileInfo>
+#include <QUrl>
 #include <QtGlobal>
 #include <mutex>
 
+#include "platform/media_probe.h"
 #include "platform/midi_constants.h"
 #include "platform/midi_schedule.h"
 #include "platform/synth_engine.h"
@@ -16,27 +19,31 @@ QString g_driverSetting;
 
 class SynthBackend : public MidiOutBackend {
  public:
-  explicit SynthBackend(std::shared_ptr<SynthEngine> e) : engine_(std::move(e)) {}
-  void sendShort(uint8_t status, uint8_t d1, uint8_t d2) override { engine_->send(status, d1, d2); }
+  SynthBackend(std::shared_ptr<SynthEngine> e, int base) : engine_(std::move(e)), base_(base) {}
+  void sendShort(uint8_t status, uint8_t d1, uint8_t d2) override { engine_->send(status, d1, d2, base_); }
   void setListener(std::function<void()> changed) override {
     // The lane exists only once there is someone to tell: the engine calls it from its threads.
-    lane_ = engine_->newLane(std::move(changed));
+    lane_ = engine_->newLane(std::move(changed), base_);
   }
   MidiTimedQueue* timedQueue() override { return lane_.get(); }
   bool loading() const override { return engine_->loading(); }
   QString failure() const override {
     return engine_->state() == SynthEngine::State::Failed ? engine_->errorText() : QString();
   }
-  void prepare() override { engine_->load(); }
+  void prepare(const MidiQueuedMessage* messages, size_t count) override {
+    engine_->load();
+    engine_->prepareFor(messages, count);
+  }
 
  private:
   std::shared_ptr<SynthEngine> engine_;
+  int base_;
   std::unique_ptr<SynthLane> lane_;
 };
 
 class EngineDevices : public MidiOutDevices {
  public:
-  explicit EngineDevices(std::shared_ptr<SynthEngine> e) : engine_(std::move(e)) {}
+  EngineDevices(std::shared_ptr<SynthEngine> e, int base) : engine_(std::move(e)), base_(base) {}
   int count() override { return 0; }
   QString name(int id) override { return id == -1 ? BuiltInSynthName() : QString(); }
   std::unique_ptr<MidiOutBackend> open(int id, QString* error) override {
@@ -44,11 +51,12 @@ class EngineDevices : public MidiOutDevices {
       if (error) *error = QStringLiteral("MIDI output device %1 does not exist").arg(id);
       return nullptr;
     }
-    return OpenSynthEngine(engine_, error);
+    return OpenSynthEngine(engine_, error, base_);
   }
 
  private:
   std::shared_ptr<SynthEngine> engine_;
+  int base_;
 };
 }  // namespace
 
@@ -76,9 +84,9 @@ QString SynthDriverChoice() {
 
 QString BuiltInSynthName() { return QStringLiteral("Built-in Synth (FluidSynth GM)"); }
 
-void MidiSendToSynth(fluid_synth_t* synth, uint8_t status, uint8_t d1, uint8_t d2) {
+void MidiSendToSynth(fluid_synth_t* synth, uint8_t status, uint8_t d1, uint8_t d2, int channelBase) {
   if (!synth || !MidiShortMessageValid(status, d1, d2)) return;
-  const int ch = status & 0x0F;
+  const int ch = channelBase + (status & 0x0F);
   switch (midi::kindOf(status)) {
     case midi::kNoteOff: fluid_synth_noteoff(synth, ch, d1); break;
     case midi::kNoteOn:
@@ -94,12 +102,13 @@ void MidiSendToSynth(fluid_synth_t* synth, uint8_t status, uint8_t d1, uint8_t d
   }
 }
 
-std::unique_ptr<MidiOutBackend> OpenSynthEngine(const std::shared_ptr<SynthEngine>& engine, QString* error) {
+std::unique_ptr<MidiOutBackend> OpenSynthEngine(const std::shared_ptr<SynthEngine>& engine, QString* error,
+                                                int channelBase) {
   if (!engine || engine->state() == SynthEngine::State::Failed) {
     if (error) *error = engine ? engine->errorText() : QStringLiteral("no synth");
     return nullptr;
   }
-  return std::make_unique<SynthBackend>(engine);
+  return std::make_unique<SynthBackend>(engine, channelBase);
 }
 
 std::unique_ptr<MidiOutBackend> OpenBuiltInSynth(QString* error) {
@@ -110,6 +119,22 @@ std::unique_ptr<MidiOutBackend> OpenBuiltInSynth(QString* error) {
   return OpenSynthEngine(SynthEngine::shared(), error);
 }
 
-std::shared_ptr<MidiOutDevices> SynthEngineDevices(std::shared_ptr<SynthEngine> engine) {
-  return std::make_shared<EngineDevices>(std::move(engine));
+void WarmUpBuiltInSynthFor(const QString& commandLine, const QString& driverSetting) {
+  QString path = commandLine.trimmed();
+  if (path.startsWith(QLatin1String("file://"))) path = QUrl(path).toLocalFile();
+  const QFileInfo info(path);
+  // Only a regular file is looked into: a FIFO would block the start.
+  if (path.isEmpty() || !info.isFile() || MidiSoundFontPath().isEmpty()) return;
+  if (sniffMediaFile(info.absoluteFilePath()) != MediaFileKind::Midi) return;
+  SetSynthDriverSetting(driverSetting);
+  SynthEngine::shared()->load();
+}
+
+std::shared_ptr<MidiOutDevices> SynthEngineDevices(std::shared_ptr<SynthEngine> engine, int channelBase) {
+  return std::make_shared<EngineDevices>(std::move(engine), channelBase);
+}
+
+std::shared_ptr<MidiOutDevices> MediaPlayerSynthDevices() {
+  if (MidiSoundFontPath().isEmpty()) return SynthEngineDevices(nullptr);
+  return SynthEngineDevices(SynthEngine::shared(), SynthEngine::kMediaPlayerChannels);
 }

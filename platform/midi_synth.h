@@ -25,13 +25,21 @@ QString SynthDriverChoice();
 // Name under which the built-in synth is listed as device -1.
 QString BuiltInSynthName();
 
-// Sends one channel message to a synth; messages that are not valid channel messages are ignored.
-void MidiSendToSynth(fluid_synth_t* synth, uint8_t status, uint8_t data1, uint8_t data2);
+// Sends one channel message to a synth, on channel `channelBase` + the message's; messages that
+// are not valid channel messages are ignored.
+void MidiSendToSynth(fluid_synth_t* synth, uint8_t status, uint8_t data1, uint8_t data2, int channelBase = 0);
 
 // A handle on the program's synth. It opens at once, whether or not the synth is loaded yet; it
 // fails only when no SoundFont is installed.
 std::unique_ptr<MidiOutBackend> OpenBuiltInSynth(QString* error);
-// A handle on `engine` (tests and benchmarks with an engine of their own).
-std::unique_ptr<MidiOutBackend> OpenSynthEngine(const std::shared_ptr<SynthEngine>& engine, QString* error);
-// Devices whose -1 is `engine` and that have no other device (tests and benchmarks).
-std::shared_ptr<MidiOutDevices> SynthEngineDevices(std::shared_ptr<SynthEngine> engine);
+// A handle on `engine`'s bank of channels at `channelBase` (see SynthEngine::kMediaPlayerChannels).
+std::unique_ptr<MidiOutBackend> OpenSynthEngine(const std::shared_ptr<SynthEngine>& engine, QString* error,
+                                                int channelBase = 0);
+// A song named on the command line (`commandLine`, a path or a file:// address) will play on the
+// synth: when it is a regular file holding a MIDI song, the synth begins loading now, on its own
+// thread, while the windows are built. `driverSetting` is the stored MidiOut/SynthDriver.
+void WarmUpBuiltInSynthFor(const QString& commandLine, const QString& driverSetting);
+// Devices whose -1 is `engine` (on its bank at `channelBase`) and that have no other device.
+std::shared_ptr<MidiOutDevices> SynthEngineDevices(std::shared_ptr<SynthEngine> engine, int channelBase = 0);
+// Device -1: the program's synth on the channels of songs played by the media player.
+std::shared_ptr<MidiOutDevices> MediaPlayerSynthDevices();

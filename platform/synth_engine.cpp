@@ -28,14 +28,15 @@ constexpr int kIdleCheckMs = 250;
 constexpr int kRenderPriority = 70;
 constexpr int kPresetKeys = 129 * 128;   // banks 0..127 and the drum bank 128
 constexpr int kDrumBank = 128;
-constexpr int kSpareChannels = 48;       // channels 16..63 hold the instruments loaded ahead
+constexpr int kPlayedChannels = 32;      // two banks of 16: song port and keyboard, media player
+constexpr int kSpareChannels = 32;       // channels 32..63 hold the instruments loaded ahead
 
 int presetKey(int bank, int program) { return std::clamp(bank, 0, kDrumBank) * 128 + (program & 0x7F); }
 
 // The instruments a program change may select: the bank asked for and the one FluidSynth falls
 // back on; the drum channel takes its kits from the drum bank.
 void presetsFor(int channel0, int bank, int program, std::vector<int>& out) {
-  if (channel0 + 1 == midi::kDrumChannel) {
+  if (channel0 % midi::kChannels + 1 == midi::kDrumChannel) {
     out.push_back(presetKey(kDrumBank, program));
     out.push_back(presetKey(kDrumBank, 0));
     if (bank != 0) out.push_back(presetKey(bank, program));
@@ -147,6 +148,7 @@ int64_t SynthQueueNsAt(int64_t anchorQueueNs, int64_t anchorFrame, int64_t frame
 
 struct SynthLaneState {
   std::function<void()> changed;
+  int channelBase = 0;
   std::atomic<const std::atomic<uint16_t>*> muted{nullptr};
 
   // Wanted state (port thread).
@@ -413,9 +415,10 @@ void SynthEngine::quiesce() const {
   while (renderSeq_.load() == s) std::this_thread::yield();
 }
 
-std::unique_ptr<SynthLane> SynthEngine::newLane(std::function<void()> changed) {
+std::unique_ptr<SynthLane> SynthEngine::newLane(std::function<void()> changed, int channelBase) {
   auto* s = new SynthLaneState;
   s->changed = std::move(changed);
+  s->channelBase = channelBase == kMediaPlayerChannels ? kMediaPlayerChannels : 0;
   std::lock_guard<std::mutex> lock(lanesMu_);
   for (auto& slot : lanes_) {
     if (!slot.load()) {
@@ -446,34 +449,34 @@ void SynthEngine::notifyLanes() {
 // ---------------------------------------------------------------------------------------------
 // Messages sent at once.
 
-void SynthEngine::send(uint8_t status, uint8_t d1, uint8_t d2) {
+void SynthEngine::send(uint8_t status, uint8_t d1, uint8_t d2, int channelBase) {
   if (!MidiShortMessageValid(status, d1, d2)) return;
   if (MidiDataByteCount(status) == 1) d2 = 0;
   const State st = state();
   if (st == State::Failed) return;
+  const int base = channelBase == kMediaPlayerChannels ? kMediaPlayerChannels : 0;
   const uint8_t kind = midi::kindOf(status);
-  const int ch = status & 0x0F;
+  const int ch = base + (status & 0x0F);
   const bool quietening = silencesOnly(status, d1, d2);
   const bool noteOn = kind == midi::kNoteOn && d2 > 0;
   {
     std::lock_guard<std::mutex> lock(inboxMu_);
     if (kind == midi::kControlChange && d1 == midi::kBankSelect) bankOf_[ch] = d2;
     if (quietening) {
-      // Nothing can sound before the load, nor while the output is released with no voice left.
+      // Nothing can sound before the load, nor while the output is released with no voice left
+      // (the voices as the render loop last counted them: asking the synth would wait for its
+      // lock, which the engine's thread holds while it loads instruments).
       if (st != State::Ready && !(pendingNoteOns_ & (1u << ch))) return;
-      if (st == State::Ready && !audioRunning_.load() && inboxRead_ == inbox_.size()) {
-        fluid_synth_t* s = synth_.load();
-        if (!s || fluid_synth_get_active_voice_count(s) == 0) return;
-      }
+      if (st == State::Ready && !audioRunning_.load() && inboxRead_ == inbox_.size() && voices_.load() == 0) return;
     }
-    if (noteOn && st != State::Ready) pendingNoteOns_ |= uint16_t(1u << ch);
+    if (noteOn && st != State::Ready) pendingNoteOns_ |= 1u << ch;
     uint64_t ticket = 0;
     if (kind == midi::kProgramChange && options_.dynamicSampleLoading) {
       std::vector<int> keys;
       presetsFor(ch, bankOf_[ch], d1, keys);
       ticket = requestPresets(keys);
     }
-    inbox_.push_back(Pending{status, d1, d2, ticket});
+    inbox_.push_back(Pending{status, d1, d2, uint8_t(base), ticket});
     inboxWaiting_.store(inbox_.size() - inboxRead_);
   }
   if (noteOn) load();
@@ -526,6 +529,10 @@ uint64_t SynthEngine::requestPresets(const std::vector<int>& keys) {
   return ticket;
 }
 
+void SynthEngine::prepareFor(const MidiQueuedMessage* messages, size_t count) {
+  requestPresets(presetsOfQueue(messages, count));
+}
+
 bool SynthEngine::preloadsPending() {
   std::lock_guard<std::mutex> lock(presetMu_);
   return !presetJobs_.empty();
@@ -550,7 +557,7 @@ void SynthEngine::runPreloads() {
       if (shadowOwner_[slot] >= 0) presetState_[size_t(shadowOwner_[slot])] = 0;
       shadowOwner_[slot] = key;
     }
-    if (synth) fluid_synth_program_select(synth, midi::kChannels + int(slot), sfontId_, key / 128, key % 128);
+    if (synth) fluid_synth_program_select(synth, kPlayedChannels + int(slot), sfontId_, key / 128, key % 128);
     {
       std::lock_guard<std::mutex> lock(presetMu_);
       if (presetState_[size_t(key)] == 1) presetState_[size_t(key)] = 2;
@@ -587,7 +594,7 @@ bool SynthEngine::doLoad() {
   if (!settings_) return fail(QStringLiteral("the synth cannot be set up"));
   fluid_settings_setnum(settings_, "synth.sample-rate", options_.sampleRate);
   fluid_settings_setint(settings_, "synth.dynamic-sample-loading", options_.dynamicSampleLoading ? 1 : 0);
-  if (options_.dynamicSampleLoading) fluid_settings_setint(settings_, "synth.midi-channels", midi::kChannels + kSpareChannels);
+  fluid_settings_setint(settings_, "synth.midi-channels", kPlayedChannels + kSpareChannels);
   if (output_ == Output::Named) fluid_settings_setstr(settings_, "audio.driver", outputName_.toUtf8().constData());
   fluid_synth_t* synth = new_fluid_synth(settings_);
   if (!synth) return fail(QStringLiteral("the synth cannot be created"));
@@ -596,6 +603,10 @@ bool SynthEngine::doLoad() {
     delete_fluid_synth(synth);
     return fail(QStringLiteral("the SoundFont %1 cannot be loaded").arg(sf));
   }
+  // The media player's bank has its drum channel too.
+  const int drums = kMediaPlayerChannels + midi::kDrumChannel - 1;
+  fluid_synth_set_channel_type(synth, drums, CHANNEL_TYPE_DRUM);
+  fluid_synth_program_change(synth, drums, 0);
   synth_.store(synth);
   return true;
 }
@@ -723,12 +734,13 @@ void SynthEngine::renderInto(int frames, float* left, float* right) {
     }
   }
   silentFramesShared_.store(silentFrames_);
+  if (synth) voices_.store(fluid_synth_get_active_voice_count(synth), std::memory_order_relaxed);
   renderedFrames_.store(clock_, std::memory_order_release);
   renderSeq_.fetch_add(1);
 }
 
-void SynthEngine::dispatch(int64_t frame, uint8_t status, uint8_t d1, uint8_t d2) {
-  MidiSendToSynth(synth_.load(std::memory_order_relaxed), status, d1, d2);
+void SynthEngine::dispatch(int64_t frame, int channelBase, uint8_t status, uint8_t d1, uint8_t d2) {
+  MidiSendToSynth(synth_.load(std::memory_order_relaxed), status, d1, d2, channelBase);
   if (options_.dispatchTap) options_.dispatchTap(frame, status, d1, d2);
 }
 
@@ -745,7 +757,7 @@ void SynthEngine::beginBlock(int64_t frame) {
   while (inboxRead_ < inbox_.size() && budget-- > 0) {
     const Pending& p = inbox_[inboxRead_];
     if (p.ticket > ready) break;  // its instrument is still loading; the rest keeps its order
-    dispatch(frame, p.status, p.data1, p.data2);
+    dispatch(frame, p.channelBase, p.status, p.data1, p.data2);
     ++inboxRead_;
   }
   if (inboxRead_ == inbox_.size()) {
@@ -817,11 +829,11 @@ void SynthEngine::renderLane(SynthLaneState& l, int64_t frame) {
       if (m.timeMs * 1000000 >= end) break;
       const uint8_t kind = midi::kindOf(m.status);
       if (!(muted & (1u << (m.status & 0x0F))))
-        dispatch(frame, m.status, m.data1, m.data2);
+        dispatch(frame, l.channelBase, m.status, m.data1, m.data2);
       else if (kind == midi::kControlChange && m.data1 == midi::kVolume)
-        dispatch(frame, m.status, midi::kVolume, 0);
+        dispatch(frame, l.channelBase, m.status, midi::kVolume, 0);
       else if (!(kind == midi::kNoteOn && m.data2 > 0))
-        dispatch(frame, m.status, m.data1, m.data2);
+        dispatch(frame, l.channelBase, m.status, m.data1, m.data2);
       ++l.next;
       changed = true;
     }

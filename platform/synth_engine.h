@@ -117,13 +117,20 @@ class SynthEngine : public std::enable_shared_from_this<SynthEngine> {
   // Loading was asked for and has not ended yet.
   bool loading() const;
 
+  // The synth has two banks of 16 channels: one for the song port and the keyboard, one for songs
+  // played by the media player, so that a reset of one never silences the other. A message's
+  // channel counts from the bank's first.
+  static constexpr int kMediaPlayerChannels = 16;
+
   // At once (the next block), in order; any thread. Messages that are no valid channel message are
   // dropped, and so are those that could only silence a synth that sounds nothing.
-  void send(uint8_t status, uint8_t data1, uint8_t data2);
-  // A lane for a song queue; `changed` is called on an engine thread whenever the lane moves on
-  // (messages dispatched, begun, fallen silent) or the load ends. It must be cheap and must not
-  // block.
-  std::unique_ptr<SynthLane> newLane(std::function<void()> changed);
+  void send(uint8_t status, uint8_t data1, uint8_t data2, int channelBase = 0);
+  // A lane for a song queue on the bank at `channelBase`; `changed` is called on an engine thread
+  // whenever the lane moves on (messages dispatched, begun, fallen silent) or the load ends. It
+  // must be cheap and must not block.
+  std::unique_ptr<SynthLane> newLane(std::function<void()> changed, int channelBase = 0);
+  // A queue is about to start: the instruments it selects begin loading now.
+  void prepareFor(const MidiQueuedMessage* messages, size_t count);
 
   bool audioRunning() const { return audioRunning_.load(); }
   // Waits until the audio output has been released (tests, benchmarks).
@@ -140,6 +147,7 @@ class SynthEngine : public std::enable_shared_from_this<SynthEngine> {
   friend int synthEngineAudioCallback(void*, int, int, float**, int, float**);
   struct Pending {
     uint8_t status, data1, data2;
+    uint8_t channelBase;
     uint64_t ticket;  // instruments this message waits for
   };
   class RenderThread;
@@ -162,7 +170,7 @@ class SynthEngine : public std::enable_shared_from_this<SynthEngine> {
   void renderInto(int frames, float* left, float* right);
   void beginBlock(int64_t frame);
   void renderLane(SynthLaneState& lane, int64_t frame);
-  void dispatch(int64_t frame, uint8_t status, uint8_t data1, uint8_t data2);
+  void dispatch(int64_t frame, int channelBase, uint8_t status, uint8_t data1, uint8_t data2);
 
   SynthEngineOptions options_;
   enum class Output { Default, Null, File, Manual, Named } output_ = Output::Default;
@@ -200,8 +208,8 @@ class SynthEngine : public std::enable_shared_from_this<SynthEngine> {
   std::vector<Pending> inbox_;
   size_t inboxRead_ = 0;
   std::atomic<size_t> inboxWaiting_{0};
-  uint16_t pendingNoteOns_ = 0;  // before the load: channels with a note-on waiting
-  uint8_t bankOf_[16] = {};
+  uint32_t pendingNoteOns_ = 0;  // before the load: channels with a note-on waiting
+  uint8_t bankOf_[32] = {};
 
   // Lanes, read by the render loop.
   static constexpr int kLanes = 16;
@@ -215,6 +223,7 @@ class SynthEngine : public std::enable_shared_from_this<SynthEngine> {
   float blockPeak_ = 0;
   int64_t silentFrames_ = 0;
   std::atomic<int64_t> silentFramesShared_{0};
+  std::atomic<int> voices_{0};  // voices sounding, as the render loop last counted them
 };
 
 // Queue time (ns) reached at `frame`, anchored at (`anchorFrame`, `anchorQueueNs`), at the speed

@@ -1,5 +1,7 @@
 #include "app/startup/startup.h"
 
+#include "platform/midi_synth.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -164,6 +166,8 @@ void Main(Techmod2& tm, const QStringList& args, const StartupHooks& hooks) {
   windows.dummy->showMinimized();
 
   Read_Start_Values(tm);  // remembered folders and stored switches
+  // A song named on the command line will need the synth: it loads while the windows are built.
+  WarmUpBuiltInSynthFor(args.join(' '), tm.GetSetting(QStringLiteral("MidiOut"), QStringLiteral("SynthDriver"), QString()));
 
   const bool another = tm.instanceLock && tm.instanceLock->anotherInstanceRunning();
   if (another) Override_AutoPlay_For_Run(tm, false);

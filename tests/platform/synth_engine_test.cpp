@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QThread>
+#include <cmath>
 #include <mutex>
 #include <vector>
 
@@ -238,4 +239,32 @@ TEST(SynthEngine, AQueueHasEndedOnceTheSynthFallsSilentAndAtMostThreeSecondsAfte
     m.engine->send(0xB0, midi::kAllSoundOff, 0);
     m.render(10);
   }
+}
+
+TEST(SynthEngine, AResetOfTheSongAndKeyboardChannelsLeavesTheMediaPlayersSongSounding) {
+  if (!haveSoundFont()) GTEST_SKIP() << "no SoundFont";
+  ManualEngine m;
+  const int media = SynthEngine::kMediaPlayerChannels;
+  auto level = [&](int blocks) {
+    std::vector<float> l(64), r(64);
+    double peak = 0;
+    for (int i = 0; i < blocks; ++i) {
+      m.engine->renderManual(64, l.data(), r.data());
+      for (float x : l) peak = std::max(peak, double(std::fabs(x)));
+    }
+    return peak;
+  };
+  m.engine->send(0xC0, 19, 0, media);  // an organ holds its note
+  m.engine->send(0x90, 60, 110, media);
+  m.renderUntil([&] { return m.taken().size() >= 2; });
+  ASSERT_GT(level(100), 0.01);
+  // What the keyboard port sends when it reopens: every channel of its bank silenced and reset.
+  for (int ch = 0; ch < 16; ++ch)
+    for (uint8_t cc : {midi::kAllNotesOff, midi::kAllSoundOff, midi::kResetControllers}) m.engine->send(uint8_t(0xB0 + ch), cc, 0);
+  level(4);
+  EXPECT_GT(level(100), 0.01);
+  // The same on the media player's own channels does silence it (once the reverb has died away).
+  for (int ch = 0; ch < 16; ++ch) m.engine->send(uint8_t(0xB0 + ch), midi::kAllSoundOff, 0, media);
+  level(1000);
+  EXPECT_LT(level(100), 1e-3);
 }

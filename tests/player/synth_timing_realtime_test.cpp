@@ -5,12 +5,11 @@
 
 #include <QElapsedTimer>
 #include <algorithm>
-#include <atomic>
-#include <thread>
 
 #include "platform/midi_synth.h"
 #include "platform/synth_engine.h"
 #include "support/audio_measure.h"
+#include "support/busy_cores.h"
 #include "support/smf_builder.h"
 #include "tests/platform/media_wait.h"
 #include "transport_rig.h"
@@ -40,26 +39,6 @@ QByteArray clickTrack() {
   return song;
 }
 
-// Busy threads on every core for as long as it lives.
-struct BusyCores {
-  std::atomic<bool> stop{false};
-  std::atomic<uint64_t> sink{0};
-  std::vector<std::thread> threads;
-  explicit BusyCores(bool on) {
-    if (!on) return;
-    for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i)
-      threads.emplace_back([this] {
-        uint64_t x = 0;
-        while (!stop.load(std::memory_order_relaxed)) x = x * 6364136223846793005u + 1;
-        sink.fetch_add(x, std::memory_order_relaxed);
-      });
-  }
-  ~BusyCores() {
-    stop = true;
-    for (auto& t : threads) t.join();
-  }
-};
-
 void playClickTrack(bool busy, double limitFrames) {
   if (MidiSoundFontPath().isEmpty()) GTEST_SKIP() << "no SoundFont";
   const QString wav = qvtest::tempPath(busy ? "clicks-busy.wav" : "clicks.wav");
@@ -74,7 +53,7 @@ void playClickTrack(bool busy, double limitFrames) {
     r.tm.EditMode = true;
     const QString song = writeBytes(qvtest::tempPath("clicks.mid"), clickTrack());
     r.mp().durations[song] = 3.6;
-    BusyCores cores(busy);
+    qvtest::BusyCores cores(busy);
     ASSERT_TRUE(r.t->Open_Media_File(song, "N", 0, false));
     ASSERT_EQ(r.tm.MediaKind, "MID");
     if (r.port().state() != MidiOutput::Playing) r.t->cmdPlay_Click();
