@@ -199,6 +199,8 @@ QString GstMediaPlayer::GetMediaInfoString(int kind) const {
 
 bool GstMediaPlayer::SoundCardEnabled() const { return audioSinkUsable(config_.audioSink); }
 
+const Midifile* GstMediaPlayer::loadedSong() const { return isMidi_ && stream_ ? midiStreamSong(stream_) : nullptr; }
+
 // ---------------------------------------------------------------- fake
 
 bool FakeMediaPlayer::setFileName(const QString& path) {

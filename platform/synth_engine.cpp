@@ -256,11 +256,14 @@ double SynthLane::positionMs() const {
 }
 
 bool SynthLane::waiting() const {
-  return messages_ && s_->appliedSerial.load(std::memory_order_acquire) != serial_;
+  return messages_ && s_->appliedSerial.load(std::memory_order_acquire) != serial_ &&
+         engine_->state() != SynthEngine::State::Failed;
 }
 
 bool SynthLane::fallenSilent() const {
-  return messages_ && s_->silentSerial.load(std::memory_order_acquire) == serial_;
+  // A synth that could not load sounds nothing: there is no tail to wait for.
+  return messages_ && (s_->silentSerial.load(std::memory_order_acquire) == serial_ ||
+                       engine_->state() == SynthEngine::State::Failed);
 }
 
 // ---------------------------------------------------------------------------------------------

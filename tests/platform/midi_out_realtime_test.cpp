@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <algorithm>
 #include <mutex>
 
@@ -12,6 +13,7 @@
 #include "platform/midi_out.h"
 #include "platform/midi_synth.h"
 #include "platform/synth_engine.h"
+#include "support/test_env.h"
 #include "tests/platform/media_wait.h"
 
 namespace {
@@ -147,4 +149,51 @@ TEST(MidiOutputRealTime, StopPauseMuteAndSeekActAtOnceInTheMiddleOfADenseBurstOn
   mediatest::runFor(60);
   // The stop's own all-notes-off, and at most the message that was on its way.
   EXPECT_LE(devices->logSize(), beforeStop + 16 + 1);
+}
+
+TEST(MidiOutputRealTime, StopActsAtOnceOnTheBuiltInSynthInTheMiddleOfAHugeBurst) {
+  if (!haveSoundFont()) GTEST_SKIP() << "no SoundFont";
+  std::atomic<int> dispatched{0};
+  SynthEngineOptions o;
+  o.driver = "null";
+  o.dispatchTap = [&](int64_t, uint8_t, uint8_t, uint8_t) { ++dispatched; };
+  auto engine = std::make_shared<SynthEngine>(o);
+  ASSERT_TRUE(engine->waitUntilLoaded(20000));
+  MidiOutput port(MidiOutput::Options{SynthEngineDevices(engine), nullptr, true});
+  ASSERT_TRUE(port.open());
+  // 200,000 notes due at once: the synth takes them a bounded slice per block.
+  for (int i = 0; i < 200000; ++i) port.queue(0, uint8_t(0x90 | (i % 16)), uint8_t(i % 128), 100, i);
+  port.start();
+  ASSERT_TRUE(mediatest::runUntil([&] { return dispatched > 5000; }, 10000));
+  EXPECT_LT(timedMs([&] { port.stop(); }), 50.0);
+  const int atStop = dispatched;
+  mediatest::runFor(100);
+  // After the stop, only its own all-notes-off reached the synth.
+  EXPECT_LE(dispatched - atStop, 16);
+  EXPECT_LT(atStop, 200000);
+}
+
+TEST(MidiOutputRealTime, ASoundFontThatCannotBeLoadedEndsTheWaitAndSaysWhy) {
+  const QString bad = qvtest::tempPath("broken.sf2");
+  {
+    QFile f(bad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("RIFF\x10\0\0\0sfbk this is no SoundFont");
+  }
+  SynthEngineOptions o;
+  o.driver = "null";
+  o.soundFont = bad;
+  auto engine = std::make_shared<SynthEngine>(o);
+  MidiOutput port(MidiOutput::Options{SynthEngineDevices(engine), nullptr, true});
+  int ready = 0;
+  QObject::connect(&port, &MidiOutput::DeviceReady, [&] { ++ready; });
+  ASSERT_TRUE(port.open());
+  port.queue(0, 0x90, 60, 100, 1);
+  port.start();
+  ASSERT_TRUE(mediatest::runUntil([&] { return ready == 1; }, 20000));
+  EXPECT_FALSE(port.deviceLoading());
+  EXPECT_TRUE(port.lastError().contains("SoundFont")) << port.lastError().toStdString();
+  port.close();
+  EXPECT_FALSE(port.open());  // and says so at once from then on
+  EXPECT_FALSE(port.lastError().isEmpty());
 }
