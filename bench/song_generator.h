@@ -4,17 +4,27 @@
 #include <QByteArray>
 #include <cstdint>
 
+namespace songgen {
+inline void vlq(QByteArray& out, uint32_t v) {
+  char buf[4];
+  int n = 0;
+  buf[n++] = char(v & 0x7F);
+  while (v >>= 7) buf[n++] = char((v & 0x7F) | 0x80);
+  while (n) out.append(buf[--n]);
+}
+inline void be32(QByteArray& out, uint32_t v) {
+  out.append(char(v >> 24)).append(char(v >> 16)).append(char(v >> 8)).append(char(v));
+}
+// A track chunk around `body`.
+inline void appendTrack(QByteArray& song, const QByteArray& body) {
+  song.append("MTrk", 4);
+  be32(song, uint32_t(body.size()));
+  song.append(body);
+}
+}  // namespace songgen
+
 inline QByteArray generateLargeSong(int events = 500000, int tracks = 16) {
-  auto vlq = [](QByteArray& out, uint32_t v) {
-    char buf[4];
-    int n = 0;
-    buf[n++] = char(v & 0x7F);
-    while (v >>= 7) buf[n++] = char((v & 0x7F) | 0x80);
-    while (n) out.append(buf[--n]);
-  };
-  auto be32 = [](QByteArray& out, uint32_t v) {
-    out.append(char(v >> 24)).append(char(v >> 16)).append(char(v >> 8)).append(char(v));
-  };
+  using songgen::vlq;
   QByteArray song("MThd\0\0\0\x06\0\x01", 10);
   song.append(char(tracks >> 8)).append(char(tracks)).append("\x01\xE0", 2);  // 480 per quarter
   uint32_t seed = 12345;
@@ -49,9 +59,7 @@ inline QByteArray generateLargeSong(int events = 500000, int tracks = 16) {
       ++written;
     }
     body.append("\x00\xFF\x2F\x00", 4);
-    song.append("MTrk", 4);
-    be32(song, uint32_t(body.size()));
-    song.append(body);
+    songgen::appendTrack(song, body);
   }
   return song;
 }
@@ -60,16 +68,7 @@ inline QByteArray generateLargeSong(int events = 500000, int tracks = 16) {
 // changed twice (at a third and at two thirds of it) and the ticks between clicks changed with it,
 // so that the clicks stay 100 ms apart.
 inline QByteArray generateClickTrack(int seconds) {
-  auto vlq = [](QByteArray& out, uint32_t v) {
-    char buf[4];
-    int n = 0;
-    buf[n++] = char(v & 0x7F);
-    while (v >>= 7) buf[n++] = char((v & 0x7F) | 0x80);
-    while (n) out.append(buf[--n]);
-  };
-  auto be32 = [](QByteArray& out, uint32_t v) {
-    out.append(char(v >> 24)).append(char(v >> 16)).append(char(v >> 8)).append(char(v));
-  };
+  using songgen::vlq;
   auto setTempo = [&](QByteArray& out, uint32_t delta, int us) {
     vlq(out, delta);
     out.append("\xFF\x51\x03", 3).append(char(us >> 16)).append(char(us >> 8)).append(char(us));
@@ -92,11 +91,8 @@ inline QByteArray generateClickTrack(int seconds) {
   }
   body.append("\x00\xFF\x2F\x00", 4);
   QByteArray song("MThd\0\0\0\x06\0\x01\0\x02\x01\xE0", 14);
-  for (const QByteArray* t : {&tempo, &body}) {
-    song.append("MTrk", 4);
-    be32(song, uint32_t(t->size()));
-    song.append(*t);
-  }
+  songgen::appendTrack(song, tempo);
+  songgen::appendTrack(song, body);
   return song;
 }
 
@@ -104,16 +100,7 @@ inline QByteArray generateClickTrack(int seconds) {
 // tracks, each with its own instrument and volume, playing a note every 250 ms for `seconds`, plus
 // a drum track.
 inline QByteArray generateGmSong(int seconds, int channels = 8) {
-  auto vlq = [](QByteArray& out, uint32_t v) {
-    char buf[4];
-    int n = 0;
-    buf[n++] = char(v & 0x7F);
-    while (v >>= 7) buf[n++] = char((v & 0x7F) | 0x80);
-    while (n) out.append(buf[--n]);
-  };
-  auto be32 = [](QByteArray& out, uint32_t v) {
-    out.append(char(v >> 24)).append(char(v >> 16)).append(char(v >> 8)).append(char(v));
-  };
+  using songgen::vlq;
   QByteArray song("MThd\0\0\0\x06\0\x01", 10);
   song.append(char(0)).append(char(channels + 1)).append("\x01\xE0", 2);  // 480 per quarter, 120 bpm
   for (int t = 0; t <= channels; ++t) {
@@ -129,9 +116,7 @@ inline QByteArray generateGmSong(int seconds, int channels = 8) {
       body.append(char(0x80 + ch)).append(char(note)).append(char(0));
     }
     body.append("\x00\xFF\x2F\x00", 4);
-    song.append("MTrk", 4);
-    be32(song, uint32_t(body.size()));
-    song.append(body);
+    songgen::appendTrack(song, body);
   }
   return song;
 }

@@ -71,6 +71,18 @@ void report(benchmark::State& state, const Figures& f) {
   state.counters["drift_ms"] = f.drift;
 }
 
+// Measures `wav` against `song` into the counters; false (the benchmark then stops) when it fails.
+bool measureInto(benchmark::State& state, const QString& wav, const Midifile& song) {
+  Figures f;
+  std::string why;
+  if (!measure(wav, song, f, &why)) {
+    state.SkipWithError(why.c_str());
+    return false;
+  }
+  report(state, f);
+  return true;
+}
+
 void BuiltInSynth(benchmark::State& state, bool busy) {
   const QByteArray bytes = generateClickTrack(kSeconds);
   Midifile song;
@@ -102,13 +114,7 @@ void BuiltInSynth(benchmark::State& state, bool busy) {
     }
     engine->waitUntilReleased(10000);
     engine.reset();  // the file is complete
-    Figures f;
-    std::string why;
-    if (!measure(wav, song, f, &why)) {
-      state.SkipWithError(why.c_str());
-      return;
-    }
-    report(state, f);
+    if (!measureInto(state, wav, song)) return;
   }
 }
 
@@ -132,13 +138,7 @@ void FluidsynthFastRender(benchmark::State& state, bool busy) {
     QProcess p;
     p.start(fluidsynth, {"-ni", "-q", "-r", "44100", "-F", wav, MidiSoundFontPath(), mid});
     p.waitForFinished(120000);
-    Figures fig;
-    std::string why;
-    if (!measure(wav, song, fig, &why)) {
-      state.SkipWithError(why.c_str());
-      return;
-    }
-    report(state, fig);
+    if (!measureInto(state, wav, song)) return;
   }
 }
 
