@@ -212,6 +212,12 @@ void SynthLane::publish(const MidiQueuedMessage* messages, size_t count, bool ne
 }
 
 void SynthLane::start(const MidiQueuedMessage* messages, size_t count, int centiFactor) {
+  // An empty queue still starts (and ends at once); only a stop names no messages.
+  static const MidiQueuedMessage none{};
+  if (!messages) {
+    messages = &none;
+    count = 0;
+  }
   centi_ = centiFactor > 0 ? centiFactor : 100;
   paused_ = false;
   const uint64_t ticket = engine_->requestPresets(engine_->presetsOfQueue(messages, count));
@@ -632,7 +638,10 @@ void SynthEngine::startAudio() {
     warnedNoDriver_ = true;
   }
   // The file lives across releases of the output: it holds everything the synth played.
-  if (output_ == Output::File && !wav_) wav_ = std::make_unique<SynthWavWriter>(outputName_, options_.sampleRate);
+  if (output_ == Output::File && !wav_) {
+    wav_ = std::make_unique<SynthWavWriter>(outputName_, options_.sampleRate);
+    if (!wav_->ok()) qWarning("Quavermoor: the synth's sound cannot be written to %s", qPrintable(outputName_));
+  }
   renderThread_ = std::make_unique<RenderThread>(this, wav_.get());
   audioRunning_.store(true);
 }

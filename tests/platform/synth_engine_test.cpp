@@ -268,3 +268,12 @@ TEST(SynthEngine, AResetOfTheSongAndKeyboardChannelsLeavesTheMediaPlayersSongSou
   level(1000);
   EXPECT_LT(level(100), 1e-3);
 }
+
+TEST(SynthEngine, AnEmptyQueueStartsAndHasEndedOnceSilent) {
+  if (!haveSoundFont()) GTEST_SKIP() << "no SoundFont";
+  ManualEngine m;
+  auto lane = m.lane();
+  lane->start(nullptr, 0, 100);
+  EXPECT_TRUE(m.renderUntil([&] { return lane->fallenSilent(); }, 5000));
+  EXPECT_EQ(lane->dispatched(), 0u);
+}
