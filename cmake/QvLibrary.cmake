@@ -10,7 +10,8 @@ function(qv_folder_library name)
   target_link_libraries(${name} PUBLIC ${ARGN})
 endfunction()
 
-# qv_test_folder(NAME LIBS...): one test executable of every .cpp in the current folder.
+# qv_test_folder(NAME LIBS...): one test executable of every .cpp in the current folder. Files named
+# *_realtime_test.cpp measure real time: they go into NAME_realtime, whose tests run alone.
 function(qv_test_folder name)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   # A subfolder with a CMakeLists.txt of its own makes a test executable of its own.
@@ -24,12 +25,18 @@ function(qv_test_folder name)
       endif()
     endforeach()
   endforeach()
-  if(NOT srcs)
-    return()
+  set(realtime ${srcs})
+  list(FILTER realtime INCLUDE REGEX "_realtime_test\\.cpp$")
+  list(FILTER srcs EXCLUDE REGEX "_realtime_test\\.cpp$")
+  set(env "QT_QPA_PLATFORM=offscreen;QUAVERMOOR_AUDIO_SINK=fakesink;QUAVERMOOR_SYNTH_DRIVER=null")
+  if(srcs)
+    add_executable(${name} ${srcs})
+    target_link_libraries(${name} PRIVATE qv_test_support ${ARGN})
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${env}" TIMEOUT 120)
   endif()
-  add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE qv_test_support ${ARGN})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUAVERMOOR_AUDIO_SINK=fakesink;QUAVERMOOR_SYNTH_DRIVER=null"
-    TIMEOUT 120)
+  if(realtime)
+    add_executable(${name}_realtime ${realtime})
+    target_link_libraries(${name}_realtime PRIVATE qv_test_support ${ARGN})
+    gtest_discover_tests(${name}_realtime DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${env}" TIMEOUT 180 RUN_SERIAL TRUE)
+  endif()
 endfunction()

@@ -1,7 +1,6 @@
 #include "platform/media_output.h"
 
-#include <QFileInfo>
-
+#include "platform/midi_synth.h"
 #include "platform/settings_store.h"
 #include "platform/smf_length.h"
 
@@ -21,10 +20,7 @@ MediaOutputConfig MediaOutputConfig::fromSettings(const SettingsStore* settings)
 }
 
 QString MediaOutputConfig::effectiveSoundFont() const {
-  if (!soundFont.isEmpty()) return soundFont;
-  for (const char* p : {"/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2"})
-    if (QFileInfo::exists(QString::fromLatin1(p))) return QString::fromLatin1(p);
-  return {};
+  return soundFont.isEmpty() ? MidiSoundFontPath() : soundFont;
 }
 
 MidiLengthFunction MediaOutputConfig::effectiveMidiLength() const {

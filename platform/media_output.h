@@ -4,9 +4,11 @@
 // MidiOut, keys AudioSink and SynthDriver) and the environment, which wins.
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class SettingsStore;
+class MidiOutDevices;
 
 // Length in milliseconds of a Standard MIDI File, or nothing when the file is not one.
 // Replaceable, so that the program's own song reader can answer instead of the small default.
@@ -16,9 +18,13 @@ struct MediaOutputConfig {
   // A GStreamer sink description ("autoaudiosink", "pulsesink", "alsasink device=hw:1"),
   // "fakesink" (no sound, real time) or "wav:<path>" (the sound written to a WAV file).
   QString audioSink = QStringLiteral("autoaudiosink");
-  // FluidSynth audio driver ("pulseaudio", "alsa", ...) or "null" (no sound, real time).
+  // FluidSynth audio driver ("pulseaudio", "alsa", ...) or "null" (no sound, real time). MIDI songs
+  // play on the program's one built-in synth, whose driver comes from the same setting.
   QString synthDriver = QStringLiteral("pulseaudio");
-  // Empty: FluidR3_GM.sf2 when installed, else TimGM6mb.sf2.
+  // Where MIDI songs play: device -1 of these (null: the program's built-in synth, on channels of
+  // the media player's own).
+  std::shared_ptr<MidiOutDevices> midiDevices;
+  // Empty: the built-in synth's SoundFont (MidiSoundFontPath()).
   QString soundFont;
   // Longest wait for a medium to become ready; a pipeline that never prerolls fails after it.
   int prerollTimeoutMs = 5000;

@@ -52,9 +52,11 @@ bool GstMediaPlayer::setFileName(const QString& path) {
   fileName_ = path;
   isMidi_ = kind == MediaFileKind::Midi;
   if (isMidi_) {
-    // The song's length comes from its own events; FluidSynth plays it.
+    // The song's length comes from its own events, read once; the built-in synth plays it and
+    // begins loading now on the instance that plays.
     if (!prepareStream()) { fileName_.clear(); return false; }
     lengthMs_ = double(std::max<qint64>(stream_->durationMs(), 0));
+    if (!measureOnly_) warmUpMidiStream(stream_);
   } else {
     const auto probed = probeMediaLengthMs(path, kind);
     if (!measureOnly_ || !probed) {
@@ -196,3 +198,5 @@ QString GstMediaPlayer::GetMediaInfoString(int kind) const {
 }
 
 bool GstMediaPlayer::SoundCardEnabled() const { return audioSinkUsable(config_.audioSink); }
+
+const Midifile* GstMediaPlayer::loadedSong() const { return isMidi_ && stream_ ? midiStreamSong(stream_) : nullptr; }

@@ -12,6 +12,7 @@
 #include "platform/media_error.h"
 #include "platform/media_output.h"
 
+class Midifile;
 class PlaybackStream;
 
 class MediaPlayer : public QObject {
@@ -40,6 +41,9 @@ class MediaPlayer : public QObject {
   virtual QString GetMediaInfoString(int kind) const = 0;
   // The configured sound output can be used.
   virtual bool SoundCardEnabled() const = 0;
+  // The MIDI song loaded, as our reader read it for playing (read once per load), or null: the
+  // song's texts can be taken from it without reading the file again.
+  virtual const Midifile* loadedSong() const { return nullptr; }
   MediaError lastError() const { return error_; }
 
   // Display options of the original control; kept, without effect here.
@@ -88,6 +92,7 @@ class GstMediaPlayer : public MediaPlayer {
   void Stop() override;
   QString GetMediaInfoString(int kind) const override;
   bool SoundCardEnabled() const override;
+  const Midifile* loadedSong() const override;
 
  protected:
   quint64 currentGeneration() const override { return generation_; }

@@ -1,18 +1,23 @@
 #include "platform/media_stream.h"
 
-#include "platform/media_error.h"
-#include "platform/midi_synth.h"
-
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
 #include <QUrl>
-#include <fluidsynth.h>
 #include <gst/gst.h>
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <mutex>
+
+#include "platform/media_error.h"
+#include "platform/midi_constants.h"
+#include "platform/midi_file.h"
+#include "platform/midi_out.h"
+#include "platform/midi_synth.h"
+#include "platform/smf_timeline.h"
 
 // ---------------------------------------------------------------- GStreamer
 
@@ -279,48 +284,56 @@ class PlaybinStream final : public PlaybackStream {
   mutable qint64 lastPos_ = 0;
 };
 
-// ---------------------------------------------------------------- FluidSynth
+// ---------------------------------------------------------------- MIDI songs
 
-// FluidSynth prints its own messages to stderr; the player reports failures itself.
-void quietFluid() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) fluid_set_log_function(level, nullptr, nullptr);
-  });
-}
-
-class FluidMidiStream final : public PlaybackStream {
+// A song read by our own reader (up to any damage, RIFF-wrapped ones too) and played on the
+// program's built-in synth through a port of its own, so that it sounds exactly as in track mode
+// without the track panel: the same reader, the same timing on the synth's sample clock, the same
+// synth. The song is parsed once per open. The end comes once the synth's tail has died away.
+class SongStream final : public PlaybackStream {
  public:
-  FluidMidiStream(const MediaOutputConfig& config, QObject* parent) : PlaybackStream(parent), config_(config) {
-    poll_.setInterval(20);
-    connect(&poll_, &QTimer::timeout, this, [this] { pollPlayer(); });
-  }
-  ~FluidMidiStream() override {
-    close();
-    if (driver_) delete_fluid_audio_driver(driver_);
-    if (synth_) delete_fluid_synth(synth_);
-    if (settings_) delete_fluid_settings(settings_);
-  }
+  SongStream(const MediaOutputConfig& config, QObject* parent) : PlaybackStream(parent), config_(config) {}
+  ~SongStream() override { close(); }
 
   bool open(const QString& source, QString* error) override {
     close();
-    const auto length = config_.effectiveMidiLength()(source);
-    if (!length) { if (error) *error = QLatin1String(kStreamFaultMark) + QStringLiteral("not a Standard MIDI File"); return false; }
-    if (!synth_ && !createSynth(error)) return false;
-    path_ = source;
-    lengthMs_ = qint64(*length + 0.5);
-    basePos_ = 0;
+    auto song = std::make_shared<Midifile>();
+    if (!song->Load(source)) {
+      // The file's content at fault, as against the disk: the caller tells the user so.
+      const MidiFileError e = song->error();
+      const bool content = e != MidiFileError::NotFound && e != MidiFileError::ReadFailed && e != MidiFileError::TooLarge;
+      if (error) *error = (content ? QLatin1String(kStreamFaultMark) : QLatin1String()) + song->errorText();
+      return false;
+    }
+    std::vector<SmfTimedMessage> messages = SmfChannelMessages(*song);
+    double length = SmfLengthMs(*song);
+    if (messages.empty() && song->damaged()) {
+      // Nothing could be read before the damage: say why rather than play silence.
+      if (error) *error = QLatin1String(kStreamFaultMark) + QStringLiteral("The MIDI file is damaged: ") + song->damageText();
+      return false;
+    }
+    if (config_.midiLength) {
+      if (const auto given = config_.midiLength(source)) length = *given;
+    }
+    song_ = std::move(song);
+    messages_ = std::move(messages);
+    lengthMs_ = qint64(length + 0.5);
+    pos_ = 0;
     open_ = true;
     return true;
   }
 
   void close() override {
-    poll_.stop();
-    dropPlayer();
-    open_ = false;
-    running_ = false;
-    basePos_ = 0;
+    if (port_) {
+      port_->stop();
+      port_->close();
+    }
+    queuedFrom_ = -1;
+    open_ = running_ = false;
+    pos_ = 0;
     lengthMs_ = -1;
+    messages_.clear();
+    song_.reset();
   }
 
   bool isOpen() const override { return open_; }
@@ -328,147 +341,115 @@ class FluidMidiStream final : public PlaybackStream {
 
   qint64 positionMs() const override {
     if (!open_) return 0;
-    qint64 pos = basePos_;
-    if (running_) pos += clock_.elapsed();
-    return std::min(pos, std::max<qint64>(lengthMs_, 0));
+    if (!running_) return pos_;
+    return std::min<qint64>(base_ + qint64(port_->positionMs()), std::max<qint64>(lengthMs_, 0));
   }
 
   bool play(QString* error) override {
-    if (!open_) { if (error) *error = QStringLiteral("nothing is open"); return false; }
-    if (running_) return true;
-    if (!player_) {
-      player_ = new_fluid_player(synth_);
-      if (!player_ || fluid_player_add(player_, QFile::encodeName(path_).constData()) != FLUID_OK) {
-        dropPlayer();
-        if (error) *error = QStringLiteral("the song cannot be played");
-        return false;
-      }
-      pendingSeek_ = basePos_ > 0;
-    }
-    if (fluid_player_play(player_) != FLUID_OK) {
-      if (error) *error = QStringLiteral("the song cannot be played");
+    if (!open_) {
+      if (error) *error = QStringLiteral("nothing is open");
       return false;
     }
-    if (pendingSeek_) applySeek();
-    running_ = true;
-    clock_.start();
-    renderClock_.start();
-    rendered_ = 0;
-    poll_.start();
-    return true;
+    if (running_) return true;
+    if (port_ && port_->state() == MidiOutput::Paused) {
+      port_->pauseResume();
+      running_ = true;
+      return true;
+    }
+    return startFrom(pos_, error);
   }
 
   void pause() override {
     if (!running_) return;
-    basePos_ = positionMs();
-    renderSilently();
+    pos_ = positionMs();
     running_ = false;
-    if (player_) fluid_player_stop(player_);
-    fluid_synth_all_notes_off(synth_, -1);
+    port_->pauseResume();
+    for (int ch = 1; ch <= midi::kChannels; ++ch)
+      port_->send(midi::statusFor(midi::kControlChange, ch), midi::kAllSoundOff, 0);
   }
 
   bool seekMs(qint64 ms) override {
     if (!open_) return false;
-    basePos_ = std::clamp<qint64>(ms, 0, std::max<qint64>(lengthMs_, 0));
-    if (running_) clock_.start();
-    if (player_) {
-      fluid_synth_all_notes_off(synth_, -1);
-      if (running_) applySeek(); else pendingSeek_ = true;
+    pos_ = std::clamp<qint64>(ms, 0, std::max<qint64>(lengthMs_, 0));
+    if (running_) return startFrom(pos_, nullptr);
+    if (port_ && port_->state() == MidiOutput::Paused) {
+      port_->stop();  // the next play starts anew
+      queuedFrom_ = -1;
     }
     return true;
+  }
+
+  const Midifile* song() const { return song_.get(); }
+
+  // The synth and the song's instruments begin loading now, so that Play finds them ready.
+  void warmUp() {
+    if (!open_ || running_ || !openPort(nullptr)) return;
+    queueFrom(pos_);
+    port_->prepareDevice();
   }
 
  private:
-  bool createSynth(QString* error) {
-    quietFluid();
-    settings_ = new_fluid_settings();
-    const bool null = ConfigureSynthAudio(settings_, config_.synthDriver) == SynthAudio::Null;
-    nullOutput_ = null;
-    synth_ = new_fluid_synth(settings_);
-    if (!synth_) { if (error) *error = QStringLiteral("the synthesizer cannot start"); return false; }
-    const QString sf = config_.effectiveSoundFont();
-    if (sf.isEmpty() || fluid_synth_sfload(synth_, QFile::encodeName(sf).constData(), 1) == FLUID_FAILED) {
-      if (error) *error = QStringLiteral("no SoundFont could be loaded");
-      return false;
+  bool openPort(QString* error) {
+    if (!port_) {
+      MidiOutput::Options o;
+      // The synth's own channels for the media player: a reset of the song port or the keyboard
+      // never cuts a song playing here.
+      o.devices = config_.midiDevices ? config_.midiDevices : MediaPlayerSynthDevices();
+      port_ = std::make_unique<MidiOutput>(o);
+      connect(port_.get(), &MidiOutput::FallenSilent, this, [this] { onSilent(); });
     }
-    if (!null) {
-      driver_ = new_fluid_audio_driver(settings_, synth_);
-      if (!driver_) { if (error) *error = QStringLiteral("the synthesizer has no sound output"); return false; }
+    port_->setDeviceId(-1);
+    if (port_->state() == MidiOutput::Closed && !port_->open()) {
+      if (error) *error = port_->lastError();
+      return false;
     }
     return true;
   }
 
-  // FluidSynth seeks in ticks; the song's own tick count maps the position in time onto them.
-  void applySeek() {
-    pendingSeek_ = false;
-    int total = 0;
-    // The player reads the file on its first callback; without a sound card that needs a rendered block.
-    float scratch[64];
-    for (int i = 0; i < 50 && (total = fluid_player_get_total_ticks(player_)) <= 0; ++i) {
-      if (nullOutput_) fluid_synth_write_float(synth_, 64, scratch, 0, 1, scratch, 0, 1);
-      else QThread::msleep(1);
-    }
-    if (total <= 0 || lengthMs_ <= 0) return;
-    fluid_player_seek(player_, int(double(basePos_) / double(lengthMs_) * total));
+  void queueFrom(qint64 ms) {
+    port_->stop();
+    port_->clearQueue();
+    // The state every channel has at the start point, then the song from there.
+    for (const SmfTimedMessage& m : SmfChannelStateAt(messages_, double(ms))) port_->queue(0, m.status, m.data1, m.data2, 0);
+    auto from = std::lower_bound(messages_.begin(), messages_.end(), double(ms),
+                                 [](const SmfTimedMessage& m, double t) { return m.ms < t; });
+    for (auto it = from; it != messages_.end(); ++it)
+      port_->queue(int64_t(std::nearbyint(it->ms - double(ms))), it->status, it->data1, it->data2, 0);
+    // A note-off that sounds nothing marks the song's own end, so a silent close of the song is
+    // played out too before its tail is waited for.
+    port_->queue(std::max<int64_t>(0, lengthMs_ - ms), midi::statusFor(midi::kNoteOff, midi::kChannels), 0, 0, 0);
+    queuedFrom_ = ms;
   }
 
-  void dropPlayer() {
-    if (!player_) return;
-    fluid_player_stop(player_);
-    fluid_player_join(player_);
-    delete_fluid_player(player_);
-    player_ = nullptr;
-    if (synth_) fluid_synth_all_notes_off(synth_, -1);
+  bool startFrom(qint64 ms, QString* error) {
+    if (!openPort(error)) return false;
+    if (queuedFrom_ != ms || port_->state() != MidiOutput::Open) queueFrom(ms);
+    queuedFrom_ = -1;
+    port_->start();
+    base_ = ms;
+    running_ = true;
+    return true;
   }
 
-  // Without a sound card the synthesizer is rendered into nothing as fast as the wall clock runs,
-  // so that the player (timed by rendered samples) and its voices move in real time.
-  void renderSilently() {
-    if (!nullOutput_ || !synth_) return;
-    double rate = 44100;
-    fluid_settings_getnum(settings_, "synth.sample-rate", &rate);
-    qint64 due = qint64(double(renderClock_.nsecsElapsed()) * rate / 1e9) - rendered_;
-    float left[512], right[512];
-    while (due > 0) {
-      const int n = int(std::min<qint64>(due, 512));
-      fluid_synth_write_float(synth_, n, left, 0, 1, right, 0, 1);
-      rendered_ += n;
-      due -= n;
-    }
-  }
-
-  void pollPlayer() {
-    if (!running_ || !player_) return;
-    renderSilently();
-    // The player may keep running past the last event (waiting for voices to die away, which a
-    // silent synthesizer never does), so the song also ends when its last tick has been played.
-    const int total = fluid_player_get_total_ticks(player_);
-    const bool pastLastTick = total > 0 && fluid_player_get_current_tick(player_) >= total;
-    if (fluid_player_get_status(player_) == FLUID_PLAYER_DONE || pastLastTick) {
-      running_ = false;
-      basePos_ = std::max<qint64>(lengthMs_, 0);
-      poll_.stop();
-      dropPlayer();  // the next play starts a fresh player from the stored position
-      emit finished();
-    }
+  void onSilent() {
+    if (!running_) return;
+    running_ = false;
+    pos_ = std::max<qint64>(lengthMs_, 0);
+    port_->stop();
+    queuedFrom_ = -1;
+    emit finished();
   }
 
   MediaOutputConfig config_;
-  fluid_settings_t* settings_ = nullptr;
-  fluid_synth_t* synth_ = nullptr;
-  fluid_audio_driver_t* driver_ = nullptr;
-  fluid_player_t* player_ = nullptr;
-  QTimer poll_;
-  QElapsedTimer clock_;
-  QElapsedTimer renderClock_;
-  qint64 rendered_ = 0;
-  bool nullOutput_ = false;
-  QString path_;
+  std::shared_ptr<Midifile> song_;
+  std::vector<SmfTimedMessage> messages_;
+  std::unique_ptr<MidiOutput> port_;
   bool open_ = false;
   bool running_ = false;
-  bool pendingSeek_ = false;
-  qint64 basePos_ = 0;
+  qint64 base_ = 0;   // song time at the port's queue time 0
+  qint64 pos_ = 0;    // position while not running
   qint64 lengthMs_ = -1;
+  qint64 queuedFrom_ = -1;  // the port holds the song queued from here, not started yet
 };
 }  // namespace
 
@@ -481,7 +462,16 @@ void setGstStreamCdDevice(PlaybackStream* stream, const QString& cdDevice) {
 }
 
 std::unique_ptr<PlaybackStream> makeMidiStream(const MediaOutputConfig& config, QObject* parent) {
-  return std::make_unique<FluidMidiStream>(config, parent);
+  return std::make_unique<SongStream>(config, parent);
+}
+
+const Midifile* midiStreamSong(const PlaybackStream* stream) {
+  const auto* s = dynamic_cast<const SongStream*>(stream);
+  return s ? s->song() : nullptr;
+}
+
+void warmUpMidiStream(PlaybackStream* stream) {
+  if (auto* s = dynamic_cast<SongStream*>(stream)) s->warmUp();
 }
 
 bool audioSinkUsable(const QString& sinkSpec) {

@@ -1,6 +1,7 @@
 #pragma once
 // One medium being played: the engine under the media player and MCI adapters. Two kinds: a
-// GStreamer playbin (files, audio-CD tracks) and FluidSynth's own file player (MIDI songs).
+// GStreamer playbin (files, audio-CD tracks) and MIDI songs, read by our own reader and played on
+// the program's built-in synth.
 // Everything runs on the GUI thread; the engine's messages are polled from a timer there.
 #include <QObject>
 #include <QString>
@@ -26,7 +27,7 @@ class PlaybackStream : public QObject {
   virtual bool seekMs(qint64 ms) = 0;
 
  signals:
-  // The medium played to its end.
+  // The medium played to its end (a song: and the synth's tail has died away).
   void finished();
   // Playback broke off after the medium was opened.
   void failed(const QString& reason);
@@ -36,6 +37,11 @@ std::unique_ptr<PlaybackStream> makeGstStream(const MediaOutputConfig& config, Q
 // `cdDevice`: the drive that cdda:// sources read from (empty: the system's default drive).
 void setGstStreamCdDevice(PlaybackStream* stream, const QString& cdDevice);
 std::unique_ptr<PlaybackStream> makeMidiStream(const MediaOutputConfig& config, QObject* parent = nullptr);
+class Midifile;
+// The song a MIDI stream has open (read once per open), or null.
+const Midifile* midiStreamSong(const PlaybackStream* stream);
+// A MIDI stream that is going to play: its synth begins loading now, off this thread.
+void warmUpMidiStream(PlaybackStream* stream);
 
 // GStreamer is initialised once per process; false when it cannot be.
 bool ensureGstreamer(QString* error = nullptr);

@@ -95,38 +95,128 @@ std::vector<SeqPort> listPorts(snd_seq_t* seq, unsigned caps, bool skipThrough) 
   return out;
 }
 
-class AlsaOutBackend : public MidiOutBackend {
+// An output port, and a sequencer queue of its own for songs: the port's thread fills the queue a
+// few hundred milliseconds ahead with tick-stamped messages and the kernel sends each at its tick.
+// A tick is a millisecond of queue time at normal speed; the speed is the queue's tempo, so a
+// speed change re-times what is already queued, as a pause keeps it.
+class AlsaOutBackend : public MidiOutBackend, public MidiDeviceQueue {
  public:
   AlsaOutBackend(snd_seq_t* seq, int myPort, SeqPort dest) : seq_(seq), myPort_(myPort), dest_(dest) {
     snd_midi_event_new(16, &coder_);
   }
   ~AlsaOutBackend() override {
     std::lock_guard<std::mutex> lock(OutClient::get().sendMutex());
+    if (queue_ >= 0) {
+      dropLocked(-1);
+      snd_seq_free_queue(seq_, queue_);
+    }
     snd_seq_disconnect_to(seq_, myPort_, dest_.client, dest_.port);
     snd_seq_delete_simple_port(seq_, myPort_);
     if (coder_) snd_midi_event_free(coder_);
   }
   void sendShort(uint8_t status, uint8_t d1, uint8_t d2) override {
-    if (!coder_ || !MidiShortMessageValid(status, d1, d2)) return;
-    const unsigned char bytes[3] = {status, d1, d2};
     std::lock_guard<std::mutex> lock(OutClient::get().sendMutex());
     snd_seq_event_t ev;
-    snd_seq_ev_clear(&ev);
-    snd_midi_event_reset_encode(coder_);
-    if (snd_midi_event_encode(coder_, bytes, 1 + MidiDataByteCount(status), &ev) <= 0 ||
-        ev.type == SND_SEQ_EVENT_NONE)
-      return;
-    snd_seq_ev_set_source(&ev, myPort_);
-    snd_seq_ev_set_subs(&ev);
+    if (!encodeLocked(status, d1, d2, ev)) return;
     snd_seq_ev_set_direct(&ev);
     snd_seq_event_output_direct(seq_, &ev);
   }
+  MidiDeviceQueue* deviceQueue() override { return this; }
+
+  bool begin(int centiFactor) override {
+    std::lock_guard<std::mutex> lock(OutClient::get().sendMutex());
+    if (queue_ < 0) queue_ = snd_seq_alloc_named_queue(seq_, "Quavermoor song");
+    if (queue_ < 0) return false;
+    dropLocked(-1);
+    snd_seq_queue_tempo_t* tempo;
+    snd_seq_queue_tempo_alloca(&tempo);
+    snd_seq_queue_tempo_set_ppq(tempo, kTicksPerQuarter);
+    snd_seq_queue_tempo_set_tempo(tempo, tempoFor(centiFactor));
+    snd_seq_set_queue_tempo(seq_, queue_, tempo);
+    snd_seq_start_queue(seq_, queue_, nullptr);  // from tick 0
+    snd_seq_drain_output(seq_);
+    return true;
+  }
+  void schedule(int64_t timeMs, uint8_t status, uint8_t d1, uint8_t d2) override {
+    std::lock_guard<std::mutex> lock(OutClient::get().sendMutex());
+    snd_seq_event_t ev;
+    if (queue_ < 0 || !encodeLocked(status, d1, d2, ev)) return;
+    snd_seq_ev_schedule_tick(&ev, queue_, 0, snd_seq_tick_time_t(std::max<int64_t>(0, timeMs)));
+    snd_seq_event_output(seq_, &ev);
+  }
+  void flush() override {
+    std::lock_guard<std::mutex> lock(OutClient::get().sendMutex());
+    snd_seq_drain_output(seq_);
+  }
+  int64_t nowMs() override {
+    std::lock_guard<std::mutex> lock(OutClient::get().sendMutex());
+    if (queue_ < 0) return 0;
+    snd_seq_queue_status_t* status;
+    snd_seq_queue_status_alloca(&status);
+    if (snd_seq_get_queue_status(seq_, queue_, status) < 0) return 0;
+    return int64_t(snd_seq_queue_status_get_tick_time(status));
+  }
+  void setSpeed(int centiFactor) override {
+    std::lock_guard<std::mutex> lock(OutClient::get().sendMutex());
+    if (queue_ < 0) return;
+    snd_seq_change_queue_tempo(seq_, queue_, int(tempoFor(centiFactor)), nullptr);
+    snd_seq_drain_output(seq_);
+  }
+  void pause() override { control(SND_SEQ_EVENT_STOP); }
+  void resume() override { control(SND_SEQ_EVENT_CONTINUE); }
+  void end() override {
+    std::lock_guard<std::mutex> lock(OutClient::get().sendMutex());
+    if (queue_ < 0) return;
+    snd_seq_stop_queue(seq_, queue_, nullptr);
+    snd_seq_drain_output(seq_);
+    dropLocked(-1);
+  }
+  void dropChannel(int channel) override {
+    std::lock_guard<std::mutex> lock(OutClient::get().sendMutex());
+    if (queue_ >= 0) dropLocked(channel - 1);
+  }
 
  private:
+  static constexpr int kTicksPerQuarter = 500;  // at 500,000 us a quarter, a tick is a millisecond
+  static unsigned tempoFor(int centiFactor) {
+    return unsigned(500000LL * 100 / std::max(1, centiFactor));
+  }
+  bool encodeLocked(uint8_t status, uint8_t d1, uint8_t d2, snd_seq_event_t& ev) {
+    if (!coder_ || !MidiShortMessageValid(status, d1, d2)) return false;
+    const unsigned char bytes[3] = {status, d1, d2};
+    snd_seq_ev_clear(&ev);
+    snd_midi_event_reset_encode(coder_);
+    if (snd_midi_event_encode(coder_, bytes, 1 + MidiDataByteCount(status), &ev) <= 0 || ev.type == SND_SEQ_EVENT_NONE)
+      return false;
+    snd_seq_ev_set_source(&ev, myPort_);
+    snd_seq_ev_set_subs(&ev);
+    return true;
+  }
+  void control(int type) {
+    std::lock_guard<std::mutex> lock(OutClient::get().sendMutex());
+    if (queue_ < 0) return;
+    snd_seq_control_queue(seq_, queue_, type, 0, nullptr);
+    snd_seq_drain_output(seq_);
+  }
+  // Takes back what the queue still holds: everything, or one channel's messages but its note-offs.
+  void dropLocked(int channel0) {
+    snd_seq_remove_events_t* rm;
+    snd_seq_remove_events_alloca(&rm);
+    unsigned condition = SND_SEQ_REMOVE_OUTPUT;
+    if (channel0 >= 0) {
+      condition |= SND_SEQ_REMOVE_DEST_CHANNEL | SND_SEQ_REMOVE_IGNORE_OFF;
+      snd_seq_remove_events_set_channel(rm, channel0);
+    }
+    snd_seq_remove_events_set_condition(rm, condition);
+    snd_seq_remove_events_set_queue(rm, queue_);
+    snd_seq_remove_events(seq_, rm);
+  }
+
   snd_seq_t* seq_;
   int myPort_;
   SeqPort dest_;
   snd_midi_event_t* coder_ = nullptr;
+  int queue_ = -1;
 };
 
 class SystemOutDevices : public MidiOutDevices {

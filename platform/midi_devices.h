@@ -12,6 +12,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/midi_schedule.h"
+
 // Monotonic time for the scheduler; tests use a manual one.
 class MidiClock {
  public:
@@ -28,11 +30,69 @@ class SteadyMidiClock : public MidiClock {
   static const SteadyMidiClock& instance();
 };
 
+// A device that times a started queue itself, on a clock of its own (the built-in synth, on its
+// sample clock): the port hands it the whole queue and follows its progress. Driven by one thread.
+class MidiTimedQueue {
+ public:
+  virtual ~MidiTimedQueue() = default;
+  // Read as each message reaches the device: bit ch-1 set keeps channel ch silent.
+  virtual void setMutedChannels(const std::atomic<uint16_t>* mask) = 0;
+  // The messages, in play order, are read by the device until stop() or the next start() returns.
+  virtual void start(const MidiQueuedMessage* messages, size_t count, int centiFactor) = 0;
+  virtual void setSpeed(int centiFactor) = 0;
+  virtual void pause() = 0;
+  virtual void resume() = 0;
+  virtual void stop() = 0;
+  virtual size_t dispatched() const = 0;    // messages of the current start gone out
+  virtual double positionMs() const = 0;    // queue time reached
+  virtual bool waiting() const = 0;         // started, but the device is not ready to play yet
+  virtual bool fallenSilent() const = 0;    // all gone out, and the device's sound has died away
+};
+
+// A device with a queue of its own that the port fills ahead of time and the device plays at each
+// message's stamp (an ALSA sequencer queue, timed by the kernel). Times are queue milliseconds at
+// normal speed. Thread-safe.
+class MidiDeviceQueue {
+ public:
+  virtual ~MidiDeviceQueue() = default;
+  // A fresh queue at time 0, running at `centiFactor`.
+  virtual bool begin(int centiFactor) = 0;
+  virtual void schedule(int64_t timeMs, uint8_t status, uint8_t data1, uint8_t data2) = 0;
+  // Hands what was scheduled over to the device.
+  virtual void flush() = 0;
+  // The queue time the device has reached.
+  virtual int64_t nowMs() = 0;
+  virtual void setSpeed(int centiFactor) = 0;
+  virtual void pause() = 0;
+  virtual void resume() = 0;
+  // Stops the queue and drops everything still scheduled.
+  virtual void end() = 0;
+  // Drops what is still scheduled for channel `channel` (1..16) except its note-offs, so that no
+  // note the channel already plays is left hanging.
+  virtual void dropChannel(int channel) = 0;
+};
+
 // An opened output device. Thread-safe: the scheduler thread and the GUI thread both send.
 class MidiOutBackend {
  public:
   virtual ~MidiOutBackend() = default;
   virtual void sendShort(uint8_t status, uint8_t data1, uint8_t data2) = 0;
+  // Given once, right after opening: called (any thread; must be cheap and must not block) when
+  // the device moves on by itself: a timed queue progressed, the device became ready.
+  virtual void setListener(std::function<void()> changed) { (void)changed; }
+  // How the device takes a queue; both null: the port's thread sends each message when it is due.
+  virtual MidiTimedQueue* timedQueue() { return nullptr; }
+  virtual MidiDeviceQueue* deviceQueue() { return nullptr; }
+  // Still being made ready: what is sent or started waits and goes out once it is.
+  virtual bool loading() const { return false; }
+  // Why the device will never sound (a SoundFont that cannot be loaded); empty otherwise.
+  virtual QString failure() const { return {}; }
+  // A song is being queued for the device (`messages` so far, in queue order): a good time to
+  // begin getting ready for it.
+  virtual void prepare(const MidiQueuedMessage* messages, size_t count) {
+    (void)messages;
+    (void)count;
+  }
 };
 
 class MidiOutDevices {

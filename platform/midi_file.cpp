@@ -204,11 +204,30 @@ bool Midifile::Load() {
   }
 }
 
+namespace {
+// A RIFF MIDI file (RMID) carries a Standard MIDI File in its "data" chunk; the span of that
+// song, or the bytes unchanged when they are no RMID file.
+std::pair<const uint8_t*, size_t> unwrapRiff(const uint8_t* p, size_t size) {
+  if (size < 12 || std::memcmp(p, "RIFF", 4) != 0 || std::memcmp(p + 8, "RMID", 4) != 0) return {p, size};
+  size_t pos = 12;
+  while (pos + 8 <= size) {
+    const uint32_t len = uint32_t(p[pos + 4]) | uint32_t(p[pos + 5]) << 8 | uint32_t(p[pos + 6]) << 16 |
+                         uint32_t(p[pos + 7]) << 24;
+    const size_t body = pos + 8;
+    if (std::memcmp(p + pos, "data", 4) == 0) return {p + body, std::min<size_t>(len, size - body)};
+    if (len > size - body) break;
+    pos = body + len + (len & 1);
+  }
+  return {p + size, 0};
+}
+}  // namespace
+
 bool Midifile::LoadBytes(const char* bytes, qint64 size) {
   Close();
   if (size < 0 || !bytes) size = 0;
   if (size > kMaxFileBytes) return fail(MidiFileError::TooLarge);
-  return parse(reinterpret_cast<const uint8_t*>(bytes), size_t(size));
+  const auto [song, length] = unwrapRiff(reinterpret_cast<const uint8_t*>(bytes), size_t(size));
+  return parse(song, length);
 }
 
 bool Midifile::parse(const uint8_t* p, size_t size) {

@@ -11,7 +11,7 @@
 // refuses the file (error() and errorText() say why); a damaged track keeps the events read before
 // the damage and reading goes on with the next chunk (damaged() and damageText() tell).
 //
-// Load only reads the user's file. Save writes the whole song through a temporary file that is
+// Load reads the user's file whole, at its own size, and only reads it. Save writes the whole song through a temporary file that is
 // renamed into place, so a failed save leaves any old file as it was.
 #include <QByteArray>
 #include <QString>
@@ -76,7 +76,8 @@ class Midifile {
   // Reads FileName(). On failure no song is held and error() says why.
   bool Load();
   bool Load(const QString& path);
-  // Reads a song from bytes in memory (FileName is left as it is).
+  // Reads a song from bytes in memory (FileName is left as it is). A RIFF MIDI file (RMID) gives
+  // the song it carries.
   bool LoadBytes(const char* bytes, qint64 size);
   // Writes the song to FileName() (temporary file, then rename).
   bool Save();

@@ -1,13 +1,23 @@
 #include "platform/midi_out.h"
 
-#include <pthread.h>
-#include <sched.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <QSocketNotifier>
+#include <algorithm>
 #include <chrono>
 #include <limits>
+
+#include "platform/midi_constants.h"
+#include "platform/realtime_priority.h"
+
+namespace {
+constexpr size_t kSlice = 256;          // messages handed to the device per look at the queue
+constexpr int64_t kDeviceLeadMs = 300;  // how far ahead a device's own queue is filled
+constexpr int64_t kDeviceWakeNs = 20'000'000;  // longest sleep while a device queue plays
+constexpr int kSchedulerPriority = 60;
+constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
+}  // namespace
 
 MidiOutput::MidiOutput(QObject* parent) : MidiOutput(Options{}, parent) {}
 
@@ -21,6 +31,7 @@ MidiOutput::MidiOutput(Options options, QObject* parent)
 
 void MidiOutput::init() {
   queue_.reserve(1024);
+  slice_.reserve(kSlice);
   eventFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   if (eventFd_ >= 0) {
     notifier_ = new QSocketNotifier(eventFd_, QSocketNotifier::Read, this);
@@ -37,12 +48,14 @@ void MidiOutput::init() {
 
 MidiOutput::~MidiOutput() {
   {
-    std::lock_guard<std::mutex> lock(mu_);
+    std::unique_lock<std::mutex> lock(mu_);
     quit_ = true;
     playing_ = false;
+    haltSenderLocked(lock);
   }
   cv_.notify_all();
   if (thread_.joinable()) thread_.join();
+  if (timed_ && (state_ == Playing || state_ == Paused)) timed_->stop();
   backend_.reset();
   delete notifier_;
   notifier_ = nullptr;
@@ -62,46 +75,77 @@ bool MidiOutput::open() {
     return false;
   }
   lastError_.clear();
-  std::lock_guard<std::mutex> lock(mu_);
-  backend_ = std::move(b);
-  openDeviceId_ = deviceId_;
-  everOpened_ = true;
-  state_ = Open;
+  b->setListener([this] { notifyReports(); });
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    timed_ = b->timedQueue();
+    deviceQueue_ = timed_ ? nullptr : b->deviceQueue();
+    backend_ = std::move(b);
+    openDeviceId_ = deviceId_;
+    everOpened_ = true;
+    state_ = Open;
+  }
+  if (timed_) timed_->setMutedChannels(&muted_);
+  loadingSeen_ = false;
+  if (!queue_.empty()) prepareDevice();
   return true;
+}
+
+void MidiOutput::haltSenderLocked(std::unique_lock<std::mutex>& lock) {
+  // No new slice may begin until the caller, who keeps the lock from here, is done.
+  ++halting_;
+  interrupt_.fetch_add(1, std::memory_order_acq_rel);
+  cv_.wait(lock, [this] { return !sending_; });
+  --halting_;
 }
 
 void MidiOutput::endPlaybackLocked() {
   playing_ = false;
   queue_.clear();
   next_ = 0;
+  playedIndex_ = 0;
+  ++queueGen_;
+  channelChanges_ = 0;
   sent_.store(0, std::memory_order_release);
   reported_ = 0;
   sorted_ = true;
   seq_ = 0;
+  silentEmitted_ = false;
 }
 
 void MidiOutput::close() {
   if (state_ == Closed) return;
   const bool wasPlaying = state_ == Playing || state_ == Paused;
+  if (wasPlaying && timed_) timed_->stop();
   std::unique_ptr<MidiOutBackend> old;
+  MidiDeviceQueue* q = nullptr;
   {
-    std::lock_guard<std::mutex> lock(mu_);
+    std::unique_lock<std::mutex> lock(mu_);
+    haltSenderLocked(lock);
     if (wasPlaying) endPlaybackLocked();
+    q = deviceQueue_;
     old = std::move(backend_);
+    timed_ = nullptr;
+    deviceQueue_ = nullptr;
     state_ = Closed;
   }
   cv_.notify_all();
+  if (wasPlaying && q) q->end();
   if (wasPlaying && old) silenceChannels(old.get(), false);
 }
 
 void MidiOutput::clearQueue() {
+  const bool wasPlaying = state_ == Playing || state_ == Paused;
+  if (wasPlaying && timed_) timed_->stop();
   {
-    std::lock_guard<std::mutex> lock(mu_);
+    std::unique_lock<std::mutex> lock(mu_);
+    haltSenderLocked(lock);
     endPlaybackLocked();
   }
-  if (state_ == Playing || state_ == Paused) {
+  if (wasPlaying) {
     state_ = Open;
     cv_.notify_all();
+    if (deviceQueue_) deviceQueue_->end();
     if (backend_) silenceChannels(backend_.get(), false);
   }
 }
@@ -113,10 +157,16 @@ void MidiOutput::queue(int64_t timeStampMs, uint8_t status, uint8_t data1, uint8
     return;
   }
   if (MidiDataByteCount(status) == 1) data2 = 0;
-  std::lock_guard<std::mutex> lock(mu_);
-  if (!queue_.empty() && timeStampMs < queue_.back().timeMs) sorted_ = false;
-  if (!queue_.empty() && timeStampMs == queue_.back().timeMs && MidiIsNoteOff(status, data2)) sorted_ = false;
-  queue_.push_back(MidiQueuedMessage{timeStampMs, seq_++, status, data1, data2, userValue});
+  bool first = false;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (!queue_.empty() && timeStampMs < queue_.back().timeMs) sorted_ = false;
+    if (!queue_.empty() && timeStampMs == queue_.back().timeMs && MidiIsNoteOff(status, data2)) sorted_ = false;
+    first = queue_.empty();
+    queue_.push_back(MidiQueuedMessage{timeStampMs, seq_++, status, data1, data2, userValue});
+  }
+  // A song is on its way to the device: time for it to get ready.
+  if (first) prepareDevice();
 }
 
 size_t MidiOutput::queuedCount() const {
@@ -126,43 +176,66 @@ size_t MidiOutput::queuedCount() const {
 
 void MidiOutput::start() {
   if (state_ != Open) return;
+  const int centi = SpeedCentiFactor(speed_);
+  if (deviceQueue_) deviceQueue_->begin(centi);
   {
     std::lock_guard<std::mutex> lock(mu_);
     if (!sorted_) MidiSortQueue(queue_);
     sorted_ = true;
     next_ = 0;
+    playedIndex_ = 0;
+    ++queueGen_;
     sent_.store(0, std::memory_order_release);
     reported_ = 0;
-    playhead_.start(clock_->nowNs(), SpeedCentiFactor(speed_));
+    silentEmitted_ = false;
+    deviceMs_.store(0);
+    playhead_.start(clock_->nowNs(), centi);
     playing_ = true;
     state_ = Playing;
   }
+  if (timed_) timed_->start(queue_.data(), queue_.size(), centi);
+  if (deviceLoading()) loadingSeen_ = true;
   cv_.notify_all();
 }
 
 void MidiOutput::stop() {
   if (state_ != Playing && state_ != Paused) return;
+  if (timed_) timed_->stop();
   {
-    std::lock_guard<std::mutex> lock(mu_);
+    std::unique_lock<std::mutex> lock(mu_);
+    haltSenderLocked(lock);
     endPlaybackLocked();
     state_ = Open;
   }
   cv_.notify_all();
+  if (deviceQueue_) deviceQueue_->end();
   if (backend_) silenceChannels(backend_.get(), false);
 }
 
 void MidiOutput::pauseResume() {
   if (state_ != Playing && state_ != Paused) return;
+  const bool pausing = state_ == Playing;
   {
-    std::lock_guard<std::mutex> lock(mu_);
+    std::unique_lock<std::mutex> lock(mu_);
+    haltSenderLocked(lock);
     const int64_t now = clock_->nowNs();
-    if (state_ == Playing) {
+    if (pausing)
       playhead_.pause(now);
-      state_ = Paused;
-    } else {
+    else
       playhead_.resume(now);
-      state_ = Playing;
+    state_ = pausing ? Paused : Playing;
+    if (deviceQueue_) {
+      if (pausing)
+        deviceQueue_->pause();
+      else
+        deviceQueue_->resume();
     }
+  }
+  if (timed_) {
+    if (pausing)
+      timed_->pause();
+    else
+      timed_->resume();
   }
   cv_.notify_all();
 }
@@ -175,19 +248,24 @@ void MidiOutput::send(uint8_t status, uint8_t data1, uint8_t data2) {
 
 void MidiOutput::setSpeed(int speedValue) {
   speed_ = speedValue < -300 ? -300 : (speedValue > 300 ? 300 : speedValue);
+  const int centi = SpeedCentiFactor(speed_);
   {
-    std::lock_guard<std::mutex> lock(mu_);
-    playhead_.setSpeed(clock_->nowNs(), SpeedCentiFactor(speed_));
+    std::unique_lock<std::mutex> lock(mu_);
+    haltSenderLocked(lock);
+    playhead_.setSpeed(clock_->nowNs(), centi);
+    if (deviceQueue_ && playing_) deviceQueue_->setSpeed(centi);
   }
+  if (timed_ && (state_ == Playing || state_ == Paused)) timed_->setSpeed(centi);
   cv_.notify_all();
 }
 
 void MidiOutput::silenceChannels(MidiOutBackend* b, bool full) {
-  for (uint8_t ch = 0; ch < 16; ++ch) {
-    b->sendShort(0xB0 | ch, 123, 0);  // all notes off
+  for (int ch = 1; ch <= midi::kChannels; ++ch) {
+    const uint8_t cc = midi::statusFor(midi::kControlChange, ch);
+    b->sendShort(cc, midi::kAllNotesOff, 0);
     if (full) {
-      b->sendShort(0xB0 | ch, 120, 0);  // all sound off
-      b->sendShort(0xB0 | ch, 121, 0);  // reset all controllers (sustain included)
+      b->sendShort(cc, midi::kAllSoundOff, 0);
+      b->sendShort(cc, midi::kResetControllers, 0);  // sustain included
     }
   }
 }
@@ -205,38 +283,177 @@ void MidiOutput::reset() {
 }
 
 void MidiOutput::setChannelMuted(int ch, bool muted) {
-  if (ch < 1 || ch > 16) return;
+  if (ch < 1 || ch > midi::kChannels) return;
   const uint16_t bit = uint16_t(1u << (ch - 1));
-  if (muted)
-    muted_.fetch_or(bit, std::memory_order_relaxed);
-  else
-    muted_.fetch_and(uint16_t(~bit), std::memory_order_relaxed);
+  const uint16_t before = muted ? muted_.fetch_or(bit) : muted_.fetch_and(uint16_t(~bit));
+  if (!deviceQueue_ || bool(before & bit) == muted) return;
+  // What is already in the device's queue for the channel is taken back (and, when the channel
+  // sounds again, given anew) by the thread that fills it.
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    channelChanges_ |= bit;
+  }
+  cv_.notify_all();
 }
 
 bool MidiOutput::channelMuted(int ch) const {
-  return ch >= 1 && ch <= 16 && (muted_.load(std::memory_order_relaxed) & (1u << (ch - 1)));
+  return ch >= 1 && ch <= midi::kChannels && (muted_.load(std::memory_order_relaxed) & (1u << (ch - 1)));
 }
 
-bool MidiOutput::dispatchDueLocked(int64_t now) {
-  bool any = false;
-  while (playing_ && next_ < queue_.size() && playhead_.isDue(queue_[next_].timeMs, now)) {
-    const MidiQueuedMessage& m = queue_[next_];
-    if (backend_) {
-      const uint16_t muted = muted_.load(std::memory_order_relaxed);
-      const bool silent = muted & (1u << (m.status & 0x0F));
-      const uint8_t kind = m.status & 0xF0;
-      if (!silent)
-        backend_->sendShort(m.status, m.data1, m.data2);
-      else if (kind == 0xB0 && m.data1 == 7)
-        backend_->sendShort(m.status, 7, 0);
-      else if (!(kind == 0x90 && m.data2 > 0))
-        backend_->sendShort(m.status, m.data1, m.data2);
-    }
-    ++next_;
-    any = true;
+void MidiOutput::prepareDevice() {
+  if (!backend_) return;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    backend_->prepare(queue_.data(), queue_.size());
   }
-  if (any) sent_.store(next_, std::memory_order_release);
-  return any;
+  if (deviceLoading()) loadingSeen_ = true;
+}
+
+bool MidiOutput::deviceLoading() const {
+  if (!backend_) return false;
+  if (backend_->loading()) return true;
+  return timed_ && (state_ == Playing || state_ == Paused) && timed_->waiting();
+}
+
+double MidiOutput::positionMs() const {
+  if (state_ != Playing && state_ != Paused) return 0;
+  if (timed_) return timed_->positionMs();
+  if (deviceQueue_) return double(deviceMs_.load());
+  std::lock_guard<std::mutex> lock(mu_);
+  return double(playhead_.queueNsAt(clock_->nowNs())) / 1e6;
+}
+
+bool MidiOutput::fallenSilent() const {
+  if (state_ != Playing) return false;
+  if (timed_) return timed_->fallenSilent();
+  return sent_.load(std::memory_order_acquire) >= queuedCount();
+}
+
+size_t MidiOutput::sentCount() const {
+  if (timed_) return std::min(timed_->dispatched(), queue_.size());
+  return sent_.load(std::memory_order_acquire);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The scheduler thread.
+
+void MidiOutput::sendFiltered(MidiOutBackend* b, MidiDeviceQueue* q, const MidiQueuedMessage& m, bool filter) {
+  const uint16_t muted = filter ? muted_.load(std::memory_order_relaxed) : 0;
+  uint8_t d2 = m.data2;
+  if (muted & (1u << (m.status & 0x0F))) {
+    const uint8_t kind = midi::kindOf(m.status);
+    if (kind == midi::kNoteOn && m.data2 > 0) return;
+    if (kind == midi::kControlChange && m.data1 == midi::kVolume) d2 = 0;
+  }
+  if (q)
+    q->schedule(m.timeMs, m.status, m.data1, d2);
+  else
+    b->sendShort(m.status, m.data1, d2);
+}
+
+bool MidiOutput::sendDueLocked(std::unique_lock<std::mutex>& lock, int64_t now, int64_t* waitNs) {
+  slice_.clear();
+  for (size_t i = next_; i < queue_.size() && slice_.size() < kSlice && playhead_.isDue(queue_[i].timeMs, now); ++i)
+    slice_.push_back(queue_[i]);
+  if (slice_.empty()) {
+    *waitNs = next_ < queue_.size() ? playhead_.dueWallNs(queue_[next_].timeMs) : kNever;
+    return false;
+  }
+  const uint64_t gen = queueGen_;
+  const uint64_t interrupt = interrupt_.load(std::memory_order_acquire);
+  MidiOutBackend* b = backend_.get();
+  sending_ = true;
+  lock.unlock();
+  size_t done = 0;
+  for (; done < slice_.size(); ++done) {
+    if (interrupt_.load(std::memory_order_acquire) != interrupt) break;
+    if (b) sendFiltered(b, nullptr, slice_[done], true);
+  }
+  lock.lock();
+  sending_ = false;
+  cv_.notify_all();
+  if (queueGen_ == gen) {
+    next_ += done;
+    sent_.store(next_, std::memory_order_release);
+  }
+  *waitNs = 0;
+  return done > 0;
+}
+
+bool MidiOutput::feedDeviceLocked(std::unique_lock<std::mutex>& lock, int64_t* waitNs) {
+  MidiDeviceQueue* q = deviceQueue_;
+  const uint64_t gen = queueGen_;
+  const uint64_t interrupt = interrupt_.load(std::memory_order_acquire);
+  const uint16_t changes = channelChanges_;
+  channelChanges_ = 0;
+  // Channels switched off or on since: the device gives back what it holds for them, and a
+  // channel that sounds again gets its messages anew, unfiltered.
+  slice_.clear();
+  for (size_t i = playedIndex_; i < next_; ++i) {
+    const MidiQueuedMessage& m = queue_[i];
+    const uint16_t bit = uint16_t(1u << (m.status & 0x0F));
+    // Its note-offs stayed in the device's queue.
+    if ((changes & bit) && !(muted_.load() & bit) && !MidiIsNoteOff(m.status, m.data2)) slice_.push_back(m);
+  }
+  sending_ = true;
+  lock.unlock();
+  for (int ch = 1; ch <= midi::kChannels; ++ch)
+    if (changes & (1u << (ch - 1))) q->dropChannel(ch);
+  for (const MidiQueuedMessage& m : slice_) sendFiltered(nullptr, q, m, false);
+  const int64_t now = q->nowMs();
+  lock.lock();
+  sending_ = false;
+  cv_.notify_all();
+  if (queueGen_ != gen || !playing_) return true;
+  deviceMs_.store(now);
+
+  // Reports: the messages whose time the device has reached.
+  bool moved = false;
+  while (playedIndex_ < next_ && queue_[playedIndex_].timeMs <= now) {
+    ++playedIndex_;
+    moved = true;
+  }
+  if (moved) sent_.store(playedIndex_, std::memory_order_release);
+
+  // Fill the device's queue up to the lead.
+  slice_.clear();
+  if (!playhead_.paused())
+    for (size_t i = next_; i < queue_.size() && slice_.size() < kSlice && queue_[i].timeMs <= now + kDeviceLeadMs; ++i)
+      slice_.push_back(queue_[i]);
+  if (!slice_.empty()) {
+    sending_ = true;
+    lock.unlock();
+    size_t done = 0;
+    for (; done < slice_.size(); ++done) {
+      if (interrupt_.load(std::memory_order_acquire) != interrupt) break;
+      sendFiltered(nullptr, q, slice_[done], true);
+    }
+    q->flush();
+    lock.lock();
+    sending_ = false;
+    cv_.notify_all();
+    if (queueGen_ == gen) next_ += done;
+    *waitNs = 0;
+    return true;
+  }
+  if (playhead_.paused() || playedIndex_ >= queue_.size()) {
+    *waitNs = kNever;
+    return moved;
+  }
+  // Sleep until the next report or the next message to hand over, but not long: the device's
+  // clock is its own.
+  const int64_t nextMs = playedIndex_ < next_ ? queue_[playedIndex_].timeMs : queue_[next_].timeMs - kDeviceLeadMs;
+  const int64_t aheadNs = std::max<int64_t>(0, nextMs - now) * 1000000 * 100 / playhead_.centiFactor();
+  *waitNs = clock_->nowNs() + std::clamp<int64_t>(aheadNs, 1000000, kDeviceWakeNs);
+  return moved;
+}
+
+bool MidiOutput::serviceLocked(std::unique_lock<std::mutex>& lock, int64_t* waitNs) {
+  *waitNs = kNever;
+  if (!playing_ || timed_ || !backend_ || halting_) return false;
+  if (deviceQueue_) return feedDeviceLocked(lock, waitNs);
+  if (playhead_.paused() || next_ >= queue_.size()) return false;
+  return sendDueLocked(lock, clock_->nowNs(), waitNs);
 }
 
 void MidiOutput::notifyReports() {
@@ -246,46 +463,55 @@ void MidiOutput::notifyReports() {
 }
 
 void MidiOutput::pump() {
-  bool any;
-  {
-    std::lock_guard<std::mutex> lock(mu_);
-    any = dispatchDueLocked(clock_->nowNs());
-  }
+  std::unique_lock<std::mutex> lock(mu_);
+  bool any = false;
+  int64_t waitNs = 0;
+  while (serviceLocked(lock, &waitNs)) any = true;
+  lock.unlock();
   if (any) notifyReports();
 }
 
 void MidiOutput::threadMain() {
   // A real-time priority where the system grants it; otherwise the normal one.
-  sched_param sp{};
-  sp.sched_priority = 20;
-  pthread_setschedparam(pthread_self(), SCHED_FIFO, &sp);
+  RequestRealtimePriority(kSchedulerPriority);
   std::unique_lock<std::mutex> lock(mu_);
   while (!quit_) {
-    if (!playing_ || playhead_.paused() || next_ >= queue_.size()) {
-      cv_.wait(lock);
-      continue;
-    }
-    const int64_t now = clock_->nowNs();
-    if (dispatchDueLocked(now)) {
+    int64_t waitNs = kNever;
+    if (serviceLocked(lock, &waitNs)) {
       lock.unlock();
       notifyReports();
       lock.lock();
       continue;
     }
-    const int64_t due = playhead_.dueWallNs(queue_[next_].timeMs);
-    // The wait is on the steady clock; the origin is the same one the clock reports.
-    const auto until = std::chrono::steady_clock::time_point(std::chrono::nanoseconds(due));
-    cv_.wait_until(lock, until);
+    if (quit_) break;
+    if (waitNs == kNever) {
+      cv_.wait(lock);
+    } else if (waitNs > 0) {
+      // The wait is on the steady clock; the origin is the same one the clock reports.
+      cv_.wait_until(lock, std::chrono::steady_clock::time_point(std::chrono::nanoseconds(waitNs)));
+    }
   }
 }
 
 void MidiOutput::deliverReports() {
   // Re-entrant: a handler may run the event loop (and so this) again, or stop the queue.
   while (true) {
-    const size_t sent = sent_.load(std::memory_order_acquire);
-    if (reported_ >= sent) return;
+    const size_t sent = sentCount();
+    if (reported_ >= sent || reported_ >= queue_.size()) break;
     const int32_t v = queue_[reported_].userValue;
     ++reported_;
     emit MessagePlayed(v);
+  }
+  const bool loading = deviceLoading();
+  if (loadingSeen_ && !loading) {
+    loadingSeen_ = false;
+    if (backend_ && !backend_->failure().isEmpty()) lastError_ = backend_->failure();
+    emit DeviceReady();
+  } else if (loading) {
+    loadingSeen_ = true;
+  }
+  if (state_ == Playing && !silentEmitted_ && reported_ >= queue_.size() && fallenSilent()) {
+    silentEmitted_ = true;
+    emit FallenSilent();
   }
 }

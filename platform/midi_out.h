@@ -1,10 +1,20 @@
 #pragma once
-// A MIDI output port: a time-stamped queue played by a scheduler of our own on a real-time
-// thread, an immediate send, a speed control and a device reset. Device -1 is the built-in
-// synth, 0..n-1 the ALSA sequencer ports (or, in tests, the devices of a FakeMidiOutDevices).
+// A MIDI output port: a time-stamped queue, an immediate send, a speed control and a device reset.
+// Device -1 is the built-in synth, 0..n-1 the ALSA sequencer ports (or, in tests, the devices of a
+// FakeMidiOutDevices).
+//
+// Who times the queue depends on the device:
+// - the built-in synth times a started queue itself, on its own sample clock: each message takes
+//   effect in the 64-sample block it is due in, whatever the lateness of this port's threads;
+// - a device with a queue of its own (an ALSA sequencer port) is filled a few hundred milliseconds
+//   ahead with stamped messages, and the kernel plays them at their time;
+// - any other device gets each message from the port's own real-time thread when it is due.
+// Long bursts are sent in bounded slices and no lock the GUI thread takes is held across a call
+// to the device, so Stop, Pause, a mute and a seek act at once (within one message) on any song.
 //
 // Every queued message is reported once, in order, through MessagePlayed on the GUI thread when
-// it has gone out. Reports of a queue that was stopped, cleared or restarted are dropped.
+// it has gone out (or, for a device queue, when its time has come). Reports of a queue that was
+// stopped, cleared or restarted are dropped.
 #include <QObject>
 #include <QString>
 #include <atomic>
@@ -50,6 +60,8 @@ class MidiOutput : public QObject, public MidiEventSink {
   int state() const { return state_; }
   QString lastError() const { return lastError_; }
 
+  // Never waits for the device to get ready: the built-in synth loads its SoundFont on a thread of
+  // its own when a song is first queued or a note first sent (see deviceLoading()).
   bool open();
   void close();
   void clearQueue() override;
@@ -57,17 +69,20 @@ class MidiOutput : public QObject, public MidiEventSink {
   // a channel message with data bytes 0..127 is refused and never sent.
   void queue(int64_t timeStampMs, uint8_t status, uint8_t data1, uint8_t data2, int32_t userValue) override;
   // Plays the queue from time 0; does nothing while already playing or paused, or while closed.
+  // On a device that is still loading the queue starts, at its beginning, once the device is ready.
   void start();
   // Ends playback; nothing of that queue is left for the next start.
   void stop();
   void pauseResume();
-  // At once, also while the queue plays; dropped while the port is closed.
+  // At once, also while the queue plays; dropped while the port is closed. On a device still
+  // loading it waits, in order, until the device is ready.
   void send(uint8_t status, uint8_t data1, uint8_t data2) override;
   int speed() const { return speed_; }
   void setSpeed(int speedValue);  // -300..300, at once
 
   // Keeps channel ch (1..16) silent while `muted`: queued note-ons on it are dropped and its
-  // volume controllers go out as 0, so the song's own volume events cannot bring it back.
+  // volume controllers go out as 0, so the song's own volume events cannot bring it back. The
+  // filter sits where messages reach the device, so it acts at once on what is already queued.
   // Note-offs still go, so nothing hangs; the reports are unchanged.
   void setChannelMuted(int ch, bool muted) override;
   bool channelMuted(int ch) const;
@@ -76,6 +91,22 @@ class MidiOutput : public QObject, public MidiEventSink {
   // Silences the device: all notes off, all sound off and reset controllers on every channel.
   // Also works right after close (on the device last opened).
   void reset();
+
+  // Asks the open device to begin getting ready now for what is queued so far (the built-in synth
+  // loads its SoundFont and the instruments the queue selects); queueing a song's first message
+  // does it too.
+  void prepareDevice();
+  // The open device is still being made ready (the built-in synth loading its SoundFont or the
+  // instruments of the started queue): what was sent or started waits for it. DeviceReady() is
+  // emitted when this turns false; lastError() then tells whether the device failed for good.
+  bool deviceLoading() const;
+  // Queue time reached by the playing queue, in ms (the device's own clock where it has one).
+  double positionMs() const;
+  // Every message of the started queue has gone out and the device has fallen silent: the built-in
+  // synth's release and reverb tail have died away (at most 3 s after the last message); other
+  // devices once the last message has gone out. FallenSilent() is emitted once per start, after
+  // the last report.
+  bool fallenSilent() const;
 
   size_t queuedCount() const;
   int rejectedCount() const { return rejected_; }
@@ -87,15 +118,24 @@ class MidiOutput : public QObject, public MidiEventSink {
 
  signals:
   void MessagePlayed(int userValue);
+  void DeviceReady();
+  void FallenSilent();
 
  private:
   void init();
   void threadMain();
-  // With mu_ held: sends what is due at `now`; returns whether anything went out.
-  bool dispatchDueLocked(int64_t now);
+  // With mu_ held (`lock`): does what is due at the port's clock; false when nothing was due.
+  // `waitNs` receives the clock time of the next thing due (INT64_MAX: nothing until a command).
+  bool serviceLocked(std::unique_lock<std::mutex>& lock, int64_t* waitNs);
+  bool sendDueLocked(std::unique_lock<std::mutex>& lock, int64_t now, int64_t* waitNs);
+  bool feedDeviceLocked(std::unique_lock<std::mutex>& lock, int64_t* waitNs);
+  // With mu_ held: interrupts a slice on its way to the device and waits until it has stopped.
+  void haltSenderLocked(std::unique_lock<std::mutex>& lock);
+  void sendFiltered(MidiOutBackend* b, MidiDeviceQueue* q, const MidiQueuedMessage& m, bool filter);
   void notifyReports();
   void endPlaybackLocked();
   void silenceChannels(MidiOutBackend* b, bool full);
+  size_t sentCount() const;
 
   std::shared_ptr<MidiOutDevices> devices_;
   const MidiClock* clock_;
@@ -110,20 +150,33 @@ class MidiOutput : public QObject, public MidiEventSink {
   uint32_t seq_ = 0;
   QString lastError_;
   std::unique_ptr<MidiOutBackend> backend_;
+  MidiTimedQueue* timed_ = nullptr;        // the backend's, when it times queues itself
+  MidiDeviceQueue* deviceQueue_ = nullptr;  // the backend's, when it has a queue of its own
 
-  // Shared with the scheduler thread. The GUI holds mu_ only for short, bounded steps.
+  // Shared with the scheduler thread. The GUI holds mu_ only for short, bounded steps, and the
+  // thread never holds it across a call to the device.
   mutable std::mutex mu_;
   std::condition_variable cv_;
   std::vector<MidiQueuedMessage> queue_;  // sorted at start; read-only while playing
-  size_t next_ = 0;                       // next to send (scheduler side)
+  std::vector<MidiQueuedMessage> slice_;  // the thread's copy of what it sends next
+  size_t next_ = 0;                       // next to send or schedule (scheduler side)
+  size_t playedIndex_ = 0;                // device queue: messages whose time has come
+  uint64_t queueGen_ = 0;                 // a new queue (stop, clear, close, start)
+  std::atomic<uint64_t> interrupt_{0};    // any command: a slice on its way stops
+  bool sending_ = false;                  // the thread is calling the device without the lock
+  int halting_ = 0;                       // a command waits for the thread to stop sending
+  uint16_t channelChanges_ = 0;           // device queue: channels muted or unmuted since
   MidiPlayhead playhead_;
   bool playing_ = false;  // the scheduler runs the queue
   bool quit_ = false;
   bool sorted_ = true;
+  std::atomic<int64_t> deviceMs_{0};
   std::atomic<size_t> sent_{0};  // messages gone out, for the reports
   std::atomic<uint16_t> muted_{0};  // bit ch-1 set: channel ch is kept silent
   std::atomic<bool> notifyPending_{false};
   size_t reported_ = 0;  // GUI side
+  bool loadingSeen_ = false;
+  bool silentEmitted_ = false;
   int eventFd_ = -1;
   QSocketNotifier* notifier_ = nullptr;
   std::thread thread_;

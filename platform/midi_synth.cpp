@@ -2,88 +2,61 @@
 
 #include <fluidsynth.h>
 
-#include <QByteArray>
 #include <QFile>
-#include <QStringList>
+#include <QFileInfo>
+#include <QUrl>
 #include <QtGlobal>
 #include <mutex>
 
+#include "platform/media_probe.h"
+#include "platform/midi_constants.h"
 #include "platform/midi_schedule.h"
+#include "platform/synth_engine.h"
 
 namespace {
 std::mutex g_driverMu;
 QString g_driverSetting;
 
-class SharedSynth {
- public:
-  ~SharedSynth() {
-    if (driver_) delete_fluid_audio_driver(driver_);
-    if (synth_) delete_fluid_synth(synth_);
-    if (settings_) delete_fluid_settings(settings_);
-  }
-  bool init(QString* error) {
-    const QString sf = MidiSoundFontPath();
-    if (sf.isEmpty()) {
-      if (error) *error = QStringLiteral("no General MIDI SoundFont is installed");
-      return false;
-    }
-    settings_ = new_fluid_settings();
-    if (!settings_) return fail(error, QStringLiteral("the synth cannot be set up"));
-    synth_ = new_fluid_synth(settings_);
-    if (!synth_) return fail(error, QStringLiteral("the synth cannot be created"));
-    if (fluid_synth_sfload(synth_, QFile::encodeName(sf).constData(), 1) == FLUID_FAILED)
-      return fail(error, QStringLiteral("the SoundFont %1 cannot be loaded").arg(sf));
-    if (ConfigureSynthAudio(settings_, SynthDriverChoice()) == SynthAudio::Null) return startNullDriver();
-    driver_ = new_fluid_audio_driver(settings_, synth_);
-    if (!driver_) {
-      qWarning("Quavermoor: the synth's audio driver could not start; no sound");
-      return startNullDriver();
-    }
-    return true;
-  }
-  // The synth must still render in real time without a sound card: it takes events only while it
-  // renders, and an idle synth would fill its event buffer and drop messages.
-  bool startNullDriver() {
-    fluid_settings_setstr(settings_, "audio.driver", "file");
-    fluid_settings_setstr(settings_, "audio.file.name", "/dev/null");
-    fluid_settings_setstr(settings_, "audio.file.type", "raw");
-    driver_ = new_fluid_audio_driver(settings_, synth_);
-    if (!driver_) qWarning("Quavermoor: the synth cannot render; messages to it may be lost");
-    return true;
-  }
-  fluid_synth_t* synth() const { return synth_; }
-
- private:
-  bool fail(QString* error, const QString& text) {
-    if (error) *error = text;
-    return false;
-  }
-  fluid_settings_t* settings_ = nullptr;
-  fluid_synth_t* synth_ = nullptr;
-  fluid_audio_driver_t* driver_ = nullptr;
-};
-
-std::mutex g_synthMu;
-std::shared_ptr<SharedSynth> g_synth;
-
-std::shared_ptr<SharedSynth> sharedSynth(QString* error) {
-  std::lock_guard<std::mutex> lock(g_synthMu);
-  if (!g_synth) {
-    auto s = std::make_shared<SharedSynth>();
-    if (!s->init(error)) return nullptr;
-    g_synth = std::move(s);
-  }
-  return g_synth;
-}
-
 class SynthBackend : public MidiOutBackend {
  public:
-  explicit SynthBackend(std::shared_ptr<SharedSynth> s) : synth_(std::move(s)) {}
-  // FluidSynth's event calls are thread-safe.
-  void sendShort(uint8_t status, uint8_t d1, uint8_t d2) override { MidiSendToSynth(synth_->synth(), status, d1, d2); }
+  SynthBackend(std::shared_ptr<SynthEngine> e, int base) : engine_(std::move(e)), base_(base) {}
+  void sendShort(uint8_t status, uint8_t d1, uint8_t d2) override { engine_->send(status, d1, d2, base_); }
+  void setListener(std::function<void()> changed) override {
+    // The lane exists only once there is someone to tell: the engine calls it from its threads.
+    lane_ = engine_->newLane(std::move(changed), base_);
+  }
+  MidiTimedQueue* timedQueue() override { return lane_.get(); }
+  bool loading() const override { return engine_->loading(); }
+  QString failure() const override {
+    return engine_->state() == SynthEngine::State::Failed ? engine_->errorText() : QString();
+  }
+  void prepare(const MidiQueuedMessage* messages, size_t count) override {
+    engine_->load();
+    engine_->prepareFor(messages, count);
+  }
 
  private:
-  std::shared_ptr<SharedSynth> synth_;
+  std::shared_ptr<SynthEngine> engine_;
+  int base_;
+  std::unique_ptr<SynthLane> lane_;
+};
+
+class EngineDevices : public MidiOutDevices {
+ public:
+  EngineDevices(std::shared_ptr<SynthEngine> e, int base) : engine_(std::move(e)), base_(base) {}
+  int count() override { return 0; }
+  QString name(int id) override { return id == -1 ? BuiltInSynthName() : QString(); }
+  std::unique_ptr<MidiOutBackend> open(int id, QString* error) override {
+    if (id != -1) {
+      if (error) *error = QStringLiteral("MIDI output device %1 does not exist").arg(id);
+      return nullptr;
+    }
+    return OpenSynthEngine(engine_, error, base_);
+  }
+
+ private:
+  std::shared_ptr<SynthEngine> engine_;
+  int base_;
 };
 }  // namespace
 
@@ -109,54 +82,59 @@ QString SynthDriverChoice() {
   return g_driverSetting;
 }
 
-SynthAudio ConfigureSynthAudio(fluid_settings_t* settings, const QString& driver, QString* fileName) {
-  if (driver == QLatin1String("null")) return SynthAudio::Null;
-  if (driver.startsWith(QLatin1String("file:"))) {
-    static std::mutex mu;
-    static QStringList claimed;
-    const QString wanted = driver.mid(5);
-    QString path = wanted;
-    {
-      std::lock_guard<std::mutex> lock(mu);
-      const int dot = wanted.lastIndexOf(QLatin1Char('.'));
-      const bool hasExt = dot > wanted.lastIndexOf(QLatin1Char('/'));
-      for (int n = 2; claimed.contains(path); ++n)
-        path = hasExt ? wanted.left(dot) + QStringLiteral("-%1").arg(n) + wanted.mid(dot)
-                      : wanted + QStringLiteral("-%1").arg(n);
-      claimed << path;
-    }
-    fluid_settings_setstr(settings, "audio.driver", "file");
-    fluid_settings_setstr(settings, "audio.file.name", QFile::encodeName(path).constData());
-    fluid_settings_setstr(settings, "audio.file.type", "wav");
-    if (fileName) *fileName = path;
-    return SynthAudio::Driver;
-  }
-  if (!driver.isEmpty()) fluid_settings_setstr(settings, "audio.driver", driver.toUtf8().constData());
-  return SynthAudio::Driver;
-}
-
 QString BuiltInSynthName() { return QStringLiteral("Built-in Synth (FluidSynth GM)"); }
 
-void MidiSendToSynth(fluid_synth_t* synth, uint8_t status, uint8_t d1, uint8_t d2) {
+void MidiSendToSynth(fluid_synth_t* synth, uint8_t status, uint8_t d1, uint8_t d2, int channelBase) {
   if (!synth || !MidiShortMessageValid(status, d1, d2)) return;
-  const int ch = status & 0x0F;
-  switch (status & 0xF0) {
-    case 0x80: fluid_synth_noteoff(synth, ch, d1); break;
-    case 0x90:
+  const int ch = channelBase + (status & 0x0F);
+  switch (midi::kindOf(status)) {
+    case midi::kNoteOff: fluid_synth_noteoff(synth, ch, d1); break;
+    case midi::kNoteOn:
       if (d2 == 0) fluid_synth_noteoff(synth, ch, d1);
       else fluid_synth_noteon(synth, ch, d1, d2);
       break;
-    case 0xA0: fluid_synth_key_pressure(synth, ch, d1, d2); break;
-    case 0xB0: fluid_synth_cc(synth, ch, d1, d2); break;
-    case 0xC0: fluid_synth_program_change(synth, ch, d1); break;
-    case 0xD0: fluid_synth_channel_pressure(synth, ch, d1); break;
-    case 0xE0: fluid_synth_pitch_bend(synth, ch, d1 | (d2 << 7)); break;
+    case midi::kPolyPressure: fluid_synth_key_pressure(synth, ch, d1, d2); break;
+    case midi::kControlChange: fluid_synth_cc(synth, ch, d1, d2); break;
+    case midi::kProgramChange: fluid_synth_program_change(synth, ch, d1); break;
+    case midi::kChannelPressure: fluid_synth_channel_pressure(synth, ch, d1); break;
+    case midi::kPitchBend: fluid_synth_pitch_bend(synth, ch, d1 | (d2 << 7)); break;
     default: break;
   }
 }
 
+std::unique_ptr<MidiOutBackend> OpenSynthEngine(const std::shared_ptr<SynthEngine>& engine, QString* error,
+                                                int channelBase) {
+  if (!engine || engine->state() == SynthEngine::State::Failed) {
+    if (error) *error = engine ? engine->errorText() : QStringLiteral("no synth");
+    return nullptr;
+  }
+  return std::make_unique<SynthBackend>(engine, channelBase);
+}
+
 std::unique_ptr<MidiOutBackend> OpenBuiltInSynth(QString* error) {
-  auto s = sharedSynth(error);
-  if (!s) return nullptr;
-  return std::make_unique<SynthBackend>(std::move(s));
+  if (MidiSoundFontPath().isEmpty()) {
+    if (error) *error = QStringLiteral("no General MIDI SoundFont is installed");
+    return nullptr;
+  }
+  return OpenSynthEngine(SynthEngine::shared(), error);
+}
+
+void WarmUpBuiltInSynthFor(const QString& commandLine, const QString& driverSetting) {
+  QString path = commandLine.trimmed();
+  if (path.startsWith(QLatin1String("file://"))) path = QUrl(path).toLocalFile();
+  const QFileInfo info(path);
+  // Only a regular file is looked into: a FIFO would block the start.
+  if (path.isEmpty() || !info.isFile() || MidiSoundFontPath().isEmpty()) return;
+  if (sniffMediaFile(info.absoluteFilePath()) != MediaFileKind::Midi) return;
+  SetSynthDriverSetting(driverSetting);
+  SynthEngine::shared()->load();
+}
+
+std::shared_ptr<MidiOutDevices> SynthEngineDevices(std::shared_ptr<SynthEngine> engine, int channelBase) {
+  return std::make_shared<EngineDevices>(std::move(engine), channelBase);
+}
+
+std::shared_ptr<MidiOutDevices> MediaPlayerSynthDevices() {
+  if (MidiSoundFontPath().isEmpty()) return SynthEngineDevices(nullptr);
+  return SynthEngineDevices(SynthEngine::shared(), SynthEngine::kMediaPlayerChannels);
 }

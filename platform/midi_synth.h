@@ -1,6 +1,7 @@
 #pragma once
-// The built-in General MIDI synth (FluidSynth): one instance per run, its SoundFont loaded once,
-// shared by the song port and the keyboard port.
+// The built-in General MIDI synth (FluidSynth) as a MIDI output device: one engine for the whole
+// program (see synth_engine.h), shared by the song port, the keyboard port and songs played
+// through the media player.
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -8,7 +9,7 @@
 #include "platform/midi_devices.h"
 
 typedef struct _fluid_synth_t fluid_synth_t;
-typedef struct _fluid_hashtable_t fluid_settings_t;
+class SynthEngine;
 
 // The SoundFont: $QUAVERMOOR_SOUNDFONT, else FluidR3_GM.sf2, else TimGM6mb.sf2, else default-GM.sf2
 // from /usr/share/sounds/sf2; empty when none exists.
@@ -16,22 +17,29 @@ QString MidiSoundFontPath();
 
 // The synth's audio driver as stored in the settings (MidiOut/SynthDriver); the environment
 // variable QUAVERMOOR_SYNTH_DRIVER wins. Empty: FluidSynth's own default. "null": no audio output
-// at all. "file:PATH": a WAV file written in real time. Anything else: a FluidSynth driver name.
+// at all. "file:PATH": everything the synth plays written to the WAV file PATH in real time.
+// Anything else: a FluidSynth driver name. Read when the synth first loads.
 void SetSynthDriverSetting(const QString& driver);
 QString SynthDriverChoice();
-
-// How a synth of this run sends its sound out, from a driver choice as above.
-enum class SynthAudio { Null, Driver };
-// Sets `settings` up for `driver` before its audio driver is made. Every synth of a run that is
-// given the same "file:PATH" gets a file of its own (PATH, then PATH with -2, -3 ... before the
-// extension), since two renderers writing one WAV would corrupt it; `fileName` receives the file.
-SynthAudio ConfigureSynthAudio(fluid_settings_t* settings, const QString& driver, QString* fileName = nullptr);
 
 // Name under which the built-in synth is listed as device -1.
 QString BuiltInSynthName();
 
-// Sends one channel message to a synth; messages that are not valid channel messages are ignored.
-void MidiSendToSynth(fluid_synth_t* synth, uint8_t status, uint8_t data1, uint8_t data2);
+// Sends one channel message to a synth, on channel `channelBase` + the message's; messages that
+// are not valid channel messages are ignored.
+void MidiSendToSynth(fluid_synth_t* synth, uint8_t status, uint8_t data1, uint8_t data2, int channelBase = 0);
 
-// Opens a handle on the shared synth (creating it on first use).
+// A handle on the program's synth. It opens at once, whether or not the synth is loaded yet; it
+// fails only when no SoundFont is installed.
 std::unique_ptr<MidiOutBackend> OpenBuiltInSynth(QString* error);
+// A handle on `engine`'s bank of channels at `channelBase` (see SynthEngine::kMediaPlayerChannels).
+std::unique_ptr<MidiOutBackend> OpenSynthEngine(const std::shared_ptr<SynthEngine>& engine, QString* error,
+                                                int channelBase = 0);
+// A song named on the command line (`commandLine`, a path or a file:// address) will play on the
+// synth: when it is a regular file holding a MIDI song, the synth begins loading now, on its own
+// thread, while the windows are built. `driverSetting` is the stored MidiOut/SynthDriver.
+void WarmUpBuiltInSynthFor(const QString& commandLine, const QString& driverSetting);
+// Devices whose -1 is `engine` (on its bank at `channelBase`) and that have no other device.
+std::shared_ptr<MidiOutDevices> SynthEngineDevices(std::shared_ptr<SynthEngine> engine, int channelBase = 0);
+// Device -1: the program's synth on the channels of songs played by the media player.
+std::shared_ptr<MidiOutDevices> MediaPlayerSynthDevices();

@@ -18,6 +18,7 @@
 #include "app/shared_procs.h"
 #include "app/stored_settings.h"
 #include "app/techmod2.h"
+#include "platform/midi_synth.h"
 #include "player/mainwindow/frm_dummy.h"
 #include "player/mainwindow/techplay.h"
 
@@ -148,6 +149,8 @@ void Main(Techmod2& tm, const QStringList& args, StartupSteps& steps, ProgramWin
   windows.dummy->showMinimized();
 
   Read_Start_Values(tm);  // remembered folders and stored switches
+  // A song named on the command line will need the synth: it loads while the windows are built.
+  if (!args.isEmpty()) WarmUpBuiltInSynthFor(args.join(' '), tm.config.get(setting::SynthDriver));
 
   const bool another = tm.instanceLock && tm.instanceLock->anotherInstanceRunning();
   if (another) Override_AutoPlay_For_Run(tm, false);

@@ -74,6 +74,7 @@ PlayerTransport::PlayerTransport(Techmod2& tm, TechPlay& window, MediaHosts& hos
 PlayerTransport::~PlayerTransport() {
   if (engine_.yieldOnce) engine_.yieldOnce = nullptr;
   if (cursorSet_) QApplication::restoreOverrideCursor();
+  if (loadingCursor_) QApplication::restoreOverrideCursor();
 }
 
 int PlayerTransport::playlistCount() const { return playlist_ ? playlist_->count() : 0; }
@@ -134,6 +135,28 @@ MidiOutput* PlayerTransport::songPort() const { return tm_.SongPort.get(); }
 MediaPlayer* PlayerTransport::player() const { return hosts_.MediaPlayer1.get(); }
 MciControl* PlayerTransport::mci() const { return hosts_.MMCPlay.get(); }
 MciControl* PlayerTransport::measuringMci() const { return hosts_.MMCHead.get(); }
+
+void PlayerTransport::showWhileSynthLoads(MidiOutput& port) {
+  if (!port.deviceLoading() || loadingCursor_) return;
+  QApplication::setOverrideCursor(Qt::BusyCursor);
+  loadingCursor_ = true;
+  QPointer<PlayerTransport> self(this);
+  QPointer<MidiOutput> watched(&port);
+  auto done = std::make_shared<QMetaObject::Connection>();
+  *done = connect(&port, &MidiOutput::DeviceReady, this, [self, watched, done] {
+    QObject::disconnect(*done);
+    if (!self || !self->loadingCursor_) return;
+    self->loadingCursor_ = false;
+    QApplication::restoreOverrideCursor();
+    // A synth that could not be made ready will never sound: say why, and stop.
+    if (watched && !watched->lastError().isEmpty() && self->tm_.MediaKind == Medium::Song &&
+        watched == self->songPort()) {
+      self->showNotFound(self->tm_.Msg(1023, "ERROR loading file ...") + self->tm_.CrLf + self->tm_.CrLf +
+                         watched->lastError());
+      self->cmdStop_Click();
+    }
+  });
+}
 
 void PlayerTransport::connectPort() {
   MidiOutput* p = songPort();

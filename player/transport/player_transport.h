@@ -7,6 +7,7 @@
 // the track panel join through the small interfaces of transport_links.h (none: the transport
 // stands alone); companion windows listen to its signals.
 #include <QColor>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -160,6 +161,11 @@ class PlayerTransport : public QObject {
   void greyRowLamps();
   void stopTimer(int n);
   void endMedium(EndAction a);
+  bool waitingForSongTail();
+  // The busy cursor while the song port's synth is still loading.
+  void showWhileSynthLoads(MidiOutput& port);
+  // A song on the media player: its texts for the lyrics window.
+  void readPlayedSongTexts();
   void seekTo(int value);
 
  public:
@@ -190,5 +196,7 @@ class PlayerTransport : public QObject {
   int busy_ = 0;
   int suspended_ = 0;  // busy commands waiting in the event loop
   bool cursorSet_ = false;
+  bool loadingCursor_ = false;
   bool inPlay_ = false;
+  QElapsedTimer pastEnd_;  // the clock has passed the song's end; its tail still sounds
 };

@@ -34,6 +34,8 @@ using namespace transportlook;
 void PlayerTransport::Timer1_Timer() {
   if (busy()) return;
   if (tm_.MediaKind == Medium::Song) {
+    // A first song waits for the synth to load: the clock waits with it.
+    if (MidiOutput* port = songPort(); port && port->deviceLoading()) return;
     const double step = tm_.SpeedFactor * 100.0;
     if (LastTickMs + step > tm_.PlayPosition) tm_.PlayPosition += step;
     LastTickMs = tm_.PlayPosition;
@@ -49,6 +51,7 @@ void PlayerTransport::Timer1_Timer() {
   }
   if (tm_.PlayPosition > tm_.MediaLengthMs) {
     if (Clock_Ends_Medium(tm_.MediaKind)) {
+      if (waitingForSongTail()) return;
       endMedium(End_Of_Medium_Action(EndSource::Clock, !tm_.AutoMode.isEmpty(), tm_.RepeatOn, tm_.PlaylistMode,
                                      playlistCount()));
       return;
@@ -67,6 +70,20 @@ void PlayerTransport::Timer1_Timer() {
   QSlider* s = win_.Slider1();
   const double v = std::nearbyint(tm_.PlayPosition / (SliderStepMs > 0 ? SliderStepMs : 1.0));
   s->setValue(v < s->maximum() ? int(v) : s->maximum());
+}
+
+bool PlayerTransport::waitingForSongTail() {
+  // The last chord's release and reverb sound out before the end rule runs (the port says when
+  // the synth has fallen silent; never longer than a few seconds past the end).
+  MidiOutput* port = songPort();
+  if (tm_.MediaKind != Medium::Song || !port || port->state() != MidiOutput::Playing || port->fallenSilent()) {
+    pastEnd_.invalidate();
+    return false;
+  }
+  if (!pastEnd_.isValid()) pastEnd_.start();
+  if (pastEnd_.elapsed() < kLongestTailMs) return true;
+  pastEnd_.invalidate();
+  return false;
 }
 
 void PlayerTransport::endMedium(EndAction a) {

@@ -107,16 +107,6 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
   } else {
     // Without a MIDI device a song goes to the media player even in track mode.
     tm_.MediaKind = Medium::MediaPlayer;
-    if (IsMidi && !tm_.NoMidiDevice) {
-      // The song's texts for the lyrics window, read from the song itself, read-only.
-      Midifile texts;
-      if (texts.Load(path)) {
-        tm_.TrackCount = texts.TrackCount();
-        yield();
-        Carica_Midifile_Text(tm_, texts);
-        emit songTextsRead(Deliver_Song_Texts(tm_));
-      }
-    }
   }
 
   QString display;
@@ -244,6 +234,7 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
     tm_.MediaLengthMs = p->Duration() * 1000.0;
   }
   slider->setEnabled(true);
+  if (tm_.MediaKind == Medium::MediaPlayer && IsMidi && !tm_.NoMidiDevice) readPlayedSongTexts();
 
   if (tm_.MediaKind != Medium::Song) {
     // Also in the compact layout: the caption buttons must be back in the narrow layout's place
@@ -357,6 +348,18 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
   emit keyboardPortsWanted(true);
   emit mediaInfoWanted(tm_.CurrentFile, tm_.CurrentFile.right(3).toUpper());
   return LoadResult::Ready;
+}
+
+void PlayerTransport::readPlayedSongTexts() {
+  // The song's texts for the lyrics window, from the song as the media player read it to play
+  // it; read here, read-only, only where the back end hands out none.
+  const Midifile* song = usesMci() || !player() ? nullptr : player()->loadedSong();
+  Midifile own;
+  if (!song && own.Load(tm_.CurrentFile)) song = &own;
+  if (!song) return;
+  tm_.TrackCount = song->TrackCount();
+  Carica_Midifile_Text(tm_, *song);
+  emit songTextsRead(Deliver_Song_Texts(tm_));
 }
 
 void PlayerTransport::Open_Chosen_File(const QString& file) {

@@ -82,6 +82,7 @@ bool PlayerTransport::cmdPlay_Click() {
       port->pauseResume();
     else
       port->start();
+    showWhileSynthLoads(*port);
   } else {
     win_.control("CmdPause")->setEnabled(true);
     stopTimer(2);
@@ -250,6 +251,7 @@ bool PlayerTransport::restartFrom(double startMs, bool seek) {
   }
   port->start();
   connectPort();
+  showWhileSynthLoads(*port);
   yield();
   tm_.PlayPosition = tm_.StartPointMs;
   LastTickMs = tm_.StartPointMs;

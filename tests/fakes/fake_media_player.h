@@ -1,6 +1,9 @@
 #pragma once
 // The scriptable fake of platform/media_player.h, for tests and benchmarks.
+#include <memory>
+
 #include "platform/media_player.h"
+#include "platform/midi_file.h"
 
 // Scripted: lengths, failures and information strings per path; the test moves the position and
 // ends the medium. Every call is logged.
@@ -11,6 +14,7 @@ class FakeMediaPlayer : public MediaPlayer {
   QMap<QString, double> durations;                 // seconds per path; a path not listed fails
   QMap<QString, MediaError> failures;              // a listed path fails with this error
   QMap<QString, QMap<int, QString>> infoStrings;   // per path, per kind
+  QMap<QString, std::shared_ptr<const Midifile>> songs;  // per path: the song handed out as read
   bool soundCard = true;
   bool failPlay = false;
   QStringList calls;
@@ -26,6 +30,7 @@ class FakeMediaPlayer : public MediaPlayer {
   void Stop() override;
   QString GetMediaInfoString(int kind) const override;
   bool SoundCardEnabled() const override { return soundCard; }
+  const Midifile* loadedSong() const override { return songs.value(fileName_).get(); }
 
   // Test hooks: the medium has played to `seconds`; the medium has ended (raises the end event).
   void advanceTo(double seconds) { position_ = seconds; }

@@ -1,13 +1,83 @@
 #include "fakes/fake_midi_devices.h"
 
-class FakeMidiOutBackend : public MidiOutBackend {
+#include <algorithm>
+#include <thread>
+
+class FakeMidiOutBackend : public MidiOutBackend, public MidiDeviceQueue {
  public:
-  FakeMidiOutBackend(FakeMidiOutDevices* owner, int id) : owner_(owner), id_(id) {}
-  void sendShort(uint8_t s, uint8_t d1, uint8_t d2) override { owner_->record(id_, s, d1, d2); }
+  FakeMidiOutBackend(FakeMidiOutDevices* owner, int id, bool queued) : owner_(owner), id_(id), queued_(queued) {}
+  ~FakeMidiOutBackend() override { owner_->scheduled_.fetch_sub(scheduled_.size()); }
+  void sendShort(uint8_t s, uint8_t d1, uint8_t d2) override {
+    if (const int us = owner_->sendDelayUs.load()) std::this_thread::sleep_for(std::chrono::microseconds(us));
+    owner_->record(id_, s, d1, d2);
+  }
+  MidiDeviceQueue* deviceQueue() override { return queued_ ? this : nullptr; }
+
+  // The queue: stamps in queue time, played when the fake clock reaches them.
+  bool begin(int centi) override {
+    std::lock_guard<std::mutex> lock(mu_);
+    dropAllLocked();
+    head_.start(owner_->clock_->nowNs(), centi);
+    return true;
+  }
+  void schedule(int64_t ms, uint8_t s, uint8_t d1, uint8_t d2) override {
+    std::lock_guard<std::mutex> lock(mu_);
+    auto at = std::upper_bound(scheduled_.begin(), scheduled_.end(), ms,
+                               [](int64_t t, const MidiQueuedMessage& m) { return t < m.timeMs; });
+    scheduled_.insert(at, MidiQueuedMessage{ms, 0, s, d1, d2, 0});
+    owner_->scheduled_.fetch_add(1);
+  }
+  void flush() override {}
+  int64_t nowMs() override {
+    std::lock_guard<std::mutex> lock(mu_);
+    const int64_t now = owner_->clock_->nowNs();
+    const int64_t q = head_.queueNsAt(now) / 1000000;
+    size_t n = 0;
+    while (n < scheduled_.size() && scheduled_[n].timeMs <= q) {
+      const MidiQueuedMessage& m = scheduled_[n];
+      owner_->record(id_, m.status, m.data1, m.data2, std::min(now, head_.dueWallNs(m.timeMs)));
+      ++n;
+    }
+    scheduled_.erase(scheduled_.begin(), scheduled_.begin() + long(n));
+    owner_->scheduled_.fetch_sub(n);
+    return q;
+  }
+  void setSpeed(int centi) override {
+    std::lock_guard<std::mutex> lock(mu_);
+    head_.setSpeed(owner_->clock_->nowNs(), centi);
+  }
+  void pause() override {
+    std::lock_guard<std::mutex> lock(mu_);
+    head_.pause(owner_->clock_->nowNs());
+  }
+  void resume() override {
+    std::lock_guard<std::mutex> lock(mu_);
+    head_.resume(owner_->clock_->nowNs());
+  }
+  void end() override {
+    std::lock_guard<std::mutex> lock(mu_);
+    dropAllLocked();
+  }
+  void dropChannel(int ch) override {
+    std::lock_guard<std::mutex> lock(mu_);
+    const size_t before = scheduled_.size();
+    std::erase_if(scheduled_, [ch](const MidiQueuedMessage& m) {
+      return (m.status & 0x0F) + 1 == ch && !MidiIsNoteOff(m.status, m.data2);
+    });
+    owner_->scheduled_.fetch_sub(before - scheduled_.size());
+  }
 
  private:
+  void dropAllLocked() {
+    owner_->scheduled_.fetch_sub(scheduled_.size());
+    scheduled_.clear();
+  }
   FakeMidiOutDevices* owner_;
   int id_;
+  bool queued_;
+  std::mutex mu_;
+  MidiPlayhead head_;
+  std::vector<MidiQueuedMessage> scheduled_;
 };
 
 FakeMidiOutDevices::FakeMidiOutDevices(QStringList namesFromMinusOne, const MidiClock* clock)
@@ -26,11 +96,13 @@ std::unique_ptr<MidiOutBackend> FakeMidiOutDevices::open(int id, QString* error)
     return nullptr;
   }
   ++opens;
-  return std::make_unique<FakeMidiOutBackend>(this, id);
+  return std::make_unique<FakeMidiOutBackend>(this, id, deviceQueues);
 }
 
-void FakeMidiOutDevices::record(int id, uint8_t s, uint8_t d1, uint8_t d2) {
-  const int64_t at = clock_->nowNs();
+size_t FakeMidiOutDevices::scheduledCount() const { return scheduled_.load(); }
+
+void FakeMidiOutDevices::record(int id, uint8_t s, uint8_t d1, uint8_t d2, int64_t atNs) {
+  const int64_t at = atNs >= 0 ? atNs : clock_->nowNs();
   std::lock_guard<std::mutex> lock(mu_);
   log_.push_back(RecordedMidi{id, at, s, d1, d2});
 }

@@ -27,6 +27,13 @@ class FakeMidiOutDevices : public MidiOutDevices {
   bool openFails = false;
   int opens = 0;
   int nameReads = 0;
+  // Each message takes this long to reach the device (a slow port).
+  std::atomic<int> sendDelayUs{0};
+  // The devices take queues of their own, timed by the clock, as an ALSA sequencer port does;
+  // the log then records each message at the moment its stamp came due.
+  bool deviceQueues = false;
+  // Of the device queues: the messages scheduled and not yet played.
+  size_t scheduledCount() const;
 
   void reserve(size_t n);
   std::vector<RecordedMidi> log() const;
@@ -35,8 +42,9 @@ class FakeMidiOutDevices : public MidiOutDevices {
 
  private:
   friend class FakeMidiOutBackend;
-  void record(int id, uint8_t s, uint8_t d1, uint8_t d2);
+  void record(int id, uint8_t s, uint8_t d1, uint8_t d2, int64_t atNs = -1);
   const MidiClock* clock_;
+  std::atomic<size_t> scheduled_{0};
   mutable std::mutex mu_;
   std::vector<RecordedMidi> log_;
 };

@@ -152,8 +152,11 @@ TEST(MediaPlayer, PlaysAMidiSongThroughTheSynthesizer) {
   ASSERT_TRUE(p.setFileName(song)) << p.lastError().detail.toStdString();
   EXPECT_NEAR(p.Duration(), 1.5, 0.001);
   ASSERT_TRUE(p.Play()) << p.lastError().detail.toStdString();
+  // The built-in synth is made on first use, off the GUI thread: the song sounds once it is ready.
+  ASSERT_TRUE(mediatest::runUntil([&] { return p.CurrentPosition() > 0; }, 10000));
+  const double begun = p.CurrentPosition();
   mediatest::runFor(250);
-  EXPECT_NEAR(p.CurrentPosition(), 0.25, 0.08);
+  EXPECT_NEAR(p.CurrentPosition() - begun, 0.25, 0.08);
   p.Pause();
   const double held = p.CurrentPosition();
   mediatest::runFor(150);

@@ -4,7 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStringList>
-#include <fluidsynth.h>
+#include <algorithm>
 #include <vector>
 
 #include "platform/midi_in.h"
@@ -229,6 +229,87 @@ TEST(MidiOutput, ClosedPortRulesAndReset) {
   EXPECT_FALSE(m.port.lastError().isEmpty());
 }
 
+TEST(MidiOutput, ADeviceQueueIsFilledAheadPlaysEachMessageAtItsStampAndGivesBackAMutedChannel) {
+  ManualMidiClock clock;
+  auto devices = std::make_shared<FakeMidiOutDevices>(QStringList{"Synth", "Sequencer port"}, &clock);
+  devices->deviceQueues = true;
+  MidiOutput port(MidiOutput::Options{devices, &clock, false});
+  std::vector<int> reports;
+  int silent = 0;
+  QObject::connect(&port, &MidiOutput::MessagePlayed, [&](int v) { reports.push_back(v); });
+  QObject::connect(&port, &MidiOutput::FallenSilent, [&] { ++silent; });
+  port.setDeviceId(0);
+  ASSERT_TRUE(port.open());
+  int n = 0;
+  for (int t = 0; t < 2000; t += 10) {
+    for (uint8_t st : {uint8_t(0x90), uint8_t(0x91)}) port.queue(t, st, uint8_t(40 + t % 40), 90, n++);
+    for (uint8_t st : {uint8_t(0x80), uint8_t(0x81)}) port.queue(t + 5, st, uint8_t(40 + t % 40), 0, n++);
+  }
+  port.start();
+  port.pump();
+  // Only a few hundred milliseconds go ahead into the device.
+  EXPECT_GT(devices->scheduledCount(), 100u);
+  EXPECT_LE(devices->scheduledCount(), 4u * 31);
+  auto runTo = [&](double ms) {
+    while (clock.nowNs() < int64_t(ms * 1e6)) {
+      clock.advanceMs(50);  // the port's thread may wake late: the device keeps the time
+      port.pump();
+    }
+  };
+  runTo(500);
+  port.setChannelMuted(2, true);
+  port.pump();
+  runTo(1000);
+  port.setChannelMuted(2, false);
+  port.pump();
+  runTo(1200);
+  port.setSpeed(100);  // twice as fast from queue time 1200
+  runTo(1600);
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  port.deliverReports();
+  const auto log = devices->log();
+  ASSERT_FALSE(log.empty());
+  int ch2Ons = 0, ch2Offs = 0;
+  for (const RecordedMidi& m : log) {
+    const int64_t stampNs = m.atNs <= 1200000000 ? m.atNs : 1200000000 + (m.atNs - 1200000000) * 2;
+    // Every message went out exactly at its stamp (a multiple of 5 ms of queue time).
+    EXPECT_EQ(stampNs % 5000000, 0) << stampNs;
+    const int64_t stamp = stampNs / 1000000;
+    const bool on = (m.status & 0xF0) == 0x90;
+    // Channel 2 was silent between the mute and the unmute.
+    if ((m.status & 0x0F) == 1 && on) {
+      ++ch2Ons;
+      EXPECT_FALSE(stamp > 500 && stamp < 1000) << stamp;
+    }
+    if (m.status == 0x81) ++ch2Offs;
+  }
+  // None of its notes hung: every note-off of the song still went out.
+  EXPECT_EQ(ch2Offs, 200);
+  EXPECT_LT(ch2Ons, 160);
+  // Channel 2 sounds again at once after the unmute, not after the queue's lead.
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const RecordedMidi& m) {
+    return m.status == 0x91 && m.atNs >= 1000000000 && m.atNs < 1020000000;
+  }));
+  ASSERT_FALSE(reports.empty());
+  for (size_t i = 1; i < reports.size(); ++i) EXPECT_EQ(reports[i], reports[i - 1] + 1);
+  // At twice the speed from 1200 the whole queue has played by 1600, and the port said so once.
+  EXPECT_EQ(reports.size(), 800u);
+  EXPECT_EQ(silent, 1);
+  port.stop();
+  EXPECT_EQ(devices->scheduledCount(), 0u);
+  // The rest of a short queue plays out and the port then says the device fell silent.
+  port.queue(0, 0x90, 60, 1, 1);
+  port.queue(20, 0x80, 60, 0, 2);
+  port.start();
+  for (int i = 0; i < 4; ++i) {
+    clock.advanceMs(10);
+    port.pump();
+  }
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  port.deliverReports();
+  EXPECT_EQ(silent, 2);
+}
+
 TEST(MidiOutput, RealThreadDeliversEveryReportInOrder) {
   auto devices = std::make_shared<FakeMidiOutDevices>(QStringList{"Synth"});
   MidiOutput port(MidiOutput::Options{devices, nullptr, true});
@@ -338,22 +419,3 @@ TEST(MidiInput, ArrivalOrderNextAndClose) {
 }
 
 }  // namespace
-
-TEST(MidiSynth, TwoSynthsGivenOneWavFileEachWriteTheirOwn) {
-  const QString base = qvtest::tempPath("synth/out.wav");
-  const QString driver = "file:" + base;
-  QStringList names;
-  for (int i = 0; i < 3; ++i) {
-    fluid_settings_t* s = new_fluid_settings();
-    QString name;
-    EXPECT_EQ(ConfigureSynthAudio(s, driver, &name), SynthAudio::Driver);
-    char* stored = nullptr;
-    ASSERT_EQ(fluid_settings_dupstr(s, "audio.file.name", &stored), FLUID_OK);
-    EXPECT_EQ(QFile::decodeName(stored), name);
-    fluid_free(stored);
-    delete_fluid_settings(s);
-    names << name;
-  }
-  EXPECT_EQ(names, QStringList({base, qvtest::tempPath("synth/out-2.wav"), qvtest::tempPath("synth/out-3.wav")}));
-  EXPECT_EQ(ConfigureSynthAudio(nullptr, "null"), SynthAudio::Null);
-}

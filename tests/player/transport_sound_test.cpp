@@ -4,13 +4,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QtEndian>
 #include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
 #include "platform/midi_render.h"
 #include "platform/smf_fixture.h"
+#include "support/audio_measure.h"
 #include "transport_rig.h"
 
 using namespace transporttest;
@@ -32,35 +32,10 @@ QByteArray scaleSong() {
 
 // Root mean square of each `windowMs` of a 16-bit PCM WAV file's samples.
 std::vector<double> wavWindowsRms(const QString& path, double windowMs, double* lengthMs) {
-  QFile f(path);
+  const RenderedAudio a = qvtest::readWav16(path);
+  *lengthMs = a.durationMs();
   std::vector<double> out;
-  if (!f.open(QIODevice::ReadOnly)) return out;
-  const QByteArray b = f.readAll();
-  int pos = 12, channels = 0, rate = 0, bits = 0;
-  QByteArray data;
-  while (pos + 8 <= b.size()) {
-    const QByteArray id = b.mid(pos, 4);
-    const quint32 len = qFromLittleEndian<quint32>(b.constData() + pos + 4);
-    if (id == "fmt ") {
-      channels = qFromLittleEndian<quint16>(b.constData() + pos + 10);
-      rate = int(qFromLittleEndian<quint32>(b.constData() + pos + 12));
-      bits = qFromLittleEndian<quint16>(b.constData() + pos + 22);
-    } else if (id == "data") {
-      data = b.mid(pos + 8, len == 0xFFFFFFFF || len == 0 ? -1 : int(len));
-    }
-    pos += 8 + int(len) + (len & 1);
-    if (len == 0xFFFFFFFF) break;
-  }
-  if (bits != 16 || channels <= 0 || rate <= 0) return out;
-  const auto* s = reinterpret_cast<const qint16*>(data.constData());
-  const qint64 frames = data.size() / (2 * channels);
-  *lengthMs = frames * 1000.0 / rate;
-  const qint64 per = qint64(windowMs * rate / 1000.0);
-  for (qint64 start = 0; start + per <= frames; start += per) {
-    double sum = 0;
-    for (qint64 i = start * channels; i < (start + per) * channels; ++i) sum += double(s[i]) * s[i];
-    out.push_back(std::sqrt(sum / double(per * channels)) / 32768.0);
-  }
+  for (double from = 0; from + windowMs <= *lengthMs; from += windowMs) out.push_back(a.rms(from, from + windowMs));
   return out;
 }
 

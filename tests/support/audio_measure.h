@@ -83,3 +83,62 @@ inline double envelopeCorrelation(const RenderedAudio& a, double aFromMs, const 
 }
 
 }  // namespace qvtest
+
+#include <QFile>
+#include <QString>
+#include <QtEndian>
+#include <cmath>
+#include <cstdint>
+
+namespace qvtest {
+
+// A 16-bit PCM WAV file (mono or stereo) as samples; empty when it is no such file.
+inline RenderedAudio readWav16(const QString& path) {
+  RenderedAudio a;
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return a;
+  const QByteArray b = f.readAll();
+  int pos = 12, channels = 0, bits = 0;
+  QByteArray data;
+  while (pos + 8 <= b.size()) {
+    const QByteArray id = b.mid(pos, 4);
+    const quint32 len = qFromLittleEndian<quint32>(b.constData() + pos + 4);
+    if (id == "fmt ") {
+      channels = qFromLittleEndian<quint16>(b.constData() + pos + 10);
+      a.sampleRate = int(qFromLittleEndian<quint32>(b.constData() + pos + 12));
+      bits = qFromLittleEndian<quint16>(b.constData() + pos + 22);
+    } else if (id == "data") {
+      data = b.mid(pos + 8, int(std::min<qint64>(len, b.size() - pos - 8)));
+    }
+    pos += 8 + int(len) + int(len & 1);
+  }
+  if (bits != 16 || channels < 1 || channels > 2) return a;
+  const auto* s = reinterpret_cast<const qint16*>(data.constData());
+  const qsizetype frames = data.size() / (2 * channels);
+  a.left.resize(size_t(frames));
+  a.right.resize(size_t(frames));
+  for (qsizetype i = 0; i < frames; ++i) {
+    a.left[size_t(i)] = s[i * channels] / 32768.0f;
+    a.right[size_t(i)] = s[i * channels + channels - 1] / 32768.0f;
+  }
+  return a;
+}
+
+// Frames at which a sound begins: the first sample above `fraction` of the loudest one, at least
+// `apartMs` after the previous onset. Identical sounds give the same offset from their start, so
+// differences between onsets are differences between the starts.
+inline std::vector<int64_t> onsetFrames(const RenderedAudio& a, double fraction = 0.3, double apartMs = 40) {
+  std::vector<int64_t> out;
+  const double threshold = fraction * a.peak();
+  if (threshold <= 0) return out;
+  const int64_t apart = int64_t(apartMs * a.sampleRate / 1000);
+  int64_t last = -apart;
+  for (size_t i = 0; i < a.left.size(); ++i) {
+    if (std::max(std::fabs(a.left[i]), std::fabs(a.right[i])) < threshold || int64_t(i) - last < apart) continue;
+    out.push_back(int64_t(i));
+    last = int64_t(i);
+  }
+  return out;
+}
+
+}  // namespace qvtest

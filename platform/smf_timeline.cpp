@@ -1,0 +1,144 @@
+#include "platform/smf_timeline.h"
+
+#include <algorithm>
+#include <map>
+
+#include "platform/midi_constants.h"
+#include "platform/midi_file.h"
+
+namespace {
+constexpr uint8_t kSetTempo = 0x51;
+constexpr double kDefaultUsPerQuarter = 500000;
+// Data entries kept per channel when chasing: enough for every parameter a song sets up.
+constexpr size_t kParameterHistory = 64;
+
+bool isParameterController(uint8_t cc) {
+  return cc == midi::kDataEntry || cc == midi::kDataEntryLsb || cc == midi::kDataIncrement ||
+         cc == midi::kDataDecrement || cc == midi::kNrpnLsb || cc == midi::kNrpnMsb || cc == midi::kRpnLsb ||
+         cc == midi::kRpnMsb;
+}
+}  // namespace
+
+SmfTempoMap::SmfTempoMap(const Midifile& song) {
+  if (song.DivisionKind() == 1) {
+    const int fps = song.FramesPerSecond();
+    const double rate = fps == 29 ? 29.97 : fps;  // code 29 is 30 drop-frame
+    segments_.push_back({0, 0, 1000.0 / (rate * std::max(1, song.Resolution()))});
+    return;
+  }
+  const double division = std::max(1, song.TicksPerQuarter());
+  std::multimap<uint64_t, uint32_t> tempos;
+  for (const MidiTrack& track : song.tracks()) {
+    uint64_t tick = 0;
+    for (const MidiEvent& e : track.events) {
+      tick += e.delta;
+      if (e.isMeta() && e.data1 == kSetTempo && e.dataLength >= 3) {
+        const auto p = track.payload(e);
+        tempos.emplace(tick, uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+      }
+    }
+  }
+  segments_.push_back({0, 0, kDefaultUsPerQuarter / 1000.0 / division});
+  for (const auto& [tick, tempo] : tempos) {
+    if (tempo == 0) continue;  // a tempo of 0 would stop time
+    const double perTick = double(tempo) / 1000.0 / division;
+    if (tick == segments_.back().tick) {
+      segments_.back().msPerTick = perTick;
+    } else {
+      segments_.push_back({tick, msAt(tick), perTick});
+    }
+  }
+}
+
+double SmfTempoMap::msAt(uint64_t tick) const {
+  auto it = std::upper_bound(segments_.begin(), segments_.end(), tick,
+                             [](uint64_t t, const Segment& s) { return t < s.tick; });
+  const Segment& s = *(it - 1);
+  return s.ms + double(tick - s.tick) * s.msPerTick;
+}
+
+std::vector<SmfTimedMessage> SmfChannelMessages(const Midifile& song) {
+  const SmfTempoMap map(song);
+  struct At {
+    uint64_t tick;
+    SmfTimedMessage m;
+  };
+  std::vector<At> all;
+  size_t n = 0;
+  for (const MidiTrack& t : song.tracks()) n += t.events.size();
+  all.reserve(n);
+  for (const MidiTrack& track : song.tracks()) {
+    uint64_t tick = 0;
+    for (const MidiEvent& e : track.events) {
+      tick += e.delta;
+      if (e.isChannel()) all.push_back({tick, {0, e.status, e.data1, e.data2}});
+    }
+  }
+  std::stable_sort(all.begin(), all.end(), [](const At& a, const At& b) { return a.tick < b.tick; });
+  std::vector<SmfTimedMessage> out;
+  out.reserve(all.size());
+  for (At& a : all) {
+    a.m.ms = map.msAt(a.tick);
+    out.push_back(a.m);
+  }
+  return out;
+}
+
+double SmfLengthMs(const Midifile& song) {
+  uint64_t last = 0;
+  for (const MidiTrack& track : song.tracks()) {
+    uint64_t tick = 0;
+    for (const MidiEvent& e : track.events) tick += e.delta;
+    last = std::max(last, tick);
+  }
+  return SmfTempoMap(song).msAt(last);
+}
+
+std::vector<SmfTimedMessage> SmfChannelStateAt(const std::vector<SmfTimedMessage>& messages, double ms) {
+  struct Channel {
+    int program = -1;
+    int controller[128];
+    std::vector<std::pair<uint8_t, uint8_t>> parameters;
+    int bend = -1;
+    int pressure = -1;
+    Channel() { std::fill(std::begin(controller), std::end(controller), -1); }
+  };
+  std::vector<Channel> ch(midi::kChannels);
+  for (const SmfTimedMessage& m : messages) {
+    if (m.ms >= ms) break;
+    Channel& c = ch[m.status & 0x0F];
+    switch (midi::kindOf(m.status)) {
+      case midi::kProgramChange: c.program = m.data1; break;
+      case midi::kPitchBend: c.bend = m.data1 | (m.data2 << 7); break;
+      case midi::kChannelPressure: c.pressure = m.data1; break;
+      case midi::kControlChange:
+        if (m.data1 >= midi::kAllSoundOff) break;  // channel mode messages set no lasting state
+        if (isParameterController(m.data1)) {
+          c.parameters.emplace_back(m.data1, m.data2);
+          if (c.parameters.size() > 2 * kParameterHistory)
+            c.parameters.erase(c.parameters.begin(), c.parameters.end() - kParameterHistory);
+        } else {
+          c.controller[m.data1] = m.data2;
+        }
+        break;
+      default: break;
+    }
+  }
+  std::vector<SmfTimedMessage> out;
+  for (int i = 0; i < midi::kChannels; ++i) {
+    const Channel& c = ch[size_t(i)];
+    const uint8_t cc = midi::statusFor(midi::kControlChange, i + 1);
+    // The bank first, so that the program change selects from it.
+    for (uint8_t k : {midi::kBankSelect, midi::kBankSelectLsb})
+      if (c.controller[k] >= 0) out.push_back({0, cc, k, uint8_t(c.controller[k])});
+    if (c.program >= 0) out.push_back({0, midi::statusFor(midi::kProgramChange, i + 1), uint8_t(c.program), 0});
+    for (int k = 0; k < 128; ++k)
+      if (c.controller[k] >= 0 && k != midi::kBankSelect && k != midi::kBankSelectLsb)
+        out.push_back({0, cc, uint8_t(k), uint8_t(c.controller[k])});
+    for (const auto& [k, v] : c.parameters) out.push_back({0, cc, k, v});
+    if (c.bend >= 0)
+      out.push_back({0, midi::statusFor(midi::kPitchBend, i + 1), uint8_t(c.bend & 0x7F), uint8_t(c.bend >> 7)});
+    if (c.pressure >= 0) out.push_back({0, midi::statusFor(midi::kChannelPressure, i + 1), uint8_t(c.pressure), 0});
+  }
+  return out;
+}

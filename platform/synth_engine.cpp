@@ -1,0 +1,869 @@
+#include "platform/synth_engine.h"
+
+#include <fcntl.h>
+#include <fluidsynth.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QtGlobal>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+
+#include "platform/midi_constants.h"
+#include "platform/midi_synth.h"
+#include "platform/realtime_priority.h"
+
+namespace {
+
+constexpr int kBlock = 64;               // FluidSynth renders and takes events in blocks of 64
+constexpr int kBlockBudget = 1024;       // messages one block hands over at most; a burst spreads
+constexpr int kInboxBudget = 4096;
+constexpr float kSilentPeak = 2e-4f;     // about -74 dBFS: nothing a listener hears
+constexpr int kSilenceAfterLastMs = 100; // silence that counts as the sound having died away
+constexpr int kLongestTailMs = 3000;
+constexpr int kIdleCheckMs = 250;
+constexpr int kRenderPriority = 70;
+constexpr int kPresetKeys = 129 * 128;   // banks 0..127 and the drum bank 128
+constexpr int kDrumBank = 128;
+constexpr int kPlayedChannels = 32;      // two banks of 16: song port and keyboard, media player
+constexpr int kSpareChannels = 32;       // channels 32..63 hold the instruments loaded ahead
+
+int presetKey(int bank, int program) { return std::clamp(bank, 0, kDrumBank) * 128 + (program & 0x7F); }
+
+// The instruments a program change may select: the bank asked for and the one FluidSynth falls
+// back on; the drum channel takes its kits from the drum bank.
+void presetsFor(int channel0, int bank, int program, std::vector<int>& out) {
+  if (channel0 % midi::kChannels + 1 == midi::kDrumChannel) {
+    out.push_back(presetKey(kDrumBank, program));
+    out.push_back(presetKey(kDrumBank, 0));
+    if (bank != 0) out.push_back(presetKey(bank, program));
+  } else {
+    out.push_back(presetKey(bank, program));
+    if (bank != 0) out.push_back(presetKey(0, program));
+  }
+}
+
+bool silencesOnly(uint8_t status, uint8_t d1, uint8_t d2) {
+  const uint8_t kind = midi::kindOf(status);
+  if (kind == midi::kNoteOff || (kind == midi::kNoteOn && d2 == 0)) return true;
+  return kind == midi::kControlChange &&
+         (d1 == midi::kAllNotesOff || d1 == midi::kAllSoundOff || (d1 == midi::kSustain && d2 < 64));
+}
+
+void quietFluidSynth() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
+      fluid_set_log_function(level, nullptr, nullptr);
+  });
+}
+
+}  // namespace
+
+// A 16-bit stereo WAV written as the sound is rendered; its sizes are brought up to date every
+// second and when the output pauses, so the file is whole whenever the program stops writing.
+class SynthWavWriter {
+ public:
+  SynthWavWriter(const QString& path, int rate) : rate_(rate) {
+    fd_ = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // The sound follows the header; the header is brought up to date in place later.
+    if (fd_ >= 0) writeHeader();
+    if (fd_ >= 0 && ::lseek(fd_, 44, SEEK_SET) != 44) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~SynthWavWriter() {
+    if (fd_ < 0) return;
+    writeHeader();
+    ::close(fd_);
+  }
+  bool ok() const { return fd_ >= 0; }
+  void write(const float* l, const float* r, int frames) {
+    if (fd_ < 0) return;
+    int16_t pcm[2 * kBlock];
+    for (int done = 0; done < frames;) {
+      const int n = std::min(frames - done, kBlock);
+      for (int i = 0; i < n; ++i) {
+        pcm[2 * i] = toPcm(l[done + i]);
+        pcm[2 * i + 1] = toPcm(r[done + i]);
+      }
+      if (::write(fd_, pcm, size_t(n) * 4) != ssize_t(n) * 4) return;
+      frames_ += uint32_t(n);
+      done += n;
+    }
+    if (frames_ - framesAtHeader_ >= uint32_t(rate_)) writeHeader();
+  }
+  void writeHeader() {
+    if (fd_ < 0) return;
+    framesAtHeader_ = frames_;
+    const uint32_t data = frames_ * 4;
+    uint8_t h[44];
+    auto u32 = [&](int at, uint32_t v) {
+      for (int i = 0; i < 4; ++i) h[at + i] = uint8_t(v >> (8 * i));
+    };
+    auto u16 = [&](int at, uint16_t v) {
+      h[at] = uint8_t(v);
+      h[at + 1] = uint8_t(v >> 8);
+    };
+    std::memcpy(h, "RIFF", 4);
+    u32(4, 36 + data);
+    std::memcpy(h + 8, "WAVEfmt ", 8);
+    u32(16, 16);
+    u16(20, 1);
+    u16(22, 2);
+    u32(24, uint32_t(rate_));
+    u32(28, uint32_t(rate_) * 4);
+    u16(32, 4);
+    u16(34, 16);
+    std::memcpy(h + 36, "data", 4);
+    u32(40, data);
+    [[maybe_unused]] ssize_t w = ::pwrite(fd_, h, sizeof h, 0);
+  }
+
+ private:
+  static int16_t toPcm(float x) { return int16_t(std::lround(std::clamp(x, -1.0f, 1.0f) * 32767.0f)); }
+  int fd_ = -1;
+  int rate_;
+  uint32_t frames_ = 0;
+  uint32_t framesAtHeader_ = 0;
+};
+
+namespace {
+std::once_flag g_sharedOnce;
+std::shared_ptr<SynthEngine> g_shared;
+
+}  // namespace
+
+int64_t SynthQueueNsAt(int64_t anchorQueueNs, int64_t anchorFrame, int64_t frame, int centiFactor, int sampleRate) {
+  const __int128 ns = __int128(frame - anchorFrame) * 1000000000 * centiFactor / (__int128(sampleRate) * 100);
+  return anchorQueueNs + int64_t(ns);
+}
+
+// ---------------------------------------------------------------------------------------------
+// A lane: written by its port's thread under a sequence lock, read by the render loop.
+
+struct SynthLaneState {
+  std::function<void()> changed;
+  int channelBase = 0;
+  std::atomic<const std::atomic<uint16_t>*> muted{nullptr};
+
+  // Wanted state (port thread).
+  std::atomic<uint32_t> seq{0};
+  std::atomic<const MidiQueuedMessage*> messages{nullptr};
+  std::atomic<size_t> count{0};
+  std::atomic<uint32_t> serial{0};
+  std::atomic<uint64_t> ticket{0};
+  std::atomic<int> centi{100};
+  std::atomic<bool> paused{false};
+
+  // The render loop's own.
+  const MidiQueuedMessage* cur = nullptr;
+  size_t curCount = 0, next = 0;
+  uint32_t curSerial = 0;
+  int64_t anchorFrame = 0, anchorQueueNs = 0;
+  int curCenti = 100;
+  bool curPaused = false;
+  bool finished = false, silentDone = false;
+  int64_t finishedFrame = 0;
+
+  // Published by the render loop.
+  std::atomic<uint64_t> progress{0};  // serial in the top 20 bits, messages dispatched below
+  std::atomic<int64_t> positionNs{0};
+  std::atomic<uint32_t> appliedSerial{0};
+  std::atomic<uint32_t> silentSerial{0};
+};
+
+namespace {
+constexpr int kSerialShift = 44;
+constexpr uint64_t kCountMask = (uint64_t(1) << kSerialShift) - 1;
+uint64_t packProgress(uint32_t serial, size_t count) {
+  return (uint64_t(serial & 0xFFFFF) << kSerialShift) | (uint64_t(count) & kCountMask);
+}
+}  // namespace
+
+SynthLane::SynthLane(std::shared_ptr<SynthEngine> engine, SynthLaneState* state)
+    : engine_(std::move(engine)), s_(state) {}
+
+SynthLane::~SynthLane() { engine_->unregisterLane(s_); }
+
+void SynthLane::setMutedChannels(const std::atomic<uint16_t>* mask) { s_->muted.store(mask); }
+
+void SynthLane::publish(const MidiQueuedMessage* messages, size_t count, bool newStart, uint64_t ticket) {
+  const uint32_t seq = s_->seq.load(std::memory_order_relaxed);
+  s_->seq.store(seq + 1, std::memory_order_relaxed);
+  std::atomic_thread_fence(std::memory_order_release);
+  if (newStart) {
+    messages_ = messages;
+    count_ = count;
+    // 0 names no start, also in the 20 bits the progress carries.
+    if ((++serial_ & 0xFFFFF) == 0) ++serial_;
+    s_->messages.store(messages, std::memory_order_relaxed);
+    s_->count.store(count, std::memory_order_relaxed);
+    s_->ticket.store(ticket, std::memory_order_relaxed);
+    s_->serial.store(serial_, std::memory_order_relaxed);
+  }
+  s_->centi.store(centi_, std::memory_order_relaxed);
+  s_->paused.store(paused_, std::memory_order_relaxed);
+  s_->seq.store(seq + 2, std::memory_order_release);
+}
+
+void SynthLane::start(const MidiQueuedMessage* messages, size_t count, int centiFactor) {
+  // An empty queue still starts (and ends at once); only a stop names no messages.
+  static const MidiQueuedMessage none{};
+  if (!messages) {
+    messages = &none;
+    count = 0;
+  }
+  centi_ = centiFactor > 0 ? centiFactor : 100;
+  paused_ = false;
+  const uint64_t ticket = engine_->requestPresets(engine_->presetsOfQueue(messages, count));
+  publish(messages, count, true, ticket);
+  engine_->load();
+  engine_->wake();
+}
+
+void SynthLane::setSpeed(int centiFactor) {
+  if (centiFactor <= 0) return;
+  centi_ = centiFactor;
+  publish(nullptr, 0, false, 0);
+}
+
+void SynthLane::pause() {
+  paused_ = true;
+  publish(nullptr, 0, false, 0);
+}
+
+void SynthLane::resume() {
+  paused_ = false;
+  publish(nullptr, 0, false, 0);
+  engine_->wake();
+}
+
+void SynthLane::stop() {
+  paused_ = false;
+  publish(nullptr, 0, true, 0);
+  engine_->quiesce();
+}
+
+size_t SynthLane::dispatched() const {
+  if (!messages_) return 0;
+  const uint64_t p = s_->progress.load(std::memory_order_acquire);
+  if ((p >> kSerialShift) != (serial_ & 0xFFFFF)) return 0;
+  return size_t(p & kCountMask);
+}
+
+double SynthLane::positionMs() const {
+  if (!messages_ || s_->appliedSerial.load(std::memory_order_acquire) != serial_) return 0;
+  return double(s_->positionNs.load(std::memory_order_relaxed)) / 1e6;
+}
+
+bool SynthLane::waiting() const {
+  return messages_ && s_->appliedSerial.load(std::memory_order_acquire) != serial_ &&
+         engine_->state() != SynthEngine::State::Failed;
+}
+
+bool SynthLane::fallenSilent() const {
+  // A synth that could not load sounds nothing: there is no tail to wait for.
+  return messages_ && (s_->silentSerial.load(std::memory_order_acquire) == serial_ ||
+                       engine_->state() == SynthEngine::State::Failed);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The render loop for the outputs FluidSynth's drivers cannot call back into: no sound, or a WAV
+// file. Paced by the monotonic clock in whole blocks; a late wake-up renders the blocks it owes.
+
+class SynthEngine::RenderThread {
+ public:
+  RenderThread(SynthEngine* engine, SynthWavWriter* wav) : engine_(engine), wav_(wav) {
+    thread_ = std::thread([this] { run(); });
+  }
+  ~RenderThread() {
+    quit_.store(true);
+    thread_.join();
+    if (wav_) wav_->writeHeader();
+  }
+
+ private:
+  void run() {
+    RequestRealtimePriority(kRenderPriority);
+    using clock = std::chrono::steady_clock;
+    const double nsPerFrame = 1e9 / engine_->options_.sampleRate;
+    auto start = clock::now();
+    int64_t frames = 0;
+    float left[kBlock], right[kBlock];
+    while (!quit_.load(std::memory_order_relaxed)) {
+      std::fill(std::begin(left), std::end(left), 0.0f);
+      std::fill(std::begin(right), std::end(right), 0.0f);
+      engine_->renderInto(kBlock, left, right);
+      if (wav_) wav_->write(left, right, kBlock);
+      frames += kBlock;
+      const auto due = start + std::chrono::nanoseconds(int64_t(frames * nsPerFrame));
+      const auto now = clock::now();
+      // Far behind (the machine stalled us): go on from now rather than race to catch up.
+      if (now - due > std::chrono::milliseconds(250)) {
+        start = now - std::chrono::nanoseconds(int64_t(frames * nsPerFrame));
+        continue;
+      }
+      if (due > now) {
+        timespec ts{};
+        const int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(due.time_since_epoch()).count();
+        ts.tv_sec = ns / 1000000000;
+        ts.tv_nsec = ns % 1000000000;
+        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr);
+      }
+    }
+  }
+
+  SynthEngine* engine_;
+  SynthWavWriter* wav_;
+  std::atomic<bool> quit_{false};
+  std::thread thread_;
+};
+
+int synthEngineAudioCallback(void* data, int len, int nfx, float** fx, int nout, float** out) {
+  (void)nfx;
+  (void)fx;
+  auto* e = static_cast<SynthEngine*>(data);
+  if (nout < 2) return FLUID_OK;
+  e->renderInto(len, out[0], out[1]);
+  return FLUID_OK;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+SynthEngine::SynthEngine(SynthEngineOptions options) : options_(std::move(options)) {
+  if (options_.sampleRate <= 0) options_.sampleRate = 44100;
+  presetState_.assign(kPresetKeys, 0);
+  presetTicket_.assign(kPresetKeys, 0);
+  shadowOwner_.assign(kSpareChannels, -1);
+  inbox_.reserve(8192);
+  service_ = std::thread([this] { serviceMain(); });
+}
+
+SynthEngine::~SynthEngine() {
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    quit_ = true;
+  }
+  cv_.notify_all();
+  service_.join();
+  stopAudio();
+  wav_.reset();
+  if (fluid_synth_t* s = synth_.exchange(nullptr)) delete_fluid_synth(s);
+  if (settings_) delete_fluid_settings(settings_);
+}
+
+std::shared_ptr<SynthEngine> SynthEngine::shared() {
+  std::call_once(g_sharedOnce, [] {
+    SynthEngineOptions o;
+    o.driver = SynthDriverChoice();
+    g_shared = std::make_shared<SynthEngine>(o);
+  });
+  return g_shared;
+}
+
+SynthEngine::State SynthEngine::state() const { return State(state_.load()); }
+
+QString SynthEngine::errorText() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return error_;
+}
+
+void SynthEngine::load() {
+  if (state() != State::NotLoaded) return;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (loadWanted_) return;
+    loadWanted_ = true;
+  }
+  cv_.notify_all();
+}
+
+bool SynthEngine::loading() const {
+  const State s = state();
+  if (s == State::Loading) return true;
+  std::lock_guard<std::mutex> lock(mu_);
+  return s == State::NotLoaded && loadWanted_;
+}
+
+bool SynthEngine::waitUntilLoaded(int timeoutMs) {
+  load();
+  std::unique_lock<std::mutex> lock(mu_);
+  cv_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] {
+    return state() == State::Ready || state() == State::Failed;
+  });
+  return state() == State::Ready;
+}
+
+bool SynthEngine::waitUntilReleased(int timeoutMs) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (audioRunning_.load()) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+QString SynthEngine::outputFile() const { return output_ == Output::File ? outputName_ : QString(); }
+
+void SynthEngine::wake() {
+  // Under the lock, so that the engine thread cannot miss it between its check and its wait.
+  std::lock_guard<std::mutex> lock(mu_);
+  cv_.notify_all();
+}
+
+void SynthEngine::quiesce() const {
+  // The render loop reads a lane's wanted state before it touches its queue in every block, so
+  // once the buffer it may be rendering now is done, it no longer reads what was replaced.
+  const uint64_t s = renderSeq_.load();
+  if (!(s & 1)) return;
+  while (renderSeq_.load() == s) std::this_thread::yield();
+}
+
+std::unique_ptr<SynthLane> SynthEngine::newLane(std::function<void()> changed, int channelBase) {
+  auto* s = new SynthLaneState;
+  s->changed = std::move(changed);
+  s->channelBase = channelBase == kMediaPlayerChannels ? kMediaPlayerChannels : 0;
+  std::lock_guard<std::mutex> lock(lanesMu_);
+  for (auto& slot : lanes_) {
+    if (!slot.load()) {
+      slot.store(s);
+      return std::unique_ptr<SynthLane>(new SynthLane(shared_from_this(), s));
+    }
+  }
+  delete s;
+  return nullptr;
+}
+
+void SynthEngine::unregisterLane(SynthLaneState* s) {
+  {
+    std::lock_guard<std::mutex> lock(lanesMu_);
+    for (auto& slot : lanes_)
+      if (slot.load() == s) slot.store(nullptr);
+  }
+  quiesce();
+  delete s;
+}
+
+void SynthEngine::notifyLanes() {
+  std::lock_guard<std::mutex> lock(lanesMu_);
+  for (auto& slot : lanes_)
+    if (SynthLaneState* s = slot.load(); s && s->changed) s->changed();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Messages sent at once.
+
+void SynthEngine::send(uint8_t status, uint8_t d1, uint8_t d2, int channelBase) {
+  if (!MidiShortMessageValid(status, d1, d2)) return;
+  if (MidiDataByteCount(status) == 1) d2 = 0;
+  const State st = state();
+  if (st == State::Failed) return;
+  const int base = channelBase == kMediaPlayerChannels ? kMediaPlayerChannels : 0;
+  const uint8_t kind = midi::kindOf(status);
+  const int ch = base + (status & 0x0F);
+  const bool quietening = silencesOnly(status, d1, d2);
+  const bool noteOn = kind == midi::kNoteOn && d2 > 0;
+  {
+    std::lock_guard<std::mutex> lock(inboxMu_);
+    if (kind == midi::kControlChange && d1 == midi::kBankSelect) bankOf_[ch] = d2;
+    if (quietening) {
+      // Nothing can sound before the load, nor while the output is released with no voice left
+      // (the voices as the render loop last counted them: asking the synth would wait for its
+      // lock, which the engine's thread holds while it loads instruments).
+      if (st != State::Ready && !(pendingNoteOns_ & (1u << ch))) return;
+      if (st == State::Ready && !audioRunning_.load() && inboxRead_ == inbox_.size() && voices_.load() == 0) return;
+    }
+    if (noteOn && st != State::Ready) pendingNoteOns_ |= 1u << ch;
+    uint64_t ticket = 0;
+    if (kind == midi::kProgramChange && options_.dynamicSampleLoading) {
+      std::vector<int> keys;
+      presetsFor(ch, bankOf_[ch], d1, keys);
+      ticket = requestPresets(keys);
+    }
+    inbox_.push_back(Pending{status, d1, d2, uint8_t(base), ticket});
+    inboxWaiting_.store(inbox_.size() - inboxRead_);
+  }
+  if (noteOn) load();
+  if (state() == State::Ready && !audioRunning_.load()) wake();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Instruments loaded ahead.
+
+std::vector<int> SynthEngine::presetsOfQueue(const MidiQueuedMessage* m, size_t n) const {
+  std::vector<int> keys;
+  if (!options_.dynamicSampleLoading) return keys;
+  uint8_t bank[16] = {};
+  std::vector<bool> seen(kPresetKeys, false);
+  std::vector<int> found;
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t kind = midi::kindOf(m[i].status);
+    const int ch = m[i].status & 0x0F;
+    if (kind == midi::kControlChange && m[i].data1 == midi::kBankSelect) bank[ch] = m[i].data2;
+    if (kind != midi::kProgramChange) continue;
+    found.clear();
+    presetsFor(ch, bank[ch], m[i].data1, found);
+    for (int k : found)
+      if (!seen[size_t(k)]) {
+        seen[size_t(k)] = true;
+        keys.push_back(k);
+      }
+  }
+  return keys;
+}
+
+uint64_t SynthEngine::requestPresets(const std::vector<int>& keys) {
+  if (keys.empty() || !options_.dynamicSampleLoading) return 0;
+  uint64_t ticket = 0;
+  bool added = false;
+  {
+    std::lock_guard<std::mutex> lock(presetMu_);
+    for (int k : keys) {
+      if (presetState_[size_t(k)] == 2) continue;
+      if (presetState_[size_t(k)] == 0) {
+        presetState_[size_t(k)] = 1;
+        presetTicket_[size_t(k)] = ++presetSerial_;
+        presetJobs_.emplace_back(k, presetSerial_);
+        added = true;
+      }
+      ticket = std::max(ticket, presetTicket_[size_t(k)]);
+    }
+  }
+  if (added) wake();
+  return ticket;
+}
+
+void SynthEngine::prepareFor(const MidiQueuedMessage* messages, size_t count) {
+  requestPresets(presetsOfQueue(messages, count));
+}
+
+bool SynthEngine::preloadsPending() {
+  std::lock_guard<std::mutex> lock(presetMu_);
+  return !presetJobs_.empty();
+}
+
+void SynthEngine::runPreloads() {
+  fluid_synth_t* synth = synth_.load();
+  for (;;) {
+    std::pair<int, uint64_t> job;
+    {
+      std::lock_guard<std::mutex> lock(presetMu_);
+      if (presetJobs_.empty()) return;
+      job = presetJobs_.front();
+      presetJobs_.erase(presetJobs_.begin());
+    }
+    const int key = job.first;
+    // A spare channel keeps the instrument selected, so its samples stay loaded; the oldest one
+    // gives its place up when all are taken.
+    const size_t slot = shadowNext_++ % shadowOwner_.size();
+    {
+      std::lock_guard<std::mutex> lock(presetMu_);
+      if (shadowOwner_[slot] >= 0) presetState_[size_t(shadowOwner_[slot])] = 0;
+      shadowOwner_[slot] = key;
+    }
+    if (synth) fluid_synth_program_select(synth, kPlayedChannels + int(slot), sfontId_, key / 128, key % 128);
+    {
+      std::lock_guard<std::mutex> lock(presetMu_);
+      if (presetState_[size_t(key)] == 1) presetState_[size_t(key)] = 2;
+    }
+    presetsDone_.store(job.second, std::memory_order_release);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The engine's thread: loading, instruments, and the audio output's life.
+
+bool SynthEngine::doLoad() {
+  quietFluidSynth();
+  const QString driver = options_.driver.trimmed();
+  if (driver == QLatin1String("null")) {
+    output_ = Output::Null;
+  } else if (driver == QLatin1String("manual")) {
+    output_ = Output::Manual;
+  } else if (driver.startsWith(QLatin1String("file:"))) {
+    output_ = Output::File;
+    outputName_ = driver.mid(5);
+  } else if (!driver.isEmpty()) {
+    output_ = Output::Named;
+    outputName_ = driver;
+  }
+  const QString sf = options_.soundFont.isEmpty() ? MidiSoundFontPath() : options_.soundFont;
+  auto fail = [this](const QString& why) {
+    std::lock_guard<std::mutex> lock(mu_);
+    error_ = why;
+    return false;
+  };
+  if (sf.isEmpty()) return fail(QStringLiteral("no General MIDI SoundFont is installed"));
+  settings_ = new_fluid_settings();
+  if (!settings_) return fail(QStringLiteral("the synth cannot be set up"));
+  fluid_settings_setnum(settings_, "synth.sample-rate", options_.sampleRate);
+  fluid_settings_setint(settings_, "synth.dynamic-sample-loading", options_.dynamicSampleLoading ? 1 : 0);
+  fluid_settings_setint(settings_, "synth.midi-channels", kPlayedChannels + kSpareChannels);
+  if (output_ == Output::Named) fluid_settings_setstr(settings_, "audio.driver", outputName_.toUtf8().constData());
+  fluid_synth_t* synth = new_fluid_synth(settings_);
+  if (!synth) return fail(QStringLiteral("the synth cannot be created"));
+  sfontId_ = fluid_synth_sfload(synth, QFile::encodeName(sf).constData(), 1);
+  if (sfontId_ == FLUID_FAILED) {
+    delete_fluid_synth(synth);
+    return fail(QStringLiteral("the SoundFont %1 cannot be loaded").arg(sf));
+  }
+  // The media player's bank has its drum channel too.
+  const int drums = kMediaPlayerChannels + midi::kDrumChannel - 1;
+  fluid_synth_set_channel_type(synth, drums, CHANNEL_TYPE_DRUM);
+  fluid_synth_program_change(synth, drums, 0);
+  synth_.store(synth);
+  return true;
+}
+
+void SynthEngine::startAudio() {
+  // The render loop is not running: its silence count starts afresh.
+  silentFrames_ = 0;
+  silentFramesShared_.store(0);
+  if (output_ == Output::Manual) {
+    audioRunning_.store(true);
+    return;
+  }
+  if (output_ == Output::Default || output_ == Output::Named) {
+    driver_ = new_fluid_audio_driver2(settings_, synthEngineAudioCallback, this);
+    if (driver_) {
+      audioRunning_.store(true);
+      return;
+    }
+    if (!warnedNoDriver_) qWarning("Quavermoor: the synth's audio driver could not start; no sound");
+    warnedNoDriver_ = true;
+  }
+  // The file lives across releases of the output: it holds everything the synth played.
+  if (output_ == Output::File && !wav_) {
+    wav_ = std::make_unique<SynthWavWriter>(outputName_, options_.sampleRate);
+    if (!wav_->ok()) qWarning("Quavermoor: the synth's sound cannot be written to %s", qPrintable(outputName_));
+  }
+  renderThread_ = std::make_unique<RenderThread>(this, wav_.get());
+  audioRunning_.store(true);
+}
+
+void SynthEngine::stopAudio() {
+  if (driver_) {
+    delete_fluid_audio_driver(driver_);
+    driver_ = nullptr;
+  }
+  renderThread_.reset();
+  audioRunning_.store(false);
+}
+
+bool SynthEngine::needsAudio() {
+  if (inboxWaiting_.load() > 0) return true;
+  std::lock_guard<std::mutex> lock(lanesMu_);
+  for (const auto& slot : lanes_) {
+    const SynthLaneState* s = slot.load();
+    if (!s || !s->messages.load() || s->paused.load()) continue;
+    if (s->silentSerial.load() != s->serial.load()) return true;
+  }
+  return false;
+}
+
+void SynthEngine::serviceMain() {
+  std::unique_lock<std::mutex> lock(mu_);
+  while (!quit_) {
+    if (loadWanted_ && state() == State::NotLoaded) {
+      state_.store(int(State::Loading));
+      lock.unlock();
+      const bool ok = doLoad();
+      state_.store(int(ok ? State::Ready : State::Failed));
+      if (!ok) {
+        std::lock_guard<std::mutex> inbox(inboxMu_);
+        inbox_.clear();
+        inboxRead_ = 0;
+        inboxWaiting_.store(0);
+      }
+      notifyLanes();
+      lock.lock();
+      cv_.notify_all();  // waitUntilLoaded()
+      continue;
+    }
+    if (state() != State::Ready) {
+      cv_.wait(lock);
+      continue;
+    }
+    if (preloadsPending()) {
+      lock.unlock();
+      runPreloads();
+      notifyLanes();
+      lock.lock();
+      continue;
+    }
+    if (!audioRunning_.load()) {
+      if (needsAudio()) {
+        lock.unlock();
+        startAudio();
+        lock.lock();
+        continue;
+      }
+      cv_.wait(lock);
+      continue;
+    }
+    const int64_t releaseFrames = int64_t(options_.releaseAfterMs) * options_.sampleRate / 1000;
+    if (output_ != Output::Manual && !needsAudio() && silentFramesShared_.load() >= releaseFrames) {
+      lock.unlock();
+      stopAudio();
+      lock.lock();
+      continue;  // anything that came while the output closed opens it again
+    }
+    cv_.wait_for(lock, std::chrono::milliseconds(kIdleCheckMs));
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The render loop.
+
+void SynthEngine::renderManual(int frames, float* left, float* right) {
+  std::fill(left, left + frames, 0.0f);
+  std::fill(right, right + frames, 0.0f);
+  if (state() != State::Ready || output_ != Output::Manual) return;
+  renderInto(frames, left, right);
+}
+
+void SynthEngine::renderInto(int frames, float* left, float* right) {
+  renderSeq_.fetch_add(1);
+  fluid_synth_t* synth = synth_.load(std::memory_order_acquire);
+  int done = 0;
+  while (synth && done < frames) {
+    if (clock_ % kBlock == 0) beginBlock(clock_);
+    const int n = std::min(frames - done, kBlock - int(clock_ % kBlock));
+    float* fx[4] = {left + done, right + done, left + done, right + done};
+    float* out[2] = {left + done, right + done};
+    fluid_synth_process(synth, n, 4, fx, 2, out);
+    for (int i = done; i < done + n; ++i) blockPeak_ = std::max({blockPeak_, std::fabs(left[i]), std::fabs(right[i])});
+    clock_ += n;
+    done += n;
+    if (clock_ % kBlock == 0) {
+      silentFrames_ = blockPeak_ < kSilentPeak ? silentFrames_ + kBlock : 0;
+      blockPeak_ = 0;
+    }
+  }
+  silentFramesShared_.store(silentFrames_);
+  if (synth) voices_.store(fluid_synth_get_active_voice_count(synth), std::memory_order_relaxed);
+  renderedFrames_.store(clock_, std::memory_order_release);
+  renderSeq_.fetch_add(1);
+}
+
+void SynthEngine::dispatch(int64_t frame, int channelBase, uint8_t status, uint8_t d1, uint8_t d2) {
+  MidiSendToSynth(synth_.load(std::memory_order_relaxed), status, d1, d2, channelBase);
+  if (options_.dispatchTap) options_.dispatchTap(frame, status, d1, d2);
+}
+
+void SynthEngine::beginBlock(int64_t frame) {
+  // Lanes first: a stop or pause sent before the silencing messages that follow it is in force
+  // before they are.
+  for (auto& slot : lanes_)
+    if (SynthLaneState* s = slot.load(std::memory_order_acquire)) renderLane(*s, frame);
+  if (inboxWaiting_.load(std::memory_order_relaxed) == 0) return;
+  std::unique_lock<std::mutex> lock(inboxMu_, std::try_to_lock);
+  if (!lock.owns_lock()) return;  // the sender holds it for a moment: next block
+  const uint64_t ready = presetsDone_.load(std::memory_order_acquire);
+  int budget = kInboxBudget;
+  while (inboxRead_ < inbox_.size() && budget-- > 0) {
+    const Pending& p = inbox_[inboxRead_];
+    if (p.ticket > ready) break;  // its instrument is still loading; the rest keeps its order
+    dispatch(frame, p.channelBase, p.status, p.data1, p.data2);
+    ++inboxRead_;
+  }
+  if (inboxRead_ == inbox_.size()) {
+    inbox_.clear();  // keeps its capacity: nothing is freed here
+    inboxRead_ = 0;
+  }
+  inboxWaiting_.store(inbox_.size() - inboxRead_, std::memory_order_relaxed);
+}
+
+void SynthEngine::renderLane(SynthLaneState& l, int64_t frame) {
+  const uint32_t s1 = l.seq.load(std::memory_order_acquire);
+  if (s1 & 1) return;  // being written: this block leaves the lane alone
+  const MidiQueuedMessage* messages = l.messages.load(std::memory_order_relaxed);
+  const size_t count = l.count.load(std::memory_order_relaxed);
+  const uint32_t serial = l.serial.load(std::memory_order_relaxed);
+  const uint64_t ticket = l.ticket.load(std::memory_order_relaxed);
+  const int centi = l.centi.load(std::memory_order_relaxed);
+  const bool paused = l.paused.load(std::memory_order_relaxed);
+  std::atomic_thread_fence(std::memory_order_acquire);
+  if (l.seq.load(std::memory_order_relaxed) != s1) return;
+
+  const int rate = options_.sampleRate;
+  auto queueAt = [&](int64_t f) {
+    return l.curPaused ? l.anchorQueueNs : SynthQueueNsAt(l.anchorQueueNs, l.anchorFrame, f, l.curCenti, rate);
+  };
+  bool changed = false;
+  if (serial != l.curSerial) {
+    l.cur = nullptr;
+    if (messages && ticket > presetsDone_.load(std::memory_order_acquire)) return;  // instruments still loading
+    l.curSerial = serial;
+    l.cur = messages;
+    l.curCount = messages ? count : 0;
+    l.next = 0;
+    l.anchorFrame = frame;
+    l.anchorQueueNs = 0;
+    l.curCenti = centi;
+    l.curPaused = paused;
+    l.finished = l.silentDone = false;
+    l.positionNs.store(0, std::memory_order_relaxed);
+    l.progress.store(packProgress(serial, 0), std::memory_order_release);
+    l.appliedSerial.store(serial, std::memory_order_release);
+    changed = messages != nullptr;
+  }
+  if (!l.cur) return;
+  if (centi != l.curCenti) {
+    if (!l.curPaused) {
+      l.anchorQueueNs = queueAt(frame);
+      l.anchorFrame = frame;
+    }
+    l.curCenti = centi;
+  }
+  if (paused != l.curPaused) {
+    if (paused) {
+      l.anchorQueueNs = queueAt(frame);
+      l.curPaused = true;
+      l.positionNs.store(l.anchorQueueNs, std::memory_order_relaxed);
+    } else {
+      l.anchorFrame = frame;
+      l.curPaused = false;
+    }
+  }
+  if (!l.curPaused) {
+    const int64_t end = queueAt(frame + kBlock);
+    const std::atomic<uint16_t>* mutedMask = l.muted.load(std::memory_order_relaxed);
+    const uint16_t muted = mutedMask ? mutedMask->load(std::memory_order_relaxed) : 0;
+    int budget = kBlockBudget;
+    while (l.next < l.curCount && budget-- > 0) {
+      const MidiQueuedMessage& m = l.cur[l.next];
+      if (m.timeMs * 1000000 >= end) break;
+      const uint8_t kind = midi::kindOf(m.status);
+      if (!(muted & (1u << (m.status & 0x0F))))
+        dispatch(frame, l.channelBase, m.status, m.data1, m.data2);
+      else if (kind == midi::kControlChange && m.data1 == midi::kVolume)
+        dispatch(frame, l.channelBase, m.status, midi::kVolume, 0);
+      else if (!(kind == midi::kNoteOn && m.data2 > 0))
+        dispatch(frame, l.channelBase, m.status, m.data1, m.data2);
+      ++l.next;
+      changed = true;
+    }
+    if (changed) l.progress.store(packProgress(l.curSerial, l.next), std::memory_order_release);
+    l.positionNs.store(queueAt(frame), std::memory_order_relaxed);
+    if (!l.finished && l.next >= l.curCount) {
+      l.finished = true;
+      l.finishedFrame = frame;
+    }
+    if (l.finished && !l.silentDone) {
+      const int64_t since = frame - l.finishedFrame;
+      const int64_t quiet = int64_t(kSilenceAfterLastMs) * rate / 1000;
+      if ((since >= quiet && silentFrames_ >= quiet) || since >= int64_t(kLongestTailMs) * rate / 1000) {
+        l.silentDone = true;
+        l.silentSerial.store(l.curSerial, std::memory_order_release);
+        changed = true;
+      }
+    }
+  }
+  if (changed && l.changed) l.changed();
+}

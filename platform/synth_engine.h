@@ -1,0 +1,231 @@
+#pragma once
+// The engine of the built-in synth: one FluidSynth instance for the whole program (song port,
+// keyboard port, songs through the media player), made and given its SoundFont on a thread of its
+// own the first time something needs it, and rendering only while something sounds.
+//
+// Timing. A started song queue is read by the render loop itself and timed on the synth's own
+// sample clock: before each 64-sample block it hands the synth every message due within that block,
+// so each message takes effect in the block it is due in, however late any other thread of the
+// program runs. Speed changes and pause re-anchor the queue at the block where they arrive; a
+// switched-off channel is filtered as its messages reach the synth, so a mute acts at once.
+//
+// Messages sent at once (keyboard notes, the track panel, all-notes-off) take effect at the next
+// block, in the order they were sent and after any stop or pause sent before them.
+//
+// Idle. The audio output runs only while a queue plays, a message waits or the synth sounds; after
+// a second of silence it is released, and the next message or start opens it again (a queue starts
+// on the first block rendered, so nothing of it is lost).
+//
+// Loading. Nothing is loaded until asked (load(), a note-on, a started queue); what is sent or
+// started meanwhile waits and goes out once the synth is ready. With FluidSynth's lazy sample
+// loading the instruments a queue or a program change needs are loaded on the engine's thread
+// before that queue starts or that change goes out, so the render loop never reads the disk.
+#include <QString>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/midi_devices.h"
+#include "platform/midi_schedule.h"
+
+typedef struct _fluid_synth_t fluid_synth_t;
+typedef struct _fluid_hashtable_t fluid_settings_t;
+typedef struct _fluid_audio_driver_t fluid_audio_driver_t;
+
+struct SynthEngineOptions {
+  QString soundFont;  // empty: MidiSoundFontPath() when the engine loads
+  // "null" (real time, no sound), "file:PATH" (a WAV written in real time), "manual" (rendered
+  // only by renderManual(), for tests), or a FluidSynth driver name; empty: FluidSynth's default.
+  QString driver;
+  int sampleRate = 44100;
+  bool dynamicSampleLoading = true;
+  int releaseAfterMs = 1000;  // silence before the audio output is let go
+  // Called on the render thread for each message as it reaches the synth, with the frame of the
+  // block it took effect in (tests).
+  std::function<void(int64_t frame, uint8_t status, uint8_t data1, uint8_t data2)> dispatchTap;
+};
+
+class SynthEngine;
+class SynthWavWriter;
+struct SynthLaneState;
+
+// A song queue timed by the engine. One thread (the port's) drives it.
+class SynthLane : public MidiTimedQueue {
+ public:
+  ~SynthLane() override;
+  SynthLane(const SynthLane&) = delete;
+  SynthLane& operator=(const SynthLane&) = delete;
+
+  // Read as each message reaches the synth: bit ch-1 set keeps channel ch silent (its note-ons
+  // dropped, its volume controllers sent as 0). Set before the first start; must outlive the lane.
+  void setMutedChannels(const std::atomic<uint16_t>* mask) override;
+  // Plays `messages` (in play order) from queue time 0 at the first block the engine renders once
+  // ready. The array is read by the render loop until stop() or the next start() returns.
+  void start(const MidiQueuedMessage* messages, size_t count, int centiFactor) override;
+  void setSpeed(int centiFactor) override;
+  void pause() override;
+  void resume() override;
+  // Returns once the render loop no longer reads the queue.
+  void stop() override;
+
+  // Of the current start: messages that have reached the synth.
+  size_t dispatched() const override;
+  // Queue time reached, in milliseconds (0 before the start has begun).
+  double positionMs() const override;
+  // Started, but not sounding yet: the synth or the queue's instruments are still loading.
+  bool waiting() const override;
+  // Every message has gone out and the synth has fallen silent since (at most 3 s after the last).
+  bool fallenSilent() const override;
+
+ private:
+  friend class SynthEngine;
+  SynthLane(std::shared_ptr<SynthEngine> engine, SynthLaneState* state);
+  void publish(const MidiQueuedMessage* messages, size_t count, bool newStart, uint64_t ticket);
+  std::shared_ptr<SynthEngine> engine_;
+  SynthLaneState* s_;
+  uint32_t serial_ = 0;
+  int centi_ = 100;
+  bool paused_ = false;
+  const MidiQueuedMessage* messages_ = nullptr;
+  size_t count_ = 0;
+};
+
+class SynthEngine : public std::enable_shared_from_this<SynthEngine> {
+ public:
+  enum class State { NotLoaded, Loading, Ready, Failed };
+
+  explicit SynthEngine(SynthEngineOptions options = {});
+  ~SynthEngine();
+  SynthEngine(const SynthEngine&) = delete;
+  SynthEngine& operator=(const SynthEngine&) = delete;
+
+  // The program's engine, made on first use; its driver and SoundFont are read from the settings
+  // and the environment when it loads.
+  static std::shared_ptr<SynthEngine> shared();
+
+  State state() const;
+  QString errorText() const;
+  // Begins loading, once; returns at once.
+  void load();
+  // Waits until the load has ended (tests, benchmarks); false on a timeout or a failed load.
+  bool waitUntilLoaded(int timeoutMs);
+  // Loading was asked for and has not ended yet.
+  bool loading() const;
+
+  // The synth has two banks of 16 channels: one for the song port and the keyboard, one for songs
+  // played by the media player, so that a reset of one never silences the other. A message's
+  // channel counts from the bank's first.
+  static constexpr int kMediaPlayerChannels = 16;
+
+  // At once (the next block), in order; any thread. Messages that are no valid channel message are
+  // dropped, and so are those that could only silence a synth that sounds nothing.
+  void send(uint8_t status, uint8_t data1, uint8_t data2, int channelBase = 0);
+  // A lane for a song queue on the bank at `channelBase`; `changed` is called on an engine thread
+  // whenever the lane moves on (messages dispatched, begun, fallen silent) or the load ends. It
+  // must be cheap and must not block.
+  std::unique_ptr<SynthLane> newLane(std::function<void()> changed, int channelBase = 0);
+  // A queue is about to start: the instruments it selects begin loading now.
+  void prepareFor(const MidiQueuedMessage* messages, size_t count);
+
+  bool audioRunning() const { return audioRunning_.load(); }
+  // Waits until the audio output has been released (tests, benchmarks).
+  bool waitUntilReleased(int timeoutMs);
+  int64_t renderedFrames() const { return renderedFrames_.load(std::memory_order_acquire); }
+  int sampleRate() const { return options_.sampleRate; }
+  // The WAV file a "file:" driver writes; empty otherwise.
+  QString outputFile() const;
+  // "manual" driver: renders `frames` into the buffers (zeroed here first).
+  void renderManual(int frames, float* left, float* right);
+
+ private:
+  friend class SynthLane;
+  friend int synthEngineAudioCallback(void*, int, int, float**, int, float**);
+  struct Pending {
+    uint8_t status, data1, data2;
+    uint8_t channelBase;
+    uint64_t ticket;  // instruments this message waits for
+  };
+  class RenderThread;
+
+  void serviceMain();
+  bool doLoad();
+  void startAudio();
+  void stopAudio();
+  bool needsAudio();
+  void wake();
+  void notifyLanes();
+  uint64_t requestPresets(const std::vector<int>& keys);
+  std::vector<int> presetsOfQueue(const MidiQueuedMessage* messages, size_t count) const;
+  bool preloadsPending();
+  void runPreloads();
+  void quiesce() const;
+  void unregisterLane(SynthLaneState* s);
+
+  // Render thread.
+  void renderInto(int frames, float* left, float* right);
+  void beginBlock(int64_t frame);
+  void renderLane(SynthLaneState& lane, int64_t frame);
+  void dispatch(int64_t frame, int channelBase, uint8_t status, uint8_t data1, uint8_t data2);
+
+  SynthEngineOptions options_;
+  enum class Output { Default, Null, File, Manual, Named } output_ = Output::Default;
+  QString outputName_;  // file path or driver name
+
+  // Engine thread and its state.
+  mutable std::mutex mu_;
+  std::condition_variable cv_;
+  std::thread service_;
+  bool quit_ = false;
+  bool loadWanted_ = false;
+  std::atomic<int> state_{int(State::NotLoaded)};
+  QString error_;
+  std::atomic<bool> audioRunning_{false};
+  fluid_settings_t* settings_ = nullptr;
+  std::atomic<fluid_synth_t*> synth_{nullptr};
+  int sfontId_ = -1;
+  fluid_audio_driver_t* driver_ = nullptr;
+  std::unique_ptr<RenderThread> renderThread_;
+  std::unique_ptr<SynthWavWriter> wav_;
+  bool warnedNoDriver_ = false;
+
+  // Instruments loaded ahead (lazy sample loading). Keys are bank * 128 + program.
+  std::mutex presetMu_;
+  std::vector<uint8_t> presetState_;      // 0 not asked, 1 asked, 2 loaded
+  std::vector<uint64_t> presetTicket_;
+  std::vector<std::pair<int, uint64_t>> presetJobs_;
+  std::vector<int> shadowOwner_;          // preset key held by each spare channel, -1 none
+  size_t shadowNext_ = 0;
+  uint64_t presetSerial_ = 0;
+  std::atomic<uint64_t> presetsDone_{0};
+
+  // Messages sent at once, waiting for the next block.
+  std::mutex inboxMu_;
+  std::vector<Pending> inbox_;
+  size_t inboxRead_ = 0;
+  std::atomic<size_t> inboxWaiting_{0};
+  uint32_t pendingNoteOns_ = 0;  // before the load: channels with a note-on waiting
+  uint8_t bankOf_[32] = {};
+
+  // Lanes, read by the render loop.
+  static constexpr int kLanes = 16;
+  std::mutex lanesMu_;
+  std::atomic<SynthLaneState*> lanes_[kLanes] = {};
+
+  // Render state.
+  std::atomic<uint64_t> renderSeq_{0};  // odd while the render loop runs a buffer
+  std::atomic<int64_t> renderedFrames_{0};
+  int64_t clock_ = 0;
+  float blockPeak_ = 0;
+  int64_t silentFrames_ = 0;
+  std::atomic<int64_t> silentFramesShared_{0};
+  std::atomic<int> voices_{0};  // voices sounding, as the render loop last counted them
+};
+
+// Queue time (ns) reached at `frame`, anchored at (`anchorFrame`, `anchorQueueNs`), at the speed
+// `centiFactor` (hundredths) and `sampleRate` frames per second; exact, without rounding drift.
+int64_t SynthQueueNsAt(int64_t anchorQueueNs, int64_t anchorFrame, int64_t frame, int centiFactor, int sampleRate);

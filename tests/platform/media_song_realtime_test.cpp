@@ -1,0 +1,163 @@
+// MIDI songs through the media player (the track panel off), in real time on a synth engine of
+// the test's own: a damaged song plays what our reader reads of it, a RIFF-wrapped one plays, one
+// with nothing readable says why, and the end comes once the last notes have died away.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <mutex>
+
+#include "platform/media_player.h"
+#include "platform/midi_constants.h"
+#include "platform/midi_file.h"
+#include "platform/midi_synth.h"
+#include "platform/smf_timeline.h"
+#include "platform/synth_engine.h"
+#include "support/test_env.h"
+#include "tests/platform/media_wait.h"
+#include "tests/platform/smf_fixture.h"
+
+using namespace mediatest;
+
+namespace {
+
+struct Heard {
+  std::mutex mu;
+  std::vector<std::pair<int64_t, uint8_t>> noteOns;  // frame, key
+  int64_t lastFrame = 0;
+};
+
+struct SongPlayer {
+  Heard heard;
+  std::shared_ptr<SynthEngine> engine;
+  std::unique_ptr<GstMediaPlayer> player;
+  int ends = 0;
+  QElapsedTimer sinceEnd;
+
+  SongPlayer() {
+    SynthEngineOptions o;
+    o.driver = "null";
+    o.dispatchTap = [this](int64_t f, uint8_t s, uint8_t d1, uint8_t d2) {
+      std::lock_guard<std::mutex> lock(heard.mu);
+      heard.lastFrame = f;
+      if (midi::kindOf(s) == midi::kNoteOn && d2 > 0) heard.noteOns.push_back({f, d1});
+    };
+    engine = std::make_shared<SynthEngine>(o);
+    MediaOutputConfig c = MediaOutputConfig::fromSettings(nullptr);
+    c.midiDevices = SynthEngineDevices(engine);
+    player = std::make_unique<GstMediaPlayer>(c);
+    QObject::connect(player.get(), &MediaPlayer::EndOfStream, [this](long) {
+      ++ends;
+      sinceEnd.start();
+    });
+  }
+  std::vector<uint8_t> keys() {
+    std::lock_guard<std::mutex> lock(heard.mu);
+    std::vector<uint8_t> k;
+    for (auto& [f, key] : heard.noteOns) k.push_back(key);
+    return k;
+  }
+};
+
+// Eight notes, 100 ms apart, each held 80 ms; the second track carries four more.
+QByteArray song() {
+  std::vector<Ev> a{{0, QByteArray("\xC0\x00", 2)}}, b{{0, QByteArray("\xC1\x30", 2)}};
+  for (int i = 0; i < 8; ++i) {
+    a.push_back({i ? 4u : 0u, QByteArray("\x90", 1) + char(60 + i) + char(100)});
+    a.push_back({16, QByteArray("\x80", 1) + char(60 + i) + char(0)});
+  }
+  for (int i = 0; i < 4; ++i) {
+    b.push_back({i ? 28u : 10u, QByteArray("\x91", 1) + char(72 + i) + char(90)});
+    b.push_back({10, QByteArray("\x81", 1) + char(72 + i) + char(0)});
+  }
+  a.push_back({0, endOfTrack()});
+  b.push_back({0, endOfTrack()});
+  // Division 48 at 120 bpm: a tick is 10.4 ms.
+  return smf(1, 48, {track({{0, tempo(480000)}, {0, endOfTrack()}}), track(a), track(b)});
+}
+
+QByteArray riffWrapped(const QByteArray& smfBytes) {
+  QByteArray data = "data" + QByteArray(4, 0) + smfBytes;
+  for (int i = 0; i < 4; ++i) data[4 + i] = char((smfBytes.size() >> (8 * i)) & 0xFF);
+  if (smfBytes.size() & 1) data.append('\0');
+  QByteArray body = "RMID" + data;
+  QByteArray out = "RIFF" + QByteArray(4, 0) + body;
+  for (int i = 0; i < 4; ++i) out[4 + i] = char((body.size() >> (8 * i)) & 0xFF);
+  return out;
+}
+
+// The note-ons our own reader finds in the bytes, in time order.
+std::vector<uint8_t> readerKeys(const QByteArray& bytes) {
+  Midifile f;
+  EXPECT_TRUE(f.LoadBytes(bytes.constData(), bytes.size()));
+  std::vector<uint8_t> k;
+  for (const SmfTimedMessage& m : SmfChannelMessages(f))
+    if (midi::kindOf(m.status) == midi::kNoteOn && m.data2 > 0) k.push_back(m.data1);
+  return k;
+}
+
+}  // namespace
+
+TEST(MediaPlayerSongs, DamagedAndRiffWrappedSongsPlayWhatOurReaderReadsOfThem) {
+  if (MidiSoundFontPath().isEmpty()) GTEST_SKIP() << "no SoundFont";
+  QByteArray damaged = song();
+  damaged.chop(14);  // the last track loses its end: its last notes are cut
+  struct Case { const char* name; QByteArray bytes; size_t notes; };
+  for (const Case& c : {Case{"damaged.mid", damaged, 0}, Case{"wrapped.rmi", riffWrapped(song()), 12},
+                        Case{"wrapped-damaged.rmi", riffWrapped(damaged), 0}}) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint8_t> expected = readerKeys(c.bytes);
+    ASSERT_GE(expected.size(), 9u);
+    if (c.notes) {
+      EXPECT_EQ(expected.size(), c.notes);
+    }
+    SongPlayer p;
+    ASSERT_TRUE(p.player->setFileName(writeFile(qvtest::tempPath(c.name), c.bytes)))
+        << p.player->lastError().detail.toStdString();
+    EXPECT_GT(p.player->Duration(), 0.7);
+    ASSERT_TRUE(p.player->Play());
+    ASSERT_TRUE(runUntil([&] { return p.ends == 1; }, 15000));
+    EXPECT_EQ(p.keys(), expected);
+  }
+}
+
+TEST(MediaPlayerSongs, ASongWithNothingReadableSaysWhyInsteadOfPlayingSilence) {
+  SongPlayer p;
+  // A header, then a track that breaks at its first byte.
+  const QByteArray broken = smf(0, 96, {"MTrk" + be(8, 4) + QByteArray("\x00\x80", 2)});
+  EXPECT_FALSE(p.player->setFileName(writeFile(qvtest::tempPath("broken.mid"), broken)));
+  // Read, and no medium: nothing a retry could mend.
+  EXPECT_EQ(p.player->lastError().code, MediaError::BadContent);
+  EXPECT_TRUE(p.player->lastError().detail.contains("damaged")) << p.player->lastError().detail.toStdString();
+  // A file that is no song at all gives the reader's own reason.
+  EXPECT_FALSE(p.player->setFileName(writeFile(qvtest::tempPath("text.mid"), "MThd but nothing after it")));
+  EXPECT_EQ(p.player->lastError().code, MediaError::BadContent);
+  EXPECT_FALSE(p.player->lastError().detail.isEmpty());
+}
+
+TEST(MediaPlayerSongs, TheEndComesOnceTheLastNotesHaveDiedAwayAndAtMostThreeSecondsLate) {
+  if (MidiSoundFontPath().isEmpty()) GTEST_SKIP() << "no SoundFont";
+  // A piano chord released at 500 ms; and an organ chord never released before the song's end.
+  auto chord = [](uint8_t program, bool release) {
+    std::vector<Ev> ev{{0, QByteArray("\xC0", 1) + char(program)}};
+    for (int k : {48, 52, 55}) ev.push_back({0, QByteArray("\x90", 1) + char(k) + char(110)});
+    if (release)
+      for (int k : {48, 52, 55}) ev.push_back({k == 48 ? 48u : 0u, QByteArray("\x80", 1) + char(k) + char(0)});
+    ev.push_back({release ? 0u : 48u, endOfTrack()});
+    return smf(1, 48, {track({{0, tempo(500000)}, {0, endOfTrack()}}), track(ev)});
+  };
+  struct Case { const char* name; QByteArray bytes; int minMs, maxMs; };
+  for (const Case& c : {Case{"piano.mid", chord(0, true), 100, 2500}, Case{"organ.mid", chord(19, false), 2900, 3400}}) {
+    SCOPED_TRACE(c.name);
+    SongPlayer p;
+    ASSERT_TRUE(p.player->setFileName(writeFile(qvtest::tempPath(c.name), c.bytes)));
+    ASSERT_TRUE(p.player->Play());
+    // The song's end by its own clock, then the wait for the synth to fall silent.
+    ASSERT_TRUE(runUntil([&] { return p.player->CurrentPosition() >= p.player->Duration(); }, 10000));
+    QElapsedTimer tail;
+    tail.start();
+    ASSERT_TRUE(runUntil([&] { return p.ends == 1; }, 8000));
+    EXPECT_GE(tail.elapsed(), c.minMs);
+    EXPECT_LE(tail.elapsed(), c.maxMs);
+    EXPECT_DOUBLE_EQ(p.player->CurrentPosition(), p.player->Duration());
+  }
+}

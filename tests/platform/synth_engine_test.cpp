@@ -1,0 +1,279 @@
+// The built-in synth's engine, rendered by hand: where each message of a song queue reaches the
+// synth (the block of its due sample, across speed changes and a pause), the channel filter at
+// that point, the order of stops and messages sent at once, what waits for the load, and the end
+// of a queue once the synth has fallen silent.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QThread>
+#include <cmath>
+#include <mutex>
+#include <vector>
+
+#include "platform/midi_constants.h"
+#include "platform/midi_speed.h"
+#include "platform/midi_synth.h"
+#include "platform/synth_engine.h"
+
+namespace {
+
+struct Tapped {
+  int64_t frame;
+  uint8_t status, data1, data2;
+};
+
+// An engine rendered only by the test, with a record of every message as it reaches the synth.
+struct ManualEngine {
+  std::mutex mu;
+  std::vector<Tapped> tap;
+  std::shared_ptr<SynthEngine> engine;
+  std::atomic<int> changes{0};
+
+  explicit ManualEngine(bool load = true) {
+    SynthEngineOptions o;
+    o.driver = "manual";
+    o.dispatchTap = [this](int64_t f, uint8_t s, uint8_t d1, uint8_t d2) {
+      std::lock_guard<std::mutex> lock(mu);
+      tap.push_back({f, s, d1, d2});
+    };
+    engine = std::make_shared<SynthEngine>(o);
+    if (load) {
+      EXPECT_TRUE(engine->waitUntilLoaded(20000)) << engine->errorText().toStdString();
+    }
+  }
+  std::unique_ptr<SynthLane> lane() { return engine->newLane([this] { ++changes; }); }
+  // Renders `blocks` blocks of 64 frames.
+  void render(int blocks) {
+    std::vector<float> l(64), r(64);
+    for (int i = 0; i < blocks; ++i) engine->renderManual(64, l.data(), r.data());
+  }
+  int64_t frame() const { return engine->renderedFrames(); }
+  std::vector<Tapped> taken() {
+    std::lock_guard<std::mutex> lock(mu);
+    return tap;
+  }
+  // Renders until `done` or a time limit; the blocks may wait for instruments loading meanwhile.
+  bool renderUntil(const std::function<bool()>& done, int limitMs = 10000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+      if (t.elapsed() > limitMs) return false;
+      render(1);
+    }
+    return true;
+  }
+};
+
+bool haveSoundFont() { return !MidiSoundFontPath().isEmpty(); }
+
+MidiQueuedMessage msg(int64_t ms, uint8_t s, uint8_t d1, uint8_t d2) { return MidiQueuedMessage{ms, 0, s, d1, d2, 0}; }
+
+}  // namespace
+
+TEST(SynthEngine, EachQueuedMessageReachesTheSynthInTheBlockItIsDueInAcrossSpeedChangesAndAPause) {
+  if (!haveSoundFont()) GTEST_SKIP() << "no SoundFont";
+  ManualEngine m;
+  auto lane = m.lane();
+  std::vector<MidiQueuedMessage> q;
+  for (int t = 0; t <= 3000; t += 7) q.push_back(msg(t, 0xB0, midi::kModulation, uint8_t(t % 128)));
+  m.render(3);  // the queue starts at a block that is not the engine's first
+  const int64_t start = m.frame();
+  lane->start(q.data(), q.size(), 100);
+  m.render(400);
+  const int64_t fast = m.frame();
+  lane->setSpeed(SpeedCentiFactor(100));  // twice as fast from the next block
+  m.render(300);
+  const int64_t pauseAt = m.frame();
+  lane->pause();
+  m.render(200);
+  const int64_t resumeAt = m.frame();
+  lane->resume();
+  lane->setSpeed(SpeedCentiFactor(-50));  // 0.66
+  m.renderUntil([&] { return lane->dispatched() == q.size(); });
+
+  // The queue time each frame stands for, re-anchored where each command took effect.
+  const int rate = m.engine->sampleRate();
+  const int64_t qFast = SynthQueueNsAt(0, start, fast, 100, rate);
+  const int64_t qPause = SynthQueueNsAt(qFast, fast, pauseAt, 200, rate);
+  auto queueAt = [&](int64_t f) {
+    if (f < fast) return SynthQueueNsAt(0, start, f, 100, rate);
+    if (f < pauseAt) return SynthQueueNsAt(qFast, fast, f, 200, rate);
+    if (f < resumeAt) return qPause;
+    return SynthQueueNsAt(qPause, resumeAt, f, 66, rate);
+  };
+  const auto tap = m.taken();
+  ASSERT_EQ(tap.size(), q.size());
+  for (size_t i = 0; i < q.size(); ++i) {
+    const int64_t f = tap[i].frame;
+    const int64_t t = q[i].timeMs * 1000000;
+    SCOPED_TRACE(testing::Message() << "message at " << q[i].timeMs << " ms, frame " << f);
+    EXPECT_EQ(f % 64, 0);
+    // Due within this block, and not within an earlier one.
+    EXPECT_LT(t, queueAt(f + 64));
+    if (f > start && !(f >= pauseAt && f <= resumeAt)) {
+      EXPECT_GE(t, queueAt(f));
+    }
+    EXPECT_EQ(tap[i].data2, q[i].data2);
+  }
+  EXPECT_NEAR(lane->positionMs(), double(q.back().timeMs), 1.0);
+}
+
+TEST(SynthEngine, AMuteActsOnWhatIsAlreadyQueuedAndAnUnmuteAtOnce) {
+  if (!haveSoundFont()) GTEST_SKIP() << "no SoundFont";
+  ManualEngine m;
+  std::atomic<uint16_t> muted{0};
+  auto lane = m.lane();
+  lane->setMutedChannels(&muted);
+  std::vector<MidiQueuedMessage> q;
+  for (int i = 0; i < 8; ++i) {
+    q.push_back(msg(i * 100, 0x92, uint8_t(60 + i), 100));   // channel 3
+    q.push_back(msg(i * 100 + 10, 0xB2, midi::kVolume, 110));
+    q.push_back(msg(i * 100 + 50, 0x82, uint8_t(60 + i), 0));
+    q.push_back(msg(i * 100 + 20, 0x93, 40, 100));           // channel 4 is left alone
+  }
+  std::stable_sort(q.begin(), q.end(), [](auto& a, auto& b) { return a.timeMs < b.timeMs; });
+  lane->start(q.data(), q.size(), 100);
+  auto renderToMs = [&](double ms) { m.renderUntil([&] { return lane->positionMs() >= ms; }); };
+  renderToMs(250);
+  muted = 1u << 2;
+  renderToMs(550);
+  muted = 0;
+  m.renderUntil([&] { return lane->dispatched() == q.size(); });
+  int onsWhileMuted = 0, loudWhileMuted = 0, offs = 0, ch4 = 0;
+  std::vector<int> onsCh3;
+  for (const Tapped& t : m.taken()) {
+    const int64_t ms = (t.frame - m.taken().front().frame) * 1000 / m.engine->sampleRate();
+    if (t.status == 0x93) ++ch4;
+    if (t.status == 0x82) ++offs;
+    if (t.status == 0x92) onsCh3.push_back(t.data1);
+    if (ms > 255 && ms < 545) {
+      if (t.status == 0x92) ++onsWhileMuted;
+      if (t.status == 0xB2 && t.data2 != 0) ++loudWhileMuted;
+    }
+  }
+  EXPECT_EQ(onsWhileMuted, 0);
+  EXPECT_EQ(loudWhileMuted, 0);  // the song's own volume goes out as 0
+  EXPECT_EQ(offs, 8);            // nothing hangs
+  EXPECT_EQ(ch4, 8);
+  EXPECT_EQ(onsCh3, (std::vector<int>{60, 61, 62, 66, 67}));
+  EXPECT_EQ(lane->dispatched(), q.size());  // every message still counts for the reports
+}
+
+TEST(SynthEngine, AStopIsInForceBeforeTheMessagesSentAfterItAndAStartedQueueBeginsAtItsStart) {
+  if (!haveSoundFont()) GTEST_SKIP() << "no SoundFont";
+  ManualEngine m;
+  auto lane = m.lane();
+  std::vector<MidiQueuedMessage> q;
+  for (int t = 0; t < 2000; t += 5) q.push_back(msg(t, 0x90, uint8_t(40 + t % 40), 90));
+  lane->start(q.data(), q.size(), 100);
+  m.render(100);
+  const size_t before = lane->dispatched();
+  ASSERT_GT(before, 0u);
+  lane->stop();
+  m.engine->send(0xB0, midi::kAllNotesOff, 0);
+  q.clear();  // the engine no longer reads it
+  m.render(50);
+  const auto tap = m.taken();
+  ASSERT_EQ(tap.size(), before + 1);
+  EXPECT_EQ(tap.back().status, 0xB0);
+  EXPECT_EQ(tap.back().data1, midi::kAllNotesOff);
+  EXPECT_EQ(lane->dispatched(), 0u);
+  // A new start plays from its own beginning at the next block.
+  std::vector<MidiQueuedMessage> again{msg(0, 0x91, 50, 1), msg(1000, 0x91, 51, 1)};
+  const int64_t at = m.frame();
+  lane->start(again.data(), again.size(), 100);
+  m.render(1);
+  ASSERT_EQ(m.taken().size(), before + 2);
+  EXPECT_EQ(m.taken().back().frame, at);
+}
+
+TEST(SynthEngine, NothingLoadsUntilANoteOrASongNeedsItAndTheFirstNotesAreKept) {
+  if (!haveSoundFont()) GTEST_SKIP() << "no SoundFont";
+  ManualEngine m(false);
+  // What a port does when it opens and resets: silence that cannot silence anything yet.
+  for (int ch = 0; ch < 16; ++ch) {
+    for (int note = 0; note < 128; ++note) m.engine->send(uint8_t(0x90 + ch), uint8_t(note), 0);
+    m.engine->send(uint8_t(0xB0 + ch), midi::kAllSoundOff, 0);
+    m.engine->send(uint8_t(0xB0 + ch), midi::kAllNotesOff, 0);
+  }
+  m.engine->send(0xC0, 19, 0);              // the keyboard's instrument
+  m.engine->send(0xB0, midi::kVolume, 90);
+  QThread::msleep(100);
+  EXPECT_EQ(m.engine->state(), SynthEngine::State::NotLoaded);
+  EXPECT_FALSE(m.engine->loading());
+  m.engine->send(0x90, 60, 100);  // a key is pressed
+  m.engine->send(0x80, 60, 0);
+  EXPECT_TRUE(m.engine->loading() || m.engine->state() == SynthEngine::State::Ready);
+  ASSERT_TRUE(m.engine->waitUntilLoaded(20000));
+  m.renderUntil([&] { return m.taken().size() >= 4; });
+  m.render(4);
+  const auto tap = m.taken();
+  ASSERT_EQ(tap.size(), 4u);
+  EXPECT_EQ(tap[0].status, 0xC0);
+  EXPECT_EQ(tap[1].status, 0xB0);
+  EXPECT_EQ(tap[2].status, 0x90);
+  EXPECT_EQ(tap[3].status, 0x80);
+}
+
+TEST(SynthEngine, AQueueHasEndedOnceTheSynthFallsSilentAndAtMostThreeSecondsAfterItsLastMessage) {
+  if (!haveSoundFont()) GTEST_SKIP() << "no SoundFont";
+  ManualEngine m;
+  const int rate = m.engine->sampleRate();
+  struct Case {
+    bool released;
+    double minMs, maxMs;
+  };
+  for (const Case c : {Case{true, 100, 2900}, Case{false, 2990, 3010}}) {
+    SCOPED_TRACE(c.released ? "a released note" : "a note held for ever");
+    auto lane = m.lane();
+    std::vector<MidiQueuedMessage> q{msg(0, 0xC0, 0, 0), msg(0, 0x90, 60, 110)};
+    if (c.released) q.push_back(msg(300, 0x80, 60, 0));
+    lane->start(q.data(), q.size(), 100);
+    ASSERT_TRUE(m.renderUntil([&] { return lane->dispatched() == q.size(); }));
+    const int64_t last = m.taken().back().frame;
+    ASSERT_TRUE(m.renderUntil([&] { return lane->fallenSilent(); }));
+    const double ms = double(m.frame() - last) * 1000 / rate;
+    EXPECT_GE(ms, c.minMs);
+    EXPECT_LE(ms, c.maxMs);
+    lane->stop();
+    m.engine->send(0xB0, midi::kAllSoundOff, 0);
+    m.render(10);
+  }
+}
+
+TEST(SynthEngine, AResetOfTheSongAndKeyboardChannelsLeavesTheMediaPlayersSongSounding) {
+  if (!haveSoundFont()) GTEST_SKIP() << "no SoundFont";
+  ManualEngine m;
+  const int media = SynthEngine::kMediaPlayerChannels;
+  auto level = [&](int blocks) {
+    std::vector<float> l(64), r(64);
+    double peak = 0;
+    for (int i = 0; i < blocks; ++i) {
+      m.engine->renderManual(64, l.data(), r.data());
+      for (float x : l) peak = std::max(peak, double(std::fabs(x)));
+    }
+    return peak;
+  };
+  m.engine->send(0xC0, 19, 0, media);  // an organ holds its note
+  m.engine->send(0x90, 60, 110, media);
+  m.renderUntil([&] { return m.taken().size() >= 2; });
+  ASSERT_GT(level(100), 0.01);
+  // What the keyboard port sends when it reopens: every channel of its bank silenced and reset.
+  for (int ch = 0; ch < 16; ++ch)
+    for (uint8_t cc : {midi::kAllNotesOff, midi::kAllSoundOff, midi::kResetControllers}) m.engine->send(uint8_t(0xB0 + ch), cc, 0);
+  level(4);
+  EXPECT_GT(level(100), 0.01);
+  // The same on the media player's own channels does silence it (once the reverb has died away).
+  for (int ch = 0; ch < 16; ++ch) m.engine->send(uint8_t(0xB0 + ch), midi::kAllSoundOff, 0, media);
+  level(1000);
+  EXPECT_LT(level(100), 1e-3);
+}
+
+TEST(SynthEngine, AnEmptyQueueStartsAndHasEndedOnceSilent) {
+  if (!haveSoundFont()) GTEST_SKIP() << "no SoundFont";
+  ManualEngine m;
+  auto lane = m.lane();
+  lane->start(nullptr, 0, 100);
+  EXPECT_TRUE(m.renderUntil([&] { return lane->fallenSilent(); }, 5000));
+  EXPECT_EQ(lane->dispatched(), 0u);
+}
