@@ -6,7 +6,6 @@
 #include <QWidget>
 #include <memory>
 
-#include "app/channel_state.h"
 #include "app/medium.h"
 #include "app/settings.h"
 #include "platform/file_associations.h"
@@ -82,7 +81,6 @@ class Techmod2 {
   QString AutoMode;      // "AUTO" after a start with a file argument
   bool LyricsMode = false;    // a MIDI device exists: lyrics button and lyrics font size
   bool MidiActive = false;    // the current file plays through the song engine
-  bool Paused = false;
   bool Ending = false;        // the orderly end has begun; windows close without asking again
   bool AutoPlayChoice = true;  // immediate play as the user chose it (stored at shutdown)
   qint64 MixerTaskId = 0;      // process id of the volume control started in this run
@@ -93,7 +91,6 @@ class Techmod2 {
   QString CurrentFile;   // full path, or a CD track name; empty when nothing is loaded
   QString ChosenFile;
   Medium MediaKind = Medium::None;  // the back end of the current file
-  double PlayPosition = 0.0;  // milliseconds
   bool RepeatOn = false;
   bool ShuffleOn = false;
   bool PlaylistShown = false;
@@ -102,7 +99,6 @@ class Techmod2 {
   bool TrackPanelShown = false;
   bool KeepTrackSettings = false;
   bool OpenInProgress = false;
-  double MediaLengthMs = 0.0;
   bool PlaylistDetached = false;
   bool InfoDetached = false;
   bool HiddenByMinimise = false;
@@ -114,30 +110,16 @@ class Techmod2 {
   // The playlist itself, kept here so that it outlives its window; made by the playlist library.
   std::shared_ptr<class PlaylistModel> Playlist;
 
-  // --- song engine (subsystem 2) ---
-  ChannelStateTable ChannelState;
-  TempoMapTable TempoMap;
-  double StartPointMs = 0.0;
-  int SpeedValue = 0;         // -300..300
-  double SpeedFactor = 1.0;
+  // --- MIDI devices and song texts; the song and its channels are the song
+  // engine's (engine/song_engine.h), the play position and the medium's length the transport's ---
   int KeyboardDeviceId = -1;
   int PlaybackDeviceId = -1;
   int ActiveDeviceId = -1;
   int ChosenDeviceId = -1;
   bool NoMidiDevice = false;
-  bool SongReady = false;
   QString LyricsText;
   QString CopyrightText;
-  int TrackCount = 0;
   bool OutputStopped = true;
-  bool TracksModified = false;
-  bool ProgramChanged = false;
-  bool ChannelsMuted = false;
-  int SelectedRow = 0;
-  int VolumeChannel = 0;
-  bool TransposeTouched = false;
-  int TransposeValue = 0;       // the transposition bar's last value
-  bool InstrumentApply = true;  // false while the instrument picker's list is only browsed
   // The song port (TechPlay.MIDIOutput2) and the keyboard's ports (TechKey.MIDIOutput1 and
   // TechKey.MIDIInput1): made by Create_MIDI_Ports, or by tests on fake devices.
   std::unique_ptr<MidiOutput> SongPort;

@@ -1,8 +1,8 @@
 // The chase of a restart on a 500,000-event song: every channel's state folded from the song's
 // beginning to the point, and the messages that re-create it. At the middle and near the end, on
 // the notes-only song and on one where every fourth event is a controller or a pitch bend; and the
-// whole restart it belongs to (queue from the point, then the chase, as two passes), so the chase's
-// share of what the user waits for is plain.
+// whole restart it belongs to (the one queue pass from the point, which folds the chase on its way
+// and sends it ahead), so the chase's share of what the user waits for is plain.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -10,7 +10,7 @@
 #include "app/techmod2.h"
 #include "bench/song_generator.h"
 #include "engine/channel_chase.h"
-#include "engine/song_queue.h"
+#include "engine/song_engine.h"
 #include "engine/tempo_map.h"
 #include "platform/midi_file.h"
 #include "platform/midi_sink.h"
@@ -20,7 +20,7 @@ namespace {
 
 struct LoadedSong {
   explicit LoadedSong(int controllerEvery) {
-    const QByteArray bytes = generateLargeSong(500000, 16, controllerEvery);
+    bytes = generateLargeSong(500000, 16, controllerEvery);
     whole = song.LoadBytes(bytes.constData(), bytes.size()) && !song.damaged();
     BuildTempoMap(map, song);
     for (const MidiTrack& t : song.tracks()) {
@@ -29,6 +29,7 @@ struct LoadedSong {
       for (const MidiEvent& e : t.events) lengthMs = std::max(lengthMs, w.timeAtTick(tick += e.delta));
     }
   }
+  QByteArray bytes;
   Midifile song;
   TempoMapTable map;
   double lengthMs = 0;
@@ -68,24 +69,19 @@ class StoringSink : public MidiEventSink {
   std::vector<int64_t> stamps;
 };
 
-// The queue from the middle as a seek builds it today, then the chase: an upper bound of the
-// restart once the queue's one pass does the fold.
+// The queue pass of a restart from the middle: the fold before the point, the chase ahead, the
+// events after it.
 void restart(benchmark::State& state, const LoadedSong& s) {
   if (!s.whole) state.SkipWithError("the generated song does not read whole");
   Techmod2 tm;
   tm.settings = std::make_unique<MemorySettingsStore>();
-  tm.StartPointMs = s.lengthMs / 2;
+  SongEngine engine(tm);
+  engine.loadBytes(s.bytes);
+  engine.setStartPointMs(s.lengthMs / 2);
   StoringSink sink;
-  std::vector<ChaseMessage> out;
-  out.reserve(4096);
   for (auto _ : state) {
     sink.clearQueue();
-    out.clear();
-    SongQueue q(tm, s.song, sink);
-    q.BuildTempoMap();
-    q.QueueAllTracks(true);
-    ChaseSongTo(s.song, tm.TempoMap, tm.StartPointMs).appendMessages(out);
-    for (const ChaseMessage& m : out) sink.queue(17, m.status, m.data1, m.data2, 0);
+    engine.queueTo(sink, SongQueue::Request{true});
     benchmark::DoNotOptimize(sink.stamps.data());
   }
   state.counters["messages"] = double(sink.stamps.size());

@@ -88,7 +88,7 @@ struct Player {
     tm.EditMode = true;
     tm.AutoPlay = false;
     hosts = std::make_unique<MediaHosts>(MediaHosts::create(tm));
-    win = std::make_unique<TechPlay>(tm);
+    win = std::make_unique<TechPlay>(tm, engine);
     t = new PlayerTransport(tm, *win, *hosts, engine);
     t->setTracks(win->trackPanel());
     if (withWindow) {
@@ -114,7 +114,7 @@ struct Player {
   }
 
   void open(benchmark::State& state) {
-    if (!t->Open_Media_File(song, "", 0, false) || !tm.SongReady) state.SkipWithError("the song did not open");
+    if (!t->Open_Media_File(song, "", 0, false) || !engine.songReady()) state.SkipWithError("the song did not open");
   }
 };
 

@@ -50,7 +50,7 @@ struct Player {
     tm.EditMode = true;
     tm.AutoPlay = false;
     static_cast<FakeMediaPlayer*>(hosts.MediaPlayer1.get())->durations[song] = 600.0;
-    win = std::make_unique<TechPlay>(tm);
+    win = std::make_unique<TechPlay>(tm, engine);
     t = new PlayerTransport(tm, *win, hosts, engine);
     t->setTracks(win->trackPanel());
   }
@@ -66,7 +66,7 @@ void OpenSongUntilReady(benchmark::State& state) {
   Player& p = player();
   for (auto _ : state) {
     const bool ok = p.t->Open_Media_File(p.song, "", 0, false);
-    if (!ok || !p.tm.SongReady) state.SkipWithError("the song did not open");
+    if (!ok || !p.engine.songReady()) state.SkipWithError("the song did not open");
     state.PauseTiming();
     p.devices->clearLog();
     state.ResumeTiming();
@@ -79,8 +79,8 @@ void ApplyFromTheMiddle(benchmark::State& state) {
   if (!p.t->Open_Media_File(p.song, "", 0, false)) state.SkipWithError("the song did not open");
   QSlider* s = p.win->Slider1();
   for (auto _ : state) {
-    p.tm.TracksModified = true;
-    s->setValue(s->maximum() / 2);
+    p.engine.setTracksModified(true);
+    p.t->Slider1_Scroll(s->maximum() / 2);  // the place the song has reached
     p.t->cmdApply_Click();
     if (p.tm.SongPort->state() != MidiOutput::Playing) state.SkipWithError("the song did not restart");
     state.PauseTiming();
@@ -114,9 +114,9 @@ void ApplyFromTheMiddleThroughThePanel(benchmark::State& state) {
   QSlider* s = p.win->Slider1();
   TrackPanel& panel = p.win->trackPanel()->panel();
   for (auto _ : state) {
-    p.tm.TracksModified = true;
-    s->setValue(s->maximum() / 2);
-    if (!panel.apply(s->value(), s->maximum())) state.SkipWithError("nothing was applied");
+    p.engine.setTracksModified(true);
+    p.t->Slider1_Scroll(s->maximum() / 2);
+    if (!panel.apply()) state.SkipWithError("nothing was applied");
     if (p.tm.SongPort->state() != MidiOutput::Playing) state.SkipWithError("the song did not restart");
     state.PauseTiming();
     p.devices->clearLog();

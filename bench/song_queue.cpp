@@ -1,12 +1,12 @@
-// Tempo map plus queueing of every track of a 500,000-event song, from the beginning and from
-// the middle (with the reset messages), into a port that only stores the messages.
+// Tempo map plus the queue pass of a 500,000-event song, from the beginning and from the middle
+// (with the chase and the user's values ahead of it), into a port that only stores the messages.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 #include "app/techmod2.h"
 #include "bench/song_generator.h"
-#include "engine/song_queue.h"
+#include "engine/song_engine.h"
 #include "platform/midi_file.h"
 #include "platform/midi_sink.h"
 #include "fakes/fakes.h"
@@ -27,27 +27,20 @@ class StoringSink : public MidiEventSink {
 };
 
 void run(benchmark::State& state, bool fromMiddle) {
-  const QByteArray bytes = generateLargeSong();
-  Midifile song;
-  song.LoadBytes(bytes.constData(), bytes.size());
   Techmod2 tm;
   tm.settings = std::make_unique<MemorySettingsStore>();
+  SongEngine engine(tm);
+  engine.loadBytes(generateLargeSong());
   StoringSink sink;
   double lengthMs = 0;
-  {
-    SongQueue sq(tm, song, sink);
-    sq.BuildTempoMap();
-    sq.QueueAllTracks();
-    for (const auto& m : sink.messages) lengthMs = std::max(lengthMs, double(m.t));
-  }
-  tm.StartPointMs = fromMiddle ? lengthMs / 2 : 0;
-  tm.ChannelState.ChannelTranspose[2] = 3;
-  tm.ChannelState.ChannelProgram[3] = 10;
+  engine.queueTo(sink, SongQueue::Request{});
+  for (const auto& m : sink.messages) lengthMs = std::max(lengthMs, double(m.t));
+  engine.setStartPointMs(fromMiddle ? lengthMs / 2 : 0);
+  engine.channels().ChannelTranspose[2] = 3;
+  engine.setProgramByUser(3, 10);
   for (auto _ : state) {
     sink.clearQueue();
-    SongQueue sq(tm, song, sink);
-    sq.BuildTempoMap();
-    sq.QueueAllTracks(fromMiddle);
+    engine.queueTo(sink, SongQueue::Request{fromMiddle});
     benchmark::DoNotOptimize(sink.messages.data());
   }
   state.counters["messages"] = double(sink.messages.size());

@@ -77,8 +77,8 @@ struct RealPlayer {
     tm.SongPort = std::make_unique<MidiOutput>(MidiOutput::Options{SynthEngineDevices(engine), nullptr, true});
     tm.EditMode = true;
     tm.AutoPlay = true;
-    win = std::make_unique<TechPlay>(tm);
     songEngine = std::make_unique<SongEngine>(tm);
+    win = std::make_unique<TechPlay>(tm, *songEngine);
     t = new PlayerTransport(tm, *win, *hosts, *songEngine);
   }
   ~RealPlayer() {

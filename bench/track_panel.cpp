@@ -6,7 +6,7 @@
 
 #include "app/techmod2.h"
 #include "bench/song_generator.h"
-#include "engine/song_queue.h"
+#include "engine/song_engine.h"
 #include "engine/song_scan.h"
 #include "engine/track_grid.h"
 #include "engine/track_panel.h"
@@ -29,36 +29,35 @@ class CountingSink : public MidiEventSink {
 
 class RequeueHost : public TrackPanelHost {
  public:
-  RequeueHost(Techmod2& tm, const Midifile& song, MidiEventSink& port) : tm_(tm), song_(song), port_(port) {}
+  RequeueHost(SongEngine& engine, MidiEventSink& port) : engine_(engine), port_(port) {}
   void restart(double) override {
     port_.clearQueue();
-    SongQueue sq(tm_, song_, port_);
-    sq.QueueAllTracks(true);
+    engine_.queueTo(port_, SongQueue::Request{true});
   }
-  void setSpeed(int) override {}
+  double playPositionMs() const override { return positionMs; }
+  double positionMs = 0;
 
  private:
-  Techmod2& tm_;
-  const Midifile& song_;
+  SongEngine& engine_;
   MidiEventSink& port_;
 };
 
 struct Setup {
   Setup() {
-    const QByteArray bytes = generateLargeSong();
-    song.LoadBytes(bytes.constData(), bytes.size());
     tm.settings = std::make_unique<MemorySettingsStore>();
+    engine.loadBytes(generateLargeSong());
   }
   Techmod2 tm;
-  Midifile song;
+  SongEngine engine{tm};
+  const Midifile& song = engine.song();
   TrackGrid grid;
   CountingSink port;
 };
 
 void SongScan(benchmark::State& state) {
   Setup s;
-  RequeueHost host(s.tm, s.song, s.port);
-  TrackPanel panel(s.tm, s.grid, s.port, host);
+  RequeueHost host(s.engine, s.port);
+  TrackPanel panel(s.engine, s.grid, s.port, host);
   for (auto _ : state) {
     s.tm.LyricsText.clear();
     s.tm.CopyrightText.clear();
@@ -71,25 +70,22 @@ void SongScan(benchmark::State& state) {
 
 void ApplyFromMiddle(benchmark::State& state) {
   Setup s;
-  RequeueHost host(s.tm, s.song, s.port);
-  TrackPanel panel(s.tm, s.grid, s.port, host);
+  RequeueHost host(s.engine, s.port);
+  TrackPanel panel(s.engine, s.grid, s.port, host);
   panel.prepareForSong(false);
   Carica_Midifile_Iniz(panel, s.song);
-  {
-    SongQueue sq(s.tm, s.song, s.port);
-    sq.BuildTempoMap();
-    sq.QueueAllTracks();
-  }
-  s.tm.MediaLengthMs = double(s.port.lastMs);
+  s.engine.queueTo(s.port, SongQueue::Request{});
+  const double lengthMs = double(s.port.lastMs);
+  host.positionMs = lengthMs / 2;
   panel.gridClick(2, 0);  // one channel off
   panel.gridClick(3, 1);
   panel.setTransposeBar(4);
   for (auto _ : state) {
-    panel.apply(50, 100);
+    panel.apply();
     benchmark::DoNotOptimize(s.port.queued);
   }
   state.counters["messages"] = double(s.port.queued);
-  state.counters["song_s"] = s.tm.MediaLengthMs / 1000;
+  state.counters["song_s"] = lengthMs / 1000;
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "app/channel_state.h"
+#include "engine/channel_state.h"
 #include "platform/midi_constants.h"
 
 namespace {

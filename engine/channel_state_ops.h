@@ -3,7 +3,7 @@
 // channel message's channel is the low four bits of its status byte plus 1.
 #include <cstddef>
 
-#include "app/channel_state.h"
+#include "engine/channel_state.h"
 
 inline int ChannelOfStatus(int status) { return (status & 0x0F) + 1; }
 inline bool IsMidiChannel(int ch) { return ch >= 1 && ch <= 16; }

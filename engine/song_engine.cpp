@@ -1,5 +1,7 @@
 #include "engine/song_engine.h"
 
+#include <cmath>
+
 #include "app/techmod2.h"
 #include "engine/channel_state_ops.h"
 #include "engine/event_marker.h"
@@ -14,23 +16,141 @@ SongEngine::~SongEngine() = default;
 
 MidiOutput* SongEngine::port() const { return tm_.SongPort.get(); }
 
+void SongEngine::songChanged() {
+  ++generation_;
+  tempoMap_.segments.clear();
+  wholeSong_.reset();
+}
+
 bool SongEngine::load(const QString& path) {
+  songChanged();
   song_.setFileName(path);
   if (!song_.Load()) return false;
-  tm_.TrackCount = song_.TrackCount();
-  BuildTempoMap(tm_.TempoMap, song_);
+  BuildTempoMap(tempoMap_, song_);
   return true;
 }
 
-void SongEngine::QueueSong(Techmod2& tm, const Midifile& song, MidiEventSink& sink, const SongQueue::Request& request,
-                           const std::function<void()>& yield) {
-  SongQueue q(tm, song, sink);
-  q.yieldBetweenTracks = yield;
+bool SongEngine::loadBytes(const QByteArray& bytes) {
+  songChanged();
+  if (!song_.LoadBytes(bytes.constData(), bytes.size())) return false;
+  BuildTempoMap(tempoMap_, song_);
+  return true;
+}
+
+void SongEngine::release() {
+  songChanged();
+  song_.Release();
+}
+
+void SongEngine::close() {
+  songChanged();
+  song_.Close();
+}
+
+// --- the channels ----------------------------------------------------------------------------
+
+void SongEngine::resetForNewSong() {
+  ResetChannelStateForNewSong(channels_);
+  startPointMs_ = 0;
+  speedValue_ = 0;
+  speedFactor_ = 1.0;
+  channelsMuted_ = false;
+}
+
+void SongEngine::setProgramByUser(int ch, int program) {
+  if (!IsMidiChannel(ch) || ch == midi::kDrumChannel || !IsDataValue(program)) return;
+  const size_t c = size_t(ch);
+  channels_.ProgramByUser[c] = 1;
+  if (channels_.ChannelProgram[c] == program) return;
+  channels_.ChannelProgram[c] = int16_t(program);
+  programChanged_ = true;
+}
+
+void SongEngine::setVolumeByUser(int ch, int volume) {
+  if (!IsMidiChannel(ch) || !IsDataValue(volume)) return;
+  const size_t c = size_t(ch);
+  channels_.ChannelVolume[c] = int16_t(volume);
+  channels_.VolumeByUser[c] = 1;
+}
+
+void SongEngine::clearProgramByUser(int ch) {
+  if (IsMidiChannel(ch)) channels_.ProgramByUser[size_t(ch)] = 0;
+}
+
+void SongEngine::clearVolumeByUser(int ch) {
+  if (IsMidiChannel(ch)) channels_.VolumeByUser[size_t(ch)] = 0;
+}
+
+bool SongEngine::hasUserValues() const {
+  for (int ch = 1; ch <= midi::kChannels; ++ch) {
+    const size_t c = size_t(ch);
+    if ((channels_.ProgramByUser[c] && IsDataValue(channels_.ChannelProgram[c])) ||
+        (channels_.VolumeByUser[c] && IsDataValue(channels_.ChannelVolume[c])))
+      return true;
+  }
+  return false;
+}
+
+ChaseOverrides SongEngine::userOverrides(bool sinkSilencesMutedChannels) const {
+  ChaseOverrides o;
+  for (int ch = 1; ch <= midi::kChannels; ++ch) {
+    const size_t c = size_t(ch);
+    if (ch != midi::kDrumChannel && channels_.ProgramByUser[c] && IsDataValue(channels_.ChannelProgram[c]))
+      o.program[c] = channels_.ChannelProgram[c];
+    if (channels_.ChannelOn[c] == 0 && !sinkSilencesMutedChannels)
+      o.volume[c] = 0;
+    else if (channels_.VolumeByUser[c] && IsDataValue(channels_.ChannelVolume[c]))
+      o.volume[c] = channels_.ChannelVolume[c];
+  }
+  return o;
+}
+
+ChannelChase SongEngine::songStateAt(double ms) const {
+  if (tempoMap_.segments.empty()) {
+    TempoMapTable map;
+    BuildTempoMap(map, song_);
+    return ChaseSongTo(song_, map, ms);
+  }
+  return ChaseSongTo(song_, tempoMap_, ms);
+}
+
+const ChannelChase& SongEngine::wholeSongChase() {
+  if (!wholeSong_) wholeSong_ = std::make_unique<ChannelChase>(ChaseSongToTick(song_, ChannelChase::kWholeSong));
+  return *wholeSong_;
+}
+
+void SongEngine::takeStateAt(const ChannelChase& chase) {
+  for (int ch = 1; ch <= midi::kChannels; ++ch) {
+    const size_t c = size_t(ch);
+    if (!channels_.VolumeByUser[c])
+      if (const int v = chase.volumeAt(ch); v >= 0) channels_.ChannelVolume[c] = int16_t(v);
+    if (ch == midi::kDrumChannel || channels_.ProgramByUser[c]) continue;
+    const int p = chase.programAt(ch);
+    if (p < 0 || p == channels_.ChannelProgram[c]) continue;
+    channels_.ChannelProgram[c] = int16_t(p);
+    if (channels_.ChannelRow[c] >= 0) emit instrumentChanged(ch, p);
+  }
+}
+
+// --- playback state ----------------------------------------------------------------------------
+
+void SongEngine::setStartPointMs(double ms) { startPointMs_ = std::isfinite(ms) && ms > 0 ? ms : 0.0; }
+
+void SongEngine::setSpeed(int value) {
+  speedValue_ = std::clamp(value, -300, 300);
+  speedFactor_ = SpeedFactorOf(speedValue_);
+  if (MidiOutput* p = port()) p->setSpeed(speedValue_);
+}
+
+// --- queueing ----------------------------------------------------------------------------------
+
+void SongEngine::queueTo(MidiEventSink& sink, const SongQueue::Request& request) {
+  SongQueue q(*this, sink);
   q.queueSong(request);
 }
 
 void SongEngine::queue(const SongQueue::Request& request) {
-  if (MidiOutput* p = port()) QueueSong(tm_, song_, *p, request, yieldOnce);
+  if (MidiOutput* p = port()) queueTo(*p, request);
 }
 
 void SongEngine::stopAndClosePort() {
@@ -50,17 +170,9 @@ void SongEngine::allNotesOff() {
   if (MidiOutput* p = port()) AllNotesOff(*p);
 }
 
-void SongEngine::setSpeed(int value) {
-  tm_.SpeedValue = value;
-  tm_.SpeedFactor = SpeedFactorOf(value);
-  if (MidiOutput* p = port()) p->setSpeed(value);
-}
-
 void SongEngine::setChannelMuted(int ch, bool muted) {
   if (MidiOutput* p = port()) p->setChannelMuted(ch, muted);
 }
-
-bool SongEngine::reporting() const { return tm_.SongReady; }
 
 void SongEngine::report(int v) {
   if (!reporting()) return;
@@ -75,7 +187,7 @@ void SongEngine::report(int v) {
     case MarkerKind::NoteOff: {
       const int ch = d.channel;
       if (!IsMidiChannel(ch)) return;
-      const bool lit = tm_.ChannelState.ChannelOn[size_t(ch)] == -1 && d.kind == MarkerKind::NoteOn;
+      const bool lit = channels_.ChannelOn[size_t(ch)] == -1 && d.kind == MarkerKind::NoteOn;
       if (!lit && ch == midi::kDrumChannel) return;
       emit channelLamp(ch, lit);
       return;
@@ -83,9 +195,10 @@ void SongEngine::report(int v) {
     case MarkerKind::Program: {
       const int ch = d.channel;
       if (!IsMidiChannel(ch) || d.program < 0 || d.program > 127) return;
-      if (tm_.ChannelState.ChannelRow[size_t(ch)] < 0 || d.program == tm_.ChannelState.ChannelProgram[size_t(ch)])
-        return;
-      tm_.ChannelState.ChannelProgram[size_t(ch)] = int16_t(d.program);
+      const size_t c = size_t(ch);
+      // The user's choice stays the channel's program: the next restart and a saved copy use it.
+      if (channels_.ChannelRow[c] < 0 || channels_.ProgramByUser[c] || d.program == channels_.ChannelProgram[c]) return;
+      channels_.ChannelProgram[c] = int16_t(d.program);
       emit instrumentChanged(ch, d.program);
       return;
     }

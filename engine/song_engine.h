@@ -1,23 +1,30 @@
 #pragma once
-// The song engine: the loaded song (the MIDI file), its tempo map and the channels' state, the one
-// loop that queues the song on the song port from any start point, restarts, speed, silencing,
-// and what the port reports as each message sounds, as typed signals. No widgets.
+// The song engine: the one owner of the loaded song and its channels. It holds the song (the MIDI
+// file as read), its tempo map, the 16 channels' state (ChannelStateTable: on, transposition,
+// program and volume as the song has them and as the user set them, with the user's marks), the
+// start point, the speed, and the flags the track panel and the transport share about the song
+// (SongReady, ChannelsMuted, TracksModified, ProgramChanged). No widgets.
 //
-// The channel state table, the tempo map and the start point still sit in Techmod2 (ChannelState,
-// TempoMap, StartPointMs, SpeedValue, SpeedFactor, TrackCount, ChannelsMuted); the engine is the
-// one that changes them while a song plays, the track panel the one the user changes them through.
+// It queues the song on the song port from any start point in one loop (SongQueue), restarts,
+// changes speed, silences, and reports what the port played through typed signals.
 //
-// A queue pass (queue()) is: every track, from the beginning or, with the channel changes, from
-// StartPointMs, then the prelude: the messages that must sound before the events from the start
-// point so that each channel is as it would be there (today the program, the first volume and the
-// silence of the switched-off channels; see SongQueue::Risetta_Tracce). The prelude is made in one
-// place, SongQueue::queuePrelude.
+// A restart from a start point X sounds as the song played through to X: the pass first sends,
+// per channel, the state a plain run has at X (the chase: bank and program, every controller,
+// RPN/NRPN data, pitch bend, pressure), with the values the user set in their place, then the
+// song's events from X (see SongQueue). A value the user did not set keeps every change the song
+// makes to it.
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
+#include <vector>
 
+#include "engine/channel_state.h"
+#include "engine/channel_chase.h"
 #include "engine/song_queue.h"
 #include "platform/midi_file.h"
+#include "platform/midi_schedule.h"
 
 class MidiOutput;
 class MidiEventSink;
@@ -30,44 +37,91 @@ class SongEngine : public QObject {
   ~SongEngine() override;
 
   Techmod2& techmod() const { return tm_; }
+
+  // --- the song ---
   // The song the song port plays.
   Midifile& song() { return song_; }
   const Midifile& song() const { return song_; }
   bool loaded() const { return song_.loaded(); }
+  int trackCount() const { return song_.TrackCount(); }
+  const TempoMapTable& tempoMap() const { return tempoMap_; }
   // The program's song port (Techmod2::SongPort, made or replaced by the device code); may be null.
   MidiOutput* port() const;
 
-  // Lets the event loop run between tracks of a long pass; empty: never.
+  // Lets the event loop run now and then during a long pass; empty: never.
   std::function<void()> yieldOnce;
 
-  // Loads `path` into the song, sets TrackCount and builds the tempo map. False when it could not
-  // be read (song().error() says why).
+  // Loads `path` into the song and builds its tempo map. False when it could not be read
+  // (song().error() says why).
   bool load(const QString& path);
+  // The same from bytes in memory (tests, benchmarks, renders).
+  bool loadBytes(const QByteArray& bytes);
   // Empties the song (the file control's release) or closes it after a stop.
-  void release() { song_.Release(); }
-  void close() { song_.Close(); }
+  void release();
+  void close();
 
-  // The one queue loop, on the song port (nothing without one): builds the tempo map when none
-  // exists, then every track and the prelude as `request` says.
+  // --- the channels ---
+  ChannelStateTable& channels() { return channels_; }
+  const ChannelStateTable& channels() const { return channels_; }
+  // The state of a newly opened song: every channel plays, untransposed, with no program and no
+  // volume, no value set by the user; speed normal; nothing modified or muted.
+  void resetForNewSong();
+  // The user's choices, each marked as the user's (the picker, the volume slider): they replace
+  // the song's own values in every later restart and in a saved copy. What is heard at once is
+  // the caller's (the track panel sends them on the song port). A program is never set on the
+  // drum channel; values outside 0..127 are refused.
+  void setProgramByUser(int ch, int program);
+  void setVolumeByUser(int ch, int volume);
+  // The channel follows the song's own program or volume again.
+  void clearProgramByUser(int ch);
+  void clearVolumeByUser(int ch);
+  // Any value of any channel set by the user that a restart puts in place of the song's own.
+  bool hasUserValues() const;
+  // The user's values as the chase takes them; a switched-off channel gets volume 0 for a sink
+  // that does not silence it itself.
+  ChaseOverrides userOverrides(bool sinkSilencesMutedChannels) const;
+
+  // The song's own state of every channel at `ms` of its time line (its events before `ms`).
+  ChannelChase songStateAt(double ms) const;
+
+  // --- the shared state of the song's playback ---
+  // Where the next pass starts, in ms of the song (0: its beginning; never negative or NaN).
+  double startPointMs() const { return startPointMs_; }
+  void setStartPointMs(double ms);
+  // The speed value (-300..300) and the factor it gives (the one speed rule).
+  int speedValue() const { return speedValue_; }
+  double speedFactor() const { return speedFactor_; }
+  // The speed value, its factor and the port's speed, at once.
+  void setSpeed(int value);
+  // The song scan has filled the channel state and the grid: reports are decoded from now on.
+  bool songReady() const { return songReady_; }
+  void setSongReady(bool ready) { songReady_ = ready; }
+  // A channel was switched off since the song was opened.
+  bool channelsMuted() const { return channelsMuted_; }
+  void setChannelsMuted(bool muted) { channelsMuted_ = muted; }
+  // A change (transposition, kept settings) waits for the next queueing; an instrument was chosen.
+  bool tracksModified() const { return tracksModified_; }
+  void setTracksModified(bool modified) { tracksModified_ = modified; }
+  bool programChanged() const { return programChanged_; }
+  void setProgramChanged(bool changed) { programChanged_ = changed; }
+
+  // --- queueing ---
+  // The one queue loop, on the song port (nothing without one); see SongQueue.
   void queue(const SongQueue::Request& request);
   // The same pass on any sink (tests, renders, benchmarks).
-  static void QueueSong(Techmod2& tm, const Midifile& song, MidiEventSink& sink, const SongQueue::Request& request,
-                        const std::function<void()>& yield = {});
+  void queueTo(MidiEventSink& sink, const SongQueue::Request& request);
 
   // Stops the port when it plays or is paused, empties its queue and closes it.
   void stopAndClosePort();
   // 2048 immediate note-offs, channel by channel, on the song port (or `port`).
   void allNotesOff();
   static void AllNotesOff(MidiEventSink& port);
-  // The speed value (-300..300): SpeedValue, SpeedFactor and the port's speed, at once.
-  void setSpeed(int value);
   // Keeps channel ch (1..16) silent on the song port while `muted`.
   void setChannelMuted(int ch, bool muted);
 
-  // What the port reported for one sounded message (its marker); ignored until `reporting`.
+  // What the port reported for one sounded message (its marker); ignored until songReady().
   void report(int marker);
-  // Reports are decoded only once the song scan has run (Techmod2::SongReady).
-  bool reporting() const;
+  bool reporting() const { return songReady_; }
 
  signals:
   // A time marker sounded: the song has reached `ms` (of the queue's own time line).
@@ -75,10 +129,39 @@ class SongEngine : public QObject {
   // A note of channel `ch` sounded: `lit` for a note on of a channel that plays, else a note off
   // (never sent for a note off on the drum channel).
   void channelLamp(int ch, bool lit);
-  // The song changed the program of channel `ch` to `program` while it played.
+  // The program of channel `ch` is now `program`: the song changed it while it played, or a
+  // restart put the channel where the song has it at the start point.
   void instrumentChanged(int ch, int program);
 
  private:
+  friend class SongQueue;
+  void songChanged();
+  // The chase of the whole song, folded once per loaded song.
+  const ChannelChase& wholeSongChase();
+  // After a pass from a start point: the channels the user left alone show the song's program and
+  // volume in force there.
+  void takeStateAt(const ChannelChase& chase);
+
   Techmod2& tm_;
   Midifile song_;
+  uint64_t generation_ = 0;  // a new song loaded, or the song emptied
+  bool passRunning_ = false;
+  TempoMapTable tempoMap_;
+  ChannelStateTable channels_;
+  double startPointMs_ = 0.0;
+  int speedValue_ = 0;
+  double speedFactor_ = 1.0;
+  bool songReady_ = false;
+  bool channelsMuted_ = false;
+  bool tracksModified_ = false;
+  bool programChanged_ = false;
+
+  // Kept between passes so that a pass allocates nothing once warm.
+  ChannelChase chase_;
+  std::unique_ptr<ChannelChase> wholeSong_;  // null until folded for the loaded song
+  std::vector<MidiQueuedMessage> pass_;
+  std::vector<MidiQueuedMessage> group_;
+  std::vector<uint64_t> heap_;
+  std::vector<size_t> cursorOfTrack_;
+  std::vector<ChaseMessage> prelude_;
 };

@@ -1,10 +1,13 @@
 #include "engine/song_queue.h"
 
+#include <algorithm>
 #include <cmath>
 
-#include "app/techmod2.h"
 #include "engine/channel_state_ops.h"
+#include "engine/event_marker.h"
+#include "engine/song_engine.h"
 #include "engine/tempo_map.h"
+#include "platform/midi_constants.h"
 #include "platform/midi_file.h"
 #include "platform/midi_sink.h"
 
@@ -17,155 +20,235 @@ inline int64_t roundStamp(double ms) {
   return r > 9.0e15 ? int64_t(9.0e15) : int64_t(r);
 }
 
+// Where the song resumes after the port's start, from a start point; the prelude lies before it.
+constexpr double kResumeMs = 150.0;
+constexpr int64_t kPreludeFirstMs = 1;
+constexpr int64_t kPreludeLastMs = 140;
+// Events walked between two chances for the event loop to run.
+constexpr int kEventsPerYield = 1 << 17;
+
+// One track's walk: its next channel event, the tick and the time of it.
+struct Cursor {
+  const MidiEvent* at = nullptr;
+  const MidiEvent* end = nullptr;
+  int64_t tick = 0;
+  double timeMs = 0;
+  int64_t stamp = 0;
+  int track = 0;
+  TempoWalker walker;
+
+  explicit Cursor(const TempoMapTable& map) : walker(map) {}
+  // Moves to the next channel event from `at` on (counting the ticks of everything passed); false
+  // at the end of the track.
+  bool seek() {
+    for (; at != end; ++at) {
+      tick += at->delta;
+      if (at->isChannel()) {
+        timeMs = walker.timeAtTick(tick);
+        return true;
+      }
+    }
+    return false;
+  }
+  // Past the current event, to the next channel event.
+  bool next() {
+    ++at;
+    return seek();
+  }
+};
+
 }  // namespace
 
-SongQueue::SongQueue(Techmod2& tm, const Midifile& song, MidiEventSink& port)
-    : tm_(tm), song_(song), port_(port) {}
-
-void SongQueue::GetTempoChanges(int /*track*/) { ensureMap(); }
-
-void SongQueue::BuildTempoMap() { ::BuildTempoMap(tm_.TempoMap, song_); }
-
-void SongQueue::ensureMap() {
-  if (tm_.TempoMap.segments.empty()) BuildTempoMap();
-}
+SongQueue::SongQueue(SongEngine& engine, MidiEventSink& sink) : engine_(engine), sink_(sink) {}
 
 bool SongQueue::portSilences() {
-  if (!port_.silencesMutedChannels()) return false;
-  for (int ch = 1; ch <= 16; ++ch) port_.setChannelMuted(ch, tm_.ChannelState.ChannelOn[size_t(ch)] == 0);
+  if (!sink_.silencesMutedChannels()) return false;
+  for (int ch = 1; ch <= midi::kChannels; ++ch)
+    sink_.setChannelMuted(ch, engine_.channels().ChannelOn[size_t(ch)] == 0);
   return true;
 }
 
-void SongQueue::put(int64_t stampMs, int status, int data1, int data2, int32_t marker) {
-  // The last guard before the port: only whole channel messages go out.
-  if (status < 0x80 || status > 0xEF || data1 < 0 || data1 > 127 || data2 < 0 || data2 > 127) return;
-  port_.queue(stampMs, uint8_t(status), uint8_t(data1), uint8_t(data2), marker);
-  ++queued_;
-}
-
-void SongQueue::QueueTrack(int track) {
-  ensureMap();
-  if (track < 1 || track > song_.TrackCount()) return;
-  const MidiTrack& t = song_.tracks()[size_t(track - 1)];
-  const ChannelStateTable& cs = tm_.ChannelState;
-  const bool portSilences = this->portSilences();
-  TempoWalker walker(tm_.TempoMap);
-  int64_t tick = 0;
-  for (const MidiEvent& e : t.events) {
-    tick += e.delta;
-    if (!e.isChannel()) continue;
-    const int ch = ChannelOfStatus(e.status);
-    const int kind = e.status & 0xF0;
-    const bool off = !portSilences && cs.ChannelOn[size_t(ch)] == 0;
-    int d2 = e.data2;
-    if (off) {
-      if (kind == 0x80 || kind == 0x90) continue;
-      if (kind == 0xB0 && e.data1 == 7) d2 = 0;
-    }
-    const int64_t stamp = roundStamp(walker.timeAtTick(tick));
-    int32_t marker = TimeMarker(stamp);
-    if (kind == 0x90)
-      marker = e.data2 > 0 ? NoteOnMarker(ch) : NoteOffMarker(ch);
-    else if (kind == 0x80)
-      marker = NoteOffMarker(ch);
-    else if (kind == 0xC0 && ch != 10)
-      marker = ProgramMarker(ch, e.data1);
-    put(stamp, e.status, e.data1, d2, marker);
-  }
-  yieldNow();
-}
-
-void SongQueue::QueueTrackVar(int track) {
-  ensureMap();
-  yieldNow();
-  if (track < 1 || track > song_.TrackCount()) return;
-  const MidiTrack& t = song_.tracks()[size_t(track - 1)];
-  ChannelStateTable& cs = tm_.ChannelState;
-  const bool portSilences = this->portSilences();
-  const double s = tm_.StartPointMs > 0 ? tm_.StartPointMs : 0.0;
-  TempoWalker walker(tm_.TempoMap);
-  int64_t tick = 0;
-  for (const MidiEvent& e : t.events) {
-    tick += e.delta;
-    if (!e.isChannel()) continue;
-    const size_t ch = size_t(ChannelOfStatus(e.status));
-    const int kind = e.status & 0xF0;
-    const double timeMs = walker.timeAtTick(tick);
-    if (s > 0 && timeMs < s) {
-      // Before the start point: only what the reset messages need is kept.
-      if (kind == 0xC0)
-        cs.FileProgram[ch] = e.data1;
-      else if (kind == 0xB0 && e.data1 == 7)
-        cs.ChannelVolume[ch] = e.data2;
-      continue;
-    }
-    const int64_t stamp = s > 0 ? roundStamp(timeMs - s + 150.0) : roundStamp(timeMs);
-    int32_t marker = TimeMarker(stamp);
-    int d1 = e.data1;
-    int d2 = e.data2;
-    const bool note = kind == 0x80 || kind == 0x90;
-    if (note && ch != 10 && cs.ChannelTranspose[ch] != 0) {
-      const int n = e.data1 + cs.ChannelTranspose[ch];
-      if (n >= 0 && n <= 127)
-        d1 = n;
-      else
-        d2 = 0;  // keeps its own note number and sounds as a note off
-    }
-    if (kind == 0xC0 && IsDataValue(cs.ChannelProgram[ch])) {
-      d1 = cs.ChannelProgram[ch];
-      if (ch != 10) marker = ProgramMarker(int(ch), d1);
-    }
-    if (kind == 0xB0 && e.data1 == 7 && e.data2 > 0) cs.ChannelVolume[ch] = e.data2;
-    if (!portSilences && cs.ChannelOn[ch] == 0) {
-      if (note) continue;
-      if (kind == 0xB0 && e.data1 == 7) d2 = 0;
-    }
-    if (kind == 0x80)
-      marker = NoteOffMarker(int(ch));
-    else if (kind == 0x90)
-      marker = e.data2 >= 1 ? NoteOnMarker(int(ch)) : NoteOffMarker(int(ch));
-    put(stamp, e.status, d1, d2, marker);
-  }
-  yieldNow();
-}
-
-void SongQueue::Risetta_Tracce() {
-  const ChannelStateTable& cs = tm_.ChannelState;
-  if (tm_.StartPointMs > 0) {
-    for (int ch = 1; ch <= 16; ++ch) {
-      const size_t c = size_t(ch);
-      const int program = IsDataValue(cs.ChannelProgram[c]) ? cs.ChannelProgram[c]
-                          : IsDataValue(cs.FileProgram[c])  ? cs.FileProgram[c]
-                                                            : -1;
-      if (program >= 0) put(ch + 16, 0xC0 + ch - 1, program, 0, 0);
-      if (IsDataValue(cs.FileVolume[c]))
-        put(ch + 32, 0xB0 + ch - 1, 7, cs.ChannelOn[c] == 0 ? 0 : cs.FileVolume[c], 0);
-    }
-  }
-  yieldNow();
-  if (tm_.ChannelsMuted) {
-    for (int ch = 1; ch <= 16; ++ch)
-      if (cs.ChannelOn[size_t(ch)] == 0) put(ch + 64, 0xB0 + ch - 1, 7, 0, 0);
-  }
-}
-
 void SongQueue::queueSong(const Request& r) {
-  ensureMap();
-  if (r.tracks) {
-    for (int t = 1; t <= song_.TrackCount(); ++t) {
-      if (r.withChanges)
-        QueueTrackVar(t);
-      else
-        QueueTrack(t);
-      if (r.yieldEveryTracks > 0 && t % r.yieldEveryTracks == 0 && yieldBetweenTracks) yieldBetweenTracks();
+  SongEngine& e = engine_;
+  // A pass is never started from inside another (the event loop runs now and then during one).
+  if (e.passRunning_) return;
+  e.passRunning_ = true;
+  struct Done {
+    bool& running;
+    ~Done() { running = false; }
+  } done{e.passRunning_};
+  const Midifile& song = e.song();
+  if (e.tempoMap_.segments.empty()) BuildTempoMap(e.tempoMap_, song);
+  const ChannelStateTable& cs = e.channels_;
+  const double s = e.startPointMs_;
+  const bool fromStart = !(s > 0);
+  const bool silences = portSilences();
+  std::vector<MidiQueuedMessage>& out = e.pass_;
+  out.clear();
+  queued_ = 0;
+
+  const uint64_t generation = e.generation_;
+  int sinceYield = 0;
+  // False when the song changed while the event loop ran: the pass is given up.
+  auto stillSameSong = [&] {
+    if (++sinceYield < kEventsPerYield) return true;
+    sinceYield = 0;
+    if (e.yieldOnce) e.yieldOnce();
+    return e.generation_ == generation;
+  };
+
+  // The chase of the whole song is folded by the first pass that walks it whole.
+  ChannelChase* whole = nullptr;
+  if (!e.wholeSong_) {
+    if (r.prelude && !fromStart) {
+      e.wholeSongChase();
+    } else {
+      e.wholeSong_ = std::make_unique<ChannelChase>();
+      whole = e.wholeSong_.get();
     }
   }
-  if (r.prelude) queuePrelude();
-}
 
-void SongQueue::QueueAllTracks(bool fromStartPoint) {
-  Request r;
-  r.withChanges = fromStartPoint || tm_.StartPointMs > 0;
-  r.prelude = true;
-  queueSong(r);
+  std::vector<Cursor> cursors;
+  cursors.reserve(size_t(song.TrackCount()));
+  e.chase_.clear();
+  for (int t = 0; t < song.TrackCount(); ++t) {
+    const MidiTrack& track = song.tracks()[size_t(t)];
+    Cursor c(e.tempoMap_);
+    c.at = track.events.data();
+    c.end = c.at + track.events.size();
+    c.track = t;
+    bool more = c.seek();
+    // 1. Before the start point: folded, not queued.
+    while (more && !fromStart && c.timeMs < s) {
+      e.chase_.apply(*c.at, c.tick);
+      if (whole) whole->apply(*c.at, c.tick);
+      if (!stillSameSong()) return;
+      more = c.next();
+    }
+    if (more) cursors.push_back(c);
+  }
+  for (Cursor& c : cursors) c.stamp = fromStart ? roundStamp(c.timeMs) : roundStamp(c.timeMs - s + kResumeMs);
+
+  // Play order within one stamp: note-offs first, the rest as queued.
+  size_t groupStart = 0;
+  bool groupMixed = false;  // a note-off follows another message of the group
+  auto put = [&](int64_t stamp, int status, int d1, int d2, int32_t marker) {
+    // The last guard before the port: only whole channel messages go out.
+    if (status < 0x80 || status > 0xEF || d1 < 0 || d1 > 127 || d2 < 0 || d2 > 127) return;
+    const uint8_t kind = uint8_t(status & 0xF0);
+    if (kind == midi::kProgramChange || kind == midi::kChannelPressure) d2 = 0;
+    const bool off = kind == midi::kNoteOff || (kind == midi::kNoteOn && d2 == 0);
+    if (out.empty() || stamp != out.back().timeMs) {
+      groupStart = out.size();
+      groupMixed = false;
+    } else if (off && !MidiIsNoteOff(out.back().status, out.back().data2)) {
+      groupMixed = true;
+    }
+    out.push_back(MidiQueuedMessage{stamp, 0, uint8_t(status), uint8_t(d1), uint8_t(d2), marker});
+  };
+  auto orderGroup = [&] {
+    if (!groupMixed) return;
+    std::vector<MidiQueuedMessage>& g = e.group_;
+    g.assign(out.begin() + long(groupStart), out.end());
+    auto w = out.begin() + long(groupStart);
+    for (const MidiQueuedMessage& m : g)
+      if (MidiIsNoteOff(m.status, m.data2)) *w++ = m;
+    for (const MidiQueuedMessage& m : g)
+      if (!MidiIsNoteOff(m.status, m.data2)) *w++ = m;
+    groupMixed = false;
+  };
+
+  // 2. The prelude, ahead of every event from the start point.
+  if (r.prelude) {
+    const ChaseOverrides overrides = e.userOverrides(silences);
+    e.prelude_.clear();
+    e.chase_.appendMessages(e.prelude_, overrides, &e.wholeSongChase());
+    const int64_t n = int64_t(e.prelude_.size());
+    for (int64_t i = 0; i < n; ++i) {
+      const ChaseMessage& m = e.prelude_[size_t(i)];
+      const int64_t stamp =
+          fromStart ? 0 : kPreludeFirstMs + (kPreludeLastMs - kPreludeFirstMs) * i / std::max<int64_t>(n - 1, 1);
+      put(stamp, m.status, m.data1, m.data2, 0);
+    }
+  }
+
+  // 3. The events from the start point, merged across the tracks in play order: a heap of the
+  // tracks keyed by their next event's stamp, then the track's number (the earlier track first at
+  // equal stamps). The top track gives all its events at that stamp, then sinks to its place.
+  auto key = [](const Cursor& c) { return uint64_t(c.stamp) << 16 | uint64_t(c.track); };
+  std::vector<uint64_t>& heap = e.heap_;
+  heap.clear();
+  for (const Cursor& c : cursors) heap.push_back(key(c));
+  std::make_heap(heap.begin(), heap.end(), std::greater<>());
+  auto sinkTop = [&heap] {
+    const size_t n = heap.size();
+    size_t i = 0;
+    const uint64_t v = heap[0];
+    for (;;) {
+      size_t child = 2 * i + 1;
+      if (child >= n) break;
+      if (child + 1 < n && heap[child + 1] < heap[child]) ++child;
+      if (heap[child] >= v) break;
+      heap[i] = heap[child];
+      i = child;
+    }
+    heap[i] = v;
+  };
+  std::vector<size_t>& cursorOf = e.cursorOfTrack_;
+  cursorOf.assign(size_t(song.TrackCount()), 0);
+  for (size_t i = 0; i < cursors.size(); ++i) cursorOf[size_t(cursors[i].track)] = i;
+  while (!heap.empty()) {
+    Cursor& c = cursors[cursorOf[size_t(heap.front() & 0xFFFF)]];
+    const int64_t stamp = c.stamp;
+    if (!out.empty() && stamp != out.back().timeMs) orderGroup();
+    bool more = true;
+    // Every event of this track at this stamp, in song order.
+    while (more && c.stamp == stamp) {
+      const MidiEvent& ev = *c.at;
+      if (whole) whole->apply(ev, c.tick);
+      const int ch = ChannelOfStatus(ev.status);
+      const size_t chi = size_t(ch);
+      const uint8_t kind = midi::kindOf(ev.status);
+      const bool note = kind == midi::kNoteOff || kind == midi::kNoteOn;
+      int d1 = ev.data1;
+      int d2 = ev.data2;
+      int32_t marker = TimeMarker(stamp);
+      bool dropped = false;
+      if (note) {
+        if (ch != midi::kDrumChannel && cs.ChannelTranspose[chi] != 0) {
+          const int n = ev.data1 + cs.ChannelTranspose[chi];
+          if (n >= 0 && n <= 127)
+            d1 = n;
+          else
+            d2 = 0;  // keeps its own note number and sounds as a note off
+        }
+        marker = kind == midi::kNoteOn && ev.data2 >= 1 ? NoteOnMarker(ch) : NoteOffMarker(ch);
+        dropped = !silences && cs.ChannelOn[chi] == 0;
+      } else if (kind == midi::kProgramChange) {
+        if (cs.ProgramByUser[chi] && IsDataValue(cs.ChannelProgram[chi])) d1 = cs.ChannelProgram[chi];
+        if (ch != midi::kDrumChannel) marker = ProgramMarker(ch, d1);
+      } else if (kind == midi::kControlChange && ev.data1 == midi::kVolume) {
+        if (cs.VolumeByUser[chi] && IsDataValue(cs.ChannelVolume[chi])) d2 = cs.ChannelVolume[chi];
+        if (!silences && cs.ChannelOn[chi] == 0) d2 = 0;
+      }
+      if (!dropped) put(stamp, ev.status, d1, d2, marker);
+      if (!stillSameSong()) return;
+      more = c.next();
+      if (more) c.stamp = fromStart ? roundStamp(c.timeMs) : roundStamp(c.timeMs - s + kResumeMs);
+    }
+    if (more) {
+      heap.front() = key(c);
+    } else {
+      heap.front() = heap.back();
+      heap.pop_back();
+      if (heap.empty()) break;
+    }
+    sinkTop();
+  }
+  orderGroup();
+
+  if (!fromStart) e.takeStateAt(e.chase_);
+  queued_ = int64_t(out.size());
+  sink_.queueInOrder(out);
+  out.clear();
 }

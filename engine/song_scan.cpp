@@ -7,6 +7,7 @@
 #include "app/techmod2.h"
 #include "engine/channel_state_ops.h"
 #include "engine/instrument_names.h"
+#include "engine/song_engine.h"
 #include "engine/track_panel.h"
 #include "platform/midi_file.h"
 #include "platform/midi_sink.h"
@@ -39,14 +40,15 @@ QString TimeSignatureText(int numerator, int denominatorExp) {
 
 SongScanResult Carica_Midifile_Iniz(TrackPanel& panel, const Midifile& song) {
   Techmod2& tm = panel.techmod();
+  SongEngine& engine = panel.engine();
   TrackGrid& grid = panel.grid();
-  ChannelStateTable& cs = tm.ChannelState;
+  ChannelStateTable& cs = engine.channels();
   SongScanResult result;
 
-  tm.TrackCount = song.TrackCount();
+  const int trackCount = song.TrackCount();
   grid.clear();
 
-  for (int t = 1; t <= tm.TrackCount; ++t) {
+  for (int t = 1; t <= trackCount; ++t) {
     QString name = Strip_Null(Get_Track_Name(song, t).trimmed());
     name = TrackGrid::CleanCell(name);
     if (name.trimmed().isEmpty()) name = QStringLiteral("Track ") + QString::number(t);
@@ -79,6 +81,7 @@ SongScanResult Carica_Midifile_Iniz(TrackPanel& panel, const Midifile& song) {
             if (k >= 1 && k <= 16 && e.data2 == kStoredMuteValue) {
               panel.port().send(uint8_t(0xB0 + k - 1), 7, 0);
               cs.ChannelOn[size_t(k)] = 0;
+              cs.OnByUser[size_t(k)] = 1;  // the user's choice when the copy was saved
               panel.host().setChannelMuted(k, true);
               result.storedMutes.push_back(k);
             } else {
@@ -113,8 +116,8 @@ SongScanResult Carica_Midifile_Iniz(TrackPanel& panel, const Midifile& song) {
     }
   }
 
-  if (tm.TrackCount >= 1) {
-    if (tm.TrackCount == 1) grid.sortByChannel();
+  if (trackCount >= 1) {
+    if (trackCount == 1) grid.sortByChannel();
     grid.numberAndPrune(cs);
     grid.fillChannelRows(cs);
     grid.finished = true;
@@ -125,12 +128,13 @@ SongScanResult Carica_Midifile_Iniz(TrackPanel& panel, const Midifile& song) {
       if (k + 1 <= grid.Rows() - 1) grid.lamps[size_t(k)].visible = true;
     }
     grid.lampFrameShown = true;
-    tm.SongReady = true;
+    engine.setSongReady(true);
     result.finished = true;
 
     if (result.storedSpeed) {
       panel.setSpeedBar(*result.storedSpeed);
-      tm.SpeedFactor = TrackPanel::SpeedFactorOf(std::clamp(*result.storedSpeed, -300, 300));
+      const int speed = std::clamp(*result.storedSpeed, -300, 300);
+      if (engine.speedValue() != speed) engine.setSpeed(speed);
     }
   }
   panel.showSpeedFactor();

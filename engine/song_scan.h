@@ -35,8 +35,9 @@ struct SongScanResult {
 // decimal (6 and 3 give "6/8"); exponents too large for a whole number never overflow.
 QString TimeSignatureText(int numerator, int denominatorExp);
 
-// Scans `song` into the panel's grid and the channel state of its Techmod2. Expects the channel
-// state reset for a new song, the texts empty and the grid emptied (TrackPanel::prepareForSong).
-// Stored mutes go out at once on the panel's port as volume 0 and stay in force on the port; a
-// stored speed is set on the speed bar. Sets tm.SongReady once the grid is finished.
+// Scans `song` into the panel's grid and the channel state of its song engine. Expects the
+// channel state reset for a new song, the texts empty and the grid emptied
+// (TrackPanel::prepareForSong). Stored mutes go out at once on the panel's port as volume 0 and
+// stay in force on the port; a stored speed is set on the speed bar. Sets the engine's SongReady
+// once the grid is finished.
 SongScanResult Carica_Midifile_Iniz(TrackPanel& panel, const Midifile& song);

@@ -76,7 +76,6 @@ void Carica_Midifile_Text(Techmod2& tm, const Midifile& song) {
       (e.data1 == 5 ? tm.LyricsText : tm.CopyrightText) += text;
     }
   }
-  tm.SongReady = true;
 }
 
 SongTextDelivery Deliver_Song_Texts(const Techmod2& tm) {

@@ -18,8 +18,7 @@ QString Clean_Song_Text(const QString& text, const QString& crLf);
 QString Get_Track_Name(const Midifile& song, int track);
 
 // Gathers the cleaned lyric and copyright texts of every track, in track and event order, into
-// tm.LyricsText and tm.CopyrightText (emptied first), and sets tm.SongReady once every track is
-// read. With no track nothing is read and SongReady is left as it was.
+// tm.LyricsText and tm.CopyrightText (emptied first).
 void Carica_Midifile_Text(Techmod2& tm, const Midifile& song);
 
 // What the lyrics window shows for the gathered texts.

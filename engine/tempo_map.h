@@ -7,7 +7,7 @@
 
 #include <cstddef>
 
-#include "app/channel_state.h"
+#include "engine/channel_state.h"
 
 class Midifile;
 

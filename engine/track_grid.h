@@ -7,7 +7,7 @@
 #include <array>
 #include <vector>
 
-#include "app/channel_state.h"
+#include "engine/channel_state.h"
 
 class Techmod2;
 

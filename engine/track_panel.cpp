@@ -9,6 +9,7 @@
 
 #include "app/techmod2.h"
 #include "engine/channel_state_ops.h"
+#include "engine/song_engine.h"
 #include "engine/instrument_names.h"
 #include "platform/midi_sink.h"
 
@@ -28,8 +29,8 @@ bool isNumber(const QString& s, int* value) {
 }  // namespace
 
 
-TrackPanel::TrackPanel(Techmod2& tm, TrackGrid& grid, MidiEventSink& port, TrackPanelHost& host)
-    : tm_(tm), grid_(grid), port_(port), host_(host) {}
+TrackPanel::TrackPanel(SongEngine& engine, TrackGrid& grid, MidiEventSink& port, TrackPanelHost& host)
+    : engine_(engine), tm_(engine.techmod()), grid_(grid), port_(port), host_(host) {}
 
 TrackPanel::~TrackPanel() = default;
 
@@ -46,12 +47,12 @@ void TrackPanel::sendProgram(int ch, int p) {
 }
 
 void TrackPanel::setMuted(int ch, bool muted) {
-  tm_.ChannelState.ChannelOn[size_t(ch)] = muted ? 0 : -1;
-  tm_.ChannelState.OnByUser[size_t(ch)] = 1;
+  engine_.channels().ChannelOn[size_t(ch)] = muted ? 0 : -1;
+  engine_.channels().OnByUser[size_t(ch)] = 1;
   host_.setChannelMuted(ch, muted);
 }
 
-int16_t& TrackPanel::volumeOf(int ch) { return tm_.ChannelState.ChannelVolume[size_t(ch)]; }
+int16_t& TrackPanel::volumeOf(int ch) { return engine_.channels().ChannelVolume[size_t(ch)]; }
 
 bool TrackPanel::anyRowOn() const {
   for (int r = 1; r < grid_.Rows(); ++r)
@@ -61,26 +62,32 @@ bool TrackPanel::anyRowOn() const {
 
 // --- opening a song --------------------------------------------------------------------------
 
+void TrackPanel::clearSelection() {
+  const Change change(*this);
+  selectedRow_ = -1;
+  volumeChannel_ = -1;
+}
+
 void TrackPanel::prepareForSong(bool keepSettings) {
   const Change change(*this);
-  tm_.SelectedRow = -1;
-  tm_.VolumeChannel = -1;
-  tm_.SongReady = false;
+  selectedRow_ = -1;
+  volumeChannel_ = -1;
+  engine_.setSongReady(false);
   tm_.LyricsText.clear();
   tm_.CopyrightText.clear();
   if (keepSettings) return;
   c_.saveEnabled = c_.applyEnabled = c_.playAllEnabled = c_.muteAllEnabled = c_.midiOutEnabled = false;
   c_.transposeEnabled = false;
-  tm_.TransposeTouched = false;
+  transposeTouched_ = false;
   grid_.clear();
 }
 
 void TrackPanel::afterScan() {
   const Change change(*this);
-  tm_.VolumeChannel = -1;
+  volumeChannel_ = -1;
   for (int ch = 1; ch <= 16; ++ch) {
     if (volumeOf(ch) != -1) {
-      setVolumeSlider(volumeOf(ch));
+      if (c_.volume != std::clamp(int(volumeOf(ch)), 0, kVolumeMax)) bindVolume(std::clamp(int(volumeOf(ch)), 0, kVolumeMax));
       break;
     }
   }
@@ -100,7 +107,7 @@ void TrackPanel::gridClick(int r, int col) {
   if (col == 0) {
     if (row.on()) {
       row.onMark.clear();
-      tm_.ChannelsMuted = true;
+      engine_.setChannelsMuted(true);
       sendVolume(ch, 0);
       setMuted(ch, true);
       c_.volumeEnabled = false;
@@ -108,22 +115,17 @@ void TrackPanel::gridClick(int r, int col) {
     } else {
       row.onMark = QStringLiteral("V");
       setMuted(ch, false);
-      tm_.VolumeChannel = ch;
+      volumeChannel_ = ch;
       // The channel's volume goes out even when the slider already shows it.
-      const int v = std::clamp(int(volumeOf(ch)), 0, kVolumeMax);
-      if (c_.volume != v) {
-        setVolumeSlider(v);
-      } else {
-        onVolumeChanged(v);
-      }
+      bindVolume(std::clamp(int(volumeOf(ch)), 0, kVolumeMax));
       c_.volumeEnabled = true;
     }
   } else {
     const int v = std::clamp(int(volumeOf(ch)), 0, kVolumeMax);
-    if (!ChannelMuted(tm_.ChannelState, ch)) {
-      tm_.VolumeChannel = ch;
+    if (!ChannelMuted(engine_.channels(), ch)) {
+      volumeChannel_ = ch;
       c_.volumeEnabled = true;
-      setVolumeSlider(v);
+      if (c_.volume != v) bindVolume(v);
     } else {
       // A muted row only shows its volume: the slider keeps its binding and sends nothing, so no
       // other channel's volume changes.
@@ -133,11 +135,11 @@ void TrackPanel::gridClick(int r, int col) {
     }
   }
 
-  tm_.SelectedRow = r;
+  selectedRow_ = r;
   for (int j = 1; j < grid_.Rows(); ++j) {
     TrackGridRow& x = grid_.row(j);
     if (x.transpose == QLatin1String("---")) x.transpose.clear();
-    if (j != tm_.SelectedRow) continue;
+    if (j != selectedRow_) continue;
     if (x.channel == 10) {
       c_.transposeEnabled = false;
       c_.transposeAllEnabled = false;
@@ -155,20 +157,20 @@ void TrackPanel::gridClick(int r, int col) {
     }
   }
   c_.saveEnabled = anyRowOn();
-  if (!grid_.rowVisible(tm_.SelectedRow)) grid_.scrollTo(tm_.SelectedRow);
+  if (!grid_.rowVisible(selectedRow_)) grid_.scrollTo(selectedRow_);
 
   if (ch == 10) return;
   // The program the row shows, as it was set, never parsed back from the cell's text.
   const int program = grid_.row(r).program;
-  tm_.InstrumentApply = false;
+  instrumentApply_ = false;
   host_.showInstrumentPicker(r, program);
-  tm_.InstrumentApply = true;
+  instrumentApply_ = true;
 }
 
 void TrackPanel::selectTrackRow(int n, bool shift, bool fromPicker) {
   const Change change(*this);
   if (fromPicker) {
-    tm_.InstrumentApply = true;
+    instrumentApply_ = true;
     host_.commitInstrumentPicker();
   }
   const int r = n + (shift ? 12 : 0);
@@ -184,21 +186,23 @@ void TrackPanel::gridScroll(int topRow) {
 
 void TrackPanel::applyInstrument(int p) {
   const Change change(*this);
-  if (!tm_.InstrumentApply || !IsDataValue(p)) return;
-  const int r = tm_.SelectedRow;
+  if (!instrumentApply_ || !IsDataValue(p)) return;
+  const int r = selectedRow_;
   if (!grid_.isChannelRow(r)) return;
+  setChannelProgram(grid_.row(r).channel, p);
+}
+
+void TrackPanel::setChannelProgram(int ch, int p) {
+  const Change change(*this);
+  if (!IsMidiChannel(ch) || ch == 10 || !IsDataValue(p)) return;
+  const int r = grid_.findChannel(ch);
+  if (r < 0) return;
   TrackGridRow& row = grid_.row(r);
-  const int ch = row.channel;
-  if (!IsMidiChannel(ch) || ch == 10) return;
   row.instrument = InstrumentName(p);
   row.program = p;
-  int16_t& current = tm_.ChannelState.ChannelProgram[size_t(ch)];
-  tm_.ChannelState.ProgramByUser[size_t(ch)] = 1;
-  if (p != current) {
-    tm_.ProgramChanged = true;
-    sendProgram(ch, p);
-    current = int16_t(p);
-  }
+  const bool changed = engine_.channels().ChannelProgram[size_t(ch)] != p;
+  engine_.setProgramByUser(ch, p);
+  if (changed) sendProgram(ch, p);
   if (tm_.KeyboardShown) host_.focusKeyboard();
 }
 
@@ -214,12 +218,20 @@ void TrackPanel::setVolumeSlider(int value) {
 
 void TrackPanel::onVolumeChanged(int v) {
   c_.volumeLabel = QStringLiteral("Vol  ") + QString::number(v);
-  const int ch = tm_.VolumeChannel;
+  const int ch = volumeChannel_;
   if (!IsMidiChannel(ch)) return;
   // A muted channel keeps the new value for when it is switched on, but stays silent.
-  if (!ChannelMuted(tm_.ChannelState, ch)) sendVolume(ch, v);
+  if (!ChannelMuted(engine_.channels(), ch)) sendVolume(ch, v);
+  engine_.setVolumeByUser(ch, v);
+}
+
+void TrackPanel::bindVolume(int v) {
+  c_.volume = v;
+  c_.volumeLabel = QStringLiteral("Vol  ") + QString::number(v);
+  const int ch = volumeChannel_;
+  if (!IsMidiChannel(ch)) return;
+  if (!ChannelMuted(engine_.channels(), ch)) sendVolume(ch, v);
   volumeOf(ch) = int16_t(v);
-  tm_.ChannelState.VolumeByUser[size_t(ch)] = 1;
 }
 
 void TrackPanel::setTransposeBar(int value) {
@@ -231,18 +243,18 @@ void TrackPanel::setTransposeBar(int value) {
 }
 
 void TrackPanel::onTransposeChanged(int v) {
-  if (tm_.SelectedRow <= 0 || !grid_.isChannelRow(tm_.SelectedRow)) return;
-  tm_.TransposeValue = v;
+  if (selectedRow_ <= 0 || !grid_.isChannelRow(selectedRow_)) return;
+  transposeValue_ = v;
   c_.transposeLabel = QString::number(v);
-  tm_.TracksModified = true;
-  TrackGridRow& row = grid_.row(tm_.SelectedRow);
+  engine_.setTracksModified(true);
+  TrackGridRow& row = grid_.row(selectedRow_);
   if (!row.transpose.isEmpty()) row.transpose = QString::number(v);
   if (IsMidiChannel(row.channel) && row.channel != 10) {
-    tm_.ChannelState.ChannelTranspose[size_t(row.channel)] = int16_t(v);
-    tm_.ChannelState.TransposeByUser[size_t(row.channel)] = 1;
+    engine_.channels().ChannelTranspose[size_t(row.channel)] = int16_t(v);
+    engine_.channels().TransposeByUser[size_t(row.channel)] = 1;
   }
   c_.applyEnabled = true;
-  tm_.TransposeTouched = true;
+  transposeTouched_ = true;
   if (tm_.KeyboardShown) host_.focusKeyboard();
 }
 
@@ -255,16 +267,14 @@ void TrackPanel::setSpeedBar(int value) {
 }
 
 void TrackPanel::onSpeedChanged(int v) {
-  tm_.SpeedValue = v;
-  tm_.SpeedFactor = SpeedFactorOf(v);
-  host_.setSpeed(v);
-  c_.speedLabel = SpeedFactorText(tm_.SpeedFactor);
+  engine_.setSpeed(v);
+  c_.speedLabel = SpeedFactorText(engine_.speedFactor());
   if (tm_.KeyboardShown) host_.focusKeyboard();
 }
 
 void TrackPanel::showSpeedFactor() {
   const Change change(*this);
-  c_.speedLabel = SpeedFactorText(tm_.SpeedFactor);
+  c_.speedLabel = SpeedFactorText(engine_.speedFactor());
 }
 
 double TrackPanel::SpeedFactorOf(int v) { return ::SpeedFactorOf(v); }
@@ -275,21 +285,21 @@ QString TrackPanel::SpeedFactorText(double factor) { return Speed_Factor_Text(fa
 
 void TrackPanel::transposeAll() {
   const Change change(*this);
-  const int t = std::clamp(tm_.TransposeValue, -kTransposeRange, kTransposeRange);
+  const int t = std::clamp(transposeValue_, -kTransposeRange, kTransposeRange);
   for (int r = 1; r < grid_.Rows(); ++r) {
     TrackGridRow& x = grid_.row(r);
     if (x.channel == 10 || !IsMidiChannel(x.channel)) continue;
     x.transposeLeftAligned = true;
     x.transpose = t == 0 ? QString() : QString::number(t);
-    tm_.ChannelState.ChannelTranspose[size_t(x.channel)] = int16_t(t);
-    tm_.ChannelState.TransposeByUser[size_t(x.channel)] = 1;
+    engine_.channels().ChannelTranspose[size_t(x.channel)] = int16_t(t);
+    engine_.channels().TransposeByUser[size_t(x.channel)] = 1;
   }
   c_.transposeEnabled = false;
 }
 
 void TrackPanel::playAll() {
   const Change change(*this);
-  tm_.ChannelsMuted = false;
+  engine_.setChannelsMuted(false);
   for (int ch = 1; ch <= 16; ++ch) {
     const int v = volumeOf(ch);
     // A channel without a volume of its own gets the General MIDI default; nothing is stored.
@@ -302,7 +312,7 @@ void TrackPanel::playAll() {
 
 void TrackPanel::muteAll() {
   const Change change(*this);
-  tm_.ChannelsMuted = true;
+  engine_.setChannelsMuted(true);
   for (int ch = 1; ch <= 16; ++ch) {
     sendVolume(ch, 0);
     setMuted(ch, true);
@@ -318,7 +328,10 @@ void TrackPanel::reset() {
   const Change change(*this);
   setTransposeBar(0);
   setSpeedBar(0);
-  ChannelStateTable& cs = tm_.ChannelState;
+  ChannelStateTable& cs = engine_.channels();
+  // What the song itself has at the place it has reached: the channels go back to that at once,
+  // and follow the song's own changes from the next restart on.
+  const ChannelChase song = engine_.songStateAt(host_.playPositionMs());
   for (int r = 1; r < grid_.Rows(); ++r) {
     TrackGridRow& x = grid_.row(r);
     const int ch = x.channel;
@@ -326,31 +339,33 @@ void TrackPanel::reset() {
     const size_t c = size_t(ch);
     x.transpose.clear();
     cs.ChannelTranspose[c] = 0;
-    cs.TransposeByUser[c] = 1;
-    if (cs.ChannelProgram[c] != cs.FileProgram[c] && ch != 10 && IsDataValue(cs.FileProgram[c])) {
-      cs.ChannelProgram[c] = cs.FileProgram[c];
-      cs.ProgramByUser[c] = 1;
-      sendProgram(ch, cs.FileProgram[c]);
-      x.instrument = InstrumentName(cs.FileProgram[c]);
-      x.program = cs.FileProgram[c];
+    cs.TransposeByUser[c] = 0;
+    if (cs.ProgramByUser[c] && ch != 10) {
+      engine_.clearProgramByUser(ch);
+      const int p = song.programAt(ch) >= 0 ? song.programAt(ch) : cs.FileProgram[c];
+      if (IsDataValue(p)) {
+        cs.ChannelProgram[c] = int16_t(p);
+        sendProgram(ch, p);
+        x.instrument = InstrumentName(p);
+        x.program = p;
+      }
     }
-    if (cs.ChannelOn[c] == -1 && cs.ChannelVolume[c] != cs.FileVolume[c]) {
-      tm_.VolumeChannel = ch;
-      const int v = cs.FileVolume[c] < 1 ? kDefaultVolume : std::min(int(cs.FileVolume[c]), kVolumeMax);
+    if (cs.VolumeByUser[c] && cs.ChannelOn[c] == -1) {
+      engine_.clearVolumeByUser(ch);
+      volumeChannel_ = ch;
+      const int here = song.volumeAt(ch);
+      const int v = here >= 0 ? here : cs.FileVolume[c] < 1 ? kDefaultVolume : std::min(int(cs.FileVolume[c]), kVolumeMax);
       // Sent and stored even when the slider already shows the value.
-      if (c_.volume != v)
-        setVolumeSlider(v);
-      else
-        onVolumeChanged(v);
+      bindVolume(v);
     }
   }
   c_.transposeEnabled = false;
-  if (tm_.TransposeTouched) c_.applyEnabled = true;
+  if (transposeTouched_) c_.applyEnabled = true;
 }
 
-bool TrackPanel::apply(double sliderValue, double sliderMax) {
+bool TrackPanel::apply() {
   const Change change(*this);
-  if (!tm_.TracksModified && tm_.ActiveDeviceId == tm_.ChosenDeviceId) return false;
+  if (!engine_.tracksModified() && tm_.ActiveDeviceId == tm_.ChosenDeviceId) return false;
   // A second Apply while the restart still rebuilds the queue (it may let the event loop run)
   // is ignored rather than started on top of it.
   if (restarting_) return false;
@@ -359,11 +374,8 @@ bool TrackPanel::apply(double sliderValue, double sliderMax) {
     bool& flag;
     ~Done() { flag = false; }
   } done{restarting_};
-  double start = 0.0;
-  if (sliderMax > 0 && sliderValue > 0) start = std::min(sliderValue / sliderMax, 1.0) * tm_.MediaLengthMs;
-  if (!std::isfinite(start) || start < 0) start = 0.0;
-  tm_.StartPointMs = start;
-  host_.restart(start);
+  engine_.setStartPointMs(host_.playPositionMs());
+  host_.restart(engine_.startPointMs());
   return true;
 }
 

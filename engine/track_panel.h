@@ -2,12 +2,16 @@
 // The track panel's commands over the loaded song: switching channels on and off, selecting a
 // row, channel volume, transposition, all on, all off, transpose all, reset, Apply and speed.
 //
-// Volume and instrument changes go out at once on the song port; transpositions are only
-// recorded (tm.TracksModified) and are heard from the next queueing. Every message sent is a
-// whole channel message: no data byte above 127, never a "no value" of -1.
+// The channels' state is the song engine's: the panel changes it through the engine, marking the
+// values the user chooses (the volume slider, the instrument picker, the switches), so that a
+// restart and a saved copy put them in place of the song's own. Volume and instrument changes go
+// out at once on the song port; transpositions are only recorded (the engine's TracksModified) and
+// are heard from the next queueing. Every message sent is a whole channel message: no data byte
+// above 127, never a "no value" of -1.
 //
-// The panel keeps the state of its own controls (slider, bars, labels, enabled buttons) so that
-// a thin window can mirror it and tests can read it.
+// The panel keeps the state of its own controls (slider, bars, labels, enabled buttons, the row
+// selected, the channel the slider is bound to) so that a thin window can mirror it and tests can
+// read it.
 #include <QString>
 #include <functional>
 
@@ -15,6 +19,7 @@
 #include "engine/track_panel_host.h"
 
 class MidiEventSink;
+class SongEngine;
 class Techmod2;
 
 struct TrackPanelControls {
@@ -44,7 +49,7 @@ class TrackPanel {
   static constexpr int kSpeedRange = 300;
   static constexpr int kDefaultVolume = 80;  // a channel with no usable volume gets this on a click
 
-  TrackPanel(Techmod2& tm, TrackGrid& grid, MidiEventSink& port, TrackPanelHost& host);
+  TrackPanel(SongEngine& engine, TrackGrid& grid, MidiEventSink& port, TrackPanelHost& host);
   ~TrackPanel();
   TrackPanel(const TrackPanel&) = delete;
   TrackPanel& operator=(const TrackPanel&) = delete;
@@ -54,15 +59,29 @@ class TrackPanel {
   void setChangeListener(std::function<void()> listener) { listener_ = std::move(listener); }
 
   Techmod2& techmod() { return tm_; }
+  SongEngine& engine() { return engine_; }
   TrackGrid& grid() { return grid_; }
   MidiEventSink& port() { return port_; }
   TrackPanelHost& host() { return host_; }
   const TrackPanelControls& controls() const { return c_; }
 
+  // The row selected last (1..; -1 none) and the channel the volume slider is bound to (-1 none).
+  int selectedRow() const { return selectedRow_; }
+  int volumeChannel() const { return volumeChannel_; }
+  // No row selected and the slider bound to no channel (a medium opened).
+  void clearSelection();
+  // A transposition was changed since the song was opened, and the bar's last value.
+  bool transposeTouched() const { return transposeTouched_; }
+  int transposeValue() const { return transposeValue_; }
+  // False while the instrument picker's list is only browsed: a pick is not applied then.
+  bool instrumentApply() const { return instrumentApply_; }
+  void setInstrumentApply(bool apply) { instrumentApply_ = apply; }
+
   // --- opening a song ---
-  // Before a song is loaded: SelectedRow and VolumeChannel -1, SongReady false, the song texts
-  // empty; unless the settings are kept, the buttons and the transposition bar are disabled and
-  // the grid is emptied. (With the settings kept no scan follows: the caller sets SongReady.)
+  // Before a song is loaded: no row selected, the slider bound to no channel, the engine's
+  // SongReady false, the song texts empty; unless the settings are kept, the buttons and the
+  // transposition bar are disabled and the grid is emptied. (With the settings kept no scan
+  // follows: the caller sets SongReady.)
   void prepareForSong(bool keepSettings);
   // After the song scan: the slider shows the first channel volume known, bound to no channel;
   // Save, Play All, Mute All and MIDI Out are enabled.
@@ -77,25 +96,33 @@ class TrackPanel {
   void selectTrackRow(int n, bool shift, bool fromPicker);
   // The grid scrolled so that `topRow` is the first row shown.
   void gridScroll(int topRow);
-  // The instrument picker chose program p for the selected row (ignored while tm.InstrumentApply
+  // The instrument picker chose program p for the selected row (ignored while instrumentApply()
   // is false).
   void applyInstrument(int program);
+  // Channel ch plays program p from now on, as the user chose it (the picker): its row shows it,
+  // the program goes out at once, and the engine keeps it, marked as the user's, for restarts and
+  // saving. Not on the drum channel nor on a channel without a row.
+  void setChannelProgram(int ch, int program);
 
   // --- controls; setting a value runs its handling when the value changes, as a user would ---
+  // The user moved the volume slider: the bound channel's volume, marked as the user's.
   void setVolumeSlider(int value);
   void setTransposeBar(int value);
   void setSpeedBar(int value);
-  // The speed label shows tm.SpeedFactor.
+  // The speed label shows the engine's speed factor.
   void showSpeedFactor();
 
   // --- buttons ---
   void transposeAll();
   void playAll();
   void muteAll();
+  // Reset: every bar back to 0 and every channel the user changed back to the song: its
+  // transposition 0, its program and volume the song's own again (no longer the user's), sent at
+  // once as the song has them at the play position.
   void reset();
-  // Restarts from the position slider's fraction of the medium when a track change or a device
-  // change is pending; false when nothing was pending or a restart is still running.
-  bool apply(double sliderValue, double sliderMax);
+  // Restarts from the play position when a track change or a device change is pending; false
+  // when nothing was pending or a restart is still running.
+  bool apply();
   // A device change is pending (the playback device dialog): Apply is enabled.
   void enableApply();
   // Double-clicks on the value labels: back to 0.
@@ -109,6 +136,9 @@ class TrackPanel {
 
  private:
   void onVolumeChanged(int v);
+  // The slider shows `v` for the bound channel, whose volume goes out and is kept (not as the
+  // user's: the panel moved it, as for a row selected or switched on).
+  void bindVolume(int v);
   void onTransposeChanged(int v);
   void onSpeedChanged(int v);
   void sendVolume(int ch, int v);
@@ -126,6 +156,7 @@ class TrackPanel {
     TrackPanel& p_;
   };
 
+  SongEngine& engine_;
   Techmod2& tm_;
   TrackGrid& grid_;
   MidiEventSink& port_;
@@ -134,6 +165,11 @@ class TrackPanel {
   std::function<void()> listener_;
   int depth_ = 0;
   bool restarting_ = false;
+  int selectedRow_ = -1;
+  int volumeChannel_ = -1;
+  bool transposeTouched_ = false;
+  int transposeValue_ = 0;
+  bool instrumentApply_ = true;
 };
 
 // The number n of a function key (Qt::Key_F1.. gives 1..) for selectTrackRow; 0 for any other

@@ -8,11 +8,11 @@ class TrackPanelHost {
   virtual ~TrackPanelHost() = default;
 
   // Stops the song port, queues every track again from `startMs` with the channel changes and
-  // starts it (tm.StartPointMs already holds `startMs`). Called by Apply only when something is
-  // pending.
+  // starts it (the engine's start point already holds `startMs`). Called by Apply only when
+  // something is pending.
   virtual void restart(double startMs) = 0;
-  // Gives the speed value (-300..300, 0 normal) to the song port at once, also while it plays.
-  virtual void setSpeed(int value) = 0;
+  // The place the medium has reached (ms): where Apply restarts.
+  virtual double playPositionMs() const { return 0; }
 
   // Keeps channel ch (1..16) silent on the song port while `muted`: messages already queued for
   // it go out with their notes dropped and their volume controllers at 0, so the song's own

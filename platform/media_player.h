@@ -2,7 +2,7 @@
 // The media player control: plays MP3, WMA, ASF and WAV files (and MIDI songs), measures them and
 // reads the information strings of WMA/ASF clips. Times are seconds. The program keeps two
 // instances: one plays and raises the end event, the other only measures.
-// Real backend: GStreamer playbin, MIDI songs through FluidSynth's file player. Fake: scripted.
+// Real backend: GStreamer playbin, MIDI songs through our reader on the built-in synth. Fake: scripted.
 #include <QMap>
 #include <QObject>
 #include <QString>

@@ -161,11 +161,62 @@ void MidiOutput::queue(int64_t timeStampMs, uint8_t status, uint8_t data1, uint8
   {
     std::lock_guard<std::mutex> lock(mu_);
     if (!queue_.empty() && timeStampMs < queue_.back().timeMs) sorted_ = false;
-    if (!queue_.empty() && timeStampMs == queue_.back().timeMs && MidiIsNoteOff(status, data2)) sorted_ = false;
+    if (!queue_.empty() && timeStampMs == queue_.back().timeMs && MidiIsNoteOff(status, data2) &&
+        !MidiIsNoteOff(queue_.back().status, queue_.back().data2))
+      sorted_ = false;
     first = queue_.empty();
     queue_.push_back(MidiQueuedMessage{timeStampMs, seq_++, status, data1, data2, userValue});
   }
   // A song is on its way to the device: time for it to get ready.
+  if (first) prepareDevice();
+}
+
+void MidiOutput::queueInOrder(std::vector<MidiQueuedMessage>& messages) {
+  if (state_ == Playing || state_ == Paused) {
+    rejected_ += int(messages.size());
+    messages.clear();
+    return;
+  }
+  // Checked in place, before the lock: what no device may get is dropped, as queue() drops it;
+  // the order is checked so that start() sorts only what came out of order.
+  size_t kept = 0;
+  bool inOrder = true;
+  for (const MidiQueuedMessage& given : messages) {
+    MidiQueuedMessage m = given;
+    if (!MidiShortMessageValid(m.status, m.data1, m.data2) || m.timeMs < 0 || m.timeMs > kMidiMaxTimeMs) {
+      ++rejected_;
+      continue;
+    }
+    if (MidiDataByteCount(m.status) == 1) m.data2 = 0;
+    if (kept > 0) {
+      const MidiQueuedMessage& before = messages[kept - 1];
+      if (m.timeMs < before.timeMs ||
+          (m.timeMs == before.timeMs && MidiIsNoteOff(m.status, m.data2) && !MidiIsNoteOff(before.status, before.data2)))
+        inOrder = false;
+    }
+    messages[kept++] = m;
+  }
+  messages.resize(kept);
+  if (messages.empty()) return;
+  bool first = false;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (!queue_.empty()) {
+      const MidiQueuedMessage& last = queue_.back();
+      const MidiQueuedMessage& next = messages.front();
+      if (next.timeMs < last.timeMs ||
+          (next.timeMs == last.timeMs && MidiIsNoteOff(next.status, next.data2) && !MidiIsNoteOff(last.status, last.data2)))
+        inOrder = false;
+    }
+    if (!inOrder) sorted_ = false;
+    for (MidiQueuedMessage& m : messages) m.seq = seq_++;
+    first = queue_.empty();
+    if (first)
+      queue_.swap(messages);
+    else
+      queue_.insert(queue_.end(), messages.begin(), messages.end());
+  }
+  messages.clear();
   if (first) prepareDevice();
 }
 

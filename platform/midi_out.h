@@ -68,6 +68,9 @@ class MidiOutput : public QObject, public MidiEventSink {
   // Accepted while closed, open or stopped; refused while playing or paused. A message that is not
   // a channel message with data bytes 0..127 is refused and never sent.
   void queue(int64_t timeStampMs, uint8_t status, uint8_t data1, uint8_t data2, int32_t userValue) override;
+  // A whole pass in play order: taken over at once (the port's queue must be empty for that; it
+  // is appended otherwise), checked as queue() checks each message.
+  void queueInOrder(std::vector<MidiQueuedMessage>& messages) override;
   // Plays the queue from time 0; does nothing while already playing or paused, or while closed.
   // On a device that is still loading the queue starts, at its beginning, once the device is ready.
   void start();

@@ -3,23 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-int MidiDataByteCount(uint8_t status) {
-  if (status < 0x80 || status >= 0xF0) return 0;
-  const uint8_t kind = status & 0xF0;
-  return (kind == 0xC0 || kind == 0xD0) ? 1 : 2;
-}
-
-bool MidiShortMessageValid(uint8_t status, uint8_t data1, uint8_t data2) {
-  const int n = MidiDataByteCount(status);
-  if (n == 0 || data1 > 127) return false;
-  return n == 1 || data2 <= 127;
-}
-
-bool MidiIsNoteOff(uint8_t status, uint8_t data2) {
-  const uint8_t kind = status & 0xF0;
-  return kind == 0x80 || (kind == 0x90 && data2 == 0);
-}
-
 void MidiSortQueue(std::vector<MidiQueuedMessage>& messages) {
   std::sort(messages.begin(), messages.end(), [](const MidiQueuedMessage& a, const MidiQueuedMessage& b) {
     if (a.timeMs != b.timeMs) return a.timeMs < b.timeMs;

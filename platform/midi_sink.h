@@ -3,12 +3,22 @@
 // carrying a user value that the port hands back when the message sounds, and an immediate send.
 // The song port (the real-time scheduler) implements it; tests use a recorder.
 #include <cstdint>
+#include <vector>
+
+#include "platform/midi_schedule.h"
 
 class MidiEventSink {
  public:
   virtual ~MidiEventSink() = default;
   // Queued for `timeStampMs` after Start; accepted while the port is closed, open or stopped.
   virtual void queue(int64_t timeStampMs, uint8_t status, uint8_t data1, uint8_t data2, int32_t userValue) = 0;
+  // A whole pass at once, in play order (by time; at equal times note-offs first, then as given;
+  // `seq` is not read): as many queue() calls, without their cost for a port that times a queue.
+  // `messages` is left empty (its memory may be the port's old queue's).
+  virtual void queueInOrder(std::vector<MidiQueuedMessage>& messages) {
+    for (const MidiQueuedMessage& m : messages) queue(m.timeMs, m.status, m.data1, m.data2, m.userValue);
+    messages.clear();
+  }
   // Empties the queue.
   virtual void clearQueue() = 0;
   // Goes out at once, also while the queue plays.

@@ -43,7 +43,7 @@ class Program : public QObject, public StartupSteps, public MainWindowLinks, pub
   void end();
 
   Techmod2& services() const { return tm_; }
-  SongEngine& songEngine() { return engine_; }
+  SongEngine& songEngine() override { return engine_; }
   // Made with the main window; null before the start.
   PlayerTransport* transport() const;
   PlaylistModel& playlist() const;

@@ -176,7 +176,7 @@ void Main(Techmod2& tm, const QStringList& args, StartupSteps& steps, ProgramWin
     cl = CommandLineItem();
   }
 
-  windows.main = std::make_unique<TechPlay>(tm, steps.mainWindowLinks());
+  windows.main = std::make_unique<TechPlay>(tm, steps.songEngine(), steps.mainWindowLinks());
   TechPlay& main = *windows.main;
   tm.MainWindow = &main;  // the window whose always-on-top state the dialogs bracket
   main.taskbarWindow = windows.dummy.get();
@@ -224,7 +224,6 @@ void Main(Techmod2& tm, const QStringList& args, StartupSteps& steps, ProgramWin
     }
     tm.AutoMode = QStringLiteral("AUTO");
     if (!another) Override_AutoPlay_For_Run(tm, true);
-    tm.PlayPosition = 0;
 
     main.Form_Load();
     yieldOnce();

@@ -7,6 +7,7 @@
 
 #include "player/mainwindow/main_window_links.h"
 
+class SongEngine;
 class Techmod2;
 class TechPlay;
 class frmDummy;
@@ -29,6 +30,8 @@ enum class MediaHostResult { Ready, Missing, NoSoundCard };
 class StartupSteps {
  public:
   virtual ~StartupSteps() = default;
+  // The song engine the main window's track panel shows.
+  virtual SongEngine& songEngine() = 0;
   virtual MediaHostResult loadMediaPlayerHost() { return MediaHostResult::Ready; }  // NoSoundCard: it said so
   // The main window exists (not loaded yet): what joins it joins now.
   virtual void mainWindowMade(TechPlay&) {}

@@ -1,7 +1,8 @@
 #pragma once
 // The picker's song over a track panel: a row's channel from the track grid, and a channel's new
-// program through the panel's own instrument command (grid cell, Program Change on the song port
-// at once, the channel state kept for restarts and saving).
+// program through the panel's instrument command (grid cell, Program Change on the song port at
+// once), which gives it to the song engine as the user's (SongEngine::setProgramByUser), so that
+// every restart and a saved copy play it in place of the song's own.
 #include "companions/picker/instrument_picker.h"
 
 class TrackPanel;

@@ -70,8 +70,8 @@ MainWindowLinks& noLinks() {
 }
 }  // namespace
 
-TechPlay::TechPlay(Techmod2& tm, MainWindowLinks* links, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), tm_(tm), links_(links ? links : &noLinks()) {
+TechPlay::TechPlay(Techmod2& tm, SongEngine& engine, MainWindowLinks* links, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), tm_(tm), engine_(engine), links_(links ? links : &noLinks()) {
   setObjectName("TechPlay");
   setAttribute(Qt::WA_DeleteOnClose, false);
   QFont f("Arial");
@@ -181,7 +181,7 @@ void TechPlay::build() {
   for (const QString& name : layout_.order()) make(name);
 
   // The track panel fills Picture1; its thin left edge line stays above it.
-  tracks_ = new MainTrackPanel(tm_, *this, controls_.value("Picture1"));
+  tracks_ = new MainTrackPanel(engine_, *this, controls_.value("Picture1"));
   controls_.value("FraVrt")->raise();
 
   // What each surface answers to: mouse-down/up drags, double-click switches, drops open files.
@@ -412,18 +412,15 @@ void TechPlay::cmdTracks_Click() {
   b->setChecked(tm_.EditMode);
   b->setProperty("ToggleLook", tm_.EditMode ? 1 : 2);
   yieldOnce();
-  QSlider* s = Slider1();
-  if (tm_.OutputStopped || s->maximum() <= 0)
-    tm_.StartPointMs = 0;
-  else
-    tm_.StartPointMs = double(s->value()) / double(s->maximum()) * tm_.MediaLengthMs;
+  // The place the medium has reached; the slider only shows it.
+  const double start = tm_.OutputStopped ? 0.0 : t->PlayPosition;
   bool keep = false;
   if (tm_.CurrentFile == LastToggledFile)
     keep = true;
   else
     LastToggledFile = tm_.CurrentFile;
   tm_.KeepTrackSettings = keep;
-  t->Open_Media_File(tm_.CurrentFile, QString(), tm_.StartPointMs, keep);
+  t->Open_Media_File(tm_.CurrentFile, QString(), start, keep);
   yieldOnce();
   b->setEnabled(true);
 }

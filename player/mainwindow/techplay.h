@@ -13,6 +13,7 @@
 
 class Techmod2;
 class MainTrackPanel;
+class SongEngine;
 class PlayerTransport;
 class QLabel;
 class QMenu;
@@ -26,9 +27,12 @@ class TechPlay : public QWidget {
   // What each surface answers to; see surfaceFlags().
   enum Surface { Drag = 1, DragCompactOnly = 2, Switch = 4, Drop = 8 };
 
-  // `links`: what the rest of the program provides (null: nothing); it outlives the window.
-  explicit TechPlay(Techmod2& tm, MainWindowLinks* links = nullptr, QWidget* parent = nullptr);
+  // `engine`: the song engine whose song and channels the track panel shows; `links`: what the
+  // rest of the program provides (null: nothing); both outlive the window.
+  TechPlay(Techmod2& tm, SongEngine& engine, MainWindowLinks* links = nullptr, QWidget* parent = nullptr);
   ~TechPlay() override;
+
+  SongEngine& songEngine() const { return engine_; }
 
   MainWindowLinks& links() const { return *links_; }
   // The taskbar placeholder: stays enabled and shown when the minimise button hides every window.
@@ -46,7 +50,7 @@ class TechPlay : public QWidget {
   // Shuts the track panel for a medium that does not play through the song engine.
   void ShutTrackPanel();
   // The Tracks button: switches track mode and reopens the current file in the other mode at the
-  // position the slider shows.
+  // place it has reached.
   void cmdTracks_Click();
   // The current file at the previous press of the Tracks button.
   QString LastToggledFile;
@@ -120,6 +124,7 @@ class TechPlay : public QWidget {
   void restoreCursor();
 
   Techmod2& tm_;
+  SongEngine& engine_;
   MainWindowLinks* links_;
   MainLayout layout_;
   WindowDrag drag_;

@@ -6,6 +6,7 @@
 
 #include "app/techmod2.h"
 #include "engine/instrument_names.h"
+#include "engine/song_engine.h"
 #include "player/tracks/midi_setup_dialogs.h"
 #include "player/tracks/track_panel_widget.h"
 #include "platform/midi_file.h"
@@ -35,13 +36,12 @@ void SongPanelHost::restart(double startMs) {
   if (PlayerTransport* t = win_.transport()) t->restartFrom(startMs, false);
 }
 
-void SongPanelHost::setSpeed(int value) {
-  if (tm_.SongPort) tm_.SongPort->setSpeed(value);
+double SongPanelHost::playPositionMs() const {
+  const PlayerTransport* t = win_.transport();
+  return t ? t->PlayPosition : 0.0;
 }
 
-void SongPanelHost::setChannelMuted(int ch, bool muted) {
-  if (tm_.SongPort) tm_.SongPort->setChannelMuted(ch, muted);
-}
+void SongPanelHost::setChannelMuted(int ch, bool muted) { engine_.setChannelMuted(ch, muted); }
 
 void SongPanelHost::showInstrumentPicker(int row, int program) {
   if (showPicker) showPicker(row, program);
@@ -57,14 +57,16 @@ void SongPanelHost::focusKeyboard() {
 
 // --- the panel -------------------------------------------------------------------------------
 
-MainTrackPanel::MainTrackPanel(Techmod2& tm, TechPlay& window, QWidget* picture)
-    : QObject(&window), tm_(tm), win_(window), sink_(tm), host_(tm, window), panel_(tm, grid_, sink_, host_) {
+MainTrackPanel::MainTrackPanel(SongEngine& engine, TechPlay& window, QWidget* picture)
+    : QObject(&window),
+      tm_(engine.techmod()),
+      win_(window),
+      sink_(engine.techmod()),
+      host_(engine, window),
+      panel_(engine, grid_, sink_, host_) {
   widget_ = new TrackPanelWidget(panel_, picture);
   widget_->move(0, 0);
-  connect(widget_.data(), &TrackPanelWidget::applyClicked, this, [this] {
-    QSlider* s = win_.Slider1();
-    panel_.apply(s ? s->value() : 0, s ? s->maximum() : 0);
-  });
+  connect(widget_.data(), &TrackPanelWidget::applyClicked, this, [this] { panel_.apply(); });
   connect(widget_.data(), &TrackPanelWidget::midiOutClicked, this, [this] {
     Show_Playback_Device_Dialog(tm_, &win_, [this] { panel_.enableApply(); });
   });

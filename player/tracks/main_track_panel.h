@@ -1,8 +1,8 @@
 #pragma once
 // The track panel of the main window: the panel's commands (TrackPanel) over the song port, its
 // grid and its controls (TrackPanelWidget) inside the window's Picture1, and what the panel asks
-// of the player (SongPanelHost): restarts through the window's transport, speed and channel
-// silencing on the song port, the keyboard window's focus.
+// of the player (SongPanelHost): restarts through the window's transport at the place it has
+// reached, channel silencing on the song port, the keyboard window's focus.
 #include <QColor>
 #include <QObject>
 #include <QPointer>
@@ -17,6 +17,7 @@
 #include "player/transport/transport_links.h"
 
 class Midifile;
+class SongEngine;
 class Techmod2;
 class TechPlay;
 
@@ -37,9 +38,9 @@ class SongPortSink : public MidiEventSink {
 
 class SongPanelHost : public TrackPanelHost {
  public:
-  SongPanelHost(Techmod2& tm, TechPlay& window) : tm_(tm), win_(window) {}
+  SongPanelHost(SongEngine& engine, TechPlay& window) : engine_(engine), win_(window) {}
   void restart(double startMs) override;
-  void setSpeed(int value) override;
+  double playPositionMs() const override;
   void setChannelMuted(int ch, bool muted) override;
   void showInstrumentPicker(int row, int program) override;
   void commitInstrumentPicker() override;
@@ -50,15 +51,16 @@ class SongPanelHost : public TrackPanelHost {
   std::function<void()> commitPicker;
 
  private:
-  Techmod2& tm_;
+  SongEngine& engine_;
   TechPlay& win_;
 };
 
 class MainTrackPanel : public QObject, public TransportTracks {
   Q_OBJECT
  public:
-  // The panel's controls go into `picture` (the window's Picture1), filling it.
-  MainTrackPanel(Techmod2& tm, TechPlay& window, QWidget* picture);
+  // The panel over `engine`'s song and channels; its controls go into `picture` (the window's
+  // Picture1), filling it.
+  MainTrackPanel(SongEngine& engine, TechPlay& window, QWidget* picture);
   ~MainTrackPanel() override;
 
   TrackPanel& panel() { return panel_; }
@@ -66,9 +68,10 @@ class MainTrackPanel : public QObject, public TransportTracks {
   SongPanelHost& host() { return host_; }
   TrackPanelWidget* widget() const { return widget_.data(); }
 
-  // A new song: SelectedRow and VolumeChannel cleared; unless `keep`, the buttons off and the
-  // grid emptied.
+  // A new song: no row selected, the slider bound to none; unless `keep`, the buttons off and
+  // the grid emptied.
   void prepareForSong(bool keep) override;
+  void clearSelection() override { panel_.clearSelection(); }
   // The song scan of a loaded song, and after it the slider and the buttons as a scanned song
   // leaves them; the time signature is shown. The result's texts and keyboard settings are for
   // the lyrics and keyboard windows.

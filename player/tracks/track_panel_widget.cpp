@@ -262,7 +262,7 @@ void TrackPanelWidget::refreshGrid() {
   // Scrolled by whole rows: the bar's value is the first row shown.
   if (g.isChannelRow(g.TopRow) && grid_->verticalScrollBar()->value() != g.TopRow - 1)
     grid_->scrollToItem(grid_->item(g.TopRow - 1, 0), QAbstractItemView::PositionAtTop);
-  const int sel = panel_.techmod().SelectedRow;
+  const int sel = panel_.selectedRow();
   if (g.isChannelRow(sel) && grid_->currentRow() != sel - 1)
     grid_->setCurrentCell(sel - 1, std::max(0, grid_->currentColumn()));
 

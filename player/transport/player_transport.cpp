@@ -33,7 +33,7 @@ PlayerTransport::PlayerTransport(Techmod2& tm, TechPlay& window, MediaHosts& hos
     : QObject(&window), tm_(tm), win_(window), hosts_(hosts), engine_(engine) {
   engine_.yieldOnce = [this] { yield(); };
   connect(&engine_, &SongEngine::positionReached, this, [this](double ms) {
-    if (ms > tm_.PlayPosition) tm_.PlayPosition = ms;
+    if (ms > PlayPosition) PlayPosition = ms;
   });
   connect(&engine_, &SongEngine::channelLamp, this, &PlayerTransport::showChannelLamp);
   connect(&engine_, &SongEngine::instrumentChanged, this, &PlayerTransport::showInstrument);
@@ -98,7 +98,7 @@ void PlayerTransport::setRowLamp(int i, const QColor& c) {
 }
 
 void PlayerTransport::showChannelLamp(int ch, bool lit) {
-  const int row = tm_.ChannelState.ChannelRow[size_t(ch)];
+  const int row = engine_.channels().ChannelRow[size_t(ch)];
   int top = 1;
   if (tracks_) {
     top = tracks_->topRow();
@@ -110,7 +110,7 @@ void PlayerTransport::showChannelLamp(int ch, bool lit) {
 }
 
 void PlayerTransport::showInstrument(int ch, int program) {
-  const int row = tm_.ChannelState.ChannelRow[size_t(ch)];
+  const int row = engine_.channels().ChannelRow[size_t(ch)];
   const QString name = InstrumentName(program);
   if (tracks_) {
     tracks_->setInstrumentCell(row, program);
@@ -174,11 +174,11 @@ void PlayerTransport::yield() {
   if (waiting) --suspended_;
 }
 
-void PlayerTransport::setMciStart(MciControl& m, int sliderValue) {
+void PlayerTransport::setMciStart(MciControl& m, double positionMs) {
   // A CD track's positions count from the start of the disc.
   const bool cd = tm_.MediaKind == Medium::Cd;
   if (cd) m.setTrack(CdTrack);
-  const double from = double(sliderValue) * SliderStepMs + (cd ? double(m.TrackPosition()) : 0.0);
+  const double from = positionMs + (cd ? double(m.TrackPosition()) : 0.0);
   m.setFrom(long(std::nearbyint(from)));
 }
 

@@ -46,6 +46,13 @@ class PlayerTransport : public QObject {
   // The length of the loaded medium as the total-time label shows it ("" while none).
   const QString& totalTimeText() const { return lengthText_; }
 
+  // The play position of every back end (ms): the clock advances it, a song's reports raise it,
+  // the slider shows it and every start point is taken from it.
+  double PlayPosition = 0;
+  // The loaded medium's length (ms) as measured when it was opened (grown when playing found it
+  // longer), and whether it is paused.
+  double MediaLengthMs = 0;
+  bool Paused = false;
   // The clock's memory: PlayPosition as the previous tick left it.
   double LastTickMs = 0;
   // The slider's step (ms per slider unit) and the value where its drag began.
@@ -153,8 +160,8 @@ class PlayerTransport : public QObject {
   void connectPort();
   void yield();
   bool usesMci() const;
-  // The MCI control's start for the slider's place: the one rule for play, pause and seek.
-  void setMciStart(MciControl& m, int sliderValue);
+  // The MCI control's start for a place of the medium: the one rule for play, pause and seek.
+  void setMciStart(MciControl& m, double positionMs);
   void setLatch(int play, int pause, int stop);
   void setLamps(const QColor& play, const QColor& pause, const QColor& stop);
   void showPlaying();

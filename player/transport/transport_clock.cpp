@@ -36,20 +36,20 @@ void PlayerTransport::Timer1_Timer() {
   if (tm_.MediaKind == Medium::Song) {
     // A first song waits for the synth to load: the clock waits with it.
     if (MidiOutput* port = songPort(); port && port->deviceLoading()) return;
-    const double step = tm_.SpeedFactor * 100.0;
-    if (LastTickMs + step > tm_.PlayPosition) tm_.PlayPosition += step;
-    LastTickMs = tm_.PlayPosition;
+    const double step = engine_.speedFactor() * 100.0;
+    if (LastTickMs + step > PlayPosition) PlayPosition += step;
+    LastTickMs = PlayPosition;
   } else if (tm_.MediaKind == Medium::Cd) {
     if (MciControl* m = mci()) {
-      tm_.PlayPosition = double(m->Position()) - CdTrackStart;
-      if (tm_.PlayPosition < 0) tm_.PlayPosition = tm_.MediaLengthMs + 100;
+      PlayPosition = double(m->Position()) - CdTrackStart;
+      if (PlayPosition < 0) PlayPosition = MediaLengthMs + 100;
     }
   } else if (usesMci()) {
-    if (MciControl* m = mci()) tm_.PlayPosition = double(m->Position());
+    if (MciControl* m = mci()) PlayPosition = double(m->Position());
   } else if (MediaPlayer* p = player()) {
-    tm_.PlayPosition = p->CurrentPosition() * 1000.0;
+    PlayPosition = p->CurrentPosition() * 1000.0;
   }
-  if (tm_.PlayPosition > tm_.MediaLengthMs) {
+  if (PlayPosition > MediaLengthMs) {
     if (Clock_Ends_Medium(tm_.MediaKind)) {
       if (waitingForSongTail()) return;
       endMedium(End_Of_Medium_Action(EndSource::Clock, !tm_.AutoMode.isEmpty(), tm_.RepeatOn, tm_.PlaylistMode,
@@ -57,18 +57,18 @@ void PlayerTransport::Timer1_Timer() {
       return;
     }
     // The back end reports the end; a medium longer than its measure shows the length it has.
-    Length.extendTo(tm_.PlayPosition);
-    tm_.MediaLengthMs = Length.shownMs;
-    lengthText_ = ClockText(tm_.MediaLengthMs);
+    Length.extendTo(PlayPosition);
+    MediaLengthMs = Length.shownMs;
+    lengthText_ = ClockText(MediaLengthMs);
     win_.label("LabTot")->setText(lengthText_);
-    const SliderScale grown = Slider_Scale(tm_.MediaLengthMs);
+    const SliderScale grown = Slider_Scale(MediaLengthMs);
     SliderStepMs = grown.stepMs;
     win_.Slider1()->setMaximum(grown.max);
   }
   if (SliderHeld) return;
-  win_.label("LabRun")->setText(ClockText(tm_.PlayPosition));
+  win_.label("LabRun")->setText(ClockText(PlayPosition));
   QSlider* s = win_.Slider1();
-  const double v = std::nearbyint(tm_.PlayPosition / (SliderStepMs > 0 ? SliderStepMs : 1.0));
+  const double v = std::nearbyint(PlayPosition / (SliderStepMs > 0 ? SliderStepMs : 1.0));
   s->setValue(v < s->maximum() ? int(v) : s->maximum());
 }
 
@@ -118,7 +118,7 @@ void PlayerTransport::endMedium(EndAction a) {
 }
 
 void PlayerTransport::Timer2_Timer() {
-  if (!tm_.Paused) return;
+  if (!Paused) return;
   win_.setLamp("shpPause", win_.lamp("shpPause") == kRed ? kLightGrey : kRed);
 }
 
@@ -127,8 +127,8 @@ void PlayerTransport::Timer3_Timer() {
 }
 
 void PlayerTransport::Slider1_Scroll(int value) {
-  tm_.PlayPosition = value * SliderStepMs;
-  win_.label("LabRun")->setText(ClockText(tm_.PlayPosition));
+  PlayPosition = value * SliderStepMs;
+  win_.label("LabRun")->setText(ClockText(PlayPosition));
 }
 
 void PlayerTransport::Slider1_MouseDown() {
@@ -153,19 +153,19 @@ void PlayerTransport::seekTo(int value) {
   if (tm_.MidiActive && tm_.MediaKind == Medium::Song) {
     // Stops at the old place and plays on from the new one, the lamps and buttons set as after
     // Play.
-    restartFrom(double(value) * tm_.MediaLengthMs / double(slider->maximum()), true);
+    restartFrom(double(value) * MediaLengthMs / double(slider->maximum()), true);
     return;
   }
   TransportBusy busy(*this, false);
   stopTimer(1);
-  tm_.Paused = false;
+  Paused = false;
   bool ok = true;
   if (usesMci()) {
     MciControl* m = mci();
     if (!m) return;
     if (m->Mode() != MciControl::ModePause) m->setCommand(QStringLiteral("Pause"));
     yield();
-    setMciStart(*m, value);
+    setMciStart(*m, double(value) * SliderStepMs);
     ok = m->setCommand(QStringLiteral("Play"));
   } else if (MediaPlayer* p = player()) {
     if (p->PlayState() == MediaPlayer::Playing) p->Pause();
@@ -195,7 +195,7 @@ void PlayerTransport::seekTo(int value) {
 }
 
 bool PlayerTransport::playingHere() const {
-  return playSerial_ == serial_ && (win_.Timer1.isActive() || tm_.Paused) && !tm_.OutputStopped;
+  return playSerial_ == serial_ && (win_.Timer1.isActive() || Paused) && !tm_.OutputStopped;
 }
 
 void PlayerTransport::MediaPlayer1_EndOfStream() {

@@ -128,7 +128,7 @@ void PlayerTransport::Dragga_File(const QStringList& files) {
   }
   tm_.ChosenFile.clear();
   win_.Slider1()->setValue(0);
-  tm_.PlayPosition = 0;
+  PlayPosition = 0;
   win_.update();
   Open_Media_File(file, QString(), 0, false);
 }

@@ -40,8 +40,11 @@ class TransportTracks {
   // Opens the panel (the window widens) and closes it for a medium that does not play as a song.
   virtual void openPanel() = 0;
   virtual void shutPanel() = 0;
-  // A new song: SelectedRow and VolumeChannel cleared; unless `keep`, buttons off, grid emptied.
+  // A new song: no row selected, the volume slider bound to none; unless `keep`, buttons off,
+  // grid emptied.
   virtual void prepareForSong(bool keep) = 0;
+  // Any medium opened: no row selected, the volume slider bound to none.
+  virtual void clearSelection() {}
   // The song scan of a loaded song (channel state, grid, texts, keyboard settings).
   virtual SongScanResult scanSong(const Midifile& song) = 0;
   // Lamps of the seven visible rows, the first row shown, the instrument column of a row.

@@ -37,7 +37,7 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
   tm_.KeepTrackSettings = keep;
   IsMidi = Is_Midi_Path(path);
 
-  if (win_.Timer1.isActive() || tm_.Paused) {
+  if (win_.Timer1.isActive() || Paused) {
     KeepPosition = startMs > 0;
     cmdStop_Click();
     yield();
@@ -96,9 +96,7 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
   if (IsMidi && tm_.EditMode && !tm_.NoMidiDevice) {
     tm_.MediaKind = Medium::Song;
     if (!keep) {
-      tm_.SpeedFactor = 1.0;
-      tm_.SpeedValue = 0;
-      ResetChannelStateForNewSong(tm_.ChannelState);
+      engine_.resetForNewSong();
       if (tracks_) {
         tracks_->showSpeedFactor();
         tracks_->setSpeedBar(0);
@@ -163,9 +161,9 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
   QSlider* slider = win_.Slider1();
   stopTimer(1);
   slider->setEnabled(false);
-  tm_.PlayPosition = 0;
+  PlayPosition = 0;
   LastTickMs = 0;
-  tm_.StartPointMs = startMs > 0 ? startMs : 0;
+  engine_.setStartPointMs(startMs);
   yield();
   emit keyboardPortsWanted(false);
 
@@ -173,9 +171,8 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
   MidiOutput* port = songPort();
   if (song) {
     connectPort();
-    tm_.SongReady = false;
+    engine_.setSongReady(false);
     if (!tm_.KeepTrackSettings) {
-      tm_.TransposeTouched = false;
       if (tracks_) tracks_->prepareForSong(false);
       for (int i = 0; i < 7; ++i)
         if (QWidget* w = win_.control(QStringLiteral("ShpRow%1").arg(i))) w->hide();
@@ -187,11 +184,10 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
     }
     yield();
   }
-  tm_.SelectedRow = -1;
-  tm_.VolumeChannel = -1;
+  if (tracks_) tracks_->clearSelection();
 
   // Measure.
-  tm_.MediaLengthMs = 0;
+  MediaLengthMs = 0;
   lastError_ = {};
   if (usesMci()) {
     MciControl* m = mci();
@@ -211,7 +207,7 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
       m->setTimeFormat(MciControl::FormatMilliseconds);
       m->setTrack(CdTrack);
       CdTrackStart = m->TrackPosition();
-      tm_.MediaLengthMs = m->TrackLength();
+      MediaLengthMs = m->TrackLength();
       win_.label("LabMIDI")->setText(tm_.CurrentFile);
       if (win_.taskbarWindow) win_.taskbarWindow->setWindowTitle(tm_.CurrentFile + QStringLiteral(" - Quavermoor"));
     } else {
@@ -221,7 +217,7 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
         return LoadResult::Failed;
       }
       m->setTimeFormat(MciControl::FormatMilliseconds);
-      tm_.MediaLengthMs = m->Length();
+      MediaLengthMs = m->Length();
     }
   } else {
     MediaPlayer* p = player();
@@ -231,7 +227,7 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
       if (!lastError_) lastError_ = {MediaError::MediumFailed, QString()};
       return LoadResult::Failed;
     }
-    tm_.MediaLengthMs = p->Duration() * 1000.0;
+    MediaLengthMs = p->Duration() * 1000.0;
   }
   slider->setEnabled(true);
   if (tm_.MediaKind == Medium::MediaPlayer && IsMidi && !tm_.NoMidiDevice) readPlayedSongTexts();
@@ -252,7 +248,7 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
     tm_.MidiActive = true;
     yield();
   }
-  if (tm_.StartPointMs > 0) tm_.PlayPosition = tm_.StartPointMs;
+  if (engine_.startPointMs() > 0) PlayPosition = engine_.startPointMs();
   yield();
 
   if (song) {
@@ -283,9 +279,8 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
     if (port) {
       port->clearQueue();
       SongQueue::Request r;
-      // Settings kept from an earlier time in track mode are heard from the start too.
-      r.withChanges = tm_.StartPointMs > 0 || tm_.KeepTrackSettings;
-      r.yieldEveryTracks = 8;
+      // Opened at a place, or with settings kept from an earlier time in track mode: a restart.
+      r.prelude = engine_.startPointMs() > 0 || tm_.KeepTrackSettings;
       engine_.queue(r);
     }
     yield();
@@ -308,21 +303,21 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
   }
   yield();
 
-  tm_.Paused = false;
+  Paused = false;
   tm_.OutputStopped = false;
-  lengthText_ = ClockText(tm_.MediaLengthMs);
+  lengthText_ = ClockText(MediaLengthMs);
   win_.label("LabTot")->setText(lengthText_);
-  const SliderScale scale = Slider_Scale(tm_.MediaLengthMs);
-  tm_.MediaLengthMs = scale.lengthMs;
-  Length.opened(tm_.MediaLengthMs);
+  const SliderScale scale = Slider_Scale(MediaLengthMs);
+  MediaLengthMs = scale.lengthMs;
+  Length.opened(MediaLengthMs);
   SliderStepMs = scale.stepMs;
   slider->setMaximum(scale.max);
   if (song && tm_.KeepTrackSettings) {
     // The changes kept from an earlier time in track mode are heard at every later queueing too.
-    tm_.TracksModified = true;
+    engine_.setTracksModified(true);
   } else {
-    tm_.TracksModified = false;
-    tm_.ProgramChanged = false;
+    engine_.setTracksModified(false);
+    engine_.setProgramChanged(false);
   }
   yield();
 
@@ -339,11 +334,9 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
   if (song) {
     if (!tm_.KeepTrackSettings) {
       scanSong();
-      tm_.SongReady = true;
-      tm_.VolumeChannel = -1;
-    } else {
-      tm_.SongReady = true;
+      if (tracks_) tracks_->clearSelection();
     }
+    engine_.setSongReady(true);
   }
   emit keyboardPortsWanted(true);
   emit mediaInfoWanted(tm_.CurrentFile, tm_.CurrentFile.right(3).toUpper());
@@ -357,7 +350,6 @@ void PlayerTransport::readPlayedSongTexts() {
   Midifile own;
   if (!song && own.Load(tm_.CurrentFile)) song = &own;
   if (!song) return;
-  tm_.TrackCount = song->TrackCount();
   Carica_Midifile_Text(tm_, *song);
   emit songTextsRead(Deliver_Song_Texts(tm_));
 }

@@ -32,7 +32,7 @@ using namespace transportlook;
 
 bool PlayerTransport::cmdPlay_Click() {
   // A medium that already plays goes on as it is.
-  if (inPlay_ || (win_.Timer1.isActive() && !tm_.Paused)) return true;
+  if (inPlay_ || (win_.Timer1.isActive() && !Paused)) return true;
   if (tm_.CurrentFile.isEmpty() || busy()) return false;
   inPlay_ = true;
   struct Leave {
@@ -66,18 +66,18 @@ bool PlayerTransport::cmdPlay_Click() {
       if (!failed()) return false;
     yield();
     // A paused port keeps its queue and continues it.
-    if (port->state() != MidiOutput::Paused) {
+    // A paused port keeps its queue and continues it; a queue that is still as the open made
+    // it plays as it is; anything else is queued again, as a restart.
+    if (port->state() != MidiOutput::Paused && (engine_.tracksModified() || tm_.OutputStopped)) {
+      port->clearQueue();
       SongQueue::Request r;
-      r.tracks = tm_.TracksModified || tm_.OutputStopped;
-      if (r.tracks) port->clearQueue();
-      r.withChanges = tm_.TracksModified || tm_.ProgramChanged;
-      r.prelude = tm_.StartPointMs > 0 || tm_.ChannelsMuted;
+      r.prelude = true;
       engine_.queue(r);
     }
     yield();
     port->setDeviceId(tm_.ActiveDeviceId);
     yield();
-    port->setSpeed(tm_.SpeedValue);
+    port->setSpeed(engine_.speedValue());
     if (port->state() == MidiOutput::Paused)
       port->pauseResume();
     else
@@ -91,12 +91,12 @@ bool PlayerTransport::cmdPlay_Click() {
       bool ok = false;
       if (usesMci()) {
         MciControl* m = mci();
-        setMciStart(*m, win_.Slider1()->value());
+        setMciStart(*m, PlayPosition);
         ok = m->setCommand(m->Mode() == MciControl::ModePause ? QStringLiteral("Pause") : QStringLiteral("Play"));
       } else {
         MediaPlayer* p = player();
         p->setSetting19(0);
-        if (!tm_.Paused) p->setCurrentPosition(tm_.PlayPosition / 1000.0);
+        if (!Paused) p->setCurrentPosition(PlayPosition / 1000.0);
         ok = p->Play();
       }
       if (ok) break;
@@ -105,7 +105,7 @@ bool PlayerTransport::cmdPlay_Click() {
   }
   playSerial_ = serial_;
   tm_.OutputStopped = false;
-  tm_.Paused = false;
+  Paused = false;
   yield();
   win_.Timer1.setInterval(kClockMs);
   win_.Timer1.start();
@@ -127,7 +127,7 @@ void PlayerTransport::CmdPause_Click() {
   win_.control("CmdPause")->setEnabled(false);
   if (tm_.MidiActive) {
     if (MidiOutput* port = songPort()) {
-      port->setSpeed(tm_.SpeedValue);
+      port->setSpeed(engine_.speedValue());
       port->pauseResume();
       yield();
       All_Notes_Off(*port);
@@ -140,7 +140,7 @@ void PlayerTransport::CmdPause_Click() {
     if (m->Mode() == MciControl::ModePlay) {
       m->setCommand(QStringLiteral("Pause"));
     } else {
-      setMciStart(*m, win_.Slider1()->value());
+      setMciStart(*m, PlayPosition);
       m->setCommand(QStringLiteral("Play"));
     }
   } else if (MediaPlayer* p = player()) {
@@ -150,19 +150,19 @@ void PlayerTransport::CmdPause_Click() {
       p->Play();
     yield();
   }
-  if (!tm_.Paused) {
+  if (!Paused) {
     win_.Timer2.setInterval(kBlinkMs);
     win_.Timer2.start();
     setLamps(kLightGrey, kRed, kLightGrey);
     setLatch(2, 1, 2);
-    tm_.Paused = true;
+    Paused = true;
   } else {
     stopTimer(2);
     win_.Timer1.setInterval(kClockMs);
     win_.Timer1.start();
     setLamps(kGreen, kLightGrey, kLightGrey);
     setLatch(1, 2, 2);
-    tm_.Paused = false;
+    Paused = false;
     // Playing again: Play stays off, so Space pauses again.
     win_.control("cmdPlay")->setEnabled(false);
   }
@@ -176,16 +176,16 @@ void PlayerTransport::cmdStop_Click() {
   TransportBusy busy(*this, false, false);
   tm_.AutoMode.clear();
   tm_.OutputStopped = true;
-  tm_.Paused = false;
+  Paused = false;
   stopTimer(1);
   stopTimer(2);
   yield();
   for (const char* n : {"CmdPause", "cmdStop", "cmdPlay"}) win_.control(n)->setEnabled(false);
   setLatch(2, 2, 1);
   setLamps(kLightGrey, kLightGrey, kRed);
-  tm_.PlayPosition = 0;
+  PlayPosition = 0;
   LastTickMs = 0;
-  tm_.StartPointMs = 0;
+  engine_.setStartPointMs(0);
   if (KeepPosition) {
     KeepPosition = false;
   } else {
@@ -217,7 +217,7 @@ bool PlayerTransport::restartFrom(double startMs, bool seek) {
   if (!port || busy() || tm_.MediaKind != Medium::Song || !engine_.loaded()) return false;
   TransportBusy busy(*this, false);
   stopTimer(1);
-  tm_.Paused = false;
+  Paused = false;
   All_Notes_Off(*port);
   if (port->state() > MidiOutput::Closed) {
     if (port->state() == MidiOutput::Playing || port->state() == MidiOutput::Paused) port->stop();
@@ -227,22 +227,21 @@ bool PlayerTransport::restartFrom(double startMs, bool seek) {
   yield();
   port->reset();
   tm_.OutputStopped = true;
-  tm_.Paused = false;
+  Paused = false;
   if (seek) greyRowLamps();
   yield();
-  tm_.StartPointMs = std::isfinite(startMs) && startMs > 0 ? startMs : 0;
+  engine_.setStartPointMs(startMs);
   stopTimer(1);
   port->clearQueue();
   {
     // The whole queue in one pass: no report, click or tick runs against half of it.
     SongQueue::Request r;
-    r.withChanges = true;
-    r.prelude = seek || tm_.StartPointMs > 0 || tm_.ChannelsMuted;
+    r.prelude = true;
     engine_.queue(r);
   }
   yield();
   port->setDeviceId(tm_.ActiveDeviceId);
-  port->setSpeed(tm_.SpeedValue);
+  port->setSpeed(engine_.speedValue());
   if (port->state() < MidiOutput::Open && !port->open()) {
     // The port would not reopen: say so and stay stopped.
     showNotFound(tm_.Msg(1023, "ERROR loading file ...") + tm_.CrLf + tm_.CrLf + port->lastError());
@@ -253,8 +252,8 @@ bool PlayerTransport::restartFrom(double startMs, bool seek) {
   connectPort();
   showWhileSynthLoads(*port);
   yield();
-  tm_.PlayPosition = tm_.StartPointMs;
-  LastTickMs = tm_.StartPointMs;
+  PlayPosition = engine_.startPointMs();
+  LastTickMs = engine_.startPointMs();
   tm_.OutputStopped = false;
   playSerial_ = serial_;
   win_.Timer1.setInterval(kClockMs);
@@ -267,10 +266,8 @@ bool PlayerTransport::restartFrom(double startMs, bool seek) {
 }
 
 void PlayerTransport::cmdApply_Click() {
-  if (!tm_.TracksModified && tm_.ActiveDeviceId == tm_.ChosenDeviceId) return;
-  QSlider* s = win_.Slider1();
-  const double start = s->maximum() > 0 ? (double(s->value()) / double(s->maximum())) * tm_.MediaLengthMs : 0.0;
-  restartFrom(start, false);
+  if (!engine_.tracksModified() && tm_.ActiveDeviceId == tm_.ChosenDeviceId) return;
+  restartFrom(PlayPosition, false);
 }
 
 void PlayerTransport::ScrSpeed_Change(int value) {

@@ -11,6 +11,7 @@
 #include "companions/picker/frm_instr.h"
 #include "companions/picker/track_panel_picker_song.h"
 #include "engine/instrument_names.h"
+#include "engine/song_engine.h"
 #include "engine/track_grid.h"
 #include "engine/track_panel.h"
 #include "keyboard_rig.h"
@@ -170,13 +171,12 @@ TEST(InstrumentPickerWindow, ThePickGoesOutAtOnceOnTheSongPortWhileTheSongPlays)
   tm.settings = std::make_unique<MemorySettingsStore>();
   struct NoHost : TrackPanelHost {
     void restart(double) override {}
-    void setSpeed(int) override {}
   } host;
+  SongEngine engine(tm);
   TrackGrid grid;
-  TrackPanel panel(tm, grid, songPort, host);
+  TrackPanel panel(engine, grid, songPort, host);
   grid.addRow("Lead", 3, InstrumentName(0), "0");
-  tm.ChannelState.ChannelProgram[3] = 0;
-  tm.SelectedRow = 1;
+  engine.channels().ChannelProgram[3] = 0;
   TrackPanelPickerSong songSide(panel);
   EXPECT_EQ(songSide.channelOfRow(1), 3);
   FakePickerHost pickerHost;
@@ -191,8 +191,10 @@ TEST(InstrumentPickerWindow, ThePickGoesOutAtOnceOnTheSongPortWhileTheSongPlays)
   EXPECT_EQ(log.back().data1, 56);
   EXPECT_EQ(log.back().atNs, clock.nowNs());
   EXPECT_EQ(grid.row(1).instrument, "Trumpet");
-  EXPECT_EQ(tm.ChannelState.ChannelProgram[3], 56);
-  EXPECT_TRUE(tm.ProgramChanged);
+  // The engine keeps it as the user's: restarts and a saved copy play it.
+  EXPECT_EQ(engine.channels().ChannelProgram[3], 56);
+  EXPECT_EQ(engine.channels().ProgramByUser[3], 1);
+  EXPECT_TRUE(engine.programChanged());
   EXPECT_EQ(songPort.state(), MidiOutput::Playing);
 
   // The same name again rewrites the cell and sends nothing.

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <functional>
 
-#include "app/channel_state.h"
+#include "engine/channel_state.h"
 #include "engine/channel_chase.h"
 #include "engine/tempo_map.h"
 #include "platform/midi_file.h"

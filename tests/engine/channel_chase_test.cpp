@@ -9,7 +9,7 @@
 #include <sstream>
 #include <tuple>
 
-#include "app/channel_state.h"
+#include "engine/channel_state.h"
 #include "engine/channel_chase.h"
 #include "engine/tempo_map.h"
 #include "platform/midi_file.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/techmod2.h"
+#include "engine/song_engine.h"
 #include "engine/song_scan.h"
 #include "engine/track_grid.h"
 #include "engine/track_panel.h"
@@ -40,14 +41,14 @@ class RecordingPort : public MidiEventSink {
 class RecordingHost : public TrackPanelHost {
  public:
   void restart(double startMs) override { restarts.push_back(startMs); }
-  void setSpeed(int value) override { speeds.push_back(value); }
+  double playPositionMs() const override { return positionMs; }
   void setChannelMuted(int ch, bool muted) override { mask[size_t(ch)] = muted; }
   void showInstrumentPicker(int row, int program) override {
     pickerRow = row;
     pickerProgram = program;
   }
   std::vector<double> restarts;
-  std::vector<int> speeds;
+  double positionMs = 0;
   std::array<bool, 17> mask{};
   int pickerRow = 0, pickerProgram = -2;
 };
@@ -55,8 +56,7 @@ class RecordingHost : public TrackPanelHost {
 struct PanelFixture {
   explicit PanelFixture(const std::vector<TrackBytes>& tracks, int division = 480) {
     tm.settings = std::make_unique<MemorySettingsStore>();
-    const QByteArray bytes = qvtest::song(1, division, tracks);
-    loaded = song.LoadBytes(bytes.constData(), bytes.size());
+    loaded = engine.loadBytes(qvtest::song(1, division, tracks));
     panel.prepareForSong(false);
   }
   SongScanResult scan() {
@@ -71,12 +71,14 @@ struct PanelFixture {
     return out;
   }
   Techmod2 tm;
-  Midifile song;
+  SongEngine engine{tm};
+  Midifile& song = engine.song();
+  ChannelStateTable& cs = engine.channels();
   bool loaded = false;
   TrackGrid grid;
   RecordingPort port;
   RecordingHost host;
-  TrackPanel panel{tm, grid, port, host};
+  TrackPanel panel{engine, grid, port, host};
 };
 
 // A track with a program change on each of `channels`, in order, and a few notes.

@@ -2,7 +2,8 @@
 
 #include "app/techmod2.h"
 #include "engine/channel_state_ops.h"
-#include "engine/song_queue.h"
+#include "engine/event_marker.h"
+#include "engine/song_engine.h"
 #include "engine/tempo_map.h"
 #include "platform/midi_file.h"
 #include "platform/midi_sink.h"
@@ -36,27 +37,17 @@ class RecordingSink : public MidiEventSink {
 struct Fixture {
   Fixture(int division, const std::vector<TrackBytes>& tracks) {
     tm.settings = std::make_unique<MemorySettingsStore>();
-    const QByteArray bytes = qvtest::song(1, division, tracks);
-    EXPECT_TRUE(song.LoadBytes(bytes.constData(), bytes.size()));
+    EXPECT_TRUE(engine.loadBytes(qvtest::song(1, division, tracks)));
   }
-  std::vector<Queued> queueAll(bool fromStartPoint = false) {
+  // One pass, as a restart makes it with `prelude`; the messages in the order the sink got them.
+  std::vector<Queued> queueAll(bool prelude = false) {
     sink.q.clear();
-    SongQueue sq(tm, song, sink);
-    sq.BuildTempoMap();
-    sq.QueueAllTracks(fromStartPoint);
-    return sink.q;
-  }
-  std::vector<Queued> queue(int track, bool var) {
-    sink.q.clear();
-    SongQueue sq(tm, song, sink);
-    if (var)
-      sq.QueueTrackVar(track);
-    else
-      sq.QueueTrack(track);
+    engine.queueTo(sink, SongQueue::Request{prelude});
     return sink.q;
   }
   Techmod2 tm;
-  Midifile song;
+  SongEngine engine{tm};
+  ChannelStateTable& cs = engine.channels();
   RecordingSink sink;
 };
 
@@ -84,8 +75,8 @@ TEST(TempoMap, TimesFollowTheSetTempoEventsOfEveryTrack) {
     const auto q = f.queueAll();
     ASSERT_EQ(q.size(), 1u);
     EXPECT_EQ(q[0].t, 2000);
-    ASSERT_EQ(f.tm.TempoMap.segments.size(), 3u);
-    EXPECT_DOUBLE_EQ(f.tm.TempoMap.segments[2].TempoStartMs, 1000.0);
+    ASSERT_EQ(f.engine.tempoMap().segments.size(), 3u);
+    EXPECT_DOUBLE_EQ(f.engine.tempoMap().segments[2].TempoStartMs, 1000.0);
   }
   {  // A meta event's delta counts: a lyric at tick 96, a note 96 ticks later, division 96.
     TrackBytes t;
@@ -107,23 +98,14 @@ TEST(TempoMap, TimesFollowTheSetTempoEventsOfEveryTrack) {
     t2.tempo(0, 1000000).end();
     Fixture f(480, {t1, t2});
     EXPECT_EQ(f.queueAll().at(0).t, 1000);
-    // Also when the tracks are mapped and queued in turn.
-    f.tm.TempoMap.segments.clear();
-    f.sink.q.clear();
-    SongQueue sq(f.tm, f.song, f.sink);
-    for (int n = 1; n <= 2; ++n) {
-      sq.GetTempoChanges(n);
-      sq.QueueTrack(n);
-    }
-    EXPECT_EQ(f.sink.q.at(0).t, 1000);
     // The map stays in tick order when tracks add segments out of order.
     TempoMapTable map;
     TrackBytes a, b;
     a.tempo(960, 1000000).end();
     b.tempo(480, 250000).end();
     Fixture g(480, {a, b});
-    GetTempoChanges(map, g.song, 1);
-    GetTempoChanges(map, g.song, 2);
+    GetTempoChanges(map, g.engine.song(), 1);
+    GetTempoChanges(map, g.engine.song(), 2);
     ASSERT_EQ(map.segments.size(), 3u);
     EXPECT_EQ(map.segments[1].startTick, 480);
     EXPECT_DOUBLE_EQ(map.segments[2].TempoStartMs, 500.0 + 480 * (250.0 / 480));
@@ -147,10 +129,11 @@ TEST(SongQueue, OnlyChannelMessagesGoOutWithTheirMarkers) {
   t.program(0, 2, 33).program(0, 10, 1).on(96, 2, 60).on(0, 2, 61, 0).off(96, 2, 60).msg(0, 0xE1, 0, 64);
   t.meta(0, 1, std::string("\x90\x40\x40", 3)).end();
   Fixture f(96, {t});
+  // In play order: at equal times the note-offs first.
   EXPECT_EQ(f.queueAll(), (std::vector<Queued>{{0, 0xC1, 33, 0, ProgramMarker(2, 33)},
                                                 {0, 0xC9, 1, 0, 0},
-                                                {500, 0x91, 60, 100, NoteOnMarker(2)},
                                                 {500, 0x91, 61, 0, NoteOffMarker(2)},
+                                                {500, 0x91, 60, 100, NoteOnMarker(2)},
                                                 {1000, 0x81, 60, 64, NoteOffMarker(2)},
                                                 {1000, 0xE1, 0, 64, 1000}}));
   EXPECT_EQ(f.sink.sent, 0);
@@ -166,96 +149,137 @@ TEST(SongQueue, FromAStartPoint) {
   TrackBytes t = msTrack();
   t.program(9999, 3, 20).volume(0, 3, 0).on(0, 3, 50).on(1, 3, 60).on(1, 3, 61).end();
   Fixture f(1000, {t});
-  f.tm.StartPointMs = 10000;
-  EXPECT_EQ(f.queueAll(), (std::vector<Queued>{{150, 0x92, 60, 100, NoteOnMarker(3)},
-                                                {151, 0x92, 61, 100, NoteOnMarker(3)},
-                                                {19, 0xC2, 20, 0, 0}}));
-  EXPECT_EQ(f.tm.ChannelState.FileProgram[3], 20);
-  EXPECT_EQ(f.tm.ChannelState.ChannelVolume[3], 0);
+  f.engine.setStartPointMs(10000);
+  // Before the point nothing is queued; the channel's state there goes ahead of the events, in
+  // the lead-in, with marker 0; the song resumes 150 ms after the start (an event at the point
+  // included).
+  EXPECT_EQ(f.queueAll(true), (std::vector<Queued>{{1, 0xC2, 20, 0, 0},
+                                                    {140, 0xB2, 7, 0, 0},
+                                                    {150, 0x92, 60, 100, NoteOnMarker(3)},
+                                                    {151, 0x92, 61, 100, NoteOnMarker(3)}}));
+  // The grid shows what the channel has at the point.
+  EXPECT_EQ(f.cs.ChannelProgram[3], 20);
+  EXPECT_EQ(f.cs.ChannelVolume[3], 0);
+  EXPECT_EQ(f.cs.FileProgram[3], -1);  // the song's own, as the scan found it, is left alone
 
-  // From 0 a message carries its own time, never a marker left by an earlier message or track.
+  // From 0 a message carries its own time (a program change its program), never a marker left by
+  // an earlier message or track.
   TrackBytes u = msTrack();
   u.program(5, 1, 7).msg(5, 0xB0, 10, 64).end();
   TrackBytes v;
   v.msg(20, 0xE0, 0, 64).end();
   Fixture g(1000, {u, v});
-  EXPECT_EQ(g.queueAll(true), (std::vector<Queued>{{5, 0xC0, 7, 0, 5},
-                                                    {10, 0xB0, 10, 64, 10},
-                                                    {20, 0xE0, 0, 64, 20}}));
+  EXPECT_EQ(g.queueAll(), (std::vector<Queued>{{5, 0xC0, 7, 0, ProgramMarker(1, 7)},
+                                                {10, 0xB0, 10, 64, 10},
+                                                {20, 0xE0, 0, 64, 20}}));
 }
 
-TEST(SongQueue, TranspositionProgramOverrideAndVolumeTracking) {
+TEST(SongQueue, TranspositionAndTheUsersProgramsAndVolumes) {
   TrackBytes t = msTrack();
   t.on(0, 1, 60).on(0, 1, 120).off(0, 1, 120).on(0, 2, 5).on(0, 10, 40).program(0, 1, 3).program(0, 10, 3)
       .volume(0, 1, 90).volume(0, 1, 0).end();
   Fixture f(1000, {t});
-  auto& cs = f.tm.ChannelState;
+  auto& cs = f.cs;
   cs.ChannelTranspose[1] = 12;
   cs.ChannelTranspose[2] = -5;
   cs.ChannelTranspose[10] = 7;
   cs.ChannelProgram[1] = 40;
+  cs.ProgramByUser[1] = 1;
   cs.ChannelProgram[10] = 0;
-  EXPECT_EQ(f.queue(1, true), (std::vector<Queued>{{0, 0x90, 72, 100, NoteOnMarker(1)},
-                                                    {0, 0x90, 120, 0, NoteOnMarker(1)},
-                                                    {0, 0x80, 120, 0, NoteOffMarker(1)},
-                                                    {0, 0x91, 0, 100, NoteOnMarker(2)},
-                                                    {0, 0x99, 40, 100, NoteOnMarker(10)},
-                                                    {0, 0xC0, 40, 0, ProgramMarker(1, 40)},
-                                                    {0, 0xC9, 0, 0, 0},
-                                                    {0, 0xB0, 7, 90, 0},
-                                                    {0, 0xB0, 7, 0, 0}}));
-  EXPECT_EQ(cs.ChannelVolume[1], 90);  // a volume of 0 after the start is not tracked
-  // From the beginning nothing of the channel state changes the messages.
-  const auto plain = f.queue(1, false);
-  EXPECT_EQ(plain.at(0).d1, 60);
-  EXPECT_EQ(plain.at(5), (Queued{0, 0xC0, 3, 0, ProgramMarker(1, 3)}));
-  // A program value no message can carry is no override.
+  cs.ProgramByUser[10] = 1;
+  // In play order: the note moved out of range sounds as a note off, so it goes first.
+  EXPECT_EQ(f.queueAll(), (std::vector<Queued>{{0, 0x90, 120, 0, NoteOnMarker(1)},
+                                                {0, 0x80, 120, 0, NoteOffMarker(1)},
+                                                {0, 0x90, 72, 100, NoteOnMarker(1)},
+                                                {0, 0x91, 0, 100, NoteOnMarker(2)},
+                                                {0, 0x99, 40, 100, NoteOnMarker(10)},
+                                                {0, 0xC0, 40, 0, ProgramMarker(1, 40)},
+                                                {0, 0xC9, 0, 0, 0},
+                                                {0, 0xB0, 7, 90, 0},
+                                                {0, 0xB0, 7, 0, 0}}));
+  // A volume the user set replaces every volume of the channel.
+  cs.ChannelVolume[1] = 50;
+  cs.VolumeByUser[1] = 1;
+  auto q = f.queueAll();
+  EXPECT_EQ(q.at(7), (Queued{0, 0xB0, 7, 50, 0}));
+  EXPECT_EQ(q.at(8), (Queued{0, 0xB0, 7, 50, 0}));
+  // A program the user did not set is no override, whatever the channel shows: the song's own
+  // program goes out, with its marker, so the grid follows the song.
+  cs.ProgramByUser[1] = 0;
+  EXPECT_EQ(f.queueAll().at(5), (Queued{0, 0xC0, 3, 0, ProgramMarker(1, 3)}));
+  // Nor is a program value no message can carry.
+  cs.ProgramByUser[1] = 1;
   cs.ChannelProgram[1] = 200;
-  EXPECT_EQ(f.queue(1, true).at(5), (Queued{0, 0xC0, 3, 0, 0}));
+  EXPECT_EQ(f.queueAll().at(5), (Queued{0, 0xC0, 3, 0, ProgramMarker(1, 3)}));
 }
 
-TEST(SongQueue, ResetMessagesCarryMarkerZero) {
+TEST(SongQueue, ThePreludeCarriesMarkerZeroAndLiesInTheLeadIn) {
   TrackBytes t = msTrack();
-  t.program(100, 2, 11).volume(0, 2, 70).volume(0, 4, 60).on(5000, 2, 60).end();
+  t.program(100, 2, 11).volume(0, 2, 70).volume(0, 4, 60).msg(0, 0xB1, 10, 20).on(5000, 2, 60).volume(1000, 2, 30)
+      .end();
   Fixture f(1000, {t});
-  auto& cs = f.tm.ChannelState;
-  cs.FileVolume[2] = 70;
-  cs.ChannelOn[5] = 0;
-  f.tm.ChannelsMuted = true;
-  // From the beginning, only the volume 0 of the switched-off channels.
-  auto q = f.queueAll();
-  EXPECT_EQ(q.back(), (Queued{69, 0xB4, 7, 0, 0}));
-  EXPECT_EQ(q.size(), 5u);
-  // From a start point: programs at ch + 16, first volumes at ch + 32, mutes at ch + 64.
-  f.tm.StartPointMs = 1000;
-  cs.ChannelProgram[7] = 9;
-  q = f.queueAll();
-  EXPECT_EQ(q, (std::vector<Queued>{{4250, 0x91, 60, 100, NoteOnMarker(2)},
-                                     {18, 0xC1, 11, 0, 0},
-                                     {34, 0xB1, 7, 70, 0},
-                                     {23, 0xC6, 9, 0, 0},
-                                     {69, 0xB4, 7, 0, 0}}));
-  // No reset message carries a time that could move the play position.
+  f.cs.ChannelOn[5] = 0;
+  f.engine.setStartPointMs(1000);
+  const auto q = f.queueAll(true);
+  // Channels 2 and 4 as they are at 1000 ms; channel 5 is switched off and this sink does not
+  // silence it: volume 0.
+  std::vector<Queued> prelude;
   for (const Queued& m : q)
-    if (m.t < 150) {
-      EXPECT_EQ(m.marker, 0);
-    }
+    if (m.t < 150) prelude.push_back({0, m.status, m.d1, m.d2, m.marker});
+  EXPECT_EQ(prelude, (std::vector<Queued>{{0, 0xC1, 11, 0, 0},
+                                           {0, 0xB1, 7, 70, 0},
+                                           {0, 0xB1, 10, 20, 0},
+                                           {0, 0xB3, 7, 60, 0},
+                                           {0, 0xB4, 7, 0, 0}}));
+  for (size_t i = 0; i < prelude.size(); ++i) {
+    EXPECT_GE(q[i].t, 1);
+    EXPECT_LE(q[i].t, 140);
+  }
+  EXPECT_EQ(q[prelude.size()], (Queued{4250, 0x91, 60, 100, NoteOnMarker(2)}));
+  // From the beginning, with nothing before the point: only what the song sets later, back to
+  // its reset value, and the volume 0 of the switched-off channel, at 0 before the song's own.
+  f.engine.setStartPointMs(0);
+  const auto fromStart = f.queueAll(true);
+  ASSERT_GE(fromStart.size(), 5u);
+  EXPECT_EQ(fromStart[0], (Queued{0, 0xC1, 0, 0, 0}));
+  EXPECT_EQ(fromStart[1], (Queued{0, 0xB1, 7, 100, 0}));
+  EXPECT_EQ(fromStart[2], (Queued{0, 0xB1, 10, 64, 0}));
+  EXPECT_EQ(fromStart[3], (Queued{0, 0xB3, 7, 100, 0}));
+  EXPECT_EQ(fromStart[4], (Queued{0, 0xB4, 7, 0, 0}));
+  EXPECT_EQ(fromStart[5], (Queued{100, 0xC1, 11, 0, ProgramMarker(2, 11)}));
 }
 
 TEST(SongQueue, ASwitchedOffChannelStaysSilent) {
   TrackBytes t = msTrack();
   t.volume(0, 3, 100).on(10, 3, 60).off(10, 3, 60).on(0, 4, 60).volume(0, 3, 90).program(0, 3, 5).end();
   Fixture f(1000, {t});
-  f.tm.ChannelState.ChannelOn[3] = 0;
-  const std::vector<Queued> expected{{0, 0xB2, 7, 0, 0},
-                                     {20, 0x93, 60, 100, NoteOnMarker(4)},
-                                     {20, 0xB2, 7, 0, 20},
-                                     {20, 0xC2, 5, 0, ProgramMarker(3, 5)}};
-  EXPECT_EQ(f.queue(1, false), expected);
-  auto var = expected;
-  var.back().marker = 20;  // no program set by the user: the song's own change, with no program marker
-  EXPECT_EQ(f.queue(1, true), var);
-  EXPECT_EQ(f.tm.ChannelState.ChannelVolume[3], 90);  // the song's own value is still recorded
+  f.cs.ChannelOn[3] = 0;
+  EXPECT_EQ(f.queueAll(), (std::vector<Queued>{{0, 0xB2, 7, 0, 0},
+                                                {20, 0x93, 60, 100, NoteOnMarker(4)},
+                                                {20, 0xB2, 7, 0, 20},
+                                                {20, 0xC2, 5, 0, ProgramMarker(3, 5)}}));
+}
+
+// The pass goes to the port in the order the port plays it: the same messages, in the same order,
+// as the tracks queued one after the other and sorted by the port's own rule.
+TEST(SongQueue, ThePassIsInThePortsPlayOrderAcrossTracks) {
+  TrackBytes a = msTrack(), b, c;
+  a.on(0, 1, 60).off(10, 1, 60).on(0, 1, 62).program(0, 1, 4).off(5, 1, 62).end();
+  b.on(10, 2, 50).volume(0, 2, 80).off(0, 2, 50).on(5, 2, 52).off(5, 2, 52).end();
+  c.msg(10, 0xE2, 0, 70).on(0, 3, 40).off(5, 3, 40).on(0, 3, 41).off(5, 3, 41).end();
+  Fixture f(1000, {a, b, c});
+  const auto merged = f.queueAll();
+  // The same song one track at a time, then sorted as the port sorts a queue.
+  std::vector<MidiQueuedMessage> byTrack;
+  for (const TrackBytes& one : {a, b, c}) {
+    Fixture g(1000, {msTrack().end(), one});
+    for (const Queued& m : g.queueAll())
+      byTrack.push_back({m.t, uint32_t(byTrack.size()), uint8_t(m.status), uint8_t(m.d1), uint8_t(m.d2), m.marker});
+  }
+  MidiSortQueue(byTrack);
+  std::vector<Queued> sorted;
+  for (const MidiQueuedMessage& m : byTrack) sorted.push_back({m.timeMs, m.status, m.data1, m.data2, m.userValue});
+  EXPECT_EQ(merged, sorted);
 }
 
 TEST(ChannelState, NewSongState) {

@@ -6,7 +6,7 @@
 
 #include "app/techmod2.h"
 #include "engine/channel_state_ops.h"
-#include "engine/song_queue.h"
+#include "engine/song_engine.h"
 #include "platform/midi_file.h"
 #include "platform/midi_render.h"
 #include "platform/midi_synth.h"
@@ -34,17 +34,14 @@ struct Rendered {
   QString error;
 };
 
-Rendered render(const std::function<void(Techmod2&)>& change) {
+Rendered render(const std::function<void(ChannelStateTable&)>& change) {
   Techmod2 tm;
   tm.settings = std::make_unique<MemorySettingsStore>();
-  Midifile song;
-  const QByteArray bytes = twoChannelSong();
-  EXPECT_TRUE(song.LoadBytes(bytes.constData(), bytes.size()));
-  ResetChannelStateForNewSong(tm.ChannelState);
-  change(tm);
+  SongEngine engine(tm);
+  EXPECT_TRUE(engine.loadBytes(twoChannelSong()));
+  change(engine.channels());
   MidiOfflineRender port;
-  SongQueue q(tm, song, port);
-  q.QueueAllTracks(true);
+  engine.queueTo(port, SongQueue::Request{true});
   Rendered r;
   r.audio.sampleRate = 22050;
   MidiRenderOptions o;
@@ -56,17 +53,17 @@ Rendered render(const std::function<void(Techmod2&)>& change) {
 TEST(SongRender, MutedChannelIsAbsentAndTransposedNotesMove) {
   if (MidiSoundFontPath().isEmpty()) GTEST_SKIP() << "no SoundFont installed";
   // Queued from a start point of 0, the song sounds 150 ms after the port starts.
-  const Rendered plain = render([](Techmod2&) {});
+  const Rendered plain = render([](ChannelStateTable&) {});
   ASSERT_FALSE(plain.audio.left.empty()) << plain.error.toStdString();
   EXPECT_GT(plain.audio.rms(400, 900), 0.01);    // channel 1
   EXPECT_GT(plain.audio.rms(1900, 2400), 0.01);  // channel 2
   EXPECT_NEAR(pitchHz(plain.audio, 400, 900), 440.0, 15.0);
 
-  const Rendered muted = render([](Techmod2& tm) { tm.ChannelState.ChannelOn[2] = 0; });
+  const Rendered muted = render([](ChannelStateTable& cs) { cs.ChannelOn[2] = 0; });
   EXPECT_GT(muted.audio.rms(400, 900), 0.01);
   EXPECT_LT(muted.audio.rms(1900, 2400), 0.001);
 
-  const Rendered up = render([](Techmod2& tm) { tm.ChannelState.ChannelTranspose[1] = 12; });
+  const Rendered up = render([](ChannelStateTable& cs) { cs.ChannelTranspose[1] = 12; });
   EXPECT_NEAR(pitchHz(up.audio, 400, 900), 880.0, 30.0);
   EXPECT_NEAR(pitchHz(up.audio, 1900, 2400), 440.0, 15.0);  // channel 2 untouched
 }

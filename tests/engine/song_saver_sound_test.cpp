@@ -11,7 +11,7 @@
 
 #include "app/techmod2.h"
 #include "engine/channel_state_ops.h"
-#include "engine/song_queue.h"
+#include "engine/song_engine.h"
 #include "engine/song_saver.h"
 #include "platform/midi_file.h"
 #include "platform/midi_render.h"
@@ -112,12 +112,12 @@ TEST(SongSaverSound, OtherProgramsReadTheCopyAndSoundWhatTheEngineSoundsForTheCh
   // The source with the changes, through our engine.
   Techmod2 tm;
   tm.settings = std::make_unique<MemorySettingsStore>();
-  ResetChannelStateForNewSong(tm.ChannelState);
-  tm.ChannelState.ChannelOn[2] = 0;
-  tm.ChannelState.ChannelTranspose[3] = 12;
+  SongEngine songEngine(tm);
+  ASSERT_TRUE(songEngine.loadBytes(bytes));
+  songEngine.channels().ChannelOn[2] = 0;
+  songEngine.channels().ChannelTranspose[3] = 12;
   MidiOfflineRender port;
-  SongQueue q(tm, song, port);
-  q.QueueAllTracks(true);
+  songEngine.queueTo(port, SongQueue::Request{true});
   RenderedAudio engine;
   MidiRenderOptions o;
   o.sampleRate = kRate;

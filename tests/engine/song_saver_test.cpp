@@ -289,8 +289,8 @@ TEST(SongSaver, ValuesOutsideTheirRangeStayDataBytes) {
 // values, the speed bar as the scan left it.
 SongSaveInput inputAfterScan(qvtest::PanelFixture& f, const SongScanResult& r) {
   SongSaveInput in = inputFor(f.song);
-  for (int ch = 1; ch <= 16; ++ch) in.channels[size_t(ch)].on = f.tm.ChannelState.ChannelOn[size_t(ch)] != 0;
-  in.speedValue = f.tm.SpeedValue;
+  for (int ch = 1; ch <= 16; ++ch) in.channels[size_t(ch)].on = f.cs.ChannelOn[size_t(ch)] != 0;
+  in.speedValue = f.engine.speedValue();
   in.keyboard = {r.keyboard.channel.value_or(0), r.keyboard.volume.value_or(0), r.keyboard.octave.value_or(0),
                  r.keyboard.instrument.value_or(0)};
   return in;
@@ -308,19 +308,19 @@ TEST(SongSaver, AReopenedCopyRestoresItsSettingsAndASecondSaveDoesNotApplyThemTw
   ASSERT_TRUE(Build_Saved_Song(in, first));
 
   qvtest::PanelFixture f({});
-  ASSERT_TRUE(f.song.LoadBytes(first.constData(), first.size()));
+  ASSERT_TRUE(f.engine.loadBytes(first));
   const SongScanResult r = f.scan();
   EXPECT_EQ(r.storedMutes, (std::vector<int>{2, 5}));
-  EXPECT_EQ(f.tm.ChannelState.ChannelOn[2], 0);
-  EXPECT_EQ(f.tm.ChannelState.ChannelOn[5], 0);
-  EXPECT_EQ(f.tm.ChannelState.ChannelOn[3], -1);
+  EXPECT_EQ(f.cs.ChannelOn[2], 0);
+  EXPECT_EQ(f.cs.ChannelOn[5], 0);
+  EXPECT_EQ(f.cs.ChannelOn[3], -1);
   EXPECT_EQ(r.keyboard.channel, 3);
   EXPECT_EQ(r.keyboard.volume, 90);
   EXPECT_EQ(r.keyboard.octave, 2);
   EXPECT_EQ(r.keyboard.instrument, 40);
   // The speed lives in the division: the copy plays 1.5 times as fast with the bar at normal.
   EXPECT_FALSE(r.storedSpeed.has_value());
-  EXPECT_EQ(f.tm.SpeedValue, 0);
+  EXPECT_EQ(f.engine.speedValue(), 0);
   EXPECT_EQ(f.song.TicksPerQuarter(), 720);
 
   QByteArray second;
@@ -334,7 +334,7 @@ TEST(SongSaver, AReopenedCopyRestoresItsSettingsAndASecondSaveDoesNotApplyThemTw
   QByteArray third;
   ASSERT_TRUE(Build_Saved_Song(changed, third));
   qvtest::PanelFixture g({});
-  ASSERT_TRUE(g.song.LoadBytes(third.constData(), third.size()));
+  ASSERT_TRUE(g.engine.loadBytes(third));
   const SongScanResult r3 = g.scan();
   EXPECT_EQ(r3.storedMutes, (std::vector<int>{2}));
   EXPECT_FALSE(r3.keyboard.channel.has_value());

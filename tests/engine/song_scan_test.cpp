@@ -22,9 +22,9 @@ TEST(SongScan, RowsStandInFirstOccurrenceOrderAndOneTrackSongsSortByChannel) {
     EXPECT_EQ(f.grid.row(3).name, "3. Solo");
     EXPECT_EQ(f.grid.row(3).instrument, "Percussive");
     EXPECT_EQ(f.grid.row(1).instrument, InstrumentName(10));  // channel 1 got program 10
-    EXPECT_EQ(f.tm.ChannelState.ChannelRow[3], 2);
-    EXPECT_EQ(f.tm.ChannelState.ChannelRow[2], -1);
-    EXPECT_TRUE(f.tm.SongReady);
+    EXPECT_EQ(f.cs.ChannelRow[3], 2);
+    EXPECT_EQ(f.cs.ChannelRow[2], -1);
+    EXPECT_TRUE(f.engine.songReady());
     EXPECT_EQ(f.grid.rowText(1), "V\t1. Solo\t1\t" + InstrumentName(10) + "\t\t10\t100\t-1");
   }
   {
@@ -43,8 +43,8 @@ TEST(SongScan, RowsStandInFirstOccurrenceOrderAndOneTrackSongsSortByChannel) {
     EXPECT_EQ(f.grid.row(1).name, "1. First");
     EXPECT_EQ(f.grid.row(1).instrument, InstrumentName(42));
     EXPECT_EQ(f.grid.row(1).programField, "40");
-    EXPECT_EQ(f.tm.ChannelState.ChannelProgram[2], 42);
-    EXPECT_EQ(f.tm.ChannelState.FileProgram[2], 42);
+    EXPECT_EQ(f.cs.ChannelProgram[2], 42);
+    EXPECT_EQ(f.cs.FileProgram[2], 42);
   }
 }
 
@@ -59,7 +59,7 @@ TEST(SongScan, VolumesAndTheDrumRow) {
       .end();
   PanelFixture f({t});
   f.scan();
-  const auto& cs = f.tm.ChannelState;
+  const auto& cs = f.cs;
   ASSERT_EQ(f.channels(), (std::vector<int>{10}));
   EXPECT_EQ(f.grid.row(1).programField, "0");
   EXPECT_EQ(f.grid.row(1).instrument, "Percussive");
@@ -85,17 +85,17 @@ TEST(SongScan, StoredSettingsOfTrackOneAreAppliedAndMutedRowsRemoved) {
   const auto r = f.scan();
   EXPECT_EQ(f.port.sent, (std::vector<Sent>{{0xB1, 7, 0}, {0xB4, 7, 0}}));
   EXPECT_EQ(r.storedMutes, (std::vector<int>{2, 5}));
-  EXPECT_EQ(f.tm.ChannelState.ChannelOn[2], 0);
-  EXPECT_EQ(f.tm.ChannelState.ChannelOn[1], -1);
+  EXPECT_EQ(f.cs.ChannelOn[2], 0);
+  EXPECT_EQ(f.cs.ChannelOn[1], -1);
   EXPECT_TRUE(f.host.mask[2] && f.host.mask[5] && !f.host.mask[1]);
   ASSERT_EQ(f.channels(), (std::vector<int>{1, 3}));
   EXPECT_EQ(f.grid.row(1).name, "1. Track 1");
   EXPECT_EQ(f.grid.row(2).name, "3. Track 1");  // numbered before the removal
-  EXPECT_EQ(f.tm.ChannelState.ChannelRow[3], 2);
-  EXPECT_EQ(f.tm.ChannelState.ChannelRow[2], -1);
+  EXPECT_EQ(f.cs.ChannelRow[3], 2);
+  EXPECT_EQ(f.cs.ChannelRow[2], -1);
   EXPECT_EQ(f.panel.controls().speed, 20);
-  EXPECT_EQ(f.host.speeds, (std::vector<int>{20}));
-  EXPECT_DOUBLE_EQ(f.tm.SpeedFactor, 1.2);
+  EXPECT_EQ(f.engine.speedValue(), 20);
+  EXPECT_DOUBLE_EQ(f.engine.speedFactor(), 1.2);
   EXPECT_EQ(f.panel.controls().speedLabel, "1.2");
   EXPECT_EQ(r.keyboard.channel, 0);  // a value of 0 counts as found
   EXPECT_EQ(r.keyboard.octave, 3);
@@ -105,9 +105,9 @@ TEST(SongScan, StoredSettingsOfTrackOneAreAppliedAndMutedRowsRemoved) {
 
 TEST(SongScan, NoStoredSpeedLeavesTheBarAndShowsTheCurrentFactor) {
   PanelFixture f({programs({1})});
-  f.tm.SpeedFactor = 0.5;
+  f.engine.setSpeed(-100);
   f.scan();
-  EXPECT_TRUE(f.host.speeds.empty());
+  EXPECT_EQ(f.engine.speedValue(), -100);
   EXPECT_EQ(f.panel.controls().speedLabel, "0.5");
 }
 
@@ -170,7 +170,7 @@ TEST(SongScan, TextsAreGatheredAndASongWithoutTracksStaysUnfinished) {
     PanelFixture f({});
     const auto r = f.scan();
     EXPECT_FALSE(r.finished);
-    EXPECT_FALSE(f.tm.SongReady);
+    EXPECT_FALSE(f.engine.songReady());
     EXPECT_FALSE(f.grid.lampFrameShown);
     EXPECT_EQ(r.texts.lyricText, "No Lyrics founded ...");
     EXPECT_EQ(r.texts.copyrightText, " No Copyright Info founded ...");

@@ -60,7 +60,6 @@ TEST(SongTexts, LyricsCopyrightAndTrackNames) {
   Carica_Midifile_Text(tm, song);
   EXPECT_EQ(tm.LyricsText, "Hello\r\nWorld");
   EXPECT_EQ(tm.CopyrightText, QString::fromUtf8("(c) café"));
-  EXPECT_TRUE(tm.SongReady);
   SongTextDelivery d = Deliver_Song_Texts(tm);
   EXPECT_EQ(d.lyricText, tm.LyricsText);
   EXPECT_TRUE(d.enablePrint);
@@ -72,9 +71,10 @@ TEST(SongTexts, LyricsCopyrightAndTrackNames) {
   EXPECT_EQ(d.lyricText, "No Lyrics founded ...");
   EXPECT_EQ(d.copyrightText, " No Copyright Info founded ...");
   EXPECT_FALSE(d.enablePrint);
-  // With no track nothing is read and SongReady stays as it was.
+  // With no track nothing is read.
   Techmod2 none;
   none.settings = std::make_unique<MemorySettingsStore>();
+  none.LyricsText = "old";
   Carica_Midifile_Text(none, load({}));
-  EXPECT_FALSE(none.SongReady);
+  EXPECT_TRUE(none.LyricsText.isEmpty());
 }

@@ -41,12 +41,12 @@ TEST(TrackPanel, ColumnZeroSwitchesTheChannelOffAndOnAgain) {
   f.panel.gridClick(1, 0);  // channel 1 off
   EXPECT_EQ(f.port.sent, (std::vector<Sent>{{0xB0, 7, 0}}));
   EXPECT_EQ(f.grid.row(1).onMark, "");
-  EXPECT_TRUE(f.tm.ChannelsMuted);
-  EXPECT_EQ(f.tm.ChannelState.ChannelOn[1], 0);
+  EXPECT_TRUE(f.engine.channelsMuted());
+  EXPECT_EQ(f.cs.ChannelOn[1], 0);
   EXPECT_TRUE(f.host.mask[1]);
   EXPECT_FALSE(f.panel.controls().volumeEnabled);
   EXPECT_EQ(f.grid.lamps[0].colour, LampColour::DarkGrey);
-  EXPECT_EQ(f.tm.SelectedRow, 1);
+  EXPECT_EQ(f.panel.selectedRow(), 1);
 
   // The slider already shows 90 (after the scan): switching on still sends the volume.
   ASSERT_EQ(f.panel.controls().volume, 90);
@@ -54,11 +54,11 @@ TEST(TrackPanel, ColumnZeroSwitchesTheChannelOffAndOnAgain) {
   f.panel.gridClick(1, 0);
   EXPECT_EQ(f.port.sent, (std::vector<Sent>{{0xB0, 7, 90}}));
   EXPECT_EQ(f.grid.row(1).onMark, "V");
-  EXPECT_EQ(f.tm.ChannelState.ChannelOn[1], -1);
+  EXPECT_EQ(f.cs.ChannelOn[1], -1);
   EXPECT_FALSE(f.host.mask[1]);
-  EXPECT_EQ(f.tm.VolumeChannel, 1);
+  EXPECT_EQ(f.panel.volumeChannel(), 1);
   EXPECT_TRUE(f.panel.controls().volumeEnabled);
-  EXPECT_TRUE(f.tm.ChannelsMuted);  // an unmute from the grid leaves the mark
+  EXPECT_TRUE(f.engine.channelsMuted());  // an unmute from the grid leaves the mark
 }
 
 TEST(TrackPanel, SelectingRowsBindsTheSliderButAMutedRowChangesNoVolume) {
@@ -67,12 +67,12 @@ TEST(TrackPanel, SelectingRowsBindsTheSliderButAMutedRowChangesNoVolume) {
   f.port.sent.clear();
   // Channel 2 has no volume: a click stores 80 and, the slider showing 90, sends it.
   f.panel.gridClick(2, 1);
-  EXPECT_EQ(f.tm.ChannelState.ChannelVolume[2], 80);
+  EXPECT_EQ(f.cs.ChannelVolume[2], 80);
   EXPECT_EQ(f.port.sent, (std::vector<Sent>{{0xB1, 7, 80}}));
-  EXPECT_EQ(f.tm.VolumeChannel, 2);
+  EXPECT_EQ(f.panel.volumeChannel(), 2);
   EXPECT_EQ(f.host.pickerRow, 2);
   EXPECT_EQ(f.host.pickerProgram, 10);
-  EXPECT_TRUE(f.tm.InstrumentApply);
+  EXPECT_TRUE(f.panel.instrumentApply());
 
   // Mute channel 1, then select channel 2 and then the muted row 1: nothing is sent, the slider
   // keeps channel 2 and shows 90 disabled.
@@ -81,16 +81,18 @@ TEST(TrackPanel, SelectingRowsBindsTheSliderButAMutedRowChangesNoVolume) {
   f.port.sent.clear();
   f.panel.gridClick(1, 2);
   EXPECT_TRUE(f.port.sent.empty());
-  EXPECT_EQ(f.tm.VolumeChannel, 2);
+  EXPECT_EQ(f.panel.volumeChannel(), 2);
   EXPECT_EQ(f.panel.controls().volume, 90);
   EXPECT_FALSE(f.panel.controls().volumeEnabled);
-  EXPECT_EQ(f.tm.ChannelState.ChannelVolume[2], 80);
+  EXPECT_EQ(f.cs.ChannelVolume[2], 80);
 
   // Moving the slider while bound to a muted channel stores the value but keeps it silent.
-  f.tm.VolumeChannel = 1;
+  f.panel.gridClick(1, 0);  // on: the slider is bound to channel 1
+  f.panel.gridClick(1, 0);  // and off again: it stays bound to it, disabled
+  f.port.sent.clear();
   f.panel.setVolumeSlider(50);
   EXPECT_TRUE(f.port.sent.empty());
-  EXPECT_EQ(f.tm.ChannelState.ChannelVolume[1], 50);
+  EXPECT_EQ(f.cs.ChannelVolume[1], 50);
   EXPECT_EQ(f.panel.controls().volumeLabel, "Vol  50");
 }
 
@@ -102,9 +104,9 @@ TEST(TrackPanel, TransposeMarksAndTheDrumRow) {
   EXPECT_TRUE(f.panel.controls().transposeEnabled);
   f.panel.setTransposeBar(5);
   EXPECT_EQ(f.grid.row(1).transpose, "5");
-  EXPECT_EQ(f.tm.ChannelState.ChannelTranspose[1], 5);
-  EXPECT_TRUE(f.tm.TracksModified);
-  EXPECT_TRUE(f.tm.TransposeTouched);
+  EXPECT_EQ(f.cs.ChannelTranspose[1], 5);
+  EXPECT_TRUE(f.engine.tracksModified());
+  EXPECT_TRUE(f.panel.transposeTouched());
   EXPECT_TRUE(f.panel.controls().applyEnabled);
   EXPECT_EQ(f.panel.controls().transposeLabel, "5");
 
@@ -120,7 +122,7 @@ TEST(TrackPanel, TransposeMarksAndTheDrumRow) {
   EXPECT_FALSE(f.panel.controls().transposeAllEnabled);
   EXPECT_EQ(f.host.pickerRow, 0);
   f.panel.setTransposeBar(7);  // never reaches channel 10
-  EXPECT_EQ(f.tm.ChannelState.ChannelTranspose[10], 0);
+  EXPECT_EQ(f.cs.ChannelTranspose[10], 0);
   f.panel.setTransposeBar(500);
   EXPECT_EQ(f.panel.controls().transpose, 96);
 }
@@ -134,11 +136,11 @@ TEST(TrackPanel, FunctionKeysSelectRowsWithShiftAddingTwelve) {
   f.scan();
   ASSERT_EQ(f.grid.Rows(), 16);  // 15 channel rows
   f.panel.selectTrackRow(3, true, false);
-  EXPECT_EQ(f.tm.SelectedRow, 15);
+  EXPECT_EQ(f.panel.selectedRow(), 15);
   EXPECT_EQ(f.grid.row(15).onMark, "");
   EXPECT_EQ(f.grid.TopRow, 9);  // scrolled so the row shows
   f.panel.selectTrackRow(4, true, false);  // row 16 does not exist
-  EXPECT_EQ(f.tm.SelectedRow, 15);
+  EXPECT_EQ(f.panel.selectedRow(), 15);
   EXPECT_EQ(f.grid.lampFrameLeftTw, 4120);
 
   EXPECT_EQ(FunctionKeyNumber(Qt::Key_F1), 1);
@@ -152,7 +154,7 @@ TEST(TrackPanel, MuteAllThenPlayAllSendsThirtyTwoValidVolumes) {
   f.scan();
   f.port.sent.clear();
   f.panel.muteAll();
-  EXPECT_TRUE(f.tm.ChannelsMuted);
+  EXPECT_TRUE(f.engine.channelsMuted());
   EXPECT_FALSE(f.panel.controls().saveEnabled);
   EXPECT_FALSE(f.panel.controls().applyEnabled);
   EXPECT_TRUE(f.panel.controls().playAllEnabled);
@@ -162,9 +164,9 @@ TEST(TrackPanel, MuteAllThenPlayAllSendsThirtyTwoValidVolumes) {
   EXPECT_TRUE(allDataBytesValid(f.port.sent));
   EXPECT_EQ(f.port.sent[16], (Sent{0xB0, 7, 90}));
   EXPECT_EQ(f.port.sent[17], (Sent{0xB1, 7, 100}));  // no volume of its own: the default
-  EXPECT_EQ(f.tm.ChannelState.ChannelVolume[2], -1);  // and nothing stored
-  EXPECT_FALSE(f.tm.ChannelsMuted);
-  for (int ch = 1; ch <= 16; ++ch) EXPECT_FALSE(ChannelMuted(f.tm.ChannelState, ch));
+  EXPECT_EQ(f.cs.ChannelVolume[2], -1);  // and nothing stored
+  EXPECT_FALSE(f.engine.channelsMuted());
+  for (int ch = 1; ch <= 16; ++ch) EXPECT_FALSE(ChannelMuted(f.cs, ch));
   for (int r = 1; r < f.grid.Rows(); ++r) EXPECT_EQ(f.grid.row(r).onMark, "V");
   EXPECT_TRUE(f.panel.controls().saveEnabled);
 }
@@ -177,12 +179,12 @@ TEST(TrackPanel, ResetUndoesTranspositionsInstrumentsAndVolumes) {
   f.panel.transposeAll();
   EXPECT_EQ(f.grid.row(2).transpose, "3");
   EXPECT_EQ(f.grid.row(3).transpose, "");  // channel 10 untouched
-  EXPECT_EQ(f.tm.ChannelState.ChannelTranspose[2], 3);
+  EXPECT_EQ(f.cs.ChannelTranspose[2], 3);
   EXPECT_FALSE(f.panel.controls().transposeEnabled);
 
-  f.tm.InstrumentApply = true;
+  f.panel.setInstrumentApply(true);
   f.panel.applyInstrument(40);  // the picker on row 1
-  EXPECT_TRUE(f.tm.ProgramChanged);
+  EXPECT_TRUE(f.engine.programChanged());
   EXPECT_EQ(f.grid.row(1).instrument, InstrumentName(40));
   f.panel.setVolumeSlider(30);  // bound to channel 1
   f.panel.setSpeedBar(100);
@@ -190,13 +192,15 @@ TEST(TrackPanel, ResetUndoesTranspositionsInstrumentsAndVolumes) {
 
   f.panel.reset();
   for (int r = 1; r < f.grid.Rows(); ++r) EXPECT_EQ(f.grid.row(r).transpose, "");
-  for (int ch = 1; ch <= 16; ++ch) EXPECT_EQ(f.tm.ChannelState.ChannelTranspose[size_t(ch)], 0);
-  EXPECT_EQ(f.tm.ChannelState.ChannelProgram[1], 5);
+  for (int ch = 1; ch <= 16; ++ch) EXPECT_EQ(f.cs.ChannelTranspose[size_t(ch)], 0);
+  EXPECT_EQ(f.cs.ChannelProgram[1], 5);
   EXPECT_EQ(f.grid.row(1).instrument, InstrumentName(5));
-  EXPECT_EQ(f.tm.ChannelState.ChannelVolume[1], 90);
-  EXPECT_EQ(f.tm.SpeedValue, 0);
-  EXPECT_EQ(f.host.speeds.back(), 0);
+  EXPECT_EQ(f.cs.ChannelVolume[1], 90);
+  EXPECT_EQ(f.engine.speedValue(), 0);
   EXPECT_TRUE(f.panel.controls().applyEnabled);
+  // The channels follow the song's own program and volume again.
+  EXPECT_EQ(f.cs.ProgramByUser[1], 0);
+  EXPECT_EQ(f.cs.VolumeByUser[1], 0);
   EXPECT_NE(std::find(f.port.sent.begin(), f.port.sent.end(), Sent{0xC0, 5, 0}), f.port.sent.end());
   EXPECT_NE(std::find(f.port.sent.begin(), f.port.sent.end(), Sent{0xB0, 7, 90}), f.port.sent.end());
   EXPECT_TRUE(allDataBytesValid(f.port.sent));
@@ -205,17 +209,19 @@ TEST(TrackPanel, ResetUndoesTranspositionsInstrumentsAndVolumes) {
 TEST(TrackPanel, ApplyRestartsOnlyWhenSomethingIsPending) {
   PanelFixture f({threeChannels()});
   f.scan();
-  f.tm.MediaLengthMs = 60000;
+  // Apply restarts from the place the medium has reached.
+  f.host.positionMs = 30000;
   f.tm.ActiveDeviceId = f.tm.ChosenDeviceId = -1;
-  EXPECT_FALSE(f.panel.apply(50, 100));
+  EXPECT_FALSE(f.panel.apply());
   EXPECT_TRUE(f.host.restarts.empty());
-  f.tm.TracksModified = true;
-  EXPECT_TRUE(f.panel.apply(50, 100));
+  f.engine.setTracksModified(true);
+  EXPECT_TRUE(f.panel.apply());
   EXPECT_EQ(f.host.restarts, (std::vector<double>{30000.0}));
-  EXPECT_DOUBLE_EQ(f.tm.StartPointMs, 30000.0);
-  f.tm.TracksModified = false;
+  EXPECT_DOUBLE_EQ(f.engine.startPointMs(), 30000.0);
+  f.engine.setTracksModified(false);
   f.tm.ChosenDeviceId = 2;  // a device change is pending
-  EXPECT_TRUE(f.panel.apply(0, 0));
+  f.host.positionMs = 0;
+  EXPECT_TRUE(f.panel.apply());
   EXPECT_EQ(f.host.restarts.back(), 0.0);
 }
 
@@ -240,7 +246,7 @@ TEST(TrackPanel, LampsFollowTheRowsShownAndHeaderClicksDoNothing) {
   f.panel.gridClick(0, 0);
   f.panel.gridClick(9, 0);
   EXPECT_TRUE(f.port.sent.empty());
-  EXPECT_EQ(f.tm.SelectedRow, -1);
+  EXPECT_EQ(f.panel.selectedRow(), -1);
 }
 
 TEST(TrackPanel, AChannelSwitchedOffStaysSilentWhenTheSongIsQueuedAgain) {
@@ -249,9 +255,8 @@ TEST(TrackPanel, AChannelSwitchedOffStaysSilentWhenTheSongIsQueuedAgain) {
   PanelFixture f({t});
   f.scan();
   f.panel.gridClick(2, 0);  // channel 2 off
-  SongQueue q(f.tm, f.song, f.port);
-  f.tm.StartPointMs = 0;
-  q.QueueAllTracks(true);
+  f.engine.setStartPointMs(0);
+  f.engine.queueTo(f.port, SongQueue::Request{true});
   for (const auto& m : f.port.queued) {
     if ((m.s & 0x0F) != 1) continue;
     EXPECT_NE(m.s & 0xF0, 0x90);
@@ -270,15 +275,15 @@ TEST(TrackPanel, FunctionKeysFromAnyWindowReachTheCurrentPanel) {
   EXPECT_FALSE(Track_Row_Key(&f.panel, Qt::Key_F2, false, 16, true));
   f.tm.TrackPanelShown = true;
   EXPECT_TRUE(Track_Row_Key(&f.panel, Qt::Key_F2, false, 16, true));
-  EXPECT_EQ(f.tm.SelectedRow, 2);
+  EXPECT_EQ(f.panel.selectedRow(), 2);
   EXPECT_EQ(f.grid.row(2).onMark, "");
   EXPECT_EQ(changes, 1);  // one notice per command, however many handlers ran inside it
   EXPECT_FALSE(Track_Row_Key(&f.panel, Qt::Key_F1, true, 16, true));  // Alt+F1 is help there
   EXPECT_FALSE(Track_Row_Key(&f.panel, Qt::Key_F13, false, 12, false));
   EXPECT_TRUE(Track_Row_Key(&f.panel, Qt::Key_F1, true, 12, false));  // row 13 does not exist
-  EXPECT_EQ(f.tm.SelectedRow, 2);
+  EXPECT_EQ(f.panel.selectedRow(), 2);
   EXPECT_FALSE(Track_Row_Key(nullptr, Qt::Key_F1, false, 16, false));  // a program without a panel
-  EXPECT_EQ(f.tm.SelectedRow, 2);
+  EXPECT_EQ(f.panel.selectedRow(), 2);
 }
 
 TEST(TrackPanel, ASecondApplyDuringTheRestartIsIgnored) {
@@ -286,21 +291,22 @@ TEST(TrackPanel, ASecondApplyDuringTheRestartIsIgnored) {
     TrackPanel* panel = nullptr;
     void restart(double startMs) override {
       RecordingHost::restart(startMs);
-      EXPECT_FALSE(panel->apply(10, 100));  // e.g. a click handled while the queue is rebuilt
+      EXPECT_FALSE(panel->apply());  // e.g. a click handled while the queue is rebuilt
     }
   };
   Techmod2 tm;
   tm.settings = std::make_unique<MemorySettingsStore>();
+  SongEngine engine(tm);
   TrackGrid grid;
   qvtest::RecordingPort port;
   NestingHost host;
-  TrackPanel panel(tm, grid, port, host);
+  TrackPanel panel(engine, grid, port, host);
   host.panel = &panel;
-  tm.TracksModified = true;
-  tm.MediaLengthMs = 1000;
-  EXPECT_TRUE(panel.apply(50, 100));
+  engine.setTracksModified(true);
+  host.positionMs = 500;
+  EXPECT_TRUE(panel.apply());
   EXPECT_EQ(host.restarts, (std::vector<double>{500.0}));
-  EXPECT_TRUE(panel.apply(20, 100));  // and Apply works again afterwards
+  EXPECT_TRUE(panel.apply());  // and Apply works again afterwards
 }
 
 // The speed label shows the one speed rule's factor in its shortest form for every speed value,
@@ -311,7 +317,7 @@ TEST(TrackPanel, TheSpeedLabelAgreesWithTheSpeedRuleForEverySpeedValue) {
   f.panel.setSpeedBar(1);
   for (int v = -300; v <= 300; ++v) {
     f.panel.setSpeedBar(v);
-    EXPECT_DOUBLE_EQ(f.tm.SpeedFactor, SpeedFactorOf(v)) << v;
+    EXPECT_DOUBLE_EQ(f.engine.speedFactor(), SpeedFactorOf(v)) << v;
     EXPECT_EQ(f.panel.controls().speedLabel, Speed_Label_Text(v)) << v;
     EXPECT_LE(f.panel.controls().speedLabel.size(), 4) << v;  // never "1.1400000000000001"
   }
@@ -336,7 +342,7 @@ TEST(TrackPanel, ThePickerOpensOnTheRowsProgramForEveryProgram) {
 TEST(TrackPanel, TheUsersValuesAreMarkedAsTheUsers) {
   PanelFixture f({threeChannels()});
   f.scan();
-  const ChannelStateTable& cs = f.tm.ChannelState;
+  const ChannelStateTable& cs = f.cs;
   for (int ch = 1; ch <= 16; ++ch)
     EXPECT_FALSE(cs.OnByUser[ch] || cs.TransposeByUser[ch] || cs.ProgramByUser[ch] || cs.VolumeByUser[ch]) << ch;
   f.panel.gridClick(2, 3);  // selects channel 2 and binds the slider
@@ -349,6 +355,6 @@ TEST(TrackPanel, TheUsersValuesAreMarkedAsTheUsers) {
   EXPECT_EQ(cs.TransposeByUser[2], 1);
   EXPECT_EQ(cs.OnByUser[1], 1);
   EXPECT_EQ(cs.ProgramByUser[1], 0);
-  ResetChannelStateForNewSong(f.tm.ChannelState);
+  ResetChannelStateForNewSong(f.cs);
   EXPECT_EQ(cs.ProgramByUser[2] + cs.VolumeByUser[2] + cs.TransposeByUser[2] + cs.OnByUser[1], 0);
 }

@@ -39,7 +39,7 @@ void drag(Rig& r, int from, int to) {
 }
 
 void expectPlayingLook(Rig& r) {
-  EXPECT_FALSE(r.tm.Paused);
+  EXPECT_FALSE(r.t->Paused);
   EXPECT_FALSE(r.tm.OutputStopped);
   EXPECT_TRUE(r.win->Timer1.isActive());
   EXPECT_FALSE(r.win->Timer2.isActive() || r.win->Timer3.isActive());
@@ -71,13 +71,13 @@ TEST(Seek, APausedSongPlaysOnFromTheNewPlace) {
   ASSERT_TRUE(r.t->Open_Media_File(eightNotes(r), "", 0, false));
   r.runSongTo(600);
   r.t->CmdPause_Click();
-  ASSERT_TRUE(r.tm.Paused);
+  ASSERT_TRUE(r.t->Paused);
   const int max = r.win->Slider1()->maximum();
   greyed.clear();
   r.devices->clearLog();
   drag(r, max / 8, max / 2);
-  EXPECT_NEAR(r.tm.StartPointMs, 2000, 1);  // the slider's fraction of the song
-  EXPECT_NEAR(r.tm.PlayPosition, 2000, 1);
+  EXPECT_NEAR(r.engine.startPointMs(), 2000, 1);  // the slider's fraction of the song
+  EXPECT_NEAR(r.t->PlayPosition, 2000, 1);
   EXPECT_EQ(r.port().state(), MidiOutput::Playing);
   EXPECT_EQ(greyed.size(), 7u);
   EXPECT_EQ(r.t->DragStartValue, 0);
@@ -100,17 +100,17 @@ TEST(Seek, ADragFromTheStartOfAStoppedSongSeeksAndTheClockLeavesTheHeldThumbAlon
   s->setValue(max / 4);
   r.t->Slider1_Scroll(max / 4);
   const QString shown = r.text("LabRun");
-  r.tm.PlayPosition = 300;
+  r.t->PlayPosition = 300;
   r.t->Timer1_Timer();
   EXPECT_EQ(s->value(), max / 4);
   EXPECT_EQ(r.text("LabRun"), shown);
   s->setValue(max / 2);
   r.t->Slider1_MouseUp();  // began at 0, and seeks all the same
   EXPECT_EQ(r.port().state(), MidiOutput::Playing);
-  EXPECT_NEAR(r.tm.StartPointMs, 2000, 1);
+  EXPECT_NEAR(r.engine.startPointMs(), 2000, 1);
   expectPlayingLook(r);
   // Released: the clock takes the thumb again.
-  r.tm.PlayPosition = 3000;
+  r.t->PlayPosition = 3000;
   r.t->LastTickMs = 3000;
   r.t->Timer1_Timer();
   EXPECT_NEAR(s->value(), 3100 / r.t->SliderStepMs, 1);
@@ -129,9 +129,9 @@ TEST(Seek, ADragFromTheStartOfAStoppedSongSeeksAndTheClockLeavesTheHeldThumbAlon
   EXPECT_EQ(r.port().state(), MidiOutput::Playing);
   // A release without a press before it, or one too close to where it began, changes nothing.
   r.t->Slider1_MouseUp();
-  const double start = r.tm.StartPointMs;
+  const double start = r.engine.startPointMs();
   drag(r, 1000, 1005);
-  EXPECT_EQ(r.tm.StartPointMs, start);
+  EXPECT_EQ(r.engine.startPointMs(), start);
 }
 
 TEST(Seek, TheMediaPlayerAndTheMciControlTakeTheSliderAsSteps) {
@@ -194,7 +194,7 @@ TEST(Seek, CommandsArrivingWhileTheQueueIsRebuiltAreIgnored) {
     r.t->Slider1_MouseDown();
     s->setValue(max / 8);
     r.t->Slider1_MouseUp();
-    r.tm.TracksModified = true;
+    r.engine.setTracksModified(true);
     r.t->cmdApply_Click();
     EXPECT_FALSE(r.t->Open_Media_File(other, "", 0, false));
     r.win->cmdTracks_Click();
@@ -206,14 +206,14 @@ TEST(Seek, CommandsArrivingWhileTheQueueIsRebuiltAreIgnored) {
       drag(r, max / 8, max / 2);  // a seek
     } else {
       s->setValue(max / 2);
-      r.tm.TracksModified = true;
+      r.engine.setTracksModified(true);
       r.t->cmdApply_Click();  // an Apply
     }
     EXPECT_EQ(arrived, pass + 1);
     EXPECT_FALSE(r.t->busy());
     EXPECT_EQ(r.tm.CurrentFile, song);
     EXPECT_TRUE(r.tm.EditMode);
-    EXPECT_NEAR(r.tm.StartPointMs, 2000, 1);
+    EXPECT_NEAR(r.engine.startPointMs(), 2000, 1);
     EXPECT_EQ(r.port().state(), MidiOutput::Playing);
     expectPlayingLook(r);
     r.devices->clearLog();

@@ -18,12 +18,14 @@
 #include "app/twips.h"
 #include "player/mainwindow/frm_dummy.h"
 #include "player/mainwindow/frm_message.h"
+#include "engine/song_engine.h"
 #include "player/mainwindow/techplay.h"
 #include "support/test_env.h"
 
 namespace {
 struct Fixture {
   Techmod2 tm;
+  SongEngine engine{tm};
   FakeProgramEnd* end = nullptr;
   std::vector<QString> log;
   QStringList dropped;
@@ -113,7 +115,7 @@ void sendDrop(QWidget* w, const QString& file) {
 
 TEST(TechPlay, DoubleClickSwitchesOnlyOnTheListedSurfaces) {
   Fixture f;
-  TechPlay w(f.tm, &f.hooks());
+  TechPlay w(f.tm, f.engine, &f.hooks());
   w.setScreenTw(QRect(0, 0, 19200, 12000));
   w.Form_Load();
   w.show();
@@ -138,7 +140,7 @@ TEST(TechPlay, DoubleClickSwitchesOnlyOnTheListedSurfaces) {
 
 TEST(TechPlay, DropsReachTheOpenCommandOnlyFromTheListedSurfaces) {
   Fixture f;
-  TechPlay w(f.tm, &f.hooks());
+  TechPlay w(f.tm, f.engine, &f.hooks());
   for (const char* s : {"labCaption", "FraFile", "FraButtons", "Picture1", "LabMIDI", "LabTot", "LabRun"}) {
     f.dropped.clear();
     sendDrop(w.control(s), "/music/a.mid");
@@ -157,7 +159,7 @@ TEST(TechPlay, DragMovesTheWindowAndItsDockedWindowsInTheNormalLayoutOnly) {
   f.lyrics = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint);
   f.lyrics->resize(twips::sizePx(6495, 3360));
   f.tm.PlaylistShown = f.tm.InfoShown = true;
-  TechPlay w(f.tm, &f.hooks());
+  TechPlay w(f.tm, f.engine, &f.hooks());
   w.setScreenTw(QRect(0, 0, 19200, 12000));
   w.Form_Load();
   w.moveTw(QPoint(1500, 1500));
@@ -207,7 +209,7 @@ TEST(TechPlay, DragMovesTheWindowAndItsDockedWindowsInTheNormalLayoutOnly) {
 
 TEST(TechPlay, TwinButtonsFollowTheirFullSizeButtonsInTheCompactLayout) {
   Fixture f;
-  TechPlay w(f.tm, &f.hooks());
+  TechPlay w(f.tm, f.engine, &f.hooks());
   w.Form_Load();
   w.control("cmdPlayList")->setEnabled(false);
   w.control("cmdInfo")->setEnabled(true);
@@ -224,7 +226,7 @@ TEST(TechPlay, MinimiseHidesEveryWindowAndTheTaskbarEntryRestoresTheFlaggedOnes)
   f.lyrics = std::make_unique<QWidget>();
   auto notepad = std::make_unique<QWidget>();
   frmDummy dummy(f.tm);
-  TechPlay w(f.tm, &f.hooks());
+  TechPlay w(f.tm, f.engine, &f.hooks());
   w.taskbarWindow = &dummy;
   dummy.mainWindow = &w;
   w.Form_Load();
@@ -262,7 +264,7 @@ TEST(TechPlay, LoadSetsCaptionsTooltipsAndDisablesTransport) {
   Fixture f;
   f.tm.RepeatOn = true;
   f.tm.EditMode = true;
-  TechPlay w(f.tm, &f.hooks());
+  TechPlay w(f.tm, f.engine, &f.hooks());
   w.setScreenTw(QRect(0, 0, 19200, 12000));
   w.Form_Load();
   EXPECT_EQ(w.geometryTw(), QRect(3675, 300, 5355, 2400));
@@ -297,7 +299,7 @@ TEST(TechPlay, SecondInstanceOpensLowerAndNoMidiDeviceShowsInfo) {
   static_cast<FakeInstanceLock*>(f.tm.instanceLock.get())->other = true;
   Fixture::Links& h = f.hooks();
   h.scan = [&] { f.tm.NoMidiDevice = true; };
-  TechPlay w(f.tm, &h);
+  TechPlay w(f.tm, f.engine, &h);
   w.setScreenTw(QRect(0, 0, 19200, 12000));
   w.Form_Load();
   EXPECT_EQ(w.geometryTw().topLeft(), QPoint(3675, 600));
@@ -324,7 +326,7 @@ TEST(TechPlay, UnloadStoresEverySettingAndClosesEveryBackEnd) {
   h.fontSize = 9.75;
   h.keyboard = KeyboardValues{100, 3, 9, 41};
   h.lineCount = [] { return 0; };
-  TechPlay w(f.tm, &h);
+  TechPlay w(f.tm, f.engine, &h);
   w.Form_Load();
   f.log.clear();
   w.close();
@@ -354,7 +356,7 @@ TEST(TechPlay, UnloadAfterStopStillClosesTheSongPortAndSkipsWhatIsMissing) {
   int saved = 0;
   h.lineCount = [] { return 2; };
   h.savePlaylist = [&] { ++saved; };
-  TechPlay w(f.tm, &h);
+  TechPlay w(f.tm, f.engine, &h);
   w.Form_Load();
   f.log.clear();
   w.Form_Unload();
@@ -375,14 +377,14 @@ TEST(TechPlay, AutoPlayOverriddenForTheRunIsNotStored) {
     Fixture f;
     f.tm.AutoPlayChoice = c.stored;
     Override_AutoPlay_For_Run(f.tm, c.runValue);
-    TechPlay w(f.tm);
+    TechPlay w(f.tm, f.engine);
     w.Form_Unload();
     EXPECT_EQ(f.tm.GetSetting("UserDef", "SWPLAY", "?"), c.expected);
   }
   Fixture f;
   f.tm.AutoPlayChoice = false;
   Set_AutoPlay_Choice(f.tm, true);  // the user switched it on during the run
-  TechPlay w(f.tm);
+  TechPlay w(f.tm, f.engine);
   w.Form_Unload();
   EXPECT_EQ(f.tm.GetSetting("UserDef", "SWPLAY", "?"), "-1");
 }
@@ -427,7 +429,7 @@ TEST(TechPlay, SwitchBackWhileASongPlaysKeepsTheWideWindowAndReopensTheTrackPane
   h.dock = [&] { ++docked; };
   h.mediaSettings = [&] { ++mediaSettings; };
   f.tm.NoMediaPlayer = true;  // its settings at load are skipped
-  TechPlay w(f.tm, &h);
+  TechPlay w(f.tm, f.engine, &h);
   w.setScreenTw(QRect(0, 0, 19200, 12000));
   w.Form_Load();
   EXPECT_EQ(mediaSettings, 0);

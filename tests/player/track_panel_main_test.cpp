@@ -164,7 +164,7 @@ TEST(TrackPanelWindow, AMutedChannelStaysSilentUntilSwitchedOnAgainAlsoAcrossApp
   r.click(1, 1);
   r.widget().transposeBar()->setValue(12);
   r.widget().applyButton()->click();
-  EXPECT_GE(r.tm.StartPointMs, 2500);
+  EXPECT_GE(r.engine.startPointMs(), 2500);
   r.runSongTo(r.clock.nowNs() / 1e6 + 400);
   EXPECT_TRUE(noteOns(r, 2).empty());
   r.devices->clearLog();
@@ -175,7 +175,7 @@ TEST(TrackPanelWindow, AMutedChannelStaysSilentUntilSwitchedOnAgainAlsoAcrossApp
   for (const Note& n : noteOns(r, 1)) EXPECT_EQ(n.note, 81);  // transposed by the Apply
 }
 
-TEST(TrackPanelWindow, TheTracksButtonReopensTheSongInTheOtherModeAtTheSlidersPlace) {
+TEST(TrackPanelWindow, TheTracksButtonReopensTheSongInTheOtherModeAtThePlaceItHasReached) {
   PanelRig r;
   const QString song = twoChannels(r, 3);
   ASSERT_TRUE(r.t->Open_Media_File(song, "", 0, false));
@@ -184,10 +184,9 @@ TEST(TrackPanelWindow, TheTracksButtonReopensTheSongInTheOtherModeAtTheSlidersPl
   r.click(2, 0);  // channel 2 off
   r.click(1, 1);
   r.widget().transposeBar()->setValue(-5);
-  QSlider* s = r.win->Slider1();
-  s->setValue(s->maximum() / 3);
+  r.t->PlayPosition = 1000;  // the song has played to a third
 
-  tracks->click();  // track mode off: the media player plays on from a third of the song
+  tracks->click();  // track mode off: the media player plays on from there
   EXPECT_FALSE(r.tm.EditMode);
   EXPECT_FALSE(tracks->isChecked());
   EXPECT_TRUE(tracks->isEnabled());
@@ -205,9 +204,9 @@ TEST(TrackPanelWindow, TheTracksButtonReopensTheSongInTheOtherModeAtTheSlidersPl
   EXPECT_TRUE(r.tm.KeepTrackSettings);
   EXPECT_EQ(r.tm.MediaKind, Medium::Song);
   EXPECT_EQ(r.win->geometryTw().width(), 11850);
-  EXPECT_NEAR(r.tm.StartPointMs, 1500.0 / s->maximum() * 3000, 1);  // the slider's fraction
-  EXPECT_EQ(r.tm.ChannelState.ChannelOn[2], 0);
-  EXPECT_EQ(r.tm.ChannelState.ChannelTranspose[1], -5);
+  EXPECT_DOUBLE_EQ(r.engine.startPointMs(), 1500.0);  // where the media player had got to
+  EXPECT_EQ(r.engine.channels().ChannelOn[2], 0);
+  EXPECT_EQ(r.engine.channels().ChannelTranspose[1], -5);
   EXPECT_EQ(r.grid().item(1, 0)->text(), "");
   EXPECT_TRUE(r.port().channelMuted(2));
   r.devices->clearLog();
@@ -226,6 +225,6 @@ TEST(TrackPanelWindow, TheTracksButtonReopensTheSongInTheOtherModeAtTheSlidersPl
   // Stopped: the song is reopened from its beginning.
   r.t->cmdStop_Click();
   tracks->click();
-  EXPECT_EQ(r.tm.StartPointMs, 0);
-  EXPECT_EQ(r.tm.PlayPosition, 0);
+  EXPECT_EQ(r.engine.startPointMs(), 0);
+  EXPECT_EQ(r.t->PlayPosition, 0);
 }

@@ -43,7 +43,7 @@ TEST(TrackPanelSound, MutedNotesAreGoneFromTheClickAndTransposedOnesMoveFromTheA
   r.widget().applyButton()->click();
   ASSERT_EQ(r.port().state(), MidiOutput::Playing);
   // From the Apply on, song time s sounds at s + shift on the device.
-  const double startMs = r.tm.StartPointMs;
+  const double startMs = r.engine.startPointMs();
   const double shift = applyMs + 150 - startMs;
   r.runSongTo(4400);
 

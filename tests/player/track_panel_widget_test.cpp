@@ -56,12 +56,12 @@ TEST(TrackPanelWidget, MirrorsTheScannedGridAndForwardsClicks) {
   EXPECT_EQ(g->item(1, 4)->text(), "---");
   w.transposeBar()->setValue(-4);
   EXPECT_EQ(g->item(1, 4)->text(), "-4");
-  EXPECT_EQ(f.tm.ChannelState.ChannelTranspose[2], -4);
+  EXPECT_EQ(f.cs.ChannelTranspose[2], -4);
   EXPECT_TRUE(w.applyButton()->isEnabled());
 
   w.speedBar()->setValue(100);
   EXPECT_EQ(w.speedLabel()->text(), TrackPanel::SpeedFactorText(2.0));
-  EXPECT_EQ(f.host.speeds.back(), 100);
+  EXPECT_EQ(f.engine.speedValue(), 100);
 }
 
 TEST(TrackPanelWidget, SpaceDoesNotPressApplyOrMuteAll) {

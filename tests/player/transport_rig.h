@@ -129,7 +129,7 @@ struct Rig {
     tm.PlaybackDeviceId = -1;
     tm.KeyboardDeviceId = -1;
     hosts = h ? std::move(h) : std::make_unique<MediaHosts>(FakeMediaHosts());
-    win = std::make_unique<TechPlay>(tm, &links);
+    win = std::make_unique<TechPlay>(tm, engine, &links);
     t = new PlayerTransport(tm, *win, *hosts, engine);
     t->setPlaylist(&playlist);
     QObject::connect(t, &PlayerTransport::endOfProgramWanted, [this] { ++ended; });

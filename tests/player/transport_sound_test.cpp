@@ -83,12 +83,12 @@ TEST(SoundEndToEnd, MediaFilesThroughGStreamerPlayToTheEndAndEndTheProgram) {
       Rig r(std::move(hosts));
       r.tm.AutoMode = "AUTO";
       ASSERT_TRUE(r.t->Open_Media_File(qvtest::fixture(c.file), "N", 0, false)) << c.file;
-      EXPECT_NEAR(r.tm.MediaLengthMs, c.lengthMs, 60) << c.file;
+      EXPECT_NEAR(r.t->MediaLengthMs, c.lengthMs, 60) << c.file;
       QElapsedTimer waited;
       waited.start();
       while (r.ended == 0 && waited.elapsed() < 15000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
       EXPECT_EQ(r.ended, 1) << c.file;
-      measured = r.tm.MediaLengthMs;
+      measured = r.t->MediaLengthMs;
     }
     double lengthMs = 0;
     const std::vector<double> rms = wavWindowsRms(out, 100, &lengthMs);

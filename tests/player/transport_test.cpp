@@ -210,7 +210,7 @@ TEST(Open, CaptionsAndCdTracks) {
   EXPECT_EQ(r.mci().Mode(), MciControl::ModePlay);
   r.mci().advanceTo(r.t->CdTrackStart + 5000);
   r.t->Timer1_Timer();
-  EXPECT_NEAR(r.tm.PlayPosition, 5000, 1);
+  EXPECT_NEAR(r.t->PlayPosition, 5000, 1);
   r.mci().advanceTo(0);  // before the track: its end
   r.t->Timer1_Timer();
   EXPECT_TRUE(r.latched("cmdStop"));
@@ -284,7 +284,7 @@ TEST(Transport, PlayPauseContinueStopOnTheMediaPlayer) {
   EXPECT_EQ(r.win->Slider1()->value(), 2500);
 
   r.t->CmdPause_Click();
-  EXPECT_TRUE(r.tm.Paused);
+  EXPECT_TRUE(r.t->Paused);
   EXPECT_EQ(r.mp().PlayState(), MediaPlayer::Paused);
   EXPECT_TRUE(r.latched("CmdPause"));
   EXPECT_EQ(r.lamp("shpPause"), kRed);
@@ -294,7 +294,7 @@ TEST(Transport, PlayPauseContinueStopOnTheMediaPlayer) {
   EXPECT_EQ(r.lamp("shpPause"), kLightGrey);
 
   r.t->CmdPause_Click();
-  EXPECT_FALSE(r.tm.Paused);
+  EXPECT_FALSE(r.t->Paused);
   EXPECT_EQ(r.mp().PlayState(), MediaPlayer::Playing);
   EXPECT_TRUE(r.win->Timer1.isActive());
   EXPECT_FALSE(r.enabled("cmdPlay"));
@@ -370,7 +370,7 @@ TEST(Transport, EndsOfTheMediaPlayerAndTheClock) {
     r.mp().advanceTo(62.5);
     r.t->Timer1_Timer();
     EXPECT_EQ(r.ended, 0);
-    EXPECT_DOUBLE_EQ(r.tm.MediaLengthMs, 62500);
+    EXPECT_DOUBLE_EQ(r.t->MediaLengthMs, 62500);
     EXPECT_EQ(r.win->label("LabTot")->text(), "1' 02\"");
     EXPECT_EQ(r.win->Slider1()->maximum(), Slider_Scale(62500).max);
   }
@@ -417,7 +417,7 @@ TEST(Transport, TheMciControlPlaysWithoutAMediaPlayer) {
   EXPECT_EQ(r.mci().Mode(), MciControl::ModePlay);
   r.mci().advanceTo(1500);
   r.t->Timer1_Timer();
-  EXPECT_EQ(r.tm.PlayPosition, 1500);
+  EXPECT_EQ(r.t->PlayPosition, 1500);
   r.t->CmdPause_Click();
   EXPECT_EQ(r.mci().Mode(), MciControl::ModePause);
   r.t->CmdPause_Click();
@@ -436,18 +436,18 @@ TEST(Song, OpenQueuesPlaysReportsAndEnds) {
   r.tm.AutoMode = "AUTO";
   const QString song = writeBytes(qvtest::tempPath("s.mid"), eightNotes());
   r.mp().durations[song] = 4.0;
-  r.tm.ChannelState.ChannelTranspose[3] = 5;
+  r.engine.channels().ChannelTranspose[3] = 5;
   ASSERT_TRUE(r.t->Open_Media_File(song, "N", 0, false));
   EXPECT_EQ(r.tm.MediaKind, Medium::Song);
   EXPECT_TRUE(r.tm.MidiActive);
-  EXPECT_EQ(r.tm.ChannelState.ChannelTranspose[3], 0);  // a new song's state
+  EXPECT_EQ(r.engine.channels().ChannelTranspose[3], 0);  // a new song's state
   EXPECT_EQ(r.port().state(), MidiOutput::Playing);
-  EXPECT_TRUE(r.tm.SongReady);
+  EXPECT_TRUE(r.engine.songReady());
   EXPECT_EQ(r.tm.LyricsText.trimmed(), "la!");
   EXPECT_EQ(r.mp().FileName(), "");  // the measuring player let go
   r.runSongTo(2000);
-  EXPECT_GE(r.tm.PlayPosition, 1900);
-  EXPECT_LE(r.tm.PlayPosition, 2200);
+  EXPECT_GE(r.t->PlayPosition, 1900);
+  EXPECT_LE(r.t->PlayPosition, 2200);
   EXPECT_EQ(r.ended, 0);
   r.runSongTo(4300);
   EXPECT_EQ(r.ended, 1);  // the clock ends a command-line song
@@ -488,10 +488,10 @@ TEST(Song, ReportsMoveThePositionAndLightTheRows) {
   tracks.lamp = [&](int i, const QColor& c) { lamps[i] = c; };
   tracks.cell = [&](int, const QString& n) { cell = n; };
   r.t->setTracks(&tracks);
-  r.tm.SongReady = true;
-  r.tm.ChannelState.ChannelRow[5] = 3;
-  r.tm.ChannelState.ChannelRow[10] = 2;
-  r.tm.ChannelState.ChannelRow[4] = 1;
+  r.engine.setSongReady(true);
+  r.engine.channels().ChannelRow[5] = 3;
+  r.engine.channels().ChannelRow[10] = 2;
+  r.engine.channels().ChannelRow[4] = 1;
   r.t->MIDIOutput2_MessagePlayed(-501);
   EXPECT_EQ(lamps[2], kRed);
   r.t->MIDIOutput2_MessagePlayed(-500);
@@ -500,22 +500,22 @@ TEST(Song, ReportsMoveThePositionAndLightTheRows) {
   r.t->MIDIOutput2_MessagePlayed(-1000);
   EXPECT_EQ(lamps[1], kRed);  // channel 10 is never greyed by a report
   r.t->MIDIOutput2_MessagePlayed(-(2000 * 4 + 40));
-  EXPECT_EQ(r.tm.ChannelState.ChannelProgram[4], 40);
+  EXPECT_EQ(r.engine.channels().ChannelProgram[4], 40);
   EXPECT_EQ(cell, "Violin");
   cell.clear();
   r.t->MIDIOutput2_MessagePlayed(-(2000 * 4 + 40));
   EXPECT_TRUE(cell.isEmpty());
-  r.tm.PlayPosition = 5000;
+  r.t->PlayPosition = 5000;
   r.t->MIDIOutput2_MessagePlayed(4000);
-  EXPECT_EQ(r.tm.PlayPosition, 5000);
+  EXPECT_EQ(r.t->PlayPosition, 5000);
   r.t->MIDIOutput2_MessagePlayed(6000);
-  EXPECT_EQ(r.tm.PlayPosition, 6000);
-  r.tm.SongReady = false;
+  EXPECT_EQ(r.t->PlayPosition, 6000);
+  r.engine.setSongReady(false);
   r.t->MIDIOutput2_MessagePlayed(9000);
-  EXPECT_EQ(r.tm.PlayPosition, 6000);
+  EXPECT_EQ(r.t->PlayPosition, 6000);
 }
 
-TEST(Song, ApplyRestartsFromTheSliderAndSpeedScalesTheClock) {
+TEST(Song, ApplyRestartsFromThePlaceReachedAndSpeedScalesTheClock) {
   Rig r;
   r.tm.EditMode = true;
   r.tm.AutoPlay = false;
@@ -524,14 +524,13 @@ TEST(Song, ApplyRestartsFromTheSliderAndSpeedScalesTheClock) {
   ASSERT_TRUE(r.t->Open_Media_File(song, "", 0, false));
   r.t->cmdApply_Click();  // nothing changed: nothing happens
   EXPECT_EQ(r.port().state(), MidiOutput::Open);
-  r.tm.TracksModified = true;
-  QSlider* s = r.win->Slider1();
-  s->setValue(s->maximum() / 2);
+  r.engine.setTracksModified(true);
+  r.t->PlayPosition = 2000;  // the song has reached its middle
   r.devices->clearLog();
   r.t->cmdApply_Click();
   EXPECT_EQ(r.port().state(), MidiOutput::Playing);
-  EXPECT_NEAR(r.tm.StartPointMs, 2000, 5);
-  EXPECT_NEAR(r.tm.PlayPosition, 2000, 5);
+  EXPECT_NEAR(r.engine.startPointMs(), 2000, 5);
+  EXPECT_NEAR(r.t->PlayPosition, 2000, 5);
   EXPECT_FALSE(r.enabled("cmdPlay"));
   EXPECT_TRUE(r.win->Timer1.isActive());
   EXPECT_GE(r.devices->logSize(), 2048u);
@@ -547,12 +546,12 @@ TEST(Song, ApplyRestartsFromTheSliderAndSpeedScalesTheClock) {
   EXPECT_EQ(noteOns, 4);
 
   r.t->ScrSpeed_Change(100);
-  EXPECT_EQ(r.tm.SpeedFactor, 2.0);
+  EXPECT_EQ(r.engine.speedFactor(), 2.0);
   EXPECT_EQ(r.port().speed(), 100);
-  const double before = r.tm.PlayPosition;
+  const double before = r.t->PlayPosition;
   r.t->LastTickMs = before;
   r.t->Timer1_Timer();
-  EXPECT_DOUBLE_EQ(r.tm.PlayPosition, before + 200);
+  EXPECT_DOUBLE_EQ(r.t->PlayPosition, before + 200);
 }
 
 TEST(Song, WithoutADeviceOrTrackModeTheMediaPlayerPlaysTheSong) {
@@ -599,7 +598,7 @@ TEST(Song, ADamagedSongSaysSoWithoutRetryAndLeavesNothingStarted) {
   EXPECT_TRUE(r.t->Open_Media_File(song, "", 0, false));
   EXPECT_EQ(r.boxes->shown.size(), 1u);
   EXPECT_EQ(r.port().state(), MidiOutput::Playing);
-  EXPECT_EQ(r.tm.TrackCount, 2);
+  EXPECT_EQ(r.engine.trackCount(), 2);
 }
 
 TEST(Commands, TheCdCommandRetriesUntilADiscIsReady) {
@@ -656,16 +655,16 @@ TEST(Song, ReopeningAtAPositionKeepsTheSettingsAndThePositionDisplayOnce) {
   r.mp().durations[song] = 4.0;
   ASSERT_TRUE(r.t->Open_Media_File(song, "", 0, false));
   r.runSongTo(1000);
-  r.tm.ChannelState.ChannelTranspose[1] = 3;
+  r.engine.channels().ChannelTranspose[1] = 3;
   r.t->ScrSpeed_Change(-100);
   r.win->label("LabRun")->setText("0' 01\"");
   ASSERT_TRUE(r.t->Open_Media_File(song, "", 2000, true));
-  EXPECT_EQ(r.tm.ChannelState.ChannelTranspose[1], 3);
-  EXPECT_EQ(r.tm.SpeedValue, -100);
-  EXPECT_EQ(r.tm.SpeedFactor, 0.5);
-  EXPECT_TRUE(r.tm.SongReady);
-  EXPECT_EQ(r.tm.StartPointMs, 2000);
-  EXPECT_EQ(r.tm.PlayPosition, 2000);
+  EXPECT_EQ(r.engine.channels().ChannelTranspose[1], 3);
+  EXPECT_EQ(r.engine.speedValue(), -100);
+  EXPECT_EQ(r.engine.speedFactor(), 0.5);
+  EXPECT_TRUE(r.engine.songReady());
+  EXPECT_EQ(r.engine.startPointMs(), 2000);
+  EXPECT_EQ(r.t->PlayPosition, 2000);
   EXPECT_EQ(r.text("LabRun"), "0' 01\"");  // the stop of the open kept the display
   EXPECT_FALSE(r.t->KeepPosition);
   r.t->cmdStop_Click();

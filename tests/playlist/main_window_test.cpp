@@ -2,6 +2,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 
+#include "engine/song_engine.h"
 #include "player/mainwindow/techplay.h"
 #include "playlist/techplay_host.h"
 #include "playlist/techpll.h"
@@ -10,7 +11,8 @@
 TEST_F(PlaylistTest, MainWindowButtonsDriveThePlaylist) {
   tm.programEnd = std::make_unique<FakeProgramEnd>();
   tm.instanceLock = std::make_unique<FakeInstanceLock>();
-  TechPlay main(tm);
+  SongEngine engine(tm);
+  TechPlay main(tm, engine);
   TechPlayPlaylistHost h(tm, main);
   std::vector<QString> opened;
   h.open = [&](const QString& p, const QString&) { opened.push_back(p); };

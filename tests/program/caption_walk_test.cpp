@@ -22,6 +22,7 @@
 #include "app/shared_procs.h"
 #include "app/techmod2.h"
 #include "player/tracks/midi_setup_dialogs.h"
+#include "engine/song_engine.h"
 #include "player/mainwindow/techplay.h"
 #include "playlist/playlist_model.h"
 #include "playlist/techpll.h"
@@ -30,6 +31,7 @@
 namespace {
 struct LoadedWindows {
   Techmod2 tm;
+  SongEngine engine{tm};
   std::unique_ptr<TechPlay> main;
   std::vector<std::unique_ptr<QWidget>> dialogs;
   std::map<QString, QWidget*> byName;
@@ -44,7 +46,7 @@ struct LoadedWindows {
     setLanguage(lang);
     tm.LyricsMode = true;
 
-    main = std::make_unique<TechPlay>(tm);
+    main = std::make_unique<TechPlay>(tm, engine);
     main->Set_Captions();
     main->Set_Tooltips(true);
     Playlist_Of(tm).loaded = true;

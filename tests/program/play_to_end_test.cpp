@@ -4,6 +4,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include "player/transport/player_transport.h"
 #include "program_run.h"
 #include "platform/smf_fixture.h"
 #include "support/test_env.h"
@@ -27,7 +28,6 @@ TEST(ProgramRun, ACommandLineFilePlaysToItsEndAndTheProgramCloses) {
   struct Case { QString file; double lengthMs; };
   for (const Case& c : {Case{song, 3000}, Case{qvtest::fixture("media/tagged.mp3"), 1500}}) {
     WholeProgram program;
-    Techmod2& tm = program.tm;
     FakeProgramEnd* end = program.end;
     QElapsedTimer run;
     run.start();
@@ -35,6 +35,7 @@ TEST(ProgramRun, ACommandLineFilePlaysToItsEndAndTheProgramCloses) {
     while (end->calls == 0 && run.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(end->calls, 1) << c.file.toStdString();
     EXPECT_GE(run.elapsed(), c.lengthMs * 0.9) << c.file.toStdString();
-    EXPECT_NEAR(tm.MediaLengthMs, c.lengthMs, 80) << c.file.toStdString();
+    ASSERT_TRUE(program.program->transport());
+    EXPECT_NEAR(program.program->transport()->MediaLengthMs, c.lengthMs, 80) << c.file.toStdString();
   }
 }

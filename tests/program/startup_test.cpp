@@ -8,6 +8,7 @@
 #include <QSettings>
 #include <gtest/gtest.h>
 
+#include "engine/song_engine.h"
 #include "program/startup.h"
 #include "app/techmod2.h"
 #include "player/mainwindow/frm_dummy.h"
@@ -26,6 +27,7 @@ QString touch(const QString& relative) {
 // The start-up over recorded steps: each step the start-up asks for is logged.
 struct StartRun : StartupSteps {
   Techmod2 tm;
+  SongEngine engine{tm};
   FakeMessageBoxes* boxes = nullptr;
   FakeProgramEnd* end = nullptr;
   FakeInstanceLock* lock = nullptr;
@@ -55,6 +57,7 @@ struct StartRun : StartupSteps {
     links.run = this;
   }
   void rec(const QString& what) { calls << what; }
+  SongEngine& songEngine() override { return engine; }
   MediaHostResult loadMediaPlayerHost() override {
     rec("host");
     return host;

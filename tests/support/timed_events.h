@@ -3,7 +3,7 @@
 // tick and its time through the tempo map as the queue times it.
 #include <cstdint>
 
-#include "app/channel_state.h"
+#include "engine/channel_state.h"
 #include "engine/tempo_map.h"
 #include "platform/midi_file.h"
 

@@ -1,6 +1,6 @@
 #pragma once
-// The per-channel song state table and the tempo map: plain data shared by the song engine,
-// the player and the companion windows. Indexed by MIDI channel 1..16 (index 0 unused).
+// The per-channel song state table and the tempo map: plain data the song engine owns and the
+// track panel, the saver and the queue read. Indexed by MIDI channel 1..16 (index 0 unused).
 #include <array>
 #include <cstdint>
 #include <vector>
