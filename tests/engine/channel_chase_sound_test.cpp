@@ -6,18 +6,23 @@
 #include <functional>
 
 #include "engine/channel_state.h"
+#include "app/techmod2.h"
 #include "engine/channel_chase.h"
+#include "engine/song_engine.h"
 #include "engine/tempo_map.h"
+#include "platform/midi_constants.h"
 #include "platform/midi_file.h"
 #include "platform/midi_render.h"
 #include "platform/midi_synth.h"
 #include "support/audio_measure.h"
 #include "support/smf_builder.h"
 #include "support/timed_events.h"
+#include "support/timed_track.h"
 
 using qvtest::envelopeCorrelation;
 using qvtest::levelDifferenceDb;
 using qvtest::pitchHz;
+using qvtest::TimedTrack;
 using qvtest::TrackBytes;
 
 namespace {
@@ -28,40 +33,13 @@ constexpr int kRate = 22050;
 constexpr double kRestartMs = 6550;
 constexpr double kResumeMs = 150;  // where the song resumes after a restart, as the queue has it
 
-// One track written by absolute song times; 1 ms per tick until the tempo doubles at 4 s.
-class TimedTrack {
- public:
-  TimedTrack& at(double ms) {
-    const uint32_t tick = uint32_t(ms < 4000 ? ms : 4000 + (ms - 4000) * 2);
-    delta_ = tick - last_;
-    last_ = tick;
-    return *this;
-  }
-  TimedTrack& cc(int ch, int n, int v) { return put(0xB0 + ch - 1, n, v); }
-  TimedTrack& program(int ch, int p) { return put(0xC0 + ch - 1, p, -1); }
-  TimedTrack& bend(int ch, int v) { return put(0xE0 + ch - 1, v & 0x7F, v >> 7); }
-  TimedTrack& on(int ch, int key) { return put(0x90 + ch - 1, key, 100); }
-  TimedTrack& off(int ch, int key) { return put(0x80 + ch - 1, key, 0); }
-  TimedTrack& note(int ch, int key, double from, double to) { return at(from).on(ch, key).at(to).off(ch, key); }
-  TrackBytes bytes;
-
- private:
-  TimedTrack& put(int status, int d1, int d2) {
-    bytes.msg(delta_, status, d1, d2);
-    delta_ = 0;
-    return *this;
-  }
-  uint32_t last_ = 0, delta_ = 0;
-};
-
 // Before the point, channel 1 switches from piano to organ, fades from 110 to 60, pans hard left
 // and lowers its expression; channel 2 sets a bend range of 12 semitones through RPN and bends up
 // half of it; channel 3 presses the sustain pedal and holds it. After the point each channel
 // plays alone: the organ chord (0.05-0.65 s), the bent lead (0.8-1.4 s), piano notes under the
 // pedal (1.6-2.1 s) ringing until it is released at 2.8 s.
 QByteArray song() {
-  TrackBytes conductor;
-  conductor.tempo(0, 1000000).tempo(4000, 500000).end();
+  const TrackBytes conductor = qvtest::conductorTrack();
   TimedTrack t1, t2, t3;
   t1.at(0).cc(1, 0, 0).cc(1, 32, 0).program(1, 0).cc(1, 7, 110).cc(1, 10, 64).cc(1, 11, 127);
   t1.note(1, 60, 200, 600).note(1, 64, 700, 1200);
@@ -188,4 +166,30 @@ TEST(ChannelChaseSound, ARestartInTheMiddleSoundsAsThePlainRunFromThere) {
     const Comparison without = restart(p.dropped);
     EXPECT_FALSE(without.matches()) << "without " << p.what << ": " << without;
   }
+}
+
+// The same through the song engine's one queue loop, as a seek backwards would face it: the synth
+// holding everything the whole song left, reset as the song port resets it, then the restart's
+// pass from the point; against the engine's plain run of the song.
+TEST(ChannelChaseSound, ASeekThroughTheSongEngineSoundsAsThePlainRunFromThere) {
+  if (MidiSoundFontPath().isEmpty()) GTEST_SKIP() << "no SoundFont installed";
+  Techmod2 tm;
+  SongEngine engine(tm);
+  ASSERT_TRUE(engine.loadBytes(song()));
+
+  MidiOfflineRender plainPort;
+  engine.queueTo(plainPort, SongQueue::Request{false});
+  const RenderedAudio plain = render(plainPort);
+  ASSERT_GT(plain.durationMs(), kRestartMs + 3000);
+
+  MidiOfflineRender seekPort;
+  for (const ChaseMessage& m : ChaseSongToTick(engine.song(), ChannelChase::kWholeSong).messages())
+    seekPort.queue(0, m.status, m.data1, m.data2, 0);
+  for (int ch = 1; ch <= 16; ++ch)
+    for (uint8_t n : {midi::kAllNotesOff, midi::kAllSoundOff, midi::kResetControllers})
+      seekPort.queue(0, midi::statusFor(midi::kControlChange, ch), n, 0, 0);
+  engine.setStartPointMs(kRestartMs);
+  engine.queueTo(seekPort, SongQueue::Request{true});
+  const Comparison seek = compare(plain, render(seekPort));
+  EXPECT_TRUE(seek.matches()) << seek;
 }
