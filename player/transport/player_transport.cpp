@@ -73,8 +73,7 @@ PlayerTransport::PlayerTransport(Techmod2& tm, TechPlay& window, MediaHosts& hos
 
 PlayerTransport::~PlayerTransport() {
   if (engine_.yieldOnce) engine_.yieldOnce = nullptr;
-  if (cursorSet_) QApplication::restoreOverrideCursor();
-  if (loadingCursor_) QApplication::restoreOverrideCursor();
+  if (cursorPushed_) QApplication::restoreOverrideCursor();
 }
 
 int PlayerTransport::playlistCount() const { return playlist_ ? playlist_->count() : 0; }
@@ -138,8 +137,8 @@ MciControl* PlayerTransport::measuringMci() const { return hosts_.MMCHead.get();
 
 void PlayerTransport::showWhileSynthLoads(MidiOutput& port) {
   if (!port.deviceLoading() || loadingCursor_) return;
-  QApplication::setOverrideCursor(Qt::BusyCursor);
   loadingCursor_ = true;
+  showCursor();
   QPointer<PlayerTransport> self(this);
   QPointer<MidiOutput> watched(&port);
   auto done = std::make_shared<QMetaObject::Connection>();
@@ -147,7 +146,7 @@ void PlayerTransport::showWhileSynthLoads(MidiOutput& port) {
     QObject::disconnect(*done);
     if (!self || !self->loadingCursor_) return;
     self->loadingCursor_ = false;
-    QApplication::restoreOverrideCursor();
+    self->showCursor();
     // A synth that could not be made ready will never sound: say why, and stop.
     if (watched && !watched->lastError().isEmpty() && self->tm_.MediaKind == Medium::Song &&
         watched == self->songPort()) {
@@ -217,6 +216,20 @@ void PlayerTransport::greyRowLamps() {
   for (int i = 0; i < 7; ++i) setRowLamp(i, kDarkGrey);
 }
 
+void PlayerTransport::showCursor() {
+  const bool wanted = !boxShown_ && (cursorSet_ || loadingCursor_);
+  const Qt::CursorShape shape = cursorSet_ ? Qt::WaitCursor : Qt::BusyCursor;
+  if (wanted && cursorPushed_) {
+    QApplication::changeOverrideCursor(shape);
+  } else if (wanted) {
+    QApplication::setOverrideCursor(shape);
+    cursorPushed_ = true;
+  } else if (cursorPushed_) {
+    QApplication::restoreOverrideCursor();
+    cursorPushed_ = false;
+  }
+}
+
 void PlayerTransport::stopTimer(int n) {
   QTimer& t = n == 1 ? win_.Timer1 : n == 2 ? win_.Timer2 : win_.Timer3;
   t.stop();
@@ -231,7 +244,8 @@ int PlayerTransport::askRetry(const QString& text) {
   // The box is answered with the window usable and the normal pointer.
   const bool enabled = win_.isEnabled();
   win_.setEnabled(true);
-  if (cursorSet_) QApplication::restoreOverrideCursor();
+  boxShown_ = true;
+  showCursor();
   tm_.MsgText = text;
   MsgBoxRequest r;
   r.text = text;
@@ -240,7 +254,8 @@ int PlayerTransport::askRetry(const QString& text) {
   r.icon = MsgIcon::Question;
   r.defaultButton = MsgResult::Cancel;
   const MsgResult answer = tm_.messageBoxes ? tm_.messageBoxes->show(r, &win_) : MsgResult::Cancel;
-  if (cursorSet_) QApplication::setOverrideCursor(Qt::WaitCursor);
+  boxShown_ = false;
+  showCursor();
   win_.setEnabled(enabled);
   return answer == MsgResult::Retry ? 1 : 0;
 }
@@ -254,7 +269,11 @@ void PlayerTransport::showNotFound(const QString& text) {
   r.buttons = MsgButtons::Ok;
   r.icon = MsgIcon::Critical;
   r.defaultButton = MsgResult::Ok;
+  boxShown_ = true;
+  showCursor();
   if (tm_.messageBoxes) tm_.messageBoxes->show(r, &win_);
+  boxShown_ = false;
+  showCursor();
 }
 
 void PlayerTransport::freeSongEngine() {

@@ -171,6 +171,9 @@ class PlayerTransport : public QObject {
   bool waitingForSongTail();
   // The busy cursor while the song port's synth is still loading.
   void showWhileSynthLoads(MidiOutput& port);
+  // The one pointer the transport puts over the program: the hourglass while a command runs, the
+  // busy pointer while the synth loads, the normal one while a box waits for an answer.
+  void showCursor();
   // A song on the media player: its texts for the lyrics window.
   void readPlayedSongTexts();
   void seekTo(int value);
@@ -202,8 +205,10 @@ class PlayerTransport : public QObject {
   MediaError lastError_;
   int busy_ = 0;
   int suspended_ = 0;  // busy commands waiting in the event loop
-  bool cursorSet_ = false;
-  bool loadingCursor_ = false;
+  bool cursorSet_ = false;       // a command's hourglass
+  bool loadingCursor_ = false;   // the synth still loading
+  bool boxShown_ = false;
+  bool cursorPushed_ = false;    // our one override cursor is on Qt's stack
   bool inPlay_ = false;
   QElapsedTimer pastEnd_;  // the clock has passed the song's end; its tail still sounds
 };

@@ -29,9 +29,9 @@ class TransportBusy {
   TransportBusy(PlayerTransport& t, bool lockWindow, bool hourglass = true) : t_(t), lock_(lockWindow) {
     ++t_.busy_;
     if (hourglass && !t_.cursorSet_) {
-      QApplication::setOverrideCursor(Qt::WaitCursor);
       t_.cursorSet_ = true;
       ownsCursor_ = true;
+      t_.showCursor();
     }
     if (lock_) {
       wasEnabled_ = t_.win_.isEnabled();
@@ -47,8 +47,8 @@ class TransportBusy {
     }
     --t_.busy_;
     if (ownsCursor_ && t_.cursorSet_) {
-      QApplication::restoreOverrideCursor();
       t_.cursorSet_ = false;
+      t_.showCursor();
     }
   }
   TransportBusy(const TransportBusy&) = delete;

@@ -5,13 +5,24 @@
 
 class FakeMidiOutBackend : public MidiOutBackend, public MidiDeviceQueue {
  public:
-  FakeMidiOutBackend(FakeMidiOutDevices* owner, int id, bool queued) : owner_(owner), id_(id), queued_(queued) {}
-  ~FakeMidiOutBackend() override { owner_->scheduled_.fetch_sub(scheduled_.size()); }
+  FakeMidiOutBackend(FakeMidiOutDevices* owner, int id, bool queued) : owner_(owner), id_(id), queued_(queued) {
+    owner_->open_.push_back(this);
+  }
+  ~FakeMidiOutBackend() override {
+    owner_->scheduled_.fetch_sub(scheduled_.size());
+    std::erase(owner_->open_, this);
+  }
   void sendShort(uint8_t s, uint8_t d1, uint8_t d2) override {
     if (const int us = owner_->sendDelayUs.load()) std::this_thread::sleep_for(std::chrono::microseconds(us));
     owner_->record(id_, s, d1, d2);
   }
   MidiDeviceQueue* deviceQueue() override { return queued_ ? this : nullptr; }
+  void setListener(std::function<void()> changed) override { listener_ = std::move(changed); }
+  void loaded() {
+    if (listener_) listener_();
+  }
+  bool loading() const override { return owner_->loading.load(); }
+  QString failure() const override { return owner_->loading.load() ? QString() : owner_->failure; }
 
   // The queue: stamps in queue time, played when the fake clock reaches them.
   bool begin(int centi) override {
@@ -75,6 +86,7 @@ class FakeMidiOutBackend : public MidiOutBackend, public MidiDeviceQueue {
   FakeMidiOutDevices* owner_;
   int id_;
   bool queued_;
+  std::function<void()> listener_;
   std::mutex mu_;
   MidiPlayhead head_;
   std::vector<MidiQueuedMessage> scheduled_;
@@ -100,6 +112,11 @@ std::unique_ptr<MidiOutBackend> FakeMidiOutDevices::open(int id, QString* error)
 }
 
 size_t FakeMidiOutDevices::scheduledCount() const { return scheduled_.load(); }
+
+void FakeMidiOutDevices::finishLoading() {
+  loading = false;
+  for (FakeMidiOutBackend* b : std::vector<FakeMidiOutBackend*>(open_)) b->loaded();
+}
 
 void FakeMidiOutDevices::record(int id, uint8_t s, uint8_t d1, uint8_t d2, int64_t atNs) {
   const int64_t at = atNs >= 0 ? atNs : clock_->nowNs();

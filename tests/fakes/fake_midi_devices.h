@@ -34,6 +34,12 @@ class FakeMidiOutDevices : public MidiOutDevices {
   bool deviceQueues = false;
   // Of the device queues: the messages scheduled and not yet played.
   size_t scheduledCount() const;
+  // The devices are being made ready (as the built-in synth loads its SoundFont) until
+  // finishLoading(), which tells every open device's port; `failure` then says why they never
+  // sound (empty: they do).
+  std::atomic<bool> loading{false};
+  QString failure;
+  void finishLoading();
 
   void reserve(size_t n);
   std::vector<RecordedMidi> log() const;
@@ -44,6 +50,7 @@ class FakeMidiOutDevices : public MidiOutDevices {
   friend class FakeMidiOutBackend;
   void record(int id, uint8_t s, uint8_t d1, uint8_t d2, int64_t atNs = -1);
   const MidiClock* clock_;
+  std::vector<class FakeMidiOutBackend*> open_;  // to tell when loading ends
   std::atomic<size_t> scheduled_{0};
   mutable std::mutex mu_;
   std::vector<RecordedMidi> log_;
