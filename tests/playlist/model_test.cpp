@@ -21,6 +21,9 @@ TEST_F(PlaylistTest, AddMeasuresEachKindOfEntry) {
   Aggiungi_Lista(tm, "CD Track 8");
   Aggiungi_Lista(tm, "/x/Trackxx.cda");  // no track number: added, with no length
   ASSERT_EQ(model().count(), 6);
+  // Files are listed at once and their lengths come in from the pool.
+  EXPECT_EQ(model().lengthAt(0), "");
+  settle();
   EXPECT_EQ(model().line(0).mid(40, 6), " 3'05\"");
   EXPECT_EQ(model().line(1).mid(40, 6), " -- - ");
   EXPECT_EQ(model().line(2).mid(40, 6), "      ");
@@ -40,23 +43,9 @@ TEST_F(PlaylistTest, OnlyRegularFilesAreMeasured) {
   QDir().mkpath(qvtest::tempPath("folder.mp3"));
   Aggiungi_Lista(tm, fifo);
   Aggiungi_Lista(tm, qvtest::tempPath("folder.mp3"));
+  settle();
   EXPECT_EQ(probe->calls, 0);
   EXPECT_EQ(model().line(0).mid(40, 6), " -- - ");
-}
-
-TEST_F(PlaylistTest, TimeLimitedProbeGivesUpOnASlowMeasure) {
-  struct Slow : EntryLengthProbe {
-    std::optional<qint64> fileLengthMs(const QString&) override {
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      return 5;
-    }
-    qint64 cdTrackLengthMs(int) override { return 0; }
-  };
-  TimeLimitedProbe limited(std::make_shared<Slow>(), std::chrono::milliseconds(20));
-  EXPECT_FALSE(limited.fileLengthMs("/x").has_value());
-  TimeLimitedProbe patient(std::make_shared<Slow>(), std::chrono::milliseconds(2000));
-  EXPECT_EQ(patient.fileLengthMs("/x"), 5);
-  std::this_thread::sleep_for(std::chrono::milliseconds(350));  // let the first worker end
 }
 
 TEST(MidiLength, TempoMapAndDamagedFiles) {

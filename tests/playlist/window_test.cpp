@@ -159,16 +159,17 @@ TEST_F(WindowTest, DropsFromTheFileManager) {
   EXPECT_EQ(paths(), QStringList({a}));
 }
 
+// The file is read while the window stays usable; closing the window then cancels the read, and
+// the list it had is what is stored.
 TEST_F(WindowTest, ClosingTheWindowDuringALoadStopsTheLoadSafely) {
   struct ClosingHost : WindowHost {
     void yield() override {
-      if (Playlist_Of(*tm).reading && Playlist_Of(*tm).count() == 2)
+      if (Playlist_Of(*tm).reading)
         if (TechPLL* w = TechPLL::instance(*tm)) w->cmdExit_Click();
     }
   } closing;
   closing.tm = &tm;
   closing.main = &mainWin;
-  model().setHost(&closing);
   QByteArray body;
   for (int i = 0; i < 20; ++i) body += "/m/" + QByteArray::number(i) + ".mp3\n";
   const QString pll = file("cl/list.pll", -1, body);
@@ -176,11 +177,14 @@ TEST_F(WindowTest, ClosingTheWindowDuringALoadStopsTheLoadSafely) {
   dialogs->answers.push_back({true, {pll}, 0});
   tm.fileDialogs = std::move(dialogs);
   TechPLL* w = openWindow();
+  Aggiungi_Playlist(tm, "/m/before.mp3", " 1'00\"", "");
+  model().setHost(&closing);
   w->cmdLoad->click();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(TechPLL::instance(tm), nullptr);
   EXPECT_EQ(model().count(), 0);
   EXPECT_FALSE(model().reading);
-  EXPECT_TRUE(Playlist_Of(tm).PlaylistSaved);  // what had been read when it closed was stored
-  EXPECT_FALSE(store->values().value("PLAYLIST/PLAY0").isEmpty());
+  EXPECT_TRUE(Playlist_Of(tm).PlaylistSaved);
+  EXPECT_EQ(PlaylistLine::pathOf(store->values().value("PLAYLIST/PLAY0")), "/m/before.mp3");
+  EXPECT_EQ(store->values().value("PLAYLIST/PLAY1"), "");
 }
