@@ -156,21 +156,32 @@ TEST_F(PlaylistTest, LoadingWhileNothingIsLoadedPlaysTheFirstEntry) {
   EXPECT_EQ(host.opened[0].first, a);
 }
 
+// A Clear while the file is read cancels the read; a Clear once its entries are listed empties
+// the list and ends their measuring.
 TEST_F(PlaylistTest, ClearingDuringALoadEndsIt) {
   struct ClearingHost : FakeHost {
     Techmod2* t = nullptr;
-    int yields = 0;
+    bool whileReading = true;
+    bool done = false;
     void yield() override {
-      if (++yields == 2) Playlist_Of(*t).clear();
+      if (done || Playlist_Of(*t).reading != whileReading) return;
+      done = true;
+      Playlist_Of(*t).clear();
     }
   } h;
   h.t = &tm;
   model().setHost(&h);
   QByteArray body;
   for (int i = 0; i < 10; ++i) body += "/m/" + QByteArray::number(i) + ".mp3\n";
-  ASSERT_TRUE(Carica_Lista(tm, file("l.pll", -1, body), ""));
+  const QString list = file("l.pll", -1, body);
+  EXPECT_FALSE(Carica_Lista(tm, list, ""));
   EXPECT_EQ(model().count(), 0);
   EXPECT_FALSE(model().reading);
+  h.whileReading = false;
+  h.done = false;
+  EXPECT_TRUE(Carica_Lista(tm, list, ""));
+  EXPECT_EQ(model().count(), 0);
+  EXPECT_FALSE(model().lengths().busy());
 }
 
 TEST_F(PlaylistTest, SaveWritesWholeFileInEachFormat) {
