@@ -87,17 +87,19 @@ void BM_WindowLoad(benchmark::State& state) {
   double linesMs = 0;
   int measured = 0;
   for (auto _ : state) {
+    tm.ChosenFile.clear();  // no entry is the file loaded in the player
     QElapsedTimer clock;
     clock.start();
     Carica_Lista(tm, list, QString());
     w->ListPlay->viewport()->repaint();
     linesMs += double(clock.nsecsElapsed()) / 1e6;
-    while (m.lengths().busy()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    state.PauseTiming();
+    while (m.lengths().busy()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     measured = 0;
     for (const PlaylistEntry& e : m.entries()) measured += DurationTextMs(e.length).has_value();
-    if (m.count() != kEntries || measured != kEntries) state.SkipWithError("lines or lengths missing");
-    state.ResumeTiming();
+    if (m.count() != kEntries || measured != kEntries) {
+      state.SkipWithError(qPrintable(QString("%1 lines, %2 lengths").arg(m.count()).arg(measured)));
+      break;
+    }
   }
   state.counters["lines_ms"] = linesMs / double(state.iterations());
   state.SetLabel(kExt[state.range(0)]);
