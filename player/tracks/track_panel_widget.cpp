@@ -122,11 +122,9 @@ TrackPanelWidget::TrackPanelWidget(TrackPanel& panel, QWidget* parent) : QWidget
   labTrans_ = makeLabel(this, rectPx(4808, 230, 585, 165), false);
   labValTrans_ = makeLabel(this, rectPx(4800, 420, 600, 225), true);
 
-  scrTrans_ = new QScrollBar(Qt::Vertical, this);
+  scrTrans_ = new TransposeBar(this);
   scrTrans_->setGeometry(rectPx(4980, 697, 240, 700));
   scrTrans_->setRange(-TrackPanel::kTransposeRange, TrackPanel::kTransposeRange);
-  scrTrans_->setInvertedAppearance(true);  // +96 at the top
-  scrTrans_->setInvertedControls(true);
   scrTrans_->setSingleStep(1);
   scrTrans_->setPageStep(12);
 
@@ -169,7 +167,7 @@ TrackPanelWidget::TrackPanelWidget(TrackPanel& panel, QWidget* parent) : QWidget
     panel_.setVolumeSlider(v);
   });
   connect(scrTrans_, &QScrollBar::valueChanged, this, [this](int v) {
-    panel_.setTransposeBar(v);
+    panel_.setTransposeBar(TransposeBar::Semitones(v));
   });
   connect(scrSpeed_, &QScrollBar::valueChanged, this, [this](int v) {
     panel_.setSpeedBar(v);
@@ -280,7 +278,7 @@ void TrackPanelWidget::refresh() {
   {
     const QSignalBlocker b1(slidVol_), b2(scrTrans_), b3(scrSpeed_);
     slidVol_->setValue(c.volume);
-    scrTrans_->setValue(c.transpose);
+    scrTrans_->setSemitones(c.transpose);
     scrSpeed_->setValue(c.speed);
   }
   slidVol_->setEnabled(c.volumeEnabled);

@@ -3,6 +3,10 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QWheelEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -54,7 +58,7 @@ TEST(TrackPanelWidget, MirrorsTheScannedGridAndForwardsClicks) {
   EXPECT_EQ(f.port.sent, (std::vector<Sent>{{0xB1, 7, 60}}));
   EXPECT_EQ(w.volumeLabel()->text(), "Vol  60");
   EXPECT_EQ(g->item(1, 4)->text(), "---");
-  w.transposeBar()->setValue(-4);
+  w.transposeBar()->setSemitones(-4);
   EXPECT_EQ(g->item(1, 4)->text(), "-4");
   EXPECT_EQ(f.tm.ChannelState.ChannelTranspose[2], -4);
   EXPECT_TRUE(w.applyButton()->isEnabled());
@@ -100,4 +104,75 @@ TEST(TrackPanelWidget, AFunctionKeyScrollsTheChosenRowIntoView) {
   w.grid()->verticalScrollBar()->setValue(0);  // the user scrolls back up
   EXPECT_EQ(f.grid.TopRow, 1);
   for (int i = 0; i < 7; ++i) EXPECT_FALSE(w.lamp(i)->isHidden());
+}
+
+namespace {
+// Where on a scroll bar the style puts one of its parts.
+QRect partOf(QScrollBar* bar, QStyle::SubControl part) {
+  QStyleOptionSlider opt;
+  opt.initFrom(bar);
+  opt.subControls = QStyle::SC_All;
+  opt.orientation = bar->orientation();
+  if (bar->orientation() == Qt::Horizontal) opt.state |= QStyle::State_Horizontal;
+  opt.minimum = bar->minimum();
+  opt.maximum = bar->maximum();
+  opt.sliderPosition = bar->sliderPosition();
+  opt.sliderValue = bar->value();
+  opt.singleStep = bar->singleStep();
+  opt.pageStep = bar->pageStep();
+  opt.upsideDown = bar->invertedAppearance();
+  return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar);
+}
+
+void clickAt(QWidget* w, QPoint at) {
+  QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &press);
+  QCoreApplication::sendEvent(w, &release);
+}
+}  // namespace
+
+TEST(TrackPanelWidget, TheTranspositionBarGoesUpWithItsUpperArrowItsKeysAndTheWheel) {
+  PanelFixture f({song()});
+  f.scan();
+  TrackPanelWidget w(f.panel);
+  w.show();
+  QCoreApplication::processEvents();
+  emit w.grid()->cellClicked(0, 1);  // channel 1 selected: the bar is enabled
+  QScrollBar* bar = w.transposeBar();
+  ASSERT_TRUE(bar->isEnabled());
+  const int transposed = f.tm.ChannelState.ChannelTranspose[1];
+  ASSERT_EQ(transposed, 0);
+
+  const QRect up = partOf(bar, QStyle::SC_ScrollBarSubLine);
+  const QRect down = partOf(bar, QStyle::SC_ScrollBarAddLine);
+  ASSERT_LT(up.center().y(), down.center().y());  // the arrow drawn at the top
+  for (int i = 0; i < 3; ++i) clickAt(bar, up.center());
+  EXPECT_EQ(f.tm.ChannelState.ChannelTranspose[1], 3);
+  EXPECT_EQ(w.transposeLabel()->text(), "3");
+  EXPECT_EQ(w.grid()->item(0, 4)->text(), "3");
+  clickAt(bar, down.center());
+  EXPECT_EQ(f.tm.ChannelState.ChannelTranspose[1], 2);
+
+  struct Step { int key; const char* name; int change; };
+  for (const Step& s : {Step{Qt::Key_Up, "Up", 1}, Step{Qt::Key_Down, "Down", -1}, Step{Qt::Key_PageUp, "Page Up", 12},
+                        Step{Qt::Key_PageDown, "Page Down", -12}}) {
+    const int before = f.tm.ChannelState.ChannelTranspose[1];
+    QKeyEvent key(QEvent::KeyPress, s.key, Qt::NoModifier);
+    QCoreApplication::sendEvent(bar, &key);
+    EXPECT_EQ(f.tm.ChannelState.ChannelTranspose[1], before + s.change) << s.name;
+  }
+  const int before = f.tm.ChannelState.ChannelTranspose[1];
+  const QPointF mid = QPointF(bar->rect().center());
+  QWheelEvent wheel(mid, bar->mapToGlobal(mid), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(bar, &wheel);
+  EXPECT_GT(f.tm.ChannelState.ChannelTranspose[1], before);  // the wheel turned away from the user
+
+  // Home is the top end: +96, the thumb against the upper arrow.
+  QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier);
+  QCoreApplication::sendEvent(bar, &home);
+  EXPECT_EQ(f.tm.ChannelState.ChannelTranspose[1], 96);
+  EXPECT_EQ(w.transposeLabel()->text(), "96");
+  EXPECT_EQ(partOf(bar, QStyle::SC_ScrollBarSlider).top(), partOf(bar, QStyle::SC_ScrollBarGroove).top());
 }
