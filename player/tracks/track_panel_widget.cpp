@@ -55,6 +55,35 @@ QPushButton* makeButton(QWidget* parent, QRect r) {
   return b;
 }
 
+// A table that shows whole rows from its top at every scroll position. A plain table scrolled to
+// its end pulls its last row up against the bottom edge and cuts the top row, so the row lamps
+// would stand between rows.
+class WholeRowTable : public QTableWidget {
+ public:
+  using QTableWidget::QTableWidget;
+
+ protected:
+  void scrollContentsBy(int dx, int dy) override {
+    QTableWidget::scrollContentsBy(dx, dy);
+    keepTopRowWhole();
+  }
+  void updateGeometries() override {
+    QTableWidget::updateGeometries();
+    keepTopRowWhole();
+  }
+
+ private:
+  void keepTopRowWhole() {
+    QHeaderView* rows = verticalHeader();
+    const int top = verticalScrollBar()->value();  // the first row shown
+    if (top < 0 || top >= rows->count()) return;
+    const int offset = rows->sectionPosition(rows->logicalIndex(top));
+    if (rows->offset() == offset) return;
+    rows->setOffset(offset);
+    viewport()->update();
+  }
+};
+
 }  // namespace
 
 TrackLamp::TrackLamp(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent, false); }
@@ -84,7 +113,7 @@ TrackPanelWidget::TrackPanelWidget(TrackPanel& panel, QWidget* parent) : QWidget
   labCaptionRight_->setAlignment(Qt::AlignCenter);
   labCaptionRight_->setAttribute(Qt::WA_TranslucentBackground);
 
-  grid_ = new QTableWidget(0, TrackGrid::kColumns, this);
+  grid_ = new WholeRowTable(0, TrackGrid::kColumns, this);
   grid_->setGeometry(rectPx(120, 90, 4575, 2120));
   grid_->setFont(QFont(QStringLiteral("Arial"), 8));
   grid_->setTextElideMode(Qt::ElideNone);

@@ -176,3 +176,69 @@ TEST(TrackPanelWidget, TheTranspositionBarGoesUpWithItsUpperArrowItsKeysAndTheWh
   EXPECT_EQ(w.transposeLabel()->text(), "96");
   EXPECT_EQ(partOf(bar, QStyle::SC_ScrollBarSlider).top(), partOf(bar, QStyle::SC_ScrollBarGroove).top());
 }
+
+namespace {
+// The grid shows whole rows from its top, and lamp i stands beside the i-th row shown.
+void expectWholeRowsWithTheirLamps(TrackPanelWidget& w, const TrackGrid& g, const char* after) {
+  QTableWidget* grid = w.grid();
+  const int top = grid->rowAt(0);
+  ASSERT_GE(top, 0) << after;
+  EXPECT_EQ(grid->rowViewportPosition(top), 0) << after << ": row " << top + 1 << " is cut at the top";
+  EXPECT_EQ(g.TopRow, top + 1) << after;
+  for (int i = 0; i < TrackGrid::kVisibleRows && top + i < grid->rowCount(); ++i) {
+    const QPoint lamp = w.lamp(i)->mapTo(&w, w.lamp(i)->rect().center());
+    const int rowTop = grid->viewport()->mapTo(&w, QPoint(0, grid->rowViewportPosition(top + i))).y();
+    EXPECT_TRUE(lamp.y() > rowTop && lamp.y() < rowTop + grid->rowHeight(top + i))
+        << after << ": lamp " << i << " at " << lamp.y() << ", its row from " << rowTop;
+    EXPECT_FALSE(w.lamp(i)->isHidden()) << after;
+  }
+}
+}  // namespace
+
+TEST(TrackPanelWidget, TheGridScrollsByWholeRowsWithTheWheelTheKeysAndItsBarAndTheLampsFollow) {
+  TrackBytes t;
+  for (int ch = 1; ch <= 16; ++ch) t.program(0, ch, ch);
+  t.end();
+  PanelFixture f({t});
+  f.scan();
+  TrackPanelWidget w(f.panel);
+  w.show();
+  QCoreApplication::processEvents();
+  QTableWidget* grid = w.grid();
+  ASSERT_EQ(grid->rowCount(), 16);
+  QScrollBar* bar = grid->verticalScrollBar();
+
+  // The wheel, one notch at a time, down to the end and back.
+  for (int dir : {-120, 120}) {
+    for (int notch = 0; notch < 6; ++notch) {
+      const QPointF at(grid->viewport()->rect().center());
+      QWheelEvent wheel(at, grid->viewport()->mapToGlobal(at), QPoint(), QPoint(0, dir), Qt::NoButton,
+                        Qt::NoModifier, Qt::NoScrollPhase, false);
+      QCoreApplication::sendEvent(grid->viewport(), &wheel);
+      expectWholeRowsWithTheirLamps(w, f.grid, dir < 0 ? "wheel down" : "wheel up");
+    }
+  }
+  EXPECT_EQ(bar->value(), 0);
+
+  // The keys: the current row moved down to the last.
+  grid->setFocus();
+  grid->setCurrentCell(0, 1);
+  for (int r = 1; r < 16; ++r) {
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(grid, &down);
+    expectWholeRowsWithTheirLamps(w, f.grid, "key down");
+  }
+  EXPECT_EQ(bar->value(), bar->maximum());
+
+  // The bar itself, step by step and to either end.
+  bar->triggerAction(QAbstractSlider::SliderToMinimum);
+  expectWholeRowsWithTheirLamps(w, f.grid, "bar to the top");
+  for (int i = 0; i <= bar->maximum(); ++i) {
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    expectWholeRowsWithTheirLamps(w, f.grid, "bar arrow");
+  }
+  bar->triggerAction(QAbstractSlider::SliderToMaximum);
+  expectWholeRowsWithTheirLamps(w, f.grid, "bar to the end");
+  // At the end the last row is shown, and the first seven are scrolled away.
+  EXPECT_EQ(f.grid.TopRow + TrackGrid::kVisibleRows - 1, 16);
+}
