@@ -239,6 +239,19 @@ TrackPanelWidget::~TrackPanelWidget() { panel_.setChangeListener({}); }
 void TrackPanelWidget::resetColumnWidths() {
   for (int c = 0; c < TrackGrid::kColumns; ++c)
     grid_->setColumnWidth(c, twips::toPx(TrackGrid::kColumnWidthsTw[size_t(c)]));
+  fitHeaders();
+}
+
+void TrackPanelWidget::fitHeaders() {
+  constexpr int kSectionBorders = 2;  // the header sections' outset border, one pixel each side
+  for (int c = 0; c < grid_->columnCount(); ++c) {
+    QTableWidgetItem* h = grid_->horizontalHeaderItem(c);
+    if (!h || h->text().isEmpty()) continue;
+    const CaptionFont fit =
+        Fit_Caption_Font(grid_->font(), h->text(), grid_->font().pointSizeF(), grid_->columnWidth(c) - kSectionBorders);
+    h->setFont(fit.font);
+    if (!fit.fits) grid_->setColumnWidth(c, fit.textWidth + kSectionBorders);
+  }
 }
 
 void TrackPanelWidget::setTimeSignature(const QString& text) {
@@ -248,6 +261,7 @@ void TrackPanelWidget::setTimeSignature(const QString& text) {
 
 void TrackPanelWidget::setCaptions(const Techmod2& tm) {
   grid_->setHorizontalHeaderLabels(TrackGrid::Headers(tm));
+  fitHeaders();
   // The panel's controls belong to the main window's rows of the caption table.
   Set_Captions_Within(this, QStringLiteral("TechPlay"), Caption_Context(tm));
   fitTexts();

@@ -57,7 +57,8 @@ class TrackPanelWidget : public QWidget {
   // The grid headers and the panel's captions in the current language (tooltips come with the
   // main window's).
   void setCaptions(const Techmod2& tm);
-  // The column widths as designed (also what a double-click on the grid restores).
+  // The column widths as designed (also what a double-click on the grid restores); a column
+  // whose header cannot fit it even in the smallest readable font is as wide as its header.
   void resetColumnWidths();
 
   QTableWidget* grid() const { return grid_; }
@@ -91,8 +92,9 @@ class TrackPanelWidget : public QWidget {
 
  private:
   void refreshGrid();
-  // Captions that would be cut off at the designed sizes are set a little smaller.
+  // Captions that would be cut off at the designed sizes are set narrower or a little smaller.
   void fitTexts();
+  void fitHeaders();
 
   TrackPanel& panel_;
   QLabel* labCaptionRight_ = nullptr;
