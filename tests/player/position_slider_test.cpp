@@ -1,41 +1,16 @@
 // A click in the position slider's groove: the thumb goes to the click and the medium plays on
 // from there, as after a drag of the thumb.
-#include <QMouseEvent>
-#include <QStyle>
-#include <QStyleOptionSlider>
 #include <gtest/gtest.h>
 
 #include "player/mainwindow/position_slider.h"
 #include "support/smf_builder.h"
+#include "support/widget_input.h"
 #include "transport_rig.h"
 
 using namespace transporttest;
 
-namespace {
-// Where the style puts the slider's groove and thumb.
-QRect partOf(QSlider* s, QStyle::SubControl part) {
-  QStyleOptionSlider opt;
-  opt.initFrom(s);
-  opt.subControls = QStyle::SC_All;
-  opt.orientation = s->orientation();
-  if (s->orientation() == Qt::Horizontal) opt.state |= QStyle::State_Horizontal;
-  opt.minimum = s->minimum();
-  opt.maximum = s->maximum();
-  opt.sliderPosition = s->sliderPosition();
-  opt.sliderValue = s->value();
-  opt.singleStep = s->singleStep();
-  opt.pageStep = s->pageStep();
-  opt.upsideDown = s->invertedAppearance();
-  return s->style()->subControlRect(QStyle::CC_Slider, &opt, part, s);
-}
-
-void clickAt(QWidget* w, QPoint at) {
-  QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(w, &press);
-  QCoreApplication::sendEvent(w, &release);
-}
-}  // namespace
+using qvtest::clickAt;
+using qvtest::sliderPart;
 
 TEST(PositionSlider, AClickInTheGrooveMovesTheThumbThereAndSeeksToTheClickedFraction) {
   for (bool trackMode : {true, false}) {
@@ -54,12 +29,12 @@ TEST(PositionSlider, AClickInTheGrooveMovesTheThumbThereAndSeeksToTheClickedFrac
     ASSERT_GT(lengthMs, 3000);
 
     for (double fraction : {0.7, 0.25}) {
-      const QRect groove = partOf(s, QStyle::SC_SliderGroove);
-      const int handle = partOf(s, QStyle::SC_SliderHandle).width();
+      const QRect groove = sliderPart(s, QStyle::SC_SliderGroove);
+      const int handle = sliderPart(s, QStyle::SC_SliderHandle).width();
       // The click's place along the thumb's travel.
       const int x = groove.left() + handle / 2 + int(fraction * (groove.width() - handle));
       clickAt(s, QPoint(x, groove.center().y()));
-      EXPECT_NEAR(partOf(s, QStyle::SC_SliderHandle).center().x(), x, 1) << fraction;
+      EXPECT_NEAR(sliderPart(s, QStyle::SC_SliderHandle).center().x(), x, 1) << fraction;
       EXPECT_NEAR(double(s->value()) / s->maximum(), fraction, 0.01) << fraction;
       // The song engine takes the slider as a fraction of the song, the media player as steps.
       if (trackMode)

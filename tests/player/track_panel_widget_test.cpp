@@ -3,9 +3,6 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QMouseEvent>
-#include <QStyle>
-#include <QStyleOptionSlider>
 #include <QWheelEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -16,12 +13,22 @@
 #include "app/twips.h"
 #include "player/tracks/track_panel_widget.h"
 #include "engine/panel_fixture.h"
+#include "support/widget_input.h"
 
 using qvtest::PanelFixture;
 using qvtest::Sent;
 using qvtest::TrackBytes;
 
 namespace {
+// A program change on every channel but the drum channel: fifteen rows, more than the grid shows.
+TrackBytes fifteenChannels() {
+  TrackBytes t;
+  for (int ch = 1; ch <= 16; ++ch)
+    if (ch != 10) t.program(0, ch, ch);
+  t.end();
+  return t;
+}
+
 TrackBytes song() {
   TrackBytes t;
   t.meta(0, 3, "Tab\there").program(0, 1, 5).volume(0, 1, 90).program(0, 2, 10).program(0, 10, 0).end();
@@ -87,11 +94,7 @@ TEST(TrackPanelWidget, SpaceDoesNotPressApplyOrMuteAll) {
 }
 
 TEST(TrackPanelWidget, AFunctionKeyScrollsTheChosenRowIntoView) {
-  TrackBytes t;
-  for (int ch = 1; ch <= 16; ++ch)
-    if (ch != 10) t.program(0, ch, ch);
-  t.end();
-  PanelFixture f({t});
+  PanelFixture f({fifteenChannels()});
   f.scan();
   TrackPanelWidget w(f.panel);
   w.show();
@@ -106,31 +109,8 @@ TEST(TrackPanelWidget, AFunctionKeyScrollsTheChosenRowIntoView) {
   for (int i = 0; i < 7; ++i) EXPECT_FALSE(w.lamp(i)->isHidden());
 }
 
-namespace {
-// Where on a scroll bar the style puts one of its parts.
-QRect partOf(QScrollBar* bar, QStyle::SubControl part) {
-  QStyleOptionSlider opt;
-  opt.initFrom(bar);
-  opt.subControls = QStyle::SC_All;
-  opt.orientation = bar->orientation();
-  if (bar->orientation() == Qt::Horizontal) opt.state |= QStyle::State_Horizontal;
-  opt.minimum = bar->minimum();
-  opt.maximum = bar->maximum();
-  opt.sliderPosition = bar->sliderPosition();
-  opt.sliderValue = bar->value();
-  opt.singleStep = bar->singleStep();
-  opt.pageStep = bar->pageStep();
-  opt.upsideDown = bar->invertedAppearance();
-  return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar);
-}
-
-void clickAt(QWidget* w, QPoint at) {
-  QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(w, &press);
-  QCoreApplication::sendEvent(w, &release);
-}
-}  // namespace
+using qvtest::clickAt;
+using qvtest::sliderPart;
 
 TEST(TrackPanelWidget, TheTranspositionBarGoesUpWithItsUpperArrowItsKeysAndTheWheel) {
   PanelFixture f({song()});
@@ -144,8 +124,8 @@ TEST(TrackPanelWidget, TheTranspositionBarGoesUpWithItsUpperArrowItsKeysAndTheWh
   const int transposed = f.tm.ChannelState.ChannelTranspose[1];
   ASSERT_EQ(transposed, 0);
 
-  const QRect up = partOf(bar, QStyle::SC_ScrollBarSubLine);
-  const QRect down = partOf(bar, QStyle::SC_ScrollBarAddLine);
+  const QRect up = sliderPart(bar, QStyle::SC_ScrollBarSubLine);
+  const QRect down = sliderPart(bar, QStyle::SC_ScrollBarAddLine);
   ASSERT_LT(up.center().y(), down.center().y());  // the arrow drawn at the top
   for (int i = 0; i < 3; ++i) clickAt(bar, up.center());
   EXPECT_EQ(f.tm.ChannelState.ChannelTranspose[1], 3);
@@ -174,7 +154,7 @@ TEST(TrackPanelWidget, TheTranspositionBarGoesUpWithItsUpperArrowItsKeysAndTheWh
   QCoreApplication::sendEvent(bar, &home);
   EXPECT_EQ(f.tm.ChannelState.ChannelTranspose[1], 96);
   EXPECT_EQ(w.transposeLabel()->text(), "96");
-  EXPECT_EQ(partOf(bar, QStyle::SC_ScrollBarSlider).top(), partOf(bar, QStyle::SC_ScrollBarGroove).top());
+  EXPECT_EQ(sliderPart(bar, QStyle::SC_ScrollBarSlider).top(), sliderPart(bar, QStyle::SC_ScrollBarGroove).top());
 }
 
 namespace {
@@ -196,16 +176,13 @@ void expectWholeRowsWithTheirLamps(TrackPanelWidget& w, const TrackGrid& g, cons
 }  // namespace
 
 TEST(TrackPanelWidget, TheGridScrollsByWholeRowsWithTheWheelTheKeysAndItsBarAndTheLampsFollow) {
-  TrackBytes t;
-  for (int ch = 1; ch <= 16; ++ch) t.program(0, ch, ch);
-  t.end();
-  PanelFixture f({t});
+  PanelFixture f({fifteenChannels()});
   f.scan();
   TrackPanelWidget w(f.panel);
   w.show();
   QCoreApplication::processEvents();
   QTableWidget* grid = w.grid();
-  ASSERT_EQ(grid->rowCount(), 16);
+  ASSERT_EQ(grid->rowCount(), 15);
   QScrollBar* bar = grid->verticalScrollBar();
 
   // The wheel, one notch at a time, down to the end and back.
@@ -223,7 +200,7 @@ TEST(TrackPanelWidget, TheGridScrollsByWholeRowsWithTheWheelTheKeysAndItsBarAndT
   // The keys: the current row moved down to the last.
   grid->setFocus();
   grid->setCurrentCell(0, 1);
-  for (int r = 1; r < 16; ++r) {
+  for (int r = 1; r < 15; ++r) {
     QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
     QCoreApplication::sendEvent(grid, &down);
     expectWholeRowsWithTheirLamps(w, f.grid, "key down");
@@ -240,5 +217,5 @@ TEST(TrackPanelWidget, TheGridScrollsByWholeRowsWithTheWheelTheKeysAndItsBarAndT
   bar->triggerAction(QAbstractSlider::SliderToMaximum);
   expectWholeRowsWithTheirLamps(w, f.grid, "bar to the end");
   // At the end the last row is shown, and the first seven are scrolled away.
-  EXPECT_EQ(f.grid.TopRow + TrackGrid::kVisibleRows - 1, 16);
+  EXPECT_EQ(f.grid.TopRow + TrackGrid::kVisibleRows - 1, 15);
 }
