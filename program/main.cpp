@@ -1,6 +1,8 @@
 #include <QApplication>
 
 #include "app/techmod2.h"
+#include "program/launch_probe.h"
+#include "program/launch_probe.h"
 #include "program/program.h"
 
 int main(int argc, char** argv) {
@@ -9,6 +11,8 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName("Quavermoor");
   // The main window and the tool windows hide and show; only the orderly end quits.
   app.setQuitOnLastWindowClosed(false);
+  Report_First_Show_Of_Main_Window_If_Asked(app);
+  Report_First_Show_Of_Main_Window_If_Asked(app);
   int rc = 0;
   {
     Techmod2 tm;
