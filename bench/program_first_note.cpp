@@ -103,10 +103,9 @@ void BM_FirstNoteOfACommandLineSong(benchmark::State& state) {
   ProgramHome ours, peer;
   QTemporaryDir songs;
   const QString song = writeFile(songs.filePath("song.mid"), shortSong(4));
-  const double loadBefore = loadAverage();
   oursOnce(ours, song);
   fluidsynthOnce(peer, fluidsynth, song);
-  std::vector<double> o, f;
+  Samples samples;
   for (auto _ : state) {
     const double a = oursOnce(ours, song);
     const double b = fluidsynthOnce(peer, fluidsynth, song);
@@ -114,15 +113,12 @@ void BM_FirstNoteOfACommandLineSong(benchmark::State& state) {
       state.SkipWithError(a < 0 ? "no sound came from quavermoor" : "no sound came from fluidsynth");
       return;
     }
-    o.push_back(a);
-    f.push_back(b);
+    samples.add("ours_ms", a);
+    samples.add("fluidsynth_ms", b);
     state.SetIterationTime(a / 1000.0);
   }
-  state.counters["ours_ms"] = median(o);
-  state.counters["fluidsynth_ms"] = median(f);
-  state.counters["ratio_to_fluidsynth"] = median(o) / median(f);
-  state.counters["load_before"] = loadBefore;
-  state.counters["load_after"] = loadAverage();
+  samples.report(state);
+  state.counters["ratio_to_fluidsynth"] = samples.medianOf("ours_ms") / samples.medianOf("fluidsynth_ms");
 }
 
 }  // namespace

@@ -77,15 +77,13 @@ void BM_LaunchToMainWindowShown(benchmark::State& state) {
   ProgramHome ours;
   std::map<QString, ProgramHome> homes;
   for (const Peer& p : others) homes[p.name];
-  const double loadBefore = loadAverage();
 
   // The warming round.
   launchQuavermoor(ours, nullptr);
   launchQuavermoor(ours, &display);
   for (const Peer& p : others) launchPeer(p, homes[p.name], display);
 
-  std::vector<double> offscreen, x11;
-  std::map<QString, std::vector<double>> peerMs;
+  Samples samples;
   for (auto _ : state) {
     const double off = launchQuavermoor(ours, nullptr);
     const double onX = launchQuavermoor(ours, &display);
@@ -93,33 +91,38 @@ void BM_LaunchToMainWindowShown(benchmark::State& state) {
       state.SkipWithError("the main window never showed");
       return;
     }
-    offscreen.push_back(off);
-    x11.push_back(onX);
+    samples.add("ours_offscreen_ms", off);
+    samples.add("ours_x11_ms", onX);
     for (const Peer& p : others) {
       const double ms = launchPeer(p, homes[p.name], display);
       if (ms < 0) {
         state.SkipWithError(qPrintable(p.name + " showed no window"));
         return;
       }
-      peerMs[p.name].push_back(ms);
+      samples.add(p.name.toStdString() + "_x11_ms", ms);
     }
     state.SetIterationTime(onX / 1000.0);
   }
-  state.counters["ours_offscreen_ms"] = median(offscreen);
-  state.counters["ours_x11_ms"] = median(x11);
-  for (const Peer& p : others) {
-    state.counters[(p.name + "_x11_ms").toStdString()] = median(peerMs[p.name]);
-    state.counters[("ratio_to_" + p.name).toStdString()] = median(x11) / median(peerMs[p.name]);
-  }
-  state.counters["load_before"] = loadBefore;
-  state.counters["load_after"] = loadAverage();
+  samples.report(state);
+  for (const Peer& p : others)
+    state.counters["ratio_to_" + p.name.toStdString()] =
+        samples.medianOf("ours_x11_ms") / samples.medianOf(p.name.toStdString() + "_x11_ms");
 }
 
 constexpr int kIdleSeconds = 10;
 constexpr int kSettleSeconds = 3;
 
-// Ours, started on the offscreen platform, idle for 10 s once its start is over.
-void IdleQuavermoor(benchmark::State& state) {
+// Once the start of `p` is over: its CPU use over 10 s and its resident memory then.
+void measureIdle(benchmark::State& state, QProcess& p) {
+  QThread::sleep(kSettleSeconds);
+  state.counters["cpu_percent"] = cpuPercentOver(p.processId(), kIdleSeconds);
+  state.counters["rss_mb"] = processResidentMb(p.processId());
+  state.counters["load"] = loadAverage();
+  endProcess(p);
+}
+
+// Ours, started on the offscreen platform.
+void BM_IdleAfterStart_Quavermoor(benchmark::State& state) {
   ProgramHome home;
   for (auto _ : state) {
     QProcessEnvironment env = home.environment("offscreen");
@@ -132,16 +135,11 @@ void IdleQuavermoor(benchmark::State& state) {
       endProcess(p);
       return;
     }
-    QThread::sleep(kSettleSeconds);
-    state.counters["cpu_percent"] = cpuPercentOver(p.processId(), kIdleSeconds);
-    state.counters["rss_mb"] = processResidentMb(p.processId());
-    state.counters["load"] = loadAverage();
-    endProcess(p);
+    measureIdle(state, p);
   }
 }
 
-void BM_IdleAfterStart_Quavermoor(benchmark::State& s) { IdleQuavermoor(s); }
-
+// A peer, on a virtual display (it has no offscreen platform of the same kind).
 void IdlePeer(benchmark::State& state, const char* name) {
   const QString exe = peerExecutable(QString::fromLatin1(name));
   if (exe.isEmpty()) {
@@ -164,11 +162,7 @@ void IdlePeer(benchmark::State& state, const char* name) {
       endProcess(p);
       return;
     }
-    QThread::sleep(kSettleSeconds);
-    state.counters["cpu_percent"] = cpuPercentOver(p.processId(), kIdleSeconds);
-    state.counters["rss_mb"] = processResidentMb(p.processId());
-    state.counters["load"] = loadAverage();
-    endProcess(p);
+    measureIdle(state, p);
   }
 }
 void BM_IdleAfterStart_Vmpk(benchmark::State& s) { IdlePeer(s, "vmpk"); }

@@ -28,9 +28,9 @@
 #include <cstring>
 
 #include "app/techmod2.h"
-#include "fakes/fakes.h"
 #include "player/transport/player_transport.h"
 #include "program/program.h"
+#include "program/program_run.h"
 #include "song_generator.h"
 #include "whole_program.h"
 
@@ -45,24 +45,17 @@ struct OpenTimes {
   double firstNoteMs = -1;
 };
 
-// The whole program on its real parts, started with no file, with the settings of a user who has
-// run it before and track mode on.
+// The whole program on its real parts (as the program's tests run it: the settings of a user who
+// has run it before, in memory), started with no file, track mode and immediate play on.
 struct StartedProgram {
-  Techmod2 tm;
-  std::unique_ptr<Program> program;
+  WholeProgram run;
+  Techmod2& tm = run.tm;
+  std::unique_ptr<Program>& program = run.program;
   bool noteOut = false;
   StartedProgram() {
-    tm.settings = std::make_unique<MemorySettingsStore>();
-    tm.messageBoxes = std::make_unique<FakeMessageBoxes>();
-    tm.programEnd = std::make_unique<FakeProgramEnd>();
-    tm.instanceLock = std::make_unique<FakeInstanceLock>();
-    tm.SaveSetting("UserDef", "Language", "EN");
-    tm.SaveSetting("Linked", "MID", "-1");
-    tm.SaveSetting("UserDef", "ShowTips", "0");
     tm.SaveSetting("UserDef", "SWEDIT", "-1");
     tm.SaveSetting("UserDef", "SWPLAY", "-1");
-    program = std::make_unique<Program>(tm);
-    program->start({});
+    run.start({});
     QObject::connect(&program->songEngine(), &SongEngine::channelLamp, [this](int, bool lit) {
       if (lit) noteOut = true;
     });
@@ -111,10 +104,21 @@ int coldOpenChild(int argc, char** argv, const char* song) {
 
 constexpr const char* kColdFlag = "--cold-open=";
 
+bool addOpen(benchmark::State& state, Samples& samples, const OpenTimes& t) {
+  if (t.readyMs < 0 || t.firstNoteMs < 0) {
+    state.SkipWithError("the song did not open or no note went out");
+    return false;
+  }
+  samples.add("ready_ms", t.readyMs);
+  samples.add("first_note_ms", t.firstNoteMs);
+  state.SetIterationTime(t.firstNoteMs / 1000.0);
+  return true;
+}
+
 void BM_OpenSongInTrackMode_RealBackEnds_Cold(benchmark::State& state) {
   QTemporaryDir dir;
   const QString song = writeSong(dir, "cold.mid");
-  std::vector<double> ready, note;
+  Samples samples;
   for (auto _ : state) {
     QProcess child;
     child.setStandardErrorFile(QProcess::nullDevice());
@@ -125,18 +129,10 @@ void BM_OpenSongInTrackMode_RealBackEnds_Cold(benchmark::State& state) {
       return;
     }
     const QList<QByteArray> f = child.readAllStandardOutput().trimmed().split(' ');
-    const double r = f.size() == 2 ? f[0].toDouble() : -1, n = f.size() == 2 ? f[1].toDouble() : -1;
-    if (r < 0 || n < 0) {
-      state.SkipWithError("the song did not open or no note went out");
-      return;
-    }
-    ready.push_back(r);
-    note.push_back(n);
-    state.SetIterationTime(n / 1000.0);
+    const OpenTimes t{f.size() == 2 ? f[0].toDouble() : -1, f.size() == 2 ? f[1].toDouble() : -1};
+    if (!addOpen(state, samples, t)) return;
   }
-  state.counters["ready_ms"] = median(ready);
-  state.counters["first_note_ms"] = median(note);
-  state.counters["load"] = loadAverage();
+  samples.report(state);
 }
 
 void BM_OpenSongInTrackMode_RealBackEnds_Warm(benchmark::State& state) {
@@ -147,20 +143,10 @@ void BM_OpenSongInTrackMode_RealBackEnds_Warm(benchmark::State& state) {
     state.SkipWithError("the first song did not play");
     return;
   }
-  std::vector<double> ready, note;
-  for (auto _ : state) {
-    const OpenTimes t = p.open(next);
-    if (t.readyMs < 0 || t.firstNoteMs < 0) {
-      state.SkipWithError("the song did not open or no note went out");
-      return;
-    }
-    ready.push_back(t.readyMs);
-    note.push_back(t.firstNoteMs);
-    state.SetIterationTime(t.firstNoteMs / 1000.0);
-  }
-  state.counters["ready_ms"] = median(ready);
-  state.counters["first_note_ms"] = median(note);
-  state.counters["load"] = loadAverage();
+  Samples samples;
+  for (auto _ : state)
+    if (!addOpen(state, samples, p.open(next))) return;
+  samples.report(state);
 }
 
 double ownCpuSeconds() {

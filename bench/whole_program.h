@@ -6,6 +6,8 @@
 //
 // No sound card is needed: the media player plays into GStreamer's fakesink and the synth renders
 // in real time into nothing or into a WAV file, the two ways the program offers for that.
+#include <benchmark/benchmark.h>
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
@@ -22,6 +24,7 @@
 #include <cstdint>
 #include <ctime>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -43,12 +46,31 @@ inline double median(std::vector<double> v) {
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// Figures gathered run by run, reported as their medians (with the machine's load at the end).
+class Samples {
+ public:
+  void add(const std::string& name, double value) { values_[name].push_back(value); }
+  double medianOf(const std::string& name) const {
+    const auto it = values_.find(name);
+    return it == values_.end() ? -1 : median(it->second);
+  }
+  void report(benchmark::State& state) const;
+
+ private:
+  std::map<std::string, std::vector<double>> values_;
+};
+
 // The machine's load over the last minute: the figures of a shared machine need it beside them.
 inline double loadAverage() {
   std::ifstream f("/proc/loadavg");
   double one = 0;
   f >> one;
   return one;
+}
+
+inline void Samples::report(benchmark::State& state) const {
+  for (const auto& [name, v] : values_) state.counters[name] = median(v);
+  state.counters["load"] = loadAverage();
 }
 
 inline QString quavermoorExecutable() { return QCoreApplication::applicationDirPath() + "/../quavermoor"; }
