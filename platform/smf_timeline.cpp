@@ -88,8 +88,15 @@ double SmfLengthMs(const Midifile& song) {
   uint64_t last = 0;
   for (const MidiTrack& track : song.tracks()) {
     uint64_t tick = 0;
-    for (const MidiEvent& e : track.events) tick += e.delta;
-    last = std::max(last, tick);
+    for (const MidiEvent& e : track.events) {
+      tick += e.delta;
+      // A track read to its own end of track lasts to it. One cut short lasts only as far as the
+      // notes read before the cut: the times of what follows them may come from the damage itself
+      // (a cut-off track of 47 bytes would last six hours), and nothing after them sounds.
+      const uint8_t kind = midi::kindOf(e.status);
+      const bool note = e.isChannel() && (kind == midi::kNoteOn || kind == midi::kNoteOff);
+      if (!track.cutShort || note) last = std::max(last, tick);
+    }
   }
   return SmfTempoMap(song).msAt(last);
 }

@@ -30,7 +30,8 @@ struct SmfTimedMessage {
 
 // Every channel message of the song, by time; simultaneous ones in track order, then file order.
 std::vector<SmfTimedMessage> SmfChannelMessages(const Midifile& song);
-// Milliseconds from the start to the last event (of any kind) of the longest track.
+// Milliseconds from the start to the last event (of any kind) of the longest track; a track cut
+// short by damage counts only to its last note.
 double SmfLengthMs(const Midifile& song);
 // The messages that put every channel into the state the song has at `ms` had it played from the
 // start: bank and program, each controller's last value, the parameter-number selections with
