@@ -105,6 +105,23 @@ ChaseOverrides SongEngine::userOverrides(bool sinkSilencesMutedChannels) const {
   return o;
 }
 
+SongSaveInput SongEngine::songToSave() const {
+  SongSaveInput in;
+  in.song = song_.loaded() ? &song_ : nullptr;
+  in.speedValue = speedValue_;
+  for (int ch = 1; ch <= midi::kChannels; ++ch) {
+    const size_t c = size_t(ch);
+    SavedChannelSettings& out = in.channels[c];
+    out.on = channels_.ChannelOn[c] != 0;
+    out.transpose = channels_.ChannelTranspose[c];
+    out.program = channels_.ChannelProgram[c];
+    out.programSetByUser = channels_.ProgramByUser[c] != 0;
+    out.volume = channels_.ChannelVolume[c];
+    out.volumeSetByUser = channels_.VolumeByUser[c] != 0;
+  }
+  return in;
+}
+
 ChannelChase SongEngine::songStateAt(double ms) const {
   if (tempoMap_.segments.empty()) {
     TempoMapTable map;

@@ -23,6 +23,7 @@
 #include "engine/channel_state.h"
 #include "engine/channel_chase.h"
 #include "engine/song_queue.h"
+#include "engine/song_saver.h"
 #include "platform/midi_file.h"
 #include "platform/midi_schedule.h"
 
@@ -80,6 +81,11 @@ class SongEngine : public QObject {
   // The user's values as the chase takes them; a switched-off channel gets volume 0 for a sink
   // that does not silence it itself.
   ChaseOverrides userOverrides(bool sinkSilencesMutedChannels) const;
+
+  // What a saved copy takes from the song and its channels: the switches, the transpositions, the
+  // speed, and a program or volume only where the user set it (an untouched channel keeps its own
+  // changes and fades). The keyboard's values are the caller's; `song` is null with no song loaded.
+  SongSaveInput songToSave() const;
 
   // The song's own state of every channel at `ms` of its time line (its events before `ms`).
   ChannelChase songStateAt(double ms) const;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <sys/resource.h>
 
+#include "engine/event_marker.h"
 #include "engine/song_saver.h"
 #include "panel_fixture.h"
 #include "platform/file_trash.h"
@@ -288,12 +289,42 @@ TEST(SongSaver, ValuesOutsideTheirRangeStayDataBytes) {
 // The state the song engine would hold after the scan of a reopened copy: its mutes and keyboard
 // values, the speed bar as the scan left it.
 SongSaveInput inputAfterScan(qvtest::PanelFixture& f, const SongScanResult& r) {
-  SongSaveInput in = inputFor(f.song);
-  for (int ch = 1; ch <= 16; ++ch) in.channels[size_t(ch)].on = f.cs.ChannelOn[size_t(ch)] != 0;
-  in.speedValue = f.engine.speedValue();
+  SongSaveInput in = f.engine.songToSave();
   in.keyboard = {r.keyboard.channel.value_or(0), r.keyboard.volume.value_or(0), r.keyboard.octave.value_or(0),
                  r.keyboard.instrument.value_or(0)};
   return in;
+}
+
+TEST(SongSaver, ThePanelsChangesReachTheCopyOnlyWhereTheUserMadeThem) {
+  const QByteArray bytes = fixtureSong();
+  qvtest::PanelFixture f({});
+  ASSERT_TRUE(f.engine.loadBytes(bytes));
+  f.scan();
+  const std::vector<Ev> source = eventsOf(f.song);
+  auto saved = [&] {
+    QByteArray out;
+    EXPECT_TRUE(Build_Saved_Song(f.engine.songToSave(), out));
+    return eventsOf(loadBytes(out));
+  };
+  // The song itself switches channel 2's instrument while it plays: no change of the user's.
+  f.engine.setSongReady(true);
+  f.engine.report(ProgramMarker(2, 33));
+  EXPECT_EQ(saved(), source);
+
+  // The picker's instrument on channel 1, the slider's volume on channel 2.
+  f.panel.setChannelProgram(1, 40);
+  f.panel.gridClick(f.grid.findChannel(2), 3);
+  f.panel.setVolumeSlider(64);
+  std::vector<Ev> expected = source;
+  for (Ev& e : expected) {
+    if (e.status == 0xC0) e.d1 = 40;                 // both of channel 1's programs
+    if (e.status == 0xB1 && e.d1 == 7) e.d2 = 64;    // channel 2's whole ride
+  }
+  EXPECT_EQ(saved(), expected);  // channel 1's fade and channel 2's program kept
+
+  // Reset gives both channels back to the song: the copy is the song again.
+  f.panel.reset();
+  EXPECT_EQ(saved(), source);
 }
 
 TEST(SongSaver, AReopenedCopyRestoresItsSettingsAndASecondSaveDoesNotApplyThemTwice) {
