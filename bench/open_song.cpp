@@ -1,6 +1,12 @@
 // Opening a 500,000-event song until it is ready to play, and from the middle of it the restarts:
 // Apply (the button and the track panel's command) and a seek with the position slider. Each
-// restart stops the song port, queues every track again from the new place and starts it.
+// restart stops the song port, queues the song again from the new place (every channel's state
+// there first) and starts it.
+//
+// On the real back ends: the media hosts as the program makes them (the song's length measured by
+// our reader), the song port on the built-in FluidSynth synth with the real SoundFont, loaded
+// before the timing starts, on the scheduler's own thread; the synth renders in real time into
+// nothing (QUAVERMOOR_SYNTH_DRIVER=null unless set).
 #include <QApplication>
 #include <QFile>
 #include <QSlider>
@@ -12,6 +18,8 @@
 #include "platform/media_player.h"
 #include "platform/midi_devices.h"
 #include "platform/midi_out.h"
+#include "platform/midi_synth.h"
+#include "platform/synth_engine.h"
 #include "player/mainwindow/techplay.h"
 #include "player/media/media_hosts.h"
 #include "player/tracks/main_track_panel.h"
@@ -26,12 +34,12 @@ struct Player {
   QTemporaryDir dir;
   QString song;
   Techmod2 tm;
-  std::shared_ptr<FakeMidiOutDevices> devices = std::make_shared<FakeMidiOutDevices>();
-  ManualMidiClock clock;
-  MediaHosts hosts = FakeMediaHosts();
+  std::shared_ptr<SynthEngine> synth = SynthEngine::shared();
+  std::unique_ptr<MediaHosts> hosts;
   SongEngine engine{tm};
   std::unique_ptr<TechPlay> win;
   PlayerTransport* t = nullptr;
+  bool ready = false;
 
   Player() {
     song = dir.filePath("large.mid");
@@ -42,19 +50,24 @@ struct Player {
     tm.settings = std::make_unique<MemorySettingsStore>();
     tm.messageBoxes = std::make_unique<FakeMessageBoxes>();
     tm.programEnd = std::make_unique<FakeProgramEnd>();
-    MidiOutput::Options o;
-    o.devices = devices;
-    o.clock = &clock;
-    o.ownThread = false;
-    tm.SongPort = std::make_unique<MidiOutput>(o);
+    hosts = std::make_unique<MediaHosts>(MediaHosts::create(tm));
+    synth->load();
+    ready = synth->waitUntilLoaded(30000);
+    tm.SongPort = std::make_unique<MidiOutput>(MidiOutput::Options{SynthEngineDevices(synth), nullptr, true});
     tm.EditMode = true;
     tm.AutoPlay = false;
-    static_cast<FakeMediaPlayer*>(hosts.MediaPlayer1.get())->durations[song] = 600.0;
     win = std::make_unique<TechPlay>(tm, engine);
-    t = new PlayerTransport(tm, *win, hosts, engine);
+    t = new PlayerTransport(tm, *win, *hosts, engine);
     t->setTracks(win->trackPanel());
   }
-  ~Player() { win.reset(); }
+  ~Player() {
+    if (t) t->cmdStop_Click();
+    win.reset();
+  }
+  bool open() {
+    if (!ready) return false;
+    return t->Open_Media_File(song, "", 0, false) && engine.songReady();
+  }
 };
 
 Player& player() {
@@ -64,34 +77,25 @@ Player& player() {
 
 void OpenSongUntilReady(benchmark::State& state) {
   Player& p = player();
-  for (auto _ : state) {
-    const bool ok = p.t->Open_Media_File(p.song, "", 0, false);
-    if (!ok || !p.engine.songReady()) state.SkipWithError("the song did not open");
-    state.PauseTiming();
-    p.devices->clearLog();
-    state.ResumeTiming();
-  }
+  for (auto _ : state)
+    if (!p.open()) state.SkipWithError("the song did not open");
   state.counters["queued"] = double(p.tm.SongPort->queuedCount());
 }
 
 void ApplyFromTheMiddle(benchmark::State& state) {
   Player& p = player();
-  if (!p.t->Open_Media_File(p.song, "", 0, false)) state.SkipWithError("the song did not open");
-  QSlider* s = p.win->Slider1();
+  if (!p.open()) state.SkipWithError("the song did not open");
   for (auto _ : state) {
     p.engine.setTracksModified(true);
-    p.t->Slider1_Scroll(s->maximum() / 2);  // the place the song has reached
+    p.t->PlayPosition = p.t->MediaLengthMs / 2;  // the place the song has reached
     p.t->cmdApply_Click();
     if (p.tm.SongPort->state() != MidiOutput::Playing) state.SkipWithError("the song did not restart");
-    state.PauseTiming();
-    p.devices->clearLog();
-    state.ResumeTiming();
   }
   state.counters["queued"] = double(p.tm.SongPort->queuedCount());
 }
 void SeekToTheMiddle(benchmark::State& state) {
   Player& p = player();
-  if (!p.t->Open_Media_File(p.song, "", 0, false)) state.SkipWithError("the song did not open");
+  if (!p.open()) state.SkipWithError("the song did not open");
   QSlider* s = p.win->Slider1();
   int i = 0;
   for (auto _ : state) {
@@ -101,26 +105,19 @@ void SeekToTheMiddle(benchmark::State& state) {
     s->setValue(s->maximum() / 2 + (i++ % 2) * (s->maximum() / 10));
     p.t->Slider1_MouseUp();
     if (p.tm.SongPort->state() != MidiOutput::Playing) state.SkipWithError("the song did not play on");
-    state.PauseTiming();
-    p.devices->clearLog();
-    state.ResumeTiming();
   }
   state.counters["queued"] = double(p.tm.SongPort->queuedCount());
 }
 
 void ApplyFromTheMiddleThroughThePanel(benchmark::State& state) {
   Player& p = player();
-  if (!p.t->Open_Media_File(p.song, "", 0, false)) state.SkipWithError("the song did not open");
-  QSlider* s = p.win->Slider1();
+  if (!p.open()) state.SkipWithError("the song did not open");
   TrackPanel& panel = p.win->trackPanel()->panel();
   for (auto _ : state) {
     p.engine.setTracksModified(true);
-    p.t->Slider1_Scroll(s->maximum() / 2);
+    p.t->PlayPosition = p.t->MediaLengthMs / 2;
     if (!panel.apply()) state.SkipWithError("nothing was applied");
     if (p.tm.SongPort->state() != MidiOutput::Playing) state.SkipWithError("the song did not restart");
-    state.PauseTiming();
-    p.devices->clearLog();
-    state.ResumeTiming();
   }
   state.counters["queued"] = double(p.tm.SongPort->queuedCount());
 }
@@ -132,5 +129,7 @@ BENCHMARK(SeekToTheMiddle)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(ApplyFromTheMiddleThroughThePanel)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QUAVERMOOR_AUDIO_SINK")) qputenv("QUAVERMOOR_AUDIO_SINK", "fakesink");
+  if (qEnvironmentVariableIsEmpty("QUAVERMOOR_SYNTH_DRIVER")) qputenv("QUAVERMOOR_SYNTH_DRIVER", "null");
   return RunQtBenchmarks<QApplication>(argc, argv);
 }

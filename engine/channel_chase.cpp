@@ -334,9 +334,9 @@ int64_t FirstTickAtOrAfter(const TempoMapTable& map, double ms) {
   return atOrAfter;
 }
 
-ChannelChase ChaseSongToTick(const Midifile& song, int64_t startTick) {
-  ChannelChase chase;
-  if (startTick <= 0) return chase;
+void ChaseSongToTick(const Midifile& song, int64_t startTick, ChannelChase& chase) {
+  chase.clear();
+  if (startTick <= 0) return;
   for (const MidiTrack& t : song.tracks()) {
     int64_t tick = 0;
     for (const MidiEvent& e : t.events) {
@@ -345,6 +345,11 @@ ChannelChase ChaseSongToTick(const Midifile& song, int64_t startTick) {
       chase.apply(e, tick);
     }
   }
+}
+
+ChannelChase ChaseSongToTick(const Midifile& song, int64_t startTick) {
+  ChannelChase chase;
+  ChaseSongToTick(song, startTick, chase);
   return chase;
 }
 

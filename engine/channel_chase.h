@@ -154,8 +154,10 @@ class ChannelChase {
   mutable uint16_t stale_ = 0xFFFF;  // a bit per channel whose ordered events are not folded yet
 };
 
-// Folds every channel event of `song` before `startTick` (absolute ticks, per track in order).
+// Folds every channel event of `song` before `startTick` (absolute ticks, per track in order);
+// the second form into `into`, emptied first, keeping its memory.
 ChannelChase ChaseSongToTick(const Midifile& song, int64_t startTick);
+void ChaseSongToTick(const Midifile& song, int64_t startTick, ChannelChase& into);
 // Folds every channel event of `song` that lies before `startMs` through `map`, by the same
 // comparison of its time as the queue makes: an event exactly at the point is not before it.
 ChannelChase ChaseSongTo(const Midifile& song, const TempoMapTable& map, double startMs);

@@ -20,6 +20,9 @@ void SongEngine::songChanged() {
   ++generation_;
   tempoMap_.segments.clear();
   wholeSong_.reset();
+  timeline_.clear();
+  timeline_.shrink_to_fit();
+  timelineReady_ = false;
 }
 
 bool SongEngine::load(const QString& path) {

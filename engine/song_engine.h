@@ -162,6 +162,16 @@ class SongEngine : public QObject {
   bool tracksModified_ = false;
   bool programChanged_ = false;
 
+  // The song's channel events in play order with their times, built by the first pass over a
+  // loaded song: every later pass starts from its place in it.
+  struct TimelineEvent {
+    double ms;
+    int64_t stamp;  // ms rounded to the millisecond
+    uint8_t status, data1, data2;
+  };
+  std::vector<TimelineEvent> timeline_;
+  bool timelineReady_ = false;
+
   // Kept between passes so that a pass allocates nothing once warm.
   ChannelChase chase_;
   std::unique_ptr<ChannelChase> wholeSong_;  // null until folded for the loaded song

@@ -68,6 +68,87 @@ bool SongQueue::portSilences() {
   return true;
 }
 
+bool SongQueue::buildTimeline() {
+  SongEngine& e = engine_;
+  const Midifile& song = e.song();
+  std::vector<SongEngine::TimelineEvent>& line = e.timeline_;
+  line.clear();
+  size_t total = 0;
+  for (const MidiTrack& track : song.tracks()) total += track.events.size();
+  line.reserve(total);
+
+  const uint64_t generation = e.generation_;
+  int sinceYield = 0;
+  std::vector<Cursor> cursors;
+  cursors.reserve(size_t(song.TrackCount()));
+  for (int t = 0; t < song.TrackCount(); ++t) {
+    const MidiTrack& track = song.tracks()[size_t(t)];
+    Cursor c(e.tempoMap_);
+    c.at = track.events.data();
+    c.end = c.at + track.events.size();
+    c.track = t;
+    if (c.seek()) {
+      c.stamp = roundStamp(c.timeMs);
+      cursors.push_back(c);
+    }
+  }
+
+  // The tracks merged in play order: a heap of the tracks keyed by their next event's stamp, then
+  // the track's number (the earlier track first at equal stamps). The top track gives all its
+  // events at that stamp, then sinks to its place.
+  auto key = [](const Cursor& c) { return uint64_t(c.stamp) << 16 | uint64_t(c.track); };
+  std::vector<uint64_t>& heap = e.heap_;
+  heap.clear();
+  for (const Cursor& c : cursors) heap.push_back(key(c));
+  std::make_heap(heap.begin(), heap.end(), std::greater<>());
+  auto sinkTop = [&heap] {
+    const size_t n = heap.size();
+    size_t i = 0;
+    const uint64_t v = heap[0];
+    for (;;) {
+      size_t child = 2 * i + 1;
+      if (child >= n) break;
+      if (child + 1 < n && heap[child + 1] < heap[child]) ++child;
+      if (heap[child] >= v) break;
+      heap[i] = heap[child];
+      i = child;
+    }
+    heap[i] = v;
+  };
+  std::vector<size_t>& cursorOf = e.cursorOfTrack_;
+  cursorOf.assign(size_t(song.TrackCount()), 0);
+  for (size_t i = 0; i < cursors.size(); ++i) cursorOf[size_t(cursors[i].track)] = i;
+  while (!heap.empty()) {
+    Cursor& c = cursors[cursorOf[size_t(heap.front() & 0xFFFF)]];
+    const int64_t stamp = c.stamp;
+    bool more = true;
+    // Every event of this track at this stamp, in song order.
+    while (more && c.stamp == stamp) {
+      line.push_back({c.timeMs, stamp, c.at->status, c.at->data1, c.at->data2});
+      if (++sinceYield >= kEventsPerYield) {
+        sinceYield = 0;
+        if (e.yieldOnce) e.yieldOnce();
+        if (e.generation_ != generation) {
+          line.clear();
+          return false;
+        }
+      }
+      more = c.next();
+      if (more) c.stamp = roundStamp(c.timeMs);
+    }
+    if (more) {
+      heap.front() = key(c);
+    } else {
+      heap.front() = heap.back();
+      heap.pop_back();
+      if (heap.empty()) break;
+    }
+    sinkTop();
+  }
+  e.timelineReady_ = true;
+  return true;
+}
+
 void SongQueue::queueSong(const Request& r) {
   SongEngine& e = engine_;
   // A pass is never started from inside another (the event loop runs now and then during one).
@@ -79,6 +160,8 @@ void SongQueue::queueSong(const Request& r) {
   } done{e.passRunning_};
   const Midifile& song = e.song();
   if (e.tempoMap_.segments.empty()) BuildTempoMap(e.tempoMap_, song);
+  const uint64_t generation = e.generation_;
+  if (!e.timelineReady_ && !buildTimeline()) return;
   const ChannelStateTable& cs = e.channels_;
   const double s = e.startPointMs_;
   const bool fromStart = !(s > 0);
@@ -87,47 +170,23 @@ void SongQueue::queueSong(const Request& r) {
   out.clear();
   queued_ = 0;
 
-  const uint64_t generation = e.generation_;
-  int sinceYield = 0;
-  // False when the song changed while the event loop ran: the pass is given up.
-  auto stillSameSong = [&] {
-    if (++sinceYield < kEventsPerYield) return true;
-    sinceYield = 0;
-    if (e.yieldOnce) e.yieldOnce();
-    return e.generation_ == generation;
-  };
-
-  // The chase of the whole song is folded by the first pass that walks it whole.
-  ChannelChase* whole = nullptr;
-  if (!e.wholeSong_) {
-    if (r.prelude && !fromStart) {
-      e.wholeSongChase();
-    } else {
-      e.wholeSong_ = std::make_unique<ChannelChase>();
-      whole = e.wholeSong_.get();
-    }
+  // 1. Before the start point: folded, not queued. The events from it keep the plain run's
+  // stamps, moved so that the first whole millisecond at or after the point lies at kResumeMs.
+  const std::vector<SongEngine::TimelineEvent>& line = e.timeline_;
+  size_t first = 0;
+  int64_t shift = 0;
+  if (fromStart) {
+    e.chase_.clear();
+  } else {
+    ChaseSongToTick(song, FirstTickAtOrAfter(e.tempoMap_, s), e.chase_);
+    // An event at or after the point has a stamp at or after the point's own.
+    const int64_t at = roundStamp(s);
+    first = size_t(std::partition_point(line.begin(), line.end(),
+                                        [at](const SongEngine::TimelineEvent& ev) { return ev.stamp < at; }) -
+                   line.begin());
+    shift = int64_t(kResumeMs) - at;
   }
-
-  std::vector<Cursor> cursors;
-  cursors.reserve(size_t(song.TrackCount()));
-  e.chase_.clear();
-  for (int t = 0; t < song.TrackCount(); ++t) {
-    const MidiTrack& track = song.tracks()[size_t(t)];
-    Cursor c(e.tempoMap_);
-    c.at = track.events.data();
-    c.end = c.at + track.events.size();
-    c.track = t;
-    bool more = c.seek();
-    // 1. Before the start point: folded, not queued.
-    while (more && !fromStart && c.timeMs < s) {
-      e.chase_.apply(*c.at, c.tick);
-      if (whole) whole->apply(*c.at, c.tick);
-      if (!stillSameSong()) return;
-      more = c.next();
-    }
-    if (more) cursors.push_back(c);
-  }
-  for (Cursor& c : cursors) c.stamp = fromStart ? roundStamp(c.timeMs) : roundStamp(c.timeMs - s + kResumeMs);
+  out.reserve(line.size() - first + 64 * midi::kChannels);
 
   // Play order within one stamp: note-offs first, the rest as queued.
   size_t groupStart = 0;
@@ -172,78 +231,44 @@ void SongQueue::queueSong(const Request& r) {
     }
   }
 
-  // 3. The events from the start point, merged across the tracks in play order: a heap of the
-  // tracks keyed by their next event's stamp, then the track's number (the earlier track first at
-  // equal stamps). The top track gives all its events at that stamp, then sinks to its place.
-  auto key = [](const Cursor& c) { return uint64_t(c.stamp) << 16 | uint64_t(c.track); };
-  std::vector<uint64_t>& heap = e.heap_;
-  heap.clear();
-  for (const Cursor& c : cursors) heap.push_back(key(c));
-  std::make_heap(heap.begin(), heap.end(), std::greater<>());
-  auto sinkTop = [&heap] {
-    const size_t n = heap.size();
-    size_t i = 0;
-    const uint64_t v = heap[0];
-    for (;;) {
-      size_t child = 2 * i + 1;
-      if (child >= n) break;
-      if (child + 1 < n && heap[child + 1] < heap[child]) ++child;
-      if (heap[child] >= v) break;
-      heap[i] = heap[child];
-      i = child;
-    }
-    heap[i] = v;
-  };
-  std::vector<size_t>& cursorOf = e.cursorOfTrack_;
-  cursorOf.assign(size_t(song.TrackCount()), 0);
-  for (size_t i = 0; i < cursors.size(); ++i) cursorOf[size_t(cursors[i].track)] = i;
-  while (!heap.empty()) {
-    Cursor& c = cursors[cursorOf[size_t(heap.front() & 0xFFFF)]];
-    const int64_t stamp = c.stamp;
+  // 3. The events from the start point in play order, with the channels' changes.
+  int sinceYield = 0;
+  for (size_t i = first; i < line.size(); ++i) {
+    const SongEngine::TimelineEvent& ev = line[i];
+    if (ev.ms < s) continue;  // in the point's own millisecond, before it: folded
+    const int64_t stamp = ev.stamp + shift;
     if (!out.empty() && stamp != out.back().timeMs) orderGroup();
-    bool more = true;
-    // Every event of this track at this stamp, in song order.
-    while (more && c.stamp == stamp) {
-      const MidiEvent& ev = *c.at;
-      if (whole) whole->apply(ev, c.tick);
-      const int ch = ChannelOfStatus(ev.status);
-      const size_t chi = size_t(ch);
-      const uint8_t kind = midi::kindOf(ev.status);
-      const bool note = kind == midi::kNoteOff || kind == midi::kNoteOn;
-      int d1 = ev.data1;
-      int d2 = ev.data2;
-      int32_t marker = TimeMarker(stamp);
-      bool dropped = false;
-      if (note) {
-        if (ch != midi::kDrumChannel && cs.ChannelTranspose[chi] != 0) {
-          const int n = ev.data1 + cs.ChannelTranspose[chi];
-          if (n >= 0 && n <= 127)
-            d1 = n;
-          else
-            d2 = 0;  // keeps its own note number and sounds as a note off
-        }
-        marker = kind == midi::kNoteOn && ev.data2 >= 1 ? NoteOnMarker(ch) : NoteOffMarker(ch);
-        dropped = !silences && cs.ChannelOn[chi] == 0;
-      } else if (kind == midi::kProgramChange) {
-        if (cs.ProgramByUser[chi] && IsDataValue(cs.ChannelProgram[chi])) d1 = cs.ChannelProgram[chi];
-        if (ch != midi::kDrumChannel) marker = ProgramMarker(ch, d1);
-      } else if (kind == midi::kControlChange && ev.data1 == midi::kVolume) {
-        if (cs.VolumeByUser[chi] && IsDataValue(cs.ChannelVolume[chi])) d2 = cs.ChannelVolume[chi];
-        if (!silences && cs.ChannelOn[chi] == 0) d2 = 0;
+    const int ch = ChannelOfStatus(ev.status);
+    const size_t chi = size_t(ch);
+    const uint8_t kind = midi::kindOf(ev.status);
+    int d1 = ev.data1;
+    int d2 = ev.data2;
+    int32_t marker = TimeMarker(stamp);
+    bool dropped = false;
+    if (kind == midi::kNoteOff || kind == midi::kNoteOn) {
+      if (ch != midi::kDrumChannel && cs.ChannelTranspose[chi] != 0) {
+        const int n = ev.data1 + cs.ChannelTranspose[chi];
+        if (n >= 0 && n <= 127)
+          d1 = n;
+        else
+          d2 = 0;  // keeps its own note number and sounds as a note off
       }
-      if (!dropped) put(stamp, ev.status, d1, d2, marker);
-      if (!stillSameSong()) return;
-      more = c.next();
-      if (more) c.stamp = fromStart ? roundStamp(c.timeMs) : roundStamp(c.timeMs - s + kResumeMs);
+      marker = kind == midi::kNoteOn && ev.data2 >= 1 ? NoteOnMarker(ch) : NoteOffMarker(ch);
+      dropped = !silences && cs.ChannelOn[chi] == 0;
+    } else if (kind == midi::kProgramChange) {
+      if (cs.ProgramByUser[chi] && IsDataValue(cs.ChannelProgram[chi])) d1 = cs.ChannelProgram[chi];
+      if (ch != midi::kDrumChannel) marker = ProgramMarker(ch, d1);
+    } else if (kind == midi::kControlChange && ev.data1 == midi::kVolume) {
+      if (cs.VolumeByUser[chi] && IsDataValue(cs.ChannelVolume[chi])) d2 = cs.ChannelVolume[chi];
+      if (!silences && cs.ChannelOn[chi] == 0) d2 = 0;
     }
-    if (more) {
-      heap.front() = key(c);
-    } else {
-      heap.front() = heap.back();
-      heap.pop_back();
-      if (heap.empty()) break;
+    if (!dropped) put(stamp, ev.status, d1, d2, marker);
+    if (++sinceYield >= kEventsPerYield) {
+      sinceYield = 0;
+      if (e.yieldOnce) e.yieldOnce();
+      // The song changed while the event loop ran: the pass is given up.
+      if (e.generation_ != generation) return;
     }
-    sinkTop();
   }
   orderGroup();
 

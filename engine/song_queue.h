@@ -10,8 +10,9 @@
 //    the user set in their place (ChannelState's marks), and whatever the song sets only after X
 //    back to its reset value; they carry marker 0 (no report moves the position or lights a row)
 //    and lie in the lead-in: spread over 1..140 ms from a start point, at 0 from the beginning;
-// 3. the events from X, stamped at their time (from the beginning) or 150 ms after the start plus
-//    their distance from X (from a start point: the song resumes 150 ms after the port's start).
+// 3. the events from X, stamped at their time rounded to the millisecond (from the beginning), or
+//    from a start point with the same stamps moved so that X's own millisecond lies 150 ms after
+//    the port's start: the song resumes there, each event as far from the next as in a plain run.
 //    Notes of a transposed channel other than the drum channel move (a note that would leave
 //    0..127 keeps its number and goes out with velocity 0); a program change or a volume (CC 7)
 //    of a channel whose program or volume the user set carries the user's value; every other
@@ -50,7 +51,9 @@ class SongQueue {
 
  private:
   bool portSilences();
-  void queuePrelude(bool fromStart);
+  // The song's channel events merged across its tracks in play order, once per loaded song; false
+  // when the song changed while the event loop ran.
+  bool buildTimeline();
 
   SongEngine& engine_;
   MidiEventSink& sink_;

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QTimer>
 #include <taglib/asffile.h>
 #include <taglib/asftag.h>
 #include <taglib/fileref.h>
@@ -56,7 +57,13 @@ bool GstMediaPlayer::setFileName(const QString& path) {
     // begins loading now on the instance that plays.
     if (!prepareStream()) { fileName_.clear(); return false; }
     lengthMs_ = double(std::max<qint64>(stream_->durationMs(), 0));
-    if (!measureOnly_) warmUpMidiStream(stream_);
+    // Once the event loop runs again: an open that only measures the song (track mode measures
+    // with this player and plays through the song engine) clears the file first and warms nothing.
+    if (!measureOnly_) {
+      QTimer::singleShot(0, this, [this, generation = generation_] {
+        if (generation == generation_ && stream_ && state_ == Stopped) warmUpMidiStream(stream_);
+      });
+    }
   } else {
     const auto probed = probeMediaLengthMs(path, kind);
     if (!measureOnly_ || !probed) {

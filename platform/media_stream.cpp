@@ -286,6 +286,13 @@ class PlaybinStream final : public PlaybackStream {
 
 // ---------------------------------------------------------------- MIDI songs
 
+bool hasChannelMessage(const Midifile& song) {
+  for (const MidiTrack& track : song.tracks())
+    for (const MidiEvent& e : track.events)
+      if (e.isChannel()) return true;
+  return false;
+}
+
 // A song read by our own reader (up to any damage, RIFF-wrapped ones too) and played on the
 // program's built-in synth through a port of its own, so that it sounds exactly as in track mode
 // without the track panel: the same reader, the same timing on the synth's sample clock, the same
@@ -305,9 +312,10 @@ class SongStream final : public PlaybackStream {
       if (error) *error = (content ? QLatin1String(kStreamFaultMark) : QLatin1String()) + song->errorText();
       return false;
     }
-    std::vector<SmfTimedMessage> messages = SmfChannelMessages(*song);
     double length = SmfLengthMs(*song);
-    if (messages.empty() && song->damaged()) {
+    // The messages in time order only once the song plays: a player that only measures the song
+    // (or reads its information) needs none of them.
+    if (!hasChannelMessage(*song) && song->damaged()) {
       // Nothing could be read before the damage: say why rather than play silence.
       if (error) *error = QLatin1String(kStreamFaultMark) + QStringLiteral("The MIDI file is damaged: ") + song->damageText();
       return false;
@@ -316,7 +324,8 @@ class SongStream final : public PlaybackStream {
       if (const auto given = config_.midiLength(source)) length = *given;
     }
     song_ = std::move(song);
-    messages_ = std::move(messages);
+    messages_.clear();
+    messagesRead_ = false;
     lengthMs_ = qint64(length + 0.5);
     pos_ = 0;
     open_ = true;
@@ -333,6 +342,7 @@ class SongStream final : public PlaybackStream {
     pos_ = 0;
     lengthMs_ = -1;
     messages_.clear();
+    messagesRead_ = false;
     song_.reset();
   }
 
@@ -407,6 +417,10 @@ class SongStream final : public PlaybackStream {
   }
 
   void queueFrom(qint64 ms) {
+    if (!messagesRead_ && song_) {
+      messages_ = SmfChannelMessages(*song_);
+      messagesRead_ = true;
+    }
     port_->stop();
     port_->clearQueue();
     // The state every channel has at the start point, then the song from there.
@@ -443,6 +457,7 @@ class SongStream final : public PlaybackStream {
   MediaOutputConfig config_;
   std::shared_ptr<Midifile> song_;
   std::vector<SmfTimedMessage> messages_;
+  bool messagesRead_ = false;
   std::unique_ptr<MidiOutput> port_;
   bool open_ = false;
   bool running_ = false;
