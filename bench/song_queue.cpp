@@ -46,10 +46,30 @@ void run(benchmark::State& state, bool fromMiddle) {
   state.counters["messages"] = double(sink.messages.size());
   state.counters["song_s"] = lengthMs / 1000;
 }
+
+// The first pass over a song just loaded: its events merged in play order, then queued.
+void firstPass(benchmark::State& state) {
+  Techmod2 tm;
+  tm.settings = std::make_unique<MemorySettingsStore>();
+  SongEngine engine(tm);
+  const QByteArray bytes = generateLargeSong();
+  StoringSink sink;
+  for (auto _ : state) {
+    state.PauseTiming();
+    engine.loadBytes(bytes);
+    sink.clearQueue();
+    state.ResumeTiming();
+    engine.queueTo(sink, SongQueue::Request{true});
+    benchmark::DoNotOptimize(sink.messages.data());
+  }
+  state.counters["messages"] = double(sink.messages.size());
+}
 }  // namespace
 
+static void FirstPassOfANewSong(benchmark::State& state) { firstPass(state); }
 static void TempoMapAndQueueFromStart(benchmark::State& state) { run(state, false); }
 static void TempoMapAndQueueFromMiddle(benchmark::State& state) { run(state, true); }
+BENCHMARK(FirstPassOfANewSong)->Unit(benchmark::kMillisecond);
 BENCHMARK(TempoMapAndQueueFromStart)->Unit(benchmark::kMillisecond);
 BENCHMARK(TempoMapAndQueueFromMiddle)->Unit(benchmark::kMillisecond);
 

@@ -177,7 +177,5 @@ class SongEngine : public QObject {
   std::unique_ptr<ChannelChase> wholeSong_;  // null until folded for the loaded song
   std::vector<MidiQueuedMessage> pass_;
   std::vector<MidiQueuedMessage> group_;
-  std::vector<uint64_t> heap_;
-  std::vector<size_t> cursorOfTrack_;
   std::vector<ChaseMessage> prelude_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/channel_state_ops.h"
 #include "engine/event_marker.h"
@@ -33,8 +34,6 @@ struct Cursor {
   const MidiEvent* end = nullptr;
   int64_t tick = 0;
   double timeMs = 0;
-  int64_t stamp = 0;
-  int track = 0;
   TempoWalker walker;
 
   explicit Cursor(const TempoMapTable& map) : walker(map) {}
@@ -77,54 +76,16 @@ bool SongQueue::buildTimeline() {
   for (const MidiTrack& track : song.tracks()) total += track.events.size();
   line.reserve(total);
 
+  // Each track's channel events with their stamps, one run after the other.
   const uint64_t generation = e.generation_;
   int sinceYield = 0;
-  std::vector<Cursor> cursors;
-  cursors.reserve(size_t(song.TrackCount()));
-  for (int t = 0; t < song.TrackCount(); ++t) {
-    const MidiTrack& track = song.tracks()[size_t(t)];
+  std::vector<size_t> bounds{0};
+  for (const MidiTrack& track : song.tracks()) {
     Cursor c(e.tempoMap_);
     c.at = track.events.data();
     c.end = c.at + track.events.size();
-    c.track = t;
-    if (c.seek()) {
-      c.stamp = roundStamp(c.timeMs);
-      cursors.push_back(c);
-    }
-  }
-
-  // The tracks merged in play order: a heap of the tracks keyed by their next event's stamp, then
-  // the track's number (the earlier track first at equal stamps). The top track gives all its
-  // events at that stamp, then sinks to its place.
-  auto key = [](const Cursor& c) { return uint64_t(c.stamp) << 16 | uint64_t(c.track); };
-  std::vector<uint64_t>& heap = e.heap_;
-  heap.clear();
-  for (const Cursor& c : cursors) heap.push_back(key(c));
-  std::make_heap(heap.begin(), heap.end(), std::greater<>());
-  auto sinkTop = [&heap] {
-    const size_t n = heap.size();
-    size_t i = 0;
-    const uint64_t v = heap[0];
-    for (;;) {
-      size_t child = 2 * i + 1;
-      if (child >= n) break;
-      if (child + 1 < n && heap[child + 1] < heap[child]) ++child;
-      if (heap[child] >= v) break;
-      heap[i] = heap[child];
-      i = child;
-    }
-    heap[i] = v;
-  };
-  std::vector<size_t>& cursorOf = e.cursorOfTrack_;
-  cursorOf.assign(size_t(song.TrackCount()), 0);
-  for (size_t i = 0; i < cursors.size(); ++i) cursorOf[size_t(cursors[i].track)] = i;
-  while (!heap.empty()) {
-    Cursor& c = cursors[cursorOf[size_t(heap.front() & 0xFFFF)]];
-    const int64_t stamp = c.stamp;
-    bool more = true;
-    // Every event of this track at this stamp, in song order.
-    while (more && c.stamp == stamp) {
-      line.push_back({c.timeMs, stamp, c.at->status, c.at->data1, c.at->data2});
+    for (bool more = c.seek(); more; more = c.next()) {
+      line.push_back({c.timeMs, roundStamp(c.timeMs), c.at->status, c.at->data1, c.at->data2});
       if (++sinceYield >= kEventsPerYield) {
         sinceYield = 0;
         if (e.yieldOnce) e.yieldOnce();
@@ -133,17 +94,29 @@ bool SongQueue::buildTimeline() {
           return false;
         }
       }
-      more = c.next();
-      if (more) c.stamp = roundStamp(c.timeMs);
     }
-    if (more) {
-      heap.front() = key(c);
-    } else {
-      heap.front() = heap.back();
-      heap.pop_back();
-      if (heap.empty()) break;
+    bounds.push_back(line.size());
+  }
+
+  // Into play order: by stamp, the earlier track first at equal stamps, each track's events in
+  // song order. The runs lie in track order, so a stable sort by stamp alone gives it: a radix
+  // sort, 11 bits of the stamp a pass (two passes for a song of up to an hour and ten minutes).
+  auto byStamp = [](const SongEngine::TimelineEvent& x, const SongEngine::TimelineEvent& y) { return x.stamp < y.stamp; };
+  if (bounds.size() > 2 && !std::is_sorted(line.begin(), line.end(), byStamp)) {
+    uint64_t highest = 0;
+    for (const SongEngine::TimelineEvent& ev : line) highest = std::max(highest, uint64_t(ev.stamp));
+    constexpr int kBits = 11;
+    constexpr size_t kBuckets = size_t(1) << kBits;
+    std::vector<SongEngine::TimelineEvent> sorted(line.size());
+    std::vector<size_t> at(kBuckets);
+    for (int shift = 0; shift < 64 && (highest >> shift) != 0; shift += kBits) {
+      std::fill(at.begin(), at.end(), 0);
+      for (const SongEngine::TimelineEvent& ev : line) ++at[(uint64_t(ev.stamp) >> shift) & (kBuckets - 1)];
+      size_t sum = 0;
+      for (size_t& n : at) sum += std::exchange(n, sum);
+      for (const SongEngine::TimelineEvent& ev : line) sorted[at[(uint64_t(ev.stamp) >> shift) & (kBuckets - 1)]++] = ev;
+      line.swap(sorted);
     }
-    sinkTop();
   }
   e.timelineReady_ = true;
   return true;
