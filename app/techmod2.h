@@ -92,7 +92,6 @@ class Techmod2 {
   QString ChosenFile;
   Medium MediaKind = Medium::None;  // the back end of the current file
   bool RepeatOn = false;
-  bool ShuffleOn = false;
   bool PlaylistShown = false;
   bool KeyboardShown = false;
   bool CompactMode = false;

@@ -112,6 +112,7 @@ class PlaylistModel : public QAbstractListModel {
   // The entry in play, the stored copy's length, whether a selection plays, the entry being
   // moved, the window's rolled-up state and whether the copy was stored in this run.
   int PlaylistIndex = 0;
+  bool ShuffleOn = false;  // the next entry is drawn at random
   int PlaylistSavedCount = 0;
   bool PlayOnSelect = false;
   int MoveIndex = 0;

@@ -262,7 +262,7 @@ void Play_Next(Techmod2& tm) {
   if (n == 1) {
     Playlist_Of(tm).PlaylistIndex = 0;
   } else {
-    if (tm.ShuffleOn && n > 2) {
+    if (m.ShuffleOn && n > 2) {
       int r = int(std::floor(float(n) * m.random()));
       r = std::clamp(r, 0, n - 1);
       if (r != Playlist_Of(tm).PlaylistIndex) Playlist_Of(tm).PlaylistIndex = r;
@@ -648,12 +648,13 @@ void cmdRepeat_Click(Techmod2& tm) {
 }
 
 void cmdShuffle_Click(Techmod2& tm) {
-  PlaylistHost& h = Playlist_Of(tm).host();
-  if (tm.ShuffleOn) {
-    tm.ShuffleOn = false;
+  PlaylistModel& m = Playlist_Of(tm);
+  PlaylistHost& h = m.host();
+  if (m.ShuffleOn) {
+    m.ShuffleOn = false;
     h.showShuffle(false);
   } else {
-    tm.ShuffleOn = true;
+    m.ShuffleOn = true;
     tm.PlaylistMode = true;
     h.showShuffle(true);
     tm.RepeatOn = true;

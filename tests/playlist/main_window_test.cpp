@@ -21,7 +21,7 @@ TEST_F(PlaylistTest, MainWindowButtonsDriveThePlaylist) {
   Connect_Playlist_Buttons(tm, main);
 
   main.button("cmdShuffle")->click();
-  EXPECT_TRUE(tm.ShuffleOn && tm.RepeatOn && tm.PlaylistMode);
+  EXPECT_TRUE(Playlist_Of(tm).ShuffleOn && tm.RepeatOn && tm.PlaylistMode);
   EXPECT_EQ(main.lamp("ShpShuff"), QColor(0xFF, 0, 0));
   EXPECT_EQ(main.lamp("shpRep"), QColor(0xFF, 0, 0));
   main.button("cmdRepeat")->click();

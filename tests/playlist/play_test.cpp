@@ -64,7 +64,7 @@ TEST_F(PlayTest, ShuffleDrawsAndNeverRepeatsTheCurrentEntry) {
   std::vector<float> draws = {0.0f, 0.99f, 0.5f, 0.6f};
   size_t d = 0;
   model().random = [&] { return draws[d++ % draws.size()]; };
-  tm.ShuffleOn = true;
+  Playlist_Of(tm).ShuffleOn = true;
   Playlist_Of(tm).PlaylistIndex = 0;
   Play_Next(tm);  // draw hits the current entry: the next one plays
   EXPECT_EQ(Playlist_Of(tm).PlaylistIndex, 1);
@@ -79,7 +79,7 @@ TEST_F(PlayTest, ShuffleDrawsAndNeverRepeatsTheCurrentEntry) {
 TEST_F(PlayTest, ShuffleWithTwoEntriesAlternates) {
   make(2);
   model().random = [] { return 0.0f; };
-  tm.ShuffleOn = true;
+  Playlist_Of(tm).ShuffleOn = true;
   Play_Next(tm);
   Play_Next(tm);
   Play_Next(tm);
@@ -159,9 +159,9 @@ TEST_F(PlayTest, MoveBarSwapsAndRenumbers) {
 
 TEST_F(PlayTest, RepeatAndShuffleSwitches) {
   cmdShuffle_Click(tm);
-  EXPECT_TRUE(tm.ShuffleOn && tm.RepeatOn && tm.PlaylistMode);
+  EXPECT_TRUE(Playlist_Of(tm).ShuffleOn && tm.RepeatOn && tm.PlaylistMode);
   cmdShuffle_Click(tm);
-  EXPECT_FALSE(tm.ShuffleOn);
+  EXPECT_FALSE(Playlist_Of(tm).ShuffleOn);
   EXPECT_TRUE(tm.RepeatOn);
   cmdRepeat_Click(tm);
   EXPECT_FALSE(tm.RepeatOn);
