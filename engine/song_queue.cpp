@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 
 #include "engine/channel_state_ops.h"
@@ -107,16 +108,21 @@ bool SongQueue::buildTimeline() {
     for (const SongEngine::TimelineEvent& ev : line) highest = std::max(highest, uint64_t(ev.stamp));
     constexpr int kBits = 11;
     constexpr size_t kBuckets = size_t(1) << kBits;
-    std::vector<SongEngine::TimelineEvent> sorted(line.size());
+    // Every element is written by the first pass before it is read: no need to clear the memory.
+    std::unique_ptr<SongEngine::TimelineEvent[]> sorted(new SongEngine::TimelineEvent[line.size()]);
+    SongEngine::TimelineEvent* from = line.data();
+    SongEngine::TimelineEvent* to = sorted.get();
+    const size_t n = line.size();
     std::vector<size_t> at(kBuckets);
     for (int shift = 0; shift < 64 && (highest >> shift) != 0; shift += kBits) {
       std::fill(at.begin(), at.end(), 0);
-      for (const SongEngine::TimelineEvent& ev : line) ++at[(uint64_t(ev.stamp) >> shift) & (kBuckets - 1)];
+      for (size_t i = 0; i < n; ++i) ++at[(uint64_t(from[i].stamp) >> shift) & (kBuckets - 1)];
       size_t sum = 0;
-      for (size_t& n : at) sum += std::exchange(n, sum);
-      for (const SongEngine::TimelineEvent& ev : line) sorted[at[(uint64_t(ev.stamp) >> shift) & (kBuckets - 1)]++] = ev;
-      line.swap(sorted);
+      for (size_t& count : at) sum += std::exchange(count, sum);
+      for (size_t i = 0; i < n; ++i) to[at[(uint64_t(from[i].stamp) >> shift) & (kBuckets - 1)]++] = from[i];
+      std::swap(from, to);
     }
+    if (from != line.data()) std::copy(from, from + n, line.data());
   }
   e.timelineReady_ = true;
   return true;
