@@ -20,7 +20,6 @@
 #include <QThread>
 #include <atomic>
 #include <fstream>
-#include <sstream>
 #include <unistd.h>
 #include <QTimer>
 
@@ -37,6 +36,7 @@
 #include "qt_benchmark_main.h"
 #include "song_generator.h"
 #include "tests/support/audio_measure.h"
+#include "whole_program.h"
 
 namespace {
 
@@ -186,22 +186,9 @@ void BM_IdleCpuOfTheWholeProgram(benchmark::State& state) {
       return;
     }
     QThread::sleep(3);  // the start-up is over
-    auto ticks = [&] {
-      std::ifstream f("/proc/" + std::to_string(p.processId()) + "/stat");
-      std::string s;
-      std::getline(f, s);
-      std::istringstream in(s.substr(s.rfind(')') + 2));
-      std::string field;
-      long long utime = 0, stime = 0;
-      for (int i = 3; i <= 15 && in >> field; ++i) {
-        if (i == 14) utime = std::stoll(field);
-        if (i == 15) stime = std::stoll(field);
-      }
-      return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
-    };
-    const double before = ticks();
+    const double before = whole_program::processCpuSeconds(p.processId());
     QThread::sleep(10);
-    state.counters["cpu_percent"] = (ticks() - before) * 10.0;
+    state.counters["cpu_percent"] = (whole_program::processCpuSeconds(p.processId()) - before) * 10.0;
     p.kill();
     p.waitForFinished(5000);
   }
