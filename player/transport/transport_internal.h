@@ -16,8 +16,10 @@ inline const QColor kLightGrey(0xE0, 0xE0, 0xE0);
 inline const QColor kDarkGrey(0x80, 0x80, 0x80);
 inline constexpr int kClockMs = 100;
 inline constexpr int kBlinkMs = 525;
-// The longest a song's end waits for the synth's release and reverb tail to die away.
-inline constexpr int kLongestTailMs = 4000;
+// The longest a song's end waits for the synth's release and reverb tail to die away once the
+// clock has passed the song's length, should the port never say that it has fallen silent (the
+// built-in synth says so at most three seconds after the song's last message).
+inline constexpr int kLongestTailMs = 3000;
 }  // namespace transportlook
 
 // While a command of the transport runs: the transport counts as busy, so that commands arriving
