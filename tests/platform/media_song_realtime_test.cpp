@@ -161,3 +161,19 @@ TEST(MediaPlayerSongs, TheEndComesOnceTheLastNotesHaveDiedAwayAndAtMostThreeSeco
     EXPECT_DOUBLE_EQ(p.player->CurrentPosition(), p.player->Duration());
   }
 }
+
+TEST(MediaPlayerSongs, ASongKeptLoadedWarmsTheSynthAndOneOnlyMeasuredLeavesItUnloaded) {
+  SongPlayer p;
+  const QString path = writeFile(qvtest::tempPath("warm.mid"), song());
+  p.player->setAutoStart(false);
+  // Measured and let go before the event loop runs, as an open in track mode does.
+  ASSERT_TRUE(p.player->setFileName(path));
+  EXPECT_GT(p.player->Duration(), 0.5);
+  ASSERT_TRUE(p.player->setFileName(QString()));
+  auto loading = [&] { return p.engine->state() != SynthEngine::State::NotLoaded; };
+  EXPECT_FALSE(runUntil(loading, 300));
+
+  // Kept: the synth begins loading, so that Play finds it ready.
+  ASSERT_TRUE(p.player->setFileName(path));
+  EXPECT_TRUE(runUntil(loading, 5000));
+}
