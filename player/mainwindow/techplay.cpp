@@ -26,6 +26,7 @@
 #include "engine/track_panel_widget.h"
 #include "app/captions/caption_fit.h"
 #include "player/mainwindow/main_captions.h"
+#include "player/shortcuts/main_window_keys.h"
 #include "player/mainwindow/position_slider.h"
 #include "player/tracks/main_track_panel.h"
 #include "player/transport/player_transport.h"
@@ -75,6 +76,7 @@ TechPlay::TechPlay(Techmod2& tm, MainWindowHooks h, QWidget* parent)
   build();
   buildMenu();
   applyLayout();
+  new MainWindowKeys(tm_, *this);
 }
 
 TechPlay::~TechPlay() { restoreCursor(); }
