@@ -6,6 +6,9 @@
 #include "app/techmod2.h"
 #include "player/mainwindow/main_window_hooks.h"
 #include "player/mainwindow/techplay.h"
+#include "player/shortcuts/main_window_keys.h"
+#include "player/transport/player_transport.h"
+#include "engine/track_panel.h"
 #include "playlist/playlist_ops.h"
 #include "playlist/techpll.h"
 
@@ -49,6 +52,18 @@ void TechPlayPlaylistHost::showPlaylistButtons(bool latched, bool enabled) {
 void TechPlayPlaylistHost::focusTrucco() {
   if (QWidget* w = main_.control(QStringLiteral("cmdTrucco"))) w->setFocus();
 }
+
+bool TechPlayPlaylistHost::busy() const {
+  const PlayerTransport* t = main_.transport();
+  return t && t->busy();
+}
+
+void TechPlayPlaylistHost::altKey(int qtKey) {
+  TechPlayFunctions functions(tm_, main_);
+  Attiva_Funzione(qtKey, functions);
+}
+
+void TechPlayPlaylistHost::selectTrackRow(int n, bool shift) { Select_Track_Row(tm_, n, shift ? 1 : 0, false); }
 
 bool TechPlayPlaylistHost::playEnabled() const {
   const auto* b = main_.button(QStringLiteral("cmdPlay"));

@@ -9,22 +9,28 @@ int maskOf(Qt::KeyboardModifiers m) {
 }
 }  // namespace
 
-ShortcutKey Shortcut_Key_Of(const QKeyEvent& e) {
+ShortcutKey Shortcut_Key_Of(int key, Qt::KeyboardModifiers modifiers, ShortcutKey::Phase phase, bool autoRepeat,
+                            const QString& text) {
   ShortcutKey k;
-  k.phase = e.type() == QEvent::KeyRelease ? ShortcutKey::Phase::Release : ShortcutKey::Phase::Press;
-  k.key = e.key();
-  k.mask = maskOf(e.modifiers());
-  if (k.phase == ShortcutKey::Phase::Press) {
+  k.phase = phase;
+  k.key = key;
+  k.mask = maskOf(modifiers);
+  if (phase == ShortcutKey::Phase::Press) {
     // Some desktops report the modifiers as they were before the press.
-    if (k.key == Qt::Key_Shift) k.mask |= kShiftMask;
-    else if (k.key == Qt::Key_Control) k.mask |= kCtrlMask;
-    else if (k.key == Qt::Key_Alt) k.mask |= kAltMask;
-    const QString text = e.text();
+    if (key == Qt::Key_Shift) k.mask |= kShiftMask;
+    else if (key == Qt::Key_Control) k.mask |= kCtrlMask;
+    else if (key == Qt::Key_Alt) k.mask |= kAltMask;
     if (text.size() == 1) k.typed = text.at(0).unicode();
-    else if (text.isEmpty() && k.key == Qt::Key_Space && !(k.mask & (kCtrlMask | kAltMask))) k.typed = u' ';
+    else if (text.isEmpty() && key == Qt::Key_Space && !(k.mask & (kCtrlMask | kAltMask))) k.typed = u' ';
   }
-  k.autoRepeat = e.isAutoRepeat();
+  k.autoRepeat = autoRepeat;
   return k;
+}
+
+ShortcutKey Shortcut_Key_Of(const QKeyEvent& e) {
+  return Shortcut_Key_Of(e.key(), e.modifiers(),
+                         e.type() == QEvent::KeyRelease ? ShortcutKey::Phase::Release : ShortcutKey::Phase::Press,
+                         e.isAutoRepeat(), e.text());
 }
 
 bool Pass_Shortcut_Key(ShortcutWindow window, const QKeyEvent& event, ShortcutCommands& commands) {
