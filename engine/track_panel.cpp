@@ -374,22 +374,8 @@ void TrackPanel::enableApply() {
   c_.applyEnabled = true;
 }
 
-int FunctionKeyNumber(int qtKey, int lastKey) {
-  const int n = qtKey - int(Qt::Key_F1) + 1;
-  return n >= 1 && n <= std::min(lastKey, 16) ? n : 0;
-}
-
 void Select_Track_Row(Techmod2& tm, int n, int shift, bool fromPicker) {
   TrackPanel* panel = TrackPanel::current();
   if (!panel || &panel->techmod() != &tm) return;
   panel->selectTrackRow(n, shift > 0, fromPicker);
-}
-
-bool Track_Row_Key(Techmod2& tm, int qtKey, bool anyModifier, int lastKey, bool mainWindow, bool fromPicker) {
-  if (!tm.TrackPanelShown) return false;
-  const int n = FunctionKeyNumber(qtKey, lastKey);
-  if (n == 0) return false;
-  if (mainWindow && n == 1 && anyModifier) return false;
-  Select_Track_Row(tm, n, anyModifier ? 1 : 0, fromPicker);
-  return true;
 }

@@ -141,18 +141,7 @@ class TrackPanel {
   bool restarting_ = false;
 };
 
-// The number n of a function key (Qt::Key_F1.. gives 1..) for selectTrackRow; 0 for any other
-// key and past `lastKey`, the highest function key the window passes on (16, or 12 in the
-// keyboard window).
-int FunctionKeyNumber(int qtKey, int lastKey = 16);
-
 // A function key from any window while the track panel is open: row n (n + 12 with `shift`
 // above 0) of the current panel switches on or off and is selected. `fromPicker` first applies
 // the instrument picker's selection.
 void Select_Track_Row(Techmod2& tm, int n, int shift, bool fromPicker);
-
-// The function keys as every window passes them on: while tm.TrackPanelShown, F1..F`lastKey`
-// select rows through Select_Track_Row (in the main window F1 only without a modifier, since
-// Alt+F1 opens help there). True when the key was used.
-bool Track_Row_Key(Techmod2& tm, int qtKey, bool anyModifier, int lastKey, bool mainWindow,
-                   bool fromPicker = false);
