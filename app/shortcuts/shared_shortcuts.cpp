@@ -291,5 +291,3 @@ ShortcutOutcome Shared_Shortcut(ShortcutWindow window, const ShortcutKey& key, S
   }
   return out;
 }
-
-int Shortcut_Help_Topic(ShortcutWindow window) { return tableOf(window).helpTopic; }

@@ -57,6 +57,3 @@ struct ShortcutOutcome {
 };
 
 ShortcutOutcome Shared_Shortcut(ShortcutWindow window, const ShortcutKey& key, ShortcutCommands& commands);
-
-// The help topic a window's help key opens.
-int Shortcut_Help_Topic(ShortcutWindow window);
