@@ -1,8 +1,22 @@
 #include "player/menus/file_menu_commands.h"
 
+#include <QDir>
+
 #include "app/favourites/favourites_store.h"
 #include "app/shared_procs.h"
 #include "app/techmod2.h"
+#include "player/transport/player_transport.h"
+
+namespace {
+void openKind(Techmod2& tm, QString& folder, int kind, PlayerTransport& transport) {
+  tm.AutoMode.clear();
+  if (folder.isEmpty() || !QDir(folder).exists()) folder.clear();
+  transport.Finestra_File(QString(), kind);
+}
+}  // namespace
+
+void fileMidi_Click(Techmod2& tm, PlayerTransport& transport) { openKind(tm, tm.MidFolder, 2, transport); }
+void fileWave_Click(Techmod2& tm, PlayerTransport& transport) { openKind(tm, tm.WavFolder, 5, transport); }
 
 void Inserisci_Recenti(SettingsStore& store, QMenu& recentMenu, const QString& file, const MenuChoice& choose) {
   if (file.isEmpty()) return;

@@ -6,9 +6,16 @@
 
 #include "app/favourites/favourites_menu.h"
 
+class PlayerTransport;
 class QMenu;
 class SettingsStore;
 class Techmod2;
+
+// Open MIDI file ... and Open WaveAudio file ...: the open dialog of that kind, in the remembered
+// folder of its files; a remembered folder that is gone is forgotten. A medium chosen by hand does
+// not end the program at its end.
+void fileMidi_Click(Techmod2& tm, PlayerTransport& transport);
+void fileWave_Click(Techmod2& tm, PlayerTransport& transport);
 
 // TechPlay.Inserisci_Recenti: `file` (a path, or a CD track's name) goes to the top of the Recent
 // list, an equal entry further down (compared exactly) moves up instead, twenty entries at most;

@@ -67,6 +67,7 @@ class TechPlayShortcuts : public ShortcutCommands {
 };
 
 class MainWindowKeys : public QObject {
+  Q_OBJECT
  public:
   MainWindowKeys(Techmod2& tm, TechPlay& window);
   // TechPlay.Form_KeyDown, and the key's release: true when the key goes no further.

@@ -12,7 +12,9 @@
 #include "player/mainwindow/techplay.h"
 #include "player/shortcuts/attiva_funzione.h"
 #include "player/tracks/main_track_panel.h"
+#include "player/shortcuts/main_window_keys.h"
 #include "support/test_env.h"
+#include "transport_rig.h"
 
 namespace {
 
@@ -166,4 +168,19 @@ TEST(MainWindowKeys, AltArrowsStepTheTrackPanelsSpeedBarWhileThePanelIsOpen) {
   t.key(Qt::Key_Left, Qt::AltModifier);
   EXPECT_EQ(speed->value(), 15);
   EXPECT_EQ(t.tm.SpeedValue, 15);
+}
+
+TEST(MainWindowKeys, AKeyPressedWhileAFileOpensIsDroppedWhole) {
+  transporttest::Rig r;
+  int repeats = 0;
+  QObject::connect(r.win->button("cmdRepeat"), &QAbstractButton::clicked, [&] { ++repeats; });
+  MainWindowKeys* keys = r.win->findChild<MainWindowKeys*>();
+  ASSERT_NE(keys, nullptr);
+  const QKeyEvent altR(QEvent::KeyPress, Qt::Key_R, Qt::AltModifier, "r");
+  r.tm.OpenInProgress = true;
+  EXPECT_TRUE(keys->Form_KeyDown(altR, r.win.get()));  // consumed, and nothing ran
+  EXPECT_EQ(repeats, 0);
+  r.tm.OpenInProgress = false;
+  EXPECT_TRUE(keys->Form_KeyDown(altR, r.win.get()));
+  EXPECT_EQ(repeats, 1);
 }

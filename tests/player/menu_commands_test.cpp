@@ -12,6 +12,7 @@
 #include "player/menus/file_menu_commands.h"
 #include "player/menus/option_commands.h"
 #include "support/test_env.h"
+#include "transport_rig.h"
 
 namespace {
 
@@ -210,4 +211,21 @@ TEST(OptionItems, TheMixerItemsStartTheMixerCommandOrSayWhyNot) {
   cmdVol_Click(r.tm, *r.w);
   ASSERT_EQ(r.boxes->shown.size(), 1u);
   EXPECT_TRUE(r.boxes->shown[0].text.contains("pavucontrol"));
+}
+
+TEST(OpenItems, MidiAndWaveOpenTheirDialogInTheirFolderAndForgetOneThatIsGone) {
+  transporttest::Rig r;
+  QList<QPair<QString, int>> dialogs;
+  r.t->hooks().openDialog = [&](const QString& path, int kind) { dialogs.append({path, kind}); };
+  const QString waves = qvtest::tempPath("waves");
+  QDir().mkpath(waves);
+  r.tm.MidFolder = qvtest::tempPath("gone-midi");
+  r.tm.WavFolder = waves;
+  r.tm.AutoMode = "AUTO";
+  fileMidi_Click(r.tm, *r.t);
+  EXPECT_TRUE(r.tm.MidFolder.isEmpty());
+  EXPECT_TRUE(r.tm.AutoMode.isEmpty());
+  fileWave_Click(r.tm, *r.t);
+  EXPECT_EQ(r.tm.WavFolder, waves);
+  EXPECT_EQ(dialogs, (QList<QPair<QString, int>>{{QString(), 2}, {QString(), 5}}));
 }
