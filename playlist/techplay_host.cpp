@@ -5,6 +5,7 @@
 
 #include "app/techmod2.h"
 #include "player/mainwindow/techplay.h"
+#include "player/shortcuts/main_window_keys.h"
 #include "player/transport/player_transport.h"
 #include "playlist/playlist_ops.h"
 #include "playlist/techpll.h"
@@ -48,6 +49,23 @@ void TechPlayPlaylistHost::showPlaylistButtons(bool latched, bool enabled) {
 
 void TechPlayPlaylistHost::focusTrucco() {
   if (QWidget* w = main_.control(QStringLiteral("cmdTrucco"))) w->setFocus();
+}
+
+bool TechPlayPlaylistHost::busy() const {
+  const PlayerTransport* t = main_.transport();
+  return t && t->busy();
+}
+
+void TechPlayPlaylistHost::altKey(int qtKey) {
+  TechPlayFunctions functions(tm_, main_);
+  Attiva_Funzione(qtKey, functions);
+}
+
+void TechPlayPlaylistHost::selectTrackRow(int n, bool shift) { Select_Main_Track_Row(main_, n, shift); }
+
+bool TechPlayPlaylistHost::songLoaded() const {
+  const PlayerTransport* t = main_.transport();
+  return t && !t->LoadedMidiFile.isEmpty();
 }
 
 bool TechPlayPlaylistHost::playEnabled() const {

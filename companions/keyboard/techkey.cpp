@@ -15,6 +15,7 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include "app/shortcuts/shortcut_keys_qt.h"
 #include "app/twips.h"
 #include "companions/instrument_list.h"
 #include "companions/keyboard/key_map.h"
@@ -394,43 +395,41 @@ int TechKey::notePanelOf(int qtKey, uint32_t nativeScanCode) const {
   return Key_To_Panel(Note_Key_Code(nativeScanCode, qtKey, scanCodesArePlaces_));
 }
 
+namespace {
+// The keyboard window's share of the shared shortcuts, over its host.
+class KeyboardShortcuts : public MainWindowShortcuts {
+ public:
+  KeyboardShortcuts(KeyboardWindowHost& host, TechKey& window) : MainWindowShortcuts(host), host_(host), win_(window) {}
+  bool playlistShown() const override { return host_.playlistShown(); }
+  bool tooltipsOn() const override { return host_.tooltipsOn(); }
+  void focusPlaylist() override { host_.focusPlaylistList(); }
+  void chooseLanguage() override { host_.chooseLanguage(); }
+  void refreshMainTooltips() override { host_.refreshMainTooltips(); }
+  void closeWindow() override { win_.cmdExit_Click(); }
+  void captionsAgain() override { win_.Set_Captions(); }
+
+ private:
+  KeyboardWindowHost& host_;
+  TechKey& win_;
+};
+}  // namespace
+
 bool TechKey::Form_KeyDown(int key, uint32_t scan, Qt::KeyboardModifiers modifiers, bool autoRepeat) {
-  KeyboardKeyState st;
-  st.fileLoaded = host_.fileLoaded();
-  st.playingOrPaused = host_.playingOrPaused();
-  st.playlistShown = host_.playlistShown();
-  st.trackPanelShown = host_.trackPanelShown();
-  const KeyboardKeyDecision d = TechKey_Key_Down(key, modifiers, st);
-  using C = KeyboardKeyCommand;
-  switch (d.command) {
-    case C::None: break;
-    case C::PlayPause: Play_Or_Pause(host_); break;
-    case C::Close: cmdExit_Click(); break;
-    case C::Help: host_.showHelp(kKeyboardHelpTopic); break;
-    case C::AltKey: host_.altKey(key); break;
-    case C::Open: host_.openCommand(); break;
-    case C::Stop: host_.stop(); break;
-    case C::VolumeControl: host_.showVolumeControl(); break;
-    case C::Browse:
-      if (!autoRepeat) keys_->Shift_Down();
-      break;
-    case C::FocusPlaylist: host_.focusPlaylistList(); break;
-    case C::TrackRow: host_.selectTrackRow(d.row, d.shift); break;
-    case C::Language:
-      host_.chooseLanguage();
-      Set_Captions();
-      if (host_.tooltipsOn()) host_.refreshMainTooltips();
-      break;
-    case C::NoteKey: {
-      const int panel = notePanelOf(key, scan);
-      if (panel < 0) return false;
-      // A held key repeats: its note is already sounding.
-      if (!autoRepeat) keys_->Press_Key(panel);
-      // Taken here, so that a focused instrument list does not jump to the letter.
-      return true;
-    }
+  KeyboardShortcuts shortcuts(host_, *this);
+  const ShortcutOutcome shared = Shared_Shortcut(
+      ShortcutWindow::Keyboard, Shortcut_Key_Of(key, modifiers, ShortcutKey::Phase::Press, autoRepeat), shortcuts);
+  if (shared.row != ShortcutRow::None) return shared.consumed;
+  // The window's own keys: the Shift key browses the instrument list, the others may be notes.
+  if (key == Qt::Key_Shift) {
+    if (!autoRepeat) keys_->Shift_Down();
+    return true;
   }
-  return d.consumed;
+  const int panel = notePanelOf(key, scan);
+  if (panel < 0) return false;
+  // A held key repeats: its note is already sounding.
+  if (!autoRepeat) keys_->Press_Key(panel);
+  // Taken here, so that a focused instrument list does not jump to the letter.
+  return true;
 }
 
 void TechKey::Form_KeyUp(int key, uint32_t scan, Qt::KeyboardModifiers) {

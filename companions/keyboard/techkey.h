@@ -9,7 +9,6 @@
 #include <memory>
 
 #include "app/stored_settings.h"
-#include "companions/keyboard/keyboard_keys.h"
 #include "companions/keyboard/virtual_keyboard.h"
 #include "engine/track_panel_host.h"
 

@@ -59,7 +59,8 @@ class LyricsHost {
   virtual void focusPlaylist() {}
   virtual bool focusKeyboard() { return false; }  // its octave slider; false when it could not
 
-  // The shared shortcuts.
+  // The shared shortcuts. While busy (a file opens, a song is queued) they are dropped.
+  virtual bool busy() const { return false; }
   virtual void play() {}
   virtual void pause() {}
   virtual void stop() {}

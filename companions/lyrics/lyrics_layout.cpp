@@ -86,19 +86,3 @@ QSize Lyrics_Grip_Size(QSize current, QPoint delta) {
   if (current.height() + delta.y() > kMinGripHeight) s.setHeight(current.height() + delta.y());
   return s;
 }
-
-LyricsKeyResult Lyrics_Key(int key, Qt::KeyboardModifiers mods, bool fileLoaded, bool trackPanelShown) {
-  const Qt::KeyboardModifiers m = mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-  const bool altAlone = m == Qt::AltModifier;
-  if (key == Qt::Key_Space && fileLoaded) return {LyricsKey::PlayOrPause, true};
-  if (altAlone && key == Qt::Key_F4) return {LyricsKey::Hide, true};
-  if (altAlone && key == Qt::Key_F1) return {LyricsKey::Help, true};
-  // The Alt key itself only starts a combination.
-  if (altAlone && key != Qt::Key_Alt) return {LyricsKey::AltKey, true};
-  if (m == (Qt::ShiftModifier | Qt::AltModifier)) return {LyricsKey::OpenCommand, true};
-  if (key == Qt::Key_Escape && fileLoaded) return {LyricsKey::Stop, true};
-  if (key == Qt::Key_Shift && (m & Qt::ControlModifier)) return {LyricsKey::VolumeControl, true};
-  if (key >= Qt::Key_F1 && key <= Qt::Key_F16 && trackPanelShown) return {LyricsKey::TrackRow, false, key - Qt::Key_F1 + 1};
-  if (key == Qt::Key_F2 && !trackPanelShown) return {LyricsKey::ChooseLanguage, false};
-  return {};
-}

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTextCursor>
 
+#include "app/shortcuts/shortcut_keys_qt.h"
 #include "app/twips.h"
 #include "companions/lyrics/lyrics_caption_strip.h"
 #include "companions/lyrics/lyrics_host.h"
@@ -25,7 +26,6 @@ namespace {
 QPointer<TechInfo> g_window;
 
 constexpr int kCopyrightLeft = 1315, kCopyrightHeight = 315;
-constexpr int kHelpTopic = 103;
 
 QPoint pointerTw(const QMouseEvent* e) {
   const QPointF g = e->globalPosition();
@@ -415,33 +415,50 @@ void TechInfo::cmdPrint_Click() {
 
 // ------------------------------------------------------------------ keys and mouse
 
-bool TechInfo::Form_KeyDown(int key, Qt::KeyboardModifiers mods) {
-  const LyricsSurroundings s = host_.surroundings();
-  const LyricsKeyResult r = Lyrics_Key(key, mods, s.fileLoaded, s.trackPanelShown);
-  switch (r.action) {
-    case LyricsKey::None: break;
-    case LyricsKey::PlayOrPause:
-      if (s.playEnabled) host_.play();
-      else host_.pause();
-      host_.focusTrucco();
-      break;
-    case LyricsKey::Hide: cmdExit_Click(); break;
-    case LyricsKey::Help: host_.showHelp(kHelpTopic); break;
-    case LyricsKey::AltKey: host_.altKey(key); break;
-    case LyricsKey::OpenCommand: host_.openCommand(); break;
-    case LyricsKey::Stop:
-      if (s.playingOrPaused) host_.stop();
-      break;
-    case LyricsKey::VolumeControl: host_.showVolumeControl(); break;
-    case LyricsKey::TrackRow: host_.selectTrackRow(r.row, mods & Qt::ShiftModifier); break;
-    case LyricsKey::ChooseLanguage:
-      host_.chooseLanguage();
-      Set_Captions();
-      Set_Tooltips();  // its own tooltips follow the new language too
-      if (host_.surroundings().tooltipsOn) host_.refreshMainTooltips();
-      break;
+namespace {
+// The lyrics window's share of the shared shortcuts, over its host.
+class LyricsShortcuts : public ShortcutCommands {
+ public:
+  LyricsShortcuts(LyricsHost& host, TechInfo& window) : host_(host), win_(window), s_(host.surroundings()) {}
+  bool busy() const override { return host_.busy(); }
+  bool fileLoaded() const override { return s_.fileLoaded; }
+  bool songLoaded() const override { return false; }
+  bool playEnabled() const override { return s_.playEnabled; }
+  bool playingOrPaused() const override { return s_.playingOrPaused; }
+  bool playlistShown() const override { return s_.playlist.shown; }
+  bool keyboardShown() const override { return s_.keyboard.shown; }
+  bool trackPanelShown() const override { return s_.trackPanelShown; }
+  bool tooltipsOn() const override { return host_.surroundings().tooltipsOn; }
+  void play() override { host_.play(); }
+  void pause() override { host_.pause(); }
+  void stop() override { host_.stop(); }
+  void openFile() override { host_.openCommand(); }
+  void volumeControl() override { host_.showVolumeControl(); }
+  void focusPlaylist() override { host_.focusPlaylist(); }
+  void focusOffscreenButton() override { host_.focusTrucco(); }
+  void altFunction(int qtKey) override { host_.altKey(qtKey); }
+  void selectTrackRow(int n, bool plusTwelve) override { host_.selectTrackRow(n, plusTwelve); }
+  void showHelp(int topic) override { host_.showHelp(topic); }
+  void chooseLanguage() override { host_.chooseLanguage(); }
+  void refreshMainTooltips() override { host_.refreshMainTooltips(); }
+  void closeWindow() override { win_.cmdExit_Click(); }
+  void captionsAgain() override {
+    win_.Set_Captions();
+    win_.Set_Tooltips();  // its own tooltips follow the new language too
   }
-  return r.swallowed;
+
+ private:
+  LyricsHost& host_;
+  TechInfo& win_;
+  const LyricsSurroundings s_;
+};
+}  // namespace
+
+bool TechInfo::Form_KeyDown(int key, Qt::KeyboardModifiers mods, bool autoRepeat) {
+  LyricsShortcuts shortcuts(host_, *this);
+  return Shared_Shortcut(ShortcutWindow::Lyrics, Shortcut_Key_Of(key, mods, ShortcutKey::Phase::Press, autoRepeat),
+                         shortcuts)
+      .consumed;
 }
 
 void TechInfo::Form_KeyUp(int key, Qt::KeyboardModifiers mods) {
@@ -465,7 +482,7 @@ bool TechInfo::eventFilter(QObject* watched, QEvent* event) {
       auto* k = static_cast<QKeyEvent*>(event);
       // Seen once, where it arrives first; a key a control ignores travels up through its parents.
       if (watched != keyTarget()) break;
-      if (Form_KeyDown(k->key(), k->modifiers())) return true;
+      if (Form_KeyDown(k->key(), k->modifiers(), k->isAutoRepeat())) return true;
       break;
     }
     case QEvent::KeyRelease: {

@@ -66,7 +66,7 @@ class TechInfo : public QWidget {
   void ImgCorner_MouseDown(QPoint pointerTw);
   void ImgCorner_MouseUp(QPoint pointerTw);
   // True when the key is swallowed.
-  bool Form_KeyDown(int key, Qt::KeyboardModifiers modifiers);
+  bool Form_KeyDown(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat = false);
   void Form_KeyUp(int key, Qt::KeyboardModifiers modifiers);
   void Set_Captions();
   void Set_Tooltips();

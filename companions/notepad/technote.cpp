@@ -12,6 +12,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "app/dialogs/key_preview.h"
 #include "app/twips.h"
 #include "companions/notepad/notepad_host.h"
 #include "companions/notepad/notes_file.h"
@@ -193,8 +194,8 @@ void TechNote::closeEvent(QCloseEvent* event) {
 }
 
 bool TechNote::Form_KeyDown(int key, Qt::KeyboardModifiers mods) {
-  const Qt::KeyboardModifiers m = mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-  if (key == Qt::Key_Escape || (key == Qt::Key_F4 && m == Qt::AltModifier)) {
+  // The dialogs' own keys: Esc and Alt+F4 close, F1 is help.
+  if (key == Qt::Key_Escape || Is_Alt_F4(key, mods)) {
     reject();
     return true;
   }

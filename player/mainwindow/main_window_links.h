@@ -21,6 +21,8 @@ class MainWindowLinks {
   virtual void dropFiles(const QStringList&) {}
   virtual void dockKeyboard() {}            // places the keyboard window below the others
   virtual void unloadInstrumentPicker() {}  // when it is visible
+  // The playlist window's list takes the focus (the Ctrl key): choosing in it no longer plays.
+  virtual void focusPlaylistList() {}
 
   // Load.
   virtual void loadFavouritesMenu() {}

@@ -26,6 +26,7 @@
 #include "app/twips.h"
 #include "player/tracks/track_panel_widget.h"
 #include "player/mainwindow/main_captions.h"
+#include "player/shortcuts/main_window_keys.h"
 #include "player/mainwindow/position_slider.h"
 #include "player/tracks/main_track_panel.h"
 #include "player/transport/player_transport.h"
@@ -82,6 +83,7 @@ TechPlay::TechPlay(Techmod2& tm, MainWindowLinks* links, QWidget* parent)
   build();
   buildMenu();
   applyLayout();
+  new MainWindowKeys(tm_, *this);
 }
 
 TechPlay::~TechPlay() { restoreCursor(); }

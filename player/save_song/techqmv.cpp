@@ -22,6 +22,7 @@
 
 #include "app/core_paths.h"
 #include "app/shared_procs.h"
+#include "app/shortcuts/shortcut_keys_qt.h"
 #include "app/twips.h"
 #include "player/save_song/save_song_names.h"
 #include "player/save_song/techren.h"
@@ -570,29 +571,51 @@ void TechQMV::QMDelete_Click() {
 
 // --- keys ---
 
+namespace {
+// The save-song window's share of the shared shortcuts, over its host: Esc, the volume control,
+// its help and Space (the host plays or pauses as the main window's buttons stand).
+class SaveSongShortcuts : public ShortcutCommands {
+ public:
+  SaveSongShortcuts(SaveSongHost& host, TechQMV& window) : host_(host), win_(window) {}
+  bool busy() const override { return host_.busy(); }
+  bool fileLoaded() const override { return host_.songLoaded(); }
+  bool songLoaded() const override { return host_.songLoaded(); }
+  bool playEnabled() const override { return true; }
+  bool playingOrPaused() const override { return host_.playbackActive(); }
+  bool playlistShown() const override { return false; }
+  bool keyboardShown() const override { return false; }
+  bool trackPanelShown() const override { return false; }
+  bool tooltipsOn() const override { return host_.tooltipsOn(); }
+  void play() override { host_.playOrPause(); }
+  void pause() override { host_.playOrPause(); }
+  void stop() override { host_.stop(); }
+  void openFile() override {}
+  void volumeControl() override { host_.showVolumeControl(); }
+  void focusPlaylist() override {}
+  void focusOffscreenButton() override {}
+  void altFunction(int) override {}
+  void selectTrackRow(int, bool) override {}
+  void showHelp(int topic) override { host_.showHelp(topic); }
+  void chooseLanguage() override {}
+  void refreshMainTooltips() override {}
+  void closeWindow() override { win_.cmdAbort_Click(); }
+  void captionsAgain() override {}
+
+ private:
+  SaveSongHost& host_;
+  TechQMV& win_;
+};
+}  // namespace
+
 bool TechQMV::handleKey(QKeyEvent* k) {
-  const Qt::KeyboardModifiers mods = k->modifiers();
-  if (k->key() == Qt::Key_F4 && (mods & Qt::AltModifier)) {
+  SaveSongShortcuts shortcuts(host_, *this);
+  const ShortcutOutcome shared = Shared_Shortcut(ShortcutWindow::SaveSong, Shortcut_Key_Of(*k), shortcuts);
+  // Esc that stopped nothing is the window's Cancel.
+  if (k->key() == Qt::Key_Escape && !shared.ran && !shared.dropped) {
     cmdAbort_Click();
     return true;
   }
-  if (k->key() == Qt::Key_Escape) {
-    // Esc stops a song that plays or is paused; otherwise it is the window's Cancel.
-    if (host_.songLoaded() && host_.playbackActive()) host_.stop();
-    else cmdAbort_Click();
-    return true;
-  }
-  if ((k->key() == Qt::Key_Shift && (mods & Qt::ControlModifier)) ||
-      (k->key() == Qt::Key_Control && (mods & Qt::ShiftModifier))) {
-    host_.showVolumeControl();
-    return true;
-  }
-  if (k->key() == Qt::Key_F1) {
-    host_.showHelp(kHelpTopic);
-    return true;
-  }
-  if (k->text() == QLatin1String(" ") && host_.songLoaded()) host_.playOrPause();  // the blank still reaches the control
-  return false;
+  return shared.consumed;
 }
 
 bool TechQMV::eventFilter(QObject* watched, QEvent* event) {

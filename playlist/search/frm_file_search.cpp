@@ -22,6 +22,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "app/dialogs/key_preview.h"
 #include "app/twips.h"
 #include "platform/file_system.h"
 #include "playlist/playlist_files.h"
@@ -630,7 +631,7 @@ void frmFileSearch::listFiles_MouseDown(Qt::MouseButton button, const QPoint& gl
 // ---------------------------------------------------------------- keys and closing
 
 bool frmFileSearch::Form_KeyDown(int key, Qt::KeyboardModifiers modifiers) {
-  if (key == Qt::Key_Escape || (key == Qt::Key_F4 && modifiers == Qt::AltModifier)) {
+  if (key == Qt::Key_Escape || Is_Alt_F4(key, modifiers)) {
     hide();
     return true;
   }

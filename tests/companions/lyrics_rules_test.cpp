@@ -119,36 +119,3 @@ TEST(LyricsRules, PlacesAndGrip) {
   EXPECT_EQ(Lyrics_Grip_Size(QSize(6495, 3360), QPoint(-6100, 500)), QSize(6495, 3860));
   EXPECT_EQ(Lyrics_Grip_Size(QSize(6495, 3360), QPoint(300, -3200)), QSize(6795, 3360));
 }
-
-TEST(LyricsRules, Keys) {
-  struct Case {
-    int key;
-    Qt::KeyboardModifiers mods;
-    bool file, panel;
-    LyricsKey action;
-    bool swallowed;
-  };
-  const auto A = Qt::AltModifier, S = Qt::ShiftModifier, C = Qt::ControlModifier, N = Qt::NoModifier;
-  const Case cases[] = {
-      {Qt::Key_Space, C, true, false, LyricsKey::PlayOrPause, true},
-      {Qt::Key_Space, N, false, false, LyricsKey::None, false},  // no file: not swallowed
-      {Qt::Key_F4, A, false, false, LyricsKey::Hide, true},
-      {Qt::Key_F1, A, false, true, LyricsKey::Help, true},
-      {Qt::Key_P, A, false, false, LyricsKey::AltKey, true},
-      {Qt::Key_Alt, A, false, false, LyricsKey::None, false},
-      {Qt::Key_O, S | A, false, false, LyricsKey::OpenCommand, true},
-      {Qt::Key_Escape, N, true, false, LyricsKey::Stop, true},  // swallowed even when idle
-      {Qt::Key_Escape, N, false, false, LyricsKey::None, false},
-      {Qt::Key_Shift, C | S, false, false, LyricsKey::VolumeControl, true},
-      {Qt::Key_F2, N, false, true, LyricsKey::TrackRow, false},
-      {Qt::Key_F16, S, false, true, LyricsKey::TrackRow, false},
-      {Qt::Key_F2, N, false, false, LyricsKey::ChooseLanguage, false},
-      {Qt::Key_F3, N, false, false, LyricsKey::None, false},  // panel shut: only F2 acts
-  };
-  for (const Case& c : cases) {
-    const LyricsKeyResult r = Lyrics_Key(c.key, c.mods, c.file, c.panel);
-    EXPECT_EQ(r.action, c.action) << c.key;
-    EXPECT_EQ(r.swallowed, c.swallowed) << c.key;
-  }
-  EXPECT_EQ(Lyrics_Key(Qt::Key_F16, S, false, true).row, 16);
-}
