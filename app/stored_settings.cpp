@@ -73,10 +73,11 @@ void Store_Show_Tips(Techmod2& tm, bool show) { tm.SaveSetting(UserDef, ShowTips
 
 KeyboardValues Read_Keyboard_Values(const Techmod2& tm) {
   KeyboardValues v;
-  v.Volume = tm.config.get(setting::KeyboardVolume);
-  v.Octave = tm.config.get(setting::KeyboardOctave);
-  v.Channel = tm.config.get(setting::KeyboardChannel);
-  v.Patch = tm.config.get(setting::KeyboardPatch);
+  // A hand-edited value past its range is taken as the range's end, not thrown away.
+  v.Volume = tm.config.clamped(setting::KeyboardVolume);
+  v.Octave = tm.config.clamped(setting::KeyboardOctave);
+  v.Channel = tm.config.clamped(setting::KeyboardChannel);
+  v.Patch = tm.config.clamped(setting::KeyboardPatch);
   return v;
 }
 

@@ -105,7 +105,7 @@ void Store_Switches(Techmod2& tm);
 bool Read_Show_Tips(const Techmod2& tm);
 void Store_Show_Tips(Techmod2& tm, bool show);
 
-// The keyboard values; a value outside its range (or no number) gives the default.
+// The keyboard values; a value outside its range is clamped into it, no number gives the default.
 struct KeyboardValues {
   int Volume = qvset::kDefaultVolume;    // 0..127
   int Octave = qvset::kDefaultOctave;    // 0..3

@@ -28,6 +28,7 @@ enum class CaptionShape {
   VersionLine,    // the text, one blank, the program's major and minor version joined by "."
   AddressLabel,   // the text, one blank, the home page address, ")"
   SiteTooltip,    // one blank, the program name, three blanks, the text, one blank
+  ProgramTitle,   // one blank, the program name, three blanks, the text
   CheckedWhenOn,  // tooltip rows only: the menu item is checked while tooltips are on
 };
 
@@ -51,6 +52,9 @@ struct CaptionContext {
   // No MIDI device, or a file loaded that is no MIDI song: the lyrics button reads "INFO".
   bool lyricsButtonShowsInfo = false;
 };
+
+// The context of a window that only looks its texts up.
+CaptionContext Caption_Context_Of(MessageLookup msg);
 
 // Every row, in table order.
 const std::vector<CaptionRow>& Caption_Rows();

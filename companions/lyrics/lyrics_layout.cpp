@@ -74,12 +74,6 @@ QPoint Lyrics_Show_Place(const LyricsSurroundings& s, QPoint p, QSize size) {
   return keepOnScreenBelow(s, p, size, 0);
 }
 
-QPoint Lyrics_Unroll_Place(QPoint p, const QRect& screen) {
-  if (p.x() + kWidth > screen.x() + screen.width()) p.setX(screen.x() + screen.width() - kWidth);
-  if (p.y() + kHeight > screen.y() + screen.height()) p.setY(screen.y() + screen.height() - kHeight);
-  return p;
-}
-
 QSize Lyrics_Grip_Size(QSize current, QPoint delta) {
   QSize s = current;
   if (current.width() + delta.x() > kMinGripWidth) s.setWidth(current.width() + delta.x());

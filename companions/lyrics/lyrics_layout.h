@@ -46,8 +46,6 @@ QPoint Lyrics_Creation_Place(const LyricsSurroundings& s, QPoint current, QSize 
 // the track panel's right end or right of a shown playlist window; above the main window (never
 // above the screen's top) when it would leave the screen.
 QPoint Lyrics_Show_Place(const LyricsSurroundings& s, QPoint current, QSize size);
-// Unrolling to the normal size pulls the window back inside the screen's right and bottom edges.
-QPoint Lyrics_Unroll_Place(QPoint current, const QRect& screen);
 // The corner grip released `delta` from where it was pressed: each side changes only when it
 // stays above its minimum.
 QSize Lyrics_Grip_Size(QSize current, QPoint delta);

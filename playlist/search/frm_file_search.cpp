@@ -22,6 +22,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "app/captions/caption_table.h"
 #include "app/dialogs/key_preview.h"
 #include "app/twips.h"
 #include "platform/file_system.h"
@@ -35,38 +36,16 @@
 
 namespace {
 
-// The window's captions: control, message number, English text, what goes in front.
-struct CaptionRow {
-  const char* control;
+// The list's column headers (name, message number, English text) and their widths in twips.
+struct HeaderRow {
+  const char* column;
   int number;
   const char* english;
-  const char* prefix;
 };
-const CaptionRow kCaptions[] = {
-    {"frmFileSearch", 451, "Search", ""},
-    {"cmdPLL", 824, "Add to Playlist", ""},
-    {"cmdPlay", 10721, "Play", ""},
-    {"LabTit", 551, "Title", ""},
-    {"LabAut", 552, "Artist", ""},
-    {"LabCop", 553, "Copyright", ""},
-    {"LabAlb", 555, "Album", ""},
-    {"LabDes", 554, "Description", ""},
-    {"LabGenre", 557, "Genre", ""},
-    {"LabYear", 558, "Year", ""},
-    {"cmdBrowse", 301, "&Browse", ""},
-    {"cmdSearch", 451, "Search", "&"},
-    {"lblSearchFor", 452, "Files Named:", ""},
-    {"lblLookIn", 453, "Look In:", ""},
-    {"chkSubDirs", 454, "Search In Subdirectories", ""},
-    {"chkTag", 455, "Only files whose Tag contains :", ""},
-    {"chkAll", 115, "All/None", ""},
-    {"mnuPLL", 823, "Add to Playlist", ""},
-};
-// The list's column headers and their widths in twips.
-const CaptionRow kHeaders[] = {
-    {"FILENAME", 191, "Filename", ""},         {"FILEPATH", 192, "FilePath", ""},
-    {"FILESIZE", 193, "FileSize", ""},         {"DATELASTUPDATED", 194, "Last Updated", ""},
-    {"DATECREATED", 195, "Created", ""},
+const HeaderRow kHeaders[] = {
+    {"FILENAME", 191, "Filename"},         {"FILEPATH", 192, "FilePath"},
+    {"FILESIZE", 193, "FileSize"},         {"DATELASTUPDATED", 194, "Last Updated"},
+    {"DATECREATED", 195, "Created"},
 };
 const int kColumnTwips[] = {4000, 4200, 1000, 1200, 1100};
 
@@ -308,14 +287,7 @@ bool frmFileSearch::searchStop() const { return session_->SearchStop; }
 const colFiles& frmFileSearch::searchFiles() const { return session_->SearchFiles; }
 
 void frmFileSearch::Set_Captions() {
-  for (const CaptionRow& row : kCaptions) {
-    const QString text = QString::fromLatin1(row.prefix) + host_.msg(row.number, QString::fromLatin1(row.english));
-    const QString name = QString::fromLatin1(row.control);
-    if (name == objectName()) setWindowTitle(text);
-    else if (auto* b = findChild<QAbstractButton*>(name)) b->setText(text);
-    else if (auto* l = findChild<QLabel*>(name)) l->setText(text);
-    else if (auto* a = findChild<QAction*>(name)) a->setText(text);
-  }
+  ::Set_Captions(this, Caption_Context_Of([this](int n, const QString& english) { return host_.msg(n, english); }));
   mnuPlay->setText(cmdPlay->text());  // before any line break below
   // The buttons beside the list break a long caption in two lines, as a picture button does, and
   // are as wide as the wider caption needs.
@@ -334,7 +306,7 @@ void frmFileSearch::Set_Captions() {
   }
   for (QToolButton* b : {cmdPLL, cmdPlay}) b->setMinimumWidth(side);
   QStringList headers;
-  for (const CaptionRow& h : kHeaders) headers << host_.msg(h.number, QString::fromLatin1(h.english));
+  for (const HeaderRow& h : kHeaders) headers << host_.msg(h.number, QString::fromLatin1(h.english));
   results_->setHeaders(headers);
   results_->setBytesWord(host_.msg(100, "bytes"));
   // The Part's widths, widened where a header or a date would not show whole.

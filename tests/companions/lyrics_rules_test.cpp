@@ -2,6 +2,7 @@
 // the layout at each size and state, where it opens, the grip, and its keys.
 #include <gtest/gtest.h>
 
+#include "app/tool_window.h"
 #include "companions/lyrics/lyrics_host.h"
 #include "companions/lyrics/lyrics_layout.h"
 #include "companions/lyrics/lyrics_texts.h"
@@ -113,8 +114,9 @@ TEST(LyricsRules, PlacesAndGrip) {
   s.mainWindow = QRect(1000, 5000, 4800, 1000);
   EXPECT_EQ(Lyrics_Show_Place(s, QPoint(0, 0), size), QPoint(0, 5000 - 3360));
 
-  EXPECT_EQ(Lyrics_Unroll_Place(QPoint(9000, 8000), s.screen), QPoint(12000 - 6495, 9000 - 3360));
-  EXPECT_EQ(Lyrics_Unroll_Place(QPoint(10, 20), s.screen), QPoint(10, 20));
+  // Unrolled, it comes back on the screen by the tool windows' rule.
+  EXPECT_EQ(Unroll_Position(QPoint(9000, 8000), size, s.screen), QPoint(12000 - 6495, 9000 - 3360));
+  EXPECT_EQ(Unroll_Position(QPoint(10, 20), size, s.screen), QPoint(10, 20));
   // A side that would not exceed its minimum keeps its size; the other still changes.
   EXPECT_EQ(Lyrics_Grip_Size(QSize(6495, 3360), QPoint(-6100, 500)), QSize(6495, 3860));
   EXPECT_EQ(Lyrics_Grip_Size(QSize(6495, 3360), QPoint(300, -3200)), QSize(6795, 3360));
