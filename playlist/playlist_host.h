@@ -52,6 +52,8 @@ class PlaylistHost {
   virtual bool lyricsMaximised() const { return false; }
   // Re-captions the main window's tooltips after a language change.
   virtual void refreshMainTooltips() {}
+  // The user chose the language again: every other loaded window takes the new captions.
+  virtual void languageChosen() {}
 
   // One pass of the event loop between steps.
   virtual void yield();

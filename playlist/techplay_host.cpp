@@ -83,6 +83,11 @@ void TechPlayPlaylistHost::play() { click("cmdPlay"); }
 void TechPlayPlaylistHost::pause() { click("CmdPause"); }
 void TechPlayPlaylistHost::stop() { click("cmdStop"); }
 void TechPlayPlaylistHost::openCommand() { click("cmdApri"); }
+void TechPlayPlaylistHost::refreshMainTooltips() { main_.Set_Tooltips(true); }
+void TechPlayPlaylistHost::languageChosen() { main_.links().languageChosen(); }
+void TechPlayPlaylistHost::dockKeyboard() { main_.links().dockKeyboard(); }
+bool TechPlayPlaylistHost::focusKeyboardOctave() { return main_.links().focusKeyboard(); }
+bool TechPlayPlaylistHost::lyricsMaximised() const { return main_.links().lyricsMaximised(); }
 
 void Connect_Playlist_Buttons(Techmod2& tm, TechPlay& main) {
   for (const char* n : {"cmdPlayList", "cmdPlayList2"})

@@ -34,6 +34,11 @@ class TechPlayPlaylistHost : public PlaylistHost {
   void pause() override;
   void stop() override;
   void openCommand() override;
+  void refreshMainTooltips() override;
+  void languageChosen() override;
+  void dockKeyboard() override;
+  bool focusKeyboardOctave() override;
+  bool lyricsMaximised() const override;
 
  private:
   void click(const char* name);

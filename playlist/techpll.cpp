@@ -290,7 +290,10 @@ class PlaylistShortcuts : public ShortcutCommands {
   void altFunction(int qtKey) override { host_.altKey(qtKey); }
   void selectTrackRow(int n, bool plusTwelve) override { host_.selectTrackRow(n, plusTwelve); }
   void showHelp(int topic) override { Show_Help(tm_, topic); }
-  void chooseLanguage() override { Choose_Language(tm_); }
+  void chooseLanguage() override {
+    Choose_Language(tm_);
+    host_.languageChosen();
+  }
   void refreshMainTooltips() override { host_.refreshMainTooltips(); }
   void closeWindow() override { win_.cmdExit_Click(); }
   void captionsAgain() override { win_.Set_Captions(); }

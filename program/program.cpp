@@ -1,5 +1,7 @@
 #include "program/program.h"
 
+#include "program/program_companions.h"
+
 #include <QApplication>
 #include <chrono>
 
@@ -22,6 +24,7 @@
 #include "playlist/techpll.h"
 
 Program::Program(Techmod2& tm) : tm_(tm), engine_(tm) {
+  windows_.saveNotice = &saveNotice_;
   // The playlist measures CD tracks and files the media player cannot with the transport's
   // measuring control, once there is one.
   playlist().setProbe(std::make_shared<TimeLimitedProbe>(
@@ -32,6 +35,8 @@ Program::Program(Techmod2& tm) : tm_(tm), engine_(tm) {
 }
 
 Program::~Program() {
+  // The companion windows go before the main window their hosts reach.
+  companions_.reset();
   PlaylistModel& m = playlist();
   m.setHost(nullptr);
   playlistHost_.reset();
@@ -85,6 +90,9 @@ void Program::mainWindowMade(TechPlay& main) {
     playlist().setHost(nullptr);
     playlistHost_.reset();
   });
+  joinCompanions(main);
+  joinDialogs(main);
+  joinMenus(main);
 }
 
 void Program::openPlaylistWindow(TechPlay&) { cmdPlayList_Click(tm_); }

@@ -216,8 +216,8 @@ const std::vector<CaptionRow> kRows = {
     {"TechKey", "cmdBar", 10733, "Toolbar", S::BlankAround, T},
     {"TechKey", "cmdExit", 10731, "Close", S::BlankAround, T},
 
-    // Lyrics and information window (the title changes to INFO for a file that is no song).
-    {"TechInfo", "LabCaption", 99, "Lyrics", S::Upper, C},
+    // Lyrics and information window: its title reads INFO where the lyrics button does.
+    {"TechInfo", "LabCaption", 99, "Lyrics", S::LyricsButton, C},
     {"TechInfo", "SPClose", 810, "Close", S::AsIs, C},
     {"TechInfo", "CmdBar", 10733, "Toolbar", S::BlankAround, T},
     {"TechInfo", "cmdMax", 10741, "Maximize", S::BlankAround, T},

@@ -4,10 +4,11 @@
 #include <QPointer>
 #include <functional>
 
+#include "companions/lyrics/techinfo.h"
+
 class LyricsHost;
 struct MediaInfoReaders;
 class PlayerTransport;
-class TechInfo;
 
 // The one lyrics window of a run: made on first use (the info button, or a song's texts), owned
 // here; asking whether it exists never makes it.

@@ -21,6 +21,7 @@
 
 #include "app/shared_procs.h"
 #include "app/captions/caption_fit.h"
+#include "app/settings_save_notice.h"
 #include "app/stored_settings.h"
 #include "app/techmod2.h"
 #include "app/twips.h"
@@ -462,7 +463,9 @@ void TechPlay::Punto_Inizio(double x, double y) {
 
 void TechPlay::Punto_Fine(double x, double y) {
   if (auto place = drag_.end(QPointF(x, y), QSize(layout_.width, layout_.height), screenTw())) {
+    const QPoint from = pos();
     moveTw(*place);
+    links_->mainWindowMoved(from, pos());
     QWidget* playlist = links_->playlistWindow();
     QWidget* lyrics = links_->lyricsWindow();
     const DockedPlaces d =
@@ -565,6 +568,11 @@ void TechPlay::cmdMinim_Click() {
 void TechPlay::cmdExit_Click() { close(); }
 
 void TechPlay::closeEvent(QCloseEvent* event) {
+  // The user's close may be held back (an unsaved note kept); the orderly end is not.
+  if (!unloaded_ && !tm_.Ending && !links_->programMayEnd()) {
+    event->ignore();
+    return;
+  }
   if (!unloaded_) Form_Unload();
   event->accept();
 }
@@ -713,7 +721,7 @@ void TechPlay::Form_Unload() {
   kv = links_->keyboardValues();
   // No keyboard window: its values are those it would restore.
   Store_Keyboard_Values(tm_, kv ? *kv : Read_Keyboard_Values(tm_));
-  if (tm_.settings) tm_.settings->flush();
+  Flush_Settings(tm_, links_->settingsSaveNotice(), this);
 
   if (!links_->endProgram() && tm_.programEnd)
     tm_.programEnd->end(0);

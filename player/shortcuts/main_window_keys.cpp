@@ -161,7 +161,10 @@ void Select_Main_Track_Row(TechPlay& window, int n, bool plusTwelve) {
   Select_Track_Row(p ? &p->panel() : nullptr, n, plusTwelve ? 1 : 0, false);
 }
 void TechPlayShortcuts::showHelp(int topic) { Show_Help(tm_, topic); }
-void TechPlayShortcuts::chooseLanguage() { Choose_Language(tm_); }
+void TechPlayShortcuts::chooseLanguage() {
+  Choose_Language(tm_);
+  win_.links().languageChosen();
+}
 void TechPlayShortcuts::refreshMainTooltips() { win_.Set_Tooltips(true); }
 void TechPlayShortcuts::closeWindow() { win_.cmdExit_Click(); }
 void TechPlayShortcuts::captionsAgain() { win_.Set_Captions(); }

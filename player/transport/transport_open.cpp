@@ -33,6 +33,8 @@ using namespace transportlook;
 
 bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, double startMs, bool keep) {
   if (busy()) return false;
+  // The notepad of the loaded song asks about an unsaved note first.
+  if (path != tm_.CurrentFile) emit songChanging(path);
   TransportBusy busy(*this, true);
   tm_.KeepTrackSettings = keep;
   IsMidi = Is_Midi_Path(path);
