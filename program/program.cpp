@@ -44,7 +44,10 @@ Program::~Program() {
   windows_.release();
 }
 
-void Program::start(const QStringList& args) { Main(tm_, args, *this, windows_); }
+void Program::start(const QStringList& args) {
+  companions_.reset();  // those of an earlier start went with its main window
+  Main(tm_, args, *this, windows_);
+}
 
 void Program::end() { End_Program(tm_, windows_); }
 

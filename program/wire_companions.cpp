@@ -133,6 +133,8 @@ void Program::loadKeyboardHidden() {
   // A window of its own, not the main window's child: it hides and shows by itself.
   c.keyboard = std::make_unique<TechKey>(c.keyboardPort, c.keyboardHost);
   c.keyboard->Form_Load(Read_Keyboard_Values(tm_));
+  // Its first place: at the main window's left edge; showing it docks it below the others.
+  c.keyboard->move(c.main.x(), c.main.y());
   attachKeyboardInput();
   for (const char* n : {"cmdKey", "cmdKey2"})
     if (QAbstractButton* b = c.main.button(QLatin1String(n)))
