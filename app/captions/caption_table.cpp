@@ -316,10 +316,24 @@ void setTooltip(QObject* control, const QString& text) {
   else if (auto* w = qobject_cast<QWidget*>(control)) w->setToolTip(text);
 }
 
+// The objects named `name` inside `o`, in the order findChild meets them, not looking into the
+// windows `o` owns (a dialog made over the main window has rows of its own); its menus are its own.
+void namedIn(const QObject* o, const QString& name, QList<QObject*>& out) {
+  for (QObject* c : o->children())
+    if (c->objectName() == name) out << c;
+  for (QObject* c : o->children()) {
+    auto* w = qobject_cast<QWidget*>(c);
+    if (w && w->isWindow() && !qobject_cast<QMenu*>(w)) continue;
+    namedIn(c, name, out);
+  }
+}
+
 // A control named inside `root`, or the window itself for "" when `root` is the window.
 QObject* controlIn(QWidget* root, const QString& name, bool rootIsWindow) {
   if (name.isEmpty()) return rootIsWindow ? root : nullptr;
-  return root->findChild<QObject*>(name);
+  QList<QObject*> found;
+  namedIn(root, name, found);
+  return found.isEmpty() ? nullptr : found.first();
 }
 
 void applyCaptions(QWidget* root, const QString& window, const CaptionContext& ctx, bool rootIsWindow) {
@@ -404,6 +418,12 @@ QString Caption_Text(const CaptionRow& row, const CaptionContext& ctx) {
 }
 
 QObject* Caption_Control(QWidget* window, const QString& name) { return controlIn(window, name, true); }
+
+QList<QObject*> Caption_Controls_Named(QWidget* window, const QString& name) {
+  QList<QObject*> found;
+  namedIn(window, name, found);
+  return found;
+}
 
 QString Shown_Caption(const QObject* control) {
   if (auto* menu = qobject_cast<const QMenu*>(control)) return menu->title();

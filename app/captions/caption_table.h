@@ -65,7 +65,10 @@ std::vector<CaptionRow> Caption_Rows_Of(const QString& window, CaptionPart part)
 // gives an empty text: its text is the copied control's.
 QString Caption_Text(const CaptionRow& row, const CaptionContext& ctx);
 // The control a row names inside `window` (the window itself for ""); nullptr when there is none.
+// The windows `window` owns (a dialog made over it) are not looked into; its menus are.
 QObject* Caption_Control(QWidget* window, const QString& name);
+// Every object of that name there, by the same rule (a row must name exactly one).
+QList<QObject*> Caption_Controls_Named(QWidget* window, const QString& name);
 // What a control shows as its caption: a window's title, a button's, label's, check box's or menu
 // item's text, a frame's or submenu's title.
 QString Shown_Caption(const QObject* control);

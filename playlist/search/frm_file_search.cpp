@@ -287,8 +287,17 @@ bool frmFileSearch::searchStop() const { return session_->SearchStop; }
 const colFiles& frmFileSearch::searchFiles() const { return session_->SearchFiles; }
 
 void frmFileSearch::Set_Captions() {
+  // The table's captions; the window fits them to its controls at the change (changeEvent).
   ::Set_Captions(this, Caption_Context_Of([this](int n, const QString& english) { return host_.msg(n, english); }));
-  mnuPlay->setText(cmdPlay->text());  // before any line break below
+}
+
+void frmFileSearch::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::LanguageChange) fitCaptions();
+}
+
+void frmFileSearch::fitCaptions() {
+  mnuPlay->setText(cmdPlay->text().replace(QLatin1Char('\n'), QLatin1Char(' ')));  // before any line break below
   // The buttons beside the list break a long caption in two lines, as a picture button does, and
   // are as wide as the wider caption needs.
   int side = twips::toPx(705);
