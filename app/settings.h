@@ -60,8 +60,8 @@ inline constexpr TextSetting MixerCommand{"MidiOut", "MixerCommand", "pavucontro
 inline constexpr TextSetting AudioSink{"MidiOut", "AudioSink"};
 inline constexpr TextSetting SynthDriver{"MidiOut", "SynthDriver"};
 inline constexpr TextSetting CdDevice{"MidiOut", "CdDevice", "/dev/cdrom"};
-// The lyrics text's size.
-inline constexpr NumberSetting LyricsFontSize{"FontLirycs", "Size", 8, 1, 400};
+// The lyrics text's size in points, a decimal number (Lyrics_Font_Size_Of reads it).
+inline constexpr TextSetting LyricsFontSize{"FontLirycs", "Size", "8"};
 // The folder search's last folder and file type.
 inline constexpr TextSetting LastSearchPath{"LastSearch", "Path"};
 inline constexpr TextSetting LastSearchType{"LastSearch", "Type", "*.mp3"};

@@ -149,7 +149,7 @@ LyricsSurroundings ProgramLyricsHost::surroundings() const {
 
 QString ProgramLyricsHost::msg(int number, const QString& english) const { return p_.services().Msg(number, english); }
 CaptionContext ProgramLyricsHost::captionContext() const { return Caption_Context(p_.services()); }
-QString ProgramLyricsHost::storedFontSize() const { return p_.services().GetSetting("FontLirycs", "Size", QString()); }
+QString ProgramLyricsHost::storedFontSize() const { return p_.services().config.get(setting::LyricsFontSize); }
 QString ProgramLyricsHost::songTitle() const { return shownTitle(p_); }
 QString ProgramLyricsHost::songPath() const { return p_.services().CurrentFile; }
 

@@ -109,7 +109,7 @@ class TechInfo : public QWidget {
   LyricsContent content_;
   LyricsBoxes boxes_;
   std::optional<QPoint> gripPress_;
-  double fontSize_ = kDefaultLyricsFontSize;
+  double fontSize_ = qvset::kDefaultLyricsFontSize;
   bool shown_ = false;
   bool rolledUp_ = false;
   bool maximised_ = false;

@@ -652,13 +652,6 @@ void TechPlay::Form_Load() {
   yieldOnce();
 }
 
-namespace {
-QString sizeText(double v) {
-  QString s = QString::number(v, 'f', 4);
-  while (s.contains('.') && (s.endsWith('0') || s.endsWith('.'))) s.chop(1);
-  return s;
-}
-}  // namespace
 
 void TechPlay::Form_Unload() {
   if (unloaded_) return;
@@ -708,14 +701,9 @@ void TechPlay::Form_Unload() {
   tm_.config.set(setting::PlaybackDevice, tm_.PlaybackDeviceId);
   Store_Switches(tm_);  // a run-only change of immediate play is not stored
   if (tm_.LyricsMode) {
-    std::optional<double> size;
-    size = links_->lyricsFontSize();
-    if (!size) {
-      bool ok = false;
-      const double stored = tm_.GetSetting("FontLirycs", "Size", "8").toDouble(&ok);
-      size = ok ? stored : 8.0;
-    }
-    tm_.SaveSetting("FontLirycs", "Size", sizeText(*size));
+    // No lyrics window: the size it would have restored.
+    const std::optional<double> size = links_->lyricsFontSize();
+    Store_Lyrics_Font_Size(tm_, size ? *size : Read_Lyrics_Font_Size(tm_));
   }
   std::optional<KeyboardValues> kv;
   kv = links_->keyboardValues();

@@ -97,6 +97,15 @@ TEST(ProgramWiring, TheKeyboardOpensAtStartDockedBelowAndPlaysThroughItsPort) {
   EXPECT_EQ(n[0][1], 13 + 12 * 3);  // the key's place, three octaves up
   EXPECT_EQ(n[0][2], 80);
   EXPECT_EQ(n[1][2], 0);
+  // An outside keyboard plays through it and lights its key.
+  run.out->clearLog();
+  run.in->inject(0x90, 60, 100);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(run.notes().size(), 1u);
+  EXPECT_EQ(run.notes()[0], (std::array<int, 3>{0x90, 60, 100}));
+  EXPECT_TRUE(k->keys().lowered(60 - 12 * 3));  // the key of note 60, three octaves up
+  run.in->inject(0x80, 60, 0);
+  QCoreApplication::processEvents();
 
   // A song that carries keyboard values hands them over as it opens.
   run.tm.SaveSetting("UserDef", "SWEDIT", "-1");
@@ -169,6 +178,16 @@ TEST(ProgramWiring, ASongWithWordsFillsTheLyricsWindow) {
   EXPECT_EQ(l->fontSize(), 11);
   EXPECT_TRUE(button(*run.program, "cmdInfo")->isChecked());
   main.cmdStop_Click();
+  // A wave file next: the window empties, then shows what its header says.
+  const QString wav = qvtest::tempPath("wiring/tone.wav");
+  QFile::remove(wav);
+  QFile::copy(qvtest::fixture("media/tone.wav"), wav);
+  run.playable(wav);
+  run.program->openMediaFile(wav, QString(), 0, false);
+  main.cmdStop_Click();
+  while (l->txtLyric->arriving()) QCoreApplication::processEvents();
+  EXPECT_TRUE(l->txtLyric->toPlainText().startsWith("WaveAudio")) << qPrintable(l->txtLyric->toPlainText());
+  EXPECT_EQ(l->frame->caption()->text(), "INFO");
 
   // The info buttons hide and show it again; its text size is stored at the end.
   button(*run.program, "cmdInfo")->click();
