@@ -1,0 +1,67 @@
+// Runs the whole program in a scene, for looking at it (screenshots):
+//   program_preview keyboard|lyrics|notepad|about EN|IT [song.mid]
+// keyboard: the start with the keyboard docked below; lyrics: a song with words opened in track
+// mode with the lyrics window shown; notepad: the same song's notepad with a note typed; about:
+// the about box over the main window. The settings live in memory, the media back ends are
+// scripted; the MIDI devices are the system's (the built-in synth without sound).
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <cstdio>
+
+#include "app/techmod2.h"
+#include "companions/notepad/technote.h"
+#include "fakes/fakes.h"
+#include "player/mainwindow/techplay.h"
+#include "player/media/media_hosts.h"
+#include "program/program.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  app.setQuitOnLastWindowClosed(false);
+  const QStringList args = app.arguments().mid(1);
+  if (args.size() < 2) {
+    std::fprintf(stderr, "usage: program_preview keyboard|lyrics|notepad|about EN|IT [song.mid]\n");
+    return 2;
+  }
+  const QString scene = args[0], lang = args[1];
+  const QString song = args.value(2);
+
+  Techmod2 tm;
+  tm.settings = std::make_unique<MemorySettingsStore>();
+  tm.programEnd = std::make_unique<FakeProgramEnd>();
+  tm.instanceLock = std::make_unique<FakeInstanceLock>();
+  tm.SaveSetting("UserDef", "Language", lang);
+  tm.SaveSetting("UserDef", "ShowTips", "0");
+  tm.SaveSetting("Linked", "MID", "Y");
+  tm.SaveSetting("MidiOut", "SynthDriver", "null");
+  if (scene != "keyboard") tm.SaveSetting("UserDef", "SWEDIT", "-1");
+  Program program(tm);
+  MediaHosts hosts = FakeMediaHosts();
+  for (MediaPlayer* p : {hosts.MediaPlayer1.get(), hosts.MediaPlayHead.get()})
+    if (auto* f = dynamic_cast<FakeMediaPlayer*>(p)) f->durations[song] = 95;
+  program.setMediaHosts(std::make_unique<MediaHosts>(std::move(hosts)));
+  program.start({});
+  TechPlay* main = program.mainWindow();
+  if (!main) return 1;
+
+  if (scene == "lyrics" || scene == "notepad") {
+    if (!QFileInfo(song).isFile()) {
+      std::fprintf(stderr, "no song %s\n", qPrintable(song));
+      return 2;
+    }
+    program.openMediaFile(song, QString(), 0, false);
+    main->cmdStop_Click();
+  }
+  if (scene == "notepad") {
+    main->button("CmdNote")->click();
+    if (TechNote* n = program.notepad()->window())
+      n->txtNote->setPlainText(QString::fromUtf8("Capo on the 2nd fret.\nVerse 2: slower, la voce più piano.\n"));
+  }
+  if (scene == "about") QTimer::singleShot(0, main, [main] { main->action("HelpAbout")->trigger(); });
+  return app.exec();
+}
