@@ -99,7 +99,10 @@ QString clsCommonDialog::Result_Buffer(const QString& offered, int32_t maxFileSi
   return buf;
 }
 
-bool clsCommonDialog::ShowOpen() {
+bool clsCommonDialog::ShowOpen() { return show(false); }
+bool clsCommonDialog::ShowSave() { return show(true); }
+
+bool clsCommonDialog::show(bool saveBox) {
   extendedError_ = 0;
   FileDialogRequest req;
   req.parent = parent_;
@@ -112,6 +115,7 @@ bool clsCommonDialog::ShowOpen() {
   if (Flags & cdlg::OFN_ALLOWMULTISELECT) req.mode = FileDialogMode::ExistingFiles;
   else if (Flags & cdlg::OFN_FILEMUSTEXIST) req.mode = FileDialogMode::ExistingFile;
   else req.mode = FileDialogMode::AnyFile;
+  req.saveBox = saveBox;
 
   const FileDialogResult r = tm_.fileDialogs->getOpen(req);
   if (!r.accepted || r.files.isEmpty()) {

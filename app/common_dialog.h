@@ -64,6 +64,9 @@ class clsCommonDialog {
   void setHelpKey(const QString& v) { helpKey_ = v; }
 
   bool ShowOpen();
+  // The same as a save box: a Save button, a new name may be typed, and no question when the name
+  // exists (the caller asks).
+  bool ShowSave();
   bool ShowPrinter();
   // The printer that ShowPrinter set up; print on it after a true result.
   QPrinter& Printer();
@@ -78,6 +81,7 @@ class clsCommonDialog {
   static QString Result_Buffer(const QString& offered, int32_t maxFileSize, const QStringList& files);
 
  private:
+  bool show(bool saveBox);
   static int16_t clampPage(int v);
   Techmod2& tm_;
   int32_t extendedError_ = 0;

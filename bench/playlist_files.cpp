@@ -128,7 +128,7 @@ void BM_Renumber(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     m.removeAt(0);  // every line then needs a new number
-    m.append(m.line(0));
+    m.append(m.entry(0));
     state.ResumeTiming();
     Riordina_Lista(s.tm);
   }

@@ -1,10 +1,12 @@
 // Loading a playlist of 10,000 real files (WAV, MP3 and MIDI made here, a few seconds each) in each
-// of the five formats: the lines without lengths, then every length measured through the pool of
-// workers, and the same lengths as the playlist measured them before the pool, one file after the
-// other. The files stay in the page cache between runs (warm): this is a second load of a list.
+// of the five formats through the playlist window's Load, as a user waits for it: until every line
+// stands in the shown window, and until every length is on its line (measured by the playlist's
+// pool of workers). Beside them the pool alone by its size, and the probe on one thread (the
+// floor). The files stay in the page cache between runs (warm): this is a second load of a list.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QListView>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
@@ -17,7 +19,9 @@
 #include "playlist/playlist_files.h"
 #include "playlist/playlist_line.h"
 #include "playlist/playlist_model.h"
+#include "playlist/playlist_lengths.h"
 #include "playlist/playlist_ops.h"
+#include "playlist/techpll.h"
 #include "qt_benchmark_main.h"
 #include "tests/support/generated_media.h"
 #include "fakes/fakes.h"
@@ -43,8 +47,8 @@ struct Fixture {
       error = "the media files could not be written";
       return;
     }
-    QStringList lines;
-    for (int i = 0; i < files.size(); ++i) lines << PlaylistLine::build(i + 1, files[i], QString(), "/");
+    QList<PlaylistEntry> lines;
+    for (int i = 0; i < files.size(); ++i) lines << PlaylistLine::entryFor(i + 1, files[i], QString(), "/");
     for (const char* ext : kExt) {
       QFile f(playlist(ext));
       const QByteArray bytes = Write_Playlist(Playlist_Kind_Of(f.fileName()), lines, "list");
@@ -65,27 +69,46 @@ bool ready(benchmark::State& state) {
   return false;
 }
 
-// From the playlist file on disk to every line on the list, with no length yet.
-void BM_LinesAtOnce(benchmark::State& state) {
+// The playlist window shown with the program's playlist, loading `list` as its Load command does,
+// over and over: "lines_ms" until Carica_Lista is back and the window has painted every line it
+// shows, the time until the last length is on its line.
+void BM_WindowLoad(benchmark::State& state) {
   if (!ready(state)) return;
   const QString list = fixture().playlist(kExt[state.range(0)]);
-  PlaylistModel model;
+  Techmod2 tm;
+  tm.settings = std::make_unique<MemorySettingsStore>();
+  tm.messageBoxes = std::make_unique<FakeMessageBoxes>();
+  tm.CurrentFile = "/loaded.mp3";  // something loaded: the load selects but does not play
+  PlaylistModel& m = Playlist_Of(tm);
+  m.setProbe(std::make_shared<DefaultEntryLengthProbe>());
+  TechPLL* w = TechPLL::open(tm);
+  w->show();
+  QCoreApplication::processEvents();
+  double linesMs = 0;
+  int measured = 0;
   for (auto _ : state) {
-    QFile f(list);
-    f.open(QIODevice::ReadOnly);
-    const QStringList entries = Read_Playlist_Entries(f.readAll(), list);
-    QStringList lines;
-    lines.reserve(entries.size());
-    for (int i = 0; i < entries.size(); ++i) lines << PlaylistLine::build(i + 1, entries[i], QString(), "/");
-    model.setLines(lines);
-    if (model.count() != kEntries) state.SkipWithError("entries lost");
+    tm.ChosenFile.clear();  // no entry is the file loaded in the player
+    QElapsedTimer clock;
+    clock.start();
+    Carica_Lista(tm, list, QString());
+    w->ListPlay->viewport()->repaint();
+    linesMs += double(clock.nsecsElapsed()) / 1e6;
+    while (m.lengths().busy()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    measured = 0;
+    for (const PlaylistEntry& e : m.entries()) measured += DurationTextMs(e.length).has_value();
+    if (m.count() != kEntries || measured != kEntries) {
+      state.SkipWithError(qPrintable(QString("%1 lines, %2 lengths").arg(m.count()).arg(measured)));
+      break;
+    }
   }
+  state.counters["lines_ms"] = linesMs / double(state.iterations());
   state.SetLabel(kExt[state.range(0)]);
+  w->unloadWindow();
+  QCoreApplication::processEvents();
 }
 
-// Reads the list and shows its lines at once, then fills in every length as the pool hands the
-// batches over: the whole wait, from the file on disk to the last length on its line. The pool is
-// made once, as the playlist keeps it. "lines_ms" is when the lines stood, before any length.
+// The pool alone: reads the list, makes its entries, then fills in every length as the pool hands
+// the batches over. "lines_ms" is when the entries stood, before any length.
 void loadWithPool(benchmark::State& state, const QString& list, int workers) {
   EntryLengthPool::Options o;
   o.workers = workers;
@@ -97,13 +120,13 @@ void loadWithPool(benchmark::State& state, const QString& list, int workers) {
     QFile f(list);
     f.open(QIODevice::ReadOnly);
     const QStringList entries = Read_Playlist_Entries(f.readAll(), list);
-    QStringList lines;
+    QList<PlaylistEntry> lines;
     QList<LengthRequest> requests;
     QHash<quint64, int> rowOf;
     lines.reserve(entries.size());
     requests.reserve(entries.size());
     for (int i = 0; i < entries.size(); ++i) {
-      lines << PlaylistLine::build(i + 1, entries[i], QString(), "/");
+      lines << PlaylistLine::entryFor(i + 1, entries[i], QString(), "/");
       requests.append({quint64(i + 1), entries[i]});
       rowOf.insert(quint64(i + 1), i);
     }
@@ -116,7 +139,7 @@ void loadWithPool(benchmark::State& state, const QString& list, int workers) {
       for (const MeasuredLength& l : batch) {
         const int row = rowOf.value(l.id, -1);
         if (row < 0) continue;
-        lines[row] = PlaylistLine::build(row + 1, entries[row], Length_Text_Of(l), "/");
+        lines[row].length = Length_Text_Of(l);
         measured += l.outcome == MeasuredLength::Outcome::Measured;
       }
     });
@@ -129,13 +152,7 @@ void loadWithPool(benchmark::State& state, const QString& list, int workers) {
   state.counters["workers"] = pool.workerCount();
 }
 
-void BM_LoadWithPool(benchmark::State& state) {
-  if (!ready(state)) return;
-  loadWithPool(state, fixture().playlist(kExt[state.range(0)]), 0);
-  state.SetLabel(kExt[state.range(0)]);
-}
-
-// The same for the PLL list with 1, 2, 4 and 8 workers, for the pool's size.
+// The pool alone on the PLL list with 1, 2, 4 and 8 workers, for the pool's size.
 void BM_LoadWithPoolOf(benchmark::State& state) {
   if (!ready(state)) return;
   loadWithPool(state, fixture().playlist("pll"), int(state.range(0)));
@@ -152,30 +169,12 @@ void BM_ProbeDirect(benchmark::State& state) {
   }
 }
 
-// The playlist's load as it was before the pool: every entry measured on a thread of its own,
-// started and waited for one at a time, then its line appended.
-void BM_LoadOneThreadAtATime(benchmark::State& state) {
-  if (!ready(state)) return;
-  Techmod2 tm;
-  tm.settings = std::make_unique<MemorySettingsStore>();
-  tm.CurrentFile = "/loaded.mp3";  // something loaded: the load selects but does not play
-  PlaylistModel& m = Playlist_Of(tm);
-  m.loaded = true;
-  const QString list = fixture().playlist(kExt[state.range(0)]);
-  for (auto _ : state) {
-    Carica_Lista(tm, list, QString());
-    if (m.count() != kEntries || m.line(0).mid(40, 6).trimmed().isEmpty()) state.SkipWithError("lengths not measured");
-  }
-  state.SetLabel(kExt[state.range(0)]);
-}
 }  // namespace
 
-BENCHMARK(BM_LinesAtOnce)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadWithPool)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WindowLoad)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_LoadWithPoolOf)->RangeMultiplier(2)->Range(1, 8)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ProbeDirect)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_LoadOneThreadAtATime)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
-  return RunQtBenchmarks<QCoreApplication>(argc, argv);
+  return RunQtBenchmarks<QApplication>(argc, argv);
 }

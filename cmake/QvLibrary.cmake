@@ -10,7 +10,35 @@ function(qv_folder_library name)
   target_link_libraries(${name} PUBLIC ${ARGN})
 endfunction()
 
-# qv_test_folder(NAME LIBS...): one test executable of every .cpp in the current folder.
+# qv_test_executable(NAME [SERIAL] SOURCES srcs... LIBS libs...): a GoogleTest executable whose
+# tests CTest runs headless, with sound going nowhere unless a test asks for a file sink.
+# SERIAL: its tests play in real time, so each runs alone (RUN_SERIAL) and has a longer limit; a
+# busy machine must not starve their sound or their deadlines.
+# The limits catch a hang, not slowness: the longest test takes a tenth of its limit on a loaded
+# machine. Under the sanitizers everything runs several times slower (GStreamer's and FluidSynth's
+# start-up most), so the limits are doubled there rather than for every build.
+function(qv_test_executable name)
+  cmake_parse_arguments(T "SERIAL" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE qv_test_support ${T_LIBS})
+  set(limit 120)
+  set(serial)
+  if(T_SERIAL)
+    set(limit 180)
+    set(serial RUN_SERIAL TRUE)
+  endif()
+  if(QV_SANITIZE)
+    math(EXPR limit "${limit} * 2")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUAVERMOOR_AUDIO_SINK=fakesink;QUAVERMOOR_SYNTH_DRIVER=null"
+    TIMEOUT ${limit} ${serial})
+endfunction()
+
+# qv_test_folder(NAME LIBS...): one test executable of every .cpp in the current folder, less the
+# *_realtime_test.cpp files: those build into NAME_realtime, whose tests run alone (see SERIAL above).
+# A test belongs in a *_realtime_test.cpp file when it needs the wall clock (real media playing, a
+# real sound thread); one that can take a virtual clock takes it and stays with the others.
 function(qv_test_folder name)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   # A subfolder with a CMakeLists.txt of its own makes a test executable of its own.
@@ -24,12 +52,13 @@ function(qv_test_folder name)
       endif()
     endforeach()
   endforeach()
-  if(NOT srcs)
-    return()
+  set(realtime ${srcs})
+  list(FILTER realtime INCLUDE REGEX "_realtime_test\\.cpp$")
+  list(FILTER srcs EXCLUDE REGEX "_realtime_test\\.cpp$")
+  if(srcs)
+    qv_test_executable(${name} SOURCES ${srcs} LIBS ${ARGN})
   endif()
-  add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE qv_test_support ${ARGN})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUAVERMOOR_AUDIO_SINK=fakesink;QUAVERMOOR_SYNTH_DRIVER=null"
-    TIMEOUT 120)
+  if(realtime)
+    qv_test_executable(${name}_realtime SERIAL SOURCES ${realtime} LIBS ${ARGN})
+  endif()
 endfunction()

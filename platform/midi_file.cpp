@@ -141,6 +141,7 @@ TrackResult parseTrack(const uint8_t* p, const uint8_t* end, MidiTrack& track) {
     r.damaged = true;
     r.why = QStringLiteral("no end-of-track event");
   }
+  track.cutShort = true;
   MidiEvent eot;
   eot.status = 0xFF;
   eot.data1 = 0x2F;

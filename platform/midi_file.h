@@ -56,6 +56,7 @@ struct MidiTrack {
   std::vector<MidiEvent> events;
   std::vector<uint8_t> data;  // the bytes of its meta and system exclusive events
   bool damaged = false;       // cut short at a damaged or missing part
+  bool cutShort = false;      // no end-of-track of its own was read: the reader added the last event
 
   std::span<const uint8_t> payload(const MidiEvent& e) const {
     return {data.data() + e.dataOffset, e.dataLength};

@@ -4,8 +4,16 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/midi_constants.h"
 #include "platform/midi_file.h"
 #include "platform/regular_file.h"
+
+namespace {
+bool isNote(const MidiEvent& e) {
+  const uint8_t kind = e.status & 0xF0;
+  return e.isChannel() && (kind == midi::kNoteOn || kind == midi::kNoteOff);
+}
+}  // namespace
 
 std::optional<double> smfLengthMs(const QByteArray& bytes) {
   qsizetype at = 0;
@@ -24,7 +32,10 @@ std::optional<double> smfLengthMs(const QByteArray& bytes) {
     uint64_t tick = 0;
     for (const MidiEvent& e : track.events) {
       tick += e.delta;
-      lastTick = std::max(lastTick, tick);
+      // A track read to its own end of track lasts to it. One cut short lasts only as far as the
+      // notes read before the cut: the times of what follows them may come from the damage itself
+      // (a cut-off track of 47 bytes would last six hours), and nothing after them sounds.
+      if (!track.cutShort || isNote(e)) lastTick = std::max(lastTick, tick);
       if (e.isMeta() && e.data1 == 0x51 && e.dataLength >= 3) {
         const auto p = track.payload(e);
         tempos.emplace(tick, uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);

@@ -5,6 +5,7 @@
 #include <optional>
 
 // Milliseconds from the start to the last event of the longest track; nothing when the bytes are
-// not a Standard MIDI File (no header, division 0). A damaged track counts up to its damage.
+// not a Standard MIDI File (no header, division 0). A track cut short before its end of track
+// counts up to its last note.
 std::optional<double> smfLengthMs(const QByteArray& bytes);
 std::optional<double> smfLengthMs(const QString& path);

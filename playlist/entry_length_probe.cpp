@@ -12,13 +12,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <condition_variable>
-#include <map>
-#include <mutex>
 #include <taglib/fileref.h>
 #include <taglib/audioproperties.h>
 #include <taglib/tfilestream.h>
-#include <thread>
 #include <vector>
 
 std::optional<qint64> MidiFileLengthMs(const QByteArray& bytes) {
@@ -149,36 +145,3 @@ qint64 MciEntryLengthProbe::cdTrackLengthMs(int track) {
   m->setCommand(QStringLiteral("Close"));
   return ms;
 }
-
-TimeLimitedProbe::TimeLimitedProbe(std::shared_ptr<EntryLengthProbe> inner, std::chrono::milliseconds limit)
-    : inner_(std::move(inner)), limit_(limit) {}
-
-namespace {
-struct ProbeCall {
-  std::mutex m;
-  std::condition_variable cv;
-  bool done = false;
-  std::optional<qint64> result;
-};
-}  // namespace
-
-std::optional<qint64> TimeLimitedProbe::fileLengthMs(const QString& path) {
-  auto call = std::make_shared<ProbeCall>();
-  std::shared_ptr<EntryLengthProbe> inner = inner_;
-  std::thread([call, inner, path] {
-    std::optional<qint64> r;
-    try {
-      r = inner->fileLengthMs(path);
-    } catch (...) {
-    }
-    std::lock_guard lock(call->m);
-    call->result = r;
-    call->done = true;
-    call->cv.notify_all();
-  }).detach();
-  std::unique_lock lock(call->m);
-  if (!call->cv.wait_for(lock, limit_, [&] { return call->done; })) return std::nullopt;
-  return call->result;
-}
-
-qint64 TimeLimitedProbe::cdTrackLengthMs(int track) { return inner_->cdTrackLengthMs(track); }

@@ -2,7 +2,6 @@
 // Measures the length of playlist entries. The playlist takes it through this interface so that the
 // song reader and the CD control can supply their own measures; tests give a table.
 #include <QString>
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -39,20 +38,6 @@ class MciEntryLengthProbe : public DefaultEntryLengthProbe {
 
  private:
   std::function<MciControl*()> control_;
-};
-
-// Runs another probe's file measure with a time limit, so that a file on a stalled mount or a
-// damaged file that makes a decoder spin never freezes the window. A measure that runs out of time
-// gives nullopt; its worker finishes on its own and keeps the probe alive until then.
-class TimeLimitedProbe : public EntryLengthProbe {
- public:
-  TimeLimitedProbe(std::shared_ptr<EntryLengthProbe> inner, std::chrono::milliseconds limit);
-  std::optional<qint64> fileLengthMs(const QString& path) override;
-  qint64 cdTrackLengthMs(int track) override;
-
- private:
-  std::shared_ptr<EntryLengthProbe> inner_;
-  std::chrono::milliseconds limit_;
 };
 
 // Length in ms of a Standard MIDI File held in memory: the time of its last event through the tempo

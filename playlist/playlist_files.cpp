@@ -19,9 +19,9 @@ const QChar q('"');
 
 QString last3Upper(const QString& s) { return s.right(3).toUpper(); }
 
-// hh:mm:ss.000 of the length on the line; 00:00:00.000 when it holds none.
-QString asxDuration(const QString& line) {
-  const auto ms = PlaylistLine::lengthMsOf(line);
+// hh:mm:ss.000 of an entry's length; 00:00:00.000 when it has none.
+QString asxDuration(const QString& length) {
+  const auto ms = DurationTextMs(length);
   const qint64 total = ms ? *ms / 1000 : 0;
   const qint64 parts[3] = {total / 3600, (total / 60) % 60, total % 60};
   QString out;
@@ -62,15 +62,15 @@ QString Playlist_Save_Name(const QString& listfile) {
 
 QString Playlist_List_Name(const QString& listfile) { return entryTitle(listfile); }
 
-QByteArray Write_Playlist(PlaylistKind kind, const QStringList& lines, const QString& listName) {
+QByteArray Write_Playlist(PlaylistKind kind, const QList<PlaylistEntry>& entries, const QString& listName) {
   QString out;
-  out.reserve(lines.size() * (kind == PlaylistKind::ASX ? 720 : 96) + 512);
+  out.reserve(entries.size() * (kind == PlaylistKind::ASX ? 720 : 96) + 512);
   auto put = [&](const QString& s) { out += s; out += kCrLf; };
   auto putGap = [&](const QString& s) { out += kCrLf; out += s; out += kCrLf; };
   switch (kind) {
     case PlaylistKind::PLS:
       put(QStringLiteral("[playlist]"));
-      put(QStringLiteral("NumberOfEntries = ") + QString::number(lines.size()));
+      put(QStringLiteral("NumberOfEntries = ") + QString::number(entries.size()));
       break;
     case PlaylistKind::ASX:
       put(QStringLiteral("<Asx Version = ") + q + "3.0" + q + " >");
@@ -93,9 +93,9 @@ QByteArray Write_Playlist(PlaylistKind kind, const QStringList& lines, const QSt
     default:
       break;
   }
-  for (int i = 0; i < lines.size(); ++i) {
-    const QString& line = lines.at(i);
-    const QString path = line.mid(50).trimmed();
+  for (int i = 0; i < entries.size(); ++i) {
+    const PlaylistEntry& entry = entries.at(i);
+    const QString path = entry.path.trimmed();
     switch (kind) {
       case PlaylistKind::PLL:
       case PlaylistKind::M3U:
@@ -107,7 +107,7 @@ QByteArray Write_Playlist(PlaylistKind kind, const QStringList& lines, const QSt
       case PlaylistKind::ASX: {
         const QString title = Xml_Escape(entryTitle(path));
         const QString p = Xml_Escape(path);
-        // Appended piece by piece: this format is ten lines an entry.
+        // Appended piece by piece: this format is ten entries an entry.
         auto gapParam = [&](QLatin1String name, QStringView value) {
           out += kCrLf;
           out += QLatin1String("<Param Name = \"");
@@ -120,7 +120,7 @@ QByteArray Write_Playlist(PlaylistKind kind, const QStringList& lines, const QSt
         out += QLatin1String("<Entry>\r\n<Title > ");
         out += title;
         out += QLatin1String("</Title>\r\n\r\n<Duration value = \"");
-        out += asxDuration(line);
+        out += asxDuration(entry.length);
         out += QLatin1String("\" />\r\n");
         gapParam(QLatin1String("Name"), title);
         gapParam(QLatin1String("MediaType"), u"audio");

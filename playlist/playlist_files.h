@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "app/file_messages.h"
+#include "playlist/playlist_line.h"
 #include "platform/regular_file.h"
 
 enum class PlaylistKind { PLL, M3U, PLS, ASX, WPL };
@@ -15,9 +16,9 @@ PlaylistKind Playlist_Kind_Of(const QString& listfile);
 // The name a save writes: ".PLL" is appended when the ending names no known kind.
 QString Playlist_Save_Name(const QString& listfile);
 
-// The whole file for playlist `lines` (PlaylistLine texts), lines ended by CR LF.
+// The whole file for the playlist's entries, lines ended by CR LF.
 // `listName` is the ASX list name (the file's name without its last four characters).
-QByteArray Write_Playlist(PlaylistKind kind, const QStringList& lines, const QString& listName);
+QByteArray Write_Playlist(PlaylistKind kind, const QList<PlaylistEntry>& entries, const QString& listName);
 // The ASX list name for a file name.
 QString Playlist_List_Name(const QString& listfile);
 

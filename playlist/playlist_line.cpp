@@ -1,6 +1,5 @@
 #include "playlist/playlist_line.h"
 
-
 #include "app/cd_track.h"
 #include "app/shared_procs.h"
 
@@ -9,6 +8,7 @@ namespace {
 constexpr int kTitleWidth = 35;
 constexpr int kFieldPad = 108;
 constexpr int kFieldKeep = 49;
+constexpr int kLengthEnd = 45;  // 0-based index of column 46, where every length text ends
 
 int digits(int n) { return int(QString::number(n).size()); }
 
@@ -18,95 +18,104 @@ QString leftChars(const QString& s, int n) {
   if (n > 0 && s.at(n - 1).isHighSurrogate()) --n;
   return s.left(n);
 }
+
+// Index of the first digit of a duration (digits ' two digits ") that ends at index `end`; -1 when
+// none ends there.
+int durationStart(QStringView s, int end, int floor) {
+  if (end >= s.size() || end < 4 || s.at(end) != u'"' || !s.at(end - 1).isDigit() || !s.at(end - 2).isDigit() ||
+      s.at(end - 3) != u'\'')
+    return -1;
+  int k = end - 4;
+  while (k >= floor && s.at(k).isDigit()) --k;
+  return k == end - 4 ? -1 : k + 1;
+}
 }  // namespace
 
 bool isCdText(const QString& text) { return text.startsWith(QStringLiteral("CD ")); }
 
-QString build(int number, const QString& xfile, const QString& xtim, const QString& currentFolder) {
+PlaylistEntry entryFor(int number, const QString& xfile, const QString& xtim, const QString& currentFolder) {
+  PlaylistEntry e;
+  e.number = number;
+  e.length = xtim;
   const QString x = xfile.trimmed();
-  QString title;
-  QString path;
   if (isCdText(x)) {
-    title = x;
-    path = Cd_Track_Ref(Cd_Text_Track_Number(x));
+    e.title = x;
+    e.path = Cd_Track_Ref(Cd_Text_Track_Number(x));
   } else {
-    title = File_Name_Of(x);
+    e.title = File_Name_Of(x);
     if (x.contains('/')) {
-      path = x;
+      e.path = x;
     } else {
       QString folder = currentFolder;
       if (!folder.endsWith('/')) folder += '/';
-      path = folder + x;
+      e.path = folder + x;
     }
   }
-  QString field = leftChars(title, kTitleWidth);
+  return e;
+}
+
+QString format(const PlaylistEntry& e) {
+  QString field = leftChars(e.title, kTitleWidth);
   field += QString(kTitleWidth - field.size() + kFieldPad, ' ');
-  const int w = digits(number);
+  const int w = digits(e.number);
   // " " + length, written over the field from position 44 - len - w (1-based), never lengthening it.
-  const QString stamp = QStringLiteral(" ") + xtim;
-  int start = 44 - int(xtim.size()) - w - 1;
+  const QString stamp = QStringLiteral(" ") + e.length;
+  const int start = 44 - int(e.length.size()) - w - 1;
   for (int k = 0; k < stamp.size(); ++k) {
     const int at = start + k;
     if (at >= 0 && at < field.size()) field[at] = stamp.at(k);
   }
-  return QString::number(number) + QStringLiteral(". ") + field.left(kFieldKeep) + path;
+  return QString::number(e.number) + QStringLiteral(". ") + field.left(kFieldKeep) + e.path.trimmed();
+}
+
+QString shown(const PlaylistEntry& e) { return format(e).left(kLengthEnd + 1); }
+
+PlaylistEntry parse(const QString& line) {
+  PlaylistEntry e;
+  const int dot = int(line.indexOf(QStringLiteral(". ")));
+  int titleStart = 0;
+  if (dot >= 0) {
+    e.number = line.left(dot).toInt();
+    titleStart = dot + 2;
+  }
+  e.path = pathOf(line);
+  // The blank written in front of the length; the title field ends before it.
+  int stampBlank = kLengthEnd;
+  if (line.size() > kLengthEnd) {
+    if (line.mid(kLengthEnd - 6, 7) == QStringLiteral(" ") + MissingLengthText()) {
+      e.length = MissingLengthText();
+      stampBlank = kLengthEnd - 6;
+    } else if (const int s = durationStart(line, kLengthEnd, titleStart); s > titleStart && line.at(s - 1) == ' ') {
+      e.length = line.mid(s, kLengthEnd + 1 - s);
+      stampBlank = s - 1;
+      // A one-digit minute had the leading blank when the column before is blank too (written
+      // either way, that column holds the same blank).
+      if (kLengthEnd - s == 4 && s - 2 >= titleStart && line.at(s - 2) == ' ') {
+        e.length.prepend(' ');
+        --stampBlank;
+      }
+    }
+  }
+  QString title = line.mid(titleStart, std::max(0, std::min(kTitleWidth, stampBlank - titleStart)));
+  while (title.endsWith(' ')) title.chop(1);
+  e.title = title;
+  return e;
+}
+
+QString build(int number, const QString& xfile, const QString& xtim, const QString& currentFolder) {
+  return format(entryFor(number, xfile, xtim, currentFolder));
 }
 
 QString pathOf(const QString& line) { return line.mid(51).trimmed(); }
 QString lengthColumns(const QString& line) { return line.mid(40, 5); }
-
-QString lengthField(const QString& line) {
-  const QString head = line.left(46);
-  if (head.size() < 46) return QString();
-  // The length is the text after the blank written in front of it; titles may reach up to it.
-  const QString tail = head.mid(36);
-  const int lastBlankBeforeEnd = tail.left(tail.size() - 1).lastIndexOf(' ');
-  return tail.mid(lastBlankBeforeEnd + 1).trimmed();
-}
+QString lengthField(const QString& line) { return parse(line).length.trimmed(); }
 
 QString numberOf(const QString& line) {
-  const int p = line.indexOf(QStringLiteral(". "));
+  const int p = int(line.indexOf(QStringLiteral(". ")));
   return p < 0 ? line : line.left(p);
 }
 
-std::optional<qint64> lengthMsOf(const QString& line) {
-  if (line.size() < 46 || line.at(45) != '"') return std::nullopt;
-  // digits ' two digits " ending in column 46
-  if (!line.at(44).isDigit() || !line.at(43).isDigit() || line.at(42) != '\'') return std::nullopt;
-  int k = 41;
-  while (k >= 36 && line.at(k).isDigit()) --k;
-  if (k == 41) return std::nullopt;
-  const qint64 minutes = QStringView(line).mid(k + 1, 41 - k).toLongLong();
-  const qint64 seconds = QStringView(line).mid(43, 2).toLongLong();
-  return minutes * 60000 + seconds * 1000;
-}
-
-QString renumber(const QString& line, int number) {
-  const int p = int(line.indexOf(QStringLiteral(". ")));
-  if (p < 1 || line.size() < 46) return line;
-  const int a = p;
-  const int b = digits(number);
-  QString s = QString::number(number) + line.mid(p);
-  if (a > b) {
-    s.insert(34, QString(a - b, ' '));
-  } else if (a < b) {
-    const int k = b - a;
-    s.remove(34 - k, k);
-  }
-  // A length pushed past column 41 by a long title is put back in its place.
-  const int c0 = int(s.indexOf(' ', 35));
-  if (c0 >= 0) {
-    const int c = c0 + 1;  // 1-based
-    if (c > 41 && c - 7 >= 0 && 37 - b >= 0) {
-      const QString seven = s.mid(c - 7, 7);
-      for (int k = 0; k < seven.size(); ++k) {
-        const int at = 37 - b + k;
-        if (at < s.size()) s[at] = seven.at(k);
-      }
-    }
-  }
-  return s;
-}
+std::optional<qint64> lengthMsOf(const QString& line) { return DurationTextMs(parse(line).length); }
 
 }  // namespace PlaylistLine
 
@@ -118,6 +127,17 @@ QString DurationText(qint64 ms, bool leadingBlank) {
               QChar('"');
   if (leadingBlank && m < 10) t.prepend(' ');
   return t;
+}
+
+std::optional<qint64> DurationTextMs(const QString& length) {
+  const QString t = length.trimmed();
+  const int quote = int(t.indexOf('\''));
+  if (quote < 1 || t.size() != quote + 4 || !t.endsWith('"')) return std::nullopt;
+  bool okM = false, okS = false;
+  const qint64 m = QStringView(t).left(quote).toLongLong(&okM);
+  const qint64 s = QStringView(t).mid(quote + 1, 2).toLongLong(&okS);
+  if (!okM || !okS || m < 0 || !t.at(quote + 1).isDigit() || !t.at(quote + 2).isDigit()) return std::nullopt;
+  return m * 60000 + s * 1000;
 }
 
 QString LengthFromClockText(const QString& clockText) {

@@ -4,62 +4,104 @@
 #include <random>
 
 #include "app/techmod2.h"
-#include "playlist/playlist_line.h"
+#include "playlist/playlist_lengths.h"
 
 PlaylistModel::PlaylistModel(QObject* parent) : QAbstractListModel(parent) {
   auto engine = std::make_shared<std::mt19937>(std::random_device{}());
   random = [engine] { return std::uniform_real_distribution<float>(0.0f, 1.0f)(*engine); };
 }
 
-PlaylistModel::~PlaylistModel() = default;
+PlaylistModel::~PlaylistModel() { endPending(); }
 
 int PlaylistModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
 
 QVariant PlaylistModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= count()) return {};
-  if (role == Qt::DisplayRole) return lines_.at(index.row());
+  // The path is out of sight: the list shows number, title and length.
+  if (role == Qt::DisplayRole) return PlaylistLine::shown(entries_.at(index.row()));
   return {};
 }
 
-QString PlaylistModel::pathAt(int i) const { return PlaylistLine::pathOf(line(i)); }
-
-void PlaylistModel::append(const QString& line) {
-  beginInsertRows(QModelIndex(), count(), count());
-  lines_.append(line);
-  ++changes_;
-  endInsertRows();
+QString PlaylistModel::line(int i) const {
+  return i >= 0 && i < count() ? PlaylistLine::format(entries_.at(i)) : QString();
 }
 
-void PlaylistModel::appendMany(const QStringList& more) {
-  if (more.isEmpty()) return;
+int PlaylistModel::rowOf(quint64 id) const {
+  if (rowsDirty_) {
+    rows_.clear();
+    rows_.reserve(entries_.size());
+    for (int i = 0; i < count(); ++i) rows_.insert(entries_.at(i).id, i);
+    rowsDirty_ = false;
+  }
+  return rows_.value(id, -1);
+}
+
+quint64 PlaylistModel::append(PlaylistEntry entry) {
+  const QList<quint64> ids = appendMany({std::move(entry)});
+  return ids.first();
+}
+
+QList<quint64> PlaylistModel::appendMany(QList<PlaylistEntry> more) {
+  QList<quint64> ids;
+  if (more.isEmpty()) return ids;
+  ids.reserve(more.size());
   beginInsertRows(QModelIndex(), count(), count() + int(more.size()) - 1);
-  lines_.append(more);
+  for (PlaylistEntry& e : more) {
+    e.id = ++lastId_;
+    ids << e.id;
+    if (!rowsDirty_) rows_.insert(e.id, count());
+    entries_.append(std::move(e));
+  }
   ++changes_;
   endInsertRows();
+  return ids;
 }
 
-void PlaylistModel::setLine(int i, const QString& line) {
-  if (i < 0 || i >= count() || lines_.at(i) == line) return;
-  lines_[i] = line;
-  ++changes_;
-  emit dataChanged(index(i), index(i));
-}
-
-void PlaylistModel::setLines(const QStringList& lines) {
+void PlaylistModel::setEntries(QList<PlaylistEntry> entries) {
+  endPending();
   beginResetModel();
-  if (lines_ != lines) ++changes_;
-  lines_ = lines;
+  if (entries_.size() || entries.size()) ++changes_;
+  for (PlaylistEntry& e : entries) e.id = ++lastId_;
+  entries_ = std::move(entries);
+  rowsDirty_ = true;
   selected_ = -1;
   ++generation_;
   endResetModel();
   emit selectionChanged(-1);
 }
 
+void PlaylistModel::setLines(const QStringList& lines) {
+  QList<PlaylistEntry> entries;
+  entries.reserve(lines.size());
+  for (const QString& l : lines) entries << PlaylistLine::parse(l);
+  setEntries(std::move(entries));
+}
+
+void PlaylistModel::renumber() {
+  int first = -1, last = -1;
+  for (int i = 0; i < count(); ++i) {
+    if (entries_.at(i).number == i + 1) continue;
+    entries_[i].number = i + 1;
+    if (first < 0) first = i;
+    last = i;
+  }
+  if (first < 0) return;
+  ++changes_;
+  emit dataChanged(index(first), index(last));
+}
+
+void PlaylistModel::swap(int a, int b) {
+  if (a < 0 || b < 0 || a >= count() || b >= count() || a == b) return;
+  entries_.swapItemsAt(a, b);
+  changed();
+  emit dataChanged(index(std::min(a, b)), index(std::max(a, b)));
+}
+
 void PlaylistModel::removeAt(int i) {
   if (i < 0 || i >= count()) return;
   beginRemoveRows(QModelIndex(), i, i);
-  lines_.removeAt(i);
-  ++changes_;
+  entries_.removeAt(i);
+  changed();
   endRemoveRows();
   if (selected_ == i) {
     selected_ = -1;
@@ -70,7 +112,18 @@ void PlaylistModel::removeAt(int i) {
   }
 }
 
-void PlaylistModel::clear() { setLines({}); }
+void PlaylistModel::clear() { setEntries({}); }
+
+void PlaylistModel::setLengths(const QList<std::pair<int, QString>>& lengths) {
+  int first = -1, last = -1;
+  for (const auto& [row, text] : lengths) {
+    if (row < 0 || row >= count() || entries_.at(row).length == text) continue;
+    entries_[row].length = text;
+    first = first < 0 ? row : std::min(first, row);
+    last = std::max(last, row);
+  }
+  if (first >= 0) emit dataChanged(index(first), index(last));
+}
 
 void PlaylistModel::setSelected(int i) {
   if (i < -1 || i >= count()) i = -1;
@@ -89,16 +142,41 @@ void PlaylistModel::disableListButtons() {
   emit stateChanged();
 }
 
+void PlaylistModel::cancelRead() {
+  if (readCancel) readCancel->store(true);
+}
+
+void PlaylistModel::endPending() {
+  cancelRead();
+  if (lengths_) lengths_->cancelAll();
+}
+
 PlaylistHost& PlaylistModel::host() {
   static NullPlaylistHost none;
   return host_ ? *host_ : none;
 }
 
+void PlaylistModel::setProbe(std::shared_ptr<EntryLengthProbe> probe, EntryLengthPool::Options options) {
+  releaseLengths();
+  probe_ = std::move(probe);
+  if (!probe_) return;
+  lengths_ = std::make_unique<PlaylistLengths>(*this, probe_, std::move(options));
+  connect(lengths_.get(), &PlaylistLengths::progressChanged, this, &PlaylistModel::lengthsProgress);
+}
+
 EntryLengthProbe& PlaylistModel::probe() {
-  if (!probe_)
-    probe_ = std::make_shared<TimeLimitedProbe>(std::make_shared<DefaultEntryLengthProbe>(),
-                                                std::chrono::milliseconds(3000));
+  if (!probe_) setProbe(std::make_shared<DefaultEntryLengthProbe>());
   return *probe_;
+}
+
+PlaylistLengths& PlaylistModel::lengths() {
+  if (!lengths_) setProbe(probe_ ? probe_ : std::make_shared<DefaultEntryLengthProbe>());
+  return *lengths_;
+}
+
+void PlaylistModel::releaseLengths() {
+  if (lengths_) lengths_->cancelAll();
+  lengths_.reset();
 }
 
 PlaylistModel& Playlist_Of(Techmod2& tm) {

@@ -1,17 +1,25 @@
 #pragma once
-// The playlist: its lines in play order, the selected entry and the window's button states. The
-// application owns it (Techmod2::Playlist), so it outlives the playlist window: a window closed
-// while a load or an add is running only stops that run.
+// The playlist: its entries in play order ({path, title, length} values with a never-reused id),
+// the selected entry and the window's button states. The application owns it
+// (Techmod2::Playlist), so it outlives the playlist window: a window closed while a load or an add
+// is running only stops that run. The list shows each entry's line (PlaylistLine) up to its
+// length; the path is never read back from that text.
 #include <QAbstractListModel>
+#include <QHash>
+#include <QList>
 #include <QPointer>
-#include <QStringList>
 #include <QWidget>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "playlist/entry_length_probe.h"
+#include "playlist/length_pool.h"
 #include "playlist/playlist_host.h"
+#include "playlist/playlist_line.h"
 
+class PlaylistLengths;
 class Techmod2;
 
 class PlaylistModel : public QAbstractListModel {
@@ -23,21 +31,37 @@ class PlaylistModel : public QAbstractListModel {
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
-  int count() const { return int(lines_.size()); }
-  const QStringList& lines() const { return lines_; }
-  // Line i, or "" past either end.
-  QString line(int i) const { return i >= 0 && i < count() ? lines_.at(i) : QString(); }
-  QString pathAt(int i) const;
+  int count() const { return int(entries_.size()); }
+  const QList<PlaylistEntry>& entries() const { return entries_; }
+  // Entry i; i must be a row.
+  const PlaylistEntry& entry(int i) const { return entries_.at(i); }
+  // The line of entry i (as the stored copy keeps it), or "" past either end.
+  QString line(int i) const;
+  // Path and length text of entry i, "" past either end.
+  QString pathAt(int i) const { return i >= 0 && i < count() ? entries_.at(i).path : QString(); }
+  QString lengthAt(int i) const { return i >= 0 && i < count() ? entries_.at(i).length : QString(); }
+  // The row of the entry with `id`, -1 when it is gone.
+  int rowOf(quint64 id) const;
 
-  void append(const QString& line);
-  void appendMany(const QStringList& lines);
-  void setLine(int i, const QString& line);
+  // Appending gives each entry a new id; the ids of the appended entries are returned.
+  quint64 append(PlaylistEntry entry);
+  QList<quint64> appendMany(QList<PlaylistEntry> entries);
+  // Replaces the whole list (new ids), ending what was pending for the old one.
+  void setEntries(QList<PlaylistEntry> entries);
+  // Stored lines as entries.
   void setLines(const QStringList& lines);
+  // Every entry takes the number of its place (row + 1).
+  void renumber();
+  void swap(int a, int b);
   void removeAt(int i);
-  // Empties the list and ends any add run in progress.
+  // Empties the list and ends any add run, read or measuring in progress.
   void clear();
   // Changes whenever the list is emptied or replaced; an add run stops when it changed under it.
   quint64 generation() const { return generation_; }
+
+  // Length texts that came in for entries already listed (row, text). They complete an add and
+  // are no change of the list.
+  void setLengths(const QList<std::pair<int, QString>>& lengths);
 
   // A start that only shows the command-line item leaves the stored copy as it was: from
   // keepStoredCopy() until the list next changes, the copy is not written.
@@ -64,13 +88,22 @@ class PlaylistModel : public QAbstractListModel {
   QString ListFileName;
   // The window's load has filled the list (a window may be shown or not).
   bool loaded = false;
-  // A playlist file is being read; a second read is refused meanwhile.
+  // A playlist file is being read.
   bool reading = false;
+  // The cancel flag of the playlist file being read; raised by a new load, Clear and the window's
+  // close. Each read has its own, shared with the thread that reads.
+  std::shared_ptr<std::atomic<bool>> readCancel;
+  void cancelRead();
 
   void setHost(PlaylistHost* host) { host_ = host; }
   PlaylistHost& host();
-  void setProbe(std::shared_ptr<EntryLengthProbe> probe) { probe_ = std::move(probe); }
+  // The measure of entry lengths: CD tracks at once on this thread, files on the length pool.
+  // Setting a probe ends what the old one was measuring.
+  void setProbe(std::shared_ptr<EntryLengthProbe> probe, EntryLengthPool::Options options = {});
   EntryLengthProbe& probe();
+  PlaylistLengths& lengths();
+  // Ends the measuring and lets the pool go (program end).
+  void releaseLengths();
   // Uniform draws from [0, 1) for shuffle.
   std::function<float()> random;
   // Folder of bare names given to the line builder; empty means the process's current folder.
@@ -94,16 +127,25 @@ class PlaylistModel : public QAbstractListModel {
  signals:
   void selectionChanged(int index);
   void stateChanged();
+  // Lengths measured of those pending, after each batch; {0, 0} once nothing is pending.
+  void lengthsProgress(int done, int total);
 
  private:
-  QStringList lines_;
+  void changed() { ++changes_; rowsDirty_ = true; }
+  void endPending();
+
+  QList<PlaylistEntry> entries_;
+  mutable QHash<quint64, int> rows_;  // id -> row, rebuilt when rows moved
+  mutable bool rowsDirty_ = false;
+  quint64 lastId_ = 0;
   int selected_ = -1;
   quint64 generation_ = 0;
-  quint64 changes_ = 0;  // every change of the lines
+  quint64 changes_ = 0;  // every change of the list
   quint64 keptAt_ = 0;
   bool keeping_ = false;
   PlaylistHost* host_ = nullptr;
   std::shared_ptr<EntryLengthProbe> probe_;
+  std::unique_ptr<PlaylistLengths> lengths_;
 };
 
 // The application's playlist, made on first use.

@@ -4,7 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <filesystem>
 #include <system_error>
 
@@ -14,6 +19,9 @@
 #include "app/techmod2.h"
 #include "playlist/playlist_files.h"
 #include "playlist/playlist_load_message.h"
+#include "playlist/playlist_messages.h"
+#include "playlist/length_pool.h"
+#include "playlist/playlist_lengths.h"
 #include "playlist/playlist_line.h"
 #include "playlist/playlist_model.h"
 
@@ -22,21 +30,6 @@ constexpr int kStoredLimit = 10000;
 const QString kSection = QStringLiteral("PLAYLIST");
 
 QString key(int i) { return QStringLiteral("PLAY") + QString::number(i); }
-
-enum class FileState { Regular, Missing, Unreadable };
-
-// Only regular files count: a folder, a pipe or a device named in a playlist is never opened.
-FileState fileState(const QString& path) {
-  std::error_code ec;
-  const auto st = std::filesystem::status(QFile::encodeName(path).toStdString(), ec);
-  if (ec) {
-    if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory ||
-        ec == std::errc::filename_too_long)
-      return FileState::Missing;
-    return FileState::Unreadable;
-  }
-  return std::filesystem::is_regular_file(st) ? FileState::Regular : FileState::Missing;
-}
 
 bool isCdTrack(const QString& path) {
   return path.endsWith(QStringLiteral(".CDA"), Qt::CaseInsensitive) || PlaylistLine::isCdText(path);
@@ -66,45 +59,71 @@ QString folderOf(const QString& file) { return QFileInfo(file).absolutePath(); }
 
 // ---------------------------------------------------------------- entries
 
-QString Measure_Entry(Techmod2& tm, const QString& path) {
-  PlaylistModel& m = Playlist_Of(tm);
-  if (!path.isEmpty() && path == tm.ChosenFile) return LengthFromClockText(m.host().totalTimeText());
-  if (isCdTrack(path)) {
-    const int track = cdTrackNumber(path);
-    const qint64 ms = track > 0 ? m.probe().cdTrackLengthMs(track) : 0;
-    return ms > 0 ? DurationText(ms, true) : QString();
-  }
-  switch (fileState(path)) {
-    case FileState::Missing: return MissingLengthText();
-    case FileState::Unreadable: return QString();
-    case FileState::Regular: break;
-  }
-  const auto ms = m.probe().fileLengthMs(path);
-  return ms ? DurationText(*ms, true) : QString();
+namespace {
+QString folderForBareNames(const PlaylistModel& m) {
+  return m.currentFolder.isEmpty() ? QDir::currentPath() : m.currentFolder;
 }
 
+// Appends entries for `paths` as one add each would, in one go: the file loaded in the player
+// takes the main window's length and an audio-CD track is measured here; every other file is
+// listed with no length and measured on the length pool, its length filling in when it comes.
+// A non-empty `flag` on a list of two or more makes ChosenFile the first entry's path, as after
+// each single add.
+void appendEntries(Techmod2& tm, const QStringList& paths, const QString& flag) {
+  PlaylistModel& m = Playlist_Of(tm);
+  const QString folder = folderForBareNames(m);
+  QList<PlaylistEntry> entries;
+  entries.reserve(paths.size());
+  QList<int> toMeasure;  // indexes into entries
+  const QString firstPath = m.count() > 0 ? m.pathAt(0) : QString();
+  for (const QString& path : paths) {
+    QString length;
+    bool later = false;
+    if (!path.isEmpty() && path == tm.ChosenFile) {
+      length = LengthFromClockText(m.host().totalTimeText());
+    } else if (isCdTrack(path)) {
+      const int track = cdTrackNumber(path);
+      const qint64 ms = track > 0 ? m.probe().cdTrackLengthMs(track) : 0;
+      if (ms > 0) length = DurationText(ms, true);
+    } else {
+      later = true;
+    }
+    if (later) toMeasure << int(entries.size());
+    entries << PlaylistLine::entryFor(m.count() + int(entries.size()) + 1, path, length, folder);
+    // The entry made chosen by an earlier add of this batch counts for the next ones.
+    if (!flag.isEmpty() && m.count() + entries.size() >= 2)
+      tm.ChosenFile = m.count() > 0 ? firstPath : entries.first().path;
+  }
+  const QList<quint64> ids = m.appendMany(std::move(entries));
+  if (ids.isEmpty()) return;
+  m.enableAfterAdd();
+  QList<quint64> measured;
+  measured.reserve(toMeasure.size());
+  for (const int k : toMeasure) measured << ids.at(k);
+  if (!measured.isEmpty()) m.lengths().measure(measured);
+}
+}  // namespace
+
 void Aggiungi_Lista(Techmod2& tm, const QString& path) {
-  const QString len = Measure_Entry(tm, path);
-  Aggiungi_Playlist(tm, path, len, QStringLiteral("RESTART"));
+  appendEntries(tm, {path}, QStringLiteral("RESTART"));
+  Playlist_Of(tm).host().yield();
+}
+
+void Add_Entries(Techmod2& tm, const QStringList& paths) {
+  if (paths.isEmpty()) return;
+  appendEntries(tm, paths, QStringLiteral("RESTART"));
   Playlist_Of(tm).host().yield();
 }
 
 void Aggiungi_Playlist(Techmod2& tm, const QString& xfile, const QString& xtim, const QString& flag) {
   PlaylistModel& m = Playlist_Of(tm);
-  const QString folder = m.currentFolder.isEmpty() ? QDir::currentPath() : m.currentFolder;
-  // The number is taken when the line is appended, so adds that overlap never share one.
-  m.append(PlaylistLine::build(m.count() + 1, xfile, xtim, folder));
+  // The number is taken when the entry is appended, so adds that overlap never share one.
+  m.append(PlaylistLine::entryFor(m.count() + 1, xfile, xtim, folderForBareNames(m)));
   m.enableAfterAdd();
   if (!flag.isEmpty() && m.count() >= 2) tm.ChosenFile = m.pathAt(0);
 }
 
-void Riordina_Lista(Techmod2& tm) {
-  PlaylistModel& m = Playlist_Of(tm);
-  for (int i = 0; i < m.count(); ++i) {
-    const QString l = m.line(i);
-    if (!l.isEmpty()) m.setLine(i, PlaylistLine::renumber(l, i + 1));
-  }
-}
+void Riordina_Lista(Techmod2& tm) { Playlist_Of(tm).renumber(); }
 
 // ---------------------------------------------------------------- clicks
 
@@ -128,7 +147,7 @@ void ListPlay_Click(Techmod2& tm) {
   m.notifyState();
   if (Playlist_Of(tm).PlayOnSelect && tm.CurrentFile.isEmpty()) {
     Playlist_Of(tm).PlayOnSelect = false;
-    if (!m.line(sel).isEmpty()) {
+    if (sel >= 0 && sel < m.count()) {
       Playlist_Of(tm).PlaylistIndex = sel;
       Play_Lista(tm, QString());
       m.host().yield();
@@ -141,9 +160,9 @@ void ListPlay_Click(Techmod2& tm) {
 void ListPlay_DblClick(Techmod2& tm) {
   PlaylistModel& m = Playlist_Of(tm);
   const int sel = m.selected();
-  if (m.line(sel).isEmpty()) return;
+  if (sel < 0 || sel >= m.count()) return;
   const QString path = m.pathAt(sel);
-  if (!PlaylistLine::isCdText(path) && fileState(path) != FileState::Regular) {
+  if (!PlaylistLine::isCdText(path) && Entry_File_State(path) != EntryFileState::Regular) {
     notFound(tm, path);
     return;
   }
@@ -165,11 +184,7 @@ void VScroll1_Change(Techmod2& tm, int value) {
   }
   m.moveBarBusy = true;
   const int from = Playlist_Of(tm).MoveIndex;
-  if (from >= 0 && from < m.count() && from != value) {
-    const QString a = m.line(from);
-    m.setLine(from, m.line(value));
-    m.setLine(value, a);
-  }
+  m.swap(from, value);
   Riordina_Lista(tm);
   m.moveBarBusy = false;
   // The selection's click handling makes v the entry the bar moves next.
@@ -180,7 +195,7 @@ void QMInfo_Click(Techmod2& tm) {
   PlaylistModel& m = Playlist_Of(tm);
   const QString path = m.pathAt(m.selected());
   if (path.isEmpty()) return;
-  if (!PlaylistLine::isCdText(path) && fileState(path) == FileState::Regular) m.host().showFileInfo(path);
+  if (!PlaylistLine::isCdText(path) && Entry_File_State(path) == EntryFileState::Regular) m.host().showFileInfo(path);
   else notFound(tm, path);
 }
 
@@ -207,19 +222,18 @@ void Play_Lista(Techmod2& tm, const QString& flag) {
       tm.OpenInProgress = false;
       return;
     }
-    const QString line = m.line(Playlist_Of(tm).PlaylistIndex);
-    const QString path = PlaylistLine::pathOf(line);
-    if (line.isEmpty() || path.isEmpty()) {
+    const QString path = m.pathAt(Playlist_Of(tm).PlaylistIndex);
+    if (path.isEmpty()) {
       ++Playlist_Of(tm).PlaylistIndex;
       continue;
     }
     if (!PlaylistLine::isCdText(path)) {
-      const FileState st = fileState(path);
-      if (st == FileState::Missing) {
+      const EntryFileState st = Entry_File_State(path);
+      if (st == EntryFileState::Missing) {
         ++Playlist_Of(tm).PlaylistIndex;
         continue;
       }
-      if (st == FileState::Unreadable) {
+      if (st == EntryFileState::Unreadable) {
         tm.OpenInProgress = false;
         notFound(tm, path);
         return;
@@ -280,16 +294,26 @@ void writeCopy(Techmod2& tm, bool closing) {
 
 void Salva_Playlist(Techmod2& tm) { writeCopy(tm, true); }
 
+namespace {
+// Measures the entries whose length is not known yet (a stored copy keeps the lengths it had).
+void measureUnknownLengths(PlaylistModel& m) {
+  QList<quint64> ids;
+  for (const PlaylistEntry& e : m.entries())
+    if (e.length.isEmpty()) ids << e.id;
+  if (!ids.isEmpty()) m.lengths().measure(ids);
+}
+}  // namespace
+
 void Carica_Playlist(Techmod2& tm) {
   PlaylistModel& m = Playlist_Of(tm);
-  m.clear();
   QStringList kept;
   for (int i = 0; i < kStoredLimit; ++i) {
     const QString v = tm.GetSetting(kSection, key(i), QString());
     if (v.isEmpty()) break;
     kept << v;
   }
-  m.appendMany(kept);
+  m.setLines(kept);
+  measureUnknownLengths(m);
   m.host().yield();
   if (m.count() > 0) {
     m.enableAfterAdd();
@@ -360,25 +384,59 @@ void Ensure_Playlist_Loaded(Techmod2& tm) {
 
 // ---------------------------------------------------------------- files
 
+namespace {
+// Reads a playlist file on a thread of its own while the event loop runs, so that the window
+// stays usable and a close, Clear or another load can cancel the read. Null when the read was
+// cancelled.
+std::optional<PlaylistReadResult> readWhileYielding(PlaylistHost& host, const QString& file,
+                                                    const std::shared_ptr<std::atomic<bool>>& cancel) {
+  struct Read {
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    PlaylistReadResult result;
+  };
+  auto read = std::make_shared<Read>();
+  std::thread([read, file, cancel] {
+    PlaylistReadResult r = Read_Playlist_File(file, cancel.get());
+    std::lock_guard lock(read->m);
+    read->result = std::move(r);
+    read->done = true;
+    read->cv.notify_all();
+  }).detach();
+  for (;;) {
+    host.yield();
+    if (cancel->load()) return std::nullopt;
+    std::unique_lock lock(read->m);
+    if (read->cv.wait_for(lock, std::chrono::milliseconds(5), [&] { return read->done; })) {
+      if (cancel->load() || read->result.status == PlaylistReadStatus::Cancelled) return std::nullopt;
+      return std::move(read->result);
+    }
+  }
+}
+}  // namespace
+
 bool Carica_Lista(Techmod2& tm, const QString& listfile, const QString& flag) {
   if (!Is_Playlist_Reader_Name(listfile)) return false;
   Ensure_Playlist_Loaded(tm);
   PlaylistModel& m = Playlist_Of(tm);
-  if (m.reading) return false;
-  const PlaylistReadResult read = Read_Playlist_File(listfile);
-  if (!read) {
-    Show_Playlist_Load_Failure(tm, listfile, read, m.host().mainWindow());
+  // A new load ends the read of the one before.
+  m.cancelRead();
+  const auto cancel = std::make_shared<std::atomic<bool>>(false);
+  m.readCancel = cancel;
+  const bool wasReading = m.reading;
+  m.reading = true;
+  const std::optional<PlaylistReadResult> read = readWhileYielding(m.host(), listfile, cancel);
+  m.reading = wasReading;
+  if (m.readCancel == cancel) m.readCancel.reset();
+  if (!read) return false;
+  if (!*read) {
+    Show_Playlist_Load_Failure(tm, listfile, *read, m.host().mainWindow());
     return false;
   }
-  const QStringList& entries = read.entries;
-  m.reading = true;
   if (flag.isEmpty()) m.clear();
-  const quint64 gen = m.generation();
-  for (const QString& e : entries) {
-    if (m.generation() != gen) break;  // the list was emptied meanwhile: this read is over
-    Aggiungi_Lista(tm, e);
-  }
-  m.reading = false;
+  appendEntries(tm, read->entries, QStringLiteral("RESTART"));
+  m.host().yield();
   tm.AutoMode.clear();
   if (m.count() > 0) {
     Playlist_Of(tm).PlaylistIndex = 0;
@@ -390,7 +448,7 @@ bool Carica_Lista(Techmod2& tm, const QString& listfile, const QString& flag) {
 
 bool Salva_Lista(Techmod2& tm, const QString& listfile) {
   const QString target = Playlist_Save_Name(listfile);
-  const QByteArray bytes = Write_Playlist(Playlist_Kind_Of(target), Playlist_Of(tm).lines(),
+  const QByteArray bytes = Write_Playlist(Playlist_Kind_Of(target), Playlist_Of(tm).entries(),
                                           Playlist_List_Name(listfile));
   QSaveFile f(target);
   if (!f.open(QIODevice::WriteOnly)) return false;
@@ -407,12 +465,15 @@ void Finestra_Lista(Techmod2& tm, bool save, QWidget* parent) {
   clsCommonDialog cd(tm);
   cd.setParent(parent);
   cd.CancelError = true;
-  cd.setDialogTitle(QStringLiteral(" ") + tm.Msg(31, "Open Playlist File"));
+  // Saving asks in a save box of its own title (its Save button accepts a new name).
+  cd.setDialogTitle(QStringLiteral(" ") + (save ? tm.Msg(kMsgSavePlaylistTitle.number, kMsgSavePlaylistTitle.english)
+                                                : tm.Msg(31, "Open Playlist File")));
   cd.Filter = QStringLiteral("PlayList Files (*.PLL;*.PLS;*.M3U;*.ASX;*.WPL)|*.PLL;*.PLS;*.M3U;*.ASX;*.WPL");
   cd.FilterIndex = 1;
   cd.Flags = save ? 0x80004 : 0x81004;
   cd.InitDir = QFileInfo(tm.ListFolder).isDir() ? tm.ListFolder : QString();
-  m.ListFileName = cd.ShowOpen() ? Strip_Null(cd.FileName).trimmed() : QString();
+  const bool chosen = save ? cd.ShowSave() : cd.ShowOpen();
+  m.ListFileName = chosen ? Strip_Null(cd.FileName).trimmed() : QString();
   if (!m.ListFileName.isEmpty()) {
     tm.ListFolder = folderOf(m.ListFileName);
     tm.SaveSetting(QStringLiteral("UserDef"), QStringLiteral("ListPath"), tm.ListFolder);
@@ -482,8 +543,7 @@ void cmdAll_Click(Techmod2& tm) {
   r.icon = MsgIcon::Question;
   if (tm.messageBoxes->show(r, m.host().mainWindow()) != MsgResult::Ok) return;
   tm.PlaylistMode = false;
-  for (int i = 0; i <= m.count(); ++i)
-    if (!m.line(i).isEmpty()) tm.SaveSetting(kSection, key(i), QString());
+  for (int i = 0; i < m.count(); ++i) tm.SaveSetting(kSection, key(i), QString());
   m.clear();
   m.moveBarEnabled = false;
   m.disableListButtons();
@@ -498,7 +558,7 @@ void cmdRemove_Click(Techmod2& tm) {
   int kept = 0;
   const int sel = m.selected();
   if (sel >= 0 && sel < m.count()) {
-    if (!m.line(sel).isEmpty() && m.pathAt(sel) == tm.CurrentFile) kept = sel;
+    if (m.pathAt(sel) == tm.CurrentFile) kept = sel;
     m.removeAt(sel);
   }
   Riordina_Lista(tm);
@@ -565,7 +625,7 @@ void Dragga_In_Lista(Techmod2& tm, const QStringList& paths) {
   Ensure_Playlist_Loaded(tm);
   PlaylistModel& m = Playlist_Of(tm);
   for (const QString& p : paths) {
-    if (fileState(p) != FileState::Regular) continue;
+    if (Entry_File_State(p) != EntryFileState::Regular) continue;
     if (Is_Playlist_File(p, PlaylistEntryPoint::PlaylistDrop)) {
       Carica_Lista(tm, p, QStringLiteral("ADD"));
       m.host().yield();

@@ -10,14 +10,15 @@ class QWidget;
 class Techmod2;
 
 // --- entries ---
-// Measures `path` (a file, a ".cda" name or a "CD ..." text) and appends it.
+// Appends `path` (a file, a ".cda" name or a "CD ..." text) with its length: the loaded file's
+// and an audio-CD track's at once, a file's from the length pool when it comes in.
 void Aggiungi_Lista(Techmod2& tm, const QString& path);
+// Aggiungi_Lista for many paths in one go (one yield, one measuring job).
+void Add_Entries(Techmod2& tm, const QStringList& paths);
 // Appends the line for `xfile` with length text `xtim`; a non-empty `flag` on a list of two or more
 // makes ChosenFile the first entry's path.
 void Aggiungi_Playlist(Techmod2& tm, const QString& xfile, const QString& xtim, const QString& flag);
 void Riordina_Lista(Techmod2& tm);
-// The length text an add would give `path` (" 3'05\"", " -- - " or "").
-QString Measure_Entry(Techmod2& tm, const QString& path);
 
 // --- the list and its clicks ---
 // Selects entry i and runs the click handling, as every selection of an entry does.
@@ -52,7 +53,8 @@ void Ensure_Playlist_Loaded(Techmod2& tm);
 
 // --- playlist files ---
 // Reads `listfile` and adds its entries; `flag` "" replaces the list (only once the file was read),
-// anything else appends. False when the file was not read.
+// anything else appends. The file is read while the event loop runs; a new load, Clear or the
+// window's close cancels the read. False when the file was not read.
 bool Carica_Lista(Techmod2& tm, const QString& listfile, const QString& flag);
 // Writes the list in the format the name's ending chooses (".PLL" appended for other endings),
 // whole or not at all. False when it could not be written.

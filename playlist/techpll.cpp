@@ -22,7 +22,9 @@
 #include "app/techmod2.h"
 #include "app/tool_window.h"
 #include "app/twips.h"
+#include "playlist/playlist_lengths.h"
 #include "playlist/playlist_line.h"
+#include "playlist/playlist_messages.h"
 #include "playlist/playlist_model.h"
 #include "playlist/playlist_ops.h"
 
@@ -68,6 +70,13 @@ TechPLL::TechPLL(Techmod2& tm) : QWidget(nullptr, Qt::Tool | Qt::FramelessWindow
   LabCaption->setText(QStringLiteral("PLAYLIST"));
   cmdBar = frame->rollButton();
   cmdExit = frame->closeButton();
+  LabLengths = new QLabel(SSPanBack);
+  LabLengths->setObjectName(QStringLiteral("LabLengths"));
+  LabLengths->setGeometry(twips::rectPx(3300, 75, 1500, 195));
+  LabLengths->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  LabLengths->setFont(LabCaption->font());
+  LabLengths->setAttribute(Qt::WA_TransparentForMouseEvents);
+  LabLengths->hide();
 
   ListPlay = new QListView(SSPanBack);
   ListPlay->setObjectName(QStringLiteral("ListPlay"));
@@ -77,6 +86,8 @@ TechPLL::TechPLL(Techmod2& tm) : QWidget(nullptr, Qt::Tool | Qt::FramelessWindow
   ListPlay->setEditTriggers(QAbstractItemView::NoEditTriggers);
   ListPlay->setUniformItemSizes(true);
   ListPlay->setMouseTracking(true);
+  // The fixed columns keep the path out of sight: no scroll bar brings it in.
+  ListPlay->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   mono.setPointSizeF(8.25);
   ListPlay->setFont(mono);
@@ -154,6 +165,7 @@ TechPLL::TechPLL(Techmod2& tm) : QWidget(nullptr, Qt::Tool | Qt::FramelessWindow
     deleteLater();
   });
   connect(&m, &PlaylistModel::selectionChanged, this, &TechPLL::syncSelection);
+  connect(&m, &PlaylistModel::lengthsProgress, this, &TechPLL::showLengthsProgress);
 
   // Every key reaches the window before the control that has the focus.
   installEventFilter(this);
@@ -164,6 +176,8 @@ TechPLL::TechPLL(Techmod2& tm) : QWidget(nullptr, Qt::Tool | Qt::FramelessWindow
   frame->placeTitleButtons();
   syncState();
   syncSelection(m.selected());
+  const EntryLengthPool::Progress p = m.lengths().progress();
+  showLengthsProgress(p.done, p.total);
 }
 
 TechPLL::~TechPLL() {
@@ -212,6 +226,16 @@ void TechPLL::syncSelection(int index) {
   syncing_ = false;
 }
 
+void TechPLL::showLengthsProgress(int done, int total) {
+  if (total <= 0) {
+    LabLengths->hide();
+    return;
+  }
+  LabLengths->setText(tm_.Msg(kMsgLengthsProgress.number, kMsgLengthsProgress.english) + QStringLiteral(" ") +
+                      QString::number(done) + QStringLiteral("/") + QString::number(total));
+  LabLengths->setVisible(!Playlist_Of(tm_).PlaylistRolledUp);
+}
+
 QObject* TechPLL::keyTarget() {
   QWidget* f = focusWidget();
   return f ? static_cast<QObject*>(f) : this;
@@ -221,6 +245,8 @@ void TechPLL::Form_DblClick() {
   PlaylistHost& host = Playlist_Of(tm_).host();
   Playlist_Of(tm_).PlaylistRolledUp = !Playlist_Of(tm_).PlaylistRolledUp;
   frame->setRolledUp(Playlist_Of(tm_).PlaylistRolledUp);
+  const EntryLengthPool::Progress p = Playlist_Of(tm_).lengths().progress();
+  showLengthsProgress(p.done, p.total);
   SSPanBack->resize(SSPanBack->width(), Playlist_Of(tm_).PlaylistRolledUp ? twips::toPx(280) : height());
   const bool lyricsMax = tm_.InfoShown && host.lyricsMaximised();
   if (lyricsMax) {

@@ -54,6 +54,8 @@ class TechPLL : public QWidget {
   QFrame* SSPanBack = nullptr;
   QLabel* ImgCaption = nullptr;
   QLabel* LabCaption = nullptr;
+  // How many of a loaded list's lengths are in, while they come in (hidden otherwise).
+  QLabel* LabLengths = nullptr;
   QToolButton* cmdBar = nullptr;
   QToolButton* cmdExit = nullptr;
   QListView* ListPlay = nullptr;
@@ -77,6 +79,7 @@ class TechPLL : public QWidget {
   explicit TechPLL(Techmod2& tm);
   void syncState();
   void syncSelection(int index);
+  void showLengthsProgress(int done, int total);
   QObject* keyTarget();
 
   Techmod2& tm_;

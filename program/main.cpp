@@ -1,14 +1,18 @@
 #include <QApplication>
 
 #include "app/techmod2.h"
+#include "platform/media_warm_up.h"
+#include "program/launch_probe.h"
 #include "program/program.h"
 
 int main(int argc, char** argv) {
+  Warm_Up_Media_Framework();  // beside the connection to the windowing system
   QApplication app(argc, argv);
   QCoreApplication::setOrganizationName("Quavermoor");
   QCoreApplication::setApplicationName("Quavermoor");
   // The main window and the tool windows hide and show; only the orderly end quits.
   app.setQuitOnLastWindowClosed(false);
+  Report_First_Show_Of_Main_Window_If_Asked(app);
   int rc = 0;
   {
     Techmod2 tm;

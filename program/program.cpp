@@ -3,7 +3,6 @@
 #include "program/program_companions.h"
 
 #include <QApplication>
-#include <chrono>
 
 #include "app/techmod2.h"
 #include "engine/midi_device_choice.h"
@@ -22,21 +21,17 @@
 #include "playlist/playlist_ops.h"
 #include "playlist/techplay_host.h"
 #include "playlist/techpll.h"
+#include "program/wire_playlist.h"
 
 Program::Program(Techmod2& tm) : tm_(tm), engine_(tm) {
   windows_.saveNotice = &saveNotice_;
-  // The playlist measures CD tracks and files the media player cannot with the transport's
-  // measuring control, once there is one.
-  playlist().setProbe(std::make_shared<TimeLimitedProbe>(
-      std::make_shared<MciEntryLengthProbe>([this]() -> MciControl* {
-        return transport_ ? transport_->measuringMci() : nullptr;
-      }),
-      std::chrono::milliseconds(3000)));
+  playlistWiring_ = std::make_unique<PlaylistWiring>(*this);
 }
 
 Program::~Program() {
   // The companion windows go before the main window their hosts reach.
   companions_.reset();
+  playlistWiring_.reset();
   PlaylistModel& m = playlist();
   m.setHost(nullptr);
   playlistHost_.reset();
@@ -49,7 +44,10 @@ void Program::start(const QStringList& args) {
   Main(tm_, args, *this, windows_);
 }
 
-void Program::end() { End_Program(tm_, windows_); }
+void Program::end() {
+  playlistWiring_->programEnding();
+  End_Program(tm_, windows_);
+}
 
 PlayerTransport* Program::transport() const { return transport_.data(); }
 PlaylistModel& Program::playlist() const { return Playlist_Of(tm_); }
@@ -89,6 +87,7 @@ void Program::mainWindowMade(TechPlay& main) {
   playlistHost_->open = [this](const QString& path, const QString& mode) { openMediaFile(path, mode, 0, false); };
   playlist().setHost(playlistHost_.get());
   Connect_Playlist_Buttons(tm_, main);
+  playlistWiring_->mainWindowMade(main);
   connect(&main, &QObject::destroyed, this, [this] {
     playlist().setHost(nullptr);
     playlistHost_.reset();

@@ -33,6 +33,7 @@ class TechPLL;
 class TechPlayPlaylistHost;
 class PlayerTransport;
 class PlaylistModel;
+class PlaylistWiring;
 struct MediaHosts;
 
 class Program : public QObject, public StartupSteps, public MainWindowLinks, public TransportPlaylist {
@@ -58,6 +59,7 @@ class Program : public QObject, public StartupSteps, public MainWindowLinks, pub
   TechPlay* mainWindow() const { return windows_.main.get(); }
   QWidget* taskbarWindow() const;
   TechPLL* playlistWindowOf() const;  // null while closed
+  PlaylistWiring& playlistWiring() const { return *playlistWiring_; }
   MediaHosts* mediaHosts() const { return hosts_.get(); }
   // Back ends made before the start (tests hand over their fakes); without them the start makes
   // the real ones.
@@ -163,4 +165,6 @@ class Program : public QObject, public StartupSteps, public MainWindowLinks, pub
   SettingsSaveNotice saveNotice_;
   std::unique_ptr<ProgramCompanions> companions_;
   ProgramWindows windows_;
+  // The playlist's length measure and the search window (program/wire_playlist.cpp).
+  std::unique_ptr<PlaylistWiring> playlistWiring_;
 };

@@ -194,7 +194,9 @@ void Main(Techmod2& tm, const QStringList& args, StartupSteps& steps, ProgramWin
     // The main window has the focus at start, not the companion windows just shown.
     main.activateWindow();
   };
+  // Repeat ends up on: the playlist's first play may have switched it on already.
   auto repeatOn = [&] {
+    if (tm.RepeatOn) return;
     if (!steps.repeatClick(main)) {
       tm.RepeatOn = !tm.RepeatOn;
       main.setLamp("shpRep", tm.RepeatOn ? QColor(0xFF, 0, 0) : QColor(0xE0, 0xE0, 0xE0));

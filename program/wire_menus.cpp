@@ -36,7 +36,6 @@ void Program::joinMenus(TechPlay& main) {
     tm_.AutoMode.clear();
     Show_Address_Dialog(dialogServices());
   });
-  item("mnuSearch", [t] { t->cmdSearch_Click(); });
 
   // Favourites and recent files.
   item("Favadd", [this, favourites] {

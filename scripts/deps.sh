@@ -17,6 +17,8 @@ PACKAGES=(
   sox lame xvfb xauth x11-utils openbox
   poppler-utils midicsv
 )
+# Packages named as arguments are installed instead (scripts/bench-deps.sh names the benchmarks').
+if [ $# -gt 0 ]; then PACKAGES=("$@"); fi
 missing=()
 for p in "${PACKAGES[@]}"; do
   st=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)

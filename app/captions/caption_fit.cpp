@@ -1,34 +1,147 @@
 #include "app/captions/caption_fit.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
+#include <QHash>
+#include <QRect>
+#include <QRegularExpression>
+#include <QVariant>
 #include <QWidget>
+#include <algorithm>
 
 namespace {
-constexpr double kSmallestPt = 6.0;
+constexpr double kStepPt = 0.25;
+// The widget properties that remember a control's designed face and place across fittings.
+constexpr const char* kDesignedFont = "captionDesignedFont";
+constexpr const char* kFittedFont = "captionFittedFont";
+constexpr const char* kDesignedRect = "captionDesignedRect";
+constexpr const char* kFittedRect = "captionFittedRect";
 
 QString withoutAccessKeys(QString text) {
   text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
   text.remove(QLatin1Char('&'));
   return text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
 }
+
+// "Nimbus Sans [urw]" names the family "Nimbus Sans" of one foundry.
+QString familyOf(const QFontInfo& info) {
+  static const QRegularExpression foundry(QStringLiteral("\\s*\\[[^\\]]*\\]$"));
+  return info.family().remove(foundry);
+}
+
+bool isNarrowStyle(const QString& style) {
+  return style.contains(QLatin1String("Condensed"), Qt::CaseInsensitive) ||
+         style.contains(QLatin1String("Narrow"), Qt::CaseInsensitive);
+}
+
+int widthOf(const QFont& f, const QString& text) { return QFontMetrics(f).horizontalAdvance(text); }
+
+// How to make the narrower face of a family: "" none, "*" the family's own condensed style,
+// otherwise the companion family's name. Looked up once per family, weight and slant.
+QString narrowerFaceOf(const QFont& f) {
+  static QHash<QString, QString> known;
+  const QFontInfo info(f);
+  const QString family = familyOf(info);
+  const QString key = family + QLatin1Char('/') + QString::number(info.weight()) + QLatin1Char('/') +
+                      QString::number(int(info.italic()));
+  const auto it = known.constFind(key);
+  if (it != known.constEnd()) return *it;
+
+  const QString probe = QStringLiteral("The quick brown fox JUMPS OVER 0123456789");
+  QFont plain = f;
+  plain.setStretch(QFont::Unstretched);
+  const int plainWidth = widthOf(plain, probe);
+  QString found;
+  QFont own = plain;
+  own.setStretch(QFont::Condensed);
+  const QFontInfo ownInfo(own);
+  if (familyOf(ownInfo).compare(family, Qt::CaseInsensitive) == 0 && isNarrowStyle(ownInfo.styleName()) &&
+      widthOf(own, probe) < plainWidth) {
+    found = QStringLiteral("*");
+  } else {
+    for (const char* suffix : {" Narrow", " Condensed"}) {
+      QFont companion = plain;
+      companion.setFamily(family + QLatin1String(suffix));
+      if (familyOf(QFontInfo(companion)).compare(companion.family(), Qt::CaseInsensitive) == 0 &&
+          widthOf(companion, probe) < plainWidth) {
+        found = companion.family();
+        break;
+      }
+    }
+  }
+  known.insert(key, found);
+  return found;
+}
+
+// Two fonts alike but for their size.
+bool sameFace(QFont a, const QFont& b) {
+  a.setPointSizeF(b.pointSizeF());
+  return a == b;
+}
 }  // namespace
 
-void Fit_Caption(QWidget* w, const QString& textIn, double basePt, int margin) {
-  const QString text = withoutAccessKeys(textIn);
-  const int room = w->width() - margin;
-  QFont f = w->font();
-  f.setPointSizeF(basePt > 0 ? basePt : 8.25);
-  f.setStretch(QFont::Unstretched);
-  f.setLetterSpacing(QFont::PercentageSpacing, 100);
-  auto fits = [&] { return QFontMetrics(f).horizontalAdvance(text) <= room; };
-  if (!fits()) {
-    f.setStretch(QFont::Condensed);
-    for (double pt = f.pointSizeF(); !fits() && pt - 0.25 >= kSmallestPt;) {
-      pt -= 0.25;
-      f.setPointSizeF(pt);
-    }
-    // At the smallest size the letters may still stand a little closer.
-    for (int spacing = 98; !fits() && spacing >= 84; spacing -= 2) f.setLetterSpacing(QFont::PercentageSpacing, spacing);
+std::optional<QFont> Narrower_Face(const QFont& f) {
+  const QString how = narrowerFaceOf(f);
+  if (how.isEmpty()) return std::nullopt;
+  QFont narrow = f;
+  if (how == QLatin1String("*")) {
+    narrow.setStretch(QFont::Condensed);
+  } else {
+    narrow.setStretch(QFont::Unstretched);
+    narrow.setFamily(how);
   }
-  if (f != w->font()) w->setFont(f);
+  return narrow;
+}
+
+CaptionFont Fit_Caption_Font(const QFont& designed, const QString& textIn, double basePt, int room) {
+  const QString text = withoutAccessKeys(textIn);
+  const double pt = basePt > 0 ? basePt : 8.25;
+  CaptionFont r;
+  r.font = designed;
+  r.font.setPointSizeF(pt);
+  r.textWidth = widthOf(r.font, text);
+  r.fits = r.textWidth <= room;
+  if (r.fits) return r;
+  QFont face = r.font;
+  if (const std::optional<QFont> narrow = Narrower_Face(r.font)) face = *narrow;
+  // The narrower face at the designed size first, then smaller sizes of it.
+  for (double size = pt; size >= kSmallestCaptionPt - 1e-9; size -= kStepPt) {
+    face.setPointSizeF(std::max(size, kSmallestCaptionPt));
+    r.font = face;
+    r.textWidth = widthOf(face, text);
+    r.fits = r.textWidth <= room;
+    if (r.fits) return r;
+  }
+  return r;
+}
+
+void Fit_Caption(QWidget* w, const QString& text, double basePt, int margin) {
+  // The face and place the window gave the control, unless they are what an earlier fitting set
+  // (a layout may have set another size of the fitted face since).
+  QFont designedFont = w->font();
+  const QVariant fittedFont = w->property(kFittedFont);
+  if (fittedFont.isValid() && sameFace(w->font(), fittedFont.value<QFont>()))
+    designedFont = w->property(kDesignedFont).value<QFont>();
+  QRect designedRect = w->geometry();
+  const QVariant fittedRect = w->property(kFittedRect);
+  if (fittedRect.isValid() && fittedRect.toRect() == designedRect) designedRect = w->property(kDesignedRect).toRect();
+
+  const CaptionFont fit = Fit_Caption_Font(designedFont, text, basePt, designedRect.width() - margin);
+  QRect r = designedRect;
+  if (!fit.fits) {
+    // Wider by what the caption still needs, on both sides alike, and kept within the window.
+    const int need = fit.textWidth + margin;
+    r.setLeft(designedRect.left() - (need - designedRect.width()) / 2);
+    r.setWidth(need);
+    if (QWidget* parent = w->parentWidget()) {
+      if (r.right() > parent->width() - 1) r.moveRight(parent->width() - 1);
+      if (r.left() < 0) r.moveLeft(0);
+    }
+  }
+  if (fit.font != w->font()) w->setFont(fit.font);
+  if (r != w->geometry()) w->setGeometry(r);
+  w->setProperty(kDesignedFont, designedFont);
+  w->setProperty(kFittedFont, fit.font);
+  w->setProperty(kDesignedRect, designedRect);
+  w->setProperty(kFittedRect, r);
 }

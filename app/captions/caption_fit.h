@@ -1,10 +1,34 @@
 #pragma once
-// A caption never shows cut: where the designed control is too narrow for its text in this
-// system's font, the same family's narrower face is tried first, then smaller sizes down to 6 points.
+// A caption never shows cut and never below 6 points. Where the designed control is too narrow
+// for its text in this system's font, the same family's narrower face comes first (at the
+// designed size, then smaller), and only then smaller sizes, down to 6 points. A caption that
+// does not fit even so is never elided: its control grows, centred on its designed place, just
+// enough to show it whole.
+#include <QFont>
 #include <QString>
+#include <optional>
 
 class QWidget;
 
-// Sets `w`'s font so that `text` fits its width less `margin` pixels, starting from `basePt`
-// points (the designed size).
+// The smallest size a caption is ever shown at.
+inline constexpr double kSmallestCaptionPt = 6.0;
+
+struct CaptionFont {
+  QFont font;          // the face and size to show the caption in
+  int textWidth = 0;   // the caption's width in it, in pixels
+  bool fits = false;   // within the room; otherwise the font is the narrowest at 6 points
+};
+
+// The font `text` is shown in within `room` pixels, from `designed`'s face at `basePt` points
+// (8.25 when not given). Access-key markers ("&") take no room.
+CaptionFont Fit_Caption_Font(const QFont& designed, const QString& text, double basePt, int room);
+
+// The narrower face of `f`'s family on this system: a condensed style of the family itself, or
+// its "Narrow" or "Condensed" companion family; nothing when the system has none (a squeezed
+// copy of the normal face is no face).
+std::optional<QFont> Narrower_Face(const QFont& f);
+
+// Sets `w`'s font so that `text` fits its width less `margin` pixels, starting from its designed
+// face at `basePt` points; where it cannot fit, `w` widens as said above (within its parent).
+// Calling it again (a new language, a new layout) starts from the designed face and place.
 void Fit_Caption(QWidget* w, const QString& text, double basePt, int margin);

@@ -12,6 +12,7 @@
 #include "app/techmod2.h"
 #include "app/twips.h"
 #include "engine/midi_device_choice.h"
+#include "player/tracks/device_name_box.h"
 
 namespace {
 void yieldOnce() { QCoreApplication::processEvents(); }
@@ -26,7 +27,7 @@ QPushButton* button(QWidget* parent, const char* name, int left, int top) {
 QComboBox* list(QWidget* parent, const char* name, const QString& label, int left) {
   auto* l = new QLabel(label, parent);
   l->setGeometry(twips::rectPx(left, 150, 2265, 285));
-  auto* c = new QComboBox(parent);
+  auto* c = new DeviceNameBox(parent);
   c->setObjectName(QLatin1String(name));
   c->setGeometry(twips::rectPx(left, 450, 2265, 330));
   return c;

@@ -55,6 +55,35 @@ QPushButton* makeButton(QWidget* parent, QRect r) {
   return b;
 }
 
+// A table that shows whole rows from its top at every scroll position. A plain table scrolled to
+// its end pulls its last row up against the bottom edge and cuts the top row, so the row lamps
+// would stand between rows.
+class WholeRowTable : public QTableWidget {
+ public:
+  using QTableWidget::QTableWidget;
+
+ protected:
+  void scrollContentsBy(int dx, int dy) override {
+    QTableWidget::scrollContentsBy(dx, dy);
+    keepTopRowWhole();
+  }
+  void updateGeometries() override {
+    QTableWidget::updateGeometries();
+    keepTopRowWhole();
+  }
+
+ private:
+  void keepTopRowWhole() {
+    QHeaderView* rows = verticalHeader();
+    const int top = verticalScrollBar()->value();  // the first row shown
+    if (top < 0 || top >= rows->count()) return;
+    const int offset = rows->sectionPosition(rows->logicalIndex(top));
+    if (rows->offset() == offset) return;
+    rows->setOffset(offset);
+    viewport()->update();
+  }
+};
+
 }  // namespace
 
 TrackLamp::TrackLamp(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent, false); }
@@ -84,7 +113,7 @@ TrackPanelWidget::TrackPanelWidget(TrackPanel& panel, QWidget* parent) : QWidget
   labCaptionRight_->setAlignment(Qt::AlignCenter);
   labCaptionRight_->setAttribute(Qt::WA_TranslucentBackground);
 
-  grid_ = new QTableWidget(0, TrackGrid::kColumns, this);
+  grid_ = new WholeRowTable(0, TrackGrid::kColumns, this);
   grid_->setGeometry(rectPx(120, 90, 4575, 2120));
   grid_->setFont(QFont(QStringLiteral("Arial"), 8));
   grid_->setTextElideMode(Qt::ElideNone);
@@ -122,11 +151,9 @@ TrackPanelWidget::TrackPanelWidget(TrackPanel& panel, QWidget* parent) : QWidget
   labTrans_ = makeLabel(this, rectPx(4808, 230, 585, 165), false);
   labValTrans_ = makeLabel(this, rectPx(4800, 420, 600, 225), true);
 
-  scrTrans_ = new QScrollBar(Qt::Vertical, this);
+  scrTrans_ = new TransposeBar(this);
   scrTrans_->setGeometry(rectPx(4980, 697, 240, 700));
   scrTrans_->setRange(-TrackPanel::kTransposeRange, TrackPanel::kTransposeRange);
-  scrTrans_->setInvertedAppearance(true);  // +96 at the top
-  scrTrans_->setInvertedControls(true);
   scrTrans_->setSingleStep(1);
   scrTrans_->setPageStep(12);
 
@@ -169,7 +196,7 @@ TrackPanelWidget::TrackPanelWidget(TrackPanel& panel, QWidget* parent) : QWidget
     panel_.setVolumeSlider(v);
   });
   connect(scrTrans_, &QScrollBar::valueChanged, this, [this](int v) {
-    panel_.setTransposeBar(v);
+    panel_.setTransposeBar(TransposeBar::Semitones(v));
   });
   connect(scrSpeed_, &QScrollBar::valueChanged, this, [this](int v) {
     panel_.setSpeedBar(v);
@@ -212,6 +239,19 @@ TrackPanelWidget::~TrackPanelWidget() { panel_.setChangeListener({}); }
 void TrackPanelWidget::resetColumnWidths() {
   for (int c = 0; c < TrackGrid::kColumns; ++c)
     grid_->setColumnWidth(c, twips::toPx(TrackGrid::kColumnWidthsTw[size_t(c)]));
+  fitHeaders();
+}
+
+void TrackPanelWidget::fitHeaders() {
+  constexpr int kSectionBorders = 2;  // the header sections' outset border, one pixel each side
+  for (int c = 0; c < grid_->columnCount(); ++c) {
+    QTableWidgetItem* h = grid_->horizontalHeaderItem(c);
+    if (!h || h->text().isEmpty()) continue;
+    const CaptionFont fit =
+        Fit_Caption_Font(grid_->font(), h->text(), grid_->font().pointSizeF(), grid_->columnWidth(c) - kSectionBorders);
+    h->setFont(fit.font);
+    if (!fit.fits) grid_->setColumnWidth(c, fit.textWidth + kSectionBorders);
+  }
 }
 
 void TrackPanelWidget::setTimeSignature(const QString& text) {
@@ -221,6 +261,7 @@ void TrackPanelWidget::setTimeSignature(const QString& text) {
 
 void TrackPanelWidget::setCaptions(const Techmod2& tm) {
   grid_->setHorizontalHeaderLabels(TrackGrid::Headers(tm));
+  fitHeaders();
   // The panel's controls belong to the main window's rows of the caption table.
   Set_Captions_Within(this, QStringLiteral("TechPlay"), Caption_Context(tm));
   fitTexts();
@@ -280,7 +321,7 @@ void TrackPanelWidget::refresh() {
   {
     const QSignalBlocker b1(slidVol_), b2(scrTrans_), b3(scrSpeed_);
     slidVol_->setValue(c.volume);
-    scrTrans_->setValue(c.transpose);
+    scrTrans_->setSemitones(c.transpose);
     scrSpeed_->setValue(c.speed);
   }
   slidVol_->setEnabled(c.volumeEnabled);

@@ -4,6 +4,7 @@
 // over TrackPanel: user actions go to the panel's commands, and refresh() mirrors the panel's
 // state back into the controls (with their signals blocked, so nothing runs twice).
 #include <QFrame>
+#include <QScrollBar>
 #include <QWidget>
 #include <array>
 
@@ -11,7 +12,6 @@
 
 class QLabel;
 class QPushButton;
-class QScrollBar;
 class QSlider;
 class QTableWidget;
 class Techmod2;
@@ -30,6 +30,17 @@ class TrackLamp : public QWidget {
   LampColour colour_ = LampColour::DarkGrey;
 };
 
+// The transposition bar: +96 semitones at its top end, -96 at its bottom. A vertical scroll bar
+// grows downwards, so its own value is the semitones negated; that way its arrows, its track, the
+// keys and the wheel all move the thumb and the transposition the same way.
+class TransposeBar : public QScrollBar {
+ public:
+  explicit TransposeBar(QWidget* parent = nullptr) : QScrollBar(Qt::Vertical, parent) {}
+  static int Semitones(int barValue) { return -barValue; }
+  int semitones() const { return Semitones(value()); }
+  void setSemitones(int s) { setValue(-s); }
+};
+
 class TrackPanelWidget : public QWidget {
   Q_OBJECT
  public:
@@ -46,12 +57,13 @@ class TrackPanelWidget : public QWidget {
   // The grid headers and the panel's captions in the current language (tooltips come with the
   // main window's).
   void setCaptions(const Techmod2& tm);
-  // The column widths as designed (also what a double-click on the grid restores).
+  // The column widths as designed (also what a double-click on the grid restores); a column
+  // whose header cannot fit it even in the smallest readable font is as wide as its header.
   void resetColumnWidths();
 
   QTableWidget* grid() const { return grid_; }
   QSlider* volumeSlider() const { return slidVol_; }
-  QScrollBar* transposeBar() const { return scrTrans_; }
+  TransposeBar* transposeBar() const { return scrTrans_; }
   QScrollBar* speedBar() const { return scrSpeed_; }
   QPushButton* applyButton() const { return cmdApply_; }
   QPushButton* playAllButton() const { return cmdAll_; }
@@ -80,8 +92,9 @@ class TrackPanelWidget : public QWidget {
 
  private:
   void refreshGrid();
-  // Captions that would be cut off at the designed sizes are set a little smaller.
+  // Captions that would be cut off at the designed sizes are set narrower or a little smaller.
   void fitTexts();
+  void fitHeaders();
 
   TrackPanel& panel_;
   QLabel* labCaptionRight_ = nullptr;
@@ -91,7 +104,7 @@ class TrackPanelWidget : public QWidget {
   QLabel* labTimeSig_ = nullptr;
   QLabel* labTrans_ = nullptr;
   QLabel* labValTrans_ = nullptr;
-  QScrollBar* scrTrans_ = nullptr;
+  TransposeBar* scrTrans_ = nullptr;
   QScrollBar* scrSpeed_ = nullptr;
   QPushButton* cmdZero_ = nullptr;
   QPushButton* cmdTranspAll_ = nullptr;

@@ -3,6 +3,7 @@
 // Techmod2FileSearchHost for one over the present services) and hands it to the window.
 #include <QString>
 #include <filesystem>
+#include <vector>
 
 class QWidget;
 class SettingsStore;
@@ -19,6 +20,8 @@ class FileSearchHost {
   virtual void addPlaylistFile(const std::filesystem::path& file) = 0;
   // Adds one file to the playlist as an entry, with its length.
   virtual void addPlaylistEntry(const std::filesystem::path& file) = 0;
+  // Adds several files in their order (by default one by one).
+  virtual void addPlaylistEntries(const std::vector<std::filesystem::path>& files);
 
   // The folder of the last file chosen in an open dialog or the search list, ending with "/".
   virtual QString lastFolder() const = 0;

@@ -549,11 +549,23 @@ void frmFileSearch::cmdPLL_Click() {
   for (int i = 0; i < results_->count(); ++i)
     if (results_->row(i).checked) checked.push_back(results_->row(i).path());
   const QPointer<frmFileSearch> self(this);
+  // Media files go in runs, each added in one go; a playlist file is merged where it stands.
+  std::vector<std::filesystem::path> run;
+  auto addRun = [&] {
+    if (!run.empty()) host_.addPlaylistEntries(run);
+    run.clear();
+    return bool(self);
+  };
   for (const std::filesystem::path& file : checked) {
-    if (Is_Playlist_File(Path_Text(file), PlaylistEntryPoint::SearchAdd)) host_.addPlaylistFile(file);
-    else host_.addPlaylistEntry(file);
+    if (!Is_Playlist_File(Path_Text(file), PlaylistEntryPoint::SearchAdd)) {
+      run.push_back(file);
+      continue;
+    }
+    if (!addRun()) return;
+    host_.addPlaylistFile(file);
     if (!self) return;
   }
+  if (!addRun()) return;
   listFiles->setEnabled(!session_->running);
   hide();
   host_.yield();

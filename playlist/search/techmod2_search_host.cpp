@@ -1,5 +1,6 @@
 #include "playlist/search/techmod2_search_host.h"
 
+#include "playlist/playlist_messages.h"
 #include "app/techmod2.h"
 #include "platform/file_system.h"
 #include "platform/id3_tag.h"
@@ -19,20 +20,45 @@ Techmod2FileSearchHost::Techmod2FileSearchHost(Techmod2& tm, PlayerTransport* tr
 
 Techmod2FileSearchHost::~Techmod2FileSearchHost() = default;
 
+bool Techmod2FileSearchHost::nameAsText(const std::filesystem::path& file, QString& text) {
+  text = Path_Text(file);
+  if (Path_Of_Text(text) == file) return true;
+  MsgBoxRequest r;
+  r.text = tm_.Msg(kMsgNameNotUtf8.number, kMsgNameNotUtf8.english) + tm_.CrLf + tm_.CrLf + text;
+  r.title = QStringLiteral("Quavermoor");
+  r.buttons = MsgButtons::Ok;
+  r.icon = MsgIcon::Exclamation;
+  if (tm_.messageBoxes) tm_.messageBoxes->show(r, tm_.MainWindow);
+  return false;
+}
+
 void Techmod2FileSearchHost::openChosenFile(const std::filesystem::path& file) {
-  tm_.ChosenFile = Path_Text(file);
+  QString text;
+  if (!nameAsText(file, text)) return;
+  tm_.ChosenFile = text;
   if (transport_) transport_->Open_Chosen_File(tm_.ChosenFile);
 }
 
 void Techmod2FileSearchHost::addPlaylistFile(const std::filesystem::path& file) {
+  QString text;
+  if (!nameAsText(file, text)) return;
   Ensure_Playlist_Loaded(tm_);
-  Carica_Lista(tm_, Path_Text(file), QStringLiteral("ADD"));
+  Carica_Lista(tm_, text, QStringLiteral("ADD"));
   Riordina_Lista(tm_);
 }
 
-void Techmod2FileSearchHost::addPlaylistEntry(const std::filesystem::path& file) {
+void Techmod2FileSearchHost::addPlaylistEntry(const std::filesystem::path& file) { addPlaylistEntries({file}); }
+
+void Techmod2FileSearchHost::addPlaylistEntries(const std::vector<std::filesystem::path>& files) {
+  QStringList texts;
+  bool told = false;
+  for (const std::filesystem::path& f : files) {
+    QString text = Path_Text(f);
+    if (Path_Of_Text(text) == f) texts << text;
+    else if (!told) told = !nameAsText(f, text);  // said once for the whole add
+  }
   Ensure_Playlist_Loaded(tm_);
-  Aggiungi_Lista(tm_, Path_Text(file));
+  Add_Entries(tm_, texts);
 }
 
 QString Techmod2FileSearchHost::lastFolder() const { return tm_.LastFolder; }

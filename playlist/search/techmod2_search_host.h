@@ -2,7 +2,9 @@
 // The search window's host over the program's present services: the transport's open procedure
 // for a chosen file, the playlist's add procedures, LastFolder and ChosenFile, the message file,
 // the settings store and the file dialogs (the folder browser) of Techmod2, and the tag readers
-// (TagLib, and the measuring media player for WMA information).
+// (TagLib, and the measuring media player for WMA information). The player and the playlist hold
+// paths as text: a file whose name is not valid UTF-8 is refused with a message there, rather
+// than opened or listed under a name that means another file.
 #include <memory>
 
 #include "playlist/search/file_search_host.h"
@@ -22,6 +24,7 @@ class Techmod2FileSearchHost : public FileSearchHost {
   void openChosenFile(const std::filesystem::path& file) override;
   void addPlaylistFile(const std::filesystem::path& file) override;
   void addPlaylistEntry(const std::filesystem::path& file) override;
+  void addPlaylistEntries(const std::vector<std::filesystem::path>& files) override;
   QString lastFolder() const override;
   void setLastFolder(const QString& folder) override;
   QString browseForFolder(QWidget* owner, const QString& startFolder, const QString& title) override;
@@ -30,6 +33,9 @@ class Techmod2FileSearchHost : public FileSearchHost {
   SearchTagSource& tagSource() override;
 
  private:
+  // The file's name as text; false, after saying so, when the name is no valid UTF-8 text (its
+  // text would name another file, or none).
+  bool nameAsText(const std::filesystem::path& file, QString& text);
   Techmod2& tm_;
   PlayerTransport* transport_;
   std::unique_ptr<MediaPlayer> ownPlayer_;

@@ -29,9 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!nested(e)) entries << e;
   }
   if (entries.isEmpty()) return 0;
-  QStringList lines;
+  QList<PlaylistEntry> lines;
   for (int i = 0; i < entries.size(); ++i)
-    lines << PlaylistLine::build(i + 1, entries.at(i), DurationText(i * 1000, true), QStringLiteral("/"));
+    lines << PlaylistLine::entryFor(i + 1, entries.at(i), DurationText(i * 1000, true), QStringLiteral("/"));
   for (PlaylistKind k : kKinds) {
     const QByteArray written = Write_Playlist(k, lines, QStringLiteral("list"));
     const PlaylistReadResult back = Read_Playlist_Bytes(written, QStringLiteral("/pl/list.pll"));

@@ -30,3 +30,30 @@ TEST(SmfLength, RefusesWhatIsNoSongAndSurvivesDamage) {
   QByteArray lying = smf(0, 96, {"MTrk" + be(0x7FFFFFF0, 4) + vlq(96) + endOfTrack() + QByteArray("\xFF\xFF\xFF\xFF\xFF", 5)});
   EXPECT_NEAR(*smfLengthMs(lying), 500.0, 0.01);
 }
+
+TEST(SmfLength, ADamagedTrackLastsOnlyAsLongAsTheNotesReadBeforeItsDamage) {
+  // Cut-off tracks whose last whole events stand hours away: their times come from the damage.
+  const QByteArray header = smf(0, 96, {});
+  const QByteArray cutAfterANote = header + "MTrk" + be(64, 4) +
+                                   QByteArray("\x00\x90\x3C\x40" "\x60\x80\x3C\x00" "\xFF\xFF\x7F\xB0\x07\x64", 14);
+  const QByteArray cutWithoutNotes = header + "MTrk" + be(64, 4) + QByteArray("\xFF\xFF\x7F\xB0\x07\x64", 6);
+  // A damaged song as found: a track name, then three pressure events millions of ticks apart.
+  const QByteArray found = QByteArray::fromHex(
+      "4d546864000000060001000200604d54726b0000003600ff03055069616e4eff903ca30a3e5a000180ff9c6f020100");
+  ASSERT_EQ(found.size(), 47);
+  struct Case { const char* what; QByteArray bytes; std::optional<double> ms; };
+  const Case cases[] = {
+      {"cut after a note", cutAfterANote, 500.0},
+      {"cut with no note", cutWithoutNotes, std::nullopt},
+      {"47 damaged bytes", found, std::nullopt},
+      // Beside an intact track, the intact one's end of track tells the length.
+      {"beside an intact track", smf(1, 96, {track({{192, endOfTrack()}})}) + cutAfterANote.mid(14), 1000.0},
+  };
+  for (const Case& c : cases) {
+    const std::optional<double> ms = smfLengthMs(c.bytes);
+    ASSERT_EQ(ms.has_value(), c.ms.has_value()) << c.what << (ms ? " gives " + std::to_string(*ms) : std::string());
+    if (c.ms) {
+      EXPECT_NEAR(*ms, *c.ms, 0.01) << c.what;
+    }
+  }
+}

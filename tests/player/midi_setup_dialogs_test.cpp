@@ -3,9 +3,13 @@
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 #include "engine/device_rig.h"
 #include "engine/midi_device_choice.h"
+#include "app/captions/caption_fit.h"
+#include "player/tracks/device_name_box.h"
 #include "player/tracks/midi_setup_dialogs.h"
 
 using devicetest::Rig;
@@ -100,3 +104,40 @@ TEST(MIDISetupForm, OtherDeviceNeedsNoQuestion) {
 }
 
 }  // namespace
+
+TEST(MidiSetupPlay, TheChosenDeviceShowsWholeAndOnlyANameThatCannotFitIsElidedInTheMiddle) {
+  const QString longName =
+      QStringLiteral("USB MIDI Interface of a maker who names everything at length: MIDI port 1 of 4 (hw:3,0,0)");
+  Rig r({"Built-in Synth (FluidSynth GM)", "Synth", longName});
+  Scan_MIDI_Devices(r.tm);
+  r.tm.TooltipsOn = true;
+  r.tm.ActiveDeviceId = -1;
+  MIDISetupPlay d(r.tm, {});
+  auto* box = qobject_cast<DeviceNameBox*>(d.ComboMidiOut);
+  ASSERT_NE(box, nullptr);
+  QStyleOptionComboBox opt;
+  opt.initFrom(box);
+  const int room = box->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, box).width() - 2;
+
+  for (int i = 0; i < 2; ++i) {
+    box->setCurrentIndex(i);
+    EXPECT_FALSE(box->elided()) << i;
+    EXPECT_EQ(box->shownText(), box->currentText());
+    EXPECT_LE(QFontMetrics(box->shownFont()).horizontalAdvance(box->shownText()), room) << qPrintable(box->currentText());
+    EXPECT_GE(box->shownFont().pointSizeF(), kSmallestCaptionPt);
+    EXPECT_TRUE(box->nameTip().isEmpty());
+  }
+  // The short name in the list's own font.
+  box->setCurrentIndex(1);
+  EXPECT_EQ(box->shownFont(), box->font());
+
+  box->setCurrentIndex(2);
+  EXPECT_TRUE(box->elided());
+  EXPECT_EQ(box->shownFont(), box->font());
+  EXPECT_TRUE(box->shownText().startsWith("USB MIDI"));
+  EXPECT_TRUE(box->shownText().endsWith("0,0)"));
+  EXPECT_TRUE(box->shownText().contains(QChar(0x2026)));
+  EXPECT_LE(QFontMetrics(box->shownFont()).horizontalAdvance(box->shownText()), room);
+  EXPECT_TRUE(box->nameTip().startsWith(longName));
+  EXPECT_TRUE(box->nameTip().contains(box->toolTip().trimmed()));  // its own tooltip kept after the name
+}

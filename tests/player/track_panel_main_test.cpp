@@ -162,7 +162,7 @@ TEST(TrackPanelWindow, AMutedChannelStaysSilentUntilSwitchedOnAgainAlsoAcrossApp
 
   // Apply restarts the song while channel 2 is off; switched on, it sounds again at once.
   r.click(1, 1);
-  r.widget().transposeBar()->setValue(12);
+  r.widget().transposeBar()->setSemitones(12);
   r.widget().applyButton()->click();
   EXPECT_GE(r.tm.StartPointMs, 2500);
   r.runSongTo(r.clock.nowNs() / 1e6 + 400);
@@ -183,7 +183,7 @@ TEST(TrackPanelWindow, TheTracksButtonReopensTheSongInTheOtherModeAtTheSlidersPl
   EXPECT_TRUE(tracks->isEnabled());
   r.click(2, 0);  // channel 2 off
   r.click(1, 1);
-  r.widget().transposeBar()->setValue(-5);
+  r.widget().transposeBar()->setSemitones(-5);
   QSlider* s = r.win->Slider1();
   s->setValue(s->maximum() / 3);
 

@@ -38,7 +38,7 @@ TEST(TrackPanelSound, MutedNotesAreGoneFromTheClickAndTransposedOnesMoveFromTheA
   r.click(2, 0);  // channel 2 off at 1 s
   r.runSongTo(2000);
   r.click(1, 1);
-  r.widget().transposeBar()->setValue(12);
+  r.widget().transposeBar()->setSemitones(12);
   const double applyMs = r.clock.nowNs() / 1e6;
   r.widget().applyButton()->click();
   ASSERT_EQ(r.port().state(), MidiOutput::Playing);

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QWheelEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -12,12 +13,22 @@
 #include "app/twips.h"
 #include "player/tracks/track_panel_widget.h"
 #include "engine/panel_fixture.h"
+#include "support/widget_input.h"
 
 using qvtest::PanelFixture;
 using qvtest::Sent;
 using qvtest::TrackBytes;
 
 namespace {
+// A program change on every channel but the drum channel: fifteen rows, more than the grid shows.
+TrackBytes fifteenChannels() {
+  TrackBytes t;
+  for (int ch = 1; ch <= 16; ++ch)
+    if (ch != 10) t.program(0, ch, ch);
+  t.end();
+  return t;
+}
+
 TrackBytes song() {
   TrackBytes t;
   t.meta(0, 3, "Tab\there").program(0, 1, 5).volume(0, 1, 90).program(0, 2, 10).program(0, 10, 0).end();
@@ -54,7 +65,7 @@ TEST(TrackPanelWidget, MirrorsTheScannedGridAndForwardsClicks) {
   EXPECT_EQ(f.port.sent, (std::vector<Sent>{{0xB1, 7, 60}}));
   EXPECT_EQ(w.volumeLabel()->text(), "Vol  60");
   EXPECT_EQ(g->item(1, 4)->text(), "---");
-  w.transposeBar()->setValue(-4);
+  w.transposeBar()->setSemitones(-4);
   EXPECT_EQ(g->item(1, 4)->text(), "-4");
   EXPECT_EQ(f.tm.ChannelState.ChannelTranspose[2], -4);
   EXPECT_TRUE(w.applyButton()->isEnabled());
@@ -83,11 +94,7 @@ TEST(TrackPanelWidget, SpaceDoesNotPressApplyOrMuteAll) {
 }
 
 TEST(TrackPanelWidget, AFunctionKeyScrollsTheChosenRowIntoView) {
-  TrackBytes t;
-  for (int ch = 1; ch <= 16; ++ch)
-    if (ch != 10) t.program(0, ch, ch);
-  t.end();
-  PanelFixture f({t});
+  PanelFixture f({fifteenChannels()});
   f.scan();
   TrackPanelWidget w(f.panel);
   w.show();
@@ -100,4 +107,115 @@ TEST(TrackPanelWidget, AFunctionKeyScrollsTheChosenRowIntoView) {
   w.grid()->verticalScrollBar()->setValue(0);  // the user scrolls back up
   EXPECT_EQ(f.grid.TopRow, 1);
   for (int i = 0; i < 7; ++i) EXPECT_FALSE(w.lamp(i)->isHidden());
+}
+
+using qvtest::clickAt;
+using qvtest::sliderPart;
+
+TEST(TrackPanelWidget, TheTranspositionBarGoesUpWithItsUpperArrowItsKeysAndTheWheel) {
+  PanelFixture f({song()});
+  f.scan();
+  TrackPanelWidget w(f.panel);
+  w.show();
+  QCoreApplication::processEvents();
+  emit w.grid()->cellClicked(0, 1);  // channel 1 selected: the bar is enabled
+  QScrollBar* bar = w.transposeBar();
+  ASSERT_TRUE(bar->isEnabled());
+  const int transposed = f.tm.ChannelState.ChannelTranspose[1];
+  ASSERT_EQ(transposed, 0);
+
+  const QRect up = sliderPart(bar, QStyle::SC_ScrollBarSubLine);
+  const QRect down = sliderPart(bar, QStyle::SC_ScrollBarAddLine);
+  ASSERT_LT(up.center().y(), down.center().y());  // the arrow drawn at the top
+  for (int i = 0; i < 3; ++i) clickAt(bar, up.center());
+  EXPECT_EQ(f.tm.ChannelState.ChannelTranspose[1], 3);
+  EXPECT_EQ(w.transposeLabel()->text(), "3");
+  EXPECT_EQ(w.grid()->item(0, 4)->text(), "3");
+  clickAt(bar, down.center());
+  EXPECT_EQ(f.tm.ChannelState.ChannelTranspose[1], 2);
+
+  struct Step { int key; const char* name; int change; };
+  for (const Step& s : {Step{Qt::Key_Up, "Up", 1}, Step{Qt::Key_Down, "Down", -1}, Step{Qt::Key_PageUp, "Page Up", 12},
+                        Step{Qt::Key_PageDown, "Page Down", -12}}) {
+    const int before = f.tm.ChannelState.ChannelTranspose[1];
+    QKeyEvent key(QEvent::KeyPress, s.key, Qt::NoModifier);
+    QCoreApplication::sendEvent(bar, &key);
+    EXPECT_EQ(f.tm.ChannelState.ChannelTranspose[1], before + s.change) << s.name;
+  }
+  const int before = f.tm.ChannelState.ChannelTranspose[1];
+  const QPointF mid = QPointF(bar->rect().center());
+  QWheelEvent wheel(mid, bar->mapToGlobal(mid), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(bar, &wheel);
+  EXPECT_GT(f.tm.ChannelState.ChannelTranspose[1], before);  // the wheel turned away from the user
+
+  // Home is the top end: +96, the thumb against the upper arrow.
+  QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier);
+  QCoreApplication::sendEvent(bar, &home);
+  EXPECT_EQ(f.tm.ChannelState.ChannelTranspose[1], 96);
+  EXPECT_EQ(w.transposeLabel()->text(), "96");
+  EXPECT_EQ(sliderPart(bar, QStyle::SC_ScrollBarSlider).top(), sliderPart(bar, QStyle::SC_ScrollBarGroove).top());
+}
+
+namespace {
+// The grid shows whole rows from its top, and lamp i stands beside the i-th row shown.
+void expectWholeRowsWithTheirLamps(TrackPanelWidget& w, const TrackGrid& g, const char* after) {
+  QTableWidget* grid = w.grid();
+  const int top = grid->rowAt(0);
+  ASSERT_GE(top, 0) << after;
+  EXPECT_EQ(grid->rowViewportPosition(top), 0) << after << ": row " << top + 1 << " is cut at the top";
+  EXPECT_EQ(g.TopRow, top + 1) << after;
+  for (int i = 0; i < TrackGrid::kVisibleRows && top + i < grid->rowCount(); ++i) {
+    const QPoint lamp = w.lamp(i)->mapTo(&w, w.lamp(i)->rect().center());
+    const int rowTop = grid->viewport()->mapTo(&w, QPoint(0, grid->rowViewportPosition(top + i))).y();
+    EXPECT_TRUE(lamp.y() > rowTop && lamp.y() < rowTop + grid->rowHeight(top + i))
+        << after << ": lamp " << i << " at " << lamp.y() << ", its row from " << rowTop;
+    EXPECT_FALSE(w.lamp(i)->isHidden()) << after;
+  }
+}
+}  // namespace
+
+TEST(TrackPanelWidget, TheGridScrollsByWholeRowsWithTheWheelTheKeysAndItsBarAndTheLampsFollow) {
+  PanelFixture f({fifteenChannels()});
+  f.scan();
+  TrackPanelWidget w(f.panel);
+  w.show();
+  QCoreApplication::processEvents();
+  QTableWidget* grid = w.grid();
+  ASSERT_EQ(grid->rowCount(), 15);
+  QScrollBar* bar = grid->verticalScrollBar();
+
+  // The wheel, one notch at a time, down to the end and back.
+  for (int dir : {-120, 120}) {
+    for (int notch = 0; notch < 6; ++notch) {
+      const QPointF at(grid->viewport()->rect().center());
+      QWheelEvent wheel(at, grid->viewport()->mapToGlobal(at), QPoint(), QPoint(0, dir), Qt::NoButton,
+                        Qt::NoModifier, Qt::NoScrollPhase, false);
+      QCoreApplication::sendEvent(grid->viewport(), &wheel);
+      expectWholeRowsWithTheirLamps(w, f.grid, dir < 0 ? "wheel down" : "wheel up");
+    }
+  }
+  EXPECT_EQ(bar->value(), 0);
+
+  // The keys: the current row moved down to the last.
+  grid->setFocus();
+  grid->setCurrentCell(0, 1);
+  for (int r = 1; r < 15; ++r) {
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(grid, &down);
+    expectWholeRowsWithTheirLamps(w, f.grid, "key down");
+  }
+  EXPECT_EQ(bar->value(), bar->maximum());
+
+  // The bar itself, step by step and to either end.
+  bar->triggerAction(QAbstractSlider::SliderToMinimum);
+  expectWholeRowsWithTheirLamps(w, f.grid, "bar to the top");
+  for (int i = 0; i <= bar->maximum(); ++i) {
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    expectWholeRowsWithTheirLamps(w, f.grid, "bar arrow");
+  }
+  bar->triggerAction(QAbstractSlider::SliderToMaximum);
+  expectWholeRowsWithTheirLamps(w, f.grid, "bar to the end");
+  // At the end the last row is shown, and the first seven are scrolled away.
+  EXPECT_EQ(f.grid.TopRow + TrackGrid::kVisibleRows - 1, 15);
 }

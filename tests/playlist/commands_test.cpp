@@ -112,6 +112,7 @@ TEST_F(CommandTest, LoadReplacesAndCancelKeepsFolder) {
   answer({pll});
   cmdLoad_Click(tm);
   EXPECT_EQ(paths(), QStringList({"/m/one.mp3", "/m/two.mp3"}));
+  settle();
   EXPECT_EQ(model().line(1).mid(40, 6), " -- - ");
   EXPECT_EQ(tm.ListFolder, qvtest::tempPath("l"));
 }

@@ -11,9 +11,9 @@
 #include "playlist/playlist_line.h"
 
 namespace {
-QStringList sampleLines() {
-  return {PlaylistLine::build(1, "/m/a&b.mp3", " 3'05\"", "/"), PlaylistLine::build(2, "CD Track 5", "", "/"),
-          PlaylistLine::build(3, "/m/long.wav", "125'30\"", "/")};
+QList<PlaylistEntry> sampleLines() {
+  return {PlaylistLine::entryFor(1, "/m/a&b.mp3", " 3'05\"", "/"), PlaylistLine::entryFor(2, "CD Track 5", "", "/"),
+          PlaylistLine::entryFor(3, "/m/long.wav", "125'30\"", "/")};
 }
 QString bytes(PlaylistKind k, const QString& name = "list") {
   return QString::fromUtf8(Write_Playlist(k, sampleLines(), name));

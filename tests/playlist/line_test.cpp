@@ -46,18 +46,54 @@ TEST(PlaylistLine, DurationTexts) {
   EXPECT_EQ(LengthFromClockText(" 3' 05\" "), "3'05\"");
 }
 
+// A renumbered entry is laid out afresh: its length still ends in column 46 and its path follows
+// the number's width (a line is never shifted by hand).
 TEST(PlaylistLine, RenumberKeepsLengthOnColumn46) {
-  const QString ten = PlaylistLine::build(10, "/m/ten.mp3", " 3'05\"", "/x");
-  const QString nine = PlaylistLine::renumber(ten, 9);
+  PlaylistEntry ten = PlaylistLine::entryFor(10, "/m/ten.mp3", " 3'05\"", "/x");
+  ten.number = 9;
+  const QString nine = PlaylistLine::format(ten);
   EXPECT_TRUE(nine.startsWith("9. ten.mp3"));
   EXPECT_EQ(nine.mid(40, 6), " 3'05\"");
-  EXPECT_EQ(nine.indexOf("/m/"), 53);  // the path keeps column 54
-  const QString n99 = PlaylistLine::build(99, "/m/x.mp3", "12'40\"", "/x");
-  const QString n100 = PlaylistLine::renumber(n99, 100);
+  EXPECT_EQ(nine.indexOf("/m/"), 52);
+  PlaylistEntry n99 = PlaylistLine::entryFor(99, "/m/x.mp3", "12'40\"", "/x");
+  n99.number = 100;
+  const QString n100 = PlaylistLine::format(n99);
   EXPECT_TRUE(n100.startsWith("100. x.mp3"));
   EXPECT_EQ(n100.mid(40, 6), "12'40\"");
   EXPECT_EQ(PlaylistLine::pathOf(n100), "/m/x.mp3");
-  // Lines changed outside the program are left alone rather than cut.
-  EXPECT_EQ(PlaylistLine::renumber("garbage", 3), "garbage");
-  EXPECT_EQ(PlaylistLine::renumber("7. short", 3), "7. short");
+}
+
+// Every line the program writes reads back as the entry it was made from, byte for byte; lines
+// of old stored copies (renumbered in place, so their path stands further right) keep their
+// number, title, length and path.
+TEST(PlaylistLine, StoredLinesReadBackAsTheirEntries) {
+  const QString t35 = QString("abcdefghijklmnopqrstuvwxyz012345678");
+  struct Case {
+    int n;
+    QString xfile, xtim;
+  };
+  const std::vector<Case> cases = {
+      {1, "/m/song.mp3", " 3'05\""},      {1, "/m/song.mp3", "3'05\""},   {100, "/m/" + t35, " 3'05\""},
+      {100, "/m/" + t35, "3'05\""},       {1, "/m/" + t35 + "XYZ", "12'40\""}, {12, "/x/a.mid", ""},
+      {1, "/x/gone.mp3", " -- - "},        {1, "CD Track 12", ""},         {3, "CD 7", " 4'00\""},
+      {1000, "/m/" + t35, "125'30\""},    {7, "/m/a b  .mp3", " 0'00\""},  {9999, "/m/" + t35, " -- - "},
+  };
+  for (const auto& c : cases) {
+    const PlaylistEntry e = PlaylistLine::entryFor(c.n, c.xfile, c.xtim, "/x");
+    const QString line = PlaylistLine::format(e);
+    const PlaylistEntry back = PlaylistLine::parse(line);
+    EXPECT_EQ(PlaylistLine::format(back), line) << line.toStdString();
+    EXPECT_EQ(back.path, e.path);
+    EXPECT_EQ(back.number, c.n);
+    EXPECT_EQ(back.length.trimmed(), c.xtim.trimmed()) << line.toStdString();
+    EXPECT_EQ(PlaylistLine::shown(back), line.left(46));
+  }
+  // An old line renumbered in place: entry 10 made entry 9, its path one column further right.
+  const QString old = "9. ten.mp3" + QString(30, ' ') + " 3'05\"" + QString(7, ' ') + "/m/ten.mp3";
+  const PlaylistEntry e = PlaylistLine::parse(old);
+  EXPECT_EQ(e.number, 9);
+  EXPECT_EQ(e.title, "ten.mp3");
+  EXPECT_EQ(e.length, " 3'05\"");
+  EXPECT_EQ(e.path, "/m/ten.mp3");
+  EXPECT_EQ(PlaylistLine::parse("garbage").path, "");
 }

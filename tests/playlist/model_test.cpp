@@ -21,6 +21,9 @@ TEST_F(PlaylistTest, AddMeasuresEachKindOfEntry) {
   Aggiungi_Lista(tm, "CD Track 8");
   Aggiungi_Lista(tm, "/x/Trackxx.cda");  // no track number: added, with no length
   ASSERT_EQ(model().count(), 6);
+  // Files are listed at once and their lengths come in from the pool.
+  EXPECT_EQ(model().lengthAt(0), "");
+  settle();
   EXPECT_EQ(model().line(0).mid(40, 6), " 3'05\"");
   EXPECT_EQ(model().line(1).mid(40, 6), " -- - ");
   EXPECT_EQ(model().line(2).mid(40, 6), "      ");
@@ -40,23 +43,9 @@ TEST_F(PlaylistTest, OnlyRegularFilesAreMeasured) {
   QDir().mkpath(qvtest::tempPath("folder.mp3"));
   Aggiungi_Lista(tm, fifo);
   Aggiungi_Lista(tm, qvtest::tempPath("folder.mp3"));
+  settle();
   EXPECT_EQ(probe->calls, 0);
   EXPECT_EQ(model().line(0).mid(40, 6), " -- - ");
-}
-
-TEST_F(PlaylistTest, TimeLimitedProbeGivesUpOnASlowMeasure) {
-  struct Slow : EntryLengthProbe {
-    std::optional<qint64> fileLengthMs(const QString&) override {
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      return 5;
-    }
-    qint64 cdTrackLengthMs(int) override { return 0; }
-  };
-  TimeLimitedProbe limited(std::make_shared<Slow>(), std::chrono::milliseconds(20));
-  EXPECT_FALSE(limited.fileLengthMs("/x").has_value());
-  TimeLimitedProbe patient(std::make_shared<Slow>(), std::chrono::milliseconds(2000));
-  EXPECT_EQ(patient.fileLengthMs("/x"), 5);
-  std::this_thread::sleep_for(std::chrono::milliseconds(350));  // let the first worker end
 }
 
 TEST(MidiLength, TempoMapAndDamagedFiles) {
@@ -167,21 +156,32 @@ TEST_F(PlaylistTest, LoadingWhileNothingIsLoadedPlaysTheFirstEntry) {
   EXPECT_EQ(host.opened[0].first, a);
 }
 
+// A Clear while the file is read cancels the read; a Clear once its entries are listed empties
+// the list and ends their measuring.
 TEST_F(PlaylistTest, ClearingDuringALoadEndsIt) {
   struct ClearingHost : FakeHost {
     Techmod2* t = nullptr;
-    int yields = 0;
+    bool whileReading = true;
+    bool done = false;
     void yield() override {
-      if (++yields == 2) Playlist_Of(*t).clear();
+      if (done || Playlist_Of(*t).reading != whileReading) return;
+      done = true;
+      Playlist_Of(*t).clear();
     }
   } h;
   h.t = &tm;
   model().setHost(&h);
   QByteArray body;
   for (int i = 0; i < 10; ++i) body += "/m/" + QByteArray::number(i) + ".mp3\n";
-  ASSERT_TRUE(Carica_Lista(tm, file("l.pll", -1, body), ""));
+  const QString list = file("l.pll", -1, body);
+  EXPECT_FALSE(Carica_Lista(tm, list, ""));
   EXPECT_EQ(model().count(), 0);
   EXPECT_FALSE(model().reading);
+  h.whileReading = false;
+  h.done = false;
+  EXPECT_TRUE(Carica_Lista(tm, list, ""));
+  EXPECT_EQ(model().count(), 0);
+  EXPECT_FALSE(model().lengths().busy());
 }
 
 TEST_F(PlaylistTest, SaveWritesWholeFileInEachFormat) {

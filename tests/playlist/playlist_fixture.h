@@ -1,7 +1,12 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <QFile>
 #include <QMap>
 #include <map>
@@ -9,6 +14,7 @@
 #include <vector>
 
 #include "app/techmod2.h"
+#include "playlist/playlist_lengths.h"
 #include "playlist/playlist_model.h"
 #include "playlist/playlist_ops.h"
 #include "support/test_env.h"
@@ -30,10 +36,11 @@ struct FakeHost : PlaylistHost {
   void yield() override {}
 };
 
+// Files are measured on the length pool's workers: `files` is written before the measures start.
 struct FakeProbe : EntryLengthProbe {
   std::map<QString, qint64> files;
   std::map<int, qint64> tracks;
-  int calls = 0;
+  std::atomic<int> calls = 0;
   std::optional<qint64> fileLengthMs(const QString& path) override {
     ++calls;
     auto it = files.find(path);
@@ -67,6 +74,15 @@ class PlaylistTest : public ::testing::Test {
     model().loaded = true;
   }
   PlaylistModel& model() { return Playlist_Of(tm); }
+  // Runs the event loop until the lengths being measured are all in.
+  void settle() {
+    QElapsedTimer t;
+    t.start();
+    while (model().lengths().busy() && t.elapsed() < 30000) {
+      QCoreApplication::processEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
   // A file on disk, with a length known to the probe when ms >= 0.
   QString file(const QString& rel, qint64 ms = -1, const QByteArray& bytes = "x") {
     const QString p = qvtest::tempPath(rel);

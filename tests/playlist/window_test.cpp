@@ -159,16 +159,17 @@ TEST_F(WindowTest, DropsFromTheFileManager) {
   EXPECT_EQ(paths(), QStringList({a}));
 }
 
+// The file is read while the window stays usable; closing the window then cancels the read, and
+// the list it had is what is stored.
 TEST_F(WindowTest, ClosingTheWindowDuringALoadStopsTheLoadSafely) {
   struct ClosingHost : WindowHost {
     void yield() override {
-      if (Playlist_Of(*tm).reading && Playlist_Of(*tm).count() == 2)
+      if (Playlist_Of(*tm).reading)
         if (TechPLL* w = TechPLL::instance(*tm)) w->cmdExit_Click();
     }
   } closing;
   closing.tm = &tm;
   closing.main = &mainWin;
-  model().setHost(&closing);
   QByteArray body;
   for (int i = 0; i < 20; ++i) body += "/m/" + QByteArray::number(i) + ".mp3\n";
   const QString pll = file("cl/list.pll", -1, body);
@@ -176,11 +177,60 @@ TEST_F(WindowTest, ClosingTheWindowDuringALoadStopsTheLoadSafely) {
   dialogs->answers.push_back({true, {pll}, 0});
   tm.fileDialogs = std::move(dialogs);
   TechPLL* w = openWindow();
+  Aggiungi_Playlist(tm, "/m/before.mp3", " 1'00\"", "");
+  model().setHost(&closing);
   w->cmdLoad->click();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(TechPLL::instance(tm), nullptr);
   EXPECT_EQ(model().count(), 0);
   EXPECT_FALSE(model().reading);
-  EXPECT_TRUE(Playlist_Of(tm).PlaylistSaved);  // what had been read when it closed was stored
-  EXPECT_FALSE(store->values().value("PLAYLIST/PLAY0").isEmpty());
+  EXPECT_TRUE(Playlist_Of(tm).PlaylistSaved);
+  EXPECT_EQ(PlaylistLine::pathOf(store->values().value("PLAYLIST/PLAY0")), "/m/before.mp3");
+  EXPECT_EQ(store->values().value("PLAYLIST/PLAY1"), "");
+}
+
+// First use: Save asks in a save box of its own (a Save button, its own title in the language's
+// words), while Load keeps the open box titled "Open Playlist File".
+TEST_F(WindowTest, SaveAsksInASaveBoxWithItsOwnTitle) {
+  auto* dialogs = qvtest::installFake<FakeFileDialogs>(tm.fileDialogs);
+  TechPLL* w = openWindow();
+  Aggiungi_Playlist(tm, "/m/a.mp3", " 1'00\"", "");
+  const QString target = qvtest::tempPath("savebox/list.m3u");
+  QDir().mkpath(qvtest::tempPath("savebox"));
+  dialogs->answers.push_back({true, {target}, 0});
+  w->cmdSave->click();
+  w->cmdLoad->click();  // cancelled
+  ASSERT_EQ(dialogs->shown.size(), 2u);
+  EXPECT_TRUE(dialogs->shown[0].saveBox);
+  EXPECT_EQ(dialogs->shown[0].mode, FileDialogMode::AnyFile);
+  EXPECT_EQ(dialogs->shown[0].title, " Save Playlist File");
+  EXPECT_FALSE(dialogs->shown[1].saveBox);
+  EXPECT_EQ(dialogs->shown[1].title, " Open Playlist File");
+  QFile saved(target);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll(), "/m/a.mp3\r\n");
+  // In Italian the title is the catalogue's.
+  tm.MsgFile = QStringLiteral(QV_DATA_DIR) + "QVMSG";
+  tm.MsgSection = "msgIT";
+  w->cmdSave->click();
+  EXPECT_EQ(dialogs->shown.back().title, " Salva file di playlist");
+}
+
+// First use: the list has no horizontal scroll bar that would bring the path column into view;
+// a row shows number, title and length only, however long the path.
+TEST_F(WindowTest, NoScrollBarShowsThePathColumn) {
+  TechPLL* w = openWindow();
+  w->show();
+  const QString deep = "/m/" + QString("very long folder name/").repeated(12) + "song.mp3";
+  for (int i = 0; i < 30; ++i) Aggiungi_Playlist(tm, deep, " 3'05\"", "");
+  QApplication::processEvents();
+  EXPECT_EQ(w->ListPlay->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  EXPECT_FALSE(w->ListPlay->horizontalScrollBar()->isVisible());
+  const QString shown = model().data(model().index(0), Qt::DisplayRole).toString();
+  EXPECT_EQ(shown, model().line(0).left(46));
+  EXPECT_FALSE(shown.contains("/m/"));
+  EXPECT_EQ(model().pathAt(0), deep);
+  // The view never scrolls sideways to a row either.
+  w->ListPlay->scrollTo(model().index(29));
+  EXPECT_EQ(w->ListPlay->horizontalScrollBar()->value(), 0);
 }

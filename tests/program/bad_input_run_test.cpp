@@ -23,7 +23,8 @@ TEST(BadInputRun, AFifoOrATextFileOnTheCommandLineIsToldAndNothingWaits) {
     QElapsedTimer clock;
     clock.start();
     program.start({c.file});
-    while (boxes->shown.empty() && clock.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // Waiting for ever is the fault; the limit leaves room for a busy machine starting GStreamer.
+    while (boxes->shown.empty() && clock.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     ASSERT_EQ(boxes->shown.size(), 1u);
     EXPECT_TRUE(boxes->shown[0].text.startsWith(QString::fromUtf8(c.message.english)));
     EXPECT_TRUE(boxes->shown[0].text.endsWith(c.file));

@@ -50,3 +50,30 @@ TEST(Techmod2SearchHost, ReachesTheProgramsServicesAndThePlaylist) {
   ASSERT_TRUE(tag);
   EXPECT_EQ(tag->title, "A");
 }
+
+// The player and the playlist hold paths as text: a name that is not valid UTF-8 would become
+// another name (its bytes replaced), so such a file is refused with a message, never opened or
+// listed under a name that means another file or none. Adding several says it once.
+TEST(Techmod2SearchHost, ANameThatIsNotUtf8IsRefusedWithAMessage) {
+  Techmod2 tm;
+  tm.settings = std::make_unique<MemorySettingsStore>();
+  auto* boxes = qvtest::installFake<FakeMessageBoxes>(tm.messageBoxes);
+  Techmod2FileSearchHost host(tm, nullptr);
+  const fs::path bad = root() / std::string("caf\xE9.mp3");  // Latin-1 bytes
+  const fs::path lookalike = Path_Of_Text(Path_Text(bad));   // what its text would open
+  const fs::path good = root() / "good.mp3";
+  writeMp3(bad, {"A", "", "", "", "", -1, "", false, true, true});
+  writeMp3(lookalike, {"B", "", "", "", "", -1, "", false, true, true});
+  writeMp3(good, {"C", "", "", "", "", -1, "", false, true, true});
+  tm.ChosenFile = "/before.mp3";
+  host.openChosenFile(bad);
+  EXPECT_EQ(tm.ChosenFile, "/before.mp3");
+  ASSERT_EQ(boxes->shown.size(), 1u);
+  EXPECT_TRUE(boxes->shown[0].text.startsWith("This file's name is not valid UTF-8 text"));
+  host.addPlaylistEntries({bad, good, bad});
+  host.addPlaylistFile(root() / std::string("l\xE9.m3u"));
+  EXPECT_EQ(boxes->shown.size(), 3u);
+  PlaylistModel& playlist = Playlist_Of(tm);
+  ASSERT_EQ(playlist.count(), 1);
+  EXPECT_EQ(playlist.pathAt(0), Path_Text(good));
+}

@@ -147,6 +147,10 @@ TEST(MciControl, FailuresAreReportedAndLeaveTheDeviceUsable) {
     f.open(QIODevice::WriteOnly);
     f.write(QByteArray("plain words, not sound\n").repeated(50));
   }
+  {  // the first use of GStreamer in a process is slow (it may list every plugin): not timed here
+    GstMciControl first(testOutput());
+    ASSERT_TRUE(openFile(first, media("tone.wav")));
+  }
   QElapsedTimer t;
   t.start();
   EXPECT_FALSE(openFile(m, text));

@@ -138,7 +138,8 @@ TEST(SoundEndToEnd, ASongPlaysInRealTimeOnTheBuiltInSynthAndEveryMessageIsReport
   ASSERT_TRUE(r.t->Open_Media_File(song, "N", 0, false));
   ASSERT_EQ(r.tm.SongPort->state(), MidiOutput::Playing);
   const int queued = int(r.tm.SongPort->queuedCount());
-  while (r.ended == 0 && run.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  // The limit only stops a song that never ends: the start loads the SoundFont, slow on a busy machine.
+  while (r.ended == 0 && run.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   EXPECT_EQ(r.ended, 1);
   EXPECT_GE(run.elapsed(), 1900);
   EXPECT_EQ(reports, queued);

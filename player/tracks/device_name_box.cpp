@@ -1,0 +1,74 @@
+#include "player/tracks/device_name_box.h"
+
+#include <QAbstractItemView>
+#include <QHelpEvent>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+#include <QToolTip>
+#include <algorithm>
+
+#include "app/captions/caption_fit.h"
+
+DeviceNameBox::DeviceNameBox(QWidget* parent) : QComboBox(parent) {
+  view()->setTextElideMode(Qt::ElideMiddle);  // only where the screen is narrower than a name
+  connect(this, &QComboBox::currentIndexChanged, this, [this] { fitName(); });
+  fitName();
+}
+
+QString DeviceNameBox::nameTip() const {
+  if (!elided_) return QString();
+  return toolTip().trimmed().isEmpty() ? currentText() : currentText() + QLatin1Char('\n') + toolTip().trimmed();
+}
+
+void DeviceNameBox::fitName() {
+  QStyleOptionComboBox opt;
+  initStyleOption(&opt);
+  // The label is drawn a pixel inside the edit field on either side.
+  const int room = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this).width() - 2;
+  const QString name = currentText();
+  const CaptionFont fit = Fit_Caption_Font(font(), name, font().pointSizeF(), room);
+  elided_ = !fit.fits;
+  shownFont_ = elided_ ? font() : fit.font;
+  shown_ = elided_ ? QFontMetrics(shownFont_).elidedText(name, Qt::ElideMiddle, room) : name;
+  update();
+}
+
+void DeviceNameBox::showPopup() {
+  int widest = 0;
+  const QFontMetrics fm(view()->font());
+  for (int i = 0; i < count(); ++i) widest = std::max(widest, fm.horizontalAdvance(itemText(i)));
+  // The items' own margins, the frame and a scroll bar, should the list need one.
+  const int extra = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 2 * view()->frameWidth() +
+                    style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
+  view()->setMinimumWidth(std::max(width(), widest + extra));
+  QComboBox::showPopup();
+}
+
+void DeviceNameBox::paintEvent(QPaintEvent*) {
+  QStylePainter p(this);
+  p.setPen(palette().color(QPalette::Text));
+  QStyleOptionComboBox opt;
+  initStyleOption(&opt);
+  p.drawComplexControl(QStyle::CC_ComboBox, opt);
+  opt.currentText = shown_;
+  p.setFont(shownFont_);
+  p.drawControl(QStyle::CE_ComboBoxLabel, opt);
+}
+
+void DeviceNameBox::resizeEvent(QResizeEvent* e) {
+  QComboBox::resizeEvent(e);
+  fitName();
+}
+
+void DeviceNameBox::changeEvent(QEvent* e) {
+  QComboBox::changeEvent(e);
+  if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) fitName();
+}
+
+bool DeviceNameBox::event(QEvent* e) {
+  if (e->type() == QEvent::ToolTip && elided_) {
+    QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), nameTip(), this);
+    return true;
+  }
+  return QComboBox::event(e);
+}

@@ -1,0 +1,61 @@
+#include "program/wire_playlist.h"
+
+#include <QAction>
+
+#include "app/techmod2.h"
+#include "platform/mci_control.h"
+#include "player/mainwindow/techplay.h"
+#include "player/media/media_hosts.h"
+#include "player/transport/player_transport.h"
+#include "playlist/entry_length_probe.h"
+#include "playlist/playlist_lengths.h"
+#include "playlist/playlist_model.h"
+#include "playlist/search/frm_file_search.h"
+#include "playlist/search/techmod2_search_host.h"
+#include "program/program.h"
+
+PlaylistWiring::PlaylistWiring(Program& program) : program_(program) {
+  // Files are measured on the pool's workers (each with a time limit), CD tracks on the
+  // transport's measuring control once there is one.
+  program_.playlist().setProbe(std::make_shared<MciEntryLengthProbe>([this]() -> MciControl* {
+    PlayerTransport* t = program_.transport();
+    return t ? t->measuringMci() : nullptr;
+  }));
+}
+
+PlaylistWiring::~PlaylistWiring() {
+  // The window goes before the host it calls.
+  delete search_.data();
+  searchHost_.reset();
+  program_.playlist().releaseLengths();
+}
+
+void PlaylistWiring::mainWindowMade(TechPlay& main) {
+  if (PlayerTransport* t = program_.transport())
+    connect(t, &PlayerTransport::searchWanted, this, &PlaylistWiring::showSearch);
+  // The menu item of the main window's menu button does what its search button does.
+  if (QAction* item = main.action(QStringLiteral("mnuSearch")))
+    connect(item, &QAction::triggered, this, [this] {
+      if (PlayerTransport* t = program_.transport()) t->cmdSearch_Click();
+    });
+}
+
+frmFileSearch* PlaylistWiring::searchWindow() const { return search_.data(); }
+
+void PlaylistWiring::showSearch() {
+  Techmod2& tm = program_.services();
+  if (tm.Ending) return;
+  if (!search_) {
+    MediaHosts* hosts = program_.mediaHosts();
+    searchHost_ = std::make_unique<Techmod2FileSearchHost>(tm, program_.transport(),
+                                                           hosts ? hosts->MediaPlayHead.get() : nullptr);
+    // No parent: the window has its own taskbar entry.
+    search_ = new frmFileSearch(*searchHost_);
+  }
+  search_->Show_Modal(program_.mainWindow());
+}
+
+void PlaylistWiring::programEnding() {
+  if (search_) search_->cmdHalt_Click();
+  program_.playlist().lengths().cancelAll();
+}

@@ -1,0 +1,61 @@
+// The caption fitting rule on a plain control: the designed face when it fits, the family's
+// narrower face before smaller sizes, never under 6 points, and a control that widens, centred,
+// rather than cut a caption; a new caption starts from the designed face and place again.
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include "app/captions/caption_fit.h"
+
+namespace {
+int widthIn(const QWidget& w, const QString& text) { return QFontMetrics(w.font()).horizontalAdvance(text); }
+}  // namespace
+
+TEST(CaptionFit, NarrowerFaceFirstThenSmallerThenAWiderControlNeverACutCaption) {
+  QWidget window;
+  window.resize(400, 100);
+  QPushButton b(&window);
+  const QRect designed(100, 10, 60, 20);
+  b.setGeometry(designed);
+  b.setFont(QFont(QStringLiteral("Arial"), 8));
+  const QFont face = b.font();
+  constexpr int kMargin = 6;
+
+  // Fits as designed: nothing changes.
+  Fit_Caption(&b, QStringLiteral("&OK"), 8, kMargin);
+  EXPECT_EQ(b.font(), face);
+  EXPECT_EQ(b.geometry(), designed);
+
+  // A little too wide: the family's narrower face at the designed size, where the system has one.
+  const std::optional<QFont> narrow = Narrower_Face(face);
+  const QString longer = QStringLiteral("KEYBOARD");
+  ASSERT_GT(QFontMetrics(face).horizontalAdvance(longer), 60 - kMargin);
+  Fit_Caption(&b, longer, 8, kMargin);
+  EXPECT_LE(widthIn(b, longer), 60 - kMargin);
+  EXPECT_EQ(b.geometry(), designed);
+  if (narrow) {
+    EXPECT_EQ(QFontInfo(b.font()).family(), QFontInfo(*narrow).family());
+    EXPECT_LT(QFontMetrics(*narrow).horizontalAdvance(longer), QFontMetrics(face).horizontalAdvance(longer));
+  }
+
+  // Too wide even at 6 points: the control widens about its middle, the caption whole.
+  const QString longest = QStringLiteral("A CAPTION FAR TOO LONG FOR ITS BUTTON");
+  Fit_Caption(&b, longest, 8, kMargin);
+  EXPECT_DOUBLE_EQ(b.font().pointSizeF(), kSmallestCaptionPt);
+  EXPECT_EQ(b.width(), widthIn(b, longest) + kMargin);
+  EXPECT_NEAR(b.geometry().center().x(), designed.center().x(), 1);
+  EXPECT_EQ(b.y(), designed.y());
+
+  // The next caption (another language) is fitted to the designed face and place again.
+  Fit_Caption(&b, QStringLiteral("OK"), 8, kMargin);
+  EXPECT_EQ(b.geometry(), designed);
+  EXPECT_EQ(QFontInfo(b.font()).family(), QFontInfo(face).family());
+  EXPECT_DOUBLE_EQ(b.font().pointSizeF(), 8);
+
+  // Near the window's edge the control widens inwards, never out of the window.
+  b.setGeometry(360, 10, 40, 20);
+  Fit_Caption(&b, longest, 8, kMargin);
+  EXPECT_EQ(b.geometry().right(), window.width() - 1);
+  EXPECT_EQ(b.width(), widthIn(b, longest) + kMargin);
+}

@@ -1,0 +1,141 @@
+// The search window in the whole program on fake back ends: the main window's search button and
+// its menu item show the one window (no parent, kept for the run); its results go into the
+// playlist through the model, with their lengths from the pool, or play at once; ending the
+// program during a search stops it.
+#include <QAction>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QComboBox>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QTimer>
+#include <QTreeView>
+#include <QAbstractButton>
+#include <gtest/gtest.h>
+
+#include "player/mainwindow/techplay.h"
+#include "player/media/media_hosts.h"
+#include "playlist/playlist_lengths.h"
+#include "playlist/playlist_model.h"
+#include "playlist/search/frm_file_search.h"
+#include "playlist/search/search_results_model.h"
+#include "program/wire_playlist.h"
+#include "program_run.h"
+
+namespace {
+QStringList copies(const QString& folder, int n) {
+  QDir().mkpath(folder);
+  QStringList out;
+  for (int i = 0; i < n; ++i) {
+    const QString p = folder + QString("/take %1.wav").arg(i, 4, 10, QChar('0'));
+    QFile::remove(p);
+    QFile::copy(qvtest::fixture("media/tone.wav"), p);
+    out << p;
+  }
+  return out;
+}
+
+// Runs `inside` once the search window is up (it is modal), then lets its loop end.
+void whileShown(WholeProgram& run, const std::function<void(frmFileSearch&)>& inside) {
+  auto* poll = new QTimer;
+  poll->setInterval(5);
+  QObject::connect(poll, &QTimer::timeout, [&run, inside, poll] {
+    frmFileSearch* s = run.program->playlistWiring().searchWindow();
+    if (!s || !s->isVisible()) return;
+    poll->stop();
+    poll->deleteLater();
+    inside(*s);
+    if (s->isVisible()) s->hide();
+  });
+  poll->start();
+}
+
+void search(frmFileSearch& s, const QString& folder) {
+  s.CboURL->setEditText(folder);
+  s.txtFileSpec->setText("*.wav");
+  s.chkSubDirs->setChecked(false);
+  s.cmdSearch_Click();
+}
+}  // namespace
+
+TEST(ProgramSearch, ItsResultsGoIntoThePlaylistOrPlayAndTheWindowIsKeptForTheRun) {
+  const QStringList files = copies(qvtest::tempPath("search/found"), 3);
+  WholeProgram run;
+  run.program->setMediaHosts(std::make_unique<MediaHosts>(FakeMediaHosts()));
+  run.start({});
+  ASSERT_FALSE(run.tm.Ending);
+  PlaylistModel& playlist = run.program->playlist();
+  EXPECT_EQ(run.program->playlistWiring().searchWindow(), nullptr);  // made on first use
+
+  // The search button: every checked result is added through the model, in one go.
+  frmFileSearch* first = nullptr;
+  whileShown(run, [&](frmFileSearch& s) {
+    first = &s;
+    EXPECT_TRUE(s.isVisible());
+    EXPECT_EQ(s.parentWidget(), nullptr);  // a window of its own, in the taskbar
+    search(s, qvtest::tempPath("search/found"));
+    EXPECT_EQ(s.results().count(), 3);
+    s.chkAll->setChecked(true);
+    s.chkAll_Click();
+    s.cmdPLL_Click();
+  });
+  run.program->mainWindow()->button("cmdSearch")->click();
+  ASSERT_EQ(playlist.count(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(playlist.pathAt(i), files[i]);
+  QElapsedTimer waited;
+  waited.start();
+  while (playlist.lengths().busy() && waited.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(playlist.lengthAt(i), " 0'01\"") << i;
+
+  // The menu item shows the same window with its results; a double-click plays the file now.
+  whileShown(run, [&](frmFileSearch& s) {
+    EXPECT_EQ(&s, first);
+    EXPECT_EQ(s.results().count(), 3);
+    s.listFiles->selectionModel()->select(s.results().index(1, 0),
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    s.listFiles_DblClick();
+  });
+  QAction* item = run.program->mainWindow()->action("mnuSearch");
+  ASSERT_NE(item, nullptr);
+  item->trigger();
+  EXPECT_EQ(run.tm.CurrentFile, files[1]);
+  EXPECT_FALSE(first->isVisible());
+  run.program->mainWindow()->cmdExit_Click();
+  EXPECT_EQ(run.end->calls, 1);
+}
+
+TEST(ProgramSearch, EndingTheProgramDuringASearchStopsIt) {
+  const QString folder = qvtest::tempPath("search/many");
+  QDir().mkpath(folder);
+  for (int i = 0; i < 400; ++i) {
+    QFile f(folder + QString("/f%1.wav").arg(i));
+    f.open(QIODevice::WriteOnly);
+  }
+  WholeProgram run;
+  run.program->setMediaHosts(std::make_unique<MediaHosts>(FakeMediaHosts()));
+  run.start({});
+  frmFileSearch* window = nullptr;
+  int foundAtEnd = -1;
+  whileShown(run, [&](frmFileSearch& s) {
+    window = &s;
+    s.yieldEveryMs = 0;
+    // At the search's first pass of the event loop the program is told to end.
+    QTimer::singleShot(0, [&] {
+      foundAtEnd = int(s.searchFiles().Count());
+      EXPECT_TRUE(s.searching());
+      run.program->end();
+    });
+    search(s, folder);
+  });
+  run.program->mainWindow()->button("cmdSearch")->click();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(run.end->calls, 1);
+  EXPECT_TRUE(run.tm.Ending);
+  EXPECT_FALSE(window->searching());
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_LT(window->results().count(), 400);  // it stopped, it did not run to its end
+  EXPECT_GE(foundAtEnd, 0);
+}
