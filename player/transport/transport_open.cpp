@@ -63,6 +63,32 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
     stopTimer(3);
     win_.setLamp("shpPlay", kLightGrey);
   };
+  // An open that fails once the file is named leaves the window empty, never half-filled: the
+  // earlier song is already freed, and nothing of the failed file plays.
+  auto leaveEmpty = [this, &abandon] {
+    abandon();
+    freeSongEngine();
+    LoadedMidiFile.clear();
+    tm_.MidiActive = false;
+    tm_.CurrentFile.clear();
+    CurrentFileName.clear();
+    lengthText_.clear();
+    for (const char* n : {"LabMIDI", "LabTot", "labMinim"}) {
+      if (QLabel* l = win_.label(n)) {
+        l->clear();
+        l->setToolTip(QString());
+      }
+    }
+    if (win_.taskbarWindow) win_.taskbarWindow->setWindowTitle(QStringLiteral(" Quavermoor"));
+    if (QAction* a = win_.action("Favadd")) a->setEnabled(false);
+    for (const char* n : {"cmdTracks", "CmdNote", "Slider1"}) win_.control(n)->setEnabled(false);
+    win_.setLamp("ShpEdit", kLightGrey);
+    if (tracks_) {
+      tracks_->prepareForSong(false);
+      if (tm_.TrackPanelShown) tracks_->shutPanel();
+    }
+    tm_.TrackPanelShown = false;
+  };
   const bool cd = Is_Cd_Track_Ref(path);
   const QString shown = cd ? Cd_Track_Name(path) : path;
   // The failure block: true when the failing step is to run again.
@@ -150,7 +176,10 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
   for (;;) {
     const LoadResult r = Apri_file(mode, startMs);
     if (r == LoadResult::Ready) return true;
-    if (r == LoadResult::Cancelled) return false;
+    if (r == LoadResult::Cancelled) {
+      leaveEmpty();
+      return false;
+    }
     OpenFailure kind = OpenFailure::Other;
     if (lastError_.code == MediaError::FileNotFound) kind = OpenFailure::NotFound;
     if (lastError_.code == MediaError::DeviceUnavailable || lastError_.code == MediaError::BadCall)
@@ -161,7 +190,7 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
       if (now != OpenFailure::None) kind = now;
     }
     if (!failure(kind)) {
-      abandon();
+      leaveEmpty();
       emit keyboardPortsWanted(true);
       return false;
     }

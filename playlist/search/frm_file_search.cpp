@@ -15,7 +15,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolButton>
@@ -24,6 +23,7 @@
 
 #include "app/captions/caption_table.h"
 #include "app/dialogs/key_preview.h"
+#include "app/shared_procs.h"
 #include "app/twips.h"
 #include "platform/file_system.h"
 #include "playlist/playlist_files.h"
@@ -343,13 +343,8 @@ void frmFileSearch::Show_Modal(QWidget* owner) {
   Form_Load();
   if (!shownOnce_) {
     shownOnce_ = true;
-    QRect area = owner ? owner->frameGeometry() : QRect();
-    if (!area.isValid()) {
-      if (const QScreen* s = QGuiApplication::primaryScreen()) area = s->availableGeometry();
-    }
-    QRect r(QPoint(0, 0), size());
-    r.moveCenter(area.center());
-    move(r.topLeft());
+    // Over the main window, but never off the screen: the main window is far smaller.
+    Center_Form(this, owner);
   }
   if (execDepth_ > 0) {
     // The earlier showing's loop has not returned yet (a search runs on hidden): show again only.

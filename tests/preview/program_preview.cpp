@@ -1,8 +1,9 @@
 // Runs the whole program in a scene, for looking at it (screenshots):
-//   program_preview keyboard|lyrics|notepad|about EN|IT [song.mid]
+//   program_preview keyboard|lyrics|notepad|about|button:NAME EN|IT [song.mid]
 // keyboard: the start with the keyboard docked below; lyrics: a song with words opened in track
 // mode with the lyrics window shown; notepad: the same song's notepad with a note typed; about:
-// the about box over the main window. The settings live in memory, the media back ends are
+// the about box over the main window; button:NAME: the song opened in track mode, then the main
+// window's button NAME clicked (cmdSearch the search window, cmdSave the save-song window). The settings live in memory, the media back ends are
 // scripted; the MIDI devices are the system's (the built-in synth without sound).
 #include <QAbstractButton>
 #include <QApplication>
@@ -25,7 +26,7 @@ int main(int argc, char** argv) {
   app.setQuitOnLastWindowClosed(false);
   const QStringList args = app.arguments().mid(1);
   if (args.size() < 2) {
-    std::fprintf(stderr, "usage: program_preview keyboard|lyrics|notepad|about EN|IT [song.mid]\n");
+    std::fprintf(stderr, "usage: program_preview keyboard|lyrics|notepad|about|button:NAME EN|IT [song.mid]\n");
     return 2;
   }
   const QString scene = args[0], lang = args[1];
@@ -49,7 +50,8 @@ int main(int argc, char** argv) {
   TechPlay* main = program.mainWindow();
   if (!main) return 1;
 
-  if (scene == "lyrics" || scene == "notepad") {
+  const bool clicks = scene.startsWith("button:");
+  if (scene == "lyrics" || scene == "notepad" || (clicks && !song.isEmpty())) {
     if (!QFileInfo(song).isFile()) {
       std::fprintf(stderr, "no song %s\n", qPrintable(song));
       return 2;
@@ -62,6 +64,10 @@ int main(int argc, char** argv) {
     if (TechNote* n = program.notepad()->window())
       n->txtNote->setPlainText(QString::fromUtf8("Capo on the 2nd fret.\nVerse 2: slower, la voce più piano.\n"));
   }
+  if (clicks)
+    QTimer::singleShot(0, main, [main, name = scene.mid(7)] {
+      if (QAbstractButton* b = main->button(name)) b->click();
+    });
   if (scene == "about") QTimer::singleShot(0, main, [main] { main->action("HelpAbout")->trigger(); });
   return app.exec();
 }
