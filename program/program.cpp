@@ -22,6 +22,7 @@
 #include "playlist/techplay_host.h"
 #include "playlist/techpll.h"
 #include "program/wire_playlist.h"
+#include "program/wire_save_song.h"
 
 Program::Program(Techmod2& tm) : tm_(tm), engine_(tm) {
   windows_.saveNotice = &saveNotice_;
@@ -30,6 +31,7 @@ Program::Program(Techmod2& tm) : tm_(tm), engine_(tm) {
 
 Program::~Program() {
   // The companion windows go before the main window their hosts reach.
+  saveSong_.reset();
   companions_.reset();
   playlistWiring_.reset();
   PlaylistModel& m = playlist();
@@ -40,7 +42,8 @@ Program::~Program() {
 }
 
 void Program::start(const QStringList& args) {
-  companions_.reset();  // those of an earlier start went with its main window
+  saveSong_.reset();  // those of an earlier start went with its main window
+  companions_.reset();
   Main(tm_, args, *this, windows_);
 }
 
@@ -93,6 +96,7 @@ void Program::mainWindowMade(TechPlay& main) {
     playlistHost_.reset();
   });
   joinCompanions(main);
+  saveSong_ = std::make_unique<SaveSongWiring>(*this, main);
   joinDialogs(main);
   joinMenus(main);
 }

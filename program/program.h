@@ -34,6 +34,7 @@ class TechPlayPlaylistHost;
 class PlayerTransport;
 class PlaylistModel;
 class PlaylistWiring;
+class SaveSongWiring;
 struct MediaHosts;
 
 class Program : public QObject, public StartupSteps, public MainWindowLinks, public TransportPlaylist {
@@ -60,6 +61,8 @@ class Program : public QObject, public StartupSteps, public MainWindowLinks, pub
   QWidget* taskbarWindow() const;
   TechPLL* playlistWindowOf() const;  // null while closed
   PlaylistWiring& playlistWiring() const { return *playlistWiring_; }
+  // The save-song window's joint (program/wire_save_song.cpp); null before the main window exists.
+  SaveSongWiring* saveSongWiring() const { return saveSong_.get(); }
   MediaHosts* mediaHosts() const { return hosts_.get(); }
   // Back ends made before the start (tests hand over their fakes); without them the start makes
   // the real ones.
@@ -167,4 +170,5 @@ class Program : public QObject, public StartupSteps, public MainWindowLinks, pub
   ProgramWindows windows_;
   // The playlist's length measure and the search window (program/wire_playlist.cpp).
   std::unique_ptr<PlaylistWiring> playlistWiring_;
+  std::unique_ptr<SaveSongWiring> saveSong_;
 };

@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "no song %s\n", qPrintable(song));
       return 2;
     }
+    tm.ChosenFile = song;  // as an open dialog leaves it: the save-song window proposes its name
     program.openMediaFile(song, QString(), 0, false);
     main->cmdStop_Click();
   }
@@ -66,7 +67,10 @@ int main(int argc, char** argv) {
   }
   if (clicks)
     QTimer::singleShot(0, main, [main, name = scene.mid(7)] {
-      if (QAbstractButton* b = main->button(name)) b->click();
+      // The track panel's buttons are the main window's children, not its named controls.
+      QAbstractButton* b = main->button(name);
+      if (!b) b = main->findChild<QAbstractButton*>(name);
+      if (b) b->click();
     });
   if (scene == "about") QTimer::singleShot(0, main, [main] { main->action("HelpAbout")->trigger(); });
   return app.exec();
