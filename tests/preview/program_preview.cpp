@@ -22,6 +22,8 @@
 #include "program/program.h"
 
 int main(int argc, char** argv) {
+  // The messages and captions of both languages come from the source tree's data folder.
+  if (qEnvironmentVariableIsEmpty("QUAVERMOOR_DATA_DIR")) qputenv("QUAVERMOOR_DATA_DIR", QV_DATA_DIR);
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
   const QStringList args = app.arguments().mid(1);
