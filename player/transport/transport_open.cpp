@@ -73,7 +73,7 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
     tm_.CurrentFile.clear();
     CurrentFileName.clear();
     lengthText_.clear();
-    for (const char* n : {"LabMIDI", "LabTot", "labMinim"}) {
+    for (const char* n : {"LabMIDI", "LabTot", "LabRun", "labMinim"}) {
       if (QLabel* l = win_.label(n)) {
         l->clear();
         l->setToolTip(QString());

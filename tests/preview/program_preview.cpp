@@ -1,9 +1,10 @@
 // Runs the whole program in a scene, for looking at it (screenshots):
-//   program_preview keyboard|lyrics|notepad|about|button:NAME EN|IT [song.mid]
+//   program_preview keyboard|lyrics|notepad|about|button:NAME|failed:DAMAGED EN|IT [song.mid]
 // keyboard: the start with the keyboard docked below; lyrics: a song with words opened in track
 // mode with the lyrics window shown; notepad: the same song's notepad with a note typed; about:
 // the about box over the main window; button:NAME: the song opened in track mode, then the main
-// window's button NAME clicked (cmdSearch the search window, cmdSave the save-song window). The settings live in memory, the media back ends are
+// window's button NAME clicked (cmdSearch the search window, cmdSave the save-song window);
+// failed:DAMAGED: the song opened in track mode, then the file DAMAGED, its message answered. The settings live in memory, the media back ends are
 // scripted; the MIDI devices are the system's (the built-in synth without sound).
 #include <QAbstractButton>
 #include <QApplication>
@@ -28,7 +29,7 @@ int main(int argc, char** argv) {
   app.setQuitOnLastWindowClosed(false);
   const QStringList args = app.arguments().mid(1);
   if (args.size() < 2) {
-    std::fprintf(stderr, "usage: program_preview keyboard|lyrics|notepad|about|button:NAME EN|IT [song.mid]\n");
+    std::fprintf(stderr, "usage: program_preview keyboard|lyrics|notepad|about|button:NAME|failed:DAMAGED EN|IT [song.mid]\n");
     return 2;
   }
   const QString scene = args[0], lang = args[1];
@@ -53,7 +54,8 @@ int main(int argc, char** argv) {
   if (!main) return 1;
 
   const bool clicks = scene.startsWith("button:");
-  if (scene == "lyrics" || scene == "notepad" || (clicks && !song.isEmpty())) {
+  const bool fails = scene.startsWith("failed:");
+  if (scene == "lyrics" || scene == "notepad" || fails || (clicks && !song.isEmpty())) {
     if (!QFileInfo(song).isFile()) {
       std::fprintf(stderr, "no song %s\n", qPrintable(song));
       return 2;
@@ -74,6 +76,19 @@ int main(int argc, char** argv) {
       if (!b) b = main->findChild<QAbstractButton*>(name);
       if (b) b->click();
     });
+  if (fails) {
+    // The damaged file's message is answered as Escape answers it (Cancel, or OK), then the
+    // window shows what the failed open left.
+    auto* answer = new QTimer(main);
+    QObject::connect(answer, &QTimer::timeout, main, [answer] {
+      if (QWidget* box = QApplication::activeModalWidget()) {
+        QMetaObject::invokeMethod(box, "reject");
+        answer->stop();
+      }
+    });
+    answer->start(300);
+    QTimer::singleShot(0, main, [&program, damaged = scene.mid(7)] { program.openMediaFile(damaged, QString(), 0, false); });
+  }
   if (scene == "about") QTimer::singleShot(0, main, [main] { main->action("HelpAbout")->trigger(); });
   return app.exec();
 }

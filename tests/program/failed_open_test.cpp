@@ -69,6 +69,7 @@ TEST(ProgramFailedOpen, ADamagedSongAfterAGoodOneLeavesTheWindowEmpty) {
     EXPECT_EQ(main.label("LabMIDI")->text(), "");
     EXPECT_EQ(main.label("LabMIDI")->toolTip(), "");
     EXPECT_EQ(main.label("LabTot")->text(), "");
+    EXPECT_EQ(main.label("LabRun")->text(), "");
     EXPECT_FALSE(run.tm.TrackPanelShown);
     EXPECT_EQ(main.TrackGrid()->rowCount(), 0);
     EXPECT_EQ(run.tm.CurrentFile, "");
