@@ -1,5 +1,7 @@
 #include "app/core_start.h"
 
+#include "app/settings_save_notice.h"
+
 #include <QFile>
 
 #include "app/core_paths.h"
@@ -22,11 +24,11 @@ void Read_Start_Values(Techmod2& tm) {
   tm.RepeatOn = false;
 }
 
-void End_Core(Techmod2& tm) {
+void End_Core(Techmod2& tm, SettingsSaveNotice* notice) {
   Close_Help_Window();
   if (!tm.HelpIndex.isEmpty() && QFile::exists(tm.HelpIndex)) {
     QFile::setPermissions(tm.HelpIndex, QFile::ReadOwner | QFile::WriteOwner);
     QFile::remove(tm.HelpIndex);
   }
-  if (tm.settings) tm.settings->flush();
+  Flush_Settings(tm, notice);
 }

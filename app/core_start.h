@@ -1,5 +1,6 @@
 #pragma once
 // The core's part of start-up and end: folder, language, paths and addresses, stored values.
+class SettingsSaveNotice;
 class Techmod2;
 
 // AppDir and the message file; the stored language, asking for it in the language dialog when
@@ -8,5 +9,5 @@ void Init_Core(Techmod2& tm);
 // The remembered folders and the stored switches (InfoShown follows EditMode).
 void Read_Start_Values(Techmod2& tm);
 // The core's share of the program's end: the help window closed, its index file deleted,
-// the settings made durable.
-void End_Core(Techmod2& tm);
+// the settings made durable (a failure told through `notice`, once in the run).
+void End_Core(Techmod2& tm, SettingsSaveNotice* notice = nullptr);

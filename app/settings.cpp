@@ -1,6 +1,7 @@
 #include "app/settings.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/settings_store.h"
 
@@ -21,8 +22,15 @@ bool Settings::SwitchOf(const QString& text, bool def) {
 int Settings::NumberOf(const QString& text, int def, int min, int max) {
   bool ok = false;
   const double v = text.trimmed().toDouble(&ok);
-  if (!ok || v < double(min) || v > double(max)) return def;
+  if (!ok || !std::isfinite(v) || v < double(min) || v > double(max)) return def;
   return static_cast<int>(v);
+}
+
+int Settings::ClampedNumberOf(const QString& text, int def, int min, int max) {
+  bool ok = false;
+  const double v = text.trimmed().toDouble(&ok);
+  if (!ok || !std::isfinite(v)) return def;
+  return static_cast<int>(std::clamp(v, double(min), double(max)));
 }
 
 bool Settings::get(const SwitchSetting& s) const { return SwitchOf(read(s.section, s.key, QString()), s.def); }
@@ -33,6 +41,10 @@ void Settings::set(const SwitchSetting& s, bool on) {
 
 int Settings::get(const NumberSetting& s) const {
   return NumberOf(read(s.section, s.key, QString()), s.def, s.min, s.max);
+}
+
+int Settings::clamped(const NumberSetting& s) const {
+  return ClampedNumberOf(read(s.section, s.key, QString()), s.def, s.min, s.max);
 }
 
 void Settings::set(const NumberSetting& s, int value) {

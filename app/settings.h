@@ -2,7 +2,8 @@
 // The typed settings: every value the program keeps between runs, named once with its section,
 // key, default and range, read and written over the settings-store adapter (Techmod2::settings).
 // A switch is stored "-1"/"0" (any non-zero number reads as on); a number outside its range or no
-// number at all reads as its default, and a number written is clamped into its range.
+// number at all reads as its default (or, read with clamped(), as the range's nearest end), and a
+// number written is clamped into its range.
 #include <QString>
 #include <climits>
 #include <memory>
@@ -59,8 +60,8 @@ inline constexpr TextSetting MixerCommand{"MidiOut", "MixerCommand", "pavucontro
 inline constexpr TextSetting AudioSink{"MidiOut", "AudioSink"};
 inline constexpr TextSetting SynthDriver{"MidiOut", "SynthDriver"};
 inline constexpr TextSetting CdDevice{"MidiOut", "CdDevice", "/dev/cdrom"};
-// The lyrics text's size.
-inline constexpr NumberSetting LyricsFontSize{"FontLirycs", "Size", 8, 1, 400};
+// The lyrics text's size in points, a decimal number (Lyrics_Font_Size_Of reads it).
+inline constexpr TextSetting LyricsFontSize{"FontLirycs", "Size", "8"};
 // The folder search's last folder and file type.
 inline constexpr TextSetting LastSearchPath{"LastSearch", "Path"};
 inline constexpr TextSetting LastSearchType{"LastSearch", "Type", "*.mp3"};
@@ -74,6 +75,8 @@ class Settings {
   bool get(const SwitchSetting& s) const;
   void set(const SwitchSetting& s, bool on);
   int get(const NumberSetting& s) const;
+  // A stored number outside its range as the range's nearest end; no number at all: the default.
+  int clamped(const NumberSetting& s) const;
   void set(const NumberSetting& s, int value);
   QString get(const TextSetting& s) const;
   void set(const TextSetting& s, const QString& value);
@@ -81,6 +84,7 @@ class Settings {
   // The rule for text that is stored: a switch, and a number in a range (else `def`).
   static bool SwitchOf(const QString& text, bool def);
   static int NumberOf(const QString& text, int def, int min = INT_MIN, int max = INT_MAX);
+  static int ClampedNumberOf(const QString& text, int def, int min, int max);
 
  private:
   QString read(const char* section, const char* key, const QString& def) const;

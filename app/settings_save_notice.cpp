@@ -22,3 +22,8 @@ void SettingsSaveNotice::tell(Techmod2& tm, SettingsSaveResult result, QWidget* 
   box.icon = MsgIcon::Exclamation;
   if (tm.messageBoxes) tm.messageBoxes->show(box, parent);
 }
+
+void Flush_Settings(Techmod2& tm, SettingsSaveNotice* notice, QWidget* parent) {
+  if (notice) notice->flushAndTell(tm, parent);
+  else if (tm.settings) tm.settings->flush();
+}

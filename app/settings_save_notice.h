@@ -19,3 +19,6 @@ class SettingsSaveNotice {
  private:
   bool told_ = false;
 };
+
+// Makes the settings durable through `notice` (null: a failure is not told).
+void Flush_Settings(Techmod2& tm, SettingsSaveNotice* notice, QWidget* parent = nullptr);

@@ -224,4 +224,15 @@ void Show_Volume_Control(Techmod2& tm) {
   const QStringList cmd = Read_Mixer_Command(tm);
   if (cmd.isEmpty()) return;
   tm.MixerTaskId = tm.mixer->start(cmd.first(), cmd.mid(1));
+  if (tm.MixerTaskId != 0 || !tm.messageBoxes) return;
+  // No volume control comes with every Linux desktop: say which program is missing and how to
+  // name another one.
+  MsgBoxRequest box;
+  box.title = QStringLiteral("Quavermoor");
+  box.text = tm.Msg(23451, QStringLiteral("The volume control could not be started:")) + tm.CrLf + tm.CrLf +
+             cmd.join(QLatin1Char(' ')) + tm.CrLf + tm.CrLf +
+             tm.Msg(23452, QStringLiteral("Install that program, or name another one as MixerCommand in section "
+                                          "MidiOut of the settings."));
+  box.icon = MsgIcon::Exclamation;
+  tm.messageBoxes->show(box, tm.MainWindow);
 }

@@ -60,7 +60,8 @@ int Open_Target(ShellOpener* opener, const QString& target);
 int Shell_Error_Number(int result);
 QString Shell_Error_English(int number);
 // Brings the volume control started earlier forward, or starts the mixer command
-// (MidiOut\MixerCommand, default "pavucontrol"); failures are ignored.
+// (MidiOut\MixerCommand, default "pavucontrol") without waiting for it; a command that cannot be
+// started is named in a message.
 void Show_Volume_Control(Techmod2& tm);
 // Shows the language dialog and applies the choice.
 void Choose_Language(Techmod2& tm);

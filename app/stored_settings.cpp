@@ -1,6 +1,7 @@
 #include "app/stored_settings.h"
 
 #include <QProcess>
+#include <cmath>
 
 #include "app/core_paths.h"
 #include "app/techmod2.h"
@@ -73,10 +74,11 @@ void Store_Show_Tips(Techmod2& tm, bool show) { tm.SaveSetting(UserDef, ShowTips
 
 KeyboardValues Read_Keyboard_Values(const Techmod2& tm) {
   KeyboardValues v;
-  v.Volume = tm.config.get(setting::KeyboardVolume);
-  v.Octave = tm.config.get(setting::KeyboardOctave);
-  v.Channel = tm.config.get(setting::KeyboardChannel);
-  v.Patch = tm.config.get(setting::KeyboardPatch);
+  // A hand-edited value past its range is taken as the range's end, not thrown away.
+  v.Volume = tm.config.clamped(setting::KeyboardVolume);
+  v.Octave = tm.config.clamped(setting::KeyboardOctave);
+  v.Channel = tm.config.clamped(setting::KeyboardChannel);
+  v.Patch = tm.config.clamped(setting::KeyboardPatch);
   return v;
 }
 
@@ -109,10 +111,23 @@ QStringList Read_Mixer_Command(const Techmod2& tm) {
 QString Read_Linked(const Techmod2& tm, const QString& ext) { return tm.GetSetting(Linked, ext, QString()); }
 void Store_Linked(Techmod2& tm, const QString& ext, bool linked) { tm.SaveSetting(Linked, ext, linked ? "Y" : "N"); }
 
-int Read_Lyrics_Font_Size(const Techmod2& tm) {
-  return tm.config.get(setting::LyricsFontSize);
+double Lyrics_Font_Size_Of(const QString& stored) {
+  constexpr double kLargest = 400.0;
+  QString t = stored.trimmed();
+  t.replace(QLatin1Char(','), QLatin1Char('.'));
+  bool ok = false;
+  const double v = t.toDouble(&ok);
+  if (!ok || !std::isfinite(v) || v <= 0 || v > kLargest) return kDefaultLyricsFontSize;
+  return v;
 }
-void Store_Lyrics_Font_Size(Techmod2& tm, double size) { tm.SaveSetting(FontLirycs, Size, QString::number(size)); }
+
+double Read_Lyrics_Font_Size(const Techmod2& tm) { return Lyrics_Font_Size_Of(tm.config.get(setting::LyricsFontSize)); }
+
+void Store_Lyrics_Font_Size(Techmod2& tm, double size) {
+  QString s = QString::number(size, 'f', 4);
+  while (s.contains(QLatin1Char('.')) && (s.endsWith(QLatin1Char('0')) || s.endsWith(QLatin1Char('.')))) s.chop(1);
+  tm.config.set(setting::LyricsFontSize, s);
+}
 
 QString Read_Last_Search_Path(const Techmod2& tm) { return tm.config.get(setting::LastSearchPath); }
 QString Read_Last_Search_Type(const Techmod2& tm) { return tm.config.get(setting::LastSearchType); }

@@ -105,7 +105,7 @@ void Store_Switches(Techmod2& tm);
 bool Read_Show_Tips(const Techmod2& tm);
 void Store_Show_Tips(Techmod2& tm, bool show);
 
-// The keyboard values; a value outside its range (or no number) gives the default.
+// The keyboard values; a value outside its range is clamped into it, no number gives the default.
 struct KeyboardValues {
   int Volume = qvset::kDefaultVolume;    // 0..127
   int Octave = qvset::kDefaultOctave;    // 0..3
@@ -130,7 +130,11 @@ QStringList Read_Mixer_Command(const Techmod2& tm);
 // --- Linked, FontLirycs, LastSearch ---
 QString Read_Linked(const Techmod2& tm, const QString& ext);  // "Y", "N" or "" (never stored)
 void Store_Linked(Techmod2& tm, const QString& ext, bool linked);
-int Read_Lyrics_Font_Size(const Techmod2& tm);  // default 8
+// The lyrics text's size as stored: a decimal number with "." or ","; the default (8) when absent,
+// not a number, not above 0 or beyond any usable size (400).
+double Lyrics_Font_Size_Of(const QString& stored);
+double Read_Lyrics_Font_Size(const Techmod2& tm);
+// Stored as its shortest text ("8", "9.5").
 void Store_Lyrics_Font_Size(Techmod2& tm, double size);
 QString Read_Last_Search_Path(const Techmod2& tm);
 QString Read_Last_Search_Type(const Techmod2& tm);  // default "*.mp3"

@@ -1,7 +1,10 @@
 #include "app/tool_window.h"
 
 #include <QGuiApplication>
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QStyle>
 #include <QToolButton>
@@ -60,7 +63,9 @@ ToolWindowFrame::ToolWindowFrame(QWidget& window, QWidget& strip, QSize fullTw, 
   roll_ = new QToolButton(&strip);
   roll_->setGeometry(twips::rectPx(fullTw.width() - 515, 40, 210, 180));
   roll_->setArrowType(Qt::UpArrow);
+  roll_->setFocusPolicy(Qt::NoFocus);
   close_ = new QToolButton(&strip);
+  close_->setFocusPolicy(Qt::NoFocus);
   close_->setGeometry(twips::rectPx(fullTw.width() - 300, 40, 210, 180));
   close_->setText(QStringLiteral("x"));
   connect(roll_, &QToolButton::clicked, this, &ToolWindowFrame::rollClicked);
@@ -93,9 +98,11 @@ void ToolWindowFrame::setRolledUp(bool rolled) {
   rolled_ = rolled;
   if (rolled) {
     caption_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    if (roll_->arrowType() != Qt::NoArrow) roll_->setArrowType(Qt::DownArrow);
     window_.resize(twips::sizePx(rolled_size_.width(), rolled_size_.height()));
   } else {
     caption_->setAlignment(Qt::AlignCenter);
+    if (roll_->arrowType() != Qt::NoArrow) roll_->setArrowType(Qt::UpArrow);
     window_.resize(twips::sizePx(full_.width(), full_.height()));
     moveTw(Unroll_Position(placeTw(), full_, screenTw()));
   }
@@ -110,7 +117,7 @@ void ToolWindowFrame::beginDrag(QPoint pointerTw) {
 bool ToolWindowFrame::endDrag(QPoint pointerTw) {
   window_.unsetCursor();
   const std::optional<QPoint> place = drag_.end(QPointF(pointerTw), sizeTw(), screenTw());
-  if (!place) return false;
+  if (!place || *place == placeTw()) return false;
   detached_ = true;
   moveTw(*place);
   return true;
@@ -121,4 +128,65 @@ void ToolWindowFrame::follow(const QRect& mainPx) {
   const QRect mainTw(twips::fromPx(mainPx.x()), twips::fromPx(mainPx.y()), twips::fromPx(mainPx.width()),
                      twips::fromPx(mainPx.height()));
   moveTw(Docked_Below(mainTw, sizeTw(), screenTw()));
+}
+
+// --- the strip's mouse -------------------------------------------------------------------------
+
+void ToolWindowFrame::takeStripMouse() {
+  if (!popup_) {
+    popup_ = new QMenu(&window_);
+    popup_->setObjectName(QStringLiteral("SPPopup"));
+    closeItem_ = popup_->addAction(QString());
+    closeItem_->setObjectName(QStringLiteral("SPClose"));
+    connect(closeItem_, &QAction::triggered, this, &ToolWindowFrame::closeClicked);
+  }
+  icon_->installEventFilter(this);
+  caption_->installEventFilter(this);
+}
+
+void ToolWindowFrame::addDragSurface(QWidget* surface) {
+  dragSurfaces_ << surface;
+  surface->installEventFilter(this);
+}
+
+void ToolWindowFrame::addRollSurface(QWidget* surface) {
+  rollSurfaces_ << surface;
+  surface->installEventFilter(this);
+}
+
+bool ToolWindowFrame::eventFilter(QObject* watched, QEvent* event) {
+  auto* w = qobject_cast<QWidget*>(watched);
+  const bool isIcon = w == icon_;
+  const bool rolls = w == caption_ || rollSurfaces_.contains(w);
+  // The icon and the background: the left button drags, the others offer the menu.
+  const bool menuSurface = isIcon || dragSurfaces_.contains(w);
+  if (!rolls && !menuSurface) return QObject::eventFilter(watched, event);
+  const auto pointer = [](const QMouseEvent* e) {
+    const QPointF g = e->globalPosition();
+    return QPoint(twips::fromPx(int(g.x())), twips::fromPx(int(g.y())));
+  };
+  switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+      auto* me = static_cast<QMouseEvent*>(event);
+      if (menuSurface && me->button() != Qt::LeftButton) {
+        if (popup_) popup_->popup(me->globalPosition().toPoint());
+        return true;
+      }
+      emit dragStarted(pointer(me));
+      return true;
+    }
+    case QEvent::MouseButtonRelease: {
+      auto* me = static_cast<QMouseEvent*>(event);
+      if (menuSurface && me->button() != Qt::LeftButton) return true;
+      emit dragEnded(pointer(me));
+      return true;
+    }
+    case QEvent::MouseButtonDblClick: {
+      auto* me = static_cast<QMouseEvent*>(event);
+      if (rolls) emit rollClicked();
+      else if (isIcon && me->button() == Qt::LeftButton) emit closeClicked();
+      return true;
+    }
+    default: return QObject::eventFilter(watched, event);
+  }
 }

@@ -6,6 +6,7 @@
 //
 // The rules are plain functions on twips (15 per pixel) so that every window places itself by the
 // same rule; ToolWindowFrame applies them to a widget.
+#include <QList>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -13,7 +14,9 @@
 #include <QSize>
 #include <optional>
 
+class QAction;
 class QLabel;
+class QMenu;
 class QToolButton;
 class QWidget;
 
@@ -67,7 +70,8 @@ class ToolWindowFrame : public QObject {
   void setRolledUp(bool rolled);
 
   // A caption drag, the pointer in twips on the screen. endDrag is true when the window moved;
-  // the window then no longer follows the main window.
+  // the window then no longer follows the main window. A press and release that leave the window
+  // where it was (a click) detach nothing.
   void beginDrag(QPoint pointerTw);
   bool endDrag(QPoint pointerTw);
   bool dragging() const { return drag_.dragging(); }
@@ -76,9 +80,27 @@ class ToolWindowFrame : public QObject {
   // Docked (not detached): goes below `mainWindowPx` (pixels, as Qt gives it), on the screen.
   void follow(const QRect& mainWindowPx);
 
+  // The strip's mouse, as the tool windows share it: the icon drags with the left button, offers
+  // the pop-up menu (its Close item) with the others and closes the window on a double click; the
+  // caption drags with any button and rolls the window on a double click. A window may add
+  // surfaces that drag as the icon does (its background) and edges that drag and roll as the
+  // caption does. The drag is reported (dragStarted, dragEnded) for the window to carry out,
+  // since a window may refuse it (a maximised one).
+  void takeStripMouse();
+  void addDragSurface(QWidget* surface);
+  void addRollSurface(QWidget* surface);
+  QMenu* popupMenu() const { return popup_; }
+  QAction* closeItem() const { return closeItem_; }
+
  signals:
   void rollClicked();
   void closeClicked();
+  // Pointer positions in twips on the screen.
+  void dragStarted(QPoint pointerTw);
+  void dragEnded(QPoint pointerTw);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QWidget& window_;
@@ -87,6 +109,9 @@ class ToolWindowFrame : public QObject {
   QLabel* caption_ = nullptr;
   QToolButton* roll_ = nullptr;
   QToolButton* close_ = nullptr;
+  QMenu* popup_ = nullptr;
+  QAction* closeItem_ = nullptr;
+  QList<QWidget*> dragSurfaces_, rollSurfaces_;
   WindowDrag drag_;
   std::optional<QRect> screen_;
   bool rolled_ = false;

@@ -74,6 +74,7 @@ struct Player {
   std::unique_ptr<TechPlay> win;
   PlayerTransport* t = nullptr;
   BenchLyricsHost lyricsHost{tm};
+  std::unique_ptr<LyricsWindowSlot> lyrics;
 
   Player(bool withWindow, int perLine) {
     song = dir.filePath("words.mid");
@@ -93,23 +94,21 @@ struct Player {
     t->setTracks(win->trackPanel());
     if (withWindow) {
       MediaHosts* h = hosts.get();
-      Join_Lyrics_Window(
-          *t, lyricsHost,
-          [h] {
-            MediaInfoReaders r;
-            r.tags = h->EzyID3.get();
-            r.clipInfo = h->MediaPlayHead.get();
-            return r;
-          },
-          [this](bool shown, bool detached) {
-            tm.InfoShown = shown;
-            tm.InfoDetached = detached;
-          });
-      TechInfo::ensure(lyricsHost).showWindow();
+      lyrics = std::make_unique<LyricsWindowSlot>(lyricsHost, [this](bool shown, bool detached) {
+        tm.InfoShown = shown;
+        tm.InfoDetached = detached;
+      });
+      Join_Lyrics_Window(*t, *lyrics, [h] {
+        MediaInfoReaders r;
+        r.tags = h->EzyID3.get();
+        r.clipInfo = h->MediaPlayHead.get();
+        return r;
+      });
+      lyrics->ensure().showWindow();
     }
   }
   ~Player() {
-    delete TechInfo::instance();
+    lyrics.reset();
     win.reset();
   }
 
@@ -125,7 +124,7 @@ void OpenWordySongWithoutTheWindow(benchmark::State& state) {
 
 void OpenWordySongUntilItsWordsAreShown(benchmark::State& state) {
   Player p(true, int(state.range(0)));
-  TechInfo* w = TechInfo::instance();
+  TechInfo* w = p.lyrics->window();
   for (auto _ : state) {
     p.open(state);
     while (w->txtLyric->arriving()) QCoreApplication::processEvents();
@@ -139,7 +138,7 @@ void OpenWordySongUntilItsWordsAreShown(benchmark::State& state) {
 void PrintTextOfTheWordySong(benchmark::State& state) {
   Player p(true, 8);
   p.open(state);
-  const LyricsContent& c = TechInfo::instance()->content();
+  const LyricsContent& c = p.lyrics->window()->content();
   qsizetype size = 0;
   for (auto _ : state) {
     const QString text = c.printText(p.lyricsHost.songTitle(), p.lyricsHost.songPath());

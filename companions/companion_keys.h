@@ -2,11 +2,13 @@
 // What the keyboard window and the instrument picker pass on to the main window: the transport
 // commands behind their shortcut keys, the Alt-key dispatcher, the track rows of the function keys,
 // help and the volume control. The program implements it over the main window; tests record.
-#include <Qt>
+#include "app/shortcuts/shortcut_commands.h"
 
 class MainWindowCommands {
  public:
   virtual ~MainWindowCommands() = default;
+  // A file is being opened or queued: shortcut keys are dropped meanwhile.
+  virtual bool busy() const { return false; }
   virtual bool fileLoaded() const = 0;       // a file is loaded (CurrentFile not empty)
   virtual bool playEnabled() const = 0;      // the main window's Play button is enabled
   virtual bool playingOrPaused() const = 0;  // its position or pause timer runs
@@ -24,22 +26,36 @@ class MainWindowCommands {
   virtual void focusOffscreenButton() {}
 };
 
-// The modifier mask of the key tables: 1 Shift, 2 Ctrl, 4 Alt, summed.
-inline int Shift_State(Qt::KeyboardModifiers m) {
-  return ((m & Qt::ShiftModifier) ? 1 : 0) | ((m & Qt::ControlModifier) ? 2 : 0) | ((m & Qt::AltModifier) ? 4 : 0);
-}
-inline constexpr int kShiftState = 1, kCtrlState = 2, kAltState = 4;
-// The mask of a key press: a modifier key pressed counts as held, whatever the platform reports.
-inline int Key_Shift_State(int qtKey, Qt::KeyboardModifiers m) {
-  const int own = qtKey == Qt::Key_Shift ? kShiftState : qtKey == Qt::Key_Control ? kCtrlState
-                  : qtKey == Qt::Key_Alt ? kAltState : 0;
-  return Shift_State(m) | own;
-}
+// The shared shortcut commands over the main window's: what a companion window's keys run. The
+// parts these windows never reach (the playlist's focus, the language, the window's own close
+// and captions) do nothing here; a window that has them adds them.
+class MainWindowShortcuts : public ShortcutCommands {
+ public:
+  explicit MainWindowShortcuts(MainWindowCommands& main) : main_(main) {}
+  bool busy() const override { return main_.busy(); }
+  bool fileLoaded() const override { return main_.fileLoaded(); }
+  bool songLoaded() const override { return false; }
+  bool playEnabled() const override { return main_.playEnabled(); }
+  bool playingOrPaused() const override { return main_.playingOrPaused(); }
+  bool playlistShown() const override { return false; }
+  bool keyboardShown() const override { return false; }
+  bool trackPanelShown() const override { return main_.trackPanelShown(); }
+  bool tooltipsOn() const override { return false; }
+  void play() override { main_.play(); }
+  void pause() override { main_.pause(); }
+  void stop() override { main_.stop(); }
+  void openFile() override { main_.openCommand(); }
+  void volumeControl() override { main_.showVolumeControl(); }
+  void focusPlaylist() override {}
+  void focusOffscreenButton() override { main_.focusOffscreenButton(); }
+  void altFunction(int qtKey) override { main_.altKey(qtKey); }
+  void selectTrackRow(int n, bool plusTwelve) override { main_.selectTrackRow(n, plusTwelve); }
+  void showHelp(int topic) override { main_.showHelp(topic); }
+  void chooseLanguage() override {}
+  void refreshMainTooltips() override {}
+  void closeWindow() override {}
+  void captionsAgain() override {}
 
-// Space with a file loaded: Play while the Play button is enabled, else pause or resume.
-inline void Play_Or_Pause(MainWindowCommands& main) {
-  if (main.playEnabled())
-    main.play();
-  else
-    main.pause();
-}
+ private:
+  MainWindowCommands& main_;
+};

@@ -384,16 +384,7 @@ void TrackPanel::enableApply() {
   c_.applyEnabled = true;
 }
 
-int FunctionKeyNumber(int qtKey, int lastKey) {
-  const int n = qtKey - int(Qt::Key_F1) + 1;
-  return n >= 1 && n <= std::min(lastKey, 16) ? n : 0;
-}
-
-bool Track_Row_Key(TrackPanel* panel, int qtKey, bool anyModifier, int lastKey, bool mainWindow, bool fromPicker) {
-  if (!panel || !panel->techmod().TrackPanelShown) return false;
-  const int n = FunctionKeyNumber(qtKey, lastKey);
-  if (n == 0) return false;
-  if (mainWindow && n == 1 && anyModifier) return false;
-  panel->selectTrackRow(n, anyModifier, fromPicker);
-  return true;
+void Select_Track_Row(TrackPanel* panel, int n, int shift, bool fromPicker) {
+  if (!panel) return;
+  panel->selectTrackRow(n, shift > 0, fromPicker);
 }

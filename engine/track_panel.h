@@ -172,14 +172,7 @@ class TrackPanel {
   bool instrumentApply_ = true;
 };
 
-// The number n of a function key (Qt::Key_F1.. gives 1..) for selectTrackRow; 0 for any other
-// key and past `lastKey`, the highest function key the window passes on (16, or 12 in the
-// keyboard window).
-int FunctionKeyNumber(int qtKey, int lastKey = 16);
-
-// The function keys as every window passes them on to the program's panel (null: none): while
-// the track panel is shown, F1..F`lastKey` select row n (n + 12 with any modifier), which
-// switches on or off (in the main window F1 only without a modifier, since Alt+F1 opens help
-// there). `fromPicker` first applies the instrument picker's selection. True when the key was used.
-bool Track_Row_Key(TrackPanel* panel, int qtKey, bool anyModifier, int lastKey, bool mainWindow,
-                   bool fromPicker = false);
+// A function key from any window while the track panel is open: row n (n + 12 with `shift`
+// above 0) of the program's panel (null: none) switches on or off and is selected. `fromPicker`
+// first applies the instrument picker's selection.
+void Select_Track_Row(TrackPanel* panel, int n, int shift, bool fromPicker);

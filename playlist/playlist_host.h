@@ -30,7 +30,10 @@ class PlaylistHost {
   // Moves the focus to the main window's off-screen focus button.
   virtual void focusTrucco() {}
 
-  // Transport, for the playlist window's keys.
+  // Transport, for the playlist window's keys. While busy (a command waits in the event loop) the
+  // shared shortcut keys are dropped.
+  virtual bool busy() const { return false; }
+  virtual bool songLoaded() const { return false; }  // a MIDI song is in the song engine
   virtual bool playEnabled() const { return false; }
   virtual bool playingOrPaused() const { return false; }
   virtual void play() {}
@@ -49,6 +52,8 @@ class PlaylistHost {
   virtual bool lyricsMaximised() const { return false; }
   // Re-captions the main window's tooltips after a language change.
   virtual void refreshMainTooltips() {}
+  // The user chose the language again: every other loaded window takes the new captions.
+  virtual void languageChosen() {}
 
   // One pass of the event loop between steps.
   virtual void yield();

@@ -5,6 +5,7 @@
 
 #include "app/techmod2.h"
 #include "player/mainwindow/techplay.h"
+#include "player/shortcuts/main_window_keys.h"
 #include "player/transport/player_transport.h"
 #include "playlist/playlist_ops.h"
 #include "playlist/techpll.h"
@@ -50,6 +51,23 @@ void TechPlayPlaylistHost::focusTrucco() {
   if (QWidget* w = main_.control(QStringLiteral("cmdTrucco"))) w->setFocus();
 }
 
+bool TechPlayPlaylistHost::busy() const {
+  const PlayerTransport* t = main_.transport();
+  return t && t->busy();
+}
+
+void TechPlayPlaylistHost::altKey(int qtKey) {
+  TechPlayFunctions functions(tm_, main_);
+  Attiva_Funzione(qtKey, functions);
+}
+
+void TechPlayPlaylistHost::selectTrackRow(int n, bool shift) { Select_Main_Track_Row(main_, n, shift); }
+
+bool TechPlayPlaylistHost::songLoaded() const {
+  const PlayerTransport* t = main_.transport();
+  return t && !t->LoadedMidiFile.isEmpty();
+}
+
 bool TechPlayPlaylistHost::playEnabled() const {
   const auto* b = main_.button(QStringLiteral("cmdPlay"));
   return b && b->isEnabled();
@@ -65,6 +83,11 @@ void TechPlayPlaylistHost::play() { click("cmdPlay"); }
 void TechPlayPlaylistHost::pause() { click("CmdPause"); }
 void TechPlayPlaylistHost::stop() { click("cmdStop"); }
 void TechPlayPlaylistHost::openCommand() { click("cmdApri"); }
+void TechPlayPlaylistHost::refreshMainTooltips() { main_.Set_Tooltips(true); }
+void TechPlayPlaylistHost::languageChosen() { main_.links().languageChosen(); }
+void TechPlayPlaylistHost::dockKeyboard() { main_.links().dockKeyboard(); }
+bool TechPlayPlaylistHost::focusKeyboardOctave() { return main_.links().focusKeyboard(); }
+bool TechPlayPlaylistHost::lyricsMaximised() const { return main_.links().lyricsMaximised(); }
 
 void Connect_Playlist_Buttons(Techmod2& tm, TechPlay& main) {
   for (const char* n : {"cmdPlayList", "cmdPlayList2"})

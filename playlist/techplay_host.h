@@ -24,12 +24,21 @@ class TechPlayPlaylistHost : public PlaylistHost {
   void enableRepeatShuffle(bool enabled) override;
   void showPlaylistButtons(bool latched, bool enabled) override;
   void focusTrucco() override;
+  bool busy() const override;
+  void altKey(int qtKey) override;
+  void selectTrackRow(int n, bool shift) override;
+  bool songLoaded() const override;
   bool playEnabled() const override;
   bool playingOrPaused() const override;
   void play() override;
   void pause() override;
   void stop() override;
   void openCommand() override;
+  void refreshMainTooltips() override;
+  void languageChosen() override;
+  void dockKeyboard() override;
+  bool focusKeyboardOctave() override;
+  bool lyricsMaximised() const override;
 
  private:
   void click(const char* name);

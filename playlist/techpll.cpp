@@ -18,6 +18,7 @@
 #include "app/captions/caption_context.h"
 #include "app/captions/caption_fit.h"
 #include "app/shared_procs.h"
+#include "app/shortcuts/shortcut_keys_qt.h"
 #include "app/techmod2.h"
 #include "app/tool_window.h"
 #include "app/twips.h"
@@ -288,58 +289,58 @@ void TechPLL::Punto_Fine(QPoint pointerTw) {
   }
 }
 
-bool TechPLL::Form_KeyDown(int key, Qt::KeyboardModifiers mods) {
-  PlaylistModel& m = Playlist_Of(tm_);
-  PlaylistHost& host = m.host();
-  const Qt::KeyboardModifiers s = plain(mods);
-  if (key == Qt::Key_Shift && s == (Qt::ShiftModifier | Qt::ControlModifier)) {
-    Show_Volume_Control(tm_);
-    return true;
-  }
-  if (key == Qt::Key_Space && !tm_.CurrentFile.isEmpty()) {
-    if (host.playEnabled()) host.play();
-    else host.pause();
-    host.focusTrucco();
-    return true;
-  }
-  if (key == Qt::Key_F4 && s == Qt::AltModifier) {
-    cmdExit_Click();
-    return true;
-  }
-  if (key == Qt::Key_F1 && s == Qt::AltModifier) {
-    Show_Help(tm_, 102);
-    return true;
-  }
-  if (s == Qt::AltModifier) {
-    if (key > 0 && key != Qt::Key_Alt) host.altKey(key);
-    return false;
-  }
-  if (s == (Qt::ShiftModifier | Qt::AltModifier)) {
-    host.openCommand();
-    return true;
-  }
-  if (key == Qt::Key_Escape && !tm_.CurrentFile.isEmpty()) {
-    if (host.playingOrPaused()) host.stop();
-    return true;
-  }
-  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-    if (m.count() > 0) ListPlay_DblClick(tm_);
-    return true;
-  }
-  if (key == Qt::Key_Control && tm_.PlaylistShown) {
-    ListPlay->setFocus();
+namespace {
+// The playlist window's share of the shared shortcuts, over the playlist's host.
+class PlaylistShortcuts : public ShortcutCommands {
+ public:
+  PlaylistShortcuts(Techmod2& tm, PlaylistHost& host, TechPLL& window) : tm_(tm), host_(host), win_(window) {}
+  bool busy() const override { return tm_.OpenInProgress || host_.busy(); }
+  bool fileLoaded() const override { return !tm_.CurrentFile.isEmpty(); }
+  bool songLoaded() const override { return host_.songLoaded(); }
+  bool playEnabled() const override { return host_.playEnabled(); }
+  bool playingOrPaused() const override { return host_.playingOrPaused(); }
+  bool playlistShown() const override { return tm_.PlaylistShown; }
+  bool keyboardShown() const override { return tm_.KeyboardShown; }
+  bool trackPanelShown() const override { return tm_.TrackPanelShown; }
+  bool tooltipsOn() const override { return tm_.TooltipsOn; }
+  void play() override { host_.play(); }
+  void pause() override { host_.pause(); }
+  void stop() override { host_.stop(); }
+  void openFile() override { host_.openCommand(); }
+  void volumeControl() override { Show_Volume_Control(tm_); }
+  void focusPlaylist() override {
+    win_.ListPlay->setFocus();
     Playlist_Of(tm_).PlayOnSelect = false;
-    return true;
   }
-  if (key >= Qt::Key_F1 && key <= Qt::Key_F16 && tm_.TrackPanelShown) {
-    host.selectTrackRow(key - Qt::Key_F1 + 1, s & Qt::ShiftModifier);
-    return false;
-  }
-  if (key == Qt::Key_F2 && !tm_.TrackPanelShown) {
+  void focusOffscreenButton() override { host_.focusTrucco(); }
+  void altFunction(int qtKey) override { host_.altKey(qtKey); }
+  void selectTrackRow(int n, bool plusTwelve) override { host_.selectTrackRow(n, plusTwelve); }
+  void showHelp(int topic) override { Show_Help(tm_, topic); }
+  void chooseLanguage() override {
     Choose_Language(tm_);
-    Set_Captions();
-    if (tm_.TooltipsOn) host.refreshMainTooltips();
-    return false;
+    host_.languageChosen();
+  }
+  void refreshMainTooltips() override { host_.refreshMainTooltips(); }
+  void closeWindow() override { win_.cmdExit_Click(); }
+  void captionsAgain() override { win_.Set_Captions(); }
+
+ private:
+  Techmod2& tm_;
+  PlaylistHost& host_;
+  TechPLL& win_;
+};
+}  // namespace
+
+bool TechPLL::Form_KeyDown(int key, Qt::KeyboardModifiers mods, bool autoRepeat) {
+  PlaylistModel& m = Playlist_Of(tm_);
+  PlaylistShortcuts shortcuts(tm_, m.host(), *this);
+  const ShortcutOutcome shared = Shared_Shortcut(
+      ShortcutWindow::Playlist, Shortcut_Key_Of(key, mods, ShortcutKey::Phase::Press, autoRepeat), shortcuts);
+  if (shared.row != ShortcutRow::None) return shared.consumed;
+  // Enter, the window's own key: plays the selected entry.
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    if (m.count() > 0 && !autoRepeat) ListPlay_DblClick(tm_);
+    return true;
   }
   return false;
 }
@@ -388,7 +389,7 @@ bool TechPLL::eventFilter(QObject* watched, QEvent* event) {
       auto* k = static_cast<QKeyEvent*>(event);
       // Seen once, where it arrives first; a key a control ignores travels up through its parents.
       if (watched != keyTarget()) break;
-      if (Form_KeyDown(k->key(), k->modifiers())) return true;
+      if (Form_KeyDown(k->key(), k->modifiers(), k->isAutoRepeat())) return true;
       break;
     }
     case QEvent::KeyRelease: {

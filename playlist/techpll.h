@@ -39,7 +39,7 @@ class TechPLL : public QWidget {
   void Punto_Inizio(QPoint pointerTw);
   void Punto_Fine(QPoint pointerTw);
   // The key table; true when the key is consumed.
-  bool Form_KeyDown(int key, Qt::KeyboardModifiers modifiers);
+  bool Form_KeyDown(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat = false);
   // The Ctrl shortcuts, at key release.
   void Form_KeyUp(int key, Qt::KeyboardModifiers modifiers);
   // Tooltip for the row under `pos` (list viewport coordinates).

@@ -1,5 +1,7 @@
 #include "program/program.h"
 
+#include "program/program_companions.h"
+
 #include <QApplication>
 
 #include "app/techmod2.h"
@@ -20,12 +22,17 @@
 #include "playlist/techplay_host.h"
 #include "playlist/techpll.h"
 #include "program/wire_playlist.h"
+#include "program/wire_save_song.h"
 
 Program::Program(Techmod2& tm) : tm_(tm), engine_(tm) {
+  windows_.saveNotice = &saveNotice_;
   playlistWiring_ = std::make_unique<PlaylistWiring>(*this);
 }
 
 Program::~Program() {
+  // The companion windows go before the main window their hosts reach.
+  saveSong_.reset();
+  companions_.reset();
   playlistWiring_.reset();
   PlaylistModel& m = playlist();
   m.setHost(nullptr);
@@ -34,7 +41,11 @@ Program::~Program() {
   windows_.release();
 }
 
-void Program::start(const QStringList& args) { Main(tm_, args, *this, windows_); }
+void Program::start(const QStringList& args) {
+  saveSong_.reset();  // those of an earlier start went with its main window
+  companions_.reset();
+  Main(tm_, args, *this, windows_);
+}
 
 void Program::end() {
   playlistWiring_->programEnding();
@@ -84,6 +95,10 @@ void Program::mainWindowMade(TechPlay& main) {
     playlist().setHost(nullptr);
     playlistHost_.reset();
   });
+  joinCompanions(main);
+  saveSong_ = std::make_unique<SaveSongWiring>(*this, main);
+  joinDialogs(main);
+  joinMenus(main);
 }
 
 void Program::openPlaylistWindow(TechPlay&) { cmdPlayList_Click(tm_); }

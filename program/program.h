@@ -14,11 +14,19 @@
 #include <QStringList>
 #include <memory>
 
+#include "app/dialogs/dialog_services.h"
+#include "app/settings_save_notice.h"
 #include "engine/song_engine.h"
 #include "player/mainwindow/main_window_links.h"
 #include "player/transport/transport_links.h"
 #include "program/startup.h"
 
+class InstrumentPickerSlot;
+class PlayerShortcuts;
+class NotepadSlot;
+class ProgramCompanions;
+class TechInfo;
+class TechKey;
 class Techmod2;
 class TechPlay;
 class TechPLL;
@@ -26,6 +34,7 @@ class TechPlayPlaylistHost;
 class PlayerTransport;
 class PlaylistModel;
 class PlaylistWiring;
+class SaveSongWiring;
 struct MediaHosts;
 
 class Program : public QObject, public StartupSteps, public MainWindowLinks, public TransportPlaylist {
@@ -52,16 +61,40 @@ class Program : public QObject, public StartupSteps, public MainWindowLinks, pub
   QWidget* taskbarWindow() const;
   TechPLL* playlistWindowOf() const;  // null while closed
   PlaylistWiring& playlistWiring() const { return *playlistWiring_; }
+  // The save-song window's joint (program/wire_save_song.cpp); null before the main window exists.
+  SaveSongWiring* saveSongWiring() const { return saveSong_.get(); }
   MediaHosts* mediaHosts() const { return hosts_.get(); }
   // Back ends made before the start (tests hand over their fakes); without them the start makes
   // the real ones.
   void setMediaHosts(std::unique_ptr<MediaHosts> hosts);
 
+  // The companion windows, null while not loaded (asking never makes one), the instrument
+  // picker's and the notepad's slots (null before the main window exists).
+  TechKey* keyboardWindowOf() const;
+  TechInfo* lyricsWindowOf() const;
+  InstrumentPickerSlot* instrumentPicker() const;
+  NotepadSlot* notepad() const;
+  // The player's keys as the about box passes them on (null before the main window exists).
+  PlayerShortcuts* playerShortcuts() const;
+  // Every loaded window of the run: the main window, the playlist and companion windows, and
+  // every other window open now (dialogs, the search and save-song windows).
+  QList<QWidget*> loadedWindows() const;
+  // The language dialog, then every loaded window in the language chosen.
+  void chooseLanguage();
+  // Show Tooltips: the switch, and the tooltips of every loaded window at once.
+  void setTooltips(bool on);
+  // The small dialogs' services for the running program, over the main window.
+  DialogServices dialogServices() const;
+  // An entry chosen from the recent files or the favourites menu.
+  void openListedFile(const QString& entry, bool recent);
+
   // --- StartupSteps ---
   MediaHostResult loadMediaPlayerHost() override;
   void mainWindowMade(TechPlay& main) override;
   MainWindowLinks* mainWindowLinks() override { return this; }
+  void loadKeyboardHidden() override;
   void openPlaylistWindow(TechPlay& main) override;
+  void openKeyboardWindow(TechPlay& main) override;
   bool repeatClick(TechPlay& main) override;
   void loadCdTracks() override;
   void selectPlaylistEntry(int index) override;
@@ -69,11 +102,26 @@ class Program : public QObject, public StartupSteps, public MainWindowLinks, pub
   void openMediaFile(const QString& item, const QString& mode, double startMs, bool keep) override;
   void addToPlaylist(const QString& item) override;
   void addPlaylistEntry(const QString& item) override;
+  void showTipOfDay() override;
+  void showFileTypes() override;
+  void registerFileType(const QString& ext, const QString& description, const QString& icon) override;
   void started(const CommandLineItem& item) override;
 
   // --- MainWindowLinks ---
   QWidget* playlistWindow() const override;
+  QWidget* lyricsWindow() const override;
+  QWidget* keyboardWindow() const override;
   void dropFiles(const QStringList& files) override;
+  void dockKeyboard() override;
+  bool focusKeyboard() override;
+  bool lyricsMaximised() const override;
+  void unloadInstrumentPicker() override;
+  void focusPlaylistList() override;
+  void languageChosen() override;
+  void mainWindowMoved(QPoint fromPx, QPoint toPx) override;
+  bool programMayEnd() override;
+  void loadFavouritesMenu() override;
+  void loadRecentMenu() override;
   void mediaPlayerSettings() override;
   void scanMidiDevices() override;
   void openKeyboardPorts() override;
@@ -86,6 +134,9 @@ class Program : public QObject, public StartupSteps, public MainWindowLinks, pub
   void releaseMediaPlayer() override;
   int playlistLineCount() override;
   void savePlaylistRegistry() override;
+  std::optional<double> lyricsFontSize() override;
+  std::optional<KeyboardValues> keyboardValues() override;
+  SettingsSaveNotice* settingsSaveNotice() override { return &saveNotice_; }
   bool endProgram() override;
 
   // --- TransportPlaylist ---
@@ -102,12 +153,22 @@ class Program : public QObject, public StartupSteps, public MainWindowLinks, pub
   void setEnabled(bool on) override;
 
  private:
+  // The joins of the companion windows, the dialogs and the menus (wire_companions.cpp,
+  // wire_dialogs.cpp, wire_menus.cpp), made once with the main window.
+  void joinCompanions(TechPlay& main);
+  void joinDialogs(TechPlay& main);
+  void joinMenus(TechPlay& main);
+  void attachKeyboardInput();
+
   Techmod2& tm_;
   SongEngine engine_;
   std::unique_ptr<MediaHosts> hosts_;
   std::unique_ptr<TechPlayPlaylistHost> playlistHost_;
   QPointer<PlayerTransport> transport_;
+  SettingsSaveNotice saveNotice_;
+  std::unique_ptr<ProgramCompanions> companions_;
   ProgramWindows windows_;
   // The playlist's length measure and the search window (program/wire_playlist.cpp).
   std::unique_ptr<PlaylistWiring> playlistWiring_;
+  std::unique_ptr<SaveSongWiring> saveSong_;
 };

@@ -15,6 +15,7 @@
 
 #include "app/cd_track.h"
 #include "app/core_start.h"
+#include "app/settings_save_notice.h"
 #include "app/shared_procs.h"
 #include "app/stored_settings.h"
 #include "app/techmod2.h"
@@ -283,12 +284,12 @@ void End_Program(Techmod2& tm, ProgramWindows& windows) {
   }
   tm.Ending = true;
   setBusy(windows, false);
-  End_Core(tm);  // help window and its index file, settings made durable
+  End_Core(tm, windows.saveNotice);  // help window and its index file, settings made durable
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (!w->isWindow() || qobject_cast<QMenu*>(w)) continue;
     w->close();
   }
   yieldOnce();
-  if (tm.settings) tm.settings->flush();
+  Flush_Settings(tm, windows.saveNotice);
   if (tm.programEnd) tm.programEnd->end(0);
 }

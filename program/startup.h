@@ -8,6 +8,7 @@
 #include "player/mainwindow/main_window_links.h"
 
 class SongEngine;
+class SettingsSaveNotice;
 class Techmod2;
 class TechPlay;
 class frmDummy;
@@ -61,6 +62,7 @@ struct ProgramWindows {
   std::unique_ptr<TechPlay> main;
   bool cursorBusy = false;  // the hourglass of a command-line start
   bool endWanted = false;   // a close came while the program started: it ends once the start is done
+  SettingsSaveNotice* saveNotice = nullptr;  // tells a failed save of the settings once (null: none)
   // Destroys the windows of the run (after the event loop, or between tests).
   void release();
   ~ProgramWindows();

@@ -199,6 +199,94 @@ const std::vector<CaptionRow> kRows = {
     {"TechLink", "Frame1", 402, "Set as default player for file types:", S::BlankAround, C},
     {"TechLink", "CmdCancel", 104, "&Cancel", S::AsIs, C},
     {"TechLink", "CmdOk", 105, "&OK", S::AsIs, C},
+
+    // Keyboard window (its title shows while it is rolled up).
+    {"TechKey", "LabCaption", 866, "Keyboard", S::Upper, C},
+    {"TechKey", "SPClose", 810, "Close", S::AsIs, C},
+    {"TechKey", "midisetup", 0, "MIDI SET", S::Fixed, C},
+    {"TechKey", "LabChan", 95, "Channel", S::AsIs, C},
+    {"TechKey", "LabVol", 96, "Volume", S::AsIs, C},
+    {"TechKey", "LabOct", 97, "Octave", S::AsIs, C},
+    {"TechKey", "ComboPatch", 92, " Select an Instrument from Picklist (Shift+Up/Down)", S::BlankAround, T},
+    {"TechKey", "midisetup", 11100, " MIDI Input/Output Device selection", S::BlankAround, T},
+    {"TechKey", "HSliderMIDIChannel", 11114, "Change Keyboard Output Channel - (left/right arrow)", S::BlankAround, T},
+    {"TechKey", "HSliderOctave", 11101, "Change Octave - (left/right arrow)", S::BlankAround, T},
+    {"TechKey", "HSliderVolume", 11102, "Note Volume", S::BlankAround, T},
+    {"TechKey", "cmdVol", 11103, "Play Control", S::BlankAround, T},
+    {"TechKey", "cmdBar", 10733, "Toolbar", S::BlankAround, T},
+    {"TechKey", "cmdExit", 10731, "Close", S::BlankAround, T},
+
+    // Lyrics and information window: its title reads INFO where the lyrics button does.
+    {"TechInfo", "LabCaption", 99, "Lyrics", S::LyricsButton, C},
+    {"TechInfo", "SPClose", 810, "Close", S::AsIs, C},
+    {"TechInfo", "CmdBar", 10733, "Toolbar", S::BlankAround, T},
+    {"TechInfo", "cmdMax", 10741, "Maximize", S::BlankAround, T},
+    {"TechInfo", "cmdNormal", 10735, "Restore", S::BlankAround, T},
+    {"TechInfo", "cmdExit", 10731, "Close", S::BlankAround, T},
+    {"TechInfo", "cmdBig", 10736, "Increase Character Size", S::BlankAround, T},
+    {"TechInfo", "cmdSmall", 10737, "Decrease Character Size", S::BlankAround, T},
+    {"TechInfo", "cmdPrint", 10738, "Print Lyrics", S::BlankAround, T},
+
+    // Notepad.
+    {"TechNote", "", 1201, "NOTEPAD", S::ProgramTitle, C},
+    {"TechNote", "Menufile", 310, "&File", S::AsIs, C},
+    {"TechNote", "mnuFileSave", 361, "&Save As ...", S::AsIs, C},
+    {"TechNote", "fileimport", 206, "&Import ...", S::AsIs, C},
+    {"TechNote", "mnuFilePrint", 207, "&Print ...", S::AsIs, C},
+    {"TechNote", "fileclose", 316, "&Exit", S::AsIs, C},
+    {"TechNote", "menuhelp", 350, "&Help", S::AsIs, C},
+    {"TechNote", "HelpTL", 351, "Help &Topics", S::AsIs, C},
+    {"TechNote", "Helptool", 352, "&Show Tooltips", S::AsIs, C},
+    {"TechNote", "Helpsite", 340, "&Sites", S::AsIs, C},
+    {"TechNote", "HelpInternet", 341, "&Home Page", S::AsIs, C},
+    {"TechNote", "HelpDown", 342, "&Free Downloads", S::AsIs, C},
+    {"TechNote", "HelpAbout", 353, "&About", S::AsIs, C},
+    {"TechNote", "Helptool", 0, "", S::CheckedWhenOn, T},
+
+    // Folder search.
+    {"frmFileSearch", "", 451, "Search", S::AsIs, C},
+    {"frmFileSearch", "cmdPLL", 824, "Add to Playlist", S::AsIs, C},
+    {"frmFileSearch", "cmdPlay", 10721, "Play", S::AsIs, C},
+    {"frmFileSearch", "LabTit", 551, "Title", S::AsIs, C},
+    {"frmFileSearch", "LabAut", 552, "Artist", S::AsIs, C},
+    {"frmFileSearch", "LabCop", 553, "Copyright", S::AsIs, C},
+    {"frmFileSearch", "LabAlb", 555, "Album", S::AsIs, C},
+    {"frmFileSearch", "LabDes", 554, "Description", S::AsIs, C},
+    {"frmFileSearch", "LabGenre", 557, "Genre", S::AsIs, C},
+    {"frmFileSearch", "LabYear", 558, "Year", S::AsIs, C},
+    {"frmFileSearch", "cmdBrowse", 301, "&Browse", S::AsIs, C},
+    {"frmFileSearch", "cmdSearch", 451, "Search", S::AccessKey, C},
+    {"frmFileSearch", "lblSearchFor", 452, "Files Named:", S::AsIs, C},
+    {"frmFileSearch", "lblLookIn", 453, "Look In:", S::AsIs, C},
+    {"frmFileSearch", "chkSubDirs", 454, "Search In Subdirectories", S::AsIs, C},
+    {"frmFileSearch", "chkTag", 455, "Only files whose Tag contains :", S::AsIs, C},
+    {"frmFileSearch", "chkAll", 115, "All/None", S::AsIs, C},
+    {"frmFileSearch", "mnuPLL", 823, "Add to Playlist", S::AsIs, C},
+
+    // Save-song window (its title names the kind of saving, set as it opens).
+    {"TechQMV", "menufile", 310, "&File", S::AsIs, C},
+    {"TechQMV", "fileclose", 316, "&Exit", S::AsIs, C},
+    {"TechQMV", "menurefr", 303, "&Refresh", S::AsIs, C},
+    {"TechQMV", "mnuToolsTop", 306, "&Tools", S::AsIs, C},
+    {"TechQMV", "mnuToolsGoTo", 307, "&Go To ..", S::AsIs, C},
+    {"TechQMV", "menuhelp", 350, "&Help", S::AsIs, C},
+    {"TechQMV", "HelpTL", 351, "Help &Topics", S::AsIs, C},
+    {"TechQMV", "Helptool", 352, "&Show Tooltips", S::AsIs, C},
+    {"TechQMV", "Helpsite", 340, "&Sites", S::AsIs, C},
+    {"TechQMV", "HelpInternet", 341, "&Home Page", S::AsIs, C},
+    {"TechQMV", "HelpDown", 342, "&Free Downloads", S::AsIs, C},
+    {"TechQMV", "HelpAbout", 353, "&About", S::AsIs, C},
+    {"TechQMV", "LabOper", 360, "SAVING ...", S::AsIs, C},
+    {"TechQMV", "CmdNote", 804, "Notepad", S::AccessKey, C},
+    {"TechQMV", "cmdAbort", 104, "&Cancel", S::AsIs, C},
+    {"TechQMV", "cmdOK", 105, "&OK", S::AsIs, C},
+    {"TechQMV", "FraCombo", 805, " Select SONG Name and Location ( MID files ) ", S::AsIs, C},
+    {"TechQMV", "QMInfo", 821, "File Info", S::AsIs, C},
+    {"TechQMV", "QMCut", 422, "Cut", S::AsIs, C},
+    {"TechQMV", "QMCopy", 423, "Copy", S::AsIs, C},
+    {"TechQMV", "QMPaste", 424, "Paste", S::AsIs, C},
+    {"TechQMV", "QMDelete", 425, "Delete", S::AsIs, C},
+    {"TechQMV", "QMRename", 426, "Rename", S::AsIs, C},
 };
 
 }  // namespace
@@ -228,10 +316,24 @@ void setTooltip(QObject* control, const QString& text) {
   else if (auto* w = qobject_cast<QWidget*>(control)) w->setToolTip(text);
 }
 
+// The objects named `name` inside `o`, in the order findChild meets them, not looking into the
+// windows `o` owns (a dialog made over the main window has rows of its own); its menus are its own.
+void namedIn(const QObject* o, const QString& name, QList<QObject*>& out) {
+  for (QObject* c : o->children())
+    if (c->objectName() == name) out << c;
+  for (QObject* c : o->children()) {
+    auto* w = qobject_cast<QWidget*>(c);
+    if (w && w->isWindow() && !qobject_cast<QMenu*>(w)) continue;
+    namedIn(c, name, out);
+  }
+}
+
 // A control named inside `root`, or the window itself for "" when `root` is the window.
 QObject* controlIn(QWidget* root, const QString& name, bool rootIsWindow) {
   if (name.isEmpty()) return rootIsWindow ? root : nullptr;
-  return root->findChild<QObject*>(name);
+  QList<QObject*> found;
+  namedIn(root, name, found);
+  return found.isEmpty() ? nullptr : found.first();
 }
 
 void applyCaptions(QWidget* root, const QString& window, const CaptionContext& ctx, bool rootIsWindow) {
@@ -285,6 +387,12 @@ std::vector<CaptionRow> Caption_Rows_Of(const QString& window, CaptionPart part)
   return out;
 }
 
+CaptionContext Caption_Context_Of(MessageLookup msg) {
+  CaptionContext ctx;
+  ctx.msg = std::move(msg);
+  return ctx;
+}
+
 QString Caption_Text(const CaptionRow& row, const CaptionContext& ctx) {
   const QString english = QString::fromLatin1(row.english);
   if (row.shape == S::Fixed) return english;
@@ -304,11 +412,18 @@ QString Caption_Text(const CaptionRow& row, const CaptionContext& ctx) {
              QString::number(ctx.versionMinor);
     case S::AddressLabel: return t + QLatin1Char(' ') + ctx.homeUrl + QLatin1Char(')');
     case S::SiteTooltip: return QLatin1Char(' ') + name + QStringLiteral("   ") + t + QLatin1Char(' ');
+    case S::ProgramTitle: return QLatin1Char(' ') + name + QStringLiteral("   ") + t;
     default: return t;
   }
 }
 
 QObject* Caption_Control(QWidget* window, const QString& name) { return controlIn(window, name, true); }
+
+QList<QObject*> Caption_Controls_Named(QWidget* window, const QString& name) {
+  QList<QObject*> found;
+  namedIn(window, name, found);
+  return found;
+}
 
 QString Shown_Caption(const QObject* control) {
   if (auto* menu = qobject_cast<const QMenu*>(control)) return menu->title();

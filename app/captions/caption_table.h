@@ -28,6 +28,7 @@ enum class CaptionShape {
   VersionLine,    // the text, one blank, the program's major and minor version joined by "."
   AddressLabel,   // the text, one blank, the home page address, ")"
   SiteTooltip,    // one blank, the program name, three blanks, the text, one blank
+  ProgramTitle,   // one blank, the program name, three blanks, the text
   CheckedWhenOn,  // tooltip rows only: the menu item is checked while tooltips are on
 };
 
@@ -52,6 +53,9 @@ struct CaptionContext {
   bool lyricsButtonShowsInfo = false;
 };
 
+// The context of a window that only looks its texts up.
+CaptionContext Caption_Context_Of(MessageLookup msg);
+
 // Every row, in table order.
 const std::vector<CaptionRow>& Caption_Rows();
 // The rows of one window and part, in table order (empty for a window not in the table).
@@ -61,7 +65,10 @@ std::vector<CaptionRow> Caption_Rows_Of(const QString& window, CaptionPart part)
 // gives an empty text: its text is the copied control's.
 QString Caption_Text(const CaptionRow& row, const CaptionContext& ctx);
 // The control a row names inside `window` (the window itself for ""); nullptr when there is none.
+// The windows `window` owns (a dialog made over it) are not looked into; its menus are.
 QObject* Caption_Control(QWidget* window, const QString& name);
+// Every object of that name there, by the same rule (a row must name exactly one).
+QList<QObject*> Caption_Controls_Named(QWidget* window, const QString& name);
 // What a control shows as its caption: a window's title, a button's, label's, check box's or menu
 // item's text, a frame's or submenu's title.
 QString Shown_Caption(const QObject* control);

@@ -12,6 +12,7 @@
 #include "app/dialogs/key_preview.h"
 #include "app/help.h"
 #include "app/shared_procs.h"
+#include "app/shortcuts/shortcut_keys_qt.h"
 #include "app/twips.h"
 #include "platform/library_versions.h"
 
@@ -26,10 +27,46 @@ QLabel* label(QWidget* parent, const char* name, bool wrap = true) {
 
 void asLink(QLabel* l) { l->setCursor(Qt::PointingHandCursor); }
 
-bool isModifierKey(int key) {
-  return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta ||
-         key == Qt::Key_AltGr;
-}
+// The about box's share of the shared shortcuts: the player's commands while it has them, and
+// the box's own close and help.
+class AboutShortcuts : public ShortcutCommands {
+ public:
+  AboutShortcuts(PlayerShortcuts* player, TechCre& box, const DialogServices& services)
+      : p_(player), box_(box), services_(services) {}
+  bool busy() const override { return p_ && p_->busy(); }
+  bool fileLoaded() const override { return p_ && p_->fileLoaded(); }
+  bool songLoaded() const override { return p_ && p_->songLoaded(); }
+  bool playEnabled() const override { return p_ && p_->playEnabled(); }
+  bool playingOrPaused() const override { return p_ && p_->playingOrPaused(); }
+  bool playlistShown() const override { return false; }
+  bool keyboardShown() const override { return false; }
+  bool trackPanelShown() const override { return false; }
+  bool tooltipsOn() const override { return services_.tooltipsOn; }
+  void play() override { p_->play(); }
+  void pause() override { p_->pause(); }
+  void stop() override { p_->stop(); }
+  void openFile() override {}
+  void volumeControl() override {
+    if (p_) p_->volumeControl();
+  }
+  void focusPlaylist() override {}
+  void focusOffscreenButton() override {}
+  void altFunction(int qtKey) override {
+    if (p_) p_->altKey(qtKey);
+  }
+  void selectTrackRow(int, bool) override {}
+  void showHelp(int topic) override { services_.help(topic); }
+  void chooseLanguage() override {}
+  void refreshMainTooltips() override {}
+  void closeWindow() override { box_.reject(); }
+  void captionsAgain() override {}
+  void yield() override { QCoreApplication::processEvents(); }
+
+ private:
+  PlayerShortcuts* p_;
+  TechCre& box_;
+  const DialogServices& services_;
+};
 }  // namespace
 
 QString Libraries_Line() {
@@ -153,44 +190,16 @@ void TechCre::LabInt_Click() { services_.openAddress(services_.captions.homeUrl)
 void TechCre::LabAud_Click() { services_.openAddress(services_.shrinkerUrl); }
 void TechCre::LabTag_Click() { services_.openAddress(services_.tagEditorUrl); }
 
-bool TechCre::Form_KeyDown(int key, Qt::KeyboardModifiers mods) {
-  const Qt::KeyboardModifiers m = mods & ~Qt::KeypadModifier;
-  if (Is_Alt_F4(key, m)) {
-    reject();
-  } else if (key == Qt::Key_Escape) {
-    // While something plays Esc stops it, as in the main window; otherwise it closes the box.
-    if (shortcuts_ && shortcuts_->fileLoaded() && shortcuts_->playingOrPaused()) shortcuts_->stop();
-    else reject();
-  } else if (key == Qt::Key_Shift && m == (Qt::ControlModifier | Qt::ShiftModifier)) {
-    if (shortcuts_) shortcuts_->volumeControl();
-  } else if (key == Qt::Key_F1) {
-    services_.help(HelpContext::About);
-  } else if (key == Qt::Key_Space) {
-    Form_KeyPress(key);
-  }
-  return true;
-}
-
-void TechCre::Form_KeyPress(int key) {
-  if (key != Qt::Key_Space || !shortcuts_ || !shortcuts_->songLoaded()) return;
-  if (shortcuts_->playEnabled()) shortcuts_->play();
-  else shortcuts_->pause();
-  QCoreApplication::processEvents();
-}
-
-void TechCre::Form_KeyUp(int key, Qt::KeyboardModifiers mods) {
-  if ((mods & Qt::AltModifier) && !isModifierKey(key) && shortcuts_) shortcuts_->altKey(key);
-}
-
 bool TechCre::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
-    case QEvent::KeyPress: {
-      auto* k = static_cast<QKeyEvent*>(event);
-      return Form_KeyDown(k->key(), k->modifiers());
-    }
+    case QEvent::KeyPress:
     case QEvent::KeyRelease: {
-      auto* k = static_cast<QKeyEvent*>(event);
-      if (!k->isAutoRepeat()) Form_KeyUp(k->key(), k->modifiers());
+      const auto* k = static_cast<const QKeyEvent*>(event);
+      AboutShortcuts shortcuts(shortcuts_, *this, services_);
+      const ShortcutOutcome shared = Shared_Shortcut(ShortcutWindow::AboutBox, Shortcut_Key_Of(*k), shortcuts);
+      // Esc that stopped nothing closes the box, as its OK button would.
+      if (event->type() == QEvent::KeyPress && k->key() == Qt::Key_Escape && !shared.ran && !shared.dropped) reject();
+      // No key reaches the box's controls.
       return true;
     }
     case QEvent::MouseButtonRelease:

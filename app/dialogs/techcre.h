@@ -42,11 +42,6 @@ class TechCre : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // A key as the box sees it before any control: true when it was handled (every key is).
-  bool Form_KeyDown(int key, Qt::KeyboardModifiers mods);
-  void Form_KeyPress(int key);
-  void Form_KeyUp(int key, Qt::KeyboardModifiers mods);
-
   DialogServices services_;
   PlayerShortcuts* shortcuts_;
 };

@@ -69,6 +69,9 @@ void Load_Recent_Menu(QMenu& menu, const SettingsStore& store, const MenuChoice&
     list[i]->setVisible(!v.isEmpty());
   }
   const bool any = !values.isEmpty();
+  // The menu itself, so that the main window's enabling it again with its other controls (at the
+  // end of its load) leaves it as the list says.
+  menu.setEnabled(any);
   menu.menuAction()->setEnabled(any);
   if (QAction* clear = find(menu, "optClear")) clear->setEnabled(any);
 }

@@ -20,17 +20,6 @@ std::optional<int> Dock_Keyboard_Top(const KeyboardDockScene& s) {
   return t;
 }
 
-KeyboardTitleButtons Keyboard_Title_Buttons(int width) {
-  KeyboardTitleButtons b;
-  b.closeLeft = width - kTitleButtonWidth - 70;
-  b.rollLeft = b.closeLeft - kTitleButtonWidth - 5;
-  return b;
-}
-
-QPoint Keyboard_Unroll_Place(QPoint rolledPlace, const QRect& screen) {
-  return Clamp_To_Screen(rolledPlace, kExpanded, screen);
-}
-
 QPoint Keyboard_Follow_Place(QPoint keyboardPlace, QSize keyboardSize, QPoint mainFrom, QPoint mainTo,
                              const QRect& screen) {
   return Clamp_To_Screen(keyboardPlace + (mainTo - mainFrom), keyboardSize, screen);

@@ -1,7 +1,7 @@
 #pragma once
 // Where the keyboard window goes: below the main window and the shown playlist and lyrics
-// windows, its roll-up strip, and following the main window. Plain arithmetic in twips, so that
-// tests give it any screen.
+// windows, and following the main window (rolling up and the screen's edges are the rules of every
+// tool window, app/tool_window.h). Plain arithmetic in twips, so that tests give it any screen.
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -11,7 +11,6 @@ namespace keyboard_geometry {
 constexpr QSize kExpanded{9405, 1485};
 constexpr QSize kRolledUp{1830, 300};
 constexpr int kBackRolledHeight = 280;  // the background panel while rolled up
-constexpr int kTitleButtonWidth = 210;
 constexpr int kGap = 140;         // below each shown window
 constexpr int kHiddenExtra = 100;  // a hidden playlist or lyrics window counts 100 lower
 constexpr int kScreenMargin = 100;  // above the screen's bottom
@@ -31,17 +30,6 @@ struct KeyboardDockScene {
 // below the lowest shown window, never moves up, and moves up to end 100 above the screen's
 // bottom when it would not fit (but not while the lyrics window is maximised).
 std::optional<int> Dock_Keyboard_Top(const KeyboardDockScene& scene);
-
-// The left edges of the roll and close buttons in a window `width` wide.
-struct KeyboardTitleButtons {
-  int rollLeft = 0;
-  int closeLeft = 0;
-};
-KeyboardTitleButtons Keyboard_Title_Buttons(int width);
-
-// The place of the expanded window after rolling down from `rolledPlace`: pulled back so that the
-// whole window is on the screen.
-QPoint Keyboard_Unroll_Place(QPoint rolledPlace, const QRect& screen);
 
 // The keyboard's place after the main window moved from `mainFrom` to `mainTo`: the same offset
 // from it, kept on the screen.

@@ -6,6 +6,7 @@
 #include <QString>
 #include <optional>
 
+#include "app/captions/caption_table.h"
 #include "companions/companion_keys.h"
 
 class QWidget;
@@ -23,6 +24,10 @@ class KeyboardWindowHost : public MainWindowCommands {
  public:
   // The text of message `number` in the current language, else `english`.
   virtual QString message(int number, const QString& english) const = 0;
+  // What the caption table's rows of the window need (by default its texts through message()).
+  virtual CaptionContext captionContext() const {
+    return Caption_Context_Of([this](int number, const QString& english) { return message(number, english); });
+  }
   virtual bool tooltipsOn() const = 0;
   virtual bool playlistShown() const = 0;
   // The focus goes to the playlist window's list and a click there no longer plays (failure ignored).

@@ -15,10 +15,12 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include "app/captions/caption_table.h"
+#include "app/shortcuts/shortcut_keys_qt.h"
+#include "app/tool_window.h"
 #include "app/twips.h"
 #include "companions/instrument_list.h"
 #include "companions/keyboard/key_map.h"
-#include "companions/keyboard/keyboard_caption_strip.h"
 #include "companions/keyboard/keyboard_docking.h"
 #include "companions/keyboard/keyboard_window_host.h"
 #include "companions/keyboard/piano_widget.h"
@@ -74,9 +76,6 @@ QSlider* slider(QWidget* parent, const char* name, QRect tw, int max) {
   return s;
 }
 
-QString tip(const KeyboardWindowHost& host, bool on, int n, const char* english) {
-  return on ? QStringLiteral(" ") + host.message(n, QLatin1String(english)) + QStringLiteral(" ") : QString();
-}
 }  // namespace
 
 TechKey::TechKey(KeyboardPort& port, KeyboardWindowHost& host, QWidget* parent)
@@ -153,7 +152,26 @@ void TechKey::build() {
   for (QLabel* l : {MidiChannelOutLabel, LabelVolume, LabelOctave}) l->setStyleSheet(QLatin1String(kValueLabelStyle));
   for (QLabel* l : {LabChan, LabVol, LabOct}) l->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-  strip_ = new KeyboardCaptionStrip(this, SSPanBack);
+  frame = new ToolWindowFrame(*this, *SSPanBack, kExpanded, kRolledUp);
+  QLabel* icon = frame->icon();
+  icon->setObjectName(QStringLiteral("ImgCaption"));
+  icon->setGeometry(twips::rectPx(45, 60, 240, 240));
+  icon->setPixmap(style()->standardIcon(QStyle::SP_MediaVolume).pixmap(32));
+  QLabel* title = frame->caption();
+  title->setObjectName(QStringLiteral("LabCaption"));
+  title->setGeometry(twips::rectPx(400, 75, 1065, 195));
+  title->setStyleSheet(QStringLiteral("QLabel { color: black; background: transparent; }"));
+  frame->rollButton()->setObjectName(QStringLiteral("cmdBar"));
+  frame->closeButton()->setObjectName(QStringLiteral("cmdExit"));
+  LabBorder = new QLabel(SSPanBack);
+  LabBorder->setObjectName(QStringLiteral("LabBorder"));
+  LabBorder->setGeometry(twips::rectPx(120, 0, 9135, 135));
+  LabBorder->setStyleSheet(QStringLiteral("QLabel { background: transparent; }"));
+  frame->takeStripMouse();
+  frame->addDragSurface(SSPanBack);
+  frame->addRollSurface(LabBorder);
+  frame->placeTitleButtons();
+  showStrip(false);
 
   Panel3D3 = new PianoWidget(this);
   Panel3D3->setObjectName(QStringLiteral("Panel3D3"));
@@ -188,9 +206,11 @@ void TechKey::connectControls() {
   connect(Panel3D3, &PianoWidget::released, this, [this] { keys_->All_Notes_Off(); });
   connect(midisetup, &QPushButton::clicked, this, &TechKey::MIDISetup_Click);
   connect(cmdVol, &QPushButton::clicked, this, [this] { host_.showVolumeControl(); });
-  connect(strip_, &KeyboardCaptionStrip::rollRequested, this, &TechKey::Form_DblClick);
-  connect(strip_, &KeyboardCaptionStrip::closeRequested, this, &TechKey::cmdExit_Click);
-  connect(strip_, &KeyboardCaptionStrip::dragged, this, [this] { detached_ = true; });
+  connect(frame, &ToolWindowFrame::rollClicked, this, &TechKey::Form_DblClick);
+  connect(frame, &ToolWindowFrame::closeClicked, this, &TechKey::cmdExit_Click);
+  connect(frame, &ToolWindowFrame::dragStarted, frame, &ToolWindowFrame::beginDrag);
+  // A drag that moved the window takes it away from the main window.
+  connect(frame, &ToolWindowFrame::dragEnded, frame, &ToolWindowFrame::endDrag);
 }
 
 void TechKey::mirror(unsigned changes) {
@@ -238,25 +258,9 @@ void TechKey::Form_Load(const KeyboardValues& stored) {
   keys_->Setup_Key(stored);
 }
 
-void TechKey::Set_Captions() {
-  strip_->closeAction()->setText(host_.message(810, QStringLiteral("Close")));
-  strip_->title()->setText(host_.message(866, QStringLiteral("Keyboard")).toUpper());
-  midisetup->setText(QStringLiteral("MIDI SET"));
-  LabChan->setText(host_.message(95, QStringLiteral("Channel")));
-  LabVol->setText(host_.message(96, QStringLiteral("Volume")));
-  LabOct->setText(host_.message(97, QStringLiteral("Octave")));
-}
+void TechKey::Set_Captions() { ::Set_Captions(this, host_.captionContext()); }
 
-void TechKey::Set_Tooltips(bool on) {
-  ComboPatch->setToolTip(tip(host_, on, 92, " Select an Instrument from Picklist (Shift+Up/Down)"));
-  midisetup->setToolTip(tip(host_, on, 11100, " MIDI Input/Output Device selection"));
-  HSliderMIDIChannel->setToolTip(tip(host_, on, 11114, "Change Keyboard Output Channel - (left/right arrow)"));
-  HSliderOctave->setToolTip(tip(host_, on, 11101, "Change Octave - (left/right arrow)"));
-  HSliderVolume->setToolTip(tip(host_, on, 11102, "Note Volume"));
-  cmdVol->setToolTip(tip(host_, on, 11103, "Play Control"));
-  strip_->rollButton()->setToolTip(tip(host_, on, 10733, "Toolbar"));
-  strip_->closeButton()->setToolTip(tip(host_, on, 10731, "Close"));
-}
+void TechKey::Set_Tooltips(bool on) { ::Set_Tooltips(this, host_.captionContext(), on); }
 
 // --- showing -------------------------------------------------------------------------------
 
@@ -266,8 +270,10 @@ void TechKey::setShown(bool shown) {
   host_.keyboardShown(shown);
 }
 
+bool TechKey::detached() const { return frame->detached(); }
+
 void TechKey::Open_Keyboard() {
-  detached_ = false;
+  frame->setDetached(false);
   setShown(true);
   Dock_Keyboard();
   show();
@@ -314,16 +320,23 @@ void TechKey::setRolled(bool rolled) {
   host_.keyboardRolledUp(rolled);
 }
 
+void TechKey::showStrip(bool rolledUp) {
+  // The strip's icon and title show only while the keys are out of sight.
+  frame->icon()->setVisible(rolledUp);
+  frame->caption()->setVisible(rolledUp);
+  for (QWidget* w : {static_cast<QWidget*>(frame->icon()), static_cast<QWidget*>(frame->caption()),
+                     static_cast<QWidget*>(frame->rollButton()), static_cast<QWidget*>(frame->closeButton())})
+    w->raise();
+}
+
 void TechKey::Form_DblClick() {
   if (rolledUp_) {
     setRolled(false);
     for (QWidget* w : {static_cast<QWidget*>(midisetup), static_cast<QWidget*>(cmdVol), static_cast<QWidget*>(ComboPatch)})
       w->show();
-    resize(twips::sizePx(kExpanded.width(), kExpanded.height()));
+    frame->setRolledUp(false);
     SSPanBack->resize(SSPanBack->width(), height());
-    const QPoint place = Keyboard_Unroll_Place(QPoint(twips::fromPx(x()), twips::fromPx(y())), screenTw());
-    move(twips::toPx(place.x()), twips::toPx(place.y()));
-    strip_->setRolledUp(false);
+    showStrip(false);
     Dock_Keyboard();
     focusOctave();
   } else {
@@ -332,13 +345,11 @@ void TechKey::Form_DblClick() {
     setRolled(true);
     for (QWidget* w : {static_cast<QWidget*>(midisetup), static_cast<QWidget*>(cmdVol), static_cast<QWidget*>(ComboPatch)})
       w->hide();
-    resize(twips::sizePx(kRolledUp.width(), kRolledUp.height()));
+    frame->setRolledUp(true);
     SSPanBack->resize(SSPanBack->width(), twips::toPx(kBackRolledHeight));
-    strip_->setRolledUp(true);
+    showStrip(true);
   }
 }
-
-QRect TechKey::screenTw() const { return strip_->screenTw(); }
 
 void TechKey::Dock_Keyboard() {
   const KeyboardNeighbours n = host_.neighbours();
@@ -348,16 +359,16 @@ void TechKey::Dock_Keyboard() {
   s.lyrics = n.lyrics;
   s.lyricsMaximised = n.lyricsMaximised;
   s.keyboard = QRect(twips::fromPx(x()), twips::fromPx(y()), twips::fromPx(width()), twips::fromPx(height()));
-  s.screen = screenTw();
+  s.screen = frame->screenTw();
   if (const auto top = Dock_Keyboard_Top(s)) move(x(), twips::toPx(*top));
 }
 
 void TechKey::mainWindowMoved(QPoint fromPx, QPoint toPx) {
-  if (!shown_ || detached_ || host_.neighbours().mainCompact) return;
+  if (!shown_ || frame->detached() || host_.neighbours().mainCompact) return;
   const QPoint place = Keyboard_Follow_Place(
       QPoint(twips::fromPx(x()), twips::fromPx(y())), QSize(twips::fromPx(width()), twips::fromPx(height())),
       QPoint(twips::fromPx(fromPx.x()), twips::fromPx(fromPx.y())),
-      QPoint(twips::fromPx(toPx.x()), twips::fromPx(toPx.y())), screenTw());
+      QPoint(twips::fromPx(toPx.x()), twips::fromPx(toPx.y())), frame->screenTw());
   move(twips::toPx(place.x()), twips::toPx(place.y()));
 }
 
@@ -394,43 +405,41 @@ int TechKey::notePanelOf(int qtKey, uint32_t nativeScanCode) const {
   return Key_To_Panel(Note_Key_Code(nativeScanCode, qtKey, scanCodesArePlaces_));
 }
 
+namespace {
+// The keyboard window's share of the shared shortcuts, over its host.
+class KeyboardShortcuts : public MainWindowShortcuts {
+ public:
+  KeyboardShortcuts(KeyboardWindowHost& host, TechKey& window) : MainWindowShortcuts(host), host_(host), win_(window) {}
+  bool playlistShown() const override { return host_.playlistShown(); }
+  bool tooltipsOn() const override { return host_.tooltipsOn(); }
+  void focusPlaylist() override { host_.focusPlaylistList(); }
+  void chooseLanguage() override { host_.chooseLanguage(); }
+  void refreshMainTooltips() override { host_.refreshMainTooltips(); }
+  void closeWindow() override { win_.cmdExit_Click(); }
+  void captionsAgain() override { win_.Set_Captions(); }
+
+ private:
+  KeyboardWindowHost& host_;
+  TechKey& win_;
+};
+}  // namespace
+
 bool TechKey::Form_KeyDown(int key, uint32_t scan, Qt::KeyboardModifiers modifiers, bool autoRepeat) {
-  KeyboardKeyState st;
-  st.fileLoaded = host_.fileLoaded();
-  st.playingOrPaused = host_.playingOrPaused();
-  st.playlistShown = host_.playlistShown();
-  st.trackPanelShown = host_.trackPanelShown();
-  const KeyboardKeyDecision d = TechKey_Key_Down(key, modifiers, st);
-  using C = KeyboardKeyCommand;
-  switch (d.command) {
-    case C::None: break;
-    case C::PlayPause: Play_Or_Pause(host_); break;
-    case C::Close: cmdExit_Click(); break;
-    case C::Help: host_.showHelp(kKeyboardHelpTopic); break;
-    case C::AltKey: host_.altKey(key); break;
-    case C::Open: host_.openCommand(); break;
-    case C::Stop: host_.stop(); break;
-    case C::VolumeControl: host_.showVolumeControl(); break;
-    case C::Browse:
-      if (!autoRepeat) keys_->Shift_Down();
-      break;
-    case C::FocusPlaylist: host_.focusPlaylistList(); break;
-    case C::TrackRow: host_.selectTrackRow(d.row, d.shift); break;
-    case C::Language:
-      host_.chooseLanguage();
-      Set_Captions();
-      if (host_.tooltipsOn()) host_.refreshMainTooltips();
-      break;
-    case C::NoteKey: {
-      const int panel = notePanelOf(key, scan);
-      if (panel < 0) return false;
-      // A held key repeats: its note is already sounding.
-      if (!autoRepeat) keys_->Press_Key(panel);
-      // Taken here, so that a focused instrument list does not jump to the letter.
-      return true;
-    }
+  KeyboardShortcuts shortcuts(host_, *this);
+  const ShortcutOutcome shared = Shared_Shortcut(
+      ShortcutWindow::Keyboard, Shortcut_Key_Of(key, modifiers, ShortcutKey::Phase::Press, autoRepeat), shortcuts);
+  if (shared.row != ShortcutRow::None) return shared.consumed;
+  // The window's own keys: the Shift key browses the instrument list, the others may be notes.
+  if (key == Qt::Key_Shift) {
+    if (!autoRepeat) keys_->Shift_Down();
+    return true;
   }
-  return d.consumed;
+  const int panel = notePanelOf(key, scan);
+  if (panel < 0) return false;
+  // A held key repeats: its note is already sounding.
+  if (!autoRepeat) keys_->Press_Key(panel);
+  // Taken here, so that a focused instrument list does not jump to the letter.
+  return true;
 }
 
 void TechKey::Form_KeyUp(int key, uint32_t scan, Qt::KeyboardModifiers) {

@@ -9,11 +9,9 @@
 #include <memory>
 
 #include "app/stored_settings.h"
-#include "companions/keyboard/keyboard_keys.h"
 #include "companions/keyboard/virtual_keyboard.h"
 #include "engine/track_panel_host.h"
 
-class KeyboardCaptionStrip;
 class KeyboardPort;
 class KeyboardWindowHost;
 class MidiInput;
@@ -23,6 +21,7 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class QSlider;
+class ToolWindowFrame;
 
 class TechKey : public QWidget {
   Q_OBJECT
@@ -59,7 +58,7 @@ class TechKey : public QWidget {
 
   bool shown() const { return shown_; }
   bool rolledUp() const { return rolledUp_; }
-  bool detached() const { return detached_; }
+  bool detached() const;
 
   // --- the keyboard's values ---
   // Sends the keyboard's program again (after its ports were reopened).
@@ -94,7 +93,10 @@ class TechKey : public QWidget {
   QPushButton* midisetup = nullptr;
   QPushButton* cmdVol = nullptr;
   QFrame* SSPanBack = nullptr;
-  KeyboardCaptionStrip* caption() const { return strip_; }
+  // The shared tool-window frame: its icon and title show while rolled up; the strip along the
+  // top edge (LabBorder) rolls on a double click, the background drags.
+  ToolWindowFrame* frame = nullptr;
+  QLabel* LabBorder = nullptr;
   // The focus marks beside the sliders.
   QWidget* shpChannel = nullptr;
   QWidget* shpVolume = nullptr;
@@ -116,14 +118,12 @@ class TechKey : public QWidget {
   void setRolled(bool rolled);
   int notePanelOf(int qtKey, uint32_t nativeScanCode) const;
   QObject* keyTarget();
-  QRect screenTw() const;
+  void showStrip(bool rolledUp);
 
   KeyboardWindowHost& host_;
   std::unique_ptr<VirtualKeyboard> keys_;
-  KeyboardCaptionStrip* strip_ = nullptr;
   QPointer<MidiInput> input_;
   bool shown_ = false;
   bool rolledUp_ = false;
-  bool detached_ = false;
   bool scanCodesArePlaces_ = false;
 };

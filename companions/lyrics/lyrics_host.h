@@ -7,6 +7,8 @@
 #include <QRect>
 #include <QString>
 
+#include "app/captions/caption_table.h"
+
 class PrintChooser;
 
 struct PeerWindowState {
@@ -39,6 +41,10 @@ class LyricsHost {
   virtual LyricsSurroundings surroundings() const = 0;
   // The text of message `number` in the current language, else `english`.
   virtual QString msg(int number, const QString& english) const = 0;
+  // What the caption table's rows of the window need (by default its texts through msg()).
+  virtual CaptionContext captionContext() const {
+    return Caption_Context_Of([this](int number, const QString& english) { return msg(number, english); });
+  }
   // The stored text size as stored ("FontLirycs" "Size"); empty when none is stored.
   virtual QString storedFontSize() const = 0;
   // The loaded file's title as the main window shows it, and its path (or CD track name).
@@ -59,7 +65,8 @@ class LyricsHost {
   virtual void focusPlaylist() {}
   virtual bool focusKeyboard() { return false; }  // its octave slider; false when it could not
 
-  // The shared shortcuts.
+  // The shared shortcuts. While busy (a file opens, a song is queued) they are dropped.
+  virtual bool busy() const { return false; }
   virtual void play() {}
   virtual void pause() {}
   virtual void stop() {}

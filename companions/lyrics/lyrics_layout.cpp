@@ -74,31 +74,9 @@ QPoint Lyrics_Show_Place(const LyricsSurroundings& s, QPoint p, QSize size) {
   return keepOnScreenBelow(s, p, size, 0);
 }
 
-QPoint Lyrics_Unroll_Place(QPoint p, const QRect& screen) {
-  if (p.x() + kWidth > screen.x() + screen.width()) p.setX(screen.x() + screen.width() - kWidth);
-  if (p.y() + kHeight > screen.y() + screen.height()) p.setY(screen.y() + screen.height() - kHeight);
-  return p;
-}
-
 QSize Lyrics_Grip_Size(QSize current, QPoint delta) {
   QSize s = current;
   if (current.width() + delta.x() > kMinGripWidth) s.setWidth(current.width() + delta.x());
   if (current.height() + delta.y() > kMinGripHeight) s.setHeight(current.height() + delta.y());
   return s;
-}
-
-LyricsKeyResult Lyrics_Key(int key, Qt::KeyboardModifiers mods, bool fileLoaded, bool trackPanelShown) {
-  const Qt::KeyboardModifiers m = mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-  const bool altAlone = m == Qt::AltModifier;
-  if (key == Qt::Key_Space && fileLoaded) return {LyricsKey::PlayOrPause, true};
-  if (altAlone && key == Qt::Key_F4) return {LyricsKey::Hide, true};
-  if (altAlone && key == Qt::Key_F1) return {LyricsKey::Help, true};
-  // The Alt key itself only starts a combination.
-  if (altAlone && key != Qt::Key_Alt) return {LyricsKey::AltKey, true};
-  if (m == (Qt::ShiftModifier | Qt::AltModifier)) return {LyricsKey::OpenCommand, true};
-  if (key == Qt::Key_Escape && fileLoaded) return {LyricsKey::Stop, true};
-  if (key == Qt::Key_Shift && (m & Qt::ControlModifier)) return {LyricsKey::VolumeControl, true};
-  if (key >= Qt::Key_F1 && key <= Qt::Key_F16 && trackPanelShown) return {LyricsKey::TrackRow, false, key - Qt::Key_F1 + 1};
-  if (key == Qt::Key_F2 && !trackPanelShown) return {LyricsKey::ChooseLanguage, false};
-  return {};
 }

@@ -46,28 +46,7 @@ QPoint Lyrics_Creation_Place(const LyricsSurroundings& s, QPoint current, QSize 
 // the track panel's right end or right of a shown playlist window; above the main window (never
 // above the screen's top) when it would leave the screen.
 QPoint Lyrics_Show_Place(const LyricsSurroundings& s, QPoint current, QSize size);
-// Unrolling to the normal size pulls the window back inside the screen's right and bottom edges.
-QPoint Lyrics_Unroll_Place(QPoint current, const QRect& screen);
 // The corner grip released `delta` from where it was pressed: each side changes only when it
 // stays above its minimum.
 QSize Lyrics_Grip_Size(QSize current, QPoint delta);
 
-// The window's keys (its form of the shortcuts every player window passes on).
-enum class LyricsKey {
-  None,
-  PlayOrPause,     // Play when the main window's Play is enabled, else Pause
-  Hide,            // Alt+F4
-  Help,            // Alt+F1: the lyrics window's help topic
-  AltKey,          // Alt with another key: the main window's Alt dispatcher
-  OpenCommand,     // Shift+Alt: the open dialog
-  Stop,            // Esc: stop when playing or paused
-  VolumeControl,   // Shift going down with Ctrl held
-  TrackRow,        // F1..F16 while the track panel is open (not swallowed)
-  ChooseLanguage,  // F2 while the track panel is shut (not swallowed)
-};
-struct LyricsKeyResult {
-  LyricsKey action = LyricsKey::None;
-  bool swallowed = false;
-  int row = 0;  // TrackRow: 1..16
-};
-LyricsKeyResult Lyrics_Key(int qtKey, Qt::KeyboardModifiers modifiers, bool fileLoaded, bool trackPanelShown);

@@ -9,17 +9,7 @@
 namespace {
 constexpr double kLargestStep = 22.0;
 constexpr double kSmallestStep = 1.5;
-constexpr double kLargestStored = 400.0;
 }  // namespace
-
-double Lyrics_Font_Size_Of(const QString& stored) {
-  QString t = stored.trimmed();
-  t.replace(QLatin1Char(','), QLatin1Char('.'));
-  bool ok = false;
-  const double v = t.toDouble(&ok);
-  if (!ok || !std::isfinite(v) || v <= 0 || v > kLargestStored) return kDefaultLyricsFontSize;
-  return v;
-}
 
 double Larger_Font_Size(double size) { return size < kLargestStep ? size + 1 : size; }
 double Smaller_Font_Size(double size) { return size > kSmallestStep ? size - 1 : size; }

@@ -5,14 +5,12 @@
 #include <QString>
 #include <QStringList>
 
+#include "app/stored_settings.h"  // Lyrics_Font_Size_Of, the stored size's rule
+
 struct SongTextDelivery;
 struct MediaInfo;
 
-inline constexpr double kDefaultLyricsFontSize = 8.0;
 
-// The stored text size ("FontLirycs" "Size"): a decimal number with "." or ","; the default when
-// absent, not a number, not above 0 or beyond any usable size.
-double Lyrics_Font_Size_Of(const QString& stored);
 // One point larger below 22 points, else unchanged.
 double Larger_Font_Size(double size);
 // One point smaller above 1.5 points, else unchanged.

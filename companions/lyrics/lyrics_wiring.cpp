@@ -5,27 +5,36 @@
 #include "player/media/media_info.h"
 #include "player/transport/player_transport.h"
 
-void Join_Lyrics_Window(PlayerTransport& t, LyricsHost& host, std::function<MediaInfoReaders()> readers,
-                        std::function<void(bool, bool)> mirror) {
-  auto window = [&host, mirror]() -> TechInfo& {
-    const bool made = !TechInfo::instance();
-    TechInfo& w = TechInfo::ensure(host);
-    if (made && mirror)
-      QObject::connect(&w, &TechInfo::stateChanged, &w, [&w, mirror] { mirror(w.infoShown(), w.detached()); });
-    return w;
-  };
-  QObject::connect(&t, &PlayerTransport::songTextsCleared, &t, [window] { window().clearTexts(); });
+LyricsWindowSlot::LyricsWindowSlot(LyricsHost& host, std::function<void(bool, bool)> mirror)
+    : host_(host), mirror_(std::move(mirror)) {}
+
+LyricsWindowSlot::~LyricsWindowSlot() { delete window_.data(); }
+
+TechInfo& LyricsWindowSlot::ensure() {
+  if (!window_) {
+    window_ = new TechInfo(host_);
+    if (mirror_) {
+      TechInfo* w = window_;
+      QObject::connect(w, &TechInfo::stateChanged, w, [w, mirror = mirror_] { mirror(w->infoShown(), w->detached()); });
+    }
+  }
+  return *window_;
+}
+
+void Join_Lyrics_Window(PlayerTransport& t, LyricsWindowSlot& lyrics, std::function<MediaInfoReaders()> readers) {
+  LyricsWindowSlot* slot = &lyrics;
+  QObject::connect(&t, &PlayerTransport::songTextsCleared, &t, [slot] { slot->ensure().clearTexts(); });
   QObject::connect(&t, &PlayerTransport::songTextsRead, &t,
-                   [window](const SongTextDelivery& d) { window().showSongTexts(d); });
-  QObject::connect(&t, &PlayerTransport::lyricsWindowWanted, &t, [window] { window().showWindow(); });
-  QObject::connect(
-      &t, &PlayerTransport::mediaInfoWanted, &t, [window, &host, readers](const QString& path, const QString& kind) {
-        MediaInfoReaders r = readers ? readers() : MediaInfoReaders{};
-        r.invalidFormatText = host.msg(1199, QStringLiteral("INVALID FILE FORMAT !!!"));
-        const MediaInfo info = Read_Media_Info(path, kind, r);
-        TechInfo& w = window();
-        // The title strip names what the window shows, as the main window's info button does.
-        w.setCaptionText(info.isMidi() ? host.msg(864, QStringLiteral("Lyrics")).toUpper() : QStringLiteral("INFO"));
-        w.showMediaInfo(info);
-      });
+                   [slot](const SongTextDelivery& d) { slot->ensure().showSongTexts(d); });
+  QObject::connect(&t, &PlayerTransport::lyricsWindowWanted, &t, [slot] { slot->ensure().showWindow(); });
+  QObject::connect(&t, &PlayerTransport::mediaInfoWanted, &t, [slot, readers](const QString& path, const QString& kind) {
+    LyricsHost& host = slot->host();
+    MediaInfoReaders r = readers ? readers() : MediaInfoReaders{};
+    r.invalidFormatText = host.msg(1199, QStringLiteral("INVALID FILE FORMAT !!!"));
+    const MediaInfo info = Read_Media_Info(path, kind, r);
+    TechInfo& w = slot->ensure();
+    // The title strip names what the window shows, as the main window's info button does.
+    w.setCaptionText(info.isMidi() ? host.msg(864, QStringLiteral("Lyrics")).toUpper() : QStringLiteral("INFO"));
+    w.showMediaInfo(info);
+  });
 }

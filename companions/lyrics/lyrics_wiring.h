@@ -1,15 +1,38 @@
 #pragma once
-// Joins the lyrics window to the open procedure's signals: the song's texts, the media information,
-// the emptying at an open and the showing with a MIDI song. The window is made on first use.
+// The lyrics window of the run and its joins to the open procedure's signals: the song's texts,
+// the media information, the emptying at an open and the showing with a MIDI song.
+#include <QPointer>
 #include <functional>
+
+#include "companions/lyrics/techinfo.h"
 
 class LyricsHost;
 struct MediaInfoReaders;
 class PlayerTransport;
 
+// The one lyrics window of a run: made on first use (the info button, or a song's texts), owned
+// here; asking whether it exists never makes it.
+class LyricsWindowSlot {
+ public:
+  // `mirror`: told the window's shown and detached state at every change, for the parts that still
+  // read them as program-wide flags (the open procedure, the main window's drag). `host` outlives
+  // the slot.
+  explicit LyricsWindowSlot(LyricsHost& host, std::function<void(bool shown, bool detached)> mirror = {});
+  ~LyricsWindowSlot();
+  LyricsWindowSlot(const LyricsWindowSlot&) = delete;
+  LyricsWindowSlot& operator=(const LyricsWindowSlot&) = delete;
+
+  TechInfo* window() const { return window_.data(); }  // null while not made
+  TechInfo& ensure();
+  LyricsHost& host() const { return host_; }
+
+ private:
+  LyricsHost& host_;
+  std::function<void(bool, bool)> mirror_;
+  QPointer<TechInfo> window_;
+};
+
 // `readers`: the tag reader, the measuring media player (null when there is none) and the yield at
-// each reading; message 1199 comes from the host. `mirror`: told the window's shown and detached
-// state at every change, for the parts that still read them as program-wide flags (the open
-// procedure, the main window's drag). The joins last as long as the transport.
-void Join_Lyrics_Window(PlayerTransport& transport, LyricsHost& host, std::function<MediaInfoReaders()> readers,
-                        std::function<void(bool shown, bool detached)> mirror);
+// each reading; message 1199 comes from the host. The joins last as long as the transport; the
+// slot outlives it.
+void Join_Lyrics_Window(PlayerTransport& transport, LyricsWindowSlot& lyrics, std::function<MediaInfoReaders()> readers);

@@ -9,10 +9,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QTextCursor>
+#include <QToolButton>
 
+#include "app/captions/caption_table.h"
+#include "app/shortcuts/shortcut_keys_qt.h"
+#include "app/tool_window.h"
 #include "app/twips.h"
-#include "companions/lyrics/lyrics_caption_strip.h"
 #include "companions/lyrics/lyrics_host.h"
 #include "companions/lyrics/lyrics_text_box.h"
 #include "companions/text_printing.h"
@@ -22,10 +26,7 @@
 using namespace lyrics;
 
 namespace {
-QPointer<TechInfo> g_window;
-
 constexpr int kCopyrightLeft = 1315, kCopyrightHeight = 315;
-constexpr int kHelpTopic = 103;
 
 QPoint pointerTw(const QMouseEvent* e) {
   const QPointF g = e->globalPosition();
@@ -47,6 +48,26 @@ QIcon printerIcon() {
   return QIcon(pm);
 }
 
+QToolButton* titleButton(QWidget* parent, QStyle::StandardPixmap icon, const char* name) {
+  auto* b = new QToolButton(parent);
+  b->setObjectName(QLatin1String(name));
+  b->setIcon(parent->style()->standardIcon(icon));
+  b->setText(QString());
+  b->setAutoRaise(false);
+  b->setFocusPolicy(Qt::NoFocus);
+  b->resize(twips::sizePx(kTitleButton, kTitleButton));
+  return b;
+}
+
+// The frame's own button, in the look of the window's other title buttons.
+void lookLikeTitleButton(QToolButton* b, QStyle::StandardPixmap icon, const char* name) {
+  b->setObjectName(QLatin1String(name));
+  b->setArrowType(Qt::NoArrow);
+  b->setText(QString());
+  b->setIcon(b->style()->standardIcon(icon));
+  b->resize(twips::sizePx(kTitleButton, kTitleButton));
+}
+
 QPushButton* bottomButton(QWidget* parent, const char* name, int left) {
   auto* b = new QPushButton(parent);
   b->setObjectName(QLatin1String(name));
@@ -55,13 +76,6 @@ QPushButton* bottomButton(QWidget* parent, const char* name, int left) {
   return b;
 }
 }  // namespace
-
-TechInfo* TechInfo::instance() { return g_window.data(); }
-
-TechInfo& TechInfo::ensure(LyricsHost& host) {
-  if (!g_window) g_window = new TechInfo(host);
-  return *g_window;
-}
 
 TechInfo::TechInfo(LyricsHost& host) : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), host_(host) {
   setObjectName(QStringLiteral("TechInfo"));
@@ -80,7 +94,25 @@ TechInfo::TechInfo(LyricsHost& host) : QWidget(nullptr, Qt::Tool | Qt::Frameless
   SSPanBack->setFrameShape(QFrame::Panel);
   SSPanBack->setFrameShadow(QFrame::Raised);
 
-  strip = new LyricsCaptionStrip(SSPanBack);
+  frame = new ToolWindowFrame(*this, *SSPanBack, QSize(kWidth, kHeight), QSize(kRolledWidth, kRolledHeight));
+  QLabel* icon = frame->icon();
+  icon->setObjectName(QStringLiteral("ImgCaption"));
+  icon->setGeometry(twips::rectPx(80, 60, 195, 195));
+  icon->setPixmap(style()->standardIcon(QStyle::SP_FileDialogContentsView).pixmap(32));
+  frame->caption()->setObjectName(QStringLiteral("LabCaption"));
+  frame->caption()->setGeometry(twips::rectPx(345, 75, kCaptionWidth, 195));
+  lookLikeTitleButton(frame->rollButton(), QStyle::SP_TitleBarShadeButton, "CmdBar");
+  lookLikeTitleButton(frame->closeButton(), QStyle::SP_TitleBarCloseButton, "cmdExit");
+  cmdMax = titleButton(SSPanBack, QStyle::SP_TitleBarMaxButton, "cmdMax");
+  cmdNormal = titleButton(SSPanBack, QStyle::SP_TitleBarNormalButton, "cmdNormal");
+  cmdNormal->hide();
+  cmdMax->setEnabled(false);
+  FraBordo = new QFrame(SSPanBack);
+  FraBordo->setObjectName(QStringLiteral("FraBordo"));
+  FraBordo->setFrameShape(QFrame::HLine);
+  FraBordo->setFrameShadow(QFrame::Sunken);
+  FraBordo->hide();
+  frame->takeStripMouse();
 
   txtLyric = new LyricsTextBox(SSPanBack);
   txtLyric->setObjectName(QStringLiteral("txtLyric"));
@@ -116,12 +148,12 @@ TechInfo::TechInfo(LyricsHost& host) : QWidget(nullptr, Qt::Tool | Qt::Frameless
     ImgCorner->setPixmap(grip);
   }
 
-  connect(strip, &LyricsCaptionStrip::dragStarted, this, &TechInfo::Punto_Inizio);
-  connect(strip, &LyricsCaptionStrip::dragEnded, this, &TechInfo::Punto_Fine);
-  connect(strip, &LyricsCaptionStrip::rollRequested, this, &TechInfo::Form_DblClick);
-  connect(strip, &LyricsCaptionStrip::hideRequested, this, &TechInfo::cmdExit_Click);
-  connect(strip, &LyricsCaptionStrip::maximiseRequested, this, &TechInfo::cmdMax_Click);
-  connect(strip, &LyricsCaptionStrip::restoreRequested, this, &TechInfo::cmdNormal_Click);
+  connect(frame, &ToolWindowFrame::dragStarted, this, &TechInfo::Punto_Inizio);
+  connect(frame, &ToolWindowFrame::dragEnded, this, &TechInfo::Punto_Fine);
+  connect(frame, &ToolWindowFrame::rollClicked, this, &TechInfo::Form_DblClick);
+  connect(frame, &ToolWindowFrame::closeClicked, this, &TechInfo::cmdExit_Click);
+  connect(cmdMax, &QToolButton::clicked, this, &TechInfo::cmdMax_Click);
+  connect(cmdNormal, &QToolButton::clicked, this, &TechInfo::cmdNormal_Click);
   connect(cmdPrint, &QPushButton::clicked, this, &TechInfo::cmdPrint_Click);
   connect(cmdBig, &QPushButton::clicked, this, &TechInfo::cmdBig_Click);
   connect(cmdSmall, &QPushButton::clicked, this, &TechInfo::cmdSmall_Click);
@@ -151,29 +183,35 @@ QPoint TechInfo::posTw() const { return QPoint(twips::fromPx(x()), twips::fromPx
 QSize TechInfo::sizeTw() const { return QSize(twips::fromPx(width()), twips::fromPx(height())); }
 void TechInfo::moveTw(QPoint p) { move(twips::pointPx(p.x(), p.y())); }
 
-void TechInfo::Set_Captions() {
-  strip->setCaption(host_.msg(99, QStringLiteral("Lyrics")).toUpper());
-  strip->setCloseItemText(host_.msg(810, QStringLiteral("Close")));
-}
+void TechInfo::Set_Captions() { ::Set_Captions(this, host_.captionContext()); }
 
-void TechInfo::Set_Tooltips() {
-  const bool on = host_.surroundings().tooltipsOn;
-  auto tip = [&](int n, const char* english) {
-    return on ? QStringLiteral(" ") + host_.msg(n, QLatin1String(english)) + QStringLiteral(" ") : QString();
-  };
-  strip->setTooltips(tip(10733, "Toolbar"), tip(10741, "Maximize"), tip(10735, "Restore"), tip(10731, "Close"));
-  cmdBig->setToolTip(tip(10736, "Increase Character Size"));
-  cmdSmall->setToolTip(tip(10737, "Decrease Character Size"));
-  cmdPrint->setToolTip(tip(10738, "Print Lyrics"));
-}
+void TechInfo::Set_Tooltips() { ::Set_Tooltips(this, host_.captionContext(), host_.surroundings().tooltipsOn); }
 
-void TechInfo::setCaptionText(const QString& text) { strip->setCaption(text); }
+void TechInfo::setCaptionText(const QString& text) { frame->caption()->setText(text); }
+
+bool TechInfo::detached() const { return frame->detached(); }
+
+void TechInfo::useHostScreen() { frame->setScreenTw(host_.surroundings().screen); }
 
 void TechInfo::applyLayout() {
   const QSize s = sizeTw();
   const LyricsLayout l = Lyrics_Layout(s.width(), s.height(), maximised_, rolledUp_, boxes_);
   SSPanBack->setGeometry(twips::rectPx(0, 0, l.panel.width(), l.panel.height()));
-  strip->place(l, s.width());
+  QLabel* caption = frame->caption();
+  caption->move(twips::pointPx(l.captionLeft, 75));
+  caption->setAlignment(l.captionCentred ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
+  QToolButton* roll = frame->rollButton();
+  roll->move(twips::pointPx(l.barLeft, 40));
+  roll->setIcon(style()->standardIcon(l.captionCentred ? QStyle::SP_TitleBarShadeButton
+                                                       : QStyle::SP_TitleBarUnshadeButton));
+  cmdMax->move(twips::pointPx(l.maxLeft, 40));
+  cmdNormal->move(twips::pointPx(l.maxLeft, 45));
+  frame->closeButton()->move(twips::pointPx(l.exitLeft, 40));
+  FraBordo->setGeometry(twips::rectPx(45, 285, std::max(0, l.ruleWidth - 90), 15));
+  // The buttons stay above the title text, which may reach under them on the strip.
+  for (QWidget* b : {static_cast<QWidget*>(roll), static_cast<QWidget*>(cmdMax), static_cast<QWidget*>(cmdNormal),
+                     static_cast<QWidget*>(frame->closeButton())})
+    b->raise();
   ImgCorner->move(twips::pointPx(l.corner.x(), l.corner.y()));
   ImgCorner->setVisible(!maximised_ && !rolledUp_);
   txtLyric->setGeometry(twips::rectPx(80, boxes_.lyricTop, boxes_.lyricWidth, boxes_.lyricHeight));
@@ -203,7 +241,7 @@ void TechInfo::showContent() {
   txtLyric->showText(content_.lyricText());
   txtCopyr->showText(content_.copyrightText());
   cmdPrint->setEnabled(content_.printEnabled());
-  strip->setMaximiseEnabled(content_.maximiseEnabled());
+  cmdMax->setEnabled(content_.maximiseEnabled());
 }
 
 void TechInfo::clearTexts() {
@@ -219,7 +257,7 @@ void TechInfo::showSongTexts(const SongTextDelivery& texts) {
 void TechInfo::showMediaInfo(const MediaInfo& info) {
   content_.showMediaInfo(info);
   // A MIDI song keeps what the song engine wrote; only its maximise button changes.
-  if (info.isMidi()) strip->setMaximiseEnabled(content_.maximiseEnabled());
+  if (info.isMidi()) cmdMax->setEnabled(content_.maximiseEnabled());
   else showContent();
 }
 
@@ -227,7 +265,7 @@ void TechInfo::showMediaInfo(const MediaInfo& info) {
 
 void TechInfo::cmdInfo_Click() {
   if (shown_) {
-    detached_ = false;
+    frame->setDetached(false);
     shown_ = false;
     hide();
     host_.showInfoButtons(false, true);
@@ -239,7 +277,7 @@ void TechInfo::cmdInfo_Click() {
 
 void TechInfo::showWindow() {
   // The buttons stay off while the window is placed and shown, so that a second press waits.
-  detached_ = false;
+  frame->setDetached(false);
   shown_ = true;
   host_.showInfoButtons(true, false);
   if (!maximised_) {
@@ -260,7 +298,7 @@ void TechInfo::showWindow() {
 
 void TechInfo::cmdExit_Click() {
   shown_ = false;
-  detached_ = false;
+  frame->setDetached(false);
   host_.showInfoButtons(false, true);
   hide();
   emit stateChanged();
@@ -276,14 +314,10 @@ void TechInfo::closeEvent(QCloseEvent* event) {
 
 void TechInfo::Form_DblClick() {
   if (maximised_) return;
-  if (rolledUp_) {
-    rolledUp_ = false;
-    resize(twips::sizePx(kWidth, kHeight));
-    moveTw(Lyrics_Unroll_Place(posTw(), host_.surroundings().screen));
-  } else {
-    rolledUp_ = true;
-    resize(twips::sizePx(kRolledWidth, kRolledHeight));
-  }
+  rolledUp_ = !rolledUp_;
+  // Unrolled, the window takes its normal size again, pulled back onto the screen.
+  useHostScreen();
+  frame->setRolledUp(rolledUp_);
   applyLayout();
   const LyricsSurroundings s = host_.surroundings();
   if (s.keyboard.shown && !s.keyboard.rolledUp) {
@@ -295,18 +329,14 @@ void TechInfo::Form_DblClick() {
 
 void TechInfo::Punto_Inizio(QPoint pointer) {
   if (maximised_) return;
-  drag_.begin(pointer, posTw());
-  setCursor(Qt::SizeAllCursor);
+  useHostScreen();
+  frame->beginDrag(pointer);
 }
 
 void TechInfo::Punto_Fine(QPoint pointer) {
   if (maximised_) return;
-  if (drag_.dragging()) {
-    detached_ = true;
-    if (auto place = drag_.end(pointer, sizeTw(), host_.surroundings().screen)) moveTw(*place);
-    emit stateChanged();
-  }
-  unsetCursor();
+  useHostScreen();
+  if (frame->endDrag(pointer)) emit stateChanged();
 }
 
 void TechInfo::ImgCorner_MouseDown(QPoint pointer) {
@@ -326,7 +356,7 @@ void TechInfo::ImgCorner_MouseUp(QPoint pointer) {
 void TechInfo::cmdMax_Click() {
   if (maximised_) return;
   maximised_ = true;
-  strip->showMaximised(true);
+  showMaximisedStrip(true);
   const LyricsSurroundings before = host_.surroundings();
   savedPlaylist_.reset();
   savedKeyboard_.reset();
@@ -367,7 +397,7 @@ void TechInfo::cmdNormal_Click() {
   if (!maximised_) return;
   maximised_ = false;
   showNormal();
-  strip->showMaximised(false);
+  showMaximisedStrip(false);
   applyLayout();
   const LyricsSurroundings s = host_.surroundings();
   if (s.playlist.shown) host_.showPeer(PeerWindow::Playlist, false);
@@ -388,6 +418,13 @@ void TechInfo::cmdNormal_Click() {
     host_.focusKeyboard();
   }
   emit stateChanged();
+}
+
+void TechInfo::showMaximisedStrip(bool maximised) {
+  frame->rollButton()->setVisible(!maximised);
+  cmdMax->setVisible(!maximised);
+  cmdNormal->setVisible(maximised);
+  FraBordo->setVisible(maximised);
 }
 
 void TechInfo::bringPeersForward() {
@@ -415,33 +452,50 @@ void TechInfo::cmdPrint_Click() {
 
 // ------------------------------------------------------------------ keys and mouse
 
-bool TechInfo::Form_KeyDown(int key, Qt::KeyboardModifiers mods) {
-  const LyricsSurroundings s = host_.surroundings();
-  const LyricsKeyResult r = Lyrics_Key(key, mods, s.fileLoaded, s.trackPanelShown);
-  switch (r.action) {
-    case LyricsKey::None: break;
-    case LyricsKey::PlayOrPause:
-      if (s.playEnabled) host_.play();
-      else host_.pause();
-      host_.focusTrucco();
-      break;
-    case LyricsKey::Hide: cmdExit_Click(); break;
-    case LyricsKey::Help: host_.showHelp(kHelpTopic); break;
-    case LyricsKey::AltKey: host_.altKey(key); break;
-    case LyricsKey::OpenCommand: host_.openCommand(); break;
-    case LyricsKey::Stop:
-      if (s.playingOrPaused) host_.stop();
-      break;
-    case LyricsKey::VolumeControl: host_.showVolumeControl(); break;
-    case LyricsKey::TrackRow: host_.selectTrackRow(r.row, mods & Qt::ShiftModifier); break;
-    case LyricsKey::ChooseLanguage:
-      host_.chooseLanguage();
-      Set_Captions();
-      Set_Tooltips();  // its own tooltips follow the new language too
-      if (host_.surroundings().tooltipsOn) host_.refreshMainTooltips();
-      break;
+namespace {
+// The lyrics window's share of the shared shortcuts, over its host.
+class LyricsShortcuts : public ShortcutCommands {
+ public:
+  LyricsShortcuts(LyricsHost& host, TechInfo& window) : host_(host), win_(window), s_(host.surroundings()) {}
+  bool busy() const override { return host_.busy(); }
+  bool fileLoaded() const override { return s_.fileLoaded; }
+  bool songLoaded() const override { return false; }
+  bool playEnabled() const override { return s_.playEnabled; }
+  bool playingOrPaused() const override { return s_.playingOrPaused; }
+  bool playlistShown() const override { return s_.playlist.shown; }
+  bool keyboardShown() const override { return s_.keyboard.shown; }
+  bool trackPanelShown() const override { return s_.trackPanelShown; }
+  bool tooltipsOn() const override { return host_.surroundings().tooltipsOn; }
+  void play() override { host_.play(); }
+  void pause() override { host_.pause(); }
+  void stop() override { host_.stop(); }
+  void openFile() override { host_.openCommand(); }
+  void volumeControl() override { host_.showVolumeControl(); }
+  void focusPlaylist() override { host_.focusPlaylist(); }
+  void focusOffscreenButton() override { host_.focusTrucco(); }
+  void altFunction(int qtKey) override { host_.altKey(qtKey); }
+  void selectTrackRow(int n, bool plusTwelve) override { host_.selectTrackRow(n, plusTwelve); }
+  void showHelp(int topic) override { host_.showHelp(topic); }
+  void chooseLanguage() override { host_.chooseLanguage(); }
+  void refreshMainTooltips() override { host_.refreshMainTooltips(); }
+  void closeWindow() override { win_.cmdExit_Click(); }
+  void captionsAgain() override {
+    win_.Set_Captions();
+    win_.Set_Tooltips();  // its own tooltips follow the new language too
   }
-  return r.swallowed;
+
+ private:
+  LyricsHost& host_;
+  TechInfo& win_;
+  const LyricsSurroundings s_;
+};
+}  // namespace
+
+bool TechInfo::Form_KeyDown(int key, Qt::KeyboardModifiers mods, bool autoRepeat) {
+  LyricsShortcuts shortcuts(host_, *this);
+  return Shared_Shortcut(ShortcutWindow::Lyrics, Shortcut_Key_Of(key, mods, ShortcutKey::Phase::Press, autoRepeat),
+                         shortcuts)
+      .consumed;
 }
 
 void TechInfo::Form_KeyUp(int key, Qt::KeyboardModifiers mods) {
@@ -465,7 +519,7 @@ bool TechInfo::eventFilter(QObject* watched, QEvent* event) {
       auto* k = static_cast<QKeyEvent*>(event);
       // Seen once, where it arrives first; a key a control ignores travels up through its parents.
       if (watched != keyTarget()) break;
-      if (Form_KeyDown(k->key(), k->modifiers())) return true;
+      if (Form_KeyDown(k->key(), k->modifiers(), k->isAutoRepeat())) return true;
       break;
     }
     case QEvent::KeyRelease: {

@@ -3,7 +3,7 @@
 // a song's lyrics and copyright texts, or what a file says about itself, beside the player. It
 // rolls up to a strip, moves with the main window until dragged away, resizes by its corner grip,
 // maximises over the screen with the other windows packed at the bottom, prints its texts and
-// keeps its text size. Created on first use, hidden instead of closed.
+// keeps its text size. Made on first use by its slot (LyricsWindowSlot), hidden instead of closed.
 #include <QPoint>
 #include <QPointer>
 #include <QWidget>
@@ -11,24 +11,22 @@
 
 #include "companions/lyrics/lyrics_layout.h"
 #include "companions/lyrics/lyrics_texts.h"
-#include "player/mainwindow/window_drag.h"
 
-class LyricsCaptionStrip;
 class LyricsHost;
 class LyricsTextBox;
 class QFrame;
 class QLabel;
 class QPushButton;
+class QToolButton;
+class ToolWindowFrame;
 struct MediaInfo;
 struct SongTextDelivery;
 
 class TechInfo : public QWidget {
   Q_OBJECT
  public:
-  // The window, null until first used.
-  static TechInfo* instance();
-  // The window, created hidden on first use. `host` must outlive it.
-  static TechInfo& ensure(LyricsHost& host);
+  // Made hidden; `host` must outlive it.
+  explicit TechInfo(LyricsHost& host);
   ~TechInfo() override;
 
   // --- for the main window and the open procedure ---
@@ -50,7 +48,7 @@ class TechInfo : public QWidget {
   // The window's own state. Shown: the user has it shown (it stays so while the program's windows
   // are minimised); a window created only for its texts is not shown.
   bool infoShown() const { return shown_; }
-  bool detached() const { return detached_; }
+  bool detached() const;
   bool rolledUp() const { return rolledUp_; }
   bool maximisedState() const { return maximised_; }
 
@@ -66,13 +64,19 @@ class TechInfo : public QWidget {
   void ImgCorner_MouseDown(QPoint pointerTw);
   void ImgCorner_MouseUp(QPoint pointerTw);
   // True when the key is swallowed.
-  bool Form_KeyDown(int key, Qt::KeyboardModifiers modifiers);
+  bool Form_KeyDown(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat = false);
   void Form_KeyUp(int key, Qt::KeyboardModifiers modifiers);
   void Set_Captions();
   void Set_Tooltips();
 
   QFrame* SSPanBack = nullptr;
-  LyricsCaptionStrip* strip = nullptr;
+  // The shared tool-window frame (icon, title, roll and close buttons, the strip's mouse); the
+  // maximise and restore buttons and the rule shown under the strip while maximised are the
+  // window's own.
+  ToolWindowFrame* frame = nullptr;
+  QToolButton* cmdMax = nullptr;
+  QToolButton* cmdNormal = nullptr;
+  QFrame* FraBordo = nullptr;
   LyricsTextBox* txtLyric = nullptr;
   LyricsTextBox* txtCopyr = nullptr;
   QPushButton* cmdPrint = nullptr;
@@ -90,8 +94,9 @@ class TechInfo : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  explicit TechInfo(LyricsHost& host);
   void applyLayout();
+  void showMaximisedStrip(bool maximised);
+  void useHostScreen();
   void applyFont();
   void showContent();
   void bringPeersForward();
@@ -103,11 +108,9 @@ class TechInfo : public QWidget {
   LyricsHost& host_;
   LyricsContent content_;
   LyricsBoxes boxes_;
-  WindowDrag drag_;
   std::optional<QPoint> gripPress_;
-  double fontSize_ = kDefaultLyricsFontSize;
+  double fontSize_ = qvset::kDefaultLyricsFontSize;
   bool shown_ = false;
-  bool detached_ = false;
   bool rolledUp_ = false;
   bool maximised_ = false;
   // Where Maximise found the other windows, for Restore; only windows that existed.

@@ -4,6 +4,8 @@
 // tests use fakes of the dialogs and boxes.
 #include <QString>
 
+#include "app/captions/caption_table.h"
+
 class FileDialogs;
 class MessageBoxes;
 class PrintChooser;
@@ -15,6 +17,10 @@ class NotepadHost {
 
   // The text of message `number` in the current language, else `english`.
   virtual QString msg(int number, const QString& english) const = 0;
+  // What the caption table's rows of the notepad need (by default its texts through msg()).
+  virtual CaptionContext captionContext() const {
+    return Caption_Context_Of([this](int number, const QString& english) { return msg(number, english); });
+  }
   // The loaded file's title as the main window shows it, and its path (or CD track name).
   virtual QString songTitle() const = 0;
   virtual QString songPath() const = 0;

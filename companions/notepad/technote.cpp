@@ -12,40 +12,41 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "app/captions/caption_table.h"
+#include "app/dialogs/key_preview.h"
 #include "app/twips.h"
 #include "companions/notepad/notepad_host.h"
 #include "companions/notepad/notes_file.h"
 #include "platform/message_box.h"
 
 namespace {
-QPointer<TechNote> g_notepad;
 constexpr int kHelpTopic = 105;
 constexpr int kWidth = 5385, kHeight = 4575;
 }  // namespace
 
-TechNote* TechNote::instance() { return g_notepad.data(); }
+NotepadSlot::~NotepadSlot() { delete window_.data(); }
 
-void TechNote::open(NotepadHost& host, const QString& notesFile, bool modal) {
-  if (g_notepad) {
-    g_notepad->raise();
-    g_notepad->activateWindow();
+void NotepadSlot::open(const QString& notesFile, bool modal) {
+  if (window_) {
+    window_->raise();
+    window_->activateWindow();
     return;
   }
-  g_notepad = new TechNote(host, notesFile);
+  window_ = new TechNote(host_, notesFile);
   if (modal) {
-    g_notepad->exec();
+    window_->exec();
   } else {
-    g_notepad->show();
-    g_notepad->raise();
-    g_notepad->activateWindow();
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
   }
 }
 
-void TechNote::songChanging() {
-  if (g_notepad) g_notepad->closeAsking(true);
+void NotepadSlot::songChanging() {
+  if (window_) window_->closeAsking(true);
 }
 
-bool TechNote::programEnding(bool mayCancel) { return !g_notepad || g_notepad->closeAsking(mayCancel); }
+bool NotepadSlot::programEnding(bool mayCancel) { return !window_ || window_->closeAsking(mayCancel); }
 
 TechNote::TechNote(NotepadHost& host, const QString& notesFile)
     : QDialog(host.owner(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -76,6 +77,13 @@ TechNote::TechNote(NotepadHost& host, const QString& notesFile)
   HelpDown = Helpsite->addAction(QString());
   menuhelp->addSeparator();
   HelpAbout = menuhelp->addAction(QString());
+  // The names the caption table knows them by.
+  const std::pair<QObject*, const char*> names[] = {
+      {Menufile, "Menufile"},         {mnuFileSave, "mnuFileSave"}, {fileimport, "fileimport"},
+      {mnuFilePrint, "mnuFilePrint"}, {fileclose, "fileclose"},     {menuhelp, "menuhelp"},
+      {HelpTL, "HelpTL"},             {Helptool, "Helptool"},       {Helpsite, "Helpsite"},
+      {HelpInternet, "HelpInternet"}, {HelpDown, "HelpDown"},       {HelpAbout, "HelpAbout"}};
+  for (const auto& [o, name] : names) o->setObjectName(QLatin1String(name));
 
   auto* body = new QWidget(this);
   body->setFixedSize(twips::sizePx(kWidth, kHeight));
@@ -130,21 +138,7 @@ TechNote::TechNote(NotepadHost& host, const QString& notesFile)
 
 TechNote::~TechNote() = default;
 
-void TechNote::Set_Captions() {
-  setWindowTitle(QStringLiteral(" Quavermoor   ") + host_.msg(1201, QStringLiteral("NOTEPAD")));
-  Menufile->setTitle(host_.msg(310, QStringLiteral("&File")));
-  mnuFileSave->setText(host_.msg(361, QStringLiteral("&Save As ...")));
-  fileimport->setText(host_.msg(206, QStringLiteral("&Import ...")));
-  mnuFilePrint->setText(host_.msg(207, QStringLiteral("&Print ...")));
-  fileclose->setText(host_.msg(316, QStringLiteral("&Exit")));
-  menuhelp->setTitle(host_.msg(350, QStringLiteral("&Help")));
-  HelpTL->setText(host_.msg(351, QStringLiteral("Help &Topics")));
-  Helptool->setText(host_.msg(352, QStringLiteral("&Show Tooltips")));
-  Helpsite->setTitle(host_.msg(340, QStringLiteral("&Sites")));
-  HelpInternet->setText(host_.msg(341, QStringLiteral("&Home Page")));
-  HelpDown->setText(host_.msg(342, QStringLiteral("&Free Downloads")));
-  HelpAbout->setText(host_.msg(353, QStringLiteral("&About")));
-}
+void TechNote::Set_Captions() { ::Set_Captions(this, host_.captionContext()); }
 
 void TechNote::showNote() {
   // Putting the note into the box is no edit.
@@ -193,8 +187,8 @@ void TechNote::closeEvent(QCloseEvent* event) {
 }
 
 bool TechNote::Form_KeyDown(int key, Qt::KeyboardModifiers mods) {
-  const Qt::KeyboardModifiers m = mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-  if (key == Qt::Key_Escape || (key == Qt::Key_F4 && m == Qt::AltModifier)) {
+  // The dialogs' own keys: Esc and Alt+F4 close, F1 is help.
+  if (key == Qt::Key_Escape || Is_Alt_F4(key, mods)) {
     reject();
     return true;
   }
@@ -216,11 +210,12 @@ bool TechNote::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void CmdNote_Click(NotepadHost& host, const QString& currentFile) {
-  TechNote::open(host, Notes_File_For(currentFile, Cd_Notes_Folder()), false);
+void CmdNote_Click(NotepadSlot& notepad, const QString& currentFile) {
+  notepad.open(Notes_File_For(currentFile, Cd_Notes_Folder()), false);
 }
 
-void Save_Song_Notes_Click(NotepadHost& host, const QString& targetFile, QWidget* owner) {
+void Save_Song_Notes_Click(NotepadSlot& notepad, const QString& targetFile, QWidget* owner) {
+  NotepadHost& host = notepad.host();
   if (targetFile.trimmed().isEmpty()) {
     MsgBoxRequest box;
     box.text = host.msg(1811, QStringLiteral("Notes are related to a specific Combo ...")) + QStringLiteral("\r\n\r\n") +
@@ -230,5 +225,5 @@ void Save_Song_Notes_Click(NotepadHost& host, const QString& targetFile, QWidget
     host.messageBoxes().show(box, owner);
     return;
   }
-  TechNote::open(host, Notes_File_For(targetFile, Cd_Notes_Folder()), true);
+  notepad.open(Notes_File_For(targetFile, Cd_Notes_Folder()), true);
 }

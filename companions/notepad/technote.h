@@ -1,8 +1,10 @@
 #pragma once
 // The notepad: a small dialog that keeps a plain text note beside each song. It reads the song's
 // notes file when it opens, lets the user edit, import, save under a chosen name and print, and
-// asks before a modified note is thrown away. Made each time it opens, gone when it closes.
+// asks before a modified note is thrown away. Made each time it opens, gone when it closes; the
+// program keeps the one open notepad in a NotepadSlot.
 #include <QDialog>
+#include <QPointer>
 #include <memory>
 
 #include "companions/notepad/notepad_session.h"
@@ -16,18 +18,7 @@ class QPlainTextEdit;
 class TechNote : public QDialog {
   Q_OBJECT
  public:
-  // The open notepad, or null.
-  static TechNote* instance();
-  // Opens the notepad on `notesFile`, without blocking the other windows or, with `modal`, as a
-  // modal dialog (returning when it closes). When it is open already it only comes forward: the
-  // note is not read again, whatever `notesFile` is now.
-  static void open(NotepadHost& host, const QString& notesFile, bool modal);
-  // Before the loaded song changes: an open notepad closes, asking first about a modified note;
-  // when the user keeps it (Cancel, or a save that wrote nothing) it stays open with its note.
-  static void songChanging();
-  // Before the program ends: true when it may end. `mayCancel` false: the end cannot be stopped,
-  // so the question has no Cancel.
-  static bool programEnding(bool mayCancel = true);
+  TechNote(NotepadHost& host, const QString& notesFile);
   ~TechNote() override;
 
   NotepadSession& session() { return session_; }
@@ -41,6 +32,8 @@ class TechNote : public QDialog {
   // True when the key is swallowed.
   bool Form_KeyDown(int key, Qt::KeyboardModifiers modifiers);
   void Set_Captions();
+  // Closes after asking about a modified note; false when the user keeps it open.
+  bool closeAsking(bool mayCancel);
 
   QFrame* Frame4 = nullptr;
   QLabel* LabTitle = nullptr;
@@ -56,11 +49,9 @@ class TechNote : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
+
  private:
-  TechNote(NotepadHost& host, const QString& notesFile);
   void showNote();
-  // Closes after asking about a modified note; false when the user keeps it open.
-  bool closeAsking(bool mayCancel);
 
   NotepadHost& host_;
   NotepadSession session_;
@@ -68,8 +59,36 @@ class TechNote : public QDialog {
   bool closed_ = false;  // the host was told that the notepad closed
 };
 
+// The notepad of a run: at most one is open, and it is reached through here.
+class NotepadSlot {
+ public:
+  // `host` outlives the slot.
+  explicit NotepadSlot(NotepadHost& host) : host_(host) {}
+  ~NotepadSlot();
+  NotepadSlot(const NotepadSlot&) = delete;
+  NotepadSlot& operator=(const NotepadSlot&) = delete;
+
+  // The open notepad, or null.
+  TechNote* window() const { return window_.data(); }
+  NotepadHost& host() const { return host_; }
+  // Opens the notepad on `notesFile`, without blocking the other windows or, with `modal`, as a
+  // modal dialog (returning when it closes). When it is open already it only comes forward: the
+  // note is not read again, whatever `notesFile` is now.
+  void open(const QString& notesFile, bool modal);
+  // Before the loaded song changes: an open notepad closes, asking first about a modified note;
+  // when the user keeps it (Cancel, or a save that wrote nothing) it stays open with its note.
+  void songChanging();
+  // Before the program ends: true when it may end. `mayCancel` false: the end cannot be stopped,
+  // so the question has no Cancel.
+  bool programEnding(bool mayCancel = true);
+
+ private:
+  NotepadHost& host_;
+  QPointer<TechNote> window_;
+};
+
 // The main window's notes button: the notepad of the loaded file, without blocking.
-void CmdNote_Click(NotepadHost& host, const QString& currentFile);
+void CmdNote_Click(NotepadSlot& notepad, const QString& currentFile);
 // The save-song window's notes button: the notepad of the song about to be written, modal; with
 // no valid target name yet (empty `targetFile`) messages 1811 and 1812 say so.
-void Save_Song_Notes_Click(NotepadHost& host, const QString& targetFile, QWidget* owner);
+void Save_Song_Notes_Click(NotepadSlot& notepad, const QString& targetFile, QWidget* owner);

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QSignalBlocker>
 
+#include "app/shortcuts/shortcut_keys_qt.h"
 #include "app/twips.h"
 #include "companions/instrument_list.h"
 
@@ -65,29 +66,31 @@ void frmInstr::applyAndUnload() {
   emit unloadRequested();
 }
 
-bool frmInstr::Form_KeyDown(int key, Qt::KeyboardModifiers modifiers) {
-  const PickerKeyDecision d = frmInstr_Key_Down(key, modifiers, host_.fileLoaded(), host_.playingOrPaused());
-  using C = PickerKeyCommand;
-  switch (d.command) {
-    case C::None: break;
-    case C::Browse: picker_.browse(); break;
-    case C::ApplyAndUnload: applyAndUnload(); break;
-    case C::VolumeControl: host_.showVolumeControl(); break;
-    case C::PlayPause:
-      Play_Or_Pause(host_);
-      host_.focusOffscreenButton();
-      break;
-    case C::Help: host_.showHelp(kPickerHelpTopic); break;
-    case C::AltKey: host_.altKey(key); break;
-    case C::Open: host_.openCommand(); break;
-    case C::Stop: host_.stop(); break;
-    case C::RowAfterApply:
-      applyAndUnload();
-      host_.selectTrackRow(d.row, d.shift);
-      break;
-    case C::RowWithoutApply: host_.selectTrackRow(d.row, d.shift); break;
+namespace {
+// The picker's share of the shared shortcuts: the function keys up to F12 apply its pick first.
+class PickerShortcuts : public MainWindowShortcuts {
+ public:
+  PickerShortcuts(PickerHost& host, frmInstr& window) : MainWindowShortcuts(host), win_(window) {}
+  void applyPick() override { win_.applyAndUnload(); }
+
+ private:
+  frmInstr& win_;
+};
+}  // namespace
+
+bool frmInstr::Form_KeyDown(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat) {
+  // Its own keys first: Up and Down browse the list (which then moves), Enter and Backspace apply.
+  if (key == Qt::Key_Down || key == Qt::Key_Up) {
+    picker_.browse();
+    return false;
   }
-  return d.consumed;
+  if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Backspace) {
+    applyAndUnload();
+    return true;
+  }
+  PickerShortcuts shortcuts(host_, *this);
+  return Shared_Shortcut(ShortcutWindow::Picker, Shortcut_Key_Of(key, modifiers, ShortcutKey::Phase::Press, autoRepeat),
+                         shortcuts).consumed;
 }
 
 bool frmInstr::eventFilter(QObject* watched, QEvent* event) {
@@ -99,7 +102,7 @@ bool frmInstr::eventFilter(QObject* watched, QEvent* event) {
                                                       : static_cast<QObject*>(this);
     if (watched == first) {
       auto* k = static_cast<QKeyEvent*>(event);
-      if (Form_KeyDown(k->key(), k->modifiers())) return true;
+      if (Form_KeyDown(k->key(), k->modifiers(), k->isAutoRepeat())) return true;
     }
   }
   return QWidget::eventFilter(watched, event);

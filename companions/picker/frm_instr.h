@@ -35,7 +35,7 @@ class frmInstr : public QWidget {
   // Applies the shown entry and asks to be unloaded.
   void applyAndUnload();
   // True when the key goes no further.
-  bool Form_KeyDown(int qtKey, Qt::KeyboardModifiers modifiers);
+  bool Form_KeyDown(int qtKey, Qt::KeyboardModifiers modifiers, bool autoRepeat = false);
 
   QComboBox* ComboPatch = nullptr;
 

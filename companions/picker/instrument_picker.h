@@ -48,30 +48,3 @@ class InstrumentPicker {
   int index_ = -1;
   bool apply_ = true;
 };
-
-enum class PickerKeyCommand {
-  None,
-  Browse,           // Up, Down: reaches the list, applies nothing
-  ApplyAndUnload,   // Enter, Backspace
-  VolumeControl,    // the Shift key with Ctrl held
-  PlayPause,        // Space with a file loaded
-  Help,             // Alt+F1: the main window's topic
-  AltKey,           // any other key with Alt: the main window's dispatcher
-  Open,             // any key with Shift+Alt
-  Stop,             // Esc while a file plays or is paused
-  RowAfterApply,    // F1..F12: apply, unload, then select row n
-  RowWithoutApply,  // F13..F16: select row n, the pick not applied
-};
-
-struct PickerKeyDecision {
-  PickerKeyCommand command = PickerKeyCommand::None;
-  int row = 0;
-  bool shift = false;
-  // The key goes no further: the list would take Space, F4 and the Alt keys as its own commands.
-  bool consumed = false;
-};
-
-PickerKeyDecision frmInstr_Key_Down(int qtKey, Qt::KeyboardModifiers modifiers, bool fileLoaded, bool playingOrPaused);
-
-// The picker's help topic (the main window's).
-inline constexpr int kPickerHelpTopic = 114;

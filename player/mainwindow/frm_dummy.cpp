@@ -63,7 +63,14 @@ void frmDummy::changeEvent(QEvent* event) {
 }
 
 void frmDummy::closeEvent(QCloseEvent* event) {
-  // Closed by the orderly end: nothing more to do. Closed by the user: the program ends.
-  if (!tm_.Ending) Form_Unload();
+  // Closed by the orderly end: nothing more to do. Closed by the user: the program ends, unless
+  // the main window's close was held back (an unsaved note kept).
+  if (!tm_.Ending) {
+    Form_Unload();
+    if (mainWindow && !mainWindow->unloaded()) {
+      event->ignore();
+      return;
+    }
+  }
   event->accept();
 }

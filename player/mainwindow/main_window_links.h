@@ -1,12 +1,14 @@
 #pragma once
 // What the main window asks of the windows and back ends other parts of the program provide. The
 // program implements it; every default does nothing, so the main window stands alone.
+#include <QPoint>
 #include <QStringList>
 #include <optional>
 
 #include "app/stored_settings.h"  // KeyboardValues
 
 class QWidget;
+class SettingsSaveNotice;
 
 class MainWindowLinks {
  public:
@@ -20,7 +22,18 @@ class MainWindowLinks {
   // Files dropped on the surfaces that accept drops (the drop handler of the open commands).
   virtual void dropFiles(const QStringList&) {}
   virtual void dockKeyboard() {}            // places the keyboard window below the others
+  virtual bool focusKeyboard() { return false; }  // its octave slider; false when it could not
+  virtual bool lyricsMaximised() const { return false; }
   virtual void unloadInstrumentPicker() {}  // when it is visible
+  // The playlist window's list takes the focus (the Ctrl key): choosing in it no longer plays.
+  virtual void focusPlaylistList() {}
+  // The user chose the language again (F2): every loaded window takes the new captions.
+  virtual void languageChosen() {}
+  // The main window was dragged from `fromPx` to `toPx` (its top left, in pixels).
+  virtual void mainWindowMoved(QPoint /*fromPx*/, QPoint /*toPx*/) {}
+  // The user closes the program: false when something asked keeps it running (the notepad's
+  // unsaved note, cancelled).
+  virtual bool programMayEnd() { return true; }
 
   // Load.
   virtual void loadFavouritesMenu() {}
@@ -43,6 +56,9 @@ class MainWindowLinks {
   virtual void savePlaylistRegistry() {}
   virtual std::optional<double> lyricsFontSize() { return std::nullopt; }        // the lyrics text's size
   virtual std::optional<KeyboardValues> keyboardValues() { return std::nullopt; }  // the keyboard window's values
+
+  // Tells a failed save of the settings once in a run (null: each flush stands alone).
+  virtual SettingsSaveNotice* settingsSaveNotice() { return nullptr; }
 
   // The orderly end of the program; false: the program-end adapter is asked directly.
   virtual bool endProgram() { return false; }

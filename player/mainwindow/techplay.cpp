@@ -21,11 +21,13 @@
 
 #include "app/shared_procs.h"
 #include "app/captions/caption_fit.h"
+#include "app/settings_save_notice.h"
 #include "app/stored_settings.h"
 #include "app/techmod2.h"
 #include "app/twips.h"
 #include "player/tracks/track_panel_widget.h"
 #include "player/mainwindow/main_captions.h"
+#include "player/shortcuts/main_window_keys.h"
 #include "player/mainwindow/position_slider.h"
 #include "player/tracks/main_track_panel.h"
 #include "player/transport/player_transport.h"
@@ -82,6 +84,7 @@ TechPlay::TechPlay(Techmod2& tm, SongEngine& engine, MainWindowLinks* links, QWi
   build();
   buildMenu();
   applyLayout();
+  new MainWindowKeys(tm_, *this);
 }
 
 TechPlay::~TechPlay() { restoreCursor(); }
@@ -457,7 +460,9 @@ void TechPlay::Punto_Inizio(double x, double y) {
 
 void TechPlay::Punto_Fine(double x, double y) {
   if (auto place = drag_.end(QPointF(x, y), QSize(layout_.width, layout_.height), screenTw())) {
+    const QPoint from = pos();
     moveTw(*place);
+    links_->mainWindowMoved(from, pos());
     QWidget* playlist = links_->playlistWindow();
     QWidget* lyrics = links_->lyricsWindow();
     const DockedPlaces d =
@@ -560,6 +565,11 @@ void TechPlay::cmdMinim_Click() {
 void TechPlay::cmdExit_Click() { close(); }
 
 void TechPlay::closeEvent(QCloseEvent* event) {
+  // The user's close may be held back (an unsaved note kept); the orderly end is not.
+  if (!unloaded_ && !tm_.Ending && !links_->programMayEnd()) {
+    event->ignore();
+    return;
+  }
   if (!unloaded_) Form_Unload();
   event->accept();
 }
@@ -639,13 +649,6 @@ void TechPlay::Form_Load() {
   yieldOnce();
 }
 
-namespace {
-QString sizeText(double v) {
-  QString s = QString::number(v, 'f', 4);
-  while (s.contains('.') && (s.endsWith('0') || s.endsWith('.'))) s.chop(1);
-  return s;
-}
-}  // namespace
 
 void TechPlay::Form_Unload() {
   if (unloaded_) return;
@@ -695,20 +698,15 @@ void TechPlay::Form_Unload() {
   tm_.config.set(setting::PlaybackDevice, tm_.PlaybackDeviceId);
   Store_Switches(tm_);  // a run-only change of immediate play is not stored
   if (tm_.LyricsMode) {
-    std::optional<double> size;
-    size = links_->lyricsFontSize();
-    if (!size) {
-      bool ok = false;
-      const double stored = tm_.GetSetting("FontLirycs", "Size", "8").toDouble(&ok);
-      size = ok ? stored : 8.0;
-    }
-    tm_.SaveSetting("FontLirycs", "Size", sizeText(*size));
+    // No lyrics window: the size it would have restored.
+    const std::optional<double> size = links_->lyricsFontSize();
+    Store_Lyrics_Font_Size(tm_, size ? *size : Read_Lyrics_Font_Size(tm_));
   }
   std::optional<KeyboardValues> kv;
   kv = links_->keyboardValues();
   // No keyboard window: its values are those it would restore.
   Store_Keyboard_Values(tm_, kv ? *kv : Read_Keyboard_Values(tm_));
-  if (tm_.settings) tm_.settings->flush();
+  Flush_Settings(tm_, links_->settingsSaveNotice(), this);
 
   if (!links_->endProgram() && tm_.programEnd)
     tm_.programEnd->end(0);

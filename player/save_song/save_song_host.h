@@ -31,6 +31,8 @@ class SaveSongHost : public SongSaverServices {
   virtual SongSaveInput songToSave() = 0;
 
   // --- playback, for the keys that still drive it while the window is open ---
+  // A file is being opened or queued: the keys are dropped meanwhile.
+  virtual bool busy() const { return false; }
   // The main window's position or pause timer runs.
   virtual bool playbackActive() const = 0;
   // The main window's Play when its Play button is enabled, else its Pause.

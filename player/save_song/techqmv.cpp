@@ -1,5 +1,7 @@
 #include "player/save_song/techqmv.h"
 
+#include "app/captions/caption_table.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -20,8 +22,10 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "app/captions/caption_table.h"
 #include "app/core_paths.h"
 #include "app/shared_procs.h"
+#include "app/shortcuts/shortcut_keys_qt.h"
 #include "app/twips.h"
 #include "player/save_song/save_song_names.h"
 #include "player/save_song/techren.h"
@@ -136,29 +140,43 @@ void TechQMV::buildWindow() {
   QMenu* menufile = menuBar->addMenu(QString());
   menufile->setObjectName(QStringLiteral("menufile"));
   fileclose = menufile->addAction(QString());
+  fileclose->setObjectName(QStringLiteral("fileclose"));
   menurefr = menuBar->addAction(QString());
+  menurefr->setObjectName(QStringLiteral("menurefr"));
   QMenu* tools = menuBar->addMenu(QString());
   tools->setObjectName(QStringLiteral("mnuToolsTop"));
   mnuToolsGoTo = tools->addAction(QString());
+  mnuToolsGoTo->setObjectName(QStringLiteral("mnuToolsGoTo"));
   QMenu* help = menuBar->addMenu(QString());
   help->setObjectName(QStringLiteral("menuhelp"));
   HelpTL = help->addAction(QString());
+  HelpTL->setObjectName(QStringLiteral("HelpTL"));
   Helptool = help->addAction(QString());
+  Helptool->setObjectName(QStringLiteral("Helptool"));
   Helptool->setCheckable(true);
   QMenu* sites = help->addMenu(QString());
   sites->setObjectName(QStringLiteral("Helpsite"));
   HelpInternet = sites->addAction(QString());
+  HelpInternet->setObjectName(QStringLiteral("HelpInternet"));
   HelpDown = sites->addAction(QString());
+  HelpDown->setObjectName(QStringLiteral("HelpDown"));
   HelpAbout = help->addAction(QString());
+  HelpAbout->setObjectName(QStringLiteral("HelpAbout"));
 
   QMPopup = new QMenu(this);
   QMPopup->setObjectName(QStringLiteral("QMPopup"));
   QMInfo = QMPopup->addAction(QString());
+  QMInfo->setObjectName(QStringLiteral("QMInfo"));
   QMCut = QMPopup->addAction(QString());
+  QMCut->setObjectName(QStringLiteral("QMCut"));
   QMCopy = QMPopup->addAction(QString());
+  QMCopy->setObjectName(QStringLiteral("QMCopy"));
   QMPaste = QMPopup->addAction(QString());
+  QMPaste->setObjectName(QStringLiteral("QMPaste"));
   QMRename = QMPopup->addAction(QString());
+  QMRename->setObjectName(QStringLiteral("QMRename"));
   QMDelete = QMPopup->addAction(QString());
+  QMDelete->setObjectName(QStringLiteral("QMDelete"));
 
   dirs_ = new QFileSystemModel(this);
   dirs_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
@@ -212,31 +230,7 @@ void TechQMV::buildWindow() {
 }
 
 void TechQMV::setCaptions() {
-  const QList<QMenu*> menus = menuBar->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly);
-  for (QMenu* m : menus) {
-    if (m->objectName() == QLatin1String("menufile")) m->setTitle(host_.msg(310, QStringLiteral("&File")));
-    if (m->objectName() == QLatin1String("mnuToolsTop")) m->setTitle(host_.msg(306, QStringLiteral("&Tools")));
-    if (m->objectName() == QLatin1String("menuhelp")) m->setTitle(host_.msg(350, QStringLiteral("&Help")));
-  }
-  if (auto* sites = findChild<QMenu*>(QStringLiteral("Helpsite"))) sites->setTitle(host_.msg(340, QStringLiteral("&Sites")));
-  fileclose->setText(host_.msg(316, QStringLiteral("&Exit")));
-  menurefr->setText(host_.msg(303, QStringLiteral("&Refresh")));
-  mnuToolsGoTo->setText(host_.msg(307, QStringLiteral("&Go To ..")));
-  HelpTL->setText(host_.msg(351, QStringLiteral("Help &Topics")));
-  Helptool->setText(host_.msg(352, QStringLiteral("&Show Tooltips")));
-  HelpInternet->setText(host_.msg(341, QStringLiteral("&Home Page")));
-  HelpDown->setText(host_.msg(342, QStringLiteral("&Free Downloads")));
-  HelpAbout->setText(host_.msg(353, QStringLiteral("&About")));
-  LabOper->setText(host_.msg(360, QStringLiteral("SAVING ...")));
-  CmdNote->setText(QLatin1Char('&') + host_.msg(804, QStringLiteral("Notepad")));
-  CmdAbort->setText(host_.msg(104, QStringLiteral("&Cancel")));
-  cmdOK->setText(host_.msg(105, QStringLiteral("&OK")));
-  QMInfo->setText(host_.msg(821, QStringLiteral("File Info")));
-  QMCut->setText(host_.msg(422, QStringLiteral("Cut")));
-  QMCopy->setText(host_.msg(423, QStringLiteral("Copy")));
-  QMPaste->setText(host_.msg(424, QStringLiteral("Paste")));
-  QMDelete->setText(host_.msg(425, QStringLiteral("Delete")));
-  QMRename->setText(host_.msg(426, QStringLiteral("Rename")));
+  ::Set_Captions(this, Caption_Context_Of([this](int n, const QString& english) { return host_.msg(n, english); }));
 }
 
 void TechQMV::showForSaving() {
@@ -255,7 +249,6 @@ void TechQMV::Form_Load() {
   setCaptions();
   Helptool->setChecked(host_.tooltipsOn());
   TargetPath = host_.chosenFile();
-  FraCombo->setTitle(host_.msg(805, QStringLiteral(" Select SONG Name and Location ( MID files ) ")));
   fillVolumes();
   // A remembered folder that is gone leaves the lists where they are: at first, the home folder.
   const QString mid = host_.midFolder();
@@ -570,29 +563,51 @@ void TechQMV::QMDelete_Click() {
 
 // --- keys ---
 
+namespace {
+// The save-song window's share of the shared shortcuts, over its host: Esc, the volume control,
+// its help and Space (the host plays or pauses as the main window's buttons stand).
+class SaveSongShortcuts : public ShortcutCommands {
+ public:
+  SaveSongShortcuts(SaveSongHost& host, TechQMV& window) : host_(host), win_(window) {}
+  bool busy() const override { return host_.busy(); }
+  bool fileLoaded() const override { return host_.songLoaded(); }
+  bool songLoaded() const override { return host_.songLoaded(); }
+  bool playEnabled() const override { return true; }
+  bool playingOrPaused() const override { return host_.playbackActive(); }
+  bool playlistShown() const override { return false; }
+  bool keyboardShown() const override { return false; }
+  bool trackPanelShown() const override { return false; }
+  bool tooltipsOn() const override { return host_.tooltipsOn(); }
+  void play() override { host_.playOrPause(); }
+  void pause() override { host_.playOrPause(); }
+  void stop() override { host_.stop(); }
+  void openFile() override {}
+  void volumeControl() override { host_.showVolumeControl(); }
+  void focusPlaylist() override {}
+  void focusOffscreenButton() override {}
+  void altFunction(int) override {}
+  void selectTrackRow(int, bool) override {}
+  void showHelp(int topic) override { host_.showHelp(topic); }
+  void chooseLanguage() override {}
+  void refreshMainTooltips() override {}
+  void closeWindow() override { win_.cmdAbort_Click(); }
+  void captionsAgain() override {}
+
+ private:
+  SaveSongHost& host_;
+  TechQMV& win_;
+};
+}  // namespace
+
 bool TechQMV::handleKey(QKeyEvent* k) {
-  const Qt::KeyboardModifiers mods = k->modifiers();
-  if (k->key() == Qt::Key_F4 && (mods & Qt::AltModifier)) {
+  SaveSongShortcuts shortcuts(host_, *this);
+  const ShortcutOutcome shared = Shared_Shortcut(ShortcutWindow::SaveSong, Shortcut_Key_Of(*k), shortcuts);
+  // Esc that stopped nothing is the window's Cancel.
+  if (k->key() == Qt::Key_Escape && !shared.ran && !shared.dropped) {
     cmdAbort_Click();
     return true;
   }
-  if (k->key() == Qt::Key_Escape) {
-    // Esc stops a song that plays or is paused; otherwise it is the window's Cancel.
-    if (host_.songLoaded() && host_.playbackActive()) host_.stop();
-    else cmdAbort_Click();
-    return true;
-  }
-  if ((k->key() == Qt::Key_Shift && (mods & Qt::ControlModifier)) ||
-      (k->key() == Qt::Key_Control && (mods & Qt::ShiftModifier))) {
-    host_.showVolumeControl();
-    return true;
-  }
-  if (k->key() == Qt::Key_F1) {
-    host_.showHelp(kHelpTopic);
-    return true;
-  }
-  if (k->text() == QLatin1String(" ") && host_.songLoaded()) host_.playOrPause();  // the blank still reaches the control
-  return false;
+  return shared.consumed;
 }
 
 bool TechQMV::eventFilter(QObject* watched, QEvent* event) {

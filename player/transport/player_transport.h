@@ -130,6 +130,8 @@ class PlayerTransport : public QObject {
   TechPlay& window() const { return win_; }
 
  signals:
+  // Another file than the loaded one is about to open (before anything of the loaded one goes).
+  void songChanging(const QString& path);
   // A file was opened by a command that lists it in the recent files (every mode but "N").
   void recentFileOpened(const QString& path);
   void searchWanted();

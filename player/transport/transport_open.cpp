@@ -33,6 +33,8 @@ using namespace transportlook;
 
 bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, double startMs, bool keep) {
   if (busy()) return false;
+  // The notepad of the loaded song asks about an unsaved note first.
+  if (path != tm_.CurrentFile) emit songChanging(path);
   TransportBusy busy(*this, true);
   tm_.KeepTrackSettings = keep;
   IsMidi = Is_Midi_Path(path);
@@ -60,6 +62,32 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
   auto abandon = [this] {
     stopTimer(3);
     win_.setLamp("shpPlay", kLightGrey);
+  };
+  // An open that fails once the file is named leaves the window empty, never half-filled: the
+  // earlier song is already freed, and nothing of the failed file plays.
+  auto leaveEmpty = [this, &abandon] {
+    abandon();
+    freeSongEngine();
+    LoadedMidiFile.clear();
+    tm_.MidiActive = false;
+    tm_.CurrentFile.clear();
+    CurrentFileName.clear();
+    lengthText_.clear();
+    for (const char* n : {"LabMIDI", "LabTot", "LabRun", "labMinim"}) {
+      if (QLabel* l = win_.label(n)) {
+        l->clear();
+        l->setToolTip(QString());
+      }
+    }
+    if (win_.taskbarWindow) win_.taskbarWindow->setWindowTitle(QStringLiteral(" Quavermoor"));
+    if (QAction* a = win_.action("Favadd")) a->setEnabled(false);
+    for (const char* n : {"cmdTracks", "CmdNote", "Slider1"}) win_.control(n)->setEnabled(false);
+    win_.setLamp("ShpEdit", kLightGrey);
+    if (tracks_) {
+      tracks_->prepareForSong(false);
+      if (tm_.TrackPanelShown) tracks_->shutPanel();
+    }
+    tm_.TrackPanelShown = false;
   };
   const bool cd = Is_Cd_Track_Ref(path);
   const QString shown = cd ? Cd_Track_Name(path) : path;
@@ -136,7 +164,10 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
   for (;;) {
     const LoadResult r = Apri_file(mode, startMs);
     if (r == LoadResult::Ready) return true;
-    if (r == LoadResult::Cancelled) return false;
+    if (r == LoadResult::Cancelled) {
+      leaveEmpty();
+      return false;
+    }
     OpenFailure kind = OpenFailure::Other;
     if (lastError_.code == MediaError::FileNotFound) kind = OpenFailure::NotFound;
     if (lastError_.code == MediaError::DeviceUnavailable || lastError_.code == MediaError::BadCall)
@@ -147,7 +178,7 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
       if (now != OpenFailure::None) kind = now;
     }
     if (!failure(kind)) {
-      abandon();
+      leaveEmpty();
       emit keyboardPortsWanted(true);
       return false;
     }

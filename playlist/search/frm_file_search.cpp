@@ -15,13 +15,15 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "app/captions/caption_table.h"
+#include "app/dialogs/key_preview.h"
+#include "app/shared_procs.h"
 #include "app/twips.h"
 #include "platform/file_system.h"
 #include "playlist/playlist_files.h"
@@ -34,38 +36,16 @@
 
 namespace {
 
-// The window's captions: control, message number, English text, what goes in front.
-struct CaptionRow {
-  const char* control;
+// The list's column headers (name, message number, English text) and their widths in twips.
+struct HeaderRow {
+  const char* column;
   int number;
   const char* english;
-  const char* prefix;
 };
-const CaptionRow kCaptions[] = {
-    {"frmFileSearch", 451, "Search", ""},
-    {"cmdPLL", 824, "Add to Playlist", ""},
-    {"cmdPlay", 10721, "Play", ""},
-    {"LabTit", 551, "Title", ""},
-    {"LabAut", 552, "Artist", ""},
-    {"LabCop", 553, "Copyright", ""},
-    {"LabAlb", 555, "Album", ""},
-    {"LabDes", 554, "Description", ""},
-    {"LabGenre", 557, "Genre", ""},
-    {"LabYear", 558, "Year", ""},
-    {"cmdBrowse", 301, "&Browse", ""},
-    {"cmdSearch", 451, "Search", "&"},
-    {"lblSearchFor", 452, "Files Named:", ""},
-    {"lblLookIn", 453, "Look In:", ""},
-    {"chkSubDirs", 454, "Search In Subdirectories", ""},
-    {"chkTag", 455, "Only files whose Tag contains :", ""},
-    {"chkAll", 115, "All/None", ""},
-    {"mnuPLL", 823, "Add to Playlist", ""},
-};
-// The list's column headers and their widths in twips.
-const CaptionRow kHeaders[] = {
-    {"FILENAME", 191, "Filename", ""},         {"FILEPATH", 192, "FilePath", ""},
-    {"FILESIZE", 193, "FileSize", ""},         {"DATELASTUPDATED", 194, "Last Updated", ""},
-    {"DATECREATED", 195, "Created", ""},
+const HeaderRow kHeaders[] = {
+    {"FILENAME", 191, "Filename"},         {"FILEPATH", 192, "FilePath"},
+    {"FILESIZE", 193, "FileSize"},         {"DATELASTUPDATED", 194, "Last Updated"},
+    {"DATECREATED", 195, "Created"},
 };
 const int kColumnTwips[] = {4000, 4200, 1000, 1200, 1100};
 
@@ -307,15 +287,17 @@ bool frmFileSearch::searchStop() const { return session_->SearchStop; }
 const colFiles& frmFileSearch::searchFiles() const { return session_->SearchFiles; }
 
 void frmFileSearch::Set_Captions() {
-  for (const CaptionRow& row : kCaptions) {
-    const QString text = QString::fromLatin1(row.prefix) + host_.msg(row.number, QString::fromLatin1(row.english));
-    const QString name = QString::fromLatin1(row.control);
-    if (name == objectName()) setWindowTitle(text);
-    else if (auto* b = findChild<QAbstractButton*>(name)) b->setText(text);
-    else if (auto* l = findChild<QLabel*>(name)) l->setText(text);
-    else if (auto* a = findChild<QAction*>(name)) a->setText(text);
-  }
-  mnuPlay->setText(cmdPlay->text());  // before any line break below
+  // The table's captions; the window fits them to its controls at the change (changeEvent).
+  ::Set_Captions(this, Caption_Context_Of([this](int n, const QString& english) { return host_.msg(n, english); }));
+}
+
+void frmFileSearch::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::LanguageChange) fitCaptions();
+}
+
+void frmFileSearch::fitCaptions() {
+  mnuPlay->setText(cmdPlay->text().replace(QLatin1Char('\n'), QLatin1Char(' ')));  // before any line break below
   // The buttons beside the list break a long caption in two lines, as a picture button does, and
   // are as wide as the wider caption needs.
   int side = twips::toPx(705);
@@ -333,7 +315,7 @@ void frmFileSearch::Set_Captions() {
   }
   for (QToolButton* b : {cmdPLL, cmdPlay}) b->setMinimumWidth(side);
   QStringList headers;
-  for (const CaptionRow& h : kHeaders) headers << host_.msg(h.number, QString::fromLatin1(h.english));
+  for (const HeaderRow& h : kHeaders) headers << host_.msg(h.number, QString::fromLatin1(h.english));
   results_->setHeaders(headers);
   results_->setBytesWord(host_.msg(100, "bytes"));
   // The Part's widths, widened where a header or a date would not show whole.
@@ -361,13 +343,8 @@ void frmFileSearch::Show_Modal(QWidget* owner) {
   Form_Load();
   if (!shownOnce_) {
     shownOnce_ = true;
-    QRect area = owner ? owner->frameGeometry() : QRect();
-    if (!area.isValid()) {
-      if (const QScreen* s = QGuiApplication::primaryScreen()) area = s->availableGeometry();
-    }
-    QRect r(QPoint(0, 0), size());
-    r.moveCenter(area.center());
-    move(r.topLeft());
+    // Over the main window, but never off the screen: the main window is far smaller.
+    Center_Form(this, owner);
   }
   if (execDepth_ > 0) {
     // The earlier showing's loop has not returned yet (a search runs on hidden): show again only.
@@ -642,7 +619,7 @@ void frmFileSearch::listFiles_MouseDown(Qt::MouseButton button, const QPoint& gl
 // ---------------------------------------------------------------- keys and closing
 
 bool frmFileSearch::Form_KeyDown(int key, Qt::KeyboardModifiers modifiers) {
-  if (key == Qt::Key_Escape || (key == Qt::Key_F4 && modifiers == Qt::AltModifier)) {
+  if (key == Qt::Key_Escape || Is_Alt_F4(key, modifiers)) {
     hide();
     return true;
   }

@@ -90,6 +90,7 @@ class frmFileSearch : public QDialog {
   QAction *mnuPlay = nullptr, *mnuPLL = nullptr;
 
  protected:
+  void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -97,6 +98,8 @@ class frmFileSearch : public QDialog {
  private:
   class RunView;
   struct Session;
+  // The buttons beside the list break a long caption in two lines and widen to it.
+  void fitCaptions();
   bool Form_KeyDown(int key, Qt::KeyboardModifiers modifiers);
   void listFiles_MouseDown(Qt::MouseButton button, const QPoint& globalPos);
   void setSearching(bool on);

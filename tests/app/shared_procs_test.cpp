@@ -155,9 +155,11 @@ TEST(SharedProcs, VolumeControlStartsOnceWhileItRuns) {
   EXPECT_EQ(f.mixer->starts[1].arguments, (QStringList{"--card", "1"}));
   f.mixer->running.clear();
   f.mixer->fail = true;
-  Show_Volume_Control(f.tm);  // a missing program is silent
+  Show_Volume_Control(f.tm);  // a missing program is named, with the way to choose another
   EXPECT_EQ(f.tm.MixerTaskId, 0);
-  EXPECT_TRUE(f.boxes->shown.empty());
+  ASSERT_EQ(f.boxes->shown.size(), 1u);
+  EXPECT_TRUE(f.boxes->shown[0].text.contains("alsamixer-gui --card 1"));
+  EXPECT_TRUE(f.boxes->shown[0].text.contains("MixerCommand"));
 }
 
 TEST(SharedProcs, TopmostBracketAroundDialogs) {

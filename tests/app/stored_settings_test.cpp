@@ -78,8 +78,8 @@ TEST(StoredSettings, SwitchesAndNumbersFromHandEditedText) {
   EXPECT_TRUE(tm.InfoShown);  // the info window follows the track panel
   EXPECT_FALSE(Read_Show_Tips(tm));
   const KeyboardValues k = Read_Keyboard_Values(tm);
-  EXPECT_EQ(k.Volume, 80);
-  EXPECT_EQ(k.Octave, 2);
+  EXPECT_EQ(k.Volume, 80);   // no number: the default
+  EXPECT_EQ(k.Octave, 3);    // past the range: its end
   EXPECT_EQ(k.Channel, 15);
   EXPECT_EQ(k.Patch, 0);  // a stored "no selection" never reaches a program change
   EXPECT_EQ(Read_Keyboard_Device(tm), -1);
@@ -179,10 +179,13 @@ TEST(Settings, DefaultsRangesAndClampingAreNamedOnce) {
   EXPECT_FALSE(s.get(setting::AlwaysOnTop));
   EXPECT_EQ(s.get(setting::KeyboardOctave), 2);
   EXPECT_EQ(s.get(setting::LastSearchType), "*.mp3");
-  struct Case { const char* stored; int read; } octaves[] = {{"3", 3}, {"4", 2}, {"-1", 2}, {"x", 2}, {" 1 ", 1}, {"", 2}};
+  // Read plainly, a number past the range is the default; read clamped, it is the range's end.
+  struct Case { const char* stored; int read, clamped; } octaves[] = {
+      {"3", 3, 3}, {"4", 2, 3}, {"-1", 2, 0}, {"x", 2, 2}, {" 1 ", 1, 1}, {"", 2, 2}, {"1e9", 2, 3}, {"nan", 2, 2}};
   for (const Case& c : octaves) {
     tm.settings->write("UserDef", "Octave", c.stored);
     EXPECT_EQ(s.get(setting::KeyboardOctave), c.read) << c.stored;
+    EXPECT_EQ(s.clamped(setting::KeyboardOctave), c.clamped) << c.stored;
   }
   s.set(setting::KeyboardVolume, 300);
   EXPECT_EQ(tm.GetSetting("UserDef", "Volume", ""), "127");

@@ -49,38 +49,6 @@ TEST(InstrumentPicker, APickAppliesBrowsingDoesNotAndOnlyAMelodicChannelChanges)
   EXPECT_TRUE(song.calls.empty());
 }
 
-TEST(InstrumentPicker, KeyTable) {
-  struct Case {
-    int key;
-    Qt::KeyboardModifiers mods;
-    bool loaded;
-    PickerKeyCommand command;
-    int row;
-    bool shift, consumed;
-  } cases[] = {
-      {Qt::Key_Down, Qt::NoModifier, false, PickerKeyCommand::Browse, 0, false, false},
-      {Qt::Key_Up, Qt::AltModifier, false, PickerKeyCommand::Browse, 0, false, false},
-      {Qt::Key_Return, Qt::NoModifier, false, PickerKeyCommand::ApplyAndUnload, 0, false, true},
-      {Qt::Key_Backspace, Qt::NoModifier, false, PickerKeyCommand::ApplyAndUnload, 0, false, true},
-      {Qt::Key_Space, Qt::NoModifier, true, PickerKeyCommand::PlayPause, 0, false, true},
-      {Qt::Key_Space, Qt::NoModifier, false, PickerKeyCommand::None, 0, false, false},
-      {Qt::Key_F1, Qt::AltModifier, false, PickerKeyCommand::Help, 0, false, true},
-      {Qt::Key_F4, Qt::AltModifier, false, PickerKeyCommand::AltKey, 0, false, true},
-      {Qt::Key_O, Qt::ShiftModifier | Qt::AltModifier, false, PickerKeyCommand::Open, 0, false, true},
-      {Qt::Key_Shift, Qt::ShiftModifier | Qt::ControlModifier, false, PickerKeyCommand::VolumeControl, 0, false, true},
-      {Qt::Key_F3, Qt::NoModifier, false, PickerKeyCommand::RowAfterApply, 3, false, true},
-      {Qt::Key_F3, Qt::ShiftModifier, false, PickerKeyCommand::RowAfterApply, 3, true, true},
-      {Qt::Key_F14, Qt::NoModifier, false, PickerKeyCommand::RowWithoutApply, 14, false, true},
-  };
-  for (const Case& c : cases) {
-    const PickerKeyDecision d = frmInstr_Key_Down(c.key, c.mods, c.loaded, false);
-    EXPECT_EQ(d.command, c.command) << c.key;
-    EXPECT_EQ(d.row, c.row) << c.key;
-    EXPECT_EQ(d.shift, c.shift) << c.key;
-    EXPECT_EQ(d.consumed, c.consumed) << c.key;
-  }
-}
-
 struct PickerWindow {
   FakePickerSong song{{3, 5}};
   FakePickerHost host;
@@ -93,6 +61,34 @@ struct PickerWindow {
     QApplication::sendEvent(target, &press);
   }
 };
+
+TEST(InstrumentPickerWindow, ItsOwnKeysComeFirstAndTheSharedOnesGoToTheMainWindow) {
+  struct Case {
+    int key;
+    Qt::KeyboardModifiers mods;
+    bool loaded;
+    QStringList calls;
+    bool consumed;
+  } cases[] = {
+      {Qt::Key_Down, Qt::NoModifier, false, {}, false},  // the list moves
+      {Qt::Key_Up, Qt::AltModifier, false, {}, false},
+      {Qt::Key_Return, Qt::NoModifier, false, {"focus after pick"}, true},
+      {Qt::Key_Backspace, Qt::NoModifier, false, {"focus after pick"}, true},
+      {Qt::Key_Space, Qt::NoModifier, true, {"play", "focus trucco"}, true},
+      {Qt::Key_Space, Qt::NoModifier, false, {}, false},
+      {Qt::Key_F1, Qt::AltModifier, false, {"help 114"}, true},
+      {Qt::Key_F4, Qt::AltModifier, false, {QStringLiteral("alt %1").arg(Qt::Key_F4)}, true},
+      {Qt::Key_O, Qt::ShiftModifier | Qt::AltModifier, false, {"open"}, true},
+      {Qt::Key_Shift, Qt::ShiftModifier | Qt::ControlModifier, false, {"volume control"}, true},
+      {Qt::Key_F14, Qt::NoModifier, false, {"row 14"}, true},
+  };
+  for (const Case& c : cases) {
+    PickerWindow t;
+    t.host.loaded = c.loaded;
+    EXPECT_EQ(t.w().Form_KeyDown(c.key, c.mods), c.consumed) << c.key;
+    EXPECT_EQ(t.host.calls, c.calls) << c.key;
+  }
+}
 
 TEST(InstrumentPickerWindow, OpensOverTheCellAndAMousePickAppliesAndHides) {
   PickerWindow t;

@@ -1,6 +1,7 @@
 // Where the keyboard window goes: below the other windows, its strip, and following the main window.
 #include <gtest/gtest.h>
 
+#include "app/tool_window.h"
 #include "companions/keyboard/keyboard_docking.h"
 
 namespace {
@@ -40,16 +41,13 @@ TEST(KeyboardDocking, BelowTheLowestShownWindowNeverUpAndAboveTheScreensBottom) 
   }
 }
 
-TEST(KeyboardDocking, StripButtonsUnrollAndFollowing) {
-  EXPECT_EQ(Keyboard_Title_Buttons(1830).rollLeft, 1335);
-  EXPECT_EQ(Keyboard_Title_Buttons(1830).closeLeft, 1550);
-  EXPECT_EQ(Keyboard_Title_Buttons(9405).rollLeft, 8910);
-  EXPECT_EQ(Keyboard_Title_Buttons(9405).closeLeft, 9125);
-
+TEST(KeyboardDocking, UnrollAndFollowing) {
   const QRect screen(0, 0, 19200, 12000);
-  // Rolled up near the right and bottom edges: the whole keyboard comes back on the screen.
-  EXPECT_EQ(Keyboard_Unroll_Place(QPoint(17000, 11500), screen), QPoint(19200 - 9405, 12000 - 1485));
-  EXPECT_EQ(Keyboard_Unroll_Place(QPoint(300, 400), screen), QPoint(300, 400));
+  // Rolled up near the right and bottom edges: the whole keyboard comes back on the screen (the
+  // tool windows' rule).
+  EXPECT_EQ(Unroll_Position(QPoint(17000, 11500), keyboard_geometry::kExpanded, screen),
+            QPoint(19200 - 9405, 12000 - 1485));
+  EXPECT_EQ(Unroll_Position(QPoint(300, 400), keyboard_geometry::kExpanded, screen), QPoint(300, 400));
 
   // The main window moves by (1000, -200): so does the keyboard, kept on the screen.
   EXPECT_EQ(Keyboard_Follow_Place(QPoint(500, 2540), QSize(9405, 1485), QPoint(0, 300), QPoint(1000, 100), screen),

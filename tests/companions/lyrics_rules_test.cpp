@@ -2,6 +2,7 @@
 // the layout at each size and state, where it opens, the grip, and its keys.
 #include <gtest/gtest.h>
 
+#include "app/tool_window.h"
 #include "companions/lyrics/lyrics_host.h"
 #include "companions/lyrics/lyrics_layout.h"
 #include "companions/lyrics/lyrics_texts.h"
@@ -113,42 +114,10 @@ TEST(LyricsRules, PlacesAndGrip) {
   s.mainWindow = QRect(1000, 5000, 4800, 1000);
   EXPECT_EQ(Lyrics_Show_Place(s, QPoint(0, 0), size), QPoint(0, 5000 - 3360));
 
-  EXPECT_EQ(Lyrics_Unroll_Place(QPoint(9000, 8000), s.screen), QPoint(12000 - 6495, 9000 - 3360));
-  EXPECT_EQ(Lyrics_Unroll_Place(QPoint(10, 20), s.screen), QPoint(10, 20));
+  // Unrolled, it comes back on the screen by the tool windows' rule.
+  EXPECT_EQ(Unroll_Position(QPoint(9000, 8000), size, s.screen), QPoint(12000 - 6495, 9000 - 3360));
+  EXPECT_EQ(Unroll_Position(QPoint(10, 20), size, s.screen), QPoint(10, 20));
   // A side that would not exceed its minimum keeps its size; the other still changes.
   EXPECT_EQ(Lyrics_Grip_Size(QSize(6495, 3360), QPoint(-6100, 500)), QSize(6495, 3860));
   EXPECT_EQ(Lyrics_Grip_Size(QSize(6495, 3360), QPoint(300, -3200)), QSize(6795, 3360));
-}
-
-TEST(LyricsRules, Keys) {
-  struct Case {
-    int key;
-    Qt::KeyboardModifiers mods;
-    bool file, panel;
-    LyricsKey action;
-    bool swallowed;
-  };
-  const auto A = Qt::AltModifier, S = Qt::ShiftModifier, C = Qt::ControlModifier, N = Qt::NoModifier;
-  const Case cases[] = {
-      {Qt::Key_Space, C, true, false, LyricsKey::PlayOrPause, true},
-      {Qt::Key_Space, N, false, false, LyricsKey::None, false},  // no file: not swallowed
-      {Qt::Key_F4, A, false, false, LyricsKey::Hide, true},
-      {Qt::Key_F1, A, false, true, LyricsKey::Help, true},
-      {Qt::Key_P, A, false, false, LyricsKey::AltKey, true},
-      {Qt::Key_Alt, A, false, false, LyricsKey::None, false},
-      {Qt::Key_O, S | A, false, false, LyricsKey::OpenCommand, true},
-      {Qt::Key_Escape, N, true, false, LyricsKey::Stop, true},  // swallowed even when idle
-      {Qt::Key_Escape, N, false, false, LyricsKey::None, false},
-      {Qt::Key_Shift, C | S, false, false, LyricsKey::VolumeControl, true},
-      {Qt::Key_F2, N, false, true, LyricsKey::TrackRow, false},
-      {Qt::Key_F16, S, false, true, LyricsKey::TrackRow, false},
-      {Qt::Key_F2, N, false, false, LyricsKey::ChooseLanguage, false},
-      {Qt::Key_F3, N, false, false, LyricsKey::None, false},  // panel shut: only F2 acts
-  };
-  for (const Case& c : cases) {
-    const LyricsKeyResult r = Lyrics_Key(c.key, c.mods, c.file, c.panel);
-    EXPECT_EQ(r.action, c.action) << c.key;
-    EXPECT_EQ(r.swallowed, c.swallowed) << c.key;
-  }
-  EXPECT_EQ(Lyrics_Key(Qt::Key_F16, S, false, true).row, 16);
 }

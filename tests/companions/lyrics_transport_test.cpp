@@ -5,7 +5,9 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include "companions/lyrics/lyrics_caption_strip.h"
+#include <QLabel>
+
+#include "app/tool_window.h"
 #include "companions/lyrics/lyrics_text_box.h"
 #include "companions/lyrics/lyrics_wiring.h"
 #include "companions/lyrics/techinfo.h"
@@ -21,21 +23,22 @@ TEST(LyricsTransport, OpenedFilesFillTheWindow) {
   r.tm.EditMode = true;
   r.tm.AutoPlay = false;
   r.tm.InfoShown = true;  // the stored switch: the window opens with the first MIDI song
-  Join_Lyrics_Window(*r.t, host, [] { return MediaInfoReaders{}; }, [&r](bool shown, bool detached) {
+  LyricsWindowSlot lyrics(host, [&r](bool shown, bool detached) {
     r.tm.InfoShown = shown;
     r.tm.InfoDetached = detached;
   });
+  Join_Lyrics_Window(*r.t, lyrics, [] { return MediaInfoReaders{}; });
   const QString song = writeFile(qvtest::tempPath("m/Perché.mid"), songWithWords({"Per", "ch\xe9 ", "no"}, {"\xa9 Me"}));
   r.mp().durations[song] = 1;
   ASSERT_TRUE(r.t->Open_Media_File(song, "", 0, false));
-  TechInfo* w = TechInfo::instance();
+  TechInfo* w = lyrics.window();
   ASSERT_TRUE(w);
   EXPECT_TRUE(w->isVisible());
   EXPECT_TRUE(r.tm.InfoShown);
   EXPECT_EQ(w->txtLyric->toPlainText(), QString::fromUtf8("Perché no"));
   EXPECT_EQ(w->txtCopyr->toPlainText(), QString::fromUtf8("© Me"));
-  EXPECT_EQ(w->strip->caption(), "LYRICS");
-  EXPECT_TRUE(w->strip->cmdMax->isEnabled());
+  EXPECT_EQ(w->frame->caption()->text(), "LYRICS");
+  EXPECT_TRUE(w->cmdMax->isEnabled());
 
   // The next file: the boxes are emptied before it loads, then show its information.
   QStringList seen;
@@ -47,8 +50,8 @@ TEST(LyricsTransport, OpenedFilesFillTheWindow) {
   EXPECT_TRUE(seen.first().isEmpty());
   EXPECT_TRUE(w->txtLyric->toPlainText().startsWith("WaveAudio Stereo"));
   EXPECT_TRUE(w->txtCopyr->toPlainText().isEmpty());
-  EXPECT_EQ(w->strip->caption(), "INFO");
-  EXPECT_FALSE(w->strip->cmdMax->isEnabled());
+  EXPECT_EQ(w->frame->caption()->text(), "INFO");
+  EXPECT_FALSE(w->cmdMax->isEnabled());
 
   // Hidden by the user, the window stays hidden for the next song and still gets its words.
   w->cmdExit_Click();
@@ -56,5 +59,4 @@ TEST(LyricsTransport, OpenedFilesFillTheWindow) {
   ASSERT_TRUE(r.t->Open_Media_File(song, "", 0, false));
   EXPECT_FALSE(w->isVisible());
   EXPECT_EQ(w->txtLyric->toPlainText(), QString::fromUtf8("Perché no"));
-  delete TechInfo::instance();
 }

@@ -25,16 +25,17 @@ QByteArray bytesOf(const QString& path) {
 
 struct Notepad {
   FakeNotepadHost host;
+  NotepadSlot slot{host};
   ~Notepad() {
-    if (TechNote* n = TechNote::instance()) {
+    if (TechNote* n = slot.window()) {
       host.boxes.answers.push_back(MsgResult::No);  // a note left modified is not kept
       n->reject();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   TechNote* open(const QString& notes) {
-    TechNote::open(host, notes, false);
-    return TechNote::instance();
+    slot.open(notes, false);
+    return slot.window();
   }
 };
 }  // namespace
@@ -213,7 +214,7 @@ TEST(TechNote, OpensWithTheSongEditsAndAsksBeforeClosing) {
   EXPECT_EQ(w->session().state(), NoteState::Modified);
   n.host.boxes.answers = {MsgResult::Cancel};
   keyClick(w->txtNote, Qt::Key_Escape);
-  EXPECT_TRUE(TechNote::instance());
+  EXPECT_TRUE(n.slot.window());
   EXPECT_TRUE(w->isVisible());
   // F1 opens the notepad's help topic.
   keyClick(w->txtNote, Qt::Key_F1);
@@ -225,23 +226,23 @@ TEST(TechNote, OpensWithTheSongEditsAndAsksBeforeClosing) {
   // The song changes: asked first; Yes with the save box cancelled keeps the notepad and its note.
   n.host.boxes.answers = {MsgResult::Yes};
   n.host.answerFile("");
-  TechNote::songChanging();
-  EXPECT_TRUE(TechNote::instance());
+  n.slot.songChanging();
+  EXPECT_TRUE(n.slot.window());
   EXPECT_TRUE(w->txtNote->toPlainText().endsWith("!"));
   // The program ends: asked; Cancel stops the end.
   n.host.boxes.answers = {MsgResult::Cancel};
-  EXPECT_FALSE(TechNote::programEnding());
+  EXPECT_FALSE(n.slot.programEnding());
   // Saved at last, the notepad closes when the song changes, without a question.
   n.host.answerFile(notes);
   w->mnuFileSave_Click();
   EXPECT_EQ(bytesOf(notes), QString("first line\r\n\r\nthird!\r\n").toUtf8());
   const size_t asked = n.host.boxes.shown.size();
-  TechNote::songChanging();
+  n.slot.songChanging();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_FALSE(TechNote::instance());
+  EXPECT_FALSE(n.slot.window());
   EXPECT_EQ(n.host.boxes.shown.size(), asked);
   EXPECT_EQ(n.host.calls.back(), "opened 0");
-  EXPECT_TRUE(TechNote::programEnding());
+  EXPECT_TRUE(n.slot.programEnding());
 }
 
 TEST(TechNote, ImportAndPrint) {
@@ -263,15 +264,16 @@ TEST(TechNote, ImportAndPrint) {
   n.host.boxes.answers = {MsgResult::No};
   w->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_FALSE(TechNote::instance());
+  EXPECT_FALSE(n.slot.window());
 }
 
 TEST(TechNote, SaveSongWindowNeedsATargetName) {
   FakeNotepadHost host;
-  Save_Song_Notes_Click(host, "", nullptr);
+  NotepadSlot slot(host);
+  Save_Song_Notes_Click(slot, "", nullptr);
   ASSERT_EQ(host.boxes.shown.size(), 1u);
   EXPECT_EQ(host.boxes.shown[0].text,
             "Notes are related to a specific Combo ...\r\n\r\nTYPE A VALID FILE NAME FOR COMBO");
   EXPECT_EQ(host.boxes.shown[0].icon, MsgIcon::Information);
-  EXPECT_FALSE(TechNote::instance());
+  EXPECT_FALSE(slot.window());
 }

@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include "app/techmod2.h"
-#include "companions/lyrics/lyrics_caption_strip.h"
 #include "companions/lyrics/lyrics_text_box.h"
 #include "companions/lyrics/techinfo.h"
 #include "companions_fakes.h"
@@ -30,9 +29,9 @@ struct Window {
 
   Window() {
     tm.settings = std::make_unique<MemorySettingsStore>();
-    w = &TechInfo::ensure(host);
+    w = new TechInfo(host);
   }
-  ~Window() { delete TechInfo::instance(); }
+  ~Window() { delete w; }
 
   // The song's texts as the song engine delivers them.
   void load(const QByteArray& smf) {
@@ -66,7 +65,7 @@ TEST(TechInfo, SongWordsInLatin1AndUtf8StayAsWritten) {
   // The media information of the song turns maximise on and leaves the words.
   t.w->showMediaInfo(Read_Media_Info("/m/song.mid", "MID", {}));
   EXPECT_EQ(t.shown(), QString::fromUtf8("“quoted” €"));
-  EXPECT_TRUE(t.w->strip->cmdMax->isEnabled());
+  EXPECT_TRUE(t.w->cmdMax->isEnabled());
 
   // Opening the next file while the window is shown empties it first; a song without words
   // then shows message 98 and leaves print off.
@@ -82,7 +81,7 @@ TEST(TechInfo, SongWordsInLatin1AndUtf8StayAsWritten) {
   const QString wav = writeFile(qvtest::tempPath("a.wav"), QByteArray("RIFF\0\0\0\0WAVE", 12));
   t.w->showMediaInfo(Read_Media_Info(wav, "WAV", {}));
   EXPECT_TRUE(t.shown().startsWith("WaveAudio Stereo\n\nSampling rate (Hz) : 0"));
-  EXPECT_FALSE(t.w->strip->cmdMax->isEnabled());
+  EXPECT_FALSE(t.w->cmdMax->isEnabled());
   EXPECT_TRUE(t.w->cmdPrint->isEnabled());
 }
 
@@ -153,8 +152,8 @@ TEST(TechInfo, MaximiseAndRestoreArrangeTheOtherWindows) {
   t.host.calls.clear();
   t.w->cmdMax_Click();
   EXPECT_TRUE(t.w->maximisedState());
-  EXPECT_TRUE(t.w->strip->cmdNormal->isVisible());
-  EXPECT_FALSE(t.w->strip->cmdMax->isVisible());
+  EXPECT_TRUE(t.w->cmdNormal->isVisible());
+  EXPECT_FALSE(t.w->cmdMax->isVisible());
   EXPECT_FALSE(t.w->ImgCorner->isVisible());
   // The main window goes compact at the screen's bottom, the keyboard above it at its right
   // edge, the playlist rolled up above it.
@@ -196,9 +195,9 @@ TEST(TechInfo, MaximiseAndRestoreArrangeTheOtherWindows) {
 TEST(TechInfo, TextSizeKeptAndKeysPassedOn) {
   Window t;
   EXPECT_EQ(t.w->fontSize(), 8);
-  delete TechInfo::instance();
+  delete t.w;
   t.host.storedSize = "21,5";
-  t.w = &TechInfo::ensure(t.host);
+  t.w = new TechInfo(t.host);
   EXPECT_EQ(t.w->fontSize(), 21.5);
   t.w->cmdBig->click();
   EXPECT_EQ(t.w->fontSize(), 22.5);

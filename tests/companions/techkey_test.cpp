@@ -12,7 +12,7 @@
 #include <QToolButton>
 
 #include "app/twips.h"
-#include "companions/keyboard/keyboard_caption_strip.h"
+#include "app/tool_window.h"
 #include "companions/keyboard/piano_widget.h"
 #include "companions/keyboard/techkey.h"
 #include "keyboard_rig.h"
@@ -216,10 +216,10 @@ TEST(TechKeyPlacement, RollsUpToAStripAndBackOnTheScreen) {
   EXPECT_TRUE(t.w.rolledUp());
   EXPECT_TRUE(t.host.rolled);
   EXPECT_EQ(t.w.size(), twips::sizePx(1830, 300));
-  EXPECT_EQ(t.w.caption()->closeButton()->x(), twips::toPx(1550));
-  EXPECT_EQ(t.w.caption()->rollButton()->x(), twips::toPx(1335));
-  EXPECT_TRUE(t.w.caption()->title()->isVisibleTo(&t.w));
-  EXPECT_EQ(t.w.caption()->title()->text(), "KEYBOARD");
+  EXPECT_EQ(t.w.frame->closeButton()->x(), twips::toPx(1550));
+  EXPECT_EQ(t.w.frame->rollButton()->x(), twips::toPx(1335));
+  EXPECT_TRUE(t.w.frame->caption()->isVisibleTo(&t.w));
+  EXPECT_EQ(t.w.frame->caption()->text(), "KEYBOARD");
   EXPECT_FALSE(t.w.ComboPatch->isVisibleTo(&t.w));
   // Rolled down near the screen's right edge, the window is pulled back onto it.
   const QRect screen = t.w.screen()->availableGeometry();
@@ -228,7 +228,7 @@ TEST(TechKeyPlacement, RollsUpToAStripAndBackOnTheScreen) {
   EXPECT_FALSE(t.w.rolledUp());
   EXPECT_EQ(t.w.size(), twips::sizePx(9405, 1485));
   EXPECT_LE(t.w.x() + t.w.width(), screen.right() + 2);
-  EXPECT_EQ(t.w.caption()->closeButton()->x(), twips::toPx(9125));
+  EXPECT_EQ(t.w.frame->closeButton()->x(), twips::toPx(9125));
 }
 
 TEST(TechKeyPlacement, OpensBelowTheMainWindowAndFollowsItUntilDraggedAway) {

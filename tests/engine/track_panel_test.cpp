@@ -142,11 +142,6 @@ TEST(TrackPanel, FunctionKeysSelectRowsWithShiftAddingTwelve) {
   f.panel.selectTrackRow(4, true, false);  // row 16 does not exist
   EXPECT_EQ(f.panel.selectedRow(), 15);
   EXPECT_EQ(f.grid.lampFrameLeftTw, 4120);
-
-  EXPECT_EQ(FunctionKeyNumber(Qt::Key_F1), 1);
-  EXPECT_EQ(FunctionKeyNumber(Qt::Key_F16), 16);
-  EXPECT_EQ(FunctionKeyNumber(Qt::Key_F13, 12), 0);
-  EXPECT_EQ(FunctionKeyNumber(Qt::Key_Escape), 0);
 }
 
 TEST(TrackPanel, MuteAllThenPlayAllSendsThirtyTwoValidVolumes) {
@@ -271,18 +266,14 @@ TEST(TrackPanel, FunctionKeysFromAnyWindowReachTheCurrentPanel) {
   f.scan();
   int changes = 0;
   f.panel.setChangeListener([&] { ++changes; });
-  f.tm.TrackPanelShown = false;
-  EXPECT_FALSE(Track_Row_Key(&f.panel, Qt::Key_F2, false, 16, true));
   f.tm.TrackPanelShown = true;
-  EXPECT_TRUE(Track_Row_Key(&f.panel, Qt::Key_F2, false, 16, true));
+  Select_Track_Row(&f.panel, 2, 0, false);
   EXPECT_EQ(f.panel.selectedRow(), 2);
   EXPECT_EQ(f.grid.row(2).onMark, "");
   EXPECT_EQ(changes, 1);  // one notice per command, however many handlers ran inside it
-  EXPECT_FALSE(Track_Row_Key(&f.panel, Qt::Key_F1, true, 16, true));  // Alt+F1 is help there
-  EXPECT_FALSE(Track_Row_Key(&f.panel, Qt::Key_F13, false, 12, false));
-  EXPECT_TRUE(Track_Row_Key(&f.panel, Qt::Key_F1, true, 12, false));  // row 13 does not exist
+  Select_Track_Row(&f.panel, 1, 1, false);  // row 13 does not exist
   EXPECT_EQ(f.panel.selectedRow(), 2);
-  EXPECT_FALSE(Track_Row_Key(nullptr, Qt::Key_F1, false, 16, false));  // a program without a panel
+  Select_Track_Row(nullptr, 1, 0, false);  // a program without a panel
   EXPECT_EQ(f.panel.selectedRow(), 2);
 }
 

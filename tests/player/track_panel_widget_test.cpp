@@ -100,7 +100,7 @@ TEST(TrackPanelWidget, AFunctionKeyScrollsTheChosenRowIntoView) {
   w.show();
   QCoreApplication::processEvents();
   f.tm.TrackPanelShown = true;
-  ASSERT_TRUE(Track_Row_Key(&f.panel, Qt::Key_F3, true, 16, true));  // row 15, through the panel
+  Select_Track_Row(&f.panel, 3, 1, false);  // row 15, as Shift+F3 chooses it
   EXPECT_EQ(w.grid()->item(14, 0)->text(), "");
   EXPECT_EQ(w.grid()->verticalScrollBar()->value(), f.grid.TopRow - 1);  // the first row shown
   EXPECT_GT(f.grid.TopRow, 1);

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <map>
@@ -26,31 +27,46 @@
 #include "player/mainwindow/techplay.h"
 #include "playlist/playlist_model.h"
 #include "playlist/techpll.h"
+#include "player/save_song/save_song_host.h"
+#include "player/save_song/techqmv.h"
+#include "playlist/search/frm_file_search.h"
+#include "playlist/search/techmod2_search_host.h"
+#include "companions/notepad/technote.h"
+#include "program_run.h"
 #include "support/test_env.h"
 
 namespace {
+// The save-song window's host without a song (the window is only captioned here).
+struct CaptionSaveHost : Techmod2SaveSongHost {
+  using Techmod2SaveSongHost::Techmod2SaveSongHost;
+  bool songLoaded() const override { return false; }
+  SongSaveInput songToSave() override { return {}; }
+  bool playbackActive() const override { return false; }
+  void playOrPause() override {}
+  void stop() override {}
+  bool showNotepad(const QString&, QWidget*) override { return false; }
+};
+
+// The whole program on fake devices with every window of the caption table loaded: the main
+// window, the playlist window, the keyboard and lyrics windows, the notepad, the search and
+// save-song windows and the small dialogs.
 struct LoadedWindows {
-  Techmod2 tm;
-  SongEngine engine{tm};
-  std::unique_ptr<TechPlay> main;
+  FakeDeviceProgram run;
+  Techmod2& tm = run.tm;
+  TechPlay* main = nullptr;
+  std::unique_ptr<Techmod2FileSearchHost> searchHost;
+  std::unique_ptr<CaptionSaveHost> saveHost;
   std::vector<std::unique_ptr<QWidget>> dialogs;
   std::map<QString, QWidget*> byName;
 
   explicit LoadedWindows(const QString& lang) {
-    tm.settings = std::make_unique<MemorySettingsStore>();
-    tm.messageBoxes = std::make_unique<FakeMessageBoxes>();
-    tm.programEnd = std::make_unique<FakeProgramEnd>();
-    tm.instanceLock = std::make_unique<FakeInstanceLock>();
-    tm.fileAssociations = std::make_unique<FakeFileAssociations>();
-    Set_App_Dir(tm, Resolve_App_Dir());
-    setLanguage(lang);
-    tm.LyricsMode = true;
-
-    main = std::make_unique<TechPlay>(tm, engine);
-    main->Set_Captions();
-    main->Set_Tooltips(true);
-    Playlist_Of(tm).loaded = true;
-    TechPLL* pll = TechPLL::open(tm);
+    tm.SaveSetting("UserDef", "Language", lang);
+    run.start({});
+    main = run.program->mainWindow();
+    main->button("cmdInfo")->click();  // the lyrics window, made on first use
+    run.program->notepad()->open(qvtest::tempPath("captions/notes.txt"), false);
+    searchHost = std::make_unique<Techmod2FileSearchHost>(tm, run.program->transport());
+    saveHost = std::make_unique<CaptionSaveHost>(tm);
     const DialogServices s = Dialog_Services(tm);
     dialogs.emplace_back(new MIDISetupPlay(tm, {}));
     dialogs.emplace_back(new MIDISetupForm(tm, {}));
@@ -59,23 +75,28 @@ struct LoadedWindows {
     dialogs.emplace_back(new TechLink(s));
     dialogs.emplace_back(new TechCre(s, nullptr));
     dialogs.emplace_back(new frmTip(s));
+    auto* search = new frmFileSearch(*searchHost);
+    dialogs.emplace_back(search);
+    search->Form_Load();  // its captions come with its load
+    search->show();       // laid out: its controls take the sizes their captions need
+    auto* save = new TechQMV(*saveHost);
+    dialogs.emplace_back(save);
+    save->showForSaving();  // its captions come with its load
+    QCoreApplication::processEvents();
     for (QWidget* w : all()) byName[w->objectName()] = w;
-    byName["TechPLL"] = pll;
   }
   ~LoadedWindows() {
-    delete TechPLL::instance(tm);
+    dialogs.clear();
+    run.boxes->answers = {MsgResult::No};
+    if (!main->unloaded()) main->cmdExit_Click();
   }
   void setLanguage(const QString& lang) {
     tm.LangCode = lang;
     Build_Language_Paths(tm);
     Build_Web_Addresses(tm);
   }
-  QList<QWidget*> all() {
-    QList<QWidget*> out{main.get()};
-    if (TechPLL::instance(tm)) out << TechPLL::instance(tm);
-    for (const auto& d : dialogs) out << d.get();
-    return out;
-  }
+  // Every loaded window, as the language switch finds them.
+  QList<QWidget*> all() { return run.program->loadedWindows(); }
 };
 
 // Every row of the table shows its text in the windows as they stand.
@@ -89,7 +110,7 @@ void walk(LoadedWindows& lw, bool tooltipsOn) {
     QObject* control = Caption_Control(window, row.control);
     ASSERT_NE(control, nullptr) << qPrintable(where);
     if (*row.control) {
-      EXPECT_EQ(window->findChildren<QObject*>(row.control).size(), 1) << qPrintable(where);
+      EXPECT_EQ(Caption_Controls_Named(window, row.control).size(), 1) << qPrintable(where);
     }
     if (row.number > 0) {
       // The shipped message file has the text in this language.
@@ -104,13 +125,15 @@ void walk(LoadedWindows& lw, bool tooltipsOn) {
       const QString expected = source               ? Shown_Caption(source)
                                : control == window ? Window_Title_Text(Caption_Text(row, ctx))
                                                     : Caption_For_Control(control, Caption_Text(row, ctx));
-      EXPECT_EQ(Shown_Caption(control), expected) << qPrintable(where);
+      // A button that breaks a long caption in two lines shows the same words.
+      EXPECT_EQ(Shown_Caption(control).replace(QLatin1Char('\n'), QLatin1Char(' ')), expected) << qPrintable(where);
       EXPECT_FALSE(Shown_Caption(control).isEmpty()) << qPrintable(where);
-      // A button's caption shows whole.
+      // A button's caption shows whole, each of its lines.
       if (auto* b = qobject_cast<QAbstractButton*>(control)) {
         QString text = b->text();
         text.remove(QRegularExpression("&(?!&)"));
-        EXPECT_LE(QFontMetrics(b->font()).horizontalAdvance(text), b->width() - 4) << qPrintable(where);
+        for (const QString& line : text.split(QLatin1Char('\n')))
+          EXPECT_LE(QFontMetrics(b->font()).horizontalAdvance(line), b->width() - 4) << qPrintable(where);
       }
     } else if (row.shape == CaptionShape::CheckedWhenOn) {
       EXPECT_EQ(qobject_cast<QAction*>(control)->isChecked(), tooltipsOn) << qPrintable(where);
@@ -134,16 +157,19 @@ TEST(CaptionTable, EveryRowShowsInTheRealWindowsInBothLanguagesAndTheSwitchRecap
 
   // The language switch: one call, every loaded window in the new language.
   lw.setLanguage("IT");
-  Recaption_Windows(lw.all(), Caption_Context(lw.tm), true);
+  lw.run.program->languageChosen();
+  QCoreApplication::processEvents();  // the laid-out windows take their new sizes
   walk(lw, true);
   EXPECT_EQ(lw.main->button("cmdRepeat")->text(), "RIPETI");
   EXPECT_EQ(lw.byName["TechPLL"]->findChild<QAbstractButton*>("cmdAdd")->text(), "AGGIUNGI");
   EXPECT_EQ(lw.byName["TechFav"]->windowTitle(), "Preferiti");
+  EXPECT_EQ(lw.byName["TechKey"]->findChild<QLabel*>("LabChan")->text(), "Canale");
+  EXPECT_EQ(lw.byName["TechNote"]->windowTitle(), " Quavermoor   NOTE");
 
-  // Tooltips off everywhere, then on again.
-  Set_Tooltips_Everywhere(lw.all(), Caption_Context(lw.tm), false);
+  // Tooltips off everywhere, then on again (the main window's Show Tooltips item).
+  lw.main->action("Helptool")->trigger();
   walk(lw, false);
-  Set_Tooltips_Everywhere(lw.all(), Caption_Context(lw.tm), true);
+  lw.main->action("Helptool")->trigger();
   walk(lw, true);
 }
 

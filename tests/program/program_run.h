@@ -1,9 +1,14 @@
 #pragma once
 // The whole program as a test runs it: in-memory settings of a user who has run it before, fake
 // message boxes, program end and instance lock, and the program object joining every real part.
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+#include <array>
 #include <memory>
 
 #include "app/techmod2.h"
+#include "player/media/media_hosts.h"
 #include "program/program.h"
 #include "support/test_env.h"
 
@@ -23,4 +28,70 @@ struct WholeProgram {
     program = std::make_unique<Program>(tm);
   }
   void start(const QStringList& args) { program->start(args); }
+};
+
+// The whole program on fake devices: one synth (device -1) for the song and the keyboard, one
+// MIDI input, scripted media back ends, and fakes of every desktop service a command may reach
+// (dialogs, the desktop's opener, the mixer, the window manager, file associations).
+struct FakeDeviceProgram : WholeProgram {
+  std::shared_ptr<FakeMidiOutDevices> out = std::make_shared<FakeMidiOutDevices>(QStringList{"Fake Synth"});
+  std::shared_ptr<FakeMidiInDevices> in = std::make_shared<FakeMidiInDevices>(QStringList{"Fake Keys"});
+  FakeMessageBoxes* boxes = nullptr;
+  FakeFileDialogs* dialogs = nullptr;
+  FakeShellOpener* opener = nullptr;
+  FakeMixerLauncher* mixer = nullptr;
+  FakeWindowTopmost* topmost = nullptr;
+  FakeFileAssociations* associations = nullptr;
+
+  FakeDeviceProgram() {
+    MidiOutput::Options o;
+    o.devices = out;
+    tm.SongPort = std::make_unique<MidiOutput>(o);
+    tm.KeyboardPort = std::make_unique<MidiOutput>(o);
+    tm.KeyboardInPort = std::make_unique<MidiInput>(in);
+    boxes = qvtest::installFake<FakeMessageBoxes>(tm.messageBoxes);
+    dialogs = qvtest::installFake<FakeFileDialogs>(tm.fileDialogs);
+    opener = qvtest::installFake<FakeShellOpener>(tm.shellOpener);
+    mixer = qvtest::installFake<FakeMixerLauncher>(tm.mixer);
+    topmost = qvtest::installFake<FakeWindowTopmost>(tm.topmost);
+    associations = qvtest::installFake<FakeFileAssociations>(tm.fileAssociations);
+    program->setMediaHosts(std::make_unique<MediaHosts>(FakeMediaHosts()));
+  }
+  // The scripted media players measure `path` as `seconds` long (one not listed fails to open).
+  void playable(const QString& path, double seconds = 2) {
+    MediaHosts* h = program->mediaHosts();
+    for (MediaPlayer* p : {h->MediaPlayer1.get(), h->MediaPlayHead.get()})
+      if (auto* f = dynamic_cast<FakeMediaPlayer*>(p)) f->durations[path] = seconds;
+  }
+  // The notes of the fake synth's log (status, data 1, data 2), the note-offs as note-ons at 0.
+  std::vector<std::array<int, 3>> notes() const {
+    std::vector<std::array<int, 3>> n;
+    for (const RecordedMidi& m : out->log()) {
+      const int kind = m.status & 0xF0;
+      if (kind == 0x90) n.push_back({m.status, m.data1, m.data2});
+      if (kind == 0x80) n.push_back({0x90 | (m.status & 0x0F), m.data1, 0});
+    }
+    return n;
+  }
+};
+
+// Answers every modal dialog that opens while it lives with its Cancel (reject), noting the
+// window's object name: the commands that open a dialog and wait for it return at once.
+class ModalAnswerer : public QObject {
+ public:
+  QStringList seen;
+  ModalAnswerer() {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, this, [this] {
+      QWidget* m = QApplication::activeModalWidget();
+      if (!m) return;
+      seen << m->objectName();
+      if (auto* d = qobject_cast<QDialog*>(m)) d->reject();
+      else m->close();
+    });
+    timer_.start();
+  }
+
+ private:
+  QTimer timer_;
 };

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTimer>
 #include <QTreeView>
 #include <QAbstractButton>
@@ -64,7 +65,11 @@ void search(frmFileSearch& s, const QString& folder) {
 TEST(ProgramSearch, ItsResultsGoIntoThePlaylistOrPlayAndTheWindowIsKeptForTheRun) {
   const QStringList files = copies(qvtest::tempPath("search/found"), 3);
   WholeProgram run;
-  run.program->setMediaHosts(std::make_unique<MediaHosts>(FakeMediaHosts()));
+  MediaHosts hosts = FakeMediaHosts();
+  for (MediaPlayer* p : {hosts.MediaPlayer1.get(), hosts.MediaPlayHead.get()})
+    if (auto* f = dynamic_cast<FakeMediaPlayer*>(p))
+      for (const QString& file : files) f->durations[file] = 1;
+  run.program->setMediaHosts(std::make_unique<MediaHosts>(std::move(hosts)));
   run.start({});
   ASSERT_FALSE(run.tm.Ending);
   PlaylistModel& playlist = run.program->playlist();
@@ -76,12 +81,15 @@ TEST(ProgramSearch, ItsResultsGoIntoThePlaylistOrPlayAndTheWindowIsKeptForTheRun
     first = &s;
     EXPECT_TRUE(s.isVisible());
     EXPECT_EQ(s.parentWidget(), nullptr);  // a window of its own, in the taskbar
+    // Centred over a main window at the screen's top, it still shows its top on the screen.
+    EXPECT_TRUE(s.screen()->availableGeometry().contains(s.frameGeometry().topLeft())) << s.frameGeometry().y();
     search(s, qvtest::tempPath("search/found"));
     EXPECT_EQ(s.results().count(), 3);
     s.chkAll->setChecked(true);
     s.chkAll_Click();
     s.cmdPLL_Click();
   });
+  run.program->mainWindow()->move(0, 0);
   run.program->mainWindow()->button("cmdSearch")->click();
   ASSERT_EQ(playlist.count(), 3);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(playlist.pathAt(i), files[i]);

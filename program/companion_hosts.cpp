@@ -1,0 +1,262 @@
+#include "program/companion_hosts.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QListView>
+
+#include "app/captions/caption_context.h"
+#include "app/dialogs/techcre.h"
+#include "app/shared_procs.h"
+#include "app/techmod2.h"
+#include "app/twips.h"
+#include "companions/keyboard/techkey.h"
+#include "companions/lyrics/techinfo.h"
+#include "player/mainwindow/frm_message.h"
+#include "player/mainwindow/techplay.h"
+#include "player/menus/option_commands.h"
+#include "player/tracks/midi_setup_dialogs.h"
+#include "player/transport/player_transport.h"
+#include "playlist/playlist_model.h"
+#include "playlist/playlist_ops.h"
+#include "playlist/techpll.h"
+#include "program/program.h"
+
+namespace {
+QRect rectTw(const QWidget& w) {
+  return QRect(twips::fromPx(w.x()), twips::fromPx(w.y()), twips::fromPx(w.width()), twips::fromPx(w.height()));
+}
+
+void moveTw(QWidget* w, QPoint topLeft) {
+  if (w) w->move(twips::pointPx(topLeft.x(), topLeft.y()));
+}
+
+// The loaded file's title as the main window shows it.
+QString shownTitle(const Program& p) {
+  const QLabel* l = p.mainWindow() ? p.mainWindow()->label(QStringLiteral("LabMIDI")) : nullptr;
+  return l ? l->text() : QString();
+}
+
+void bringForward(QWidget* w) {
+  if (!w || !w->isVisible()) return;
+  w->raise();
+  w->activateWindow();
+}
+}  // namespace
+
+// --- the keyboard window ---------------------------------------------------------------------
+
+QString ProgramKeyboardHost::message(int number, const QString& english) const {
+  return p_.services().Msg(number, english);
+}
+CaptionContext ProgramKeyboardHost::captionContext() const { return Caption_Context(p_.services()); }
+bool ProgramKeyboardHost::tooltipsOn() const { return p_.services().TooltipsOn; }
+bool ProgramKeyboardHost::playlistShown() const { return p_.services().PlaylistShown; }
+void ProgramKeyboardHost::focusPlaylistList() { p_.focusPlaylistList(); }
+void ProgramKeyboardHost::chooseLanguage() { p_.chooseLanguage(); }
+void ProgramKeyboardHost::refreshMainTooltips() {
+  if (TechPlay* m = p_.mainWindow()) m->Set_Tooltips(true);
+}
+
+KeyboardNeighbours ProgramKeyboardHost::neighbours() const {
+  const Techmod2& tm = p_.services();
+  KeyboardNeighbours n;
+  if (const TechPlay* m = p_.mainWindow()) n.main = m->geometryTw();
+  n.mainCompact = tm.CompactMode;
+  if (const TechPLL* pll = p_.playlistWindowOf(); pll && tm.PlaylistShown) n.playlist = rectTw(*pll);
+  const PlayerTransport* t = p_.transport();
+  if (const TechInfo* lyrics = p_.lyricsWindowOf()) {
+    if (tm.InfoShown && t && t->IsMidi) n.lyrics = rectTw(*lyrics);
+    n.lyricsMaximised = lyrics->maximisedState();
+  }
+  return n;
+}
+
+void ProgramKeyboardHost::showDeviceDialog(QWidget* keyboardWindow) {
+  TechPlay* main = p_.mainWindow();
+  KeyboardDeviceHooks hooks;
+  hooks.stopSong = [main] {
+    if (main) main->cmdStop_Click();
+  };
+  hooks.resendInstrument = [this] {
+    if (TechKey* k = p_.keyboardWindowOf()) k->ComboPatch_Click();
+  };
+  Show_Keyboard_Device_Dialog(p_.services(), keyboardWindow, hooks);
+}
+
+void ProgramKeyboardHost::showPortError(const QString& text) {
+  Techmod2& tm = p_.services();
+  if (!tm.messageBoxes) return;
+  MsgBoxRequest box;
+  box.text = text;
+  box.title = QStringLiteral("Quavermoor");
+  box.buttons = MsgButtons::Ok;
+  box.icon = MsgIcon::None;
+  tm.messageBoxes->show(box, p_.keyboardWindowOf());
+}
+
+void ProgramKeyboardHost::keyboardShown(bool shown) {
+  p_.services().KeyboardShown = shown;
+  // The keyboard buttons show the window's state; hidden, they are ready to show it again.
+  if (TechPlay* m = p_.mainWindow())
+    for (const char* n : {"cmdKey", "cmdKey2"})
+      if (QAbstractButton* b = m->button(QLatin1String(n))) {
+        b->setChecked(shown);
+        b->setEnabled(true);
+      }
+}
+
+void ProgramPickerHost::focusAfterPick() {
+  TechKey* k = p_.keyboardWindowOf();
+  if (p_.services().KeyboardShown && k && k->focusOctave()) return;
+  if (TechPlay* m = p_.mainWindow()) m->activateWindow();
+}
+
+// --- the lyrics window -----------------------------------------------------------------------
+
+ProgramLyricsHost::ProgramLyricsHost(Program& program, ShortcutCommands& main)
+    : p_(program), main_(main), printing_(program.services()) {}
+
+LyricsSurroundings ProgramLyricsHost::surroundings() const {
+  const Techmod2& tm = p_.services();
+  LyricsSurroundings s;
+  if (const TechPlay* m = p_.mainWindow()) {
+    s.screen = m->screenTw();
+    s.mainWindow = m->geometryTw();
+    s.mainMinimised = m->isMinimized() || tm.HiddenByMinimise;
+  }
+  s.compactMode = tm.CompactMode;
+  s.trackPanelMode = tm.EditMode && !tm.NoMidiDevice;
+  s.trackPanelShown = tm.TrackPanelShown;
+  if (const TechPLL* pll = p_.playlistWindowOf()) {
+    s.playlist.exists = true;
+    s.playlist.shown = tm.PlaylistShown;
+    s.playlist.rolledUp = p_.playlist().PlaylistRolledUp;
+    s.playlist.geometry = rectTw(*pll);
+  }
+  if (const TechKey* k = p_.keyboardWindowOf()) {
+    s.keyboard.exists = true;
+    s.keyboard.shown = tm.KeyboardShown;
+    s.keyboard.rolledUp = k->rolledUp();
+    s.keyboard.geometry = rectTw(*k);
+  }
+  s.fileLoaded = main_.fileLoaded();
+  s.playEnabled = main_.playEnabled();
+  s.playingOrPaused = main_.playingOrPaused();
+  s.tooltipsOn = tm.TooltipsOn;
+  return s;
+}
+
+QString ProgramLyricsHost::msg(int number, const QString& english) const { return p_.services().Msg(number, english); }
+CaptionContext ProgramLyricsHost::captionContext() const { return Caption_Context(p_.services()); }
+QString ProgramLyricsHost::storedFontSize() const { return p_.services().config.get(setting::LyricsFontSize); }
+QString ProgramLyricsHost::songTitle() const { return shownTitle(p_); }
+QString ProgramLyricsHost::songPath() const { return p_.services().CurrentFile; }
+
+void ProgramLyricsHost::showInfoButtons(bool latched, bool enabled) {
+  if (TechPlay* m = p_.mainWindow())
+    for (const char* n : {"cmdInfo", "cmdInfo2"})
+      if (QAbstractButton* b = m->button(QLatin1String(n))) {
+        b->setChecked(latched);
+        b->setEnabled(enabled);
+      }
+}
+
+void ProgramLyricsHost::setMainCompact(bool compact) {
+  TechPlay* m = p_.mainWindow();
+  if (m && p_.services().CompactMode != compact) m->Form_DblClick();
+}
+
+void ProgramLyricsHost::moveMainWindow(QPoint topLeft) {
+  if (TechPlay* m = p_.mainWindow()) m->moveTw(topLeft);
+}
+
+void ProgramLyricsHost::movePeer(PeerWindow peer, QPoint topLeft) {
+  if (peer == PeerWindow::Playlist) moveTw(p_.playlistWindowOf(), topLeft);
+  else moveTw(p_.keyboardWindowOf(), topLeft);
+}
+
+void ProgramLyricsHost::showPeer(PeerWindow peer, bool shown) {
+  QWidget* w = peer == PeerWindow::Playlist ? static_cast<QWidget*>(p_.playlistWindowOf())
+                                            : static_cast<QWidget*>(p_.keyboardWindowOf());
+  if (w) w->setVisible(shown);
+}
+
+void ProgramLyricsHost::rollPlaylist() {
+  if (TechPLL* pll = p_.playlistWindowOf()) pll->Form_DblClick();
+}
+
+void ProgramLyricsHost::dockKeyboard() { p_.dockKeyboard(); }
+void ProgramLyricsHost::focusMainWindow() { bringForward(p_.mainWindow()); }
+void ProgramLyricsHost::focusPlaylist() { bringForward(p_.playlistWindowOf()); }
+bool ProgramLyricsHost::focusKeyboard() { return p_.focusKeyboard(); }
+bool ProgramLyricsHost::busy() const { return main_.busy(); }
+void ProgramLyricsHost::play() { main_.play(); }
+void ProgramLyricsHost::pause() { main_.pause(); }
+void ProgramLyricsHost::stop() { main_.stop(); }
+void ProgramLyricsHost::focusTrucco() { main_.focusOffscreenButton(); }
+void ProgramLyricsHost::openCommand() { main_.openFile(); }
+void ProgramLyricsHost::altKey(int qtKey) { main_.altFunction(qtKey); }
+void ProgramLyricsHost::selectTrackRow(int n, bool shift) { main_.selectTrackRow(n, shift); }
+void ProgramLyricsHost::showHelp(int topic) { main_.showHelp(topic); }
+void ProgramLyricsHost::showVolumeControl() { main_.volumeControl(); }
+void ProgramLyricsHost::chooseLanguage() { p_.chooseLanguage(); }
+void ProgramLyricsHost::refreshMainTooltips() { main_.refreshMainTooltips(); }
+
+// --- the notepad -----------------------------------------------------------------------------
+
+ProgramNotepadHost::ProgramNotepadHost(Program& program) : p_(program), printing_(program.services()) {}
+
+QString ProgramNotepadHost::msg(int number, const QString& english) const { return p_.services().Msg(number, english); }
+CaptionContext ProgramNotepadHost::captionContext() const { return Caption_Context(p_.services()); }
+QString ProgramNotepadHost::songTitle() const { return shownTitle(p_); }
+QString ProgramNotepadHost::songPath() const { return p_.services().CurrentFile; }
+QWidget* ProgramNotepadHost::owner() const { return p_.mainWindow(); }
+FileDialogs& ProgramNotepadHost::fileDialogs() { return *p_.services().fileDialogs; }
+MessageBoxes& ProgramNotepadHost::messageBoxes() { return *p_.services().messageBoxes; }
+bool ProgramNotepadHost::tooltipsOn() const { return p_.services().TooltipsOn; }
+void ProgramNotepadHost::setTooltipsOn(bool on) { p_.setTooltips(on); }
+void ProgramNotepadHost::showHelp(int topic) { Show_Help(p_.services(), topic); }
+void ProgramNotepadHost::openHomePage() { HelpInternet_Click(p_.services()); }
+void ProgramNotepadHost::openDownloadsPage() { Helpdown_Click(p_.services()); }
+
+void ProgramNotepadHost::showAbout(QWidget* owner) {
+  DialogServices s = p_.dialogServices();
+  if (owner) s.owner = owner;
+  Show_About_Box(s, p_.playerShortcuts());
+}
+
+void ProgramNotepadHost::notepadOpened(bool open) {
+  Techmod2& tm = p_.services();
+  if (tm.AlwaysOnTop && p_.mainWindow()) Set_Topmost(tm, p_.mainWindow(), !open);
+}
+
+// --- the about box's keys --------------------------------------------------------------------
+
+bool ProgramPlayerShortcuts::busy() const { return main_.busy(); }
+bool ProgramPlayerShortcuts::fileLoaded() const { return main_.fileLoaded(); }
+bool ProgramPlayerShortcuts::playingOrPaused() const { return main_.playingOrPaused(); }
+bool ProgramPlayerShortcuts::songLoaded() const { return main_.songLoaded(); }
+bool ProgramPlayerShortcuts::playEnabled() const { return main_.playEnabled(); }
+void ProgramPlayerShortcuts::play() { main_.play(); }
+void ProgramPlayerShortcuts::pause() { main_.pause(); }
+void ProgramPlayerShortcuts::stop() { main_.stop(); }
+void ProgramPlayerShortcuts::altKey(int key) { main_.altFunction(key); }
+void ProgramPlayerShortcuts::volumeControl() { main_.volumeControl(); }
+
+// --- the listed files and the favourites organiser -------------------------------------------
+
+void ProgramListedOpening::clearPlaylist() { p_.clear(); }
+void ProgramListedOpening::openMediaFile(const QString& path, const QString& mode) {
+  p_.openMediaFile(path, mode, 0, false);
+}
+void ProgramListedOpening::setPlaylistSingle(const QString& entry) { Set_Playlist_Single(p_.services(), entry); }
+void ProgramListedOpening::yield() { QCoreApplication::processEvents(); }
+
+void ProgramFavouriteActions::openFavourite(const QString& mediaRef) {
+  p_.services().ChosenFile = mediaRef;
+  p_.openMediaFile(mediaRef, QString(), 0, false);
+}
+void ProgramFavouriteActions::showFileInfo(const QString& path) { Show_File_Info(p_.services(), path, p_.mainWindow()); }
+void ProgramFavouriteActions::addToPlaylist(const QString& entry) { p_.add(entry); }
+void ProgramFavouriteActions::favouritesChanged() { p_.loadFavouritesMenu(); }

@@ -1,0 +1,57 @@
+#include "program/wire_save_song.h"
+
+#include "app/techmod2.h"
+#include "companions/notepad/technote.h"
+#include "engine/song_engine.h"
+#include "player/mainwindow/techplay.h"
+#include "player/save_song/techqmv.h"
+#include "player/tracks/main_track_panel.h"
+#include "player/tracks/track_panel_widget.h"
+#include "program/program.h"
+
+ProgramSaveSongHost::ProgramSaveSongHost(Program& program, TechPlay& main)
+    : Techmod2SaveSongHost(program.services()), p_(program), mainKeys_(program.services(), main) {}
+
+bool ProgramSaveSongHost::songLoaded() const { return p_.songLoaded(); }
+
+SongSaveInput ProgramSaveSongHost::songToSave() {
+  if (!p_.songLoaded()) return {};
+  SongSaveInput in = p_.songEngine().songToSave();
+  if (const std::optional<KeyboardValues> k = p_.keyboardValues())
+    in.keyboard = SavedKeyboardValues{k->Channel, k->Volume, k->Octave, k->Patch};
+  return in;
+}
+
+bool ProgramSaveSongHost::busy() const { return mainKeys_.busy(); }
+bool ProgramSaveSongHost::playbackActive() const { return mainKeys_.playingOrPaused(); }
+
+void ProgramSaveSongHost::playOrPause() {
+  if (mainKeys_.playEnabled())
+    mainKeys_.play();
+  else
+    mainKeys_.pause();
+}
+
+void ProgramSaveSongHost::stop() { mainKeys_.stop(); }
+
+bool ProgramSaveSongHost::showNotepad(const QString& notesFile, QWidget*) {
+  NotepadSlot* notepad = p_.notepad();
+  if (!notepad) return false;
+  notepad->open(notesFile, true);
+  return true;
+}
+
+SaveSongWiring::SaveSongWiring(Program& program, TechPlay& main) : main_(main), host_(program, main) {
+  if (TrackPanelWidget* panel = main.trackPanel() ? main.trackPanel()->widget() : nullptr)
+    connect(panel, &TrackPanelWidget::saveClicked, this, &SaveSongWiring::showForSaving);
+}
+
+SaveSongWiring::~SaveSongWiring() { delete window_.data(); }
+
+TechQMV* SaveSongWiring::window() const { return window_.data(); }
+
+void SaveSongWiring::showForSaving() {
+  // Over the main window and gone with it.
+  if (!window_) window_ = new TechQMV(host_, &main_);
+  window_->showForSaving();
+}

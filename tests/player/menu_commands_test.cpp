@@ -1,0 +1,236 @@
+// The main window's file-menu commands: the Recent list, favourites, the option switches and their
+// check marks, and the mixer.
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <gtest/gtest.h>
+
+#include "engine/song_engine.h"
+#include "app/stored_settings.h"
+#include "app/techmod2.h"
+#include "player/mainwindow/techplay.h"
+#include "player/menus/file_menu_commands.h"
+#include "player/menus/option_commands.h"
+#include "support/test_env.h"
+#include "transport_rig.h"
+
+namespace {
+
+struct Rig {
+  Techmod2 tm;
+  SongEngine engine{tm};
+  MemorySettingsStore* store = nullptr;
+  FakeMessageBoxes* boxes = nullptr;
+  FakeWindowTopmost* top = nullptr;
+  FakeMixerLauncher* mixer = nullptr;
+  std::unique_ptr<TechPlay> w;
+  Rig() {
+    store = qvtest::installFake<MemorySettingsStore>(tm.settings);
+    boxes = qvtest::installFake<FakeMessageBoxes>(tm.messageBoxes);
+    top = qvtest::installFake<FakeWindowTopmost>(tm.topmost);
+    mixer = qvtest::installFake<FakeMixerLauncher>(tm.mixer);
+    tm.programEnd = std::make_unique<FakeProgramEnd>();
+    w = std::make_unique<TechPlay>(tm, engine);
+    tm.MainWindow = w.get();
+  }
+  QMenu& recent() { return *w->menuOpen()->findChild<QMenu*>("fileRec"); }
+  QMenu& favourites() { return *w->menuOpen()->findChild<QMenu*>("Menufav"); }
+  QStringList keys(const char* section) {
+    QStringList out;
+    for (int i = 0; i < 20; ++i) out << store->read(section, QString::number(i), QString());
+    return out;
+  }
+  void fill(const char* section, const QStringList& values) {
+    for (int i = 0; i < 20; ++i) store->write(section, QString::number(i), values.value(i));
+  }
+  QStringList shown(QMenu& m, const char* item) {
+    QStringList out;
+    for (QAction* a : m.actions())
+      if (a->objectName() == item && a->isVisible()) out << a->data().toString();
+    return out;
+  }
+};
+
+QStringList numbered(int n) {
+  QStringList out;
+  for (int i = 0; i < n; ++i) out << QStringLiteral("/m/%1.mid").arg(i);
+  return out;
+}
+
+struct Player : ListedFileOpening {
+  QStringList calls;
+  void clearPlaylist() override { calls << "clear"; }
+  void openMediaFile(const QString& path, const QString& mode) override { calls << "open " + path + " " + mode; }
+  void setPlaylistSingle(const QString& entry) override { calls << "single " + entry; }
+  void yield() override { calls << "yield"; }
+};
+
+}  // namespace
+
+TEST(RecentFiles, EveryOpeningPutsItsFileOnTopAndTheMenuFollows) {
+  const QStringList twenty = numbered(20);
+  struct Case {
+    const char* what;
+    QStringList before;
+    QString file;
+    QStringList after;
+  };
+  const Case cases[] = {
+      {"a moves to the top", {"/b.mid", "/a.mid", "/c.mid"}, "/a.mid", {"/a.mid", "/b.mid", "/c.mid"}},
+      {"names compare exactly", {"/b.mid", "/A.mid", "/c.mid"}, "/a.mid", {"/a.mid", "/b.mid", "/A.mid", "/c.mid"}},
+      {"a CD track by its name", {"/b.mid"}, "CD Track 5", {"CD Track 5", "/b.mid"}},
+      {"a 21st drops the oldest", twenty, "/new.mid", QStringList{"/new.mid"} + twenty.mid(0, 19)},
+      {"one already there moves up, the older ones stay", twenty, twenty[7],
+       QStringList{twenty[7]} + twenty.mid(0, 7) + twenty.mid(8)},
+  };
+  for (const Case& c : cases) {
+    Rig r;
+    r.fill("Recent", c.before);
+    Inserisci_Recenti(*r.store, r.recent(), c.file, nullptr);
+    EXPECT_EQ(r.keys("Recent").mid(0, c.after.size()), c.after) << c.what;
+    EXPECT_EQ(r.shown(r.recent(), "mnuDummy"), c.after) << c.what;
+    EXPECT_TRUE(r.recent().menuAction()->isEnabled()) << c.what;
+  }
+}
+
+TEST(RecentFiles, ClearRecentBlanksTheListUntilTheNextOpeningAddsOne) {
+  Rig r;
+  r.fill("Recent", {"/a.mid", "/b.mid"});
+  Load_Recent_Menu(r.recent(), *r.store, nullptr);
+  optClear_Click(*r.store, r.recent());
+  EXPECT_EQ(r.keys("Recent"), QStringList(20, QString()));
+  EXPECT_FALSE(r.recent().menuAction()->isEnabled());
+  EXPECT_FALSE(r.w->action("optClear")->isEnabled());
+  Inserisci_Recenti(*r.store, r.recent(), "/c.mid", nullptr);
+  EXPECT_EQ(r.shown(r.recent(), "mnuDummy"), QStringList{"/c.mid"});
+  EXPECT_TRUE(r.w->action("optClear")->isEnabled());
+}
+
+TEST(ListedFiles, AGoneFileGivesTheNotFoundBoxAndTheOthersOpenWithoutReorderingTheList) {
+  const QString dir = qvtest::tempPath("listed");
+  QDir().mkpath(dir);
+  const QString song = dir + "/song.mid";
+  QFile f(song);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("MThd");
+  f.close();
+
+  Rig r;
+  r.tm.AutoMode = "AUTO";
+  Player p;
+  Open_Listed_File(r.tm, dir + "/gone.mid", ListedFrom::Favourites, p);
+  EXPECT_EQ(p.calls, QStringList{"clear"});  // the playlist is empty by then
+  ASSERT_EQ(r.boxes->shown.size(), 1u);
+  EXPECT_EQ(r.boxes->shown[0].text, "FILE :\r\n\r\n" + dir + "/gone.mid\r\n\r\nNot Found !");
+  EXPECT_EQ(r.boxes->shown[0].icon, MsgIcon::Critical);
+  EXPECT_EQ(r.tm.AutoMode, "AUTO");  // a favourite leaves it
+
+  p.calls.clear();
+  Open_Listed_File(r.tm, song, ListedFrom::Recent, p);
+  EXPECT_EQ(p.calls, (QStringList{"clear", "open " + song + " N", "single " + song, "yield"}));
+  EXPECT_EQ(r.tm.ChosenFile, song);
+  EXPECT_TRUE(r.tm.AutoMode.isEmpty());
+
+  // A CD track's name opens that track of the disc.
+  for (const auto& [name, ref] : {std::pair{"CD Track 5", "CD 5"}, std::pair{"CD Track 12", "CD 12"}}) {
+    p.calls.clear();
+    Open_Listed_File(r.tm, name, ListedFrom::Favourites, p);
+    EXPECT_EQ(p.calls, (QStringList{"clear", QStringLiteral("open %1 N").arg(ref), QStringLiteral("single ") + name}));
+  }
+  EXPECT_EQ(r.boxes->shown.size(), 1u);
+}
+
+TEST(ListedFiles, AddToFavouritesTakesTheChosenFileElseTheCurrentOne) {
+  EXPECT_EQ(Favourite_To_Add("/a.mid", "/b.mid"), "/a.mid");
+  EXPECT_EQ(Favourite_To_Add("CD 5", "CD Track 5"), "CD Track 5");
+  EXPECT_EQ(Favourite_To_Add("", "/b.mid"), "/b.mid");
+  EXPECT_EQ(Favourite_To_Add("", ""), "");
+
+  Rig r;
+  Favadd_Click(r.tm, r.favourites(), nullptr);  // nothing loaded: nothing added
+  EXPECT_EQ(r.keys("Favor")[0], "");
+  r.tm.ChosenFile = "CD 3";
+  r.tm.CurrentFile = "CD Track 3";
+  Favadd_Click(r.tm, r.favourites(), nullptr);
+  EXPECT_EQ(r.keys("Favor")[0], "CD Track 3");
+  EXPECT_EQ(r.shown(r.favourites(), "favdummy"), QStringList{"CD Track 3"});
+}
+
+TEST(OptionItems, EachItemFlipsItsSwitchItsMarkFollowsAndTheShutdownStoresIt) {
+  Rig r;
+  r.w->Form_Load();
+  QAction* play = r.w->action("OptPlay");
+  QAction* onTop = r.w->action("Opttop");
+  QAction* keyboard = r.w->action("optKey");
+  ASSERT_TRUE(play->isChecked());
+
+  // A checkable item turns its own mark at the click; the handler sets it from the switch.
+  play->toggle();
+  OptPlay_Click(r.tm, play);
+  EXPECT_FALSE(r.tm.AutoPlay);
+  EXPECT_FALSE(play->isChecked());
+  keyboard->toggle();
+  optKey_Click(r.tm, keyboard);
+  EXPECT_FALSE(r.tm.KeyboardAtStart);
+  EXPECT_FALSE(keyboard->isChecked());
+
+  // Always on Top twice: the window and the switch are as they were.
+  Opttop_Click(r.tm, r.w.get(), onTop);
+  EXPECT_TRUE(r.tm.AlwaysOnTop);
+  EXPECT_TRUE(onTop->isChecked());
+  EXPECT_TRUE(r.top->isTopmost(r.w.get()));
+  Opttop_Click(r.tm, r.w.get(), onTop);
+  EXPECT_FALSE(r.tm.AlwaysOnTop);
+  EXPECT_FALSE(onTop->isChecked());
+  ASSERT_EQ(r.top->calls.size(), 2u);
+  EXPECT_FALSE(r.top->isTopmost(r.w.get()));
+
+  // Show Tooltips off: the main window's tooltips go, and its mark.
+  ASSERT_FALSE(r.w->control("cmdPlay")->toolTip().isEmpty());
+  Helptool_Click(r.tm, *r.w);
+  EXPECT_FALSE(r.tm.TooltipsOn);
+  EXPECT_TRUE(r.w->control("cmdPlay")->toolTip().isEmpty());
+  EXPECT_FALSE(r.w->action("Helptool")->isChecked());
+
+  Store_Switches(r.tm);
+  EXPECT_EQ(r.store->read("UserDef", "SWPLAY", ""), "0");
+  EXPECT_EQ(r.store->read("UserDef", "SWKEY", ""), "0");
+  EXPECT_EQ(r.store->read("UserDef", "SWTOP", ""), "0");
+  EXPECT_EQ(r.store->read("UserDef", "SWTIPS", ""), "0");
+}
+
+TEST(OptionItems, TheMixerItemsStartTheMixerCommandOrSayWhyNot) {
+  Rig r;
+  optMM_Click(r.tm);
+  ASSERT_EQ(r.mixer->starts.size(), 1u);
+  EXPECT_EQ(r.mixer->starts[0].program, "pavucontrol");
+  optVol_Click(r.tm);  // still running: brought forward, not started again
+  EXPECT_EQ(r.mixer->starts.size(), 1u);
+  EXPECT_EQ(r.mixer->activations, 1);
+  r.mixer->running.clear();
+  r.mixer->fail = true;
+  cmdVol_Click(r.tm, *r.w);
+  ASSERT_EQ(r.boxes->shown.size(), 1u);
+  EXPECT_TRUE(r.boxes->shown[0].text.contains("pavucontrol"));
+}
+
+TEST(OpenItems, MidiAndWaveOpenTheirDialogInTheirFolderAndForgetOneThatIsGone) {
+  transporttest::Rig r;
+  FakeFileDialogs* dialogs = qvtest::installFake<FakeFileDialogs>(r.tm.fileDialogs);
+  const QString waves = qvtest::tempPath("waves");
+  QDir().mkpath(waves);
+  r.tm.MidFolder = qvtest::tempPath("gone-midi");
+  r.tm.WavFolder = waves;
+  r.tm.AutoMode = "AUTO";
+  fileMidi_Click(r.tm, *r.t);
+  EXPECT_TRUE(r.tm.MidFolder.isEmpty());
+  EXPECT_TRUE(r.tm.AutoMode.isEmpty());
+  fileWave_Click(r.tm, *r.t);
+  EXPECT_EQ(r.tm.WavFolder, waves);
+  ASSERT_EQ(dialogs->shown.size(), 2u);
+  EXPECT_EQ(dialogs->shown[0].selectedFilter, 2);  // MIDI, in no folder
+  EXPECT_TRUE(dialogs->shown[0].directory.isEmpty());
+  EXPECT_EQ(dialogs->shown[1].selectedFilter, 5);  // Wave, in its folder
+  EXPECT_EQ(dialogs->shown[1].directory, waves);
+}

@@ -1,0 +1,90 @@
+// A failed open through the whole program in track mode: after a good song, a damaged one whose
+// message is answered (Cancel, or OK where nothing can be retried) leaves the main window empty:
+// no title, no length, the track panel shut with an empty grid, nothing to play, to add to the
+// favourites or to take notes on; the next good song fills it again.
+#include <QAbstractButton>
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+#include "player/mainwindow/techplay.h"
+#include "program_run.h"
+#include "support/smf_builder.h"
+
+namespace {
+QString writeFile(const QString& name, const QByteArray& bytes) {
+  const QString path = qvtest::tempPath("failed-open/" + name);
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile f(path);
+  f.open(QIODevice::WriteOnly);
+  f.write(bytes);
+  return path;
+}
+
+QByteArray goodSong() {
+  qvtest::TrackBytes t;
+  t.meta(0, 3, "Melody").program(0, 1, 40).program(0, 2, 33);
+  for (int i = 0; i < 4; ++i) t.on(0, 1, 60 + i).off(96, 1, 60 + i);
+  t.end();
+  return qvtest::song(1, 96, {t});
+}
+}  // namespace
+
+TEST(ProgramFailedOpen, ADamagedSongAfterAGoodOneLeavesTheWindowEmpty) {
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+    bool mediaPlayerReadsIt;  // false: measuring fails (Retry/Cancel); true: the song engine refuses it
+  };
+  const QByteArray good = goodSong();
+  const Case cases[] = {
+      {"unreadable by the media player", good.left(30), false},
+      {"a header the song engine refuses", QByteArray("MThd\0\0\0\2\0", 9), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeDeviceProgram run;
+    run.tm.SaveSetting("UserDef", "SWEDIT", "-1");
+    run.start({});
+    TechPlay& main = *run.program->mainWindow();
+    const QString goodPath = writeFile("good.mid", good);
+    const QString damaged = writeFile("damaged.mid", c.bytes);
+    run.playable(goodPath);
+    if (c.mediaPlayerReadsIt) run.playable(damaged);
+
+    run.program->openMediaFile(goodPath, QString(), 0, false);
+    main.cmdStop_Click();
+    ASSERT_TRUE(run.tm.TrackPanelShown);
+    ASSERT_EQ(main.TrackGrid()->rowCount(), 2);
+    ASSERT_EQ(main.label("LabMIDI")->text(), " good.mid");
+
+    run.boxes->shown.clear();
+    run.program->openMediaFile(damaged, QString(), 0, false);  // no answer scripted: Cancel, or OK
+    ASSERT_EQ(run.boxes->shown.size(), 1u);
+    EXPECT_TRUE(run.boxes->shown[0].text.contains("damaged.mid")) << qPrintable(run.boxes->shown[0].text);
+    EXPECT_EQ(main.label("LabMIDI")->text(), "");
+    EXPECT_EQ(main.label("LabMIDI")->toolTip(), "");
+    EXPECT_EQ(main.label("LabTot")->text(), "");
+    EXPECT_EQ(main.label("LabRun")->text(), "");
+    EXPECT_FALSE(run.tm.TrackPanelShown);
+    EXPECT_EQ(main.TrackGrid()->rowCount(), 0);
+    EXPECT_EQ(run.tm.CurrentFile, "");
+    for (const char* n : {"cmdPlay", "CmdNote", "cmdTracks"}) EXPECT_FALSE(main.control(n)->isEnabled()) << n;
+    EXPECT_FALSE(main.action("Favadd")->isEnabled());
+    ASSERT_NE(main.taskbarWindow, nullptr);
+    EXPECT_EQ(main.taskbarWindow->windowTitle(), " Quavermoor");
+
+    // The next good song fills the window again.
+    run.program->openMediaFile(goodPath, QString(), 0, false);
+    main.cmdStop_Click();
+    EXPECT_TRUE(run.tm.TrackPanelShown);
+    EXPECT_EQ(main.TrackGrid()->rowCount(), 2);
+    EXPECT_EQ(main.label("LabMIDI")->text(), " good.mid");
+    EXPECT_EQ(run.tm.CurrentFile, goodPath);
+    main.cmdExit_Click();
+  }
+}

@@ -1,0 +1,86 @@
+// The save-song window in the whole program on fake devices: the track panel's Save shows it over
+// the main window (made once, kept for the run), its Notepad button the program's notepad, and OK
+// writes the loaded song as it sounds now: a channel muted in the grid is muted in the copy.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "companions/notepad/technote.h"
+#include "engine/track_panel.h"
+#include "platform/midi_file.h"
+#include "player/mainwindow/techplay.h"
+#include "player/save_song/techqmv.h"
+#include "player/tracks/main_track_panel.h"
+#include "player/tracks/track_panel_widget.h"
+#include "program/wire_save_song.h"
+#include "program_run.h"
+#include "support/smf_builder.h"
+
+TEST(ProgramSaveSong, TheTrackPanelsSaveWritesTheSongAsItSoundsNow) {
+  const QString folder = qvtest::tempPath("save-run");
+  QDir(folder).removeRecursively();
+  QDir().mkpath(folder);
+  qvtest::TrackBytes t;
+  t.meta(0, 3, "Melody").program(0, 1, 40).program(0, 2, 33);
+  for (int i = 0; i < 4; ++i) t.on(0, 1, 60 + i).off(96, 1, 60 + i).on(0, 2, 36).off(96, 2, 36);
+  t.end();
+  const QString song = folder + "/tune.mid";
+  {
+    QFile f(song);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(qvtest::song(1, 96, {t}));
+  }
+
+  FakeDeviceProgram run;
+  run.tm.SaveSetting("UserDef", "SWEDIT", "-1");
+  run.tm.SaveSetting("UserDef", "MidPath", folder);
+  run.start({});
+  run.playable(song);
+  TechPlay& main = *run.program->mainWindow();
+  run.tm.ChosenFile = song;  // as an open dialog leaves it
+  run.program->openMediaFile(song, QString(), 0, false);
+  main.cmdStop_Click();
+  ASSERT_TRUE(run.tm.TrackPanelShown);
+  main.trackPanel()->panel().gridClick(1, 0);  // channel 1 off
+  ASSERT_EQ(run.program->songEngine().channels().ChannelOn[1], 0);
+
+  ASSERT_NE(run.program->saveSongWiring(), nullptr);
+  EXPECT_EQ(run.program->saveSongWiring()->window(), nullptr);  // made on first use
+  QPushButton* save = main.trackPanel()->widget()->findChild<QPushButton*>("cmdSave");
+  ASSERT_NE(save, nullptr);
+  ASSERT_TRUE(save->isEnabled());
+  save->click();
+  TechQMV* w = run.program->saveSongWiring()->window();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(w->parentWidget(), &main);
+  EXPECT_EQ(w->txtFile->text(), "tune_(V).MID");
+  save->click();  // comes forward: the same window
+  EXPECT_EQ(run.program->saveSongWiring()->window(), w);
+
+  // Its Notepad button shows the program's notepad, modal, on the copy's notes.
+  bool notepadShown = false;
+  QTimer::singleShot(0, [&] {
+    TechNote* n = run.program->notepad()->window();
+    notepadShown = n && n->isVisible() && n->isModal();
+    if (n) n->close();
+  });
+  w->CmdNote->click();
+  EXPECT_TRUE(notepadShown);
+
+  w->txtFile->setText("copy");
+  w->cmdOK_Click();
+  ASSERT_TRUE(QFileInfo::exists(folder + "/copy.MID"));
+  Midifile saved;
+  ASSERT_TRUE(saved.Load(folder + "/copy.MID"));
+  Midifile original;
+  ASSERT_TRUE(original.Load(song));
+  EXPECT_EQ(saved.TrackCount(), original.TrackCount());
+  EXPECT_EQ(saved.tracks()[0].events[0].data1, 103);  // the stored settings: channel 1 muted
+  EXPECT_TRUE(QFileInfo::exists(song));  // the song itself is never touched
+  main.cmdExit_Click();
+}

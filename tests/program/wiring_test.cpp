@@ -1,0 +1,454 @@
+// The whole program on fake devices, as a user meets its joins: the keyboard window at start and
+// through its port, the lyrics window with a song's words, the notepad's questions before a song
+// change and before the end, the recent files, F2 over every loaded window, every menu item and
+// toggle button against what it reaches, the instrument picker in the grid, the start's dialogs
+// and the settings-save notice.
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <array>
+#include <gtest/gtest.h>
+
+#include "app/captions/caption_context.h"
+#include "app/twips.h"
+#include "companions/keyboard/techkey.h"
+#include "companions/lyrics/lyrics_text_box.h"
+#include "companions/lyrics/techinfo.h"
+#include "companions/notepad/technote.h"
+#include "companions/picker/frm_instr.h"
+#include "player/mainwindow/techplay.h"
+#include "player/tracks/main_track_panel.h"
+#include "player/transport/player_transport.h"
+#include "playlist/playlist_model.h"
+#include "playlist/techpll.h"
+#include "program_run.h"
+#include "support/smf_builder.h"
+
+namespace {
+void key(QWidget* window, int k, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
+  QWidget* target = window->focusWidget() ? window->focusWidget() : window;
+  QKeyEvent press(QEvent::KeyPress, k, mods, text);
+  QApplication::sendEvent(target, &press);
+  QKeyEvent release(QEvent::KeyRelease, k, mods, text);
+  QApplication::sendEvent(target, &release);
+}
+
+// The song written at test time, and known to the scripted media players of `run`.
+QString writeSong(FakeDeviceProgram& run, const QString& name, const QByteArray& bytes) {
+  const QString path = qvtest::tempPath("wiring/" + name);
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile f(path);
+  f.open(QIODevice::WriteOnly);
+  f.write(bytes);
+  run.playable(path);
+  return path;
+}
+
+// A short song on channel 1 with words and a copyright line; `keyboard`: the keyboard values a
+// saved song carries (channel, volume, octave, instrument controllers on the first track).
+QByteArray wordySong(bool keyboard = false) {
+  qvtest::TrackBytes t;
+  t.meta(0, 2, "(c) Quavermoor tests").program(0, 1, 40);
+  if (keyboard) t.msg(0, 0xB0, 21, 4).msg(0, 0xB0, 22, 100).msg(0, 0xB0, 23, 1).msg(0, 0xB0, 24, 19);
+  for (const char* w : {"Tan", "to ", "can", "tar"}) t.meta(0, 5, w).on(0, 1, 60).off(48, 1, 60);
+  t.end();
+  return qvtest::song(1, 96, {t});
+}
+
+QAbstractButton* button(Program& p, const char* name) { return p.mainWindow()->button(QLatin1String(name)); }
+}  // namespace
+
+TEST(ProgramWiring, TheKeyboardOpensAtStartDockedBelowAndPlaysThroughItsPort) {
+  FakeDeviceProgram run;
+  run.tm.SaveSetting("UserDef", "Octave", "9");  // hand-edited past the range: the top octave
+  run.start({});
+  ASSERT_FALSE(run.tm.Ending);
+  TechPlay& main = *run.program->mainWindow();
+  TechKey* k = run.program->keyboardWindowOf();
+  ASSERT_NE(k, nullptr);
+  EXPECT_TRUE(k->isVisible());
+  EXPECT_TRUE(run.tm.KeyboardShown);
+  EXPECT_TRUE(button(*run.program, "cmdKey")->isChecked());
+  EXPECT_TRUE(button(*run.program, "cmdKey")->isEnabled());
+  EXPECT_EQ(k->keyboardValues().Octave, 3);
+  // Below the main window and the playlist window, at the main window's left edge.
+  EXPECT_EQ(k->x(), main.x());
+  const QWidget* pll = run.program->playlistWindowOf();
+  ASSERT_NE(pll, nullptr);
+  EXPECT_GE(k->y(), pll->y() + pll->height());
+
+  // A computer key plays on the keyboard's port and ends at its release.
+  run.out->clearLog();
+  key(k, Qt::Key_A);
+  const auto n = run.notes();
+  ASSERT_EQ(n.size(), 2u);
+  EXPECT_EQ(n[0][0], 0x90);
+  EXPECT_EQ(n[0][1], 13 + 12 * 3);  // the key's place, three octaves up
+  EXPECT_EQ(n[0][2], 80);
+  EXPECT_EQ(n[1][2], 0);
+  // An outside keyboard plays through it and lights its key.
+  run.out->clearLog();
+  run.in->inject(0x90, 60, 100);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(run.notes().size(), 1u);
+  EXPECT_EQ(run.notes()[0], (std::array<int, 3>{0x90, 60, 100}));
+  EXPECT_TRUE(k->keys().lowered(60 - 12 * 3));  // the key of note 60, three octaves up
+  run.in->inject(0x80, 60, 0);
+  QCoreApplication::processEvents();
+
+  // A song that carries keyboard values hands them over as it opens.
+  run.tm.SaveSetting("UserDef", "SWEDIT", "-1");
+  run.tm.EditMode = true;
+  run.program->openMediaFile(writeSong(run, "keys.mid", wordySong(true)), QString(), 0, false);
+  EXPECT_EQ(k->keyboardValues().Channel, 4);
+  EXPECT_EQ(k->keyboardValues().Volume, 100);
+  EXPECT_EQ(k->keyboardValues().Octave, 1);
+  EXPECT_EQ(k->keyboardValues().Patch, 19);
+  main.cmdStop_Click();
+
+  // The values are stored at the end, and the main window's keyboard button hides the window.
+  button(*run.program, "cmdKey")->click();
+  EXPECT_FALSE(k->isVisible());
+  EXPECT_FALSE(button(*run.program, "cmdKey")->isChecked());
+  main.cmdExit_Click();
+  EXPECT_EQ(run.tm.GetSetting("UserDef", "Channel", ""), "4");
+  EXPECT_EQ(run.tm.GetSetting("UserDef", "Patch", ""), "19");
+}
+
+TEST(ProgramWiring, WithItsSwitchOffTheKeyboardWaitsForItsButtonAndFollowsTheMainWindow) {
+  FakeDeviceProgram run;
+  run.tm.SaveSetting("UserDef", "SWKEY", "0");
+  run.start({});
+  TechPlay& main = *run.program->mainWindow();
+  TechKey* k = run.program->keyboardWindowOf();
+  ASSERT_NE(k, nullptr);  // loaded hidden
+  EXPECT_FALSE(k->isVisible());
+  EXPECT_FALSE(main.action("optKey")->isChecked());
+  ASSERT_TRUE(button(*run.program, "cmdKey2")->isEnabled());
+  button(*run.program, "cmdKey2")->click();  // the compact twin does the same
+  EXPECT_TRUE(k->isVisible());
+
+  // Docked, it follows a drag of the main window; dragged away itself, it stays.
+  main.setScreenTw(QRect(0, 0, 30000, 20000));
+  const QPoint before = k->pos();
+  const QPoint mainAt = main.geometryTw().topLeft();
+  main.Punto_Inizio(mainAt.x() + 100, mainAt.y() + 100);
+  main.Punto_Fine(mainAt.x() + 100 + 600, mainAt.y() + 100 + 300);
+  EXPECT_EQ(k->pos(), before + QPoint(40, 20));
+  k->frame->beginDrag(QPoint(twips::fromPx(k->x()) + 100, twips::fromPx(k->y()) + 100));
+  ASSERT_TRUE(k->frame->endDrag(QPoint(twips::fromPx(k->x()) + 400, twips::fromPx(k->y()) + 100)));
+  const QPoint dragged = k->pos();
+  main.Punto_Inizio(mainAt.x() + 100, mainAt.y() + 100);
+  main.Punto_Fine(mainAt.x() + 100 - 600, mainAt.y() + 100);
+  EXPECT_EQ(k->pos(), dragged);
+
+  // The switch is stored at the end as the menu's mark shows it.
+  main.action("optKey")->trigger();
+  EXPECT_TRUE(main.action("optKey")->isChecked());
+  main.cmdExit_Click();
+  EXPECT_EQ(run.tm.GetSetting("UserDef", "SWKEY", ""), "-1");
+}
+
+TEST(ProgramWiring, ASongWithWordsFillsTheLyricsWindow) {
+  FakeDeviceProgram run;
+  run.tm.SaveSetting("UserDef", "SWEDIT", "-1");  // track mode: the lyrics window follows
+  run.tm.SaveSetting("FontLirycs", "Size", "11");
+  run.start({});
+  TechPlay& main = *run.program->mainWindow();
+  EXPECT_EQ(run.program->lyricsWindowOf(), nullptr);  // made on first use only
+  run.program->openMediaFile(writeSong(run, "words.mid", wordySong()), QString(), 0, false);
+  TechInfo* l = run.program->lyricsWindowOf();
+  ASSERT_NE(l, nullptr);
+  EXPECT_TRUE(l->isVisible());
+  while (l->txtLyric->arriving()) QCoreApplication::processEvents();
+  EXPECT_EQ(l->txtLyric->toPlainText(), "Tanto cantar");
+  EXPECT_EQ(l->txtCopyr->toPlainText(), "(c) Quavermoor tests");
+  EXPECT_EQ(l->frame->caption()->text(), "LYRICS");
+  EXPECT_EQ(l->fontSize(), 11);
+  EXPECT_TRUE(button(*run.program, "cmdInfo")->isChecked());
+  main.cmdStop_Click();
+  // A wave file next: the window empties, then shows what its header says.
+  const QString wav = qvtest::tempPath("wiring/tone.wav");
+  QFile::remove(wav);
+  QFile::copy(qvtest::fixture("media/tone.wav"), wav);
+  run.playable(wav);
+  run.program->openMediaFile(wav, QString(), 0, false);
+  main.cmdStop_Click();
+  while (l->txtLyric->arriving()) QCoreApplication::processEvents();
+  EXPECT_TRUE(l->txtLyric->toPlainText().startsWith("WaveAudio")) << qPrintable(l->txtLyric->toPlainText());
+  EXPECT_EQ(l->frame->caption()->text(), "INFO");
+
+  // The info buttons hide and show it again; its text size is stored at the end.
+  button(*run.program, "cmdInfo")->click();
+  EXPECT_FALSE(l->isVisible());
+  EXPECT_FALSE(run.tm.InfoShown);
+  button(*run.program, "cmdInfo")->click();
+  EXPECT_TRUE(l->isVisible());
+  l->cmdBig_Click();
+  main.cmdExit_Click();
+  EXPECT_NE(run.tm.GetSetting("FontLirycs", "Size", ""), "11");
+}
+
+TEST(ProgramWiring, TheNotepadAsksBeforeTheSongChangesAndBeforeTheProgramEnds) {
+  FakeDeviceProgram run;
+  run.tm.SaveSetting("UserDef", "SWEDIT", "-1");
+  run.start({});
+  TechPlay& main = *run.program->mainWindow();
+  const QString first = writeSong(run, "first.mid", wordySong());
+  const QString second = writeSong(run, "second.mid", wordySong());
+  run.program->openMediaFile(first, QString(), 0, false);
+  main.cmdStop_Click();
+  ASSERT_TRUE(button(*run.program, "CmdNote")->isEnabled());
+  button(*run.program, "CmdNote")->click();
+  NotepadSlot& notepad = *run.program->notepad();
+  TechNote* n = notepad.window();
+  ASSERT_NE(n, nullptr);
+  n->txtNote->setPlainText("Capo on the 2nd fret");
+
+  // Another song: asked first; Cancel keeps the note open, the song opens all the same.
+  run.boxes->shown.clear();
+  run.boxes->answers = {MsgResult::Cancel};
+  run.program->openMediaFile(second, QString(), 0, false);
+  main.cmdStop_Click();
+  ASSERT_EQ(run.boxes->shown.size(), 1u);
+  EXPECT_EQ(notepad.window(), n);
+  EXPECT_EQ(run.tm.CurrentFile, second);
+
+  // The program's close: asked; Cancel keeps the program running, No lets it end.
+  run.boxes->answers = {MsgResult::Cancel};
+  main.cmdExit_Click();
+  EXPECT_EQ(run.end->calls, 0);
+  EXPECT_FALSE(main.unloaded());
+  run.boxes->answers = {MsgResult::No};
+  main.cmdExit_Click();
+  EXPECT_EQ(run.end->calls, 1);
+  EXPECT_EQ(run.boxes->shown.size(), 3u);  // and the end itself asks no more
+}
+
+TEST(ProgramWiring, TheRecentMenuGetsEveryOpenedFileAndOpensItAgain) {
+  FakeDeviceProgram run;
+  run.start({});
+  TechPlay& main = *run.program->mainWindow();
+  QMenu* recent = main.menuOpen()->findChild<QMenu*>("fileRec");
+  ASSERT_NE(recent, nullptr);
+  EXPECT_FALSE(recent->menuAction()->isEnabled());  // nothing opened yet
+  const QString a = writeSong(run, "a.mid", wordySong());
+  const QString b = writeSong(run, "b.mid", wordySong());
+  run.program->openMediaFile(a, QString(), 0, false);
+  run.program->openMediaFile(b, QString(), 0, false);
+  main.cmdStop_Click();
+  EXPECT_EQ(run.tm.GetSetting("Recent", "0", ""), b);
+  EXPECT_EQ(run.tm.GetSetting("Recent", "1", ""), a);
+  QList<QAction*> items;
+  for (QAction* x : recent->actions())
+    if (x->objectName() == "mnuDummy" && x->isVisible()) items << x;
+  ASSERT_EQ(items.size(), 2);
+  EXPECT_EQ(items[0]->text(), b);
+  EXPECT_TRUE(recent->menuAction()->isEnabled());
+  // Chosen from the menu, the file opens again and the list keeps its order.
+  items[1]->trigger();
+  main.cmdStop_Click();
+  EXPECT_EQ(run.tm.CurrentFile, a);
+  EXPECT_EQ(run.tm.GetSetting("Recent", "0", ""), b);
+  EXPECT_EQ(Playlist_Of(run.tm).count(), 1);
+}
+
+TEST(ProgramWiring, F2RecaptionsEveryLoadedWindow) {
+  FakeDeviceProgram run;
+  run.start({});
+  TechPlay& main = *run.program->mainWindow();
+  button(*run.program, "cmdInfo")->click();  // the lyrics window loaded too
+  TechKey* k = run.program->keyboardWindowOf();
+  TechInfo* l = run.program->lyricsWindowOf();
+  ASSERT_TRUE(k && l);
+  EXPECT_EQ(k->LabChan->text(), "Channel");
+  // F2 in the keyboard window: the language dialog (answered Italian), then every window.
+  QTimer::singleShot(0, [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == "TechLan" && w->isVisible())
+        if (auto* it = w->findChild<QAbstractButton*>("cmdIT")) it->click();
+  });
+  k->activateWindow();
+  key(k, Qt::Key_F2);
+  EXPECT_EQ(run.tm.LangCode, "IT");
+  EXPECT_EQ(k->LabChan->text(), "Canale");
+  EXPECT_EQ(button(*run.program, "cmdRepeat")->text(), "RIPETI");
+  EXPECT_EQ(run.program->playlistWindowOf()->findChild<QAbstractButton*>("cmdAdd")->text(), "AGGIUNGI");
+  EXPECT_EQ(l->frame->caption()->text(), "TESTI");
+  EXPECT_EQ(l->cmdBig->toolTip().trimmed(), run.tm.Msg(10736, "Increase Character Size").trimmed());
+  main.cmdExit_Click();
+}
+
+TEST(ProgramWiring, EveryMenuItemRunsItsCommand) {
+  FakeDeviceProgram run;
+  run.start({});
+  TechPlay& main = *run.program->mainWindow();
+  const QString song = writeSong(run, "menu.mid", wordySong());
+  run.program->openMediaFile(song, QString(), 0, false);
+  main.cmdStop_Click();
+  ModalAnswerer answer;
+  int searches = 0;
+  QObject::connect(run.program->transport(), &PlayerTransport::searchWanted, [&] { ++searches; });
+  auto visible = [](const char* name) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == QLatin1String(name) && w->isVisible()) return true;
+    return false;
+  };
+  auto lastDialogFilter = [&run] { return run.dialogs->shown.empty() ? -1 : run.dialogs->shown.back().selectedFilter; };
+  struct Row {
+    const char* item;
+    std::function<bool()> done;
+  };
+  const bool autoPlay = run.tm.AutoPlay, top = run.tm.AlwaysOnTop, tips = run.tm.TooltipsOn;
+  const Row rows[] = {
+      {"fileMidi", [&] { return lastDialogFilter() == 2; }},
+      {"fileMP3", [&] { return lastDialogFilter() == 3; }},
+      {"fileWMA", [&] { return lastDialogFilter() == 4; }},
+      {"fileWave", [&] { return lastDialogFilter() == 5; }},
+      {"fileMultim", [&] { return lastDialogFilter() == 7; }},
+      {"fileURL", [&] { return answer.seen.contains("TechURL"); }},
+      {"mnuSearch", [&] { return searches == 1; }},
+      {"Favadd", [&] { return run.tm.GetSetting("Favor", "0", "") == song; }},
+      {"Favorg", [&] { return answer.seen.contains("TechFav"); }},
+      {"OptPlay", [&] { return run.tm.AutoPlay != autoPlay && main.action("OptPlay")->isChecked() == run.tm.AutoPlay; }},
+      {"Opttop", [&] { return run.tm.AlwaysOnTop != top && !run.topmost->calls.empty(); }},
+      {"optMM", [&] { return run.mixer->starts.size() == 1; }},
+      {"optVol", [&] { return run.mixer->activations == 1; }},  // already running: brought forward
+      {"optLink", [&] { return answer.seen.contains("TechLink"); }},
+      {"HelpInternet", [&] { return run.opener->opened.size() == 1; }},
+      {"Helpdown", [&] { return run.opener->opened.size() == 2; }},
+      {"HelpTL", [&] { return visible("HelpWindow"); }},
+      {"Helptool", [&] { return run.tm.TooltipsOn != tips && main.action("Helptool")->isChecked() == run.tm.TooltipsOn; }},
+      {"mnuStartTips", [&] { return answer.seen.contains("frmTip") || visible("frmTip"); }},
+      {"HelpAbout", [&] { return answer.seen.contains("TechCre"); }},
+      {"optClear", [&] { return run.tm.GetSetting("Recent", "0", "").isEmpty(); }},
+  };
+  for (const Row& r : rows) {
+    QAction* a = main.action(QLatin1String(r.item));
+    ASSERT_NE(a, nullptr) << r.item;
+    a->trigger();
+    for (int i = 0; i < 50 && !r.done(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(r.done()) << r.item;
+  }
+  // A favourite chosen from its menu opens; Exit ends the program.
+  run.tm.CurrentFile.clear();
+  for (QAction* x : main.menuOpen()->findChild<QMenu*>("Menufav")->actions())
+    if (x->objectName() == "favdummy" && x->isVisible()) {
+      x->trigger();
+      break;
+    }
+  main.cmdStop_Click();
+  EXPECT_EQ(run.tm.CurrentFile, song);
+  main.action("fileclose")->trigger();
+  EXPECT_EQ(run.end->calls, 1);
+}
+
+TEST(ProgramWiring, TheToggleButtonsAndTheirCompactTwins) {
+  FakeDeviceProgram run;
+  run.start({});
+  TechPlay& main = *run.program->mainWindow();
+  const QString song = writeSong(run, "toggles.mid", wordySong());
+  run.program->openMediaFile(song, QString(), 0, false);
+  main.cmdStop_Click();
+  struct Row {
+    const char* button;
+    std::function<bool()> done;
+  };
+  auto lyricsShown = [&] { return run.program->lyricsWindowOf() && run.program->lyricsWindowOf()->isVisible(); };
+  auto keyboardShown = [&] { return run.program->keyboardWindowOf()->isVisible(); };
+  auto help = [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == "HelpWindow" && w->isVisible()) return true;
+    return false;
+  };
+  const Row rows[] = {
+      {"cmdInfo", [&] { return lyricsShown(); }},   {"cmdInfo2", [&] { return !lyricsShown(); }},
+      {"cmdKey", [&] { return !keyboardShown(); }}, {"cmdKey2", [&] { return keyboardShown(); }},
+      {"CmdNote", [&] { return run.program->notepad()->window() != nullptr; }},
+      {"cmdShort", [&] { return help(); }},        {"cmdVol", [&] { return run.mixer->starts.size() == 1; }},
+      {"cmdPlayList", [&] { return !run.tm.PlaylistShown; }},
+      {"cmdPlayList2", [&] { return run.tm.PlaylistShown; }},
+  };
+  for (const Row& r : rows) {
+    QAbstractButton* b = button(*run.program, r.button);
+    ASSERT_NE(b, nullptr) << r.button;
+    b->setEnabled(true);  // the twins of the compact layout are enabled with it
+    b->click();
+    EXPECT_TRUE(r.done()) << r.button;
+  }
+  run.boxes->answers = {MsgResult::No};
+  main.cmdExit_Click();
+}
+
+TEST(ProgramWiring, ThePickerOpensOverAGridRowAndChangesItsChannelAtOnce) {
+  FakeDeviceProgram run;
+  run.tm.SaveSetting("UserDef", "SWEDIT", "-1");
+  run.start({});
+  TechPlay& main = *run.program->mainWindow();
+  run.program->openMediaFile(writeSong(run, "picker.mid", wordySong()), QString(), 0, false);
+  main.cmdStop_Click();
+  ASSERT_GE(main.TrackGrid()->rowCount(), 1);
+  main.trackPanel()->host().showInstrumentPicker(1, 40);
+  frmInstr* picker = run.program->instrumentPicker()->window();
+  ASSERT_NE(picker, nullptr);
+  EXPECT_TRUE(picker->isVisible());
+  EXPECT_EQ(picker->ComboPatch->currentIndex(), 40);
+  run.out->clearLog();
+  picker->ComboPatch_Click(56);
+  bool sent = false;
+  for (const RecordedMidi& m : run.out->log()) sent |= m.status == 0xC0 && m.data1 == 56;
+  EXPECT_TRUE(sent);
+  EXPECT_EQ(main.TrackGrid()->item(0, 3)->text(), "Trumpet");
+  // Opening a file unloads it.
+  main.trackPanel()->host().showInstrumentPicker(1, 56);
+  ASSERT_NE(run.program->instrumentPicker()->window(), nullptr);
+  run.program->openMediaFile(writeSong(run, "picker2.mid", wordySong()), QString(), 0, false);
+  main.cmdStop_Click();
+  EXPECT_EQ(run.program->instrumentPicker()->window(), nullptr);
+}
+
+TEST(ProgramWiring, TheStartShowsTheTipAndTheFileTypesAsStoredAndRegistersThePlaylistType) {
+  for (const bool firstTime : {true, false}) {
+    FakeDeviceProgram run;
+    run.tm.SaveSetting("UserDef", "ShowTips", firstTime ? "1" : "0");
+    if (firstTime) run.tm.SaveSetting("Linked", "MID", "");
+    ModalAnswerer answer;
+    run.start({});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answer.seen.contains("TechLink"), firstTime);
+    bool tip = answer.seen.contains("frmTip");
+    for (QWidget* w : QApplication::topLevelWidgets()) tip |= w->objectName() == "frmTip" && w->isVisible();
+    EXPECT_EQ(tip, firstTime);
+    // The playlist type at every start.
+    bool pll = false;
+    for (const AssociationRequest& r : run.associations->requests)
+      for (const FileTypeAssociation& t : r.types) pll |= t.ownGlob == "*.pll";
+    EXPECT_TRUE(pll);
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
+    run.program->mainWindow()->cmdExit_Click();
+  }
+}
+
+TEST(ProgramWiring, AFailedSettingsSaveIsToldOnceForEveryFlushOfTheEnd) {
+  FakeDeviceProgram run;
+  auto* store = static_cast<MemorySettingsStore*>(run.tm.settings.get());
+  run.start({});
+  store->flushResult = SettingsSaveResult::Failed;
+  run.boxes->shown.clear();
+  run.program->mainWindow()->cmdExit_Click();
+  EXPECT_EQ(run.end->calls, 1);
+  int told = 0;
+  for (const MsgBoxRequest& b : run.boxes->shown) told += b.text.startsWith("Your settings could not be saved");
+  EXPECT_EQ(told, 1);  // the main window's store, the core's and the end's: one notice
+}
