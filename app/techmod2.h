@@ -118,7 +118,6 @@ class Techmod2 {
   bool NoMidiDevice = false;
   QString LyricsText;
   QString CopyrightText;
-  bool OutputStopped = true;
   // The song port (TechPlay.MIDIOutput2) and the keyboard's ports (TechKey.MIDIOutput1 and
   // TechKey.MIDIInput1): made by Create_MIDI_Ports, or by tests on fake devices.
   std::unique_ptr<MidiOutput> SongPort;

@@ -153,6 +153,7 @@ void Program::openKeyboardPorts() {
 }
 
 bool Program::songLoaded() const { return engine_.loaded(); }
+bool Program::outputRunning() const { return transport() && !transport()->OutputStopped; }
 
 void Program::silenceAndStopSong() {
   if (transport_) transport_->silenceAndStopSong();

@@ -126,6 +126,7 @@ class Program : public QObject, public StartupSteps, public MainWindowLinks, pub
   void scanMidiDevices() override;
   void openKeyboardPorts() override;
   bool songLoaded() const override;
+  bool outputRunning() const override;
   void silenceAndStopSong() override;
   void closeSongPort() override;
   void releaseMidiFile() override;

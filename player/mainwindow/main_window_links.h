@@ -44,6 +44,7 @@ class MainWindowLinks {
 
   // Unload, in the order of the shutdown; failures inside are the link's own.
   virtual bool songLoaded() const { return false; }  // the song engine holds a song
+  virtual bool outputRunning() const { return false; }  // the transport has started a medium's output
   virtual void silenceAndStopSong() {}  // all notes off, stop and close the song port, reset the device
   virtual void closeSongPort() {}       // closes the song port and the synth whatever their state
   virtual void releaseMidiFile() {}     // empties and closes the song engine's file

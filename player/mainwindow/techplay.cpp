@@ -416,7 +416,7 @@ void TechPlay::cmdTracks_Click() {
   b->setProperty("ToggleLook", tm_.EditMode ? 1 : 2);
   yieldOnce();
   // The place the medium has reached; the slider only shows it.
-  const double start = tm_.OutputStopped ? 0.0 : t->PlayPosition;
+  const double start = t->OutputStopped ? 0.0 : t->PlayPosition;
   bool keep = false;
   if (tm_.CurrentFile == LastToggledFile)
     keep = true;
@@ -664,9 +664,9 @@ void TechPlay::Form_Unload() {
   };
   tm_.PlaylistMode = false;
 
-  if (!tm_.OutputStopped) {
+  if (links_->outputRunning()) {
     Timer1.stop();
-    tm_.OutputStopped = true;
+    if (PlayerTransport* t = transport()) t->OutputStopped = true;
     if (links_->songLoaded() && tm_.MidiActive) step(&MainWindowLinks::silenceAndStopSong);
   }
   // Also after Stop: the song port and the synth are closed on every path.

@@ -53,6 +53,8 @@ class PlayerTransport : public QObject {
   // longer), and whether it is paused.
   double MediaLengthMs = 0;
   bool Paused = false;
+  // No output runs: nothing has been started since the last Stop, end or open.
+  bool OutputStopped = true;
   // The clock's memory: PlayPosition as the previous tick left it.
   double LastTickMs = 0;
   // The slider's step (ms per slider unit) and the value where its drag began.

@@ -186,7 +186,7 @@ void PlayerTransport::seekTo(int value) {
     return;
   }
   playSerial_ = serial_;
-  tm_.OutputStopped = false;
+  OutputStopped = false;
   yield();
   win_.Timer1.setInterval(kClockMs);
   win_.Timer1.start();
@@ -195,7 +195,7 @@ void PlayerTransport::seekTo(int value) {
 }
 
 bool PlayerTransport::playingHere() const {
-  return playSerial_ == serial_ && (win_.Timer1.isActive() || Paused) && !tm_.OutputStopped;
+  return playSerial_ == serial_ && (win_.Timer1.isActive() || Paused) && !OutputStopped;
 }
 
 void PlayerTransport::MediaPlayer1_EndOfStream() {

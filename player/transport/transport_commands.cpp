@@ -120,7 +120,7 @@ void PlayerTransport::fileCD_Click() {
 void PlayerTransport::Dragga_File(const QStringList& files) {
   if (files.isEmpty() || files.first().isEmpty() || busy()) return;
   const QString file = files.first();
-  if (!tm_.AutoMode.isEmpty() && !tm_.OutputStopped) cmdStop_Click();
+  if (!tm_.AutoMode.isEmpty() && !OutputStopped) cmdStop_Click();
   if (Is_Playlist_Path(file, true)) {
     // Playlist files, an ASX among them, are read by the playlist, never played as media.
     if (playlist_) playlist_->load(file);

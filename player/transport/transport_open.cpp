@@ -335,7 +335,7 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
   yield();
 
   Paused = false;
-  tm_.OutputStopped = false;
+  OutputStopped = false;
   lengthText_ = ClockText(MediaLengthMs);
   win_.label("LabTot")->setText(lengthText_);
   const SliderScale scale = Slider_Scale(MediaLengthMs);

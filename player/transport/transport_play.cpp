@@ -68,7 +68,7 @@ bool PlayerTransport::cmdPlay_Click() {
     // A paused port keeps its queue and continues it.
     // A paused port keeps its queue and continues it; a queue that is still as the open made
     // it plays as it is; anything else is queued again, as a restart.
-    if (port->state() != MidiOutput::Paused && (engine_.tracksModified() || tm_.OutputStopped)) {
+    if (port->state() != MidiOutput::Paused && (engine_.tracksModified() || OutputStopped)) {
       port->clearQueue();
       SongQueue::Request r;
       r.prelude = true;
@@ -104,7 +104,7 @@ bool PlayerTransport::cmdPlay_Click() {
     }
   }
   playSerial_ = serial_;
-  tm_.OutputStopped = false;
+  OutputStopped = false;
   Paused = false;
   yield();
   win_.Timer1.setInterval(kClockMs);
@@ -175,7 +175,7 @@ void PlayerTransport::cmdStop_Click() {
   if (busy()) return;
   TransportBusy busy(*this, false, false);
   tm_.AutoMode.clear();
-  tm_.OutputStopped = true;
+  OutputStopped = true;
   Paused = false;
   stopTimer(1);
   stopTimer(2);
@@ -226,7 +226,7 @@ bool PlayerTransport::restartFrom(double startMs, bool seek) {
   }
   yield();
   port->reset();
-  tm_.OutputStopped = true;
+  OutputStopped = true;
   Paused = false;
   if (seek) greyRowLamps();
   yield();
@@ -254,7 +254,7 @@ bool PlayerTransport::restartFrom(double startMs, bool seek) {
   yield();
   PlayPosition = engine_.startPointMs();
   LastTickMs = engine_.startPointMs();
-  tm_.OutputStopped = false;
+  OutputStopped = false;
   playSerial_ = serial_;
   win_.Timer1.setInterval(kClockMs);
   win_.Timer1.start();

@@ -40,7 +40,7 @@ void drag(Rig& r, int from, int to) {
 
 void expectPlayingLook(Rig& r) {
   EXPECT_FALSE(r.t->Paused);
-  EXPECT_FALSE(r.tm.OutputStopped);
+  EXPECT_FALSE(r.t->OutputStopped);
   EXPECT_TRUE(r.win->Timer1.isActive());
   EXPECT_FALSE(r.win->Timer2.isActive() || r.win->Timer3.isActive());
   EXPECT_EQ(r.lamp("shpPlay"), kGreen);
@@ -168,7 +168,7 @@ TEST(Seek, TheMediaPlayerAndTheMciControlTakeTheSliderAsSteps) {
     // A medium that will not play on stays stopped, and the user is told.
     r.mci().failPlay = true;
     drag(r, 9000, 2000);
-    EXPECT_TRUE(r.tm.OutputStopped);
+    EXPECT_TRUE(r.t->OutputStopped);
     EXPECT_TRUE(r.enabled("cmdPlay"));
     ASSERT_FALSE(r.boxes->shown.empty());
     EXPECT_TRUE(r.boxes->shown.back().text.contains(p));

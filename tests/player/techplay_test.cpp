@@ -49,6 +49,8 @@ struct Fixture {
     QWidget* playlistWindow() const override { return f->playlist.get(); }
     QWidget* lyricsWindow() const override { return f->lyrics.get(); }
     bool songLoaded() const override { return true; }
+    bool running = false;
+    bool outputRunning() const override { return running; }
     void silenceAndStopSong() override { rec("silence"); }
     void closeSongPort() override { rec("closeSong"); }
     void releaseMidiFile() override { rec("releaseMidi"); }
@@ -320,9 +322,9 @@ TEST(TechPlay, UnloadStoresEverySettingAndClosesEveryBackEnd) {
   f.tm.TooltipsOn = false;
   f.tm.AlwaysOnTop = true;
   f.tm.EditMode = true;
-  f.tm.OutputStopped = false;
   f.tm.MidiActive = true;
   Fixture::Links& h = f.hooks();
+  h.running = true;
   h.fontSize = 9.75;
   h.keyboard = KeyboardValues{100, 3, 9, 41};
   h.lineCount = [] { return 0; };
@@ -348,7 +350,6 @@ TEST(TechPlay, UnloadStoresEverySettingAndClosesEveryBackEnd) {
 
 TEST(TechPlay, UnloadAfterStopStillClosesTheSongPortAndSkipsWhatIsMissing) {
   Fixture f;
-  f.tm.OutputStopped = true;
   f.tm.MediaKind = Medium::Cd;
   f.tm.SaveSetting("UserDef", "Volume", "64");
   Fixture::Links& h = f.hooks();

@@ -471,7 +471,7 @@ TEST(Song, PauseStopAndPlayAgainQueueTheSongAfresh) {
   r.t->CmdPause_Click();
   EXPECT_EQ(r.port().state(), MidiOutput::Playing);
   r.t->cmdStop_Click();
-  EXPECT_TRUE(r.tm.OutputStopped);
+  EXPECT_TRUE(r.t->OutputStopped);
   EXPECT_LE(r.port().state(), MidiOutput::Open);
   EXPECT_EQ(r.port().queuedCount(), 0u);
   ASSERT_TRUE(r.t->cmdPlay_Click());
