@@ -67,7 +67,7 @@ MainTrackPanel::MainTrackPanel(Techmod2& tm, TechPlay& window, QWidget* picture)
       picture_(picture) {}
 
 TrackPanelWidget* MainTrackPanel::widget() {
-  if (widget_) return widget_.data();
+  if (widget_ || !picture_) return widget_.data();
   widget_ = new TrackPanelWidget(panel_, picture_);
   widget_->move(0, 0);
   widget_->show();  // a child made after its window showed stays hidden unless told
@@ -91,9 +91,10 @@ void MainTrackPanel::prepareForSong(bool keep) { panel_.prepareForSong(keep); }
 
 SongScanResult MainTrackPanel::songScan(const Midifile& song) {
   SongScanResult r = Carica_Midifile_Iniz(panel_, song);
-  if (r.timeSignature) widget()->setTimeSignature(*r.timeSignature);
+  TrackPanelWidget* w = widget();
+  if (w && r.timeSignature) w->setTimeSignature(*r.timeSignature);
   panel_.afterScan();
-  widget()->refresh();
+  if (w) w->refresh();
   return r;
 }
 
@@ -102,7 +103,7 @@ void MainTrackPanel::setRowLamp(int lamp, const QColor& colour) {
   const LampColour c = colour == QColor(0xFF, 0, 0) ? LampColour::Red : LampColour::DarkGrey;
   grid_.lamps[size_t(lamp)].colour = c;
   // One lamp, not the whole panel: this runs for every note that sounds.
-  widget()->lamp(lamp)->setColour(c);
+  if (TrackPanelWidget* w = widget()) w->lamp(lamp)->setColour(c);
 }
 
 void MainTrackPanel::setInstrumentCell(int row, int program) {
@@ -110,7 +111,9 @@ void MainTrackPanel::setInstrumentCell(int row, int program) {
   const QString instrument = InstrumentName(program);
   grid_.row(row).instrument = instrument;
   grid_.row(row).program = program;
-  QTableWidget* g = widget()->grid();
+  TrackPanelWidget* w = widget();
+  if (!w) return;
+  QTableWidget* g = w->grid();
   if (row - 1 >= g->rowCount()) return;
   const QSignalBlocker block(g);
   g->setCurrentCell(row - 1, 3);

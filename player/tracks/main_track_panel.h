@@ -65,7 +65,7 @@ class MainTrackPanel : public QObject, public TransportTracks {
   TrackGrid& grid() { return grid_; }
   SongPanelHost& host() { return host_; }
   // The panel's controls, made on their first use (the panel opened, a song scanned): a start
-  // that does not show the panel does not wait for them.
+  // that does not show the panel does not wait for them. Null once the window's Picture1 is gone.
   TrackPanelWidget* widget();
   bool widgetMade() const { return !widget_.isNull(); }
   // Called once the controls are made, so that the window captions them and takes them in.
@@ -97,6 +97,6 @@ class MainTrackPanel : public QObject, public TransportTracks {
   SongPortSink sink_;
   SongPanelHost host_;
   TrackPanel panel_;
-  QWidget* picture_;
+  QPointer<QWidget> picture_;
   QPointer<TrackPanelWidget> widget_;
 };
