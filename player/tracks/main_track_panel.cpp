@@ -78,6 +78,7 @@ TrackPanelWidget* MainTrackPanel::widget() {
   connect(widget_.data(), &TrackPanelWidget::midiOutClicked, this, [this] {
     Show_Playback_Device_Dialog(tm_, &win_, [this] { panel_.enableApply(); });
   });
+  connect(widget_.data(), &TrackPanelWidget::saveClicked, this, &MainTrackPanel::saveClicked);
   if (onWidgetMade) onWidgetMade(*widget_);
   return widget_.data();
 }

@@ -90,6 +90,10 @@ class MainTrackPanel : public QObject, public TransportTracks {
   void showSpeedFactor() override;
   void setSpeedBar(int value) override;
 
+ signals:
+  // The panel's Save button, whenever its controls are made.
+  void saveClicked();
+
  private:
   Techmod2& tm_;
   TechPlay& win_;
