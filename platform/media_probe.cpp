@@ -14,12 +14,13 @@
 namespace {
 
 // LAME (and encoders built on it) writes the encoder delay and the end padding (in samples) into its Xing/Info frame;
-// taking them off gives the length of the sound that was encoded, not of the whole frames.
-std::optional<int> lameTrimSamples(const QString& path, qint64 firstFrame) {
+// taking them off gives the length of the sound that was encoded, not of the whole frames. Read through the file
+// TagLib has open: no second open, and nothing that waits beside the caller's own time limit.
+std::optional<int> lameTrimSamples(TagLib::File& file, qint64 firstFrame) {
   if (firstFrame < 0) return std::nullopt;
-  const FileReadResult r = Read_Regular_File(path, firstFrame + 2048, OverLimit::ReadPrefix);
-  if (!r || r.bytes.size() <= firstFrame) return std::nullopt;
-  const QByteArray frame = r.bytes.mid(qsizetype(firstFrame));
+  file.seek(long(firstFrame));
+  const TagLib::ByteVector block = file.readBlock(2048);
+  const QByteArray frame(block.data(), qsizetype(block.size()));
   qsizetype at = frame.indexOf("Xing");
   if (at < 0) at = frame.indexOf("Info");
   if (at < 0 || at + 8 > frame.size()) return std::nullopt;
@@ -53,10 +54,10 @@ std::optional<double> mpegLength(const QString& path) {
       double samples = double(xing->totalFrames()) * spf;
       // A cut file keeps the header of the whole one: believe only the bytes that are there.
       const double claimed = xing->totalSize();
-      double present = double(QFileInfo(path).size() - f.firstFrameOffset());
+      double present = double(f.length() - f.firstFrameOffset());
       if (f.hasID3v1Tag()) present -= 128;
       if (claimed > 0 && present < claimed * 0.98) return std::max(0.0, samples * present / claimed) * 1000.0 / props->sampleRate();
-      if (auto trim = lameTrimSamples(path, f.firstFrameOffset()); trim && *trim < samples) samples -= *trim;
+      if (auto trim = lameTrimSamples(f, f.firstFrameOffset()); trim && *trim < samples) samples -= *trim;
       return samples * 1000.0 / props->sampleRate();
     }
   }
@@ -66,19 +67,21 @@ std::optional<double> mpegLength(const QString& path) {
 }
 }  // namespace
 
-MediaFileKind sniffMediaFile(const QString& path) {
-  if (const FileReadResult r = Read_Regular_File(path, 16, OverLimit::ReadPrefix)) {
-    const QByteArray& head = r.bytes;
-    if (head.startsWith("MThd") || (head.startsWith("RIFF") && head.mid(8, 4) == "RMID")) return MediaFileKind::Midi;
-    if (head.startsWith("RIFF") && head.mid(8, 4) == "WAVE") return MediaFileKind::Wave;
-    static const char asfGuid[] = "\x30\x26\xB2\x75\x8E\x66\xCF\x11";
-    if (head.startsWith(QByteArray(asfGuid, 8))) return MediaFileKind::Asf;
-    if (head.startsWith("ID3")) return MediaFileKind::Mpeg;
-  }
+MediaFileKind sniffMediaHead(const QByteArray& head, const QString& path) {
+  if (head.startsWith("MThd") || (head.startsWith("RIFF") && head.mid(8, 4) == "RMID")) return MediaFileKind::Midi;
+  if (head.startsWith("RIFF") && head.mid(8, 4) == "WAVE") return MediaFileKind::Wave;
+  static const char asfGuid[] = "\x30\x26\xB2\x75\x8E\x66\xCF\x11";
+  if (head.startsWith(QByteArray(asfGuid, 8))) return MediaFileKind::Asf;
+  if (head.startsWith("ID3")) return MediaFileKind::Mpeg;
   const QString ext = QFileInfo(path).suffix().toUpper();
   if (ext == "MP3" || ext == "MP2" || ext == "MPA") return MediaFileKind::Mpeg;
   if (ext == "MID" || ext == "MIDI" || ext == "RMI" || ext == "KAR") return MediaFileKind::Midi;
   return MediaFileKind::Unknown;
+}
+
+MediaFileKind sniffMediaFile(const QString& path) {
+  const FileReadResult r = Read_Regular_File(path, kMediaSniffBytes, OverLimit::ReadPrefix);
+  return sniffMediaHead(r ? r.bytes : QByteArray(), path);
 }
 
 std::optional<double> probeMediaLengthMs(const QString& path, MediaFileKind kind) {

@@ -98,7 +98,7 @@ std::optional<qint64> DefaultEntryLengthProbe::fileLengthMs(const QString& path)
   qint64 size = 0;
   const int fd = openRegularFile(native, &size);
   if (fd < 0) return std::nullopt;
-  const QByteArray head = readHead(fd, 12);
+  const QByteArray head = readHead(fd, kMediaSniffBytes);
   if (isMidiName(path) || isMidiContent(head)) {
     std::optional<qint64> ms;
     if (size <= kMaxSongBytes) ms = MidiFileLengthMs(readHead(fd, size));
@@ -107,7 +107,8 @@ std::optional<qint64> DefaultEntryLengthProbe::fileLengthMs(const QString& path)
   }
   // The kinds the player measures itself are measured as it does, so that a line's length is the
   // total time the main window shows when the entry plays (an MP3 without its encoder's padding).
-  if (const MediaFileKind kind = sniffMediaFile(path); kind != MediaFileKind::Unknown) {
+  // Sniffed from the bytes read here: the pool's time limit covers this call, so no read of its own.
+  if (const MediaFileKind kind = sniffMediaHead(head, path); kind != MediaFileKind::Unknown) {
     ::close(fd);
     const std::optional<double> ms = probeMediaLengthMs(path, kind);
     if (!ms || *ms <= 0) return std::nullopt;

@@ -42,8 +42,8 @@ bool ProgramSaveSongHost::showNotepad(const QString& notesFile, QWidget*) {
 }
 
 SaveSongWiring::SaveSongWiring(Program& program, TechPlay& main) : main_(main), host_(program, main) {
-  if (TrackPanelWidget* panel = main.trackPanel() ? main.trackPanel()->widget() : nullptr)
-    connect(panel, &TrackPanelWidget::saveClicked, this, &SaveSongWiring::showForSaving);
+  if (MainTrackPanel* panel = main.trackPanel())
+    connect(panel, &MainTrackPanel::saveClicked, this, &SaveSongWiring::showForSaving);
 }
 
 SaveSongWiring::~SaveSongWiring() { delete window_.data(); }

@@ -20,6 +20,7 @@
 #include <QToolButton>
 
 #include "app/shared_procs.h"
+#include "app/captions/caption_context.h"
 #include "app/captions/caption_fit.h"
 #include "app/settings_save_notice.h"
 #include "app/stored_settings.h"
@@ -183,9 +184,10 @@ void TechPlay::build() {
   };
   for (const QString& name : layout_.order()) make(name);
 
-  // The track panel fills Picture1; its thin left edge line stays above it.
+  // The track panel fills Picture1 once its controls are made; its thin left edge line stays
+  // above it.
   tracks_ = new MainTrackPanel(engine_, *this, controls_.value("Picture1"));
-  controls_.value("FraVrt")->raise();
+  tracks_->onWidgetMade = [this](TrackPanelWidget& panel) { takeTrackPanelWidget(panel); };
 
   // What each surface answers to: mouse-down/up drags, double-click switches, drops open files.
   surfaces_[this] = Drag | Switch | Drop;
@@ -200,10 +202,6 @@ void TechPlay::build() {
   surfaces_[controls_["LabMIDI"]] = Drop;
   surfaces_[controls_["LabTot"]] = Drop;
   surfaces_[controls_["LabRun"]] = Drop;
-  if (QWidget* strip = tracks_->widget()->captionStrip()) {
-    surfaces_[strip] = Drag | Drop;
-    watch(strip);
-  }
   watch(this);
 
   auto click = [this](const char* name, auto fn) {
@@ -267,6 +265,14 @@ void TechPlay::watch(QWidget* w) {
   // Every widget takes part in drops, so that a drop on a surface that accepts none is refused there
   // instead of reaching the surface beneath it.
   w->setAcceptDrops(true);
+}
+
+void TechPlay::takeTrackPanelWidget(TrackPanelWidget& panel) {
+  controls_.value("FraVrt")->raise();
+  if (QWidget* strip = panel.captionStrip()) installSurface(strip, Drag | Drop);
+  const CaptionContext ctx = Caption_Context(tm_);
+  panel.setCaptions(tm_);
+  Set_Tooltips_Within(&panel, QStringLiteral("TechPlay"), ctx, tm_.TooltipsOn);
 }
 
 void TechPlay::installSurface(QWidget* w, int flags) {
@@ -380,6 +386,7 @@ void TechPlay::Form_DblClick() {
 
 void TechPlay::PreparaTracks() {
   tm_.TrackPanelShown = true;
+  if (tracks_) tracks_->widget();  // made before the panel first shows
   if (!tm_.CompactMode) {
     layout_.openTrackPanel(isMinimized());
     if (layout_.centreIfOffScreen(screenTw())) {
@@ -578,7 +585,7 @@ void TechPlay::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() == QEvent::LanguageChange) {
     // New captions: the track panel takes its own texts, and every caption is fitted again.
-    if (tracks_) {
+    if (tracks_ && tracks_->widgetMade()) {
       tracks_->widget()->setCaptions(tm_);
       tracks_->widget()->refresh();
     }
@@ -617,7 +624,7 @@ void TechPlay::Form_Load() {
   layout_.top = start.y();
   applyLayout();
 
-  if (tracks_) tracks_->widget()->resetColumnWidths();
+  if (tracks_ && tracks_->widgetMade()) tracks_->widget()->resetColumnWidths();
 
   if (!tm_.NoMediaPlayer) links_->mediaPlayerSettings();
   links_->scanMidiDevices();

@@ -14,6 +14,7 @@
 class Techmod2;
 class MainTrackPanel;
 class SongEngine;
+class TrackPanelWidget;
 class PlayerTransport;
 class QLabel;
 class QMenu;
@@ -120,6 +121,8 @@ class TechPlay : public QWidget {
   void applyLayout();
   void fitCaptions();
   void watch(QWidget* w);
+  // The track panel's controls, once made: their captions, tooltips and surfaces.
+  void takeTrackPanelWidget(TrackPanelWidget& panel);
   void showCompanionsByFlags();
   void restoreCursor();
 

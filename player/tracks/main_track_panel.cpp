@@ -63,13 +63,21 @@ MainTrackPanel::MainTrackPanel(SongEngine& engine, TechPlay& window, QWidget* pi
       win_(window),
       sink_(engine.techmod()),
       host_(engine, window),
-      panel_(engine, grid_, sink_, host_) {
-  widget_ = new TrackPanelWidget(panel_, picture);
+      panel_(engine, grid_, sink_, host_),
+      picture_(picture) {}
+
+TrackPanelWidget* MainTrackPanel::widget() {
+  if (widget_ || !picture_) return widget_.data();
+  widget_ = new TrackPanelWidget(panel_, picture_);
   widget_->move(0, 0);
+  widget_->show();  // a child made after its window showed stays hidden unless told
   connect(widget_.data(), &TrackPanelWidget::applyClicked, this, [this] { panel_.apply(); });
   connect(widget_.data(), &TrackPanelWidget::midiOutClicked, this, [this] {
     Show_Playback_Device_Dialog(tm_, &win_, [this] { panel_.enableApply(); });
   });
+  connect(widget_.data(), &TrackPanelWidget::saveClicked, this, &MainTrackPanel::saveClicked);
+  if (onWidgetMade) onWidgetMade(*widget_);
+  return widget_.data();
 }
 
 MainTrackPanel::~MainTrackPanel() {
@@ -81,9 +89,10 @@ void MainTrackPanel::prepareForSong(bool keep) { panel_.prepareForSong(keep); }
 
 SongScanResult MainTrackPanel::songScan(const Midifile& song) {
   SongScanResult r = Carica_Midifile_Iniz(panel_, song);
-  if (widget_ && r.timeSignature) widget_->setTimeSignature(*r.timeSignature);
+  TrackPanelWidget* w = widget();
+  if (w && r.timeSignature) w->setTimeSignature(*r.timeSignature);
   panel_.afterScan();
-  if (widget_) widget_->refresh();
+  if (w) w->refresh();
   return r;
 }
 
@@ -92,7 +101,7 @@ void MainTrackPanel::setRowLamp(int lamp, const QColor& colour) {
   const LampColour c = colour == QColor(0xFF, 0, 0) ? LampColour::Red : LampColour::DarkGrey;
   grid_.lamps[size_t(lamp)].colour = c;
   // One lamp, not the whole panel: this runs for every note that sounds.
-  if (widget_) widget_->lamp(lamp)->setColour(c);
+  if (TrackPanelWidget* w = widget()) w->lamp(lamp)->setColour(c);
 }
 
 void MainTrackPanel::setInstrumentCell(int row, int program) {
@@ -100,8 +109,9 @@ void MainTrackPanel::setInstrumentCell(int row, int program) {
   const QString instrument = InstrumentName(program);
   grid_.row(row).instrument = instrument;
   grid_.row(row).program = program;
-  if (!widget_) return;
-  QTableWidget* g = widget_->grid();
+  TrackPanelWidget* w = widget();
+  if (!w) return;
+  QTableWidget* g = w->grid();
   if (row - 1 >= g->rowCount()) return;
   const QSignalBlocker block(g);
   g->setCurrentCell(row - 1, 3);

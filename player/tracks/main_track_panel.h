@@ -66,7 +66,12 @@ class MainTrackPanel : public QObject, public TransportTracks {
   TrackPanel& panel() { return panel_; }
   TrackGrid& grid() { return grid_; }
   SongPanelHost& host() { return host_; }
-  TrackPanelWidget* widget() const { return widget_.data(); }
+  // The panel's controls, made on their first use (the panel opened, a song scanned): a start
+  // that does not show the panel does not wait for them. Null once the window's Picture1 is gone.
+  TrackPanelWidget* widget();
+  bool widgetMade() const { return !widget_.isNull(); }
+  // Called once the controls are made, so that the window captions them and takes them in.
+  std::function<void(TrackPanelWidget&)> onWidgetMade;
 
   // A new song: no row selected, the slider bound to none; unless `keep`, the buttons off and
   // the grid emptied.
@@ -88,6 +93,10 @@ class MainTrackPanel : public QObject, public TransportTracks {
   void showSpeedFactor() override;
   void setSpeedBar(int value) override;
 
+ signals:
+  // The panel's Save button, whenever its controls are made.
+  void saveClicked();
+
  private:
   Techmod2& tm_;
   TechPlay& win_;
@@ -95,5 +104,6 @@ class MainTrackPanel : public QObject, public TransportTracks {
   SongPortSink sink_;
   SongPanelHost host_;
   TrackPanel panel_;
+  QPointer<QWidget> picture_;
   QPointer<TrackPanelWidget> widget_;
 };

@@ -25,6 +25,7 @@
 #include "player/tracks/midi_setup_dialogs.h"
 #include "engine/song_engine.h"
 #include "player/mainwindow/techplay.h"
+#include "player/tracks/main_track_panel.h"
 #include "playlist/playlist_model.h"
 #include "playlist/techpll.h"
 #include "player/save_song/save_song_host.h"
@@ -150,6 +151,10 @@ void walk(LoadedWindows& lw, bool tooltipsOn) {
 
 TEST(CaptionTable, EveryRowShowsInTheRealWindowsInBothLanguagesAndTheSwitchRecaptionsThemAll) {
   LoadedWindows lw("EN");
+  // The track panel's controls are made on first use, after the window took its captions and
+  // tooltips: they come with their own.
+  ASSERT_FALSE(lw.main->trackPanel()->widgetMade());
+  lw.main->trackPanel()->widget();
   walk(lw, true);
   EXPECT_EQ(lw.main->button("cmdPlayList")->text(), "PLAYLIST");
   EXPECT_EQ(lw.byName["TechURL"]->findChild<QObject*>("LabURL")->property("text").toString(),

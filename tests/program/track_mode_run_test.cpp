@@ -8,6 +8,7 @@
 #include "program/program.h"
 #include "app/techmod2.h"
 #include "player/mainwindow/techplay.h"
+#include "player/tracks/main_track_panel.h"
 #include "support/smf_builder.h"
 #include "support/test_env.h"
 
@@ -35,12 +36,15 @@ TEST(ProgramRun, InTrackModeASongFillsTheMainWindowsTrackPanel) {
   program.start({});
   TechPlay& w = *program.mainWindow();
   ASSERT_TRUE(tm.EditMode);
+  // The panel's controls wait for their first use: the start does not make them.
+  EXPECT_FALSE(w.trackPanel()->widgetMade());
   program.openMediaFile(song, QString(), 0, false);
 
   EXPECT_EQ(tm.MediaKind, Medium::Song);
   EXPECT_TRUE(tm.TrackPanelShown);
   EXPECT_EQ(w.geometryTw().width(), 11850);
   EXPECT_FALSE(w.Picture1()->isHidden());
+  EXPECT_TRUE(w.TrackGrid()->isVisible());
   ASSERT_EQ(w.TrackGrid()->rowCount(), 2);
   EXPECT_EQ(w.TrackGrid()->item(0, 1)->text(), "1. Melody");
   EXPECT_EQ(w.TrackGrid()->item(0, 3)->text(), "Violin");
