@@ -22,7 +22,8 @@ struct ChannelStateTable {
   Column FileVolume = filled(-1);      // first controller-7 value in the song, -1 none
   Column ChannelRow = filled(-1);      // track-grid row of the channel, -1 when no row shows it
   // Which values the user set (1) rather than the song (0): the picker, the sliders and bars, the
-  // switches, Reset, and the settings a saved song carries. A new song clears them.
+  // switches, and the settings a saved song carries. A new song clears them, and Reset clears
+  // them for the values it gives back to the song.
   Column OnByUser{};
   Column TransposeByUser{};
   Column ProgramByUser{};

@@ -40,9 +40,9 @@ struct SavedChannelSettings {
   bool on = true;
   int transpose = 0;              // semitones; never applied to the drum channel
   int program = -1;               // 0..127, -1 none
-  bool programSetByUser = false;  // the picker, Reset or a saved song's settings chose it
+  bool programSetByUser = false;  // the picker or a saved song's settings chose it
   int volume = -1;                // controller-7 value 0..127, -1 none
-  bool volumeSetByUser = false;   // the slider, Reset or a saved song's settings chose it
+  bool volumeSetByUser = false;   // the slider or a saved song's settings chose it
 };
 
 // The virtual keyboard's values recorded in the copy; 0 is recorded as no controller.
