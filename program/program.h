@@ -24,7 +24,7 @@
 class InstrumentPickerSlot;
 class PlayerShortcuts;
 class NotepadSlot;
-class ProgramCompanions;
+struct ProgramCompanions;
 class TechInfo;
 class TechKey;
 class Techmod2;
