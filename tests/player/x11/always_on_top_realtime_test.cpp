@@ -25,6 +25,10 @@ QProcessEnvironment onDisplay(const QString& display) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("DISPLAY"), display);
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  // libxkbcommon hands strndup a counted string that is not NUL-terminated, which is valid C;
+  // AddressSanitizer's strict string checks would report it as an overflow in the X11 probe.
+  const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+  if (!asan.isEmpty()) env.insert(QStringLiteral("ASAN_OPTIONS"), asan + QStringLiteral(":strict_string_checks=0"));
   return env;
 }
 
