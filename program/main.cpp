@@ -1,12 +1,14 @@
 #include <QApplication>
 
 #include "app/techmod2.h"
+#include "platform/font_warm_up.h"
 #include "platform/media_warm_up.h"
 #include "program/launch_probe.h"
 #include "program/program.h"
 
 int main(int argc, char** argv) {
-  Warm_Up_Media_Framework();  // beside the connection to the windowing system
+  Warm_Up_Media_Framework();  // both beside the connection to the windowing system
+  Warm_Up_Fonts();
   QApplication app(argc, argv);
   QCoreApplication::setOrganizationName("Quavermoor");
   QCoreApplication::setApplicationName("Quavermoor");

@@ -11,7 +11,7 @@ PACKAGES=(
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-tools
-  libcdio-dev libtag1-dev
+  libcdio-dev libtag1-dev libfontconfig-dev
   shared-mime-info desktop-file-utils
   xdg-utils libfile-mimeinfo-perl libqt6svg6
   sox lame xvfb xauth x11-utils openbox
