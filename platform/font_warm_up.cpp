@@ -2,21 +2,9 @@
 
 #include <fontconfig/fontconfig.h>
 
-#include <thread>
+#include "platform/warm_up_thread.h"
 
 namespace {
-// Joined when the process ends, so the reading is never cut off half-way.
-struct FontThread {
-  std::thread thread;
-  ~FontThread() {
-    if (thread.joinable()) thread.join();
-  }
-};
-FontThread& fontThread() {
-  static FontThread t;
-  return t;
-}
-
 void readFonts() {
   // The toolkit's own first call then finds the configuration made (fontconfig keeps one current
   // configuration and makes it once, whichever thread asks first) and the cache files mapped.
@@ -32,6 +20,6 @@ void readFonts() {
 }  // namespace
 
 void Warm_Up_Fonts() {
-  FontThread& t = fontThread();
-  if (!t.thread.joinable()) t.thread = std::thread(readFonts);
+  static WarmUpThread thread;
+  thread.startOnce(readFonts);
 }
