@@ -65,7 +65,6 @@ bool PlayerTransport::cmdPlay_Click() {
     while (port->state() < MidiOutput::Open && !port->open())
       if (!failed()) return false;
     yield();
-    // A paused port keeps its queue and continues it.
     // A paused port keeps its queue and continues it; a queue that is still as the open made
     // it plays as it is; anything else is queued again, as a restart.
     if (port->state() != MidiOutput::Paused && (engine_.tracksModified() || OutputStopped)) {

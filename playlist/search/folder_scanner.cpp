@@ -86,10 +86,13 @@ long colFiles::LoadFiles(const fs::path& fileSpec, bool bRecursive, bool& bStop)
     listed_.clear();
     device_ = 0;
   }
-  const std::string& spec = fileSpec.native();
-  const std::size_t slash = spec.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string("/") : spec.substr(0, slash + 1);
-  const std::string pattern = slash == std::string::npos ? spec : spec.substr(slash + 1);
+  // The folder and the name pattern after its last slash.
+  const std::string& folderAndPattern = fileSpec.native();
+  const std::size_t slash = folderAndPattern.rfind('/');
+  const std::string folder =
+      slash == std::string::npos ? std::string("/") : folderAndPattern.substr(0, slash + 1);
+  const std::string pattern =
+      slash == std::string::npos ? folderAndPattern : folderAndPattern.substr(slash + 1);
   scanFolder(folder, pattern, bRecursive, bStop, depth_ == 1);
   return Count();
 }

@@ -8,12 +8,8 @@
 #include "tests/platform/smf_fixture.h"
 
 namespace {
-MediaOutputConfig testOutput() {
-  MediaOutputConfig c = MediaOutputConfig::fromSettings(nullptr);
-  c.prerollTimeoutMs = 3000;
-  return c;
-}
-QString media(const char* name) { return qvtest::fixture(QStringLiteral("media/") + name); }
+using mediatest::media;
+using mediatest::testOutput;
 
 // A disc of two tracks whose sound comes from the WAV fixtures: 1200 ms and 400 ms.
 std::shared_ptr<FakeCdDrive> fakeDisc() {

@@ -7,14 +7,8 @@
 #include "tests/platform/media_wait.h"
 #include "tests/platform/smf_fixture.h"
 
-namespace {
-MediaOutputConfig testOutput() {
-  MediaOutputConfig c = MediaOutputConfig::fromSettings(nullptr);
-  c.prerollTimeoutMs = 3000;
-  return c;
-}
-QString media(const char* name) { return qvtest::fixture(QStringLiteral("media/") + name); }
-}  // namespace
+using mediatest::media;
+using mediatest::testOutput;
 
 TEST(MediaPlayer, MeasuresFixturesWithinFiftyMilliseconds) {
   struct Case { const char* file; double seconds; } cases[] = {

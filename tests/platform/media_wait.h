@@ -5,6 +5,9 @@
 #include <QThread>
 #include <functional>
 
+#include "platform/media_player.h"
+#include "support/test_env.h"
+
 namespace mediatest {
 // Runs the event loop for `ms` milliseconds.
 inline void runFor(int ms) {
@@ -26,4 +29,12 @@ inline bool runUntil(const std::function<bool()>& done, int ms) {
   }
   return true;
 }
+// The output the media tests play to: the settings' own, with room to preroll on a busy machine.
+inline MediaOutputConfig testOutput() {
+  MediaOutputConfig c = MediaOutputConfig::fromSettings(nullptr);
+  c.prerollTimeoutMs = 3000;
+  return c;
+}
+// A file of the media fixtures.
+inline QString media(const char* name) { return qvtest::fixture(QStringLiteral("media/") + name); }
 }  // namespace mediatest
