@@ -6,7 +6,8 @@ class Techmod2;
 // AppDir and the message file; the stored language, asking for it in the language dialog when
 // none is stored (first run); MsgSection, the help paths, the web addresses and CrLf.
 void Init_Core(Techmod2& tm);
-// The remembered folders and the stored switches (InfoShown follows EditMode).
+// The remembered folders and the user's options (the main window takes track mode and the info
+// window from the store when it is made).
 void Read_Start_Values(Techmod2& tm);
 // The core's share of the program's end: the help window closed, its index file deleted,
 // the settings made durable (a failure told through `notice`, once in the run).

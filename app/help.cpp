@@ -111,7 +111,7 @@ void Show_Help(Techmod2& tm, int context) {
     g_help->setAttribute(Qt::WA_DeleteOnClose, false);
   }
   // With the main window always on top, the help window goes above it too, or it would hide.
-  g_help->setWindowFlag(Qt::WindowStaysOnTopHint, tm.AlwaysOnTop);
+  g_help->setWindowFlag(Qt::WindowStaysOnTopHint, tm.config.AlwaysOnTop);
   writeIndex(tm);
   g_help->setTexts(tm.Msg(351, "Help Topics"), tm.Msg(810, "Close"));
   g_help->showPage(Help_Page_Path(tm, context), tm.HelpPath + Help_Page_Name(context),

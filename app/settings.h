@@ -86,6 +86,15 @@ class Settings {
   static int NumberOf(const QString& text, int def, int min = INT_MIN, int max = INT_MAX);
   static int ClampedNumberOf(const QString& text, int def, int min, int max);
 
+  // The user's options as they stand in this run: loaded from the store at start-up
+  // (Apply_Stored_Switches), stored at the shutdown (Store_Switches). AutoPlay may change for one
+  // run only (a command-line start, a second instance); AutoPlayChoice is what the user chose.
+  bool AutoPlay = true;
+  bool AutoPlayChoice = true;
+  bool TooltipsOn = true;
+  bool AlwaysOnTop = false;
+  bool KeyboardAtStart = true;
+
  private:
   QString read(const char* section, const char* key, const QString& def) const;
   void write(const char* section, const char* key, const QString& value);

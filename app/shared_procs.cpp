@@ -127,7 +127,7 @@ void Set_Topmost(Techmod2& tm, QWidget* window, int flag) {
   else tm.topmost->raise(window);
 }
 
-TopmostBracket::TopmostBracket(Techmod2& tm) : tm_(tm), active_(tm.AlwaysOnTop && tm.MainWindow) {
+TopmostBracket::TopmostBracket(Techmod2& tm) : tm_(tm), active_(tm.config.AlwaysOnTop && tm.MainWindow) {
   if (active_) Set_Topmost(tm_, tm_.MainWindow, false);
 }
 
@@ -220,11 +220,11 @@ void Open_URL(Techmod2& tm, const QString& address) {
 
 void Show_Volume_Control(Techmod2& tm) {
   if (!tm.mixer) return;
-  if (tm.MixerTaskId != 0 && tm.mixer->activate(tm.MixerTaskId)) return;
+  if (tm.mixer->startedPid != 0 && tm.mixer->activate(tm.mixer->startedPid)) return;
   const QStringList cmd = Read_Mixer_Command(tm);
   if (cmd.isEmpty()) return;
-  tm.MixerTaskId = tm.mixer->start(cmd.first(), cmd.mid(1));
-  if (tm.MixerTaskId != 0 || !tm.messageBoxes) return;
+  tm.mixer->startedPid = tm.mixer->start(cmd.first(), cmd.mid(1));
+  if (tm.mixer->startedPid != 0 || !tm.messageBoxes) return;
   // No volume control comes with every Linux desktop: say which program is missing and how to
   // name another one.
   MsgBoxRequest box;

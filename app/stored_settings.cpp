@@ -44,29 +44,31 @@ StoredSwitches Read_Switches(const Techmod2& tm) {
 
 void Apply_Stored_Switches(Techmod2& tm) {
   const StoredSwitches s = Read_Switches(tm);
-  tm.AutoPlay = s.AutoPlay;
-  tm.AutoPlayChoice = s.AutoPlay;
-  tm.TooltipsOn = s.TooltipsOn;
-  tm.AlwaysOnTop = s.AlwaysOnTop;
-  tm.KeyboardAtStart = s.KeyboardAtStart;
-  tm.EditMode = s.EditMode;
-  tm.InfoShown = s.EditMode ? true : s.ShowInfo;
+  Settings& c = tm.config;
+  c.AutoPlay = s.AutoPlay;
+  c.AutoPlayChoice = s.AutoPlay;
+  c.TooltipsOn = s.TooltipsOn;
+  c.AlwaysOnTop = s.AlwaysOnTop;
+  c.KeyboardAtStart = s.KeyboardAtStart;
 }
 
-void Override_AutoPlay_For_Run(Techmod2& tm, bool on) { tm.AutoPlay = on; }
+bool Info_Shown_At_Start(const StoredSwitches& s) { return s.EditMode ? true : s.ShowInfo; }
+
+void Override_AutoPlay_For_Run(Techmod2& tm, bool on) { tm.config.AutoPlay = on; }
 
 void Set_AutoPlay_Choice(Techmod2& tm, bool on) {
-  tm.AutoPlay = on;
-  tm.AutoPlayChoice = on;
+  tm.config.AutoPlay = on;
+  tm.config.AutoPlayChoice = on;
 }
 
-void Store_Switches(Techmod2& tm) {
-  tm.config.set(setting::Tooltips, tm.TooltipsOn);
-  tm.config.set(setting::AutoPlay, tm.AutoPlayChoice);
-  tm.config.set(setting::AlwaysOnTop, tm.AlwaysOnTop);
-  tm.config.set(setting::KeyboardAtStart, tm.KeyboardAtStart);
-  tm.config.set(setting::TrackMode, tm.EditMode);
-  tm.config.set(setting::ShowInfo, tm.InfoShown);
+void Store_Switches(Techmod2& tm, bool editMode, bool infoShown) {
+  Settings& c = tm.config;
+  c.set(setting::Tooltips, c.TooltipsOn);
+  c.set(setting::AutoPlay, c.AutoPlayChoice);
+  c.set(setting::AlwaysOnTop, c.AlwaysOnTop);
+  c.set(setting::KeyboardAtStart, c.KeyboardAtStart);
+  c.set(setting::TrackMode, editMode);
+  c.set(setting::ShowInfo, infoShown);
 }
 
 bool Read_Show_Tips(const Techmod2& tm) { return tm.GetSwitch(UserDef, ShowTips, true); }

@@ -90,16 +90,19 @@ struct StoredSwitches {
   bool ShowInfo = false;        // SWShowInfo as stored
 };
 StoredSwitches Read_Switches(const Techmod2& tm);
-// Sets AutoPlay, TooltipsOn, AlwaysOnTop, KeyboardAtStart, EditMode and InfoShown (on whenever
-// EditMode is on, else SWShowInfo) and remembers the user's AutoPlay choice.
+// Sets the user's options of the run (tm.config's AutoPlay, TooltipsOn, AlwaysOnTop,
+// KeyboardAtStart) and remembers the user's AutoPlay choice.
 void Apply_Stored_Switches(Techmod2& tm);
+// The info window at start: on whenever track mode (EditMode) is on, else SWShowInfo.
+bool Info_Shown_At_Start(const StoredSwitches& s);
 // Changes AutoPlay for this run only (a command-line start, a second instance): the user's
 // stored choice is kept for shutdown.
 void Override_AutoPlay_For_Run(Techmod2& tm, bool on);
 // The user switches immediate play: both the run and the stored choice follow.
 void Set_AutoPlay_Choice(Techmod2& tm, bool on);
-// Writes the six switches ("-1"/"0"); SWPLAY gets the user's choice, not a run-only override.
-void Store_Switches(Techmod2& tm);
+// Writes the six switches ("-1"/"0"): the user's options, and the main window's track mode and
+// info window; SWPLAY gets the user's choice, not a run-only override.
+void Store_Switches(Techmod2& tm, bool editMode, bool infoShown);
 
 // ShowTips: true when the stored number is not 0 (default 1).
 bool Read_Show_Tips(const Techmod2& tm);

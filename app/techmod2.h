@@ -70,20 +70,8 @@ class Techmod2 {
   QString CrLf = QStringLiteral("\r\n");
   QString MsgText;       // the shared message-box text buffer
   QString WavFolder, WmaFolder, Mp3Folder, MidFolder, ListFolder;
-  bool AutoPlay = true;
-  bool TooltipsOn = true;
-  bool AlwaysOnTop = false;
-  bool KeyboardAtStart = true;
-  bool EditMode = false;
-  bool InfoShown = false;
-  bool NoMediaPlayer = false;
-  bool Starting = false;
-  QString AutoMode;      // "AUTO" after a start with a file argument
   bool LyricsMode = false;    // a MIDI device exists: lyrics button and lyrics font size
   bool MidiActive = false;    // the current file plays through the song engine
-  bool Ending = false;        // the orderly end has begun; windows close without asking again
-  bool AutoPlayChoice = true;  // immediate play as the user chose it (stored at shutdown)
-  qint64 MixerTaskId = 0;      // process id of the volume control started in this run
   // The main window, whose always-on-top state the dialogs bracket; null until it exists.
   QPointer<QWidget> MainWindow;
 
@@ -92,15 +80,8 @@ class Techmod2 {
   QString ChosenFile;
   Medium MediaKind = Medium::None;  // the back end of the current file
   bool RepeatOn = false;
-  bool PlaylistShown = false;
-  bool KeyboardShown = false;
-  bool CompactMode = false;
-  bool TrackPanelShown = false;
   bool KeepTrackSettings = false;
   bool OpenInProgress = false;
-  bool PlaylistDetached = false;
-  bool InfoDetached = false;
-  bool HiddenByMinimise = false;
   QString NotesFile;
   QString LastFolder;       // folder of the last file chosen in an open dialog, ending with "/"
 

@@ -203,7 +203,7 @@ void TrackPanel::setChannelProgram(int ch, int p) {
   const bool changed = engine_.channels().ChannelProgram[size_t(ch)] != p;
   engine_.setProgramByUser(ch, p);
   if (changed) sendProgram(ch, p);
-  if (tm_.KeyboardShown) host_.focusKeyboard();
+  if (host_.keyboardShown()) host_.focusKeyboard();
 }
 
 // --- controls --------------------------------------------------------------------------------
@@ -255,7 +255,7 @@ void TrackPanel::onTransposeChanged(int v) {
   }
   c_.applyEnabled = true;
   transposeTouched_ = true;
-  if (tm_.KeyboardShown) host_.focusKeyboard();
+  if (host_.keyboardShown()) host_.focusKeyboard();
 }
 
 void TrackPanel::setSpeedBar(int value) {
@@ -269,7 +269,7 @@ void TrackPanel::setSpeedBar(int value) {
 void TrackPanel::onSpeedChanged(int v) {
   engine_.setSpeed(v);
   c_.speedLabel = SpeedFactorText(engine_.speedFactor());
-  if (tm_.KeyboardShown) host_.focusKeyboard();
+  if (host_.keyboardShown()) host_.focusKeyboard();
 }
 
 void TrackPanel::showSpeedFactor() {

@@ -32,6 +32,8 @@ class TrackPanelHost {
   virtual void commitInstrumentPicker() {}
   // Gives the focus back to the keyboard window's octave slider while that window is shown.
   virtual void focusKeyboard() {}
+  // The keyboard window is shown.
+  virtual bool keyboardShown() const { return false; }
 };
 
 // The keyboard settings a song saved by this program carries; each one found or not.

@@ -15,6 +15,10 @@ class MixerLauncher {
   virtual bool isRunning(qint64 pid) = 0;
   // Brings its window forward where the desktop allows it; false when the process is gone.
   virtual bool activate(qint64 pid) = 0;
+
+  // The volume control started in this run (0: none yet): the volume command brings it forward
+  // rather than starting another.
+  qint64 startedPid = 0;
 };
 
 class ProcessMixerLauncher : public MixerLauncher {

@@ -25,6 +25,13 @@ class PlaylistHost {
   virtual void enableRepeatShuffle(bool /*enabled*/) {}
   // The main window's two playlist buttons: latched look and enabled state.
   virtual void showPlaylistButtons(bool /*latched*/, bool /*enabled*/) {}
+  // The main window's window group: the keyboard window, the track panel and the info window shown.
+  virtual bool keyboardShown() const { return false; }
+  virtual bool trackPanelShown() const { return false; }
+  virtual bool infoShown() const { return false; }
+  // A command-line medium plays (its end ends the program); the user's choice ends that mode.
+  virtual bool autoMode() const { return false; }
+  virtual void endAutoMode() {}
   // Moves the focus to the keyboard window's octave slider; false when it could not.
   virtual bool focusKeyboardOctave() { return false; }
   // Moves the focus to the main window's off-screen focus button.

@@ -117,6 +117,10 @@ class PlaylistModel : public QAbstractListModel {
   bool PlayOnSelect = false;
   int MoveIndex = 0;
   bool PlaylistRolledUp = false;
+  // The playlist window is shown (the main window's playlist buttons latched); the user dragged it
+  // away from its docked place below the main window.
+  bool PlaylistShown = false;
+  bool PlaylistDetached = false;
   bool PlaylistSaved = false;
 
   // The playlist window while it is loaded (shown or hidden); null while it is closed.

@@ -51,7 +51,7 @@ void notFound(Techmod2& tm, const QString& path) {
 }
 
 void topmost(Techmod2& tm, bool on) {
-  if (tm.AlwaysOnTop) Set_Topmost(tm, Playlist_Of(tm).host().mainWindow(), on);
+  if (tm.config.AlwaysOnTop) Set_Topmost(tm, Playlist_Of(tm).host().mainWindow(), on);
 }
 
 QString folderOf(const QString& file) { return QFileInfo(file).absolutePath(); }
@@ -127,7 +127,10 @@ void Riordina_Lista(Techmod2& tm) { Playlist_Of(tm).renumber(); }
 
 // ---------------------------------------------------------------- clicks
 
-bool Return_Focus(Techmod2& tm) { return tm.KeyboardShown && Playlist_Of(tm).host().focusKeyboardOctave(); }
+bool Return_Focus(Techmod2& tm) {
+  PlaylistHost& host = Playlist_Of(tm).host();
+  return host.keyboardShown() && host.focusKeyboardOctave();
+}
 
 void Select_Entry(Techmod2& tm, int index) {
   PlaylistModel& m = Playlist_Of(tm);
@@ -169,7 +172,7 @@ void ListPlay_DblClick(Techmod2& tm) {
   if (tm.OpenInProgress) return;
   tm.OpenInProgress = true;
   Playlist_Of(tm).PlayOnSelect = false;
-  tm.AutoMode.clear();
+  Playlist_Of(tm).host().endAutoMode();
   Playlist_Of(tm).PlaylistIndex = sel;
   Play_Lista(tm, QString());
 }
@@ -326,7 +329,7 @@ namespace {
 // The lines a load would restore from the stored copy.
 QStringList storedLines(Techmod2& tm) {
   QStringList kept;
-  if (!tm.AutoMode.isEmpty() && !Playlist_Of(tm).PlaylistSaved) return kept;
+  if (Playlist_Of(tm).host().autoMode() && !Playlist_Of(tm).PlaylistSaved) return kept;
   for (int i = 0; i < kStoredLimit; ++i) {
     const QString v = tm.GetSetting(kSection, key(i), QString());
     if (v.isEmpty()) break;
@@ -358,7 +361,7 @@ void Playlist_Load(Techmod2& tm) {
   m.loaded = true;
   m.disableListButtons();
   m.moveBarEnabled = false;
-  if (tm.AutoMode.isEmpty() || Playlist_Of(tm).PlaylistSaved) Carica_Playlist(tm);
+  if (!m.host().autoMode() || Playlist_Of(tm).PlaylistSaved) Carica_Playlist(tm);
   m.host().yield();
   Playlist_Of(tm).PlayOnSelect = true;
   m.notifyState();
@@ -370,7 +373,7 @@ void Playlist_Unload(Techmod2& tm) {
     Salva_Playlist(tm);
     Playlist_Of(tm).PlaylistSaved = true;
   }
-  tm.PlaylistShown = false;
+  Playlist_Of(tm).PlaylistShown = false;
   Playlist_Of(tm).PlayOnSelect = false;
   m.clear();
   m.loaded = false;
@@ -437,7 +440,7 @@ bool Carica_Lista(Techmod2& tm, const QString& listfile, const QString& flag) {
   if (flag.isEmpty()) m.clear();
   appendEntries(tm, read->entries, QStringLiteral("RESTART"));
   m.host().yield();
-  tm.AutoMode.clear();
+  Playlist_Of(tm).host().endAutoMode();
   if (m.count() > 0) {
     Playlist_Of(tm).PlaylistIndex = 0;
     Playlist_Of(tm).PlayOnSelect = true;

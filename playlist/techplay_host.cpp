@@ -88,6 +88,11 @@ void TechPlayPlaylistHost::languageChosen() { main_.links().languageChosen(); }
 void TechPlayPlaylistHost::dockKeyboard() { main_.links().dockKeyboard(); }
 bool TechPlayPlaylistHost::focusKeyboardOctave() { return main_.links().focusKeyboard(); }
 bool TechPlayPlaylistHost::lyricsMaximised() const { return main_.links().lyricsMaximised(); }
+bool TechPlayPlaylistHost::keyboardShown() const { return main_.KeyboardShown; }
+bool TechPlayPlaylistHost::trackPanelShown() const { return main_.TrackPanelShown; }
+bool TechPlayPlaylistHost::infoShown() const { return main_.InfoShown; }
+bool TechPlayPlaylistHost::autoMode() const { return !main_.AutoMode.isEmpty(); }
+void TechPlayPlaylistHost::endAutoMode() { main_.AutoMode.clear(); }
 
 void Connect_Playlist_Buttons(Techmod2& tm, TechPlay& main) {
   for (const char* n : {"cmdPlayList", "cmdPlayList2"})

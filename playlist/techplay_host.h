@@ -39,6 +39,11 @@ class TechPlayPlaylistHost : public PlaylistHost {
   void dockKeyboard() override;
   bool focusKeyboardOctave() override;
   bool lyricsMaximised() const override;
+  bool keyboardShown() const override;
+  bool trackPanelShown() const override;
+  bool infoShown() const override;
+  bool autoMode() const override;
+  void endAutoMode() override;
 
  private:
   void click(const char* name);

@@ -190,7 +190,7 @@ TechPLL::~TechPLL() {
 void TechPLL::Set_Captions() {
   const CaptionContext ctx = Caption_Context(tm_);
   ::Set_Captions(this, ctx);
-  ::Set_Tooltips(this, ctx, tm_.TooltipsOn);
+  ::Set_Tooltips(this, ctx, tm_.config.TooltipsOn);
 }
 
 void TechPLL::changeEvent(QEvent* event) {
@@ -248,7 +248,7 @@ void TechPLL::Form_DblClick() {
   const EntryLengthPool::Progress p = Playlist_Of(tm_).lengths().progress();
   showLengthsProgress(p.done, p.total);
   SSPanBack->resize(SSPanBack->width(), Playlist_Of(tm_).PlaylistRolledUp ? twips::toPx(280) : height());
-  const bool lyricsMax = tm_.InfoShown && host.lyricsMaximised();
+  const bool lyricsMax = host.infoShown() && host.lyricsMaximised();
   if (lyricsMax) {
     if (QWidget* main = host.mainWindow()) {
       const int mainTop = twips::fromPx(main->y());
@@ -256,7 +256,7 @@ void TechPLL::Form_DblClick() {
       const int h = frame->sizeTw().height();
       if (p.y() + h > mainTop) frame->moveTw(QPoint(p.x(), mainTop - h));
     }
-  } else if (tm_.KeyboardShown) {
+  } else if (host.keyboardShown()) {
     host.dockKeyboard();
     Return_Focus(tm_);
   }
@@ -284,7 +284,7 @@ void TechPLL::Punto_Inizio(QPoint pointerTw) { frame->beginDrag(pointerTw); }
 
 void TechPLL::Punto_Fine(QPoint pointerTw) {
   if (frame->endDrag(pointerTw)) {
-    tm_.PlaylistDetached = true;
+    Playlist_Of(tm_).PlaylistDetached = true;
     Playlist_Of(tm_).host().yield();
   }
 }
@@ -299,10 +299,10 @@ class PlaylistShortcuts : public ShortcutCommands {
   bool songLoaded() const override { return host_.songLoaded(); }
   bool playEnabled() const override { return host_.playEnabled(); }
   bool playingOrPaused() const override { return host_.playingOrPaused(); }
-  bool playlistShown() const override { return tm_.PlaylistShown; }
-  bool keyboardShown() const override { return tm_.KeyboardShown; }
-  bool trackPanelShown() const override { return tm_.TrackPanelShown; }
-  bool tooltipsOn() const override { return tm_.TooltipsOn; }
+  bool playlistShown() const override { return Playlist_Of(tm_).PlaylistShown; }
+  bool keyboardShown() const override { return host_.keyboardShown(); }
+  bool trackPanelShown() const override { return host_.trackPanelShown(); }
+  bool tooltipsOn() const override { return tm_.config.TooltipsOn; }
   void play() override { host_.play(); }
   void pause() override { host_.pause(); }
   void stop() override { host_.stop(); }
@@ -468,21 +468,22 @@ void TechPLL::Form_OLEDragDrop(const QMimeData* data) {
 
 void cmdPlayList_Click(Techmod2& tm) {
   PlaylistHost& host = Playlist_Of(tm).host();
-  host.showPlaylistButtons(tm.PlaylistShown, false);
-  if (tm.PlaylistShown) {
-    tm.PlaylistShown = false;
+  PlaylistModel& m = Playlist_Of(tm);
+  host.showPlaylistButtons(m.PlaylistShown, false);
+  if (m.PlaylistShown) {
+    m.PlaylistShown = false;
     host.showPlaylistButtons(false, false);
     if (TechPLL* w = TechPLL::instance(tm)) w->unloadWindow();
     host.showPlaylistButtons(false, true);
     Return_Focus(tm);
     return;
   }
-  tm.PlaylistShown = true;
-  tm.PlaylistDetached = false;
+  m.PlaylistShown = true;
+  m.PlaylistDetached = false;
   host.showPlaylistButtons(true, false);
   const QPointer<TechPLL> w = TechPLL::open(tm);
   // A close while the list was restored has unloaded the window again.
-  if (!w || !tm.PlaylistShown) return;
+  if (!w || !m.PlaylistShown) return;
   if (QWidget* main = host.mainWindow()) {
     const QRect g = main->geometry();
     const int mainTop = twips::fromPx(g.y());
@@ -502,9 +503,10 @@ void cmdPlayList_Click(Techmod2& tm) {
   }
 }
 
-void Playlist_Follow_Main(Techmod2& tm, QWidget* mainWindow) {
+void Playlist_Follow_Main(Techmod2& tm, QWidget* mainWindow, bool mainCompact) {
   TechPLL* w = TechPLL::instance(tm);
-  if (!w || !mainWindow || !tm.PlaylistShown || tm.PlaylistDetached || tm.CompactMode) return;
+  const PlaylistModel& m = Playlist_Of(tm);
+  if (!w || !mainWindow || !m.PlaylistShown || m.PlaylistDetached || mainCompact) return;
   w->frame->setDetached(false);
   w->frame->follow(mainWindow->geometry());
 }

@@ -90,5 +90,6 @@ class TechPLL : public QWidget {
 
 // The main window's playlist button: opens the window below the main window, or closes it.
 void cmdPlayList_Click(Techmod2& tm);
-// The main window was dragged: a docked playlist window follows it, on the screen.
-void Playlist_Follow_Main(Techmod2& tm, QWidget* mainWindow);
+// The main window was dragged: a docked playlist window follows it, on the screen (not while the
+// main window has its compact layout).
+void Playlist_Follow_Main(Techmod2& tm, QWidget* mainWindow, bool mainCompact);

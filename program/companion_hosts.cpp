@@ -50,8 +50,8 @@ QString ProgramKeyboardHost::message(int number, const QString& english) const {
   return p_.services().Msg(number, english);
 }
 CaptionContext ProgramKeyboardHost::captionContext() const { return Caption_Context(p_.services()); }
-bool ProgramKeyboardHost::tooltipsOn() const { return p_.services().TooltipsOn; }
-bool ProgramKeyboardHost::playlistShown() const { return p_.services().PlaylistShown; }
+bool ProgramKeyboardHost::tooltipsOn() const { return p_.services().config.TooltipsOn; }
+bool ProgramKeyboardHost::playlistShown() const { return p_.playlist().PlaylistShown; }
 void ProgramKeyboardHost::focusPlaylistList() { p_.focusPlaylistList(); }
 void ProgramKeyboardHost::chooseLanguage() { p_.chooseLanguage(); }
 void ProgramKeyboardHost::refreshMainTooltips() {
@@ -59,14 +59,14 @@ void ProgramKeyboardHost::refreshMainTooltips() {
 }
 
 KeyboardNeighbours ProgramKeyboardHost::neighbours() const {
-  const Techmod2& tm = p_.services();
   KeyboardNeighbours n;
-  if (const TechPlay* m = p_.mainWindow()) n.main = m->geometryTw();
-  n.mainCompact = tm.CompactMode;
-  if (const TechPLL* pll = p_.playlistWindowOf(); pll && tm.PlaylistShown) n.playlist = rectTw(*pll);
+  const TechPlay* m = p_.mainWindow();
+  if (m) n.main = m->geometryTw();
+  n.mainCompact = m && m->CompactMode;
+  if (const TechPLL* pll = p_.playlistWindowOf(); pll && p_.playlist().PlaylistShown) n.playlist = rectTw(*pll);
   const PlayerTransport* t = p_.transport();
   if (const TechInfo* lyrics = p_.lyricsWindowOf()) {
-    if (tm.InfoShown && t && t->IsMidi) n.lyrics = rectTw(*lyrics);
+    if (m && m->InfoShown && t && t->IsMidi) n.lyrics = rectTw(*lyrics);
     n.lyricsMaximised = lyrics->maximisedState();
   }
   return n;
@@ -96,9 +96,10 @@ void ProgramKeyboardHost::showPortError(const QString& text) {
 }
 
 void ProgramKeyboardHost::keyboardShown(bool shown) {
-  p_.services().KeyboardShown = shown;
+  TechPlay* m = p_.mainWindow();
+  if (m) m->KeyboardShown = shown;
   // The keyboard buttons show the window's state; hidden, they are ready to show it again.
-  if (TechPlay* m = p_.mainWindow())
+  if (m)
     for (const char* n : {"cmdKey", "cmdKey2"})
       if (QAbstractButton* b = m->button(QLatin1String(n))) {
         b->setChecked(shown);
@@ -108,8 +109,9 @@ void ProgramKeyboardHost::keyboardShown(bool shown) {
 
 void ProgramPickerHost::focusAfterPick() {
   TechKey* k = p_.keyboardWindowOf();
-  if (p_.services().KeyboardShown && k && k->focusOctave()) return;
-  if (TechPlay* m = p_.mainWindow()) m->activateWindow();
+  TechPlay* m = p_.mainWindow();
+  if (m && m->KeyboardShown && k && k->focusOctave()) return;
+  if (m) m->activateWindow();
 }
 
 // --- the lyrics window -----------------------------------------------------------------------
@@ -120,30 +122,31 @@ ProgramLyricsHost::ProgramLyricsHost(Program& program, ShortcutCommands& main)
 LyricsSurroundings ProgramLyricsHost::surroundings() const {
   const Techmod2& tm = p_.services();
   LyricsSurroundings s;
-  if (const TechPlay* m = p_.mainWindow()) {
+  const TechPlay* m = p_.mainWindow();
+  if (m) {
     s.screen = m->screenTw();
     s.mainWindow = m->geometryTw();
-    s.mainMinimised = m->isMinimized() || tm.HiddenByMinimise;
+    s.mainMinimised = m->isMinimized() || m->HiddenByMinimise;
   }
-  s.compactMode = tm.CompactMode;
-  s.trackPanelMode = tm.EditMode && !tm.NoMidiDevice;
-  s.trackPanelShown = tm.TrackPanelShown;
+  s.compactMode = m && m->CompactMode;
+  s.trackPanelMode = m && m->EditMode && !tm.NoMidiDevice;
+  s.trackPanelShown = m && m->TrackPanelShown;
   if (const TechPLL* pll = p_.playlistWindowOf()) {
     s.playlist.exists = true;
-    s.playlist.shown = tm.PlaylistShown;
+    s.playlist.shown = p_.playlist().PlaylistShown;
     s.playlist.rolledUp = p_.playlist().PlaylistRolledUp;
     s.playlist.geometry = rectTw(*pll);
   }
   if (const TechKey* k = p_.keyboardWindowOf()) {
     s.keyboard.exists = true;
-    s.keyboard.shown = tm.KeyboardShown;
+    s.keyboard.shown = m && m->KeyboardShown;
     s.keyboard.rolledUp = k->rolledUp();
     s.keyboard.geometry = rectTw(*k);
   }
   s.fileLoaded = main_.fileLoaded();
   s.playEnabled = main_.playEnabled();
   s.playingOrPaused = main_.playingOrPaused();
-  s.tooltipsOn = tm.TooltipsOn;
+  s.tooltipsOn = tm.config.TooltipsOn;
   return s;
 }
 
@@ -164,7 +167,7 @@ void ProgramLyricsHost::showInfoButtons(bool latched, bool enabled) {
 
 void ProgramLyricsHost::setMainCompact(bool compact) {
   TechPlay* m = p_.mainWindow();
-  if (m && p_.services().CompactMode != compact) m->Form_DblClick();
+  if (m && m->CompactMode != compact) m->Form_DblClick();
 }
 
 void ProgramLyricsHost::moveMainWindow(QPoint topLeft) {
@@ -214,7 +217,7 @@ QString ProgramNotepadHost::songPath() const { return p_.services().CurrentFile;
 QWidget* ProgramNotepadHost::owner() const { return p_.mainWindow(); }
 FileDialogs& ProgramNotepadHost::fileDialogs() { return *p_.services().fileDialogs; }
 MessageBoxes& ProgramNotepadHost::messageBoxes() { return *p_.services().messageBoxes; }
-bool ProgramNotepadHost::tooltipsOn() const { return p_.services().TooltipsOn; }
+bool ProgramNotepadHost::tooltipsOn() const { return p_.services().config.TooltipsOn; }
 void ProgramNotepadHost::setTooltipsOn(bool on) { p_.setTooltips(on); }
 void ProgramNotepadHost::showHelp(int topic) { Show_Help(p_.services(), topic); }
 void ProgramNotepadHost::openHomePage() { HelpInternet_Click(p_.services()); }
@@ -228,7 +231,7 @@ void ProgramNotepadHost::showAbout(QWidget* owner) {
 
 void ProgramNotepadHost::notepadOpened(bool open) {
   Techmod2& tm = p_.services();
-  if (tm.AlwaysOnTop && p_.mainWindow()) Set_Topmost(tm, p_.mainWindow(), !open);
+  if (tm.config.AlwaysOnTop && p_.mainWindow()) Set_Topmost(tm, p_.mainWindow(), !open);
 }
 
 // --- the about box's keys --------------------------------------------------------------------
@@ -252,6 +255,9 @@ void ProgramListedOpening::openMediaFile(const QString& path, const QString& mod
 }
 void ProgramListedOpening::setPlaylistSingle(const QString& entry) { Set_Playlist_Single(p_.services(), entry); }
 void ProgramListedOpening::yield() { QCoreApplication::processEvents(); }
+void ProgramListedOpening::endAutoMode() {
+  if (TechPlay* m = p_.mainWindow()) m->AutoMode.clear();
+}
 
 void ProgramFavouriteActions::openFavourite(const QString& mediaRef) {
   p_.services().ChosenFile = mediaRef;

@@ -158,6 +158,7 @@ class ProgramListedOpening : public ListedFileOpening {
   void openMediaFile(const QString& path, const QString& mode) override;
   void setPlaylistSingle(const QString& entry) override;
   void yield() override;
+  void endAutoMode() override;
 
  private:
   Program& p_;

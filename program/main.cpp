@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     Techmod2 tm;
     Program program(tm);
     program.start(app.arguments().mid(1));
-    if (!tm.Ending) rc = app.exec();
+    if (!program.programEnding()) rc = app.exec();
   }
   return rc;
 }

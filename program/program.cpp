@@ -133,6 +133,8 @@ void Program::started(const CommandLineItem& item) {
 // --- the main window's links -----------------------------------------------------------------
 
 QWidget* Program::playlistWindow() const { return TechPLL::instance(tm_); }
+bool Program::playlistShown() const { return playlist().PlaylistShown; }
+bool Program::playlistDetached() const { return playlist().PlaylistDetached; }
 
 void Program::dropFiles(const QStringList& files) {
   if (transport_) transport_->Dragga_File(files);

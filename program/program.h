@@ -47,7 +47,7 @@ class Program : public QObject, public StartupSteps, public MainWindowLinks, pub
   Program& operator=(const Program&) = delete;
 
   // The start-up with the command line (without the program name); returns when it is done. The
-  // caller runs the event loop unless services().Ending is set.
+  // caller runs the event loop unless programEnding().
   void start(const QStringList& args);
   // The orderly end (End_Program): runs once; during the start it waits for the start's end.
   void end();
@@ -111,6 +111,11 @@ class Program : public QObject, public StartupSteps, public MainWindowLinks, pub
   QWidget* playlistWindow() const override;
   QWidget* lyricsWindow() const override;
   QWidget* keyboardWindow() const override;
+  bool playlistShown() const override;
+  bool playlistDetached() const override;
+  bool starting() const override { return windows_.starting; }
+  void startIsOver() override { windows_.starting = false; }
+  bool programEnding() const override { return windows_.ending; }
   void dropFiles(const QStringList& files) override;
   void dockKeyboard() override;
   bool focusKeyboard() override;

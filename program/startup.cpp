@@ -144,7 +144,7 @@ void Main(Techmod2& tm, const QStringList& args, StartupSteps& steps, ProgramWin
   windows.endWanted = false;
 
   Init_Core(tm);  // folder, language (asked on a first run), message file, help paths, addresses
-  tm.Starting = true;
+  windows.starting = true;
 
   windows.dummy = std::make_unique<frmDummy>(tm);
   windows.dummy->showMinimized();
@@ -157,18 +157,19 @@ void Main(Techmod2& tm, const QStringList& args, StartupSteps& steps, ProgramWin
   if (another) Override_AutoPlay_For_Run(tm, false);
 
   const MediaHostResult host_ = steps.loadMediaPlayerHost();
+  bool noMediaPlayer = false;
   if (host_ == MediaHostResult::Missing) {
-    tm.NoMediaPlayer = true;
+    noMediaPlayer = true;
     showCritical(tm, tm.Msg(1001,
                             "Attention ! Quavermoor requires Windows Media Player correcly installed. You can "
                             "download Windows Media Player components from the Microsoft official Web site : ") +
                          tm.CrLf + tm.CrLf +
                          tm.config.get(setting::MediaPlayerUrl));
   } else if (host_ == MediaHostResult::NoSoundCard) {
-    tm.Starting = false;
+    windows.starting = false;
     End_Program(tm, windows);
   }
-  if (tm.Ending) return;
+  if (windows.ending) return;
 
   CommandLineItem cl = Classify_Command_Line(tm, args.join(' '));
   if (cl.kind == CommandLineItem::Bad) {
@@ -181,13 +182,18 @@ void Main(Techmod2& tm, const QStringList& args, StartupSteps& steps, ProgramWin
   TechPlay& main = *windows.main;
   tm.MainWindow = &main;  // the window whose always-on-top state the dialogs bracket
   main.taskbarWindow = windows.dummy.get();
+  main.NoMediaPlayer = noMediaPlayer;
+  // Track mode and the info window as the user left them.
+  const StoredSwitches stored = Read_Switches(tm);
+  main.EditMode = stored.EditMode;
+  main.InfoShown = Info_Shown_At_Start(stored);
   windows.dummy->mainWindow = &main;
   steps.mainWindowMade(main);
 
   auto bringUpCompanions = [&] {
     steps.openPlaylistWindow(main);
     if (!tm.NoMidiDevice) {
-      if (tm.KeyboardAtStart) {
+      if (tm.config.KeyboardAtStart) {
         steps.openKeyboardWindow(main);
       } else {
         main.control("cmdKey")->setEnabled(true);
@@ -215,8 +221,8 @@ void Main(Techmod2& tm, const QStringList& args, StartupSteps& steps, ProgramWin
 
   if (cl.kind != CommandLineItem::None) {
     // A1: a command-line start plays MIDI songs through the media player.
-    tm.EditMode = false;
-    tm.InfoShown = tm.config.get(setting::ShowInfo);
+    main.EditMode = false;
+    main.InfoShown = tm.config.get(setting::ShowInfo);
     setBusy(windows, true);
     tm.ChosenFile = cl.item;
     QString item = cl.item;
@@ -225,14 +231,14 @@ void Main(Techmod2& tm, const QStringList& args, StartupSteps& steps, ProgramWin
       item = QStringLiteral("CD 1");
       selectFirst();
     }
-    tm.AutoMode = QStringLiteral("AUTO");
+    main.AutoMode = QStringLiteral("AUTO");
     if (!another) Override_AutoPlay_For_Run(tm, true);
 
     main.Form_Load();
     yieldOnce();
     steps.loadKeyboardHidden();
     main.show();
-    if (tm.AlwaysOnTop) main.Top_Form();
+    if (tm.config.AlwaysOnTop) main.Top_Form();
     bringUpCompanions();
 
     if (item == QLatin1String("CD 1")) {
@@ -256,33 +262,33 @@ void Main(Techmod2& tm, const QStringList& args, StartupSteps& steps, ProgramWin
     if (!tm.NoMidiDevice) steps.loadKeyboardHidden();
     main.show();
     yieldOnce();
-    if (tm.AlwaysOnTop) main.Top_Form();
+    if (tm.config.AlwaysOnTop) main.Top_Form();
     bringUpCompanions();
     if (tm.config.get(setting::ShowTips) != 0) steps.showTipOfDay();
     if (tm.GetSetting("Linked", "MID", QString()).isEmpty()) steps.showFileTypes();
   }
 
   yieldOnce();
-  tm.Starting = false;
+  windows.starting = false;
   steps.started(cl);
   if (windows.endWanted) {
     // The user closed the program while it started: it ends now that every window is whole.
     windows.endWanted = false;
     End_Program(tm, windows);
   }
-  if (tm.Ending) return;
+  if (windows.ending) return;
   steps.registerFileType(QStringLiteral("PLL"), QStringLiteral("Quavermoor PlayList"), QStringLiteral("QVIcons.icl,7"));
   // The hourglass of a command-line start ends here on every path.
   setBusy(windows, false);
 }
 
 void End_Program(Techmod2& tm, ProgramWindows& windows) {
-  if (tm.Ending) return;
-  if (tm.Starting) {
+  if (windows.ending) return;
+  if (windows.starting) {
     windows.endWanted = true;
     return;
   }
-  tm.Ending = true;
+  windows.ending = true;
   setBusy(windows, false);
   End_Core(tm, windows.saveNotice);  // help window and its index file, settings made durable
   for (QWidget* w : QApplication::topLevelWidgets()) {

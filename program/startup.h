@@ -62,6 +62,8 @@ struct ProgramWindows {
   std::unique_ptr<TechPlay> main;
   bool cursorBusy = false;  // the hourglass of a command-line start
   bool endWanted = false;   // a close came while the program started: it ends once the start is done
+  bool starting = false;    // the start-up runs: a close waits for its end
+  bool ending = false;      // the orderly end has begun; windows close without asking again
   SettingsSaveNotice* saveNotice = nullptr;  // tells a failed save of the settings once (null: none)
   // Destroys the windows of the run (after the event loop, or between tests).
   void release();
@@ -70,7 +72,7 @@ struct ProgramWindows {
 
 // Starts the program: state, windows, and the command-line item. `args` is the command line
 // without the program name. Returns when start-up is done (the caller runs the event loop unless
-// tm.Ending is set). Nothing of it lets a close end the program half-way: a close that arrives
+// windows.ending is set). Nothing of it lets a close end the program half-way: a close that arrives
 // while it runs ends the program once the start is done.
 void Main(Techmod2& tm, const QStringList& args, StartupSteps& steps, ProgramWindows& windows);
 

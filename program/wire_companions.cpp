@@ -29,9 +29,9 @@ ProgramCompanions::ProgramCompanions(Program& program, TechPlay& window)
       picker(pickerSong, pickerHost, [&window]() -> QWidget* { return &window; }),
       lyricsHost(program, mainKeys),
       lyrics(lyricsHost,
-             [&tm = program.services()](bool shown, bool detached) {
-               tm.InfoShown = shown;
-               tm.InfoDetached = detached;
+             [&window](bool shown, bool detached) {
+               window.InfoShown = shown;
+               window.InfoDetached = detached;
              }),
       notepadHost(program),
       notepad(notepadHost),
@@ -99,7 +99,8 @@ void Program::joinCompanions(TechPlay& main) {
     MediaInfoReaders r;
     if (hosts_) {
       r.tags = hosts_->EzyID3.get();
-      r.clipInfo = tm_.NoMediaPlayer ? nullptr : hosts_->MediaPlayHead.get();
+      const TechPlay* m = mainWindow();
+      r.clipInfo = m && m->NoMediaPlayer ? nullptr : hosts_->MediaPlayHead.get();
     }
     r.yield = [] { QCoreApplication::processEvents(); };
     return r;
@@ -162,7 +163,8 @@ void Program::dockKeyboard() {
 
 bool Program::focusKeyboard() {
   TechKey* k = keyboardWindowOf();
-  return k && tm_.KeyboardShown && k->focusOctave();
+  const TechPlay* m = mainWindow();
+  return k && m && m->KeyboardShown && k->focusOctave();
 }
 
 bool Program::lyricsMaximised() const {

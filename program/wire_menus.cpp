@@ -32,8 +32,8 @@ void Program::joinMenus(TechPlay& main) {
   // Open items (MP3, WMA, other media, CD and Help Topics are the transport's own).
   item("fileMidi", [this, t] { fileMidi_Click(tm_, *t); });
   item("fileWave", [this, t] { fileWave_Click(tm_, *t); });
-  item("fileURL", [this] {
-    tm_.AutoMode.clear();
+  item("fileURL", [this, &main] {
+    main.AutoMode.clear();
     Show_Address_Dialog(dialogServices());
   });
 
@@ -60,7 +60,7 @@ void Program::joinMenus(TechPlay& main) {
   item("HelpInternet", [this] { HelpInternet_Click(tm_); });
   item("Helpdown", [this] { Helpdown_Click(tm_); });
   // Every loaded window's tooltips follow the switch at once; the item's mark shows it.
-  item("Helptool", [this] { setTooltips(!tm_.TooltipsOn); });
+  item("Helptool", [this] { setTooltips(!tm_.config.TooltipsOn); });
   item("mnuStartTips", [this] { Show_Tip_Of_Day(dialogServices()); });
   item("HelpAbout", [this] { Show_About_Box(dialogServices(), playerShortcuts()); });
 

@@ -44,7 +44,7 @@ frmFileSearch* PlaylistWiring::searchWindow() const { return search_.data(); }
 
 void PlaylistWiring::showSearch() {
   Techmod2& tm = program_.services();
-  if (tm.Ending) return;
+  if (program_.programEnding()) return;
   if (!search_) {
     MediaHosts* hosts = program_.mediaHosts();
     searchHost_ = std::make_unique<Techmod2FileSearchHost>(tm, program_.transport(),

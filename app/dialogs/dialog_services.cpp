@@ -35,7 +35,7 @@ DialogServices Dialog_Services(Techmod2& tm) {
   s.langCode = tm.LangCode;
   s.shrinkerUrl = tm.ShrinkerURL;
   s.tagEditorUrl = tm.TagEditorURL;
-  s.tooltipsOn = tm.TooltipsOn;
+  s.tooltipsOn = tm.config.TooltipsOn;
   s.owner = tm.MainWindow;
   s.showHelp = [&tm](int context) { Show_Help(tm, context); };
   s.bracketed = [&tm](const std::function<void()>& action) {

@@ -27,21 +27,20 @@ void frmDummy::Form_Load() {
 }
 
 void frmDummy::Form_Resize() {
-  if (tm_.Starting || inResize_) return;
+  // Before the main window exists the start-up is still going.
+  if (!mainWindow || mainWindow->links().starting() || inResize_) return;
   inResize_ = true;
   setEnabled(false);
-  if (tm_.HiddenByMinimise) {
-    tm_.HiddenByMinimise = false;
-    if (mainWindow) mainWindow->show();
+  if (mainWindow->HiddenByMinimise) {
+    mainWindow->HiddenByMinimise = false;
+    mainWindow->show();
     auto showIf = [](bool flag, QWidget* w) {
       if (flag && w) w->show();
     };
-    if (mainWindow) {
-      const MainWindowLinks& links = mainWindow->links();
-      showIf(tm_.PlaylistShown, links.playlistWindow());
-      showIf(tm_.KeyboardShown, links.keyboardWindow());
-      showIf(tm_.InfoShown, links.lyricsWindow());
-    }
+    const MainWindowLinks& links = mainWindow->links();
+    showIf(links.playlistShown(), links.playlistWindow());
+    showIf(mainWindow->KeyboardShown, links.keyboardWindow());
+    showIf(mainWindow->InfoShown, links.lyricsWindow());
     QCoreApplication::processEvents();
     if (!tm_.CurrentFile.isEmpty() && mainWindow) {
       const QLabel* title = mainWindow->label("LabMIDI");
@@ -65,7 +64,7 @@ void frmDummy::changeEvent(QEvent* event) {
 void frmDummy::closeEvent(QCloseEvent* event) {
   // Closed by the orderly end: nothing more to do. Closed by the user: the program ends, unless
   // the main window's close was held back (an unsaved note kept).
-  if (!tm_.Ending) {
+  if (!(mainWindow && mainWindow->links().programEnding())) {
     Form_Unload();
     if (mainWindow && !mainWindow->unloaded()) {
       event->ignore();

@@ -19,6 +19,17 @@ class MainWindowLinks {
   virtual QWidget* lyricsWindow() const { return nullptr; }
   virtual QWidget* keyboardWindow() const { return nullptr; }
 
+  // The playlist window is shown (restored with the others) / was dragged away from its docked place.
+  virtual bool playlistShown() const { return false; }
+  virtual bool playlistDetached() const { return false; }
+
+  // The run: the start-up is still going (a restore of the taskbar entry does nothing yet); the
+  // user's restore or minimise ends it early; the orderly end has begun (windows close without
+  // asking again).
+  virtual bool starting() const { return false; }
+  virtual void startIsOver() {}
+  virtual bool programEnding() const { return false; }
+
   // Files dropped on the surfaces that accept drops (the drop handler of the open commands).
   virtual void dropFiles(const QStringList&) {}
   virtual void dockKeyboard() {}            // places the keyboard window below the others

@@ -272,7 +272,7 @@ void TechPlay::takeTrackPanelWidget(TrackPanelWidget& panel) {
   if (QWidget* strip = panel.captionStrip()) installSurface(strip, Drag | Drop);
   const CaptionContext ctx = Caption_Context(tm_);
   panel.setCaptions(tm_);
-  Set_Tooltips_Within(&panel, QStringLiteral("TechPlay"), ctx, tm_.TooltipsOn);
+  Set_Tooltips_Within(&panel, QStringLiteral("TechPlay"), ctx, tm_.config.TooltipsOn);
 }
 
 void TechPlay::installSurface(QWidget* w, int flags) {
@@ -355,19 +355,19 @@ void TechPlay::fitCaptions() {
 
 
 void TechPlay::showCompanionsByFlags() {
-  if (tm_.PlaylistShown)
+  if (links_->playlistShown())
     if (QWidget* w = links_->playlistWindow()) w->show();
-  if (tm_.InfoShown)
+  if (InfoShown)
     if (QWidget* w = links_->lyricsWindow()) w->show();
-  if (tm_.KeyboardShown)
+  if (KeyboardShown)
     if (QWidget* w = links_->keyboardWindow()) w->show();
 }
 
 // ---------------------------------------------------------------- layouts
 
 void TechPlay::Form_DblClick() {
-  const MainLayout::SwitchResult r = layout_.switchLayout(screenTw(), tm_.KeyboardShown, tm_.TrackPanelShown);
-  tm_.CompactMode = layout_.compact;
+  const MainLayout::SwitchResult r = layout_.switchLayout(screenTw(), KeyboardShown, TrackPanelShown);
+  CompactMode = layout_.compact;
   if (layout_.compact) {
     QLabel* title = label("LabMIDI");
     QLabel* small = label("labMinim");
@@ -385,22 +385,22 @@ void TechPlay::Form_DblClick() {
 // ---------------------------------------------------------------- track panel
 
 void TechPlay::PreparaTracks() {
-  tm_.TrackPanelShown = true;
+  TrackPanelShown = true;
   if (tracks_) tracks_->widget();  // made before the panel first shows
-  if (!tm_.CompactMode) {
+  if (!CompactMode) {
     layout_.openTrackPanel(isMinimized());
     if (layout_.centreIfOffScreen(screenTw())) {
       // The docked windows keep their places beside the moved window; their tops stay.
-      if (tm_.PlaylistShown)
+      if (links_->playlistShown())
         if (QWidget* p = links_->playlistWindow()) p->move(twips::toPx(layout_.left), p->y());
-      if (tm_.InfoShown)
+      if (InfoShown)
         if (QWidget* l = links_->lyricsWindow();
             l && !(l->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
           l->move(twips::toPx(layout_.left + MainLayout::kWideWidth - twips::fromPx(l->width())), l->y());
     }
     applyLayout();
   }
-  if (tm_.KeyboardShown)
+  if (KeyboardShown)
     if (PlayerTransport* t = transport()) t->focusKeyboard();
 }
 
@@ -414,13 +414,13 @@ void TechPlay::cmdTracks_Click() {
   PlayerTransport* t = transport();
   if (!t || t->busy()) {
     // Nothing is reopened now, so nothing is switched either.
-    b->setChecked(tm_.EditMode);
+    b->setChecked(EditMode);
     return;
   }
   b->setEnabled(false);
-  tm_.EditMode = !tm_.EditMode;
-  b->setChecked(tm_.EditMode);
-  b->setProperty("ToggleLook", tm_.EditMode ? 1 : 2);
+  EditMode = !EditMode;
+  b->setChecked(EditMode);
+  b->setProperty("ToggleLook", EditMode ? 1 : 2);
   yieldOnce();
   // The place the medium has reached; the slider only shows it.
   const double start = t->OutputStopped ? 0.0 : t->PlayPosition;
@@ -441,13 +441,13 @@ void TechPlay::Form_Resize() {
   links_->unloadInstrumentPicker();
   if (!isMinimized()) {
     layout_.width = layout_.resizeWidth(tm_.MediaKind);
-    tm_.Starting = false;
+    links_->startIsOver();
   }
   QWidget* panel = controls_.value("SSPanel1");
   panel->resize(twips::toPx(layout_.panelWidth()), panel->height());
   if (!isMinimized()) resize(twips::toPx(layout_.width), twips::toPx(layout_.height));
-  if (tm_.HiddenByMinimise) {
-    tm_.HiddenByMinimise = false;
+  if (HiddenByMinimise) {
+    HiddenByMinimise = false;
     showCompanionsByFlags();
   }
   yieldOnce();
@@ -473,8 +473,8 @@ void TechPlay::Punto_Fine(double x, double y) {
     QWidget* playlist = links_->playlistWindow();
     QWidget* lyrics = links_->lyricsWindow();
     const DockedPlaces d =
-        Docked_Followers(geometryTw(), layout_.compact, tm_.PlaylistShown && playlist, tm_.PlaylistDetached,
-                         tm_.InfoShown && lyrics, tm_.InfoDetached, lyrics ? twips::fromPx(lyrics->width()) : 0);
+        Docked_Followers(geometryTw(), layout_.compact, links_->playlistShown() && playlist, links_->playlistDetached(),
+                         InfoShown && lyrics, InfoDetached, lyrics ? twips::fromPx(lyrics->width()) : 0);
     // A docked window that would follow below the screen's bottom edge stays on the screen.
     auto follow = [this](QWidget* w, QPoint place) {
       const QSize size(twips::fromPx(w->width()), twips::fromPx(w->height()));
@@ -564,8 +564,8 @@ void TechPlay::cmdMinim_Click() {
       w->hide();
     }
   }
-  tm_.Starting = false;
-  tm_.HiddenByMinimise = true;
+  links_->startIsOver();
+  HiddenByMinimise = true;
   if (taskbarWindow) taskbarWindow->setEnabled(true);
 }
 
@@ -573,7 +573,7 @@ void TechPlay::cmdExit_Click() { close(); }
 
 void TechPlay::closeEvent(QCloseEvent* event) {
   // The user's close may be held back (an unsaved note kept); the orderly end is not.
-  if (!unloaded_ && !tm_.Ending && !links_->programMayEnd()) {
+  if (!unloaded_ && !links_->programEnding() && !links_->programMayEnd()) {
     event->ignore();
     return;
   }
@@ -596,8 +596,8 @@ void TechPlay::changeEvent(QEvent* event) {
 }
 
 void TechPlay::Top_Form() {
-  Set_Topmost(tm_, this, tm_.AlwaysOnTop);
-  if (QAction* a = action("Opttop")) a->setChecked(tm_.AlwaysOnTop);
+  Set_Topmost(tm_, this, tm_.config.AlwaysOnTop);
+  if (QAction* a = action("Opttop")) a->setChecked(tm_.config.AlwaysOnTop);
 }
 
 // ---------------------------------------------------------------- captions
@@ -609,9 +609,9 @@ void TechPlay::Set_Tooltips(bool on) { Apply_Main_Tooltips(tm_, *this, on); }
 
 void TechPlay::Form_Load() {
   action("Favadd")->setEnabled(false);
-  action("OptPlay")->setChecked(tm_.AutoPlay);
-  action("Opttop")->setChecked(tm_.AlwaysOnTop);
-  action("optKey")->setChecked(tm_.KeyboardAtStart);
+  action("OptPlay")->setChecked(tm_.config.AutoPlay);
+  action("Opttop")->setChecked(tm_.config.AlwaysOnTop);
+  action("optKey")->setChecked(tm_.config.KeyboardAtStart);
   links_->loadFavouritesMenu();
   links_->loadRecentMenu();
   yieldOnce();
@@ -626,7 +626,7 @@ void TechPlay::Form_Load() {
 
   if (tracks_ && tracks_->widgetMade()) tracks_->widget()->resetColumnWidths();
 
-  if (!tm_.NoMediaPlayer) links_->mediaPlayerSettings();
+  if (!NoMediaPlayer) links_->mediaPlayerSettings();
   links_->scanMidiDevices();
   links_->openKeyboardPorts();
   tm_.PlaylistMode = false;
@@ -640,7 +640,7 @@ void TechPlay::Form_Load() {
   }
 
   Set_Captions();
-  Set_Tooltips(tm_.TooltipsOn);
+  Set_Tooltips(tm_.config.TooltipsOn);
   setLamp("shpRep", tm_.RepeatOn ? kRed : kLightGrey);
   for (const char* n : {"LabMIDI", "LabTot", "LabRun"}) label(n)->clear();
 
@@ -649,9 +649,9 @@ void TechPlay::Form_Load() {
   button("cmdInfo")->setText(info);
   button("cmdInfo2")->setText(info);
 
-  button("cmdTracks")->setChecked(tm_.EditMode);
-  button("cmdPlayList")->setChecked(tm_.PlaylistShown);
-  button("cmdPlayList2")->setChecked(tm_.PlaylistShown);
+  button("cmdTracks")->setChecked(EditMode);
+  button("cmdPlayList")->setChecked(links_->playlistShown());
+  button("cmdPlayList2")->setChecked(links_->playlistShown());
   setEnabled(true);
   yieldOnce();
 }
@@ -683,7 +683,7 @@ void TechPlay::Form_Unload() {
     yieldOnce();
     step(&MainWindowLinks::closeKeyboardPorts);
   }
-  if (tm_.MediaKind == Medium::Cd || tm_.NoMediaPlayer) {
+  if (tm_.MediaKind == Medium::Cd || NoMediaPlayer) {
     step(&MainWindowLinks::closeMci);
     step(&MainWindowLinks::releaseMediaPlayer);
   } else {
@@ -703,7 +703,7 @@ void TechPlay::Form_Unload() {
 
   tm_.config.set(setting::KeyboardDevice, tm_.KeyboardDeviceId);
   tm_.config.set(setting::PlaybackDevice, tm_.PlaybackDeviceId);
-  Store_Switches(tm_);  // a run-only change of immediate play is not stored
+  Store_Switches(tm_, EditMode, InfoShown);  // a run-only change of immediate play is not stored
   if (tm_.LyricsMode) {
     // No lyrics window: the size it would have restored.
     const std::optional<double> size = links_->lyricsFontSize();

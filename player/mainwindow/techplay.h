@@ -55,6 +55,20 @@ class TechPlay : public QWidget {
   void cmdTracks_Click();
   // The current file at the previous press of the Tracks button.
   QString LastToggledFile;
+
+  // The window group as the main window arranges it.
+  bool EditMode = false;          // track mode: MIDI songs play through the song engine with the track panel
+  bool TrackPanelShown = false;
+  bool CompactMode = false;       // the compact layout
+  bool KeyboardShown = false;     // the keyboard window
+  bool InfoShown = false;         // the lyrics (info) window
+  bool InfoDetached = false;      // the lyrics window was dragged away from its docked place
+  bool HiddenByMinimise = false;  // the minimise button hid every window; a restore brings them back
+  // "AUTO" while the medium named on the command line plays: its end ends the program. Any medium
+  // the user chooses ends the mode.
+  QString AutoMode;
+  // The media player could not be loaded at start-up: files play through the MCI control.
+  bool NoMediaPlayer = false;
   void cmdMinim_Click();
   void cmdExit_Click();
   void Top_Form();

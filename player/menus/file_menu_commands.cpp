@@ -5,18 +5,19 @@
 #include "app/favourites/favourites_store.h"
 #include "app/shared_procs.h"
 #include "app/techmod2.h"
+#include "player/mainwindow/techplay.h"
 #include "player/transport/player_transport.h"
 
 namespace {
-void openKind(Techmod2& tm, QString& folder, int kind, PlayerTransport& transport) {
-  tm.AutoMode.clear();
+void openKind(QString& folder, int kind, PlayerTransport& transport) {
+  transport.window().AutoMode.clear();
   if (folder.isEmpty() || !QDir(folder).exists()) folder.clear();
   transport.Finestra_File(QString(), kind);
 }
 }  // namespace
 
-void fileMidi_Click(Techmod2& tm, PlayerTransport& transport) { openKind(tm, tm.MidFolder, 2, transport); }
-void fileWave_Click(Techmod2& tm, PlayerTransport& transport) { openKind(tm, tm.WavFolder, 5, transport); }
+void fileMidi_Click(Techmod2& tm, PlayerTransport& transport) { openKind(tm.MidFolder, 2, transport); }
+void fileWave_Click(Techmod2& tm, PlayerTransport& transport) { openKind(tm.WavFolder, 5, transport); }
 
 void Inserisci_Recenti(SettingsStore& store, QMenu& recentMenu, const QString& file, const MenuChoice& choose) {
   if (file.isEmpty()) return;
@@ -48,7 +49,7 @@ QString Listed_Not_Found_Text(const Techmod2& tm, const QString& entry) {
 
 void Open_Listed_File(Techmod2& tm, const QString& entry, ListedFrom from, ListedFileOpening& player) {
   // A medium chosen by hand does not end the program at its end.
-  if (from == ListedFrom::Recent) tm.AutoMode.clear();
+  if (from == ListedFrom::Recent) player.endAutoMode();
   player.clearPlaylist();
   tm.ChosenFile = entry;
   const bool cdTrack = entry.startsWith(QLatin1String("CD "));

@@ -11,27 +11,27 @@
 
 void OptPlay_Click(Techmod2& tm, QAction* item) {
   // The mark shows the switch of this run, which a second instance may have turned off.
-  Set_AutoPlay_Choice(tm, !tm.AutoPlay);
-  if (item) item->setChecked(tm.AutoPlay);
+  Set_AutoPlay_Choice(tm, !tm.config.AutoPlay);
+  if (item) item->setChecked(tm.config.AutoPlay);
 }
 
 void Opttop_Click(Techmod2& tm, QWidget* mainWindow, QAction* item) {
-  const bool on = !tm.AlwaysOnTop;
+  const bool on = !tm.config.AlwaysOnTop;
   Set_Topmost(tm, mainWindow, on);
-  tm.AlwaysOnTop = on;
+  tm.config.AlwaysOnTop = on;
   if (item) item->setChecked(on);
   if (mainWindow) mainWindow->update();
 }
 
 void Helptool_Click(Techmod2& tm, TechPlay& mainWindow) {
-  tm.TooltipsOn = !tm.TooltipsOn;
+  tm.config.TooltipsOn = !tm.config.TooltipsOn;
   // Sets the item's mark as well.
-  mainWindow.Set_Tooltips(tm.TooltipsOn);
+  mainWindow.Set_Tooltips(tm.config.TooltipsOn);
 }
 
 void optKey_Click(Techmod2& tm, QAction* item) {
-  tm.KeyboardAtStart = !tm.KeyboardAtStart;
-  if (item) item->setChecked(tm.KeyboardAtStart);
+  tm.config.KeyboardAtStart = !tm.config.KeyboardAtStart;
+  if (item) item->setChecked(tm.config.KeyboardAtStart);
 }
 
 void optMM_Click(Techmod2& tm) { Show_Volume_Control(tm); }

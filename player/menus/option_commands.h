@@ -1,6 +1,6 @@
 #pragma once
 // The option and help items of the main window's file menu and the option commands of its
-// buttons. A switch lives in Techmod2 and the shutdown stores it (section "UserDef": SWPLAY,
+// buttons. A switch lives in the typed settings (tm.config) and the shutdown stores it (section "UserDef": SWPLAY,
 // SWTOP, SWTIPS, SWKEY); an item's check mark only shows it, so each handler sets the mark from
 // the switch it has just changed.
 class QAction;

@@ -73,8 +73,8 @@ void focus(QWidget* w) {
 
 // --- the Alt commands ------------------------------------------------------------------------
 
-bool TechPlayFunctions::trackPanelShown() const { return tm_.TrackPanelShown; }
-bool TechPlayFunctions::keyboardShown() const { return tm_.KeyboardShown; }
+bool TechPlayFunctions::trackPanelShown() const { return win_.TrackPanelShown; }
+bool TechPlayFunctions::keyboardShown() const { return win_.KeyboardShown; }
 
 bool TechPlayFunctions::enabled(MainCommand c) const {
   if (c == MainCommand::AddFavourite) return true;  // it checks for a file itself
@@ -137,10 +137,10 @@ bool TechPlayShortcuts::playEnabled() const {
   return b && b->isEnabled();
 }
 bool TechPlayShortcuts::playingOrPaused() const { return win_.Timer1.isActive() || win_.Timer2.isActive(); }
-bool TechPlayShortcuts::playlistShown() const { return tm_.PlaylistShown; }
-bool TechPlayShortcuts::keyboardShown() const { return tm_.KeyboardShown; }
-bool TechPlayShortcuts::trackPanelShown() const { return tm_.TrackPanelShown; }
-bool TechPlayShortcuts::tooltipsOn() const { return tm_.TooltipsOn; }
+bool TechPlayShortcuts::playlistShown() const { return win_.links().playlistShown(); }
+bool TechPlayShortcuts::keyboardShown() const { return win_.KeyboardShown; }
+bool TechPlayShortcuts::trackPanelShown() const { return win_.TrackPanelShown; }
+bool TechPlayShortcuts::tooltipsOn() const { return tm_.config.TooltipsOn; }
 void TechPlayShortcuts::play() { win_.cmdPlay_Click(); }
 void TechPlayShortcuts::pause() { win_.CmdPause_Click(); }
 void TechPlayShortcuts::stop() { win_.cmdStop_Click(); }

@@ -55,6 +55,8 @@ void SongPanelHost::focusKeyboard() {
   if (PlayerTransport* t = win_.transport()) t->focusKeyboard();
 }
 
+bool SongPanelHost::keyboardShown() const { return win_.KeyboardShown; }
+
 // --- the panel -------------------------------------------------------------------------------
 
 MainTrackPanel::MainTrackPanel(SongEngine& engine, TechPlay& window, QWidget* picture)

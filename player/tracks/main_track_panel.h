@@ -45,6 +45,7 @@ class SongPanelHost : public TrackPanelHost {
   void showInstrumentPicker(int row, int program) override;
   void commitInstrumentPicker() override;
   void focusKeyboard() override;
+  bool keyboardShown() const override;
 
   // The instrument picker, where the program has one.
   std::function<void(int row, int program)> showPicker;

@@ -37,7 +37,7 @@ QComboBox* list(QWidget* parent, const char* name, const QString& label, int lef
 void setTexts(QDialog* d, const Techmod2& tm) {
   const CaptionContext ctx = Caption_Context(tm);
   Set_Captions(d, ctx);
-  Set_Tooltips(d, ctx, tm.TooltipsOn);
+  Set_Tooltips(d, ctx, tm.config.TooltipsOn);
 }
 
 // Esc and Alt+F4 close a device dialog without a change.
@@ -188,13 +188,13 @@ void MIDISetupForm::keyPressEvent(QKeyEvent* e) {
 
 void Show_Playback_Device_Dialog(Techmod2& tm, QWidget* mainWindow, std::function<void()> enableApply) {
   tm.ChosenDeviceId = tm.ActiveDeviceId;
-  if (tm.AlwaysOnTop && mainWindow) Set_Topmost(tm, mainWindow, false);
+  if (tm.config.AlwaysOnTop && mainWindow) Set_Topmost(tm, mainWindow, false);
   {
     MIDISetupPlay dialog(tm, std::move(enableApply), mainWindow);
     if (mainWindow) Center_Form(&dialog);
     dialog.exec();
   }
-  if (tm.AlwaysOnTop && mainWindow) Set_Topmost(tm, mainWindow, true);
+  if (tm.config.AlwaysOnTop && mainWindow) Set_Topmost(tm, mainWindow, true);
 }
 
 void Show_Keyboard_Device_Dialog(Techmod2& tm, QWidget* keyboardWindow, KeyboardDeviceHooks hooks) {

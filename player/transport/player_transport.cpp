@@ -182,7 +182,7 @@ void PlayerTransport::setMciStart(MciControl& m, double positionMs) {
 }
 
 bool PlayerTransport::usesMci() const {
-  return tm_.MediaKind == Medium::Cd || tm_.NoMediaPlayer || !player();
+  return tm_.MediaKind == Medium::Cd || win_.NoMediaPlayer || !player();
 }
 
 void PlayerTransport::setLatch(int play, int pause, int stop) {
@@ -237,7 +237,7 @@ void PlayerTransport::stopTimer(int n) {
 }
 
 void PlayerTransport::focusKeyboard() {
-  if (tm_.KeyboardShown) emit keyboardFocusWanted();
+  if (win_.KeyboardShown) emit keyboardFocusWanted();
 }
 
 int PlayerTransport::askRetry(const QString& text) {

@@ -52,7 +52,7 @@ void PlayerTransport::Timer1_Timer() {
   if (PlayPosition > MediaLengthMs) {
     if (Clock_Ends_Medium(tm_.MediaKind)) {
       if (waitingForSongTail()) return;
-      endMedium(End_Of_Medium_Action(EndSource::Clock, !tm_.AutoMode.isEmpty(), tm_.RepeatOn, tm_.PlaylistMode,
+      endMedium(End_Of_Medium_Action(EndSource::Clock, !win_.AutoMode.isEmpty(), tm_.RepeatOn, tm_.PlaylistMode,
                                      playlistCount()));
       return;
     }
@@ -202,7 +202,7 @@ void PlayerTransport::MediaPlayer1_EndOfStream() {
   // Only the medium the player is playing now ends here.
   if (busy()) return;
   if (tm_.MediaKind == Medium::Song || usesMci() || !playingHere()) return;
-  const bool wasAuto = !tm_.AutoMode.isEmpty();
+  const bool wasAuto = !win_.AutoMode.isEmpty();
   if (MediaPlayer* p = player()) Length.extendTo(p->CurrentPosition() * 1000.0);
   if (Length.differs() && playlist_) playlist_->lengthFound(tm_.CurrentFile, Length.shownMs);
   yield();
@@ -223,7 +223,7 @@ void PlayerTransport::MMCPlay_Notification() {
     playlist_->lengthFound(tm_.CurrentFile, Length.shownMs);
   yield();
   MciControl* m = mci();
-  const EndAction a = End_Of_Medium_Action(EndSource::Mci, !tm_.AutoMode.isEmpty(), tm_.RepeatOn, tm_.PlaylistMode,
+  const EndAction a = End_Of_Medium_Action(EndSource::Mci, !win_.AutoMode.isEmpty(), tm_.RepeatOn, tm_.PlaylistMode,
                                            playlistCount(),
                                            m && m->Mode() == MciControl::ModePlay);
   endMedium(a);

@@ -61,12 +61,12 @@ void PlayerTransport::Finestra_File(const QString& path, int kind) {
 
 void PlayerTransport::cmdApri_Click() {
   win_.setEnabled(false);
-  if (tm_.AlwaysOnTop) Set_Topmost(tm_, &win_, false);
+  if (tm_.config.AlwaysOnTop) Set_Topmost(tm_, &win_, false);
   tm_.PlaylistMode = false;
   Finestra_File(QString(), 0);
   yield();
   win_.control("cmdApri")->setEnabled(true);
-  if (tm_.AlwaysOnTop) Set_Topmost(tm_, &win_, true);
+  if (tm_.config.AlwaysOnTop) Set_Topmost(tm_, &win_, true);
   win_.setEnabled(true);
 }
 
@@ -79,7 +79,7 @@ void PlayerTransport::cmdSearch_Click() {
 void PlayerTransport::HelpTL_Click() { Show_Help(tm_, 0); }
 
 void PlayerTransport::fileMP3_Click() {
-  tm_.AutoMode.clear();
+  win_.AutoMode.clear();
   if (!tm_.Mp3Folder.isEmpty() && QDir(tm_.Mp3Folder).exists())
     QDir::setCurrent(tm_.Mp3Folder);
   else
@@ -88,7 +88,7 @@ void PlayerTransport::fileMP3_Click() {
 }
 
 void PlayerTransport::fileWMA_Click() {
-  tm_.AutoMode.clear();
+  win_.AutoMode.clear();
   if (!tm_.WmaFolder.isEmpty() && QDir(tm_.WmaFolder).exists())
     QDir::setCurrent(tm_.WmaFolder);
   else
@@ -97,12 +97,12 @@ void PlayerTransport::fileWMA_Click() {
 }
 
 void PlayerTransport::fileMultim_Click() {
-  tm_.AutoMode.clear();
+  win_.AutoMode.clear();
   Finestra_File(QString(), 8);
 }
 
 void PlayerTransport::fileCD_Click() {
-  tm_.AutoMode.clear();
+  win_.AutoMode.clear();
   tm_.MediaKind = Medium::Cd;
   win_.setFocus();
   for (;;) {
@@ -120,7 +120,7 @@ void PlayerTransport::fileCD_Click() {
 void PlayerTransport::Dragga_File(const QStringList& files) {
   if (files.isEmpty() || files.first().isEmpty() || busy()) return;
   const QString file = files.first();
-  if (!tm_.AutoMode.isEmpty() && !OutputStopped) cmdStop_Click();
+  if (!win_.AutoMode.isEmpty() && !OutputStopped) cmdStop_Click();
   if (Is_Playlist_Path(file, true)) {
     // Playlist files, an ASX among them, are read by the playlist, never played as media.
     if (playlist_) playlist_->load(file);

@@ -55,7 +55,7 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
   win_.control("cmdPlay")->setEnabled(false);
   win_.setLamp("shpStop", kLightGrey);
   win_.control("cmdTracks")->setEnabled(IsMidi);
-  win_.setLamp("ShpEdit", IsMidi && tm_.EditMode ? kGreen : kLightGrey);
+  win_.setLamp("ShpEdit", IsMidi && win_.EditMode ? kGreen : kLightGrey);
   yield();
 
   // An open that gives up leaves nothing waiting for Play.
@@ -85,9 +85,9 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
     win_.setLamp("ShpEdit", kLightGrey);
     if (tracks_) {
       tracks_->prepareForSong(false);
-      if (tm_.TrackPanelShown) tracks_->shutPanel();
+      if (win_.TrackPanelShown) tracks_->shutPanel();
     }
-    tm_.TrackPanelShown = false;
+    win_.TrackPanelShown = false;
   };
   const bool cd = Is_Cd_Track_Ref(path);
   const QString shown = cd ? Cd_Track_Name(path) : path;
@@ -119,9 +119,9 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
   ++serial_;
 
   LoadedMidiFile.clear();
-  if (tm_.InfoShown) emit songTextsCleared();
+  if (win_.InfoShown) emit songTextsCleared();
 
-  if (IsMidi && tm_.EditMode && !tm_.NoMidiDevice) {
+  if (IsMidi && win_.EditMode && !tm_.NoMidiDevice) {
     tm_.MediaKind = Medium::Song;
     if (!keep) {
       engine_.resetForNewSong();
@@ -152,7 +152,7 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
   const QString tip = display.size() > 51 ? display : QString();
   win_.label("LabMIDI")->setText(display.left(51));
   win_.label("LabMIDI")->setToolTip(tip);
-  if (tm_.CompactMode) {
+  if (win_.CompactMode) {
     if (QLabel* m = win_.label("labMinim")) {
       m->setText(display.left(51));
       m->setToolTip(tip);
@@ -267,7 +267,7 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
     // Also in the compact layout: the caption buttons must be back in the narrow layout's place
     // before it is shown again.
     if (tracks_) tracks_->shutPanel();
-    tm_.TrackPanelShown = false;
+    win_.TrackPanelShown = false;
     tm_.MidiActive = false;
   } else {
     if (usesMci()) {
@@ -317,13 +317,13 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
     yield();
     tm_.CopyrightText.clear();
     tm_.LyricsText.clear();
-    if (tm_.EditMode && !tm_.TrackPanelShown && tracks_) tracks_->openPanel();
+    if (win_.EditMode && !win_.TrackPanelShown && tracks_) tracks_->openPanel();
   }
 
   if (IsMidi && tm_.PlaybackDeviceId != tm_.KeyboardDeviceId) emit keyboardPortsWanted(true);
   const QString info = IsMidi ? tm_.Msg(864, "Lyrics").toUpper() : QStringLiteral("INFO");
-  if (IsMidi && tm_.InfoShown && !tm_.InfoDetached) {
-    tm_.InfoShown = false;
+  if (IsMidi && win_.InfoShown && !win_.InfoDetached) {
+    win_.InfoShown = false;
     emit lyricsWindowWanted();
   }
   for (const char* n : {"cmdInfo", "cmdInfo2"}) {
@@ -352,7 +352,7 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
   }
   yield();
 
-  if (Starts_By_Itself(mode, tm_.AutoPlay, tm_.PlaylistMode, tm_.RepeatOn)) {
+  if (Starts_By_Itself(mode, tm_.config.AutoPlay, tm_.PlaylistMode, tm_.RepeatOn)) {
     cmdPlay_Click();
     yield();
   } else {

@@ -173,7 +173,7 @@ void PlayerTransport::cmdStop_Click() {
   // Never under a command that is still rebuilding the queue or changing the back end.
   if (busy()) return;
   TransportBusy busy(*this, false, false);
-  tm_.AutoMode.clear();
+  win_.AutoMode.clear();
   OutputStopped = true;
   Paused = false;
   stopTimer(1);
