@@ -86,17 +86,17 @@ struct Player {
     tm.messageBoxes = std::make_unique<FakeMessageBoxes>();
     tm.programEnd = std::make_unique<FakeProgramEnd>();
     Create_MIDI_Ports(tm);
-    tm.EditMode = true;
-    tm.AutoPlay = false;
+    tm.config.AutoPlay = false;
     hosts = std::make_unique<MediaHosts>(MediaHosts::create(tm));
     win = std::make_unique<TechPlay>(tm, engine);
+    win->EditMode = true;
     t = new PlayerTransport(tm, *win, *hosts, engine);
     t->setTracks(win->trackPanel());
     if (withWindow) {
       MediaHosts* h = hosts.get();
       lyrics = std::make_unique<LyricsWindowSlot>(lyricsHost, [this](bool shown, bool detached) {
-        tm.InfoShown = shown;
-        tm.InfoDetached = detached;
+        win->InfoShown = shown;
+        win->InfoDetached = detached;
       });
       Join_Lyrics_Window(*t, *lyrics, [h] {
         MediaInfoReaders r;

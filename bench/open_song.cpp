@@ -54,9 +54,9 @@ struct Player {
     synth->load();
     ready = synth->waitUntilLoaded(30000);
     tm.SongPort = std::make_unique<MidiOutput>(MidiOutput::Options{SynthEngineDevices(synth), nullptr, true});
-    tm.EditMode = true;
-    tm.AutoPlay = false;
+    tm.config.AutoPlay = false;
     win = std::make_unique<TechPlay>(tm, engine);
+    win->EditMode = true;
     t = new PlayerTransport(tm, *win, *hosts, engine);
     t->setTracks(win->trackPanel());
   }

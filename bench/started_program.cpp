@@ -28,6 +28,7 @@
 #include <cstring>
 
 #include "app/techmod2.h"
+#include "player/mainwindow/techplay.h"
 #include "player/transport/player_transport.h"
 #include "program/program.h"
 #include "program/program_run.h"
@@ -68,8 +69,8 @@ struct StartedProgram {
     PlayerTransport* t = program->transport();
     if (!t) return r;
     noteOut = false;
-    tm.EditMode = true;
-    tm.AutoPlay = true;
+    program->mainWindow()->EditMode = true;
+    tm.config.AutoPlay = true;
     QElapsedTimer since;
     since.start();
     if (!t->Open_Media_File(song, "", 0, false) || !program->songEngine().songReady()) return r;

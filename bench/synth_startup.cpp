@@ -75,10 +75,10 @@ struct RealPlayer {
     tm.programEnd = std::make_unique<FakeProgramEnd>();
     hosts = std::make_unique<MediaHosts>(MediaHosts::create(tm));
     tm.SongPort = std::make_unique<MidiOutput>(MidiOutput::Options{SynthEngineDevices(engine), nullptr, true});
-    tm.EditMode = true;
-    tm.AutoPlay = true;
+    tm.config.AutoPlay = true;
     songEngine = std::make_unique<SongEngine>(tm);
     win = std::make_unique<TechPlay>(tm, *songEngine);
+    win->EditMode = true;
     t = new PlayerTransport(tm, *win, *hosts, *songEngine);
   }
   ~RealPlayer() {

@@ -96,7 +96,7 @@ TEST(Language, DialogIsBracketedWhenAlwaysOnTop) {
   Lang l;
   QWidget main;
   l.tm.MainWindow = &main;
-  l.tm.AlwaysOnTop = true;
+  l.tm.config.AlwaysOnTop = true;
   Set_Topmost(l.tm, &main, true);
   bool topmostWhileOpen = true;
   whenDialogShows([&](TechLan* d) {

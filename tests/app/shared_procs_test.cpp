@@ -156,7 +156,7 @@ TEST(SharedProcs, VolumeControlStartsOnceWhileItRuns) {
   f.mixer->running.clear();
   f.mixer->fail = true;
   Show_Volume_Control(f.tm);  // a missing program is named, with the way to choose another
-  EXPECT_EQ(f.tm.MixerTaskId, 0);
+  EXPECT_EQ(f.mixer->startedPid, 0);
   ASSERT_EQ(f.boxes->shown.size(), 1u);
   EXPECT_TRUE(f.boxes->shown[0].text.contains("alsamixer-gui --card 1"));
   EXPECT_TRUE(f.boxes->shown[0].text.contains("MixerCommand"));
@@ -170,7 +170,7 @@ TEST(SharedProcs, TopmostBracketAroundDialogs) {
     TopmostBracket b(f.tm);  // switch off: nothing is touched
   }
   EXPECT_TRUE(f.top->calls.empty());
-  f.tm.AlwaysOnTop = true;
+  f.tm.config.AlwaysOnTop = true;
   Set_Topmost(f.tm, &main, true);
   bool insideTopmost = true;
   {

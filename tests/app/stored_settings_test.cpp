@@ -29,12 +29,12 @@ TEST(StoredSettings, EmptyStoreGivesEveryDefault) {
     EXPECT_EQ(folder, Default_Media_Folder());
   EXPECT_TRUE(Default_Media_Folder().endsWith('/'));
   Apply_Stored_Switches(tm);
-  EXPECT_TRUE(tm.AutoPlay);
-  EXPECT_TRUE(tm.TooltipsOn);
-  EXPECT_FALSE(tm.AlwaysOnTop);
-  EXPECT_TRUE(tm.KeyboardAtStart);
-  EXPECT_FALSE(tm.EditMode);
-  EXPECT_FALSE(tm.InfoShown);
+  EXPECT_TRUE(tm.config.AutoPlay);
+  EXPECT_TRUE(tm.config.TooltipsOn);
+  EXPECT_FALSE(tm.config.AlwaysOnTop);
+  EXPECT_TRUE(tm.config.KeyboardAtStart);
+  EXPECT_FALSE(Read_Switches(tm).EditMode);
+  EXPECT_FALSE(Info_Shown_At_Start(Read_Switches(tm)));
   EXPECT_TRUE(Read_Show_Tips(tm));
   EXPECT_EQ(Read_Linked(tm, "MID"), "");
   const KeyboardValues k = Read_Keyboard_Values(tm);
@@ -74,8 +74,8 @@ TEST(StoredSettings, SwitchesAndNumbersFromHandEditedText) {
   tm.SaveSetting("FontLirycs", "Size", "12");
   tm.SaveSetting("MidiOut", "MixerCommand", "x-terminal-emulator -e \"alsa mixer\"");
   Apply_Stored_Switches(tm);
-  EXPECT_TRUE(tm.EditMode);
-  EXPECT_TRUE(tm.InfoShown);  // the info window follows the track panel
+  EXPECT_TRUE(Read_Switches(tm).EditMode);
+  EXPECT_TRUE(Info_Shown_At_Start(Read_Switches(tm)));  // the info window follows the track panel
   EXPECT_FALSE(Read_Show_Tips(tm));
   const KeyboardValues k = Read_Keyboard_Values(tm);
   EXPECT_EQ(k.Volume, 80);   // no number: the default
@@ -93,13 +93,12 @@ TEST(StoredSettings, SwitchesAreStoredAsMinusOneAndZeroAndRunOverridesAreNot) {
   Techmod2& tm = f.tm;
   Apply_Stored_Switches(tm);
   Override_AutoPlay_For_Run(tm, false);  // a second instance
-  tm.EditMode = true;
-  Store_Switches(tm);
+  Store_Switches(tm, true, false);
   EXPECT_EQ(tm.GetSetting("UserDef", "SWPLAY", "?"), "-1");
   EXPECT_EQ(tm.GetSetting("UserDef", "SWEDIT", "?"), "-1");
   EXPECT_EQ(tm.GetSetting("UserDef", "SWTOP", "?"), "0");
   Set_AutoPlay_Choice(tm, false);  // the user switched it
-  Store_Switches(tm);
+  Store_Switches(tm, true, false);
   EXPECT_EQ(tm.GetSetting("UserDef", "SWPLAY", "?"), "0");
   Store_Folder(tm, "MidPath", "/music/midi");
   EXPECT_EQ(Read_Folder(tm, "MidPath"), "/music/midi/");

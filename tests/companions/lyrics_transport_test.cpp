@@ -20,12 +20,12 @@ using namespace companiontest;
 TEST(LyricsTransport, OpenedFilesFillTheWindow) {
   transporttest::Rig r;
   FakeLyricsHost host;
-  r.tm.EditMode = true;
-  r.tm.AutoPlay = false;
-  r.tm.InfoShown = true;  // the stored switch: the window opens with the first MIDI song
+  r.win->EditMode = true;
+  r.tm.config.AutoPlay = false;
+  r.win->InfoShown = true;  // the stored switch: the window opens with the first MIDI song
   LyricsWindowSlot lyrics(host, [&r](bool shown, bool detached) {
-    r.tm.InfoShown = shown;
-    r.tm.InfoDetached = detached;
+    r.win->InfoShown = shown;
+    r.win->InfoDetached = detached;
   });
   Join_Lyrics_Window(*r.t, lyrics, [] { return MediaInfoReaders{}; });
   const QString song = writeFile(qvtest::tempPath("m/Perché.mid"), songWithWords({"Per", "ch\xe9 ", "no"}, {"\xa9 Me"}));
@@ -34,7 +34,7 @@ TEST(LyricsTransport, OpenedFilesFillTheWindow) {
   TechInfo* w = lyrics.window();
   ASSERT_TRUE(w);
   EXPECT_TRUE(w->isVisible());
-  EXPECT_TRUE(r.tm.InfoShown);
+  EXPECT_TRUE(r.win->InfoShown);
   EXPECT_EQ(w->txtLyric->toPlainText(), QString::fromUtf8("Perché no"));
   EXPECT_EQ(w->txtCopyr->toPlainText(), QString::fromUtf8("© Me"));
   EXPECT_EQ(w->frame->caption()->text(), "LYRICS");
@@ -55,7 +55,7 @@ TEST(LyricsTransport, OpenedFilesFillTheWindow) {
 
   // Hidden by the user, the window stays hidden for the next song and still gets its words.
   w->cmdExit_Click();
-  EXPECT_FALSE(r.tm.InfoShown);
+  EXPECT_FALSE(r.win->InfoShown);
   ASSERT_TRUE(r.t->Open_Media_File(song, "", 0, false));
   EXPECT_FALSE(w->isVisible());
   EXPECT_EQ(w->txtLyric->toPlainText(), QString::fromUtf8("Perché no"));

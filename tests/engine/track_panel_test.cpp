@@ -266,7 +266,6 @@ TEST(TrackPanel, FunctionKeysFromAnyWindowReachTheCurrentPanel) {
   f.scan();
   int changes = 0;
   f.panel.setChangeListener([&] { ++changes; });
-  f.tm.TrackPanelShown = true;
   Select_Track_Row(&f.panel, 2, 0, false);
   EXPECT_EQ(f.panel.selectedRow(), 2);
   EXPECT_EQ(f.grid.row(2).onMark, "");

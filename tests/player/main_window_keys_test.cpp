@@ -164,7 +164,7 @@ TEST(MainWindowKeys, AltArrowsStepTheTrackPanelsSpeedBarWhileThePanelIsOpen) {
   QScrollBar* speed = t.w->trackPanel()->widget()->speedBar();
   t.key(Qt::Key_Right, Qt::AltModifier);
   EXPECT_EQ(speed->value(), 0);
-  t.tm.TrackPanelShown = true;
+  t.w->TrackPanelShown = true;
   t.key(Qt::Key_Right, Qt::AltModifier);
   t.key(Qt::Key_Right, Qt::AltModifier);
   t.key(Qt::Key_Left, Qt::AltModifier);

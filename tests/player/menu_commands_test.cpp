@@ -64,6 +64,8 @@ struct Player : ListedFileOpening {
   void openMediaFile(const QString& path, const QString& mode) override { calls << "open " + path + " " + mode; }
   void setPlaylistSingle(const QString& entry) override { calls << "single " + entry; }
   void yield() override { calls << "yield"; }
+  QString autoMode = "AUTO";  // started with a command-line medium
+  void endAutoMode() override { autoMode.clear(); }
 };
 
 }  // namespace
@@ -117,20 +119,19 @@ TEST(ListedFiles, AGoneFileGivesTheNotFoundBoxAndTheOthersOpenWithoutReorderingT
   f.close();
 
   Rig r;
-  r.tm.AutoMode = "AUTO";
   Player p;
   Open_Listed_File(r.tm, dir + "/gone.mid", ListedFrom::Favourites, p);
   EXPECT_EQ(p.calls, QStringList{"clear"});  // the playlist is empty by then
   ASSERT_EQ(r.boxes->shown.size(), 1u);
   EXPECT_EQ(r.boxes->shown[0].text, "FILE :\r\n\r\n" + dir + "/gone.mid\r\n\r\nNot Found !");
   EXPECT_EQ(r.boxes->shown[0].icon, MsgIcon::Critical);
-  EXPECT_EQ(r.tm.AutoMode, "AUTO");  // a favourite leaves it
+  EXPECT_EQ(p.autoMode, "AUTO");  // a favourite leaves it
 
   p.calls.clear();
   Open_Listed_File(r.tm, song, ListedFrom::Recent, p);
   EXPECT_EQ(p.calls, (QStringList{"clear", "open " + song + " N", "single " + song, "yield"}));
   EXPECT_EQ(r.tm.ChosenFile, song);
-  EXPECT_TRUE(r.tm.AutoMode.isEmpty());
+  EXPECT_TRUE(p.autoMode.isEmpty());
 
   // A CD track's name opens that track of the disc.
   for (const auto& [name, ref] : {std::pair{"CD Track 5", "CD 5"}, std::pair{"CD Track 12", "CD 12"}}) {
@@ -168,20 +169,20 @@ TEST(OptionItems, EachItemFlipsItsSwitchItsMarkFollowsAndTheShutdownStoresIt) {
   // A checkable item turns its own mark at the click; the handler sets it from the switch.
   play->toggle();
   OptPlay_Click(r.tm, play);
-  EXPECT_FALSE(r.tm.AutoPlay);
+  EXPECT_FALSE(r.tm.config.AutoPlay);
   EXPECT_FALSE(play->isChecked());
   keyboard->toggle();
   optKey_Click(r.tm, keyboard);
-  EXPECT_FALSE(r.tm.KeyboardAtStart);
+  EXPECT_FALSE(r.tm.config.KeyboardAtStart);
   EXPECT_FALSE(keyboard->isChecked());
 
   // Always on Top twice: the window and the switch are as they were.
   Opttop_Click(r.tm, r.w.get(), onTop);
-  EXPECT_TRUE(r.tm.AlwaysOnTop);
+  EXPECT_TRUE(r.tm.config.AlwaysOnTop);
   EXPECT_TRUE(onTop->isChecked());
   EXPECT_TRUE(r.top->isTopmost(r.w.get()));
   Opttop_Click(r.tm, r.w.get(), onTop);
-  EXPECT_FALSE(r.tm.AlwaysOnTop);
+  EXPECT_FALSE(r.tm.config.AlwaysOnTop);
   EXPECT_FALSE(onTop->isChecked());
   ASSERT_EQ(r.top->calls.size(), 2u);
   EXPECT_FALSE(r.top->isTopmost(r.w.get()));
@@ -189,11 +190,11 @@ TEST(OptionItems, EachItemFlipsItsSwitchItsMarkFollowsAndTheShutdownStoresIt) {
   // Show Tooltips off: the main window's tooltips go, and its mark.
   ASSERT_FALSE(r.w->control("cmdPlay")->toolTip().isEmpty());
   Helptool_Click(r.tm, *r.w);
-  EXPECT_FALSE(r.tm.TooltipsOn);
+  EXPECT_FALSE(r.tm.config.TooltipsOn);
   EXPECT_TRUE(r.w->control("cmdPlay")->toolTip().isEmpty());
   EXPECT_FALSE(r.w->action("Helptool")->isChecked());
 
-  Store_Switches(r.tm);
+  Store_Switches(r.tm, r.w->EditMode, r.w->InfoShown);
   EXPECT_EQ(r.store->read("UserDef", "SWPLAY", ""), "0");
   EXPECT_EQ(r.store->read("UserDef", "SWKEY", ""), "0");
   EXPECT_EQ(r.store->read("UserDef", "SWTOP", ""), "0");
@@ -222,10 +223,10 @@ TEST(OpenItems, MidiAndWaveOpenTheirDialogInTheirFolderAndForgetOneThatIsGone) {
   QDir().mkpath(waves);
   r.tm.MidFolder = qvtest::tempPath("gone-midi");
   r.tm.WavFolder = waves;
-  r.tm.AutoMode = "AUTO";
+  r.win->AutoMode = "AUTO";
   fileMidi_Click(r.tm, *r.t);
   EXPECT_TRUE(r.tm.MidFolder.isEmpty());
-  EXPECT_TRUE(r.tm.AutoMode.isEmpty());
+  EXPECT_TRUE(r.win->AutoMode.isEmpty());
   fileWave_Click(r.tm, *r.t);
   EXPECT_EQ(r.tm.WavFolder, waves);
   ASSERT_EQ(dialogs->shown.size(), 2u);

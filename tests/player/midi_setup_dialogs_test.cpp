@@ -110,7 +110,7 @@ TEST(MidiSetupPlay, TheChosenDeviceShowsWholeAndOnlyANameThatCannotFitIsElidedIn
       QStringLiteral("USB MIDI Interface of a maker who names everything at length: MIDI port 1 of 4 (hw:3,0,0)");
   Rig r({"Built-in Synth (FluidSynth GM)", "Synth", longName});
   Scan_MIDI_Devices(r.tm);
-  r.tm.TooltipsOn = true;
+  r.tm.config.TooltipsOn = true;
   r.tm.ActiveDeviceId = -1;
   MIDISetupPlay d(r.tm, {});
   auto* box = qobject_cast<DeviceNameBox*>(d.ComboMidiOut);

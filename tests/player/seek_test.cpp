@@ -60,7 +60,7 @@ TEST(Seek, ReleaseSeeksWhenTheThumbMovedAHundredthOfItsNewValue) {
 
 TEST(Seek, APausedSongPlaysOnFromTheNewPlace) {
   Rig r;
-  r.tm.EditMode = true;
+  r.win->EditMode = true;
   std::vector<int> greyed;
   FakeTracks tracks;
   tracks.tm = &r.tm;
@@ -89,8 +89,8 @@ TEST(Seek, APausedSongPlaysOnFromTheNewPlace) {
 
 TEST(Seek, ADragFromTheStartOfAStoppedSongSeeksAndTheClockLeavesTheHeldThumbAlone) {
   Rig r;
-  r.tm.EditMode = true;
-  r.tm.AutoPlay = false;
+  r.win->EditMode = true;
+  r.tm.config.AutoPlay = false;
   ASSERT_TRUE(r.t->Open_Media_File(eightNotes(r), "", 0, false));
   QSlider* s = r.win->Slider1();
   const int max = s->maximum();
@@ -137,7 +137,7 @@ TEST(Seek, ADragFromTheStartOfAStoppedSongSeeksAndTheClockLeavesTheHeldThumbAlon
 TEST(Seek, TheMediaPlayerAndTheMciControlTakeTheSliderAsSteps) {
   {
     Rig r;
-    r.tm.AutoPlay = false;
+    r.tm.config.AutoPlay = false;
     const QString p = writeBytes(qvtest::tempPath("seek.mp3"), "x");
     r.mp().durations[p] = 60;  // 3 ms a step
     ASSERT_TRUE(r.t->Open_Media_File(p, "", 0, false));
@@ -149,7 +149,7 @@ TEST(Seek, TheMediaPlayerAndTheMciControlTakeTheSliderAsSteps) {
   }
   {
     Rig r;
-    r.tm.AutoPlay = false;
+    r.tm.config.AutoPlay = false;
     r.mci().disc = FakeCdDrive::withTracks({178000, 29000});  // track 2 starts 180000 ms into the disc
     ASSERT_TRUE(r.t->Open_Media_File("CD 2", "", 0, false));
     ASSERT_EQ(r.t->SliderStepMs, 1);
@@ -159,7 +159,7 @@ TEST(Seek, TheMediaPlayerAndTheMciControlTakeTheSliderAsSteps) {
   }
   {
     Rig r;
-    r.tm.NoMediaPlayer = true;
+    r.win->NoMediaPlayer = true;
     const QString p = writeBytes(qvtest::tempPath("seek.wav"), "x");
     r.mci().fileLengths[p] = 20000;
     ASSERT_TRUE(r.t->Open_Media_File(p, "", 0, false));
@@ -177,7 +177,7 @@ TEST(Seek, TheMediaPlayerAndTheMciControlTakeTheSliderAsSteps) {
 
 TEST(Seek, CommandsArrivingWhileTheQueueIsRebuiltAreIgnored) {
   Rig r;
-  r.tm.EditMode = true;
+  r.win->EditMode = true;
   const QString song = eightNotes(r);
   const QString other = eightNotes(r, "other.mid");
   ASSERT_TRUE(r.t->Open_Media_File(song, "", 0, false));
@@ -212,7 +212,7 @@ TEST(Seek, CommandsArrivingWhileTheQueueIsRebuiltAreIgnored) {
     EXPECT_EQ(arrived, pass + 1);
     EXPECT_FALSE(r.t->busy());
     EXPECT_EQ(r.tm.CurrentFile, song);
-    EXPECT_TRUE(r.tm.EditMode);
+    EXPECT_TRUE(r.win->EditMode);
     EXPECT_NEAR(r.engine.startPointMs(), 2000, 1);
     EXPECT_EQ(r.port().state(), MidiOutput::Playing);
     expectPlayingLook(r);

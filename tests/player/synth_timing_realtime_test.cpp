@@ -50,7 +50,7 @@ void playClickTrack(bool busy, double limitFrames) {
   {
     Rig r;
     r.tm.SongPort = std::make_unique<MidiOutput>(MidiOutput::Options{SynthEngineDevices(engine), nullptr, true});
-    r.tm.EditMode = true;
+    r.win->EditMode = true;
     const QString song = writeBytes(qvtest::tempPath("clicks.mid"), clickTrack());
     r.mp().durations[song] = 3.6;
     qvtest::BusyCores cores(busy);

@@ -75,6 +75,11 @@ struct Fixture {
     int playlistLineCount() override { return lineCount ? lineCount() : 0; }
     std::optional<double> lyricsFontSize() override { return fontSize; }
     std::optional<KeyboardValues> keyboardValues() override { return keyboard; }
+    bool playlistIsShown = false, playlistIsDetached = false, isStarting = false;
+    bool playlistShown() const override { return playlistIsShown; }
+    bool playlistDetached() const override { return playlistIsDetached; }
+    bool starting() const override { return isStarting; }
+    void startIsOver() override { isStarting = false; }
   };
   Links links_;
   Links& hooks() {
@@ -128,16 +133,16 @@ TEST(TechPlay, DoubleClickSwitchesOnlyOnTheListedSurfaces) {
                {"SSPanel1", true},   {"LabTot", false},    {"LabMIDI", false}, {"LabRun", false},
                {"shpPlay", false}};
   for (const Case& c : cases) {
-    const bool before = f.tm.CompactMode;
+    const bool before = w.CompactMode;
     doubleClick(w.control(c.surface), QPoint(1, 1));
-    EXPECT_EQ(f.tm.CompactMode != before, c.switches) << c.surface;
-    if (f.tm.CompactMode) w.Form_DblClick();
+    EXPECT_EQ(w.CompactMode != before, c.switches) << c.surface;
+    if (w.CompactMode) w.Form_DblClick();
   }
   // In the compact layout the small title switches back.
   w.Form_DblClick();
-  ASSERT_TRUE(f.tm.CompactMode);
+  ASSERT_TRUE(w.CompactMode);
   doubleClick(w.control("labMinim"), QPoint(1, 1));
-  EXPECT_FALSE(f.tm.CompactMode);
+  EXPECT_FALSE(w.CompactMode);
 }
 
 TEST(TechPlay, DropsReachTheOpenCommandOnlyFromTheListedSurfaces) {
@@ -160,8 +165,8 @@ TEST(TechPlay, DragMovesTheWindowAndItsDockedWindowsInTheNormalLayoutOnly) {
   f.playlist = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint);
   f.lyrics = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint);
   f.lyrics->resize(twips::sizePx(6495, 3360));
-  f.tm.PlaylistShown = f.tm.InfoShown = true;
   TechPlay w(f.tm, f.engine, &f.hooks());
+  f.links_.playlistIsShown = w.InfoShown = true;
   w.setScreenTw(QRect(0, 0, 19200, 12000));
   w.Form_Load();
   w.moveTw(QPoint(1500, 1500));
@@ -202,7 +207,7 @@ TEST(TechPlay, DragMovesTheWindowAndItsDockedWindowsInTheNormalLayoutOnly) {
 
   // A detached playlist stays where the user put it.
   w.Form_DblClick();
-  f.tm.PlaylistDetached = true;
+  f.links_.playlistIsDetached = true;
   const QPoint kept = f.playlist->pos();
   w.Punto_Inizio(0, 0);
   w.Punto_Fine(600, 600);
@@ -233,21 +238,21 @@ TEST(TechPlay, MinimiseHidesEveryWindowAndTheTaskbarEntryRestoresTheFlaggedOnes)
   dummy.mainWindow = &w;
   w.Form_Load();
   for (QWidget* x : {static_cast<QWidget*>(&w), f.playlist.get(), f.lyrics.get(), notepad.get()}) x->show();
-  f.tm.PlaylistShown = true;
-  f.tm.InfoShown = false;
-  f.tm.Starting = true;
+  f.links_.playlistIsShown = true;
+  w.InfoShown = false;
+  f.links_.isStarting = true;
   dummy.Form_Resize();  // a restore during start-up does nothing
   EXPECT_FALSE(dummy.isEnabled());
 
   w.cmdMinim_Click();
-  EXPECT_TRUE(f.tm.HiddenByMinimise);
-  EXPECT_FALSE(f.tm.Starting);
+  EXPECT_TRUE(w.HiddenByMinimise);
+  EXPECT_FALSE(f.links_.isStarting);
   EXPECT_TRUE(dummy.isEnabled());
   for (QWidget* x : {static_cast<QWidget*>(&w), f.playlist.get(), f.lyrics.get(), notepad.get()})
     EXPECT_FALSE(x->isVisible());
 
   dummy.Form_Resize();
-  EXPECT_FALSE(f.tm.HiddenByMinimise);
+  EXPECT_FALSE(w.HiddenByMinimise);
   EXPECT_TRUE(w.isVisible());
   EXPECT_TRUE(f.playlist->isVisible());
   EXPECT_FALSE(f.lyrics->isVisible());
@@ -265,8 +270,8 @@ TEST(TechPlay, MinimiseHidesEveryWindowAndTheTaskbarEntryRestoresTheFlaggedOnes)
 TEST(TechPlay, LoadSetsCaptionsTooltipsAndDisablesTransport) {
   Fixture f;
   f.tm.RepeatOn = true;
-  f.tm.EditMode = true;
   TechPlay w(f.tm, f.engine, &f.hooks());
+  w.EditMode = true;
   w.setScreenTw(QRect(0, 0, 19200, 12000));
   w.Form_Load();
   EXPECT_EQ(w.geometryTw(), QRect(3675, 300, 5355, 2400));
@@ -319,9 +324,8 @@ TEST(TechPlay, UnloadStoresEverySettingAndClosesEveryBackEnd) {
   f.tm.SaveSetting("PLAYLIST", "PLAY0", "1. a");
   f.tm.KeyboardDeviceId = 3;
   f.tm.PlaybackDeviceId = -1;
-  f.tm.TooltipsOn = false;
-  f.tm.AlwaysOnTop = true;
-  f.tm.EditMode = true;
+  f.tm.config.TooltipsOn = false;
+  f.tm.config.AlwaysOnTop = true;
   f.tm.MidiActive = true;
   Fixture::Links& h = f.hooks();
   h.running = true;
@@ -329,6 +333,7 @@ TEST(TechPlay, UnloadStoresEverySettingAndClosesEveryBackEnd) {
   h.keyboard = KeyboardValues{100, 3, 9, 41};
   h.lineCount = [] { return 0; };
   TechPlay w(f.tm, f.engine, &h);
+  w.EditMode = true;
   w.Form_Load();
   f.log.clear();
   w.close();
@@ -376,14 +381,14 @@ TEST(TechPlay, AutoPlayOverriddenForTheRunIsNotStored) {
   } cases[] = {{false, true, "0"}, {true, false, "-1"}};
   for (const Case& c : cases) {
     Fixture f;
-    f.tm.AutoPlayChoice = c.stored;
+    f.tm.config.AutoPlayChoice = c.stored;
     Override_AutoPlay_For_Run(f.tm, c.runValue);
     TechPlay w(f.tm, f.engine);
     w.Form_Unload();
     EXPECT_EQ(f.tm.GetSetting("UserDef", "SWPLAY", "?"), c.expected);
   }
   Fixture f;
-  f.tm.AutoPlayChoice = false;
+  f.tm.config.AutoPlayChoice = false;
   Set_AutoPlay_Choice(f.tm, true);  // the user switched it on during the run
   TechPlay w(f.tm, f.engine);
   w.Form_Unload();
@@ -429,20 +434,20 @@ TEST(TechPlay, SwitchBackWhileASongPlaysKeepsTheWideWindowAndReopensTheTrackPane
   Fixture::Links& h = f.hooks();
   h.dock = [&] { ++docked; };
   h.mediaSettings = [&] { ++mediaSettings; };
-  f.tm.NoMediaPlayer = true;  // its settings at load are skipped
   TechPlay w(f.tm, f.engine, &h);
+  w.NoMediaPlayer = true;  // its settings at load are skipped
   w.setScreenTw(QRect(0, 0, 19200, 12000));
   w.Form_Load();
   EXPECT_EQ(mediaSettings, 0);
   f.tm.MediaKind = Medium::Song;
-  f.tm.TrackPanelShown = true;
-  f.tm.KeyboardShown = true;
+  w.TrackPanelShown = true;
+  w.KeyboardShown = true;
   w.Form_DblClick();
   EXPECT_EQ(w.geometryTw().size(), QSize(11850, 520));
   w.Form_DblClick();
   EXPECT_EQ(w.geometryTw().size(), QSize(11850, 2400));
   EXPECT_EQ(w.size(), twips::sizePx(11850, 2400));
-  EXPECT_TRUE(f.tm.TrackPanelShown);  // the panel reopened with the normal layout
+  EXPECT_TRUE(w.TrackPanelShown);  // the panel reopened with the normal layout
   EXPECT_EQ(docked, 2);
   EXPECT_EQ(w.control("SSPanel1")->width(), twips::toPx(12015));
 }

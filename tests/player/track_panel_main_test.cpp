@@ -62,11 +62,11 @@ TEST(TrackPanelWindow, OpeningWidensTheWindowAndCentresItWithItsDockedWindows) {
   r.links.lyrics = lyrics.get();
   playlist->setGeometry(twips::rectPx(9000, 3000, 5355, 3360));
   lyrics->setGeometry(twips::rectPx(9000, 3000, 6495, 3360));
-  r.tm.PlaylistShown = r.tm.InfoShown = true;
+  r.links.playlistIsShown = r.win->InfoShown = true;
   r.win->setScreenTw(QRect(0, 0, 15000, 11250));
   r.win->moveTw({8000, 600});
   r.win->PreparaTracks();
-  EXPECT_TRUE(r.tm.TrackPanelShown);
+  EXPECT_TRUE(r.win->TrackPanelShown);
   EXPECT_EQ(r.win->geometryTw(), QRect(1575, 600, 11850, 2400));  // centred: (15000 - 11850) / 2
   EXPECT_EQ(r.win->control("SSPanel1")->width(), twips::toPx(12015));
   EXPECT_EQ(r.win->control("cmdMinim")->x(), twips::toPx(11130));
@@ -96,7 +96,7 @@ TEST(TrackPanelWindow, TheCompactLayoutOnlyRemembersThePanelAndShutsItCleanly) {
   r.tm.MediaKind = Medium::Song;
   r.win->Form_DblClick();  // compact
   r.win->PreparaTracks();
-  EXPECT_TRUE(r.tm.TrackPanelShown);
+  EXPECT_TRUE(r.win->TrackPanelShown);
   EXPECT_TRUE(r.win->Picture1()->isHidden());
   r.win->Form_DblClick();  // normal again: the panel opens
   EXPECT_EQ(r.win->geometryTw().width(), 11850);
@@ -107,7 +107,7 @@ TEST(TrackPanelWindow, TheCompactLayoutOnlyRemembersThePanelAndShutsItCleanly) {
   r.win->Form_DblClick();
   r.tm.MediaKind = Medium::MediaPlayer;
   r.win->ShutTrackPanel();
-  r.tm.TrackPanelShown = false;
+  r.win->TrackPanelShown = false;
   r.win->Form_DblClick();
   EXPECT_EQ(r.win->geometryTw().width(), 5355);
   EXPECT_EQ(r.win->control("cmdExit")->x(), twips::toPx(5070));
@@ -118,7 +118,7 @@ TEST(TrackPanelWindow, TheSongScanFillsThePanelAndRestoresWhatTheSongCarries) {
   PanelRig r;
   // Stored: channel 2 muted (controller 104), speed 20, keyboard channel 3 (controller 21).
   ASSERT_TRUE(r.t->Open_Media_File(twoChannels(r, 2, std::string{104, 21}), "", 0, false));
-  EXPECT_TRUE(r.tm.TrackPanelShown);
+  EXPECT_TRUE(r.win->TrackPanelShown);
   EXPECT_EQ(r.win->geometryTw().width(), 11850);
   ASSERT_EQ(r.grid().rowCount(), 1);  // channel 2's row is removed
   EXPECT_EQ(r.grid().item(0, 1)->text(), "1. Two parts");
@@ -187,11 +187,11 @@ TEST(TrackPanelWindow, TheTracksButtonReopensTheSongInTheOtherModeAtThePlaceItHa
   r.t->PlayPosition = 1000;  // the song has played to a third
 
   tracks->click();  // track mode off: the media player plays on from there
-  EXPECT_FALSE(r.tm.EditMode);
+  EXPECT_FALSE(r.win->EditMode);
   EXPECT_FALSE(tracks->isChecked());
   EXPECT_TRUE(tracks->isEnabled());
   EXPECT_EQ(r.tm.MediaKind, Medium::MediaPlayer);
-  EXPECT_FALSE(r.tm.TrackPanelShown);
+  EXPECT_FALSE(r.win->TrackPanelShown);
   EXPECT_EQ(r.win->geometryTw().width(), 5355);
   EXPECT_NEAR(r.mp().CurrentPosition(), 1.0, 0.01);
   EXPECT_EQ(r.win->LastToggledFile, song);
@@ -199,7 +199,7 @@ TEST(TrackPanelWindow, TheTracksButtonReopensTheSongInTheOtherModeAtThePlaceItHa
   r.mp().advanceTo(1.5);
   r.t->Timer1_Timer();
   tracks->click();  // back, keeping the channels as they were
-  EXPECT_TRUE(r.tm.EditMode);
+  EXPECT_TRUE(r.win->EditMode);
   EXPECT_TRUE(tracks->isChecked());
   EXPECT_TRUE(r.tm.KeepTrackSettings);
   EXPECT_EQ(r.tm.MediaKind, Medium::Song);

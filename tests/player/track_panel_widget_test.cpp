@@ -99,7 +99,6 @@ TEST(TrackPanelWidget, AFunctionKeyScrollsTheChosenRowIntoView) {
   TrackPanelWidget w(f.panel);
   w.show();
   QCoreApplication::processEvents();
-  f.tm.TrackPanelShown = true;
   Select_Track_Row(&f.panel, 3, 1, false);  // row 15, as Shift+F3 chooses it
   EXPECT_EQ(w.grid()->item(14, 0)->text(), "");
   EXPECT_EQ(w.grid()->verticalScrollBar()->value(), f.grid.TopRow - 1);  // the first row shown

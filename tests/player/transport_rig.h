@@ -99,6 +99,8 @@ struct RigLinks : MainWindowLinks {
   QWidget* lyrics = nullptr;
   QWidget* playlistWindow() const override { return playlist; }
   QWidget* lyricsWindow() const override { return lyrics; }
+  bool playlistIsShown = false;
+  bool playlistShown() const override { return playlistIsShown; }
 };
 
 struct Rig {

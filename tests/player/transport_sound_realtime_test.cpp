@@ -48,8 +48,8 @@ struct EnvOverride {
 
 TEST(SoundEndToEnd, ASongThroughTheSongEngineSoundsToItsEnd) {
   Rig r;
-  r.tm.EditMode = true;
-  r.tm.AutoMode = "AUTO";
+  r.win->EditMode = true;
+  r.win->AutoMode = "AUTO";
   const QString song = writeBytes(qvtest::tempPath("scale.mid"), scaleSong());
   r.mp().durations[song] = 2.0;
   ASSERT_TRUE(r.t->Open_Media_File(song, "N", 0, false));
@@ -81,7 +81,7 @@ TEST(SoundEndToEnd, MediaFilesThroughGStreamerPlayToTheEndAndEndTheProgram) {
       probe.settings = std::make_unique<MemorySettingsStore>();
       auto hosts = std::make_unique<MediaHosts>(MediaHosts::create(probe));
       Rig r(std::move(hosts));
-      r.tm.AutoMode = "AUTO";
+      r.win->AutoMode = "AUTO";
       ASSERT_TRUE(r.t->Open_Media_File(qvtest::fixture(c.file), "N", 0, false)) << c.file;
       EXPECT_NEAR(r.t->MediaLengthMs, c.lengthMs, 60) << c.file;
       QElapsedTimer waited;
@@ -102,8 +102,8 @@ TEST(SoundEndToEnd, MediaFilesThroughGStreamerPlayToTheEndAndEndTheProgram) {
 TEST(SoundEndToEnd, ASongPlaysInRealTimeOnTheBuiltInSynthAndEveryMessageIsReported) {
   Rig r;
   r.tm.SongPort = std::make_unique<MidiOutput>();  // the system's devices: -1 is the built-in synth
-  r.tm.EditMode = true;
-  r.tm.AutoMode = "AUTO";
+  r.win->EditMode = true;
+  r.win->AutoMode = "AUTO";
   const QString song = writeBytes(qvtest::tempPath("rt.mid"), scaleSong());
   r.mp().durations[song] = 2.0;
   int reports = 0;

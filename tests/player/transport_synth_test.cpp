@@ -29,7 +29,7 @@ Qt::CursorShape cursor() {
 
 TEST(TransportSynth, TheClockWaitsForASynthStillLoadingUnderTheBusyCursor) {
   Rig r;
-  r.tm.EditMode = true;
+  r.win->EditMode = true;
   const QString song = writeBytes(qvtest::tempPath("wait.mid"), fourNotes());
   r.mp().durations[song] = 2.0;
   r.devices->loading = true;
@@ -50,7 +50,7 @@ TEST(TransportSynth, TheClockWaitsForASynthStillLoadingUnderTheBusyCursor) {
 
 TEST(TransportSynth, ASynthThatCannotSoundSaysWhyAndTheSongStops) {
   Rig r;
-  r.tm.EditMode = true;
+  r.win->EditMode = true;
   const QString song = writeBytes(qvtest::tempPath("broken-synth.mid"), fourNotes());
   r.mp().durations[song] = 2.0;
   r.devices->loading = true;
@@ -74,8 +74,8 @@ TEST(TransportSynth, ASynthThatCannotSoundSaysWhyAndTheSongStops) {
 
 TEST(TransportSynth, TheEndOfASongWaitsUntilItsLastMessagesHaveGoneOut) {
   Rig r;
-  r.tm.EditMode = true;
-  r.tm.AutoMode = "AUTO";  // a command-line song: the end ends the program
+  r.win->EditMode = true;
+  r.win->AutoMode = "AUTO";  // a command-line song: the end ends the program
   const QString song = writeBytes(qvtest::tempPath("tail.mid"), fourNotes());
   r.mp().durations[song] = 1.0;  // measured shorter than the song plays
   ASSERT_TRUE(r.t->Open_Media_File(song, "N", 0, false));

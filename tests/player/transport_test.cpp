@@ -168,7 +168,7 @@ TEST(Open, ModesDecideRecentEntryAndStart) {
                         {"NOPLAY", true, false, false}, {"", false, true, false}};
   for (const Case& c : cases) {
     Rig r;
-    r.tm.AutoPlay = c.autoPlay;
+    r.tm.config.AutoPlay = c.autoPlay;
     const QString p = mediaFile(r, "m.mp3", 5);
     ASSERT_TRUE(r.t->Open_Media_File(p, c.mode, 0, false));
     EXPECT_EQ(!r.recent.isEmpty(), c.recent) << c.mode;
@@ -179,7 +179,7 @@ TEST(Open, ModesDecideRecentEntryAndStart) {
   }
   // Playlist mode with repeat starts without immediate play.
   Rig r;
-  r.tm.AutoPlay = false;
+  r.tm.config.AutoPlay = false;
   r.tm.PlaylistMode = r.tm.RepeatOn = true;
   ASSERT_TRUE(r.t->Open_Media_File(mediaFile(r, "p.mp3", 5), "PLAY", 0, false));
   EXPECT_TRUE(r.win->Timer1.isActive());
@@ -187,7 +187,7 @@ TEST(Open, ModesDecideRecentEntryAndStart) {
 
 TEST(Open, CaptionsAndCdTracks) {
   Rig r;
-  r.tm.AutoPlay = false;
+  r.tm.config.AutoPlay = false;
   const QString n51 = QString(50, 'a') + ".mp3";  // " " + 54 characters
   const QString p = mediaFile(r, n51, 5);
   ASSERT_TRUE(r.t->Open_Media_File(p, "", 0, false));
@@ -237,10 +237,10 @@ TEST(Open, ChosenFilesGoWhereTheirKindSays) {
 TEST(Open, DropsOpenTheFirstFileAndSendPlaylistsToThePlaylist) {
   Rig r;
   const QString a = mediaFile(r, "d1.mp3", 5), b = mediaFile(r, "d2.mp3", 5);
-  r.tm.AutoMode = "AUTO";
+  r.win->AutoMode = "AUTO";
   ASSERT_TRUE(r.t->Open_Media_File(a, "N", 0, false));
   r.t->Dragga_File({b, a, a});
-  EXPECT_TRUE(r.tm.AutoMode.isEmpty());  // the drop stopped the command-line medium first
+  EXPECT_TRUE(r.win->AutoMode.isEmpty());  // the drop stopped the command-line medium first
   EXPECT_EQ(r.tm.CurrentFile, b);
   for (const char* name : {"l.m3u", "l.asx", "l.PLS"}) {
     const QString pl = writeBytes(qvtest::tempPath(name), "x");
@@ -258,7 +258,7 @@ TEST(Open, DropsOpenTheFirstFileAndSendPlaylistsToThePlaylist) {
 
 TEST(Transport, PlayPauseContinueStopOnTheMediaPlayer) {
   Rig r;
-  r.tm.AutoPlay = false;
+  r.tm.config.AutoPlay = false;
   const QString p = mediaFile(r, "t.mp3", 10);
   ASSERT_TRUE(r.t->Open_Media_File(p, "", 0, false));
   r.t->Timer3_Timer();
@@ -299,11 +299,11 @@ TEST(Transport, PlayPauseContinueStopOnTheMediaPlayer) {
   EXPECT_TRUE(r.win->Timer1.isActive());
   EXPECT_FALSE(r.enabled("cmdPlay"));
 
-  r.tm.AutoMode = "AUTO";
+  r.win->AutoMode = "AUTO";
   ASSERT_EQ(r.win->transport(), r.t);
   r.win->cmdStop_Click();  // the window's handler reaches its transport
   EXPECT_EQ(r.mp().PlayState(), MediaPlayer::Stopped);
-  EXPECT_TRUE(r.tm.AutoMode.isEmpty());
+  EXPECT_TRUE(r.win->AutoMode.isEmpty());
   EXPECT_TRUE(r.latched("cmdStop"));
   EXPECT_EQ(r.lamp("shpStop"), kRed);
   EXPECT_TRUE(r.enabled("cmdPlay"));
@@ -317,7 +317,7 @@ TEST(Transport, PlayPauseContinueStopOnTheMediaPlayer) {
 
 TEST(Transport, PlayFailureRetryAndCancel) {
   Rig r;
-  r.tm.AutoPlay = false;
+  r.tm.config.AutoPlay = false;
   const QString p = mediaFile(r, "f.mp3", 10);
   ASSERT_TRUE(r.t->Open_Media_File(p, "", 0, false));
   r.mp().failPlay = true;
@@ -347,7 +347,7 @@ TEST(Transport, EndsOfTheMediaPlayerAndTheClock) {
   // Command-line start, repeat off: the player's end closes the program.
   {
     Rig r;
-    r.tm.AutoMode = "AUTO";
+    r.win->AutoMode = "AUTO";
     ASSERT_TRUE(r.t->Open_Media_File(mediaFile(r, "e.mp3", 2), "N", 0, false));
     r.mp().finishPlaying();
     QCoreApplication::processEvents();
@@ -357,7 +357,7 @@ TEST(Transport, EndsOfTheMediaPlayerAndTheClock) {
   // length grows the shown length, and only the player's end ends the medium.
   {
     Rig r;
-    r.tm.AutoMode = "AUTO";
+    r.win->AutoMode = "AUTO";
     r.tm.RepeatOn = true;
     ASSERT_TRUE(r.t->Open_Media_File(mediaFile(r, "e.mp3", 2), "N", 0, false));
     const int plays = r.mp().calls.count("Play");
@@ -366,7 +366,7 @@ TEST(Transport, EndsOfTheMediaPlayerAndTheClock) {
     EXPECT_EQ(r.ended, 0);
     EXPECT_EQ(r.mp().calls.count("Play"), plays + 1);
     EXPECT_TRUE(r.win->Timer1.isActive());
-    r.tm.AutoMode = "AUTO";
+    r.win->AutoMode = "AUTO";
     r.mp().advanceTo(62.5);
     r.t->Timer1_Timer();
     EXPECT_EQ(r.ended, 0);
@@ -408,8 +408,8 @@ TEST(Transport, EndsOfTheMediaPlayerAndTheClock) {
 
 TEST(Transport, TheMciControlPlaysWithoutAMediaPlayer) {
   Rig r;
-  r.tm.NoMediaPlayer = true;
-  r.tm.AutoMode = "AUTO";
+  r.win->NoMediaPlayer = true;
+  r.win->AutoMode = "AUTO";
   r.tm.RepeatOn = true;
   const QString p = writeBytes(qvtest::tempPath("w.wav"), "x");
   r.mci().fileLengths[p] = 3000;
@@ -432,8 +432,8 @@ TEST(Transport, TheMciControlPlaysWithoutAMediaPlayer) {
 
 TEST(Song, OpenQueuesPlaysReportsAndEnds) {
   Rig r;
-  r.tm.EditMode = true;
-  r.tm.AutoMode = "AUTO";
+  r.win->EditMode = true;
+  r.win->AutoMode = "AUTO";
   const QString song = writeBytes(qvtest::tempPath("s.mid"), eightNotes());
   r.mp().durations[song] = 4.0;
   r.engine.channels().ChannelTranspose[3] = 5;
@@ -459,7 +459,7 @@ TEST(Song, OpenQueuesPlaysReportsAndEnds) {
 
 TEST(Song, PauseStopAndPlayAgainQueueTheSongAfresh) {
   Rig r;
-  r.tm.EditMode = true;
+  r.win->EditMode = true;
   const QString song = writeBytes(qvtest::tempPath("s.mid"), eightNotes());
   r.mp().durations[song] = 4.0;
   ASSERT_TRUE(r.t->Open_Media_File(song, "", 0, false));
@@ -517,8 +517,8 @@ TEST(Song, ReportsMoveThePositionAndLightTheRows) {
 
 TEST(Song, ApplyRestartsFromThePlaceReachedAndSpeedScalesTheClock) {
   Rig r;
-  r.tm.EditMode = true;
-  r.tm.AutoPlay = false;
+  r.win->EditMode = true;
+  r.tm.config.AutoPlay = false;
   const QString song = writeBytes(qvtest::tempPath("s.mid"), eightNotes());
   r.mp().durations[song] = 4.0;
   ASSERT_TRUE(r.t->Open_Media_File(song, "", 0, false));
@@ -567,7 +567,7 @@ TEST(Song, WithoutADeviceOrTrackModeTheMediaPlayerPlaysTheSong) {
   EXPECT_EQ(r.mp().PlayState(), MediaPlayer::Playing);
 
   Rig n;
-  n.tm.EditMode = true;
+  n.win->EditMode = true;
   n.tm.NoMidiDevice = true;
   n.mp().durations[song] = 4.0;
   ASSERT_TRUE(n.t->Open_Media_File(song, "", 0, false));
@@ -578,7 +578,7 @@ TEST(Song, WithoutADeviceOrTrackModeTheMediaPlayerPlaysTheSong) {
 
 TEST(Song, ADamagedSongSaysSoWithoutRetryAndLeavesNothingStarted) {
   Rig r;
-  r.tm.EditMode = true;
+  r.win->EditMode = true;
   const QString song = writeBytes(qvtest::tempPath("bad.mid"), "not a song at all");
   r.mp().durations[song] = 1.0;
   EXPECT_FALSE(r.t->Open_Media_File(song, "", 0, false));
@@ -610,7 +610,7 @@ TEST(Commands, TheCdCommandRetriesUntilADiscIsReady) {
   r.playlist.countFn = [&] { return int(entries.size()); };
   r.playlist.played = [&] { ++played; };
   r.mci().disc.discPresent = false;
-  r.tm.AutoMode = "AUTO";
+  r.win->AutoMode = "AUTO";
   r.boxes->answer = [&](const MsgBoxRequest& b) {
     EXPECT_TRUE(b.text.endsWith(" Not Ready ..."));
     r.mci().disc = FakeCdDrive::withTracks({185000, 600000});  // a disc goes in
@@ -620,7 +620,7 @@ TEST(Commands, TheCdCommandRetriesUntilADiscIsReady) {
   EXPECT_EQ(r.boxes->shown.size(), 1u);
   EXPECT_EQ(entries, (QStringList{"CD Track 1|3'05\"", "CD Track 2|10'00\""}));
   EXPECT_EQ(played, 1);
-  EXPECT_TRUE(r.tm.AutoMode.isEmpty());
+  EXPECT_TRUE(r.win->AutoMode.isEmpty());
 
   Rig c;
   c.mci().disc.discPresent = false;
@@ -650,7 +650,7 @@ TEST(Commands, TheOpenButtonOpensTheChosenFile) {
 
 TEST(Song, ReopeningAtAPositionKeepsTheSettingsAndThePositionDisplayOnce) {
   Rig r;
-  r.tm.EditMode = true;
+  r.win->EditMode = true;
   const QString song = writeBytes(qvtest::tempPath("k.mid"), eightNotes());
   r.mp().durations[song] = 4.0;
   ASSERT_TRUE(r.t->Open_Media_File(song, "", 0, false));
@@ -678,7 +678,7 @@ TEST(Song, ReopeningTheKeyboardBesideAPlayingSongLeavesItsNotesSounding) {
   o.clock = &r.clock;
   o.ownThread = false;
   r.tm.KeyboardPort = std::make_unique<MidiOutput>(o);
-  r.tm.EditMode = true;
+  r.win->EditMode = true;
   QObject::connect(r.t, &PlayerTransport::keyboardPortsWanted, [&](bool open) {
     if (open)
       Open_Keyboard_Ports_Beside_Song(r.tm);

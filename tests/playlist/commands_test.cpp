@@ -137,11 +137,11 @@ TEST_F(CommandTest, NextPlaysAndKeepsTheButton) {
 
 TEST_F(CommandTest, StartupWithAPlaylistArgument) {
   const QString m3u = file("st/x.m3u", -1, "/m/a.mp3\n/m/b.mp3\n");
-  tm.AutoMode = "AUTO";
+  host.AutoMode = "AUTO";
   model().loaded = false;
   EXPECT_FALSE(Startup_Playlist_Argument(tm, "/m/song.mid"));
   EXPECT_TRUE(Startup_Playlist_Argument(tm, m3u));
   EXPECT_EQ(model().count(), 2);
   EXPECT_TRUE(tm.PlaylistMode && tm.RepeatOn);
-  EXPECT_EQ(tm.AutoMode, "");
+  EXPECT_EQ(host.AutoMode, "");
 }

@@ -121,7 +121,7 @@ TEST_F(PlaylistTest, UnloadStoresAndNextLoadRestores) {
   EXPECT_TRUE(Playlist_Of(tm).PlaylistSaved);
   EXPECT_EQ(model().count(), 0);
   EXPECT_EQ(store->values().value("PLAYLIST/PLAY1"), "");
-  tm.AutoMode = "AUTO";
+  host.AutoMode = "AUTO";
   Playlist_Load(tm);
   EXPECT_EQ(model().count(), 1);  // saved in this run, so read even after a command-line start
   EXPECT_TRUE(Playlist_Of(tm).PlayOnSelect);
@@ -138,10 +138,10 @@ TEST_F(PlaylistTest, LoadingAFileReplacesOrAppends) {
   Riordina_Lista(tm);
   EXPECT_EQ(paths(), QStringList({"/keep.mp3", a, b}));
   EXPECT_EQ(PlaylistLine::numberOf(model().line(2)), "3");
-  tm.AutoMode = "AUTO";
+  host.AutoMode = "AUTO";
   ASSERT_TRUE(Carica_Lista(tm, pls, ""));
   EXPECT_EQ(paths(), QStringList({a, b}));
-  EXPECT_EQ(tm.AutoMode, "");
+  EXPECT_EQ(host.AutoMode, "");
   EXPECT_EQ(model().selected(), 0);
   EXPECT_TRUE(Playlist_Of(tm).PlayOnSelect);
   EXPECT_TRUE(host.opened.empty());  // something is loaded: selecting does not play

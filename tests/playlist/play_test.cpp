@@ -136,10 +136,10 @@ TEST_F(PlayTest, DoubleClickChecksTheFileAndOpenInProgress) {
   ListPlay_DblClick(tm);
   EXPECT_TRUE(host.opened.empty());
   tm.OpenInProgress = false;
-  tm.AutoMode = "AUTO";
+  host.AutoMode = "AUTO";
   ListPlay_DblClick(tm);
   EXPECT_EQ(lastOpened(), entries[2]);
-  EXPECT_EQ(tm.AutoMode, "");
+  EXPECT_EQ(host.AutoMode, "");
 }
 
 TEST_F(PlayTest, MoveBarSwapsAndRenumbers) {

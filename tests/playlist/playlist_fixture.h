@@ -33,6 +33,9 @@ struct FakeHost : PlaylistHost {
   }
   QString totalTimeText() const override { return total; }
   void showRepeat(bool) override { ++repeatShown; }
+  QString AutoMode;  // the main window's command-line mode
+  bool autoMode() const override { return !AutoMode.isEmpty(); }
+  void endAutoMode() override { AutoMode.clear(); }
   void yield() override {}
 };
 

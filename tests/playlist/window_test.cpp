@@ -48,7 +48,7 @@ TEST_F(WindowTest, OpensBelowTheMainWindowWithItsLayoutAndRestoresTheCopy) {
   tm.SaveSetting("PLAYLIST", "PLAY0", PlaylistLine::build(1, "/m/a.mp3", " 1'00\"", "/"));
   TechPLL* w = openWindow();
   ASSERT_NE(w, nullptr);
-  EXPECT_TRUE(tm.PlaylistShown);
+  EXPECT_TRUE(Playlist_Of(tm).PlaylistShown);
   EXPECT_TRUE(wh.latched && wh.enabled);
   EXPECT_EQ(w->size(), twips::sizePx(5355, 3360));
   EXPECT_EQ(w->pos(), QPoint(100, 100 + twips::toPx(1800) + twips::toPx(60)));
@@ -68,7 +68,7 @@ TEST_F(WindowTest, ClosingStoresTheListAndEndsTheWindowButNotTheModel) {
   w->cmdExit_Click();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(TechPLL::instance(tm), nullptr);
-  EXPECT_FALSE(tm.PlaylistShown);
+  EXPECT_FALSE(Playlist_Of(tm).PlaylistShown);
   EXPECT_TRUE(Playlist_Of(tm).PlaylistSaved);
   EXPECT_FALSE(wh.latched);
   EXPECT_EQ(store->values().value("PLAYLIST/PLAY0"), PlaylistLine::build(1, "/m/a.mp3", " 1'00\"", "/"));
@@ -97,13 +97,13 @@ TEST_F(WindowTest, CaptionDragDetachesAndTheMainWindowNoLongerDrags) {
   const QPoint start = w->pos();
   w->Punto_Inizio(QPoint(twips::fromPx(start.x() + 10), twips::fromPx(start.y() + 5)));
   w->Punto_Fine(QPoint(twips::fromPx(start.x() + 40), twips::fromPx(start.y() + 25)));
-  EXPECT_TRUE(tm.PlaylistDetached);
+  EXPECT_TRUE(Playlist_Of(tm).PlaylistDetached);
   EXPECT_EQ(w->pos(), start + QPoint(30, 20));
   mainWin.move(0, 0);
-  Playlist_Follow_Main(tm, &mainWin);
+  Playlist_Follow_Main(tm, &mainWin, false);
   EXPECT_EQ(w->pos(), start + QPoint(30, 20));
-  tm.PlaylistDetached = false;
-  Playlist_Follow_Main(tm, &mainWin);
+  Playlist_Of(tm).PlaylistDetached = false;
+  Playlist_Follow_Main(tm, &mainWin, false);
   EXPECT_EQ(w->pos(), QPoint(0, twips::toPx(1800 + 60)));
 }
 

@@ -64,7 +64,7 @@ TEST(CaptionFitRun, EveryCaptionNamedShowsWholeAndReadableInTheRealWindowsInBoth
     run.start({});
     run.program->openMediaFile(song, QString(), 0, false);
     TechPlay& main = *run.program->mainWindow();
-    ASSERT_TRUE(run.tm.TrackPanelShown);
+    ASSERT_TRUE(run.program->mainWindow()->TrackPanelShown);
 
     // The grid's headers, each in its own section ("Can" in Italian).
     QTableWidget* grid = main.TrackGrid();

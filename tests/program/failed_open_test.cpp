@@ -58,7 +58,7 @@ TEST(ProgramFailedOpen, ADamagedSongAfterAGoodOneLeavesTheWindowEmpty) {
 
     run.program->openMediaFile(goodPath, QString(), 0, false);
     main.cmdStop_Click();
-    ASSERT_TRUE(run.tm.TrackPanelShown);
+    ASSERT_TRUE(run.program->mainWindow()->TrackPanelShown);
     ASSERT_EQ(main.TrackGrid()->rowCount(), 2);
     ASSERT_EQ(main.label("LabMIDI")->text(), " good.mid");
 
@@ -70,7 +70,7 @@ TEST(ProgramFailedOpen, ADamagedSongAfterAGoodOneLeavesTheWindowEmpty) {
     EXPECT_EQ(main.label("LabMIDI")->toolTip(), "");
     EXPECT_EQ(main.label("LabTot")->text(), "");
     EXPECT_EQ(main.label("LabRun")->text(), "");
-    EXPECT_FALSE(run.tm.TrackPanelShown);
+    EXPECT_FALSE(run.program->mainWindow()->TrackPanelShown);
     EXPECT_EQ(main.TrackGrid()->rowCount(), 0);
     EXPECT_EQ(run.tm.CurrentFile, "");
     for (const char* n : {"cmdPlay", "CmdNote", "cmdTracks"}) EXPECT_FALSE(main.control(n)->isEnabled()) << n;
@@ -81,7 +81,7 @@ TEST(ProgramFailedOpen, ADamagedSongAfterAGoodOneLeavesTheWindowEmpty) {
     // The next good song fills the window again.
     run.program->openMediaFile(goodPath, QString(), 0, false);
     main.cmdStop_Click();
-    EXPECT_TRUE(run.tm.TrackPanelShown);
+    EXPECT_TRUE(run.program->mainWindow()->TrackPanelShown);
     EXPECT_EQ(main.TrackGrid()->rowCount(), 2);
     EXPECT_EQ(main.label("LabMIDI")->text(), " good.mid");
     EXPECT_EQ(run.tm.CurrentFile, goodPath);

@@ -56,7 +56,7 @@ TEST(Program, AClosingDuringTheStartEndsTheProgramOnceTheStartIsDone) {
   run.start({});
   EXPECT_FALSE(s->armed);  // the close came while the list was restored
   EXPECT_EQ(run.end->calls, 1);
-  EXPECT_TRUE(run.tm.Ending);
+  EXPECT_TRUE(run.program->programEnding());
   EXPECT_FALSE(run.program->mainWindow()->isVisible());
   EXPECT_EQ(storedCopy(run.tm).size(), 1);
 }
@@ -71,7 +71,7 @@ TEST(Program, ACommandLineFileLeavesTheStoredPlaylistAsItWasUnlessTheUserEditsIt
     for (int i = 0; i < stored.size(); ++i) run.tm.SaveSetting("PLAYLIST", "PLAY" + QString::number(i), stored[i]);
     run.tm.SaveSetting("UserDef", "SWPLAY", "0");
     run.start({song});
-    ASSERT_FALSE(run.tm.Ending);
+    ASSERT_FALSE(run.program->programEnding());
     ASSERT_EQ(Playlist_Of(run.tm).count(), 1);  // the run shows the file alone
     if (edit) Aggiungi_Playlist(run.tm, "/m/d.mp3", " 4'00\"", QString());
     run.program->mainWindow()->cmdExit_Click();
@@ -122,5 +122,5 @@ TEST(Program, TheWholeProgramRunsOnFakeBackEnds) {
   player->finishPlaying();
   QApplication::processEvents();
   EXPECT_EQ(run.end->calls, 1);
-  EXPECT_TRUE(run.tm.Ending);
+  EXPECT_TRUE(run.program->programEnding());
 }

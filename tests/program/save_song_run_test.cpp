@@ -44,7 +44,7 @@ TEST(ProgramSaveSong, TheTrackPanelsSaveWritesTheSongAsItSoundsNow) {
   run.tm.ChosenFile = song;  // as an open dialog leaves it
   run.program->openMediaFile(song, QString(), 0, false);
   main.cmdStop_Click();
-  ASSERT_TRUE(run.tm.TrackPanelShown);
+  ASSERT_TRUE(run.program->mainWindow()->TrackPanelShown);
   main.trackPanel()->panel().gridClick(1, 0);  // channel 1 off
   ASSERT_EQ(run.program->songEngine().channels().ChannelOn[1], 0);
 

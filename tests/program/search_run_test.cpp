@@ -71,7 +71,7 @@ TEST(ProgramSearch, ItsResultsGoIntoThePlaylistOrPlayAndTheWindowIsKeptForTheRun
       for (const QString& file : files) f->durations[file] = 1;
   run.program->setMediaHosts(std::make_unique<MediaHosts>(std::move(hosts)));
   run.start({});
-  ASSERT_FALSE(run.tm.Ending);
+  ASSERT_FALSE(run.program->programEnding());
   PlaylistModel& playlist = run.program->playlist();
   EXPECT_EQ(run.program->playlistWiring().searchWindow(), nullptr);  // made on first use
 
@@ -141,7 +141,7 @@ TEST(ProgramSearch, EndingTheProgramDuringASearchStopsIt) {
   run.program->mainWindow()->button("cmdSearch")->click();
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(run.end->calls, 1);
-  EXPECT_TRUE(run.tm.Ending);
+  EXPECT_TRUE(run.program->programEnding());
   EXPECT_FALSE(window->searching());
   EXPECT_FALSE(window->isVisible());
   EXPECT_LT(window->results().count(), 400);  // it stopped, it did not run to its end

@@ -70,7 +70,7 @@ struct StartRun : StartupSteps {
   void selectPlaylistEntry(int i) override { rec("select " + QString::number(i)); }
   void loadPlaylistFile(const QString& f) override { rec("loadList " + f + "|"); }
   void openMediaFile(const QString& item, const QString& mode, double, bool) override {
-    rec("open " + item + "|" + mode + (tm.Starting ? "|starting" : ""));
+    rec("open " + item + "|" + mode + (windows.starting ? "|starting" : ""));
     if (item.startsWith("CD ")) {
       tm.MediaKind = Medium::Cd;
       tm.CurrentFile = item;
@@ -136,9 +136,9 @@ TEST(Main, WithoutArgumentBringsUpTheWindowsInOrderAndOffersTipsAndFileTypes) {
   r.start();
   EXPECT_EQ(r.calls, (QStringList{"host", "keyboardHidden", "playlistWindow", "keyboardWindow", "tip", "fileTypes",
                                   "register PLL|Quavermoor PlayList|QVIcons.icl,7"}));
-  EXPECT_FALSE(r.tm.Starting);
-  EXPECT_TRUE(r.tm.AutoMode.isEmpty());
-  EXPECT_FALSE(r.tm.AutoPlay);
+  EXPECT_FALSE(r.windows.starting);
+  EXPECT_TRUE(r.main().AutoMode.isEmpty());
+  EXPECT_FALSE(r.tm.config.AutoPlay);
   EXPECT_TRUE(r.tm.AppDir.endsWith('/'));
   EXPECT_EQ(r.tm.MsgSection, "msgEN");
   EXPECT_EQ(r.tm.MusicURL, r.tm.HomeURL + "/music.htm");
@@ -159,10 +159,10 @@ TEST(Main, MediaFileArgumentOpensItForThisRunOnly) {
   r.start(mid);
   EXPECT_EQ(r.calls, (QStringList{"host", "keyboardHidden", "playlistWindow", "open " + mid + "|N|starting",
                                   "add " + mid, "select 0", "register PLL|Quavermoor PlayList|QVIcons.icl,7"}));
-  EXPECT_EQ(r.tm.AutoMode, "AUTO");
-  EXPECT_TRUE(r.tm.AutoPlay);
-  EXPECT_FALSE(r.tm.EditMode);
-  EXPECT_FALSE(r.tm.InfoShown);
+  EXPECT_EQ(r.main().AutoMode, "AUTO");
+  EXPECT_TRUE(r.tm.config.AutoPlay);
+  EXPECT_FALSE(r.main().EditMode);
+  EXPECT_FALSE(r.main().InfoShown);
   EXPECT_EQ(r.tm.ChosenFile, mid);
   EXPECT_TRUE(r.main().control("cmdKey")->isEnabled());  // keyboard not wanted at start: button enabled
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -178,8 +178,8 @@ TEST(Main, SecondInstanceDoesNotPlayByItselfAndOpensLower) {
   r.lock->other = true;
   const QString mid = touch("songs/a.mid");
   r.start(mid);
-  EXPECT_FALSE(r.tm.AutoPlay);
-  EXPECT_EQ(r.tm.AutoMode, "AUTO");
+  EXPECT_FALSE(r.tm.config.AutoPlay);
+  EXPECT_EQ(r.main().AutoMode, "AUTO");
   EXPECT_TRUE(r.calls.contains("open " + mid + "|N|starting"));
   EXPECT_EQ(r.main().geometryTw().top(), 600);
   r.main().Form_Unload();
@@ -197,7 +197,7 @@ TEST(Main, DriveRootPlaysTheCdInPlaylistModeWithRepeat) {
   EXPECT_TRUE(r.tm.PlaylistMode);
   EXPECT_TRUE(r.tm.RepeatOn);
   EXPECT_EQ(r.main().lamp("shpRep"), QColor(0xFF, 0, 0));
-  EXPECT_EQ(r.tm.AutoMode, "AUTO");
+  EXPECT_EQ(r.main().AutoMode, "AUTO");
 }
 
 TEST(Main, CdTrackFileOpensItsTrackAndListsIt) {
@@ -227,10 +227,10 @@ TEST(Main, BadArgumentGivesAClearMessageAndAnOrdinaryStart) {
     ASSERT_EQ(r.boxes->shown.size(), 1u) << bad.toStdString();
     EXPECT_EQ(r.boxes->shown[0].icon, MsgIcon::Critical);
     EXPECT_TRUE(r.boxes->shown[0].text.contains(bad)) << r.boxes->shown[0].text.toStdString();
-    EXPECT_TRUE(r.tm.AutoMode.isEmpty());
+    EXPECT_TRUE(r.main().AutoMode.isEmpty());
     EXPECT_TRUE(r.main().isVisible());
     for (const QString& c : r.calls) EXPECT_FALSE(c.startsWith("open ")) << c.toStdString();
-    EXPECT_FALSE(r.tm.Starting);
+    EXPECT_FALSE(r.windows.starting);
   }
 }
 
@@ -239,16 +239,16 @@ TEST(Main, MissingMediaPlayerIsReportedAndNoSoundCardEndsBeforeAnyWindow) {
     StartRun r;
     r.host = MediaHostResult::Missing;
     r.start();
-    EXPECT_TRUE(r.tm.NoMediaPlayer);
+    ASSERT_TRUE(r.windows.main);
+    EXPECT_TRUE(r.main().NoMediaPlayer);
     ASSERT_EQ(r.boxes->shown.size(), 1u);
     EXPECT_TRUE(r.boxes->shown[0].text.startsWith("Attention !"));
-    EXPECT_TRUE(r.windows.main);
   }
   {
     StartRun r;
     r.host = MediaHostResult::NoSoundCard;
     r.start();
-    EXPECT_TRUE(r.tm.Ending);
+    EXPECT_TRUE(r.windows.ending);
     EXPECT_EQ(r.end->calls, 1);
     EXPECT_FALSE(r.windows.main);
     EXPECT_FALSE(r.store->values().contains("UserDef/SWPLAY"));

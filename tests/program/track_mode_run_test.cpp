@@ -35,13 +35,13 @@ TEST(ProgramRun, InTrackModeASongFillsTheMainWindowsTrackPanel) {
   Program program(tm);
   program.start({});
   TechPlay& w = *program.mainWindow();
-  ASSERT_TRUE(tm.EditMode);
+  ASSERT_TRUE(program.mainWindow()->EditMode);
   // The panel's controls wait for their first use: the start does not make them.
   EXPECT_FALSE(w.trackPanel()->widgetMade());
   program.openMediaFile(song, QString(), 0, false);
 
   EXPECT_EQ(tm.MediaKind, Medium::Song);
-  EXPECT_TRUE(tm.TrackPanelShown);
+  EXPECT_TRUE(program.mainWindow()->TrackPanelShown);
   EXPECT_EQ(w.geometryTw().width(), 11850);
   EXPECT_FALSE(w.Picture1()->isHidden());
   EXPECT_TRUE(w.TrackGrid()->isVisible());
@@ -50,12 +50,12 @@ TEST(ProgramRun, InTrackModeASongFillsTheMainWindowsTrackPanel) {
   EXPECT_EQ(w.TrackGrid()->item(0, 3)->text(), "Violin");
 
   w.button("cmdTracks")->click();
-  EXPECT_FALSE(tm.EditMode);
+  EXPECT_FALSE(program.mainWindow()->EditMode);
   EXPECT_EQ(tm.MediaKind, Medium::MediaPlayer);
   EXPECT_EQ(w.geometryTw().width(), 5355);
   EXPECT_TRUE(w.Picture1()->isHidden());
   w.button("cmdTracks")->click();
-  EXPECT_TRUE(tm.TrackPanelShown);
+  EXPECT_TRUE(program.mainWindow()->TrackPanelShown);
   EXPECT_EQ(w.TrackGrid()->rowCount(), 2);  // kept from the earlier time in track mode
   w.cmdStop_Click();
 }

@@ -73,12 +73,12 @@ TEST(ProgramWiring, TheKeyboardOpensAtStartDockedBelowAndPlaysThroughItsPort) {
   FakeDeviceProgram run;
   run.tm.SaveSetting("UserDef", "Octave", "9");  // hand-edited past the range: the top octave
   run.start({});
-  ASSERT_FALSE(run.tm.Ending);
+  ASSERT_FALSE(run.program->programEnding());
   TechPlay& main = *run.program->mainWindow();
   TechKey* k = run.program->keyboardWindowOf();
   ASSERT_NE(k, nullptr);
   EXPECT_TRUE(k->isVisible());
-  EXPECT_TRUE(run.tm.KeyboardShown);
+  EXPECT_TRUE(run.program->mainWindow()->KeyboardShown);
   EXPECT_TRUE(button(*run.program, "cmdKey")->isChecked());
   EXPECT_TRUE(button(*run.program, "cmdKey")->isEnabled());
   EXPECT_EQ(k->keyboardValues().Octave, 3);
@@ -109,7 +109,7 @@ TEST(ProgramWiring, TheKeyboardOpensAtStartDockedBelowAndPlaysThroughItsPort) {
 
   // A song that carries keyboard values hands them over as it opens.
   run.tm.SaveSetting("UserDef", "SWEDIT", "-1");
-  run.tm.EditMode = true;
+  run.program->mainWindow()->EditMode = true;
   run.program->openMediaFile(writeSong(run, "keys.mid", wordySong(true)), QString(), 0, false);
   EXPECT_EQ(k->keyboardValues().Channel, 4);
   EXPECT_EQ(k->keyboardValues().Volume, 100);
@@ -192,7 +192,7 @@ TEST(ProgramWiring, ASongWithWordsFillsTheLyricsWindow) {
   // The info buttons hide and show it again; its text size is stored at the end.
   button(*run.program, "cmdInfo")->click();
   EXPECT_FALSE(l->isVisible());
-  EXPECT_FALSE(run.tm.InfoShown);
+  EXPECT_FALSE(run.program->mainWindow()->InfoShown);
   button(*run.program, "cmdInfo")->click();
   EXPECT_TRUE(l->isVisible());
   l->cmdBig_Click();
@@ -310,7 +310,7 @@ TEST(ProgramWiring, EveryMenuItemRunsItsCommand) {
     const char* item;
     std::function<bool()> done;
   };
-  const bool autoPlay = run.tm.AutoPlay, top = run.tm.AlwaysOnTop, tips = run.tm.TooltipsOn;
+  const bool autoPlay = run.tm.config.AutoPlay, top = run.tm.config.AlwaysOnTop, tips = run.tm.config.TooltipsOn;
   const Row rows[] = {
       {"fileMidi", [&] { return lastDialogFilter() == 2; }},
       {"fileMP3", [&] { return lastDialogFilter() == 3; }},
@@ -321,15 +321,15 @@ TEST(ProgramWiring, EveryMenuItemRunsItsCommand) {
       {"mnuSearch", [&] { return searches == 1; }},
       {"Favadd", [&] { return run.tm.GetSetting("Favor", "0", "") == song; }},
       {"Favorg", [&] { return answer.seen.contains("TechFav"); }},
-      {"OptPlay", [&] { return run.tm.AutoPlay != autoPlay && main.action("OptPlay")->isChecked() == run.tm.AutoPlay; }},
-      {"Opttop", [&] { return run.tm.AlwaysOnTop != top && !run.topmost->calls.empty(); }},
+      {"OptPlay", [&] { return run.tm.config.AutoPlay != autoPlay && main.action("OptPlay")->isChecked() == run.tm.config.AutoPlay; }},
+      {"Opttop", [&] { return run.tm.config.AlwaysOnTop != top && !run.topmost->calls.empty(); }},
       {"optMM", [&] { return run.mixer->starts.size() == 1; }},
       {"optVol", [&] { return run.mixer->activations == 1; }},  // already running: brought forward
       {"optLink", [&] { return answer.seen.contains("TechLink"); }},
       {"HelpInternet", [&] { return run.opener->opened.size() == 1; }},
       {"Helpdown", [&] { return run.opener->opened.size() == 2; }},
       {"HelpTL", [&] { return visible("HelpWindow"); }},
-      {"Helptool", [&] { return run.tm.TooltipsOn != tips && main.action("Helptool")->isChecked() == run.tm.TooltipsOn; }},
+      {"Helptool", [&] { return run.tm.config.TooltipsOn != tips && main.action("Helptool")->isChecked() == run.tm.config.TooltipsOn; }},
       {"mnuStartTips", [&] { return answer.seen.contains("frmTip") || visible("frmTip"); }},
       {"HelpAbout", [&] { return answer.seen.contains("TechCre"); }},
       {"optClear", [&] { return run.tm.GetSetting("Recent", "0", "").isEmpty(); }},
@@ -377,8 +377,8 @@ TEST(ProgramWiring, TheToggleButtonsAndTheirCompactTwins) {
       {"cmdKey", [&] { return !keyboardShown(); }}, {"cmdKey2", [&] { return keyboardShown(); }},
       {"CmdNote", [&] { return run.program->notepad()->window() != nullptr; }},
       {"cmdShort", [&] { return help(); }},        {"cmdVol", [&] { return run.mixer->starts.size() == 1; }},
-      {"cmdPlayList", [&] { return !run.tm.PlaylistShown; }},
-      {"cmdPlayList2", [&] { return run.tm.PlaylistShown; }},
+      {"cmdPlayList", [&] { return !run.program->playlist().PlaylistShown; }},
+      {"cmdPlayList2", [&] { return run.program->playlist().PlaylistShown; }},
   };
   for (const Row& r : rows) {
     QAbstractButton* b = button(*run.program, r.button);

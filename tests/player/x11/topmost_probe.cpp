@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
   bool agreed = true;
   for (const bool on : {true, false, true}) {
     Opttop_Click(tm, &w, w.action(QStringLiteral("Opttop")));
-    const bool ok = tm.AlwaysOnTop == on && w.action(QStringLiteral("Opttop"))->isChecked() == on &&
+    const bool ok = tm.config.AlwaysOnTop == on && w.action(QStringLiteral("Opttop"))->isChecked() == on &&
                     waitFor([&] { return netWmState(w).contains(QLatin1String("_NET_WM_STATE_ABOVE")) == on; });
     std::printf("above %s: %s\n", on ? "on" : "off", ok ? "yes" : "no");
     agreed = agreed && ok;
