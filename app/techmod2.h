@@ -68,7 +68,6 @@ class Techmod2 {
   QString MsgFile;       // AppDir + "QVMSG"
   QString HomeURL, MusicURL, TagEditorURL, ShrinkerURL;
   QString CrLf = QStringLiteral("\r\n");
-  QString MsgText;       // the shared message-box text buffer
   QString WavFolder, WmaFolder, Mp3Folder, MidFolder, ListFolder;
   bool AutoPlay = true;
   bool TooltipsOn = true;
@@ -79,7 +78,6 @@ class Techmod2 {
   bool NoMediaPlayer = false;
   bool Starting = false;
   QString AutoMode;      // "AUTO" after a start with a file argument
-  bool LyricsMode = false;    // a MIDI device exists: lyrics button and lyrics font size
   bool MidiActive = false;    // the current file plays through the song engine
   bool Ending = false;        // the orderly end has begun; windows close without asking again
   bool AutoPlayChoice = true;  // immediate play as the user chose it (stored at shutdown)
@@ -108,22 +106,4 @@ class Techmod2 {
   bool PlaylistMode = false;
   // The playlist itself, kept here so that it outlives its window; made by the playlist library.
   std::shared_ptr<class PlaylistModel> Playlist;
-
-  // --- MIDI devices and song texts; the song and its channels are the song
-  // engine's (engine/song_engine.h), the play position and the medium's length the transport's ---
-  int KeyboardDeviceId = -1;
-  int PlaybackDeviceId = -1;
-  int ActiveDeviceId = -1;
-  int ChosenDeviceId = -1;
-  bool NoMidiDevice = false;
-  QString LyricsText;
-  QString CopyrightText;
-  // The song port (TechPlay.MIDIOutput2) and the keyboard's ports (TechKey.MIDIOutput1 and
-  // TechKey.MIDIInput1): made by Create_MIDI_Ports, or by tests on fake devices.
-  std::unique_ptr<MidiOutput> SongPort;
-  std::unique_ptr<MidiOutput> KeyboardPort;
-  std::unique_ptr<MidiInput> KeyboardInPort;
-  // The keyboard device dialog's output and input lists, filled once by the device scan.
-  QStringList KeyboardOutNames;
-  QStringList KeyboardInNames;
 };

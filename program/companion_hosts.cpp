@@ -81,7 +81,7 @@ void ProgramKeyboardHost::showDeviceDialog(QWidget* keyboardWindow) {
   hooks.resendInstrument = [this] {
     if (TechKey* k = p_.keyboardWindowOf()) k->ComboPatch_Click();
   };
-  Show_Keyboard_Device_Dialog(p_.services(), keyboardWindow, hooks);
+  Show_Keyboard_Device_Dialog(p_.services(), p_.midiPorts(), keyboardWindow, hooks);
 }
 
 void ProgramKeyboardHost::showPortError(const QString& text) {
@@ -126,7 +126,7 @@ LyricsSurroundings ProgramLyricsHost::surroundings() const {
     s.mainMinimised = m->isMinimized() || tm.HiddenByMinimise;
   }
   s.compactMode = tm.CompactMode;
-  s.trackPanelMode = tm.EditMode && !tm.NoMidiDevice;
+  s.trackPanelMode = tm.EditMode && !p_.midiPorts().NoMidiDevice;
   s.trackPanelShown = tm.TrackPanelShown;
   if (const TechPLL* pll = p_.playlistWindowOf()) {
     s.playlist.exists = true;
@@ -148,7 +148,9 @@ LyricsSurroundings ProgramLyricsHost::surroundings() const {
 }
 
 QString ProgramLyricsHost::msg(int number, const QString& english) const { return p_.services().Msg(number, english); }
-CaptionContext ProgramLyricsHost::captionContext() const { return Caption_Context(p_.services()); }
+CaptionContext ProgramLyricsHost::captionContext() const {
+  return Caption_Context(p_.services(), p_.midiPorts().LyricsMode);
+}
 QString ProgramLyricsHost::storedFontSize() const { return p_.services().config.get(setting::LyricsFontSize); }
 QString ProgramLyricsHost::songTitle() const { return shownTitle(p_); }
 QString ProgramLyricsHost::songPath() const { return p_.services().CurrentFile; }

@@ -73,7 +73,9 @@ void Program::chooseLanguage() {
   languageChosen();
 }
 
-void Program::languageChosen() { Recaption_Windows(loadedWindows(), Caption_Context(tm_), tm_.TooltipsOn); }
+void Program::languageChosen() {
+  Recaption_Windows(loadedWindows(), Caption_Context(tm_, ports_.LyricsMode), tm_.TooltipsOn);
+}
 
 void Program::setTooltips(bool on) {
   tm_.TooltipsOn = on;
