@@ -12,8 +12,6 @@
 #include "platform/file_dialogs.h"
 #include "platform/instance_lock.h"
 #include "platform/message_box.h"
-#include "platform/midi_in.h"
-#include "platform/midi_out.h"
 #include "platform/mixer_launcher.h"
 #include "platform/print_dialogs.h"
 #include "platform/program_end.h"
