@@ -16,7 +16,7 @@ void SettingsSaveNotice::tell(Techmod2& tm, SettingsSaveResult result, QWidget* 
   QString text = tm.Msg(kMsgSettingsNotSaved.number, QString::fromUtf8(kMsgSettingsNotSaved.english));
   if (const auto* ini = dynamic_cast<const IniSettingsStore*>(tm.settings.get())) text += tm.CrLf + tm.CrLf + ini->path();
   MsgBoxRequest box;
-  box.text = tm.MsgText = text;
+  box.text = text;
   box.title = QStringLiteral("Quavermoor");
   box.buttons = MsgButtons::Ok;
   box.icon = MsgIcon::Exclamation;

@@ -213,9 +213,8 @@ QString Open_URL(ShellOpener* opener, MessageBoxes* boxes, const std::function<Q
 }
 
 void Open_URL(Techmod2& tm, const QString& address) {
-  const QString shown = Open_URL(tm.shellOpener.get(), tm.messageBoxes.get(),
-                                 [&tm](int n, const QString& e) { return tm.Msg(n, e); }, tm.HomeURL, address);
-  if (!shown.isEmpty()) tm.MsgText = shown;
+  Open_URL(tm.shellOpener.get(), tm.messageBoxes.get(), [&tm](int n, const QString& e) { return tm.Msg(n, e); },
+           tm.HomeURL, address);
 }
 
 void Show_Volume_Control(Techmod2& tm) {

@@ -12,8 +12,6 @@
 #include "platform/file_dialogs.h"
 #include "platform/instance_lock.h"
 #include "platform/message_box.h"
-#include "platform/midi_in.h"
-#include "platform/midi_out.h"
 #include "platform/mixer_launcher.h"
 #include "platform/print_dialogs.h"
 #include "platform/program_end.h"
@@ -68,9 +66,7 @@ class Techmod2 {
   QString MsgFile;       // AppDir + "QVMSG"
   QString HomeURL, MusicURL, TagEditorURL, ShrinkerURL;
   QString CrLf = QStringLiteral("\r\n");
-  QString MsgText;       // the shared message-box text buffer
   QString WavFolder, WmaFolder, Mp3Folder, MidFolder, ListFolder;
-  bool LyricsMode = false;    // a MIDI device exists: lyrics button and lyrics font size
   bool MidiActive = false;    // the current file plays through the song engine
   // The main window, whose always-on-top state the dialogs bracket; null until it exists.
   QPointer<QWidget> MainWindow;
@@ -89,22 +85,4 @@ class Techmod2 {
   bool PlaylistMode = false;
   // The playlist itself, kept here so that it outlives its window; made by the playlist library.
   std::shared_ptr<class PlaylistModel> Playlist;
-
-  // --- MIDI devices and song texts; the song and its channels are the song
-  // engine's (engine/song_engine.h), the play position and the medium's length the transport's ---
-  int KeyboardDeviceId = -1;
-  int PlaybackDeviceId = -1;
-  int ActiveDeviceId = -1;
-  int ChosenDeviceId = -1;
-  bool NoMidiDevice = false;
-  QString LyricsText;
-  QString CopyrightText;
-  // The song port (TechPlay.MIDIOutput2) and the keyboard's ports (TechKey.MIDIOutput1 and
-  // TechKey.MIDIInput1): made by Create_MIDI_Ports, or by tests on fake devices.
-  std::unique_ptr<MidiOutput> SongPort;
-  std::unique_ptr<MidiOutput> KeyboardPort;
-  std::unique_ptr<MidiInput> KeyboardInPort;
-  // The keyboard device dialog's output and input lists, filled once by the device scan.
-  QStringList KeyboardOutNames;
-  QStringList KeyboardInNames;
 };

@@ -75,7 +75,8 @@ void restart(benchmark::State& state, const LoadedSong& s) {
   if (!s.whole) state.SkipWithError("the generated song does not read whole");
   Techmod2 tm;
   tm.settings = std::make_unique<MemorySettingsStore>();
-  SongEngine engine(tm);
+  MidiPorts ports;
+  SongEngine engine(tm, ports);
   engine.loadBytes(s.bytes);
   engine.setStartPointMs(s.lengthMs / 2);
   StoringSink sink;

@@ -70,7 +70,8 @@ struct Player {
   QString song;
   Techmod2 tm;
   std::unique_ptr<MediaHosts> hosts;
-  SongEngine engine{tm};
+  MidiPorts ports;
+  SongEngine engine{tm, ports};
   std::unique_ptr<TechPlay> win;
   PlayerTransport* t = nullptr;
   BenchLyricsHost lyricsHost{tm};
@@ -85,7 +86,7 @@ struct Player {
     tm.settings = std::make_unique<MemorySettingsStore>();
     tm.messageBoxes = std::make_unique<FakeMessageBoxes>();
     tm.programEnd = std::make_unique<FakeProgramEnd>();
-    Create_MIDI_Ports(tm);
+    Create_MIDI_Ports(tm, ports);
     tm.config.AutoPlay = false;
     hosts = std::make_unique<MediaHosts>(MediaHosts::create(tm));
     win = std::make_unique<TechPlay>(tm, engine);

@@ -36,7 +36,8 @@ struct Player {
   Techmod2 tm;
   std::shared_ptr<SynthEngine> synth = SynthEngine::shared();
   std::unique_ptr<MediaHosts> hosts;
-  SongEngine engine{tm};
+  MidiPorts ports;
+  SongEngine engine{tm, ports};
   std::unique_ptr<TechPlay> win;
   PlayerTransport* t = nullptr;
   bool ready = false;
@@ -53,7 +54,7 @@ struct Player {
     hosts = std::make_unique<MediaHosts>(MediaHosts::create(tm));
     synth->load();
     ready = synth->waitUntilLoaded(30000);
-    tm.SongPort = std::make_unique<MidiOutput>(MidiOutput::Options{SynthEngineDevices(synth), nullptr, true});
+    ports.SongPort = std::make_unique<MidiOutput>(MidiOutput::Options{SynthEngineDevices(synth), nullptr, true});
     tm.config.AutoPlay = false;
     win = std::make_unique<TechPlay>(tm, engine);
     win->EditMode = true;
@@ -79,7 +80,7 @@ void OpenSongUntilReady(benchmark::State& state) {
   Player& p = player();
   for (auto _ : state)
     if (!p.open()) state.SkipWithError("the song did not open");
-  state.counters["queued"] = double(p.tm.SongPort->queuedCount());
+  state.counters["queued"] = double(p.ports.SongPort->queuedCount());
 }
 
 void ApplyFromTheMiddle(benchmark::State& state) {
@@ -89,9 +90,9 @@ void ApplyFromTheMiddle(benchmark::State& state) {
     p.engine.setTracksModified(true);
     p.t->PlayPosition = p.t->MediaLengthMs / 2;  // the place the song has reached
     p.t->cmdApply_Click();
-    if (p.tm.SongPort->state() != MidiOutput::Playing) state.SkipWithError("the song did not restart");
+    if (p.ports.SongPort->state() != MidiOutput::Playing) state.SkipWithError("the song did not restart");
   }
-  state.counters["queued"] = double(p.tm.SongPort->queuedCount());
+  state.counters["queued"] = double(p.ports.SongPort->queuedCount());
 }
 void SeekToTheMiddle(benchmark::State& state) {
   Player& p = player();
@@ -104,9 +105,9 @@ void SeekToTheMiddle(benchmark::State& state) {
     p.t->Slider1_MouseDown();
     s->setValue(s->maximum() / 2 + (i++ % 2) * (s->maximum() / 10));
     p.t->Slider1_MouseUp();
-    if (p.tm.SongPort->state() != MidiOutput::Playing) state.SkipWithError("the song did not play on");
+    if (p.ports.SongPort->state() != MidiOutput::Playing) state.SkipWithError("the song did not play on");
   }
-  state.counters["queued"] = double(p.tm.SongPort->queuedCount());
+  state.counters["queued"] = double(p.ports.SongPort->queuedCount());
 }
 
 void ApplyFromTheMiddleThroughThePanel(benchmark::State& state) {
@@ -117,9 +118,9 @@ void ApplyFromTheMiddleThroughThePanel(benchmark::State& state) {
     p.engine.setTracksModified(true);
     p.t->PlayPosition = p.t->MediaLengthMs / 2;
     if (!panel.apply()) state.SkipWithError("nothing was applied");
-    if (p.tm.SongPort->state() != MidiOutput::Playing) state.SkipWithError("the song did not restart");
+    if (p.ports.SongPort->state() != MidiOutput::Playing) state.SkipWithError("the song did not restart");
   }
-  state.counters["queued"] = double(p.tm.SongPort->queuedCount());
+  state.counters["queued"] = double(p.ports.SongPort->queuedCount());
 }
 }  // namespace
 

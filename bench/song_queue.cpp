@@ -29,7 +29,8 @@ class StoringSink : public MidiEventSink {
 void run(benchmark::State& state, bool fromMiddle) {
   Techmod2 tm;
   tm.settings = std::make_unique<MemorySettingsStore>();
-  SongEngine engine(tm);
+  MidiPorts ports;
+  SongEngine engine(tm, ports);
   engine.loadBytes(generateLargeSong());
   StoringSink sink;
   double lengthMs = 0;
@@ -51,7 +52,8 @@ void run(benchmark::State& state, bool fromMiddle) {
 void firstPass(benchmark::State& state) {
   Techmod2 tm;
   tm.settings = std::make_unique<MemorySettingsStore>();
-  SongEngine engine(tm);
+  MidiPorts ports;
+  SongEngine engine(tm, ports);
   const QByteArray bytes = generateLargeSong();
   StoringSink sink;
   for (auto _ : state) {

@@ -65,6 +65,7 @@ QString writeSong(QTemporaryDir& dir, const QString& name, const QByteArray& byt
 // The main window and its transport on the real back ends, the song port on `engine`.
 struct RealPlayer {
   Techmod2 tm;
+  MidiPorts ports;
   std::unique_ptr<MediaHosts> hosts;
   std::unique_ptr<SongEngine> songEngine;
   std::unique_ptr<TechPlay> win;
@@ -74,9 +75,9 @@ struct RealPlayer {
     tm.messageBoxes = std::make_unique<FakeMessageBoxes>();
     tm.programEnd = std::make_unique<FakeProgramEnd>();
     hosts = std::make_unique<MediaHosts>(MediaHosts::create(tm));
-    tm.SongPort = std::make_unique<MidiOutput>(MidiOutput::Options{SynthEngineDevices(engine), nullptr, true});
+    ports.SongPort = std::make_unique<MidiOutput>(MidiOutput::Options{SynthEngineDevices(engine), nullptr, true});
     tm.config.AutoPlay = true;
-    songEngine = std::make_unique<SongEngine>(tm);
+    songEngine = std::make_unique<SongEngine>(tm, ports);
     win = std::make_unique<TechPlay>(tm, *songEngine);
     win->EditMode = true;
     t = new PlayerTransport(tm, *win, *hosts, *songEngine);
@@ -135,7 +136,7 @@ void BM_IdleCpuAfterASong(benchmark::State& state) {
     p.t->Open_Media_File(song, "", 0, false);
     QElapsedTimer waited;
     waited.start();
-    while ((p.tm.SongPort->state() == MidiOutput::Playing || e.engine->audioRunning()) && waited.elapsed() < 20000) {
+    while ((p.ports.SongPort->state() == MidiOutput::Playing || e.engine->audioRunning()) && waited.elapsed() < 20000) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
       QThread::msleep(5);
     }

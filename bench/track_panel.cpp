@@ -48,7 +48,8 @@ struct Setup {
     engine.loadBytes(generateLargeSong());
   }
   Techmod2 tm;
-  SongEngine engine{tm};
+  MidiPorts ports;
+  SongEngine engine{tm, ports};
   const Midifile& song = engine.song();
   TrackGrid grid;
   CountingSink port;
@@ -59,8 +60,8 @@ void SongScan(benchmark::State& state) {
   RequeueHost host(s.engine, s.port);
   TrackPanel panel(s.engine, s.grid, s.port, host);
   for (auto _ : state) {
-    s.tm.LyricsText.clear();
-    s.tm.CopyrightText.clear();
+    s.engine.LyricsText.clear();
+    s.engine.CopyrightText.clear();
     panel.prepareForSong(false);
     auto r = Carica_Midifile_Iniz(panel, s.song);
     benchmark::DoNotOptimize(r.finished);

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 
 #include "app/techmod2.h"
+#include "engine/midi_ports.h"
 #include "platform/midi_synth.h"
 
 namespace {
@@ -25,23 +26,22 @@ int byStoredName(Techmod2& tm, const QString& key, int id, const QStringList& na
   return k >= 0 ? k - 1 : id;
 }
 
-void scanFailed(Techmod2& tm) {
+void scanFailed(Techmod2& tm, MidiPorts& ports) {
   if (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
-  tm.MsgText = tm.Msg(88, QStringLiteral("Quavermoor requires a MIDI-ENABLED SOUNDCARD is installed on the PC ..."));
   MsgBoxRequest r;
-  r.text = tm.MsgText;
+  r.text = tm.Msg(88, QStringLiteral("Quavermoor requires a MIDI-ENABLED SOUNDCARD is installed on the PC ..."));
   r.buttons = MsgButtons::Ok;
   r.icon = MsgIcon::Critical;
   tm.messageBoxes->show(r);
-  tm.NoMidiDevice = true;
+  ports.NoMidiDevice = true;
 }
 }  // namespace
 
-void Create_MIDI_Ports(Techmod2& tm) {
+void Create_MIDI_Ports(Techmod2& tm, MidiPorts& ports) {
   SetSynthDriverSetting(tm.GetSetting(QStringLiteral("MidiOut"), QStringLiteral("SynthDriver"), QString()));
-  if (!tm.SongPort) tm.SongPort = std::make_unique<MidiOutput>();
-  if (!tm.KeyboardPort) tm.KeyboardPort = std::make_unique<MidiOutput>();
-  if (!tm.KeyboardInPort) tm.KeyboardInPort = std::make_unique<MidiInput>();
+  if (!ports.SongPort) ports.SongPort = std::make_unique<MidiOutput>();
+  if (!ports.KeyboardPort) ports.KeyboardPort = std::make_unique<MidiOutput>();
+  if (!ports.KeyboardInPort) ports.KeyboardInPort = std::make_unique<MidiInput>();
 }
 
 MidiDevicePick Pick_MIDI_Devices(const QStringList& names) {
@@ -67,95 +67,95 @@ MidiDevicePick Pick_MIDI_Devices(const QStringList& names) {
   return p;
 }
 
-void Scan_MIDI_Devices(Techmod2& tm) {
-  tm.KeyboardDeviceId = -1;
-  tm.PlaybackDeviceId = -1;
-  tm.KeyboardOutNames.clear();
-  Create_MIDI_Ports(tm);
-  MidiOutput& out = *tm.KeyboardPort;
-  MidiInput& in = *tm.KeyboardInPort;
+void Scan_MIDI_Devices(Techmod2& tm, MidiPorts& ports) {
+  ports.KeyboardDeviceId = -1;
+  ports.PlaybackDeviceId = -1;
+  ports.KeyboardOutNames.clear();
+  Create_MIDI_Ports(tm, ports);
+  MidiOutput& out = *ports.KeyboardPort;
+  MidiInput& in = *ports.KeyboardInPort;
 
   const int n = out.deviceCount();
-  if (n < 0) return scanFailed(tm);
+  if (n < 0) return scanFailed(tm, ports);
   QString fallbackInput;
   for (int id = -1; id < n; ++id) {
     const QString name = out.deviceName(id);
     if (fallbackInput.isEmpty()) fallbackInput = name;
-    tm.KeyboardOutNames << name;
+    ports.KeyboardOutNames << name;
   }
   // Not one device that could sound (no SoundFont and no MIDI port).
-  if (fallbackInput.isEmpty()) return scanFailed(tm);
-  const MidiDevicePick pick = Pick_MIDI_Devices(tm.KeyboardOutNames);
+  if (fallbackInput.isEmpty()) return scanFailed(tm, ports);
+  const MidiDevicePick pick = Pick_MIDI_Devices(ports.KeyboardOutNames);
 
   const int a = storedId(tm, QStringLiteral("DEVQM_A"));
   const int b = storedId(tm, QStringLiteral("DEVQM_B"));
   if (a != -9) {
-    tm.KeyboardDeviceId = a;
-    tm.PlaybackDeviceId = b;
+    ports.KeyboardDeviceId = a;
+    ports.PlaybackDeviceId = b;
   } else {
-    tm.KeyboardDeviceId = pick.aPort;
-    tm.PlaybackDeviceId = pick.pick;
+    ports.KeyboardDeviceId = pick.aPort;
+    ports.PlaybackDeviceId = pick.pick;
   }
-  tm.KeyboardDeviceId = byStoredName(tm, QStringLiteral("DEVQM_A_NAME"), tm.KeyboardDeviceId, tm.KeyboardOutNames);
-  tm.PlaybackDeviceId = byStoredName(tm, QStringLiteral("DEVQM_B_NAME"), tm.PlaybackDeviceId, tm.KeyboardOutNames);
+  ports.KeyboardDeviceId = byStoredName(tm, QStringLiteral("DEVQM_A_NAME"), ports.KeyboardDeviceId, ports.KeyboardOutNames);
+  ports.PlaybackDeviceId = byStoredName(tm, QStringLiteral("DEVQM_B_NAME"), ports.PlaybackDeviceId, ports.KeyboardOutNames);
   // A stored id that names no device now (removed, or never stored) means the default device.
-  if (tm.KeyboardDeviceId < -1 || tm.KeyboardDeviceId >= n) tm.KeyboardDeviceId = -1;
-  if (tm.PlaybackDeviceId < -1 || tm.PlaybackDeviceId >= n) tm.PlaybackDeviceId = -1;
-  out.setDeviceId(tm.KeyboardDeviceId);
+  if (ports.KeyboardDeviceId < -1 || ports.KeyboardDeviceId >= n) ports.KeyboardDeviceId = -1;
+  if (ports.PlaybackDeviceId < -1 || ports.PlaybackDeviceId >= n) ports.PlaybackDeviceId = -1;
+  out.setDeviceId(ports.KeyboardDeviceId);
 
-  tm.KeyboardInNames.clear();
+  ports.KeyboardInNames.clear();
   const int m = in.deviceCount();
-  if (m < 0) return scanFailed(tm);
+  if (m < 0) return scanFailed(tm, ports);
   if (m == 0) {
-    tm.KeyboardInNames << fallbackInput;
+    ports.KeyboardInNames << fallbackInput;
   } else {
-    for (int id = 0; id < m; ++id) tm.KeyboardInNames << in.deviceName(id);
+    for (int id = 0; id < m; ++id) ports.KeyboardInNames << in.deviceName(id);
   }
   in.setDeviceId(0);
 }
 
-void Save_MIDI_Device_Choice(Techmod2& tm) {
+void Save_MIDI_Device_Choice(Techmod2& tm, const MidiPorts& ports) {
   const QString s = QStringLiteral("MidiOut");
-  tm.SaveSetting(s, QStringLiteral("DEVQM_A"), QString::number(tm.KeyboardDeviceId));
-  tm.SaveSetting(s, QStringLiteral("DEVQM_B"), QString::number(tm.PlaybackDeviceId));
-  MidiOutput* port = tm.KeyboardPort ? tm.KeyboardPort.get() : tm.SongPort.get();
+  tm.SaveSetting(s, QStringLiteral("DEVQM_A"), QString::number(ports.KeyboardDeviceId));
+  tm.SaveSetting(s, QStringLiteral("DEVQM_B"), QString::number(ports.PlaybackDeviceId));
+  MidiOutput* port = ports.KeyboardPort ? ports.KeyboardPort.get() : ports.SongPort.get();
   if (!port) return;
-  tm.SaveSetting(s, QStringLiteral("DEVQM_A_NAME"), port->deviceName(tm.KeyboardDeviceId));
-  tm.SaveSetting(s, QStringLiteral("DEVQM_B_NAME"), port->deviceName(tm.PlaybackDeviceId));
+  tm.SaveSetting(s, QStringLiteral("DEVQM_A_NAME"), port->deviceName(ports.KeyboardDeviceId));
+  tm.SaveSetting(s, QStringLiteral("DEVQM_B_NAME"), port->deviceName(ports.PlaybackDeviceId));
 }
 
 void Reset_MIDI_Device(MidiOutput& port) { port.reset(); }
 
-void Open_Keyboard_MIDI_Out(Techmod2& tm) {
-  if (tm.NoMidiDevice || !tm.KeyboardPort) return;
-  MidiOutput& out = *tm.KeyboardPort;
+void Open_Keyboard_MIDI_Out(MidiPorts& ports) {
+  if (ports.NoMidiDevice || !ports.KeyboardPort) return;
+  MidiOutput& out = *ports.KeyboardPort;
   if (out.state() > 0) out.close();
   yieldOnce();
   Reset_MIDI_Device(out);
   yieldOnce();
-  out.setDeviceId(tm.KeyboardDeviceId);
+  out.setDeviceId(ports.KeyboardDeviceId);
   out.open();
 }
 
-void Open_Keyboard_MIDI_In(Techmod2& tm) {
-  if (tm.NoMidiDevice || !tm.KeyboardInPort) return;
-  MidiInput& in = *tm.KeyboardInPort;
+void Open_Keyboard_MIDI_In(MidiPorts& ports) {
+  if (ports.NoMidiDevice || !ports.KeyboardInPort) return;
+  MidiInput& in = *ports.KeyboardInPort;
   if (in.state() > 0) in.close();
   // No input device at all is a normal set-up here, not an error to report at every open.
   if (in.deviceCount() <= 0) return;
   if (in.open()) in.start();
 }
 
-void Open_Keyboard_MIDI_Ports(Techmod2& tm) {
-  if (tm.NoMidiDevice) return;
-  Open_Keyboard_MIDI_Out(tm);
-  Open_Keyboard_MIDI_In(tm);
+void Open_Keyboard_MIDI_Ports(MidiPorts& ports) {
+  if (ports.NoMidiDevice) return;
+  Open_Keyboard_MIDI_Out(ports);
+  Open_Keyboard_MIDI_In(ports);
   yieldOnce();
 }
 
-void Close_Keyboard_MIDI_Ports(Techmod2& tm) {
-  if (tm.NoMidiDevice) return;
-  if (tm.KeyboardInPort && tm.KeyboardInPort->state() > 0) tm.KeyboardInPort->close();
-  if (tm.KeyboardPort && tm.KeyboardPort->state() > 0) tm.KeyboardPort->close();
+void Close_Keyboard_MIDI_Ports(MidiPorts& ports) {
+  if (ports.NoMidiDevice) return;
+  if (ports.KeyboardInPort && ports.KeyboardInPort->state() > 0) ports.KeyboardInPort->close();
+  if (ports.KeyboardPort && ports.KeyboardPort->state() > 0) ports.KeyboardPort->close();
   yieldOnce();
 }

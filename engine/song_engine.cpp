@@ -5,16 +5,17 @@
 #include "app/techmod2.h"
 #include "engine/channel_state_ops.h"
 #include "engine/event_marker.h"
+#include "engine/midi_ports.h"
 #include "engine/tempo_map.h"
 #include "platform/midi_constants.h"
 #include "platform/midi_out.h"
 #include "platform/midi_speed.h"
 
-SongEngine::SongEngine(Techmod2& tm, QObject* parent) : QObject(parent), tm_(tm) {}
+SongEngine::SongEngine(Techmod2& tm, MidiPorts& ports, QObject* parent) : QObject(parent), tm_(tm), ports_(ports) {}
 
 SongEngine::~SongEngine() = default;
 
-MidiOutput* SongEngine::port() const { return tm_.SongPort.get(); }
+MidiOutput* SongEngine::port() const { return ports_.SongPort.get(); }
 
 void SongEngine::songChanged() {
   ++generation_;

@@ -22,6 +22,7 @@
 
 #include "engine/channel_state.h"
 #include "engine/channel_chase.h"
+#include "engine/midi_ports.h"
 #include "engine/song_queue.h"
 #include "engine/song_saver.h"
 #include "platform/midi_file.h"
@@ -34,10 +35,13 @@ class Techmod2;
 class SongEngine : public QObject {
   Q_OBJECT
  public:
-  explicit SongEngine(Techmod2& tm, QObject* parent = nullptr);
+  // `ports` holds the song port the engine plays on; both outlive the engine.
+  SongEngine(Techmod2& tm, MidiPorts& ports, QObject* parent = nullptr);
   ~SongEngine() override;
 
   Techmod2& techmod() const { return tm_; }
+  // The program's MIDI ports and devices.
+  MidiPorts& ports() const { return ports_; }
 
   // --- the song ---
   // The song the song port plays.
@@ -46,8 +50,13 @@ class SongEngine : public QObject {
   bool loaded() const { return song_.loaded(); }
   int trackCount() const { return song_.TrackCount(); }
   const TempoMapTable& tempoMap() const { return tempoMap_; }
-  // The program's song port (Techmod2::SongPort, made or replaced by the device code); may be null.
+  // The program's song port (MidiPorts::SongPort, made or replaced by the device code); may be null.
   MidiOutput* port() const;
+
+  // The song's lyric and copyright texts, gathered by Carica_Midifile_Text or the song scan
+  // (engine/song_texts.h); emptied for each song opened.
+  QString LyricsText;
+  QString CopyrightText;
 
   // Lets the event loop run now and then during a long pass; empty: never.
   std::function<void()> yieldOnce;
@@ -149,6 +158,7 @@ class SongEngine : public QObject {
   void takeStateAt(const ChannelChase& chase);
 
   Techmod2& tm_;
+  MidiPorts& ports_;
   Midifile song_;
   uint64_t generation_ = 0;  // a new song loaded, or the song emptied
   bool passRunning_ = false;

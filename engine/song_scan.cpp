@@ -58,7 +58,7 @@ SongScanResult Carica_Midifile_Iniz(TrackPanel& panel, const Midifile& song) {
       if (e.isMeta()) {
         if (e.data1 == 5 || e.data1 == 2) {
           const QString text = Clean_Song_Text(payloadText(track, e), tm.CrLf);
-          (e.data1 == 5 ? tm.LyricsText : tm.CopyrightText) += text;
+          (e.data1 == 5 ? engine.LyricsText : engine.CopyrightText) += text;
         } else if (e.data1 == 88 && t == 1) {
           int num = 0, exp = 0;
           timeSignatureOf(track, e, &num, &exp);
@@ -138,6 +138,6 @@ SongScanResult Carica_Midifile_Iniz(TrackPanel& panel, const Midifile& song) {
     }
   }
   panel.showSpeedFactor();
-  result.texts = Deliver_Song_Texts(tm);
+  result.texts = Deliver_Song_Texts(engine);
   return result;
 }

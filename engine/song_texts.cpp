@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 
 #include "app/techmod2.h"
+#include "engine/song_engine.h"
 #include "platform/midi_file.h"
 
 namespace {
@@ -61,9 +62,10 @@ QString Get_Track_Name(const Midifile& song, int track) {
   return plain;
 }
 
-void Carica_Midifile_Text(Techmod2& tm, const Midifile& song) {
-  tm.LyricsText.clear();
-  tm.CopyrightText.clear();
+void Carica_Midifile_Text(SongEngine& engine, const Midifile& song) {
+  const Techmod2& tm = engine.techmod();
+  engine.LyricsText.clear();
+  engine.CopyrightText.clear();
   const int count = song.TrackCount();
   if (count < 1) return;
   for (int n = 1; n <= count; ++n) {
@@ -73,20 +75,21 @@ void Carica_Midifile_Text(Techmod2& tm, const Midifile& song) {
       const auto p = t.payload(e);
       const QString text = Clean_Song_Text(
           DecodeSongText(QByteArray(reinterpret_cast<const char*>(p.data()), qsizetype(p.size()))), tm.CrLf);
-      (e.data1 == 5 ? tm.LyricsText : tm.CopyrightText) += text;
+      (e.data1 == 5 ? engine.LyricsText : engine.CopyrightText) += text;
     }
   }
 }
 
-SongTextDelivery Deliver_Song_Texts(const Techmod2& tm) {
+SongTextDelivery Deliver_Song_Texts(const SongEngine& engine) {
+  const Techmod2& tm = engine.techmod();
   SongTextDelivery d;
-  if (!tm.LyricsText.isEmpty()) {
-    d.lyricText = tm.LyricsText;
+  if (!engine.LyricsText.isEmpty()) {
+    d.lyricText = engine.LyricsText;
     d.enablePrint = true;
   } else {
     d.lyricText = tm.Msg(98, QStringLiteral("No Lyrics founded ..."));
   }
-  d.copyrightText = tm.CopyrightText.isEmpty() ? tm.Msg(23060, QStringLiteral(" No Copyright Info founded ..."))
-                                               : tm.CopyrightText;
+  d.copyrightText = engine.CopyrightText.isEmpty() ? tm.Msg(23060, QStringLiteral(" No Copyright Info founded ..."))
+                                                   : engine.CopyrightText;
   return d;
 }

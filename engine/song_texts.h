@@ -4,7 +4,7 @@
 #include <QString>
 
 class Midifile;
-class Techmod2;
+class SongEngine;
 
 // The text of a meta event: UTF-8 when the bytes are valid UTF-8 (a leading byte-order mark is
 // dropped), else Windows-1252.
@@ -18,8 +18,8 @@ QString Clean_Song_Text(const QString& text, const QString& crLf);
 QString Get_Track_Name(const Midifile& song, int track);
 
 // Gathers the cleaned lyric and copyright texts of every track, in track and event order, into
-// tm.LyricsText and tm.CopyrightText (emptied first).
-void Carica_Midifile_Text(Techmod2& tm, const Midifile& song);
+// the engine's LyricsText and CopyrightText (emptied first).
+void Carica_Midifile_Text(SongEngine& engine, const Midifile& song);
 
 // What the lyrics window shows for the gathered texts.
 struct SongTextDelivery {
@@ -27,4 +27,4 @@ struct SongTextDelivery {
   QString copyrightText;  // the copyright notes, or message 23060
   bool enablePrint = false;  // true when there are lyrics; otherwise the print button is left as it is
 };
-SongTextDelivery Deliver_Song_Texts(const Techmod2& tm);
+SongTextDelivery Deliver_Song_Texts(const SongEngine& engine);

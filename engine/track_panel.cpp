@@ -11,6 +11,7 @@
 #include "engine/channel_state_ops.h"
 #include "engine/song_engine.h"
 #include "engine/instrument_names.h"
+#include "engine/midi_ports.h"
 #include "platform/midi_sink.h"
 
 namespace {
@@ -73,8 +74,8 @@ void TrackPanel::prepareForSong(bool keepSettings) {
   selectedRow_ = -1;
   volumeChannel_ = -1;
   engine_.setSongReady(false);
-  tm_.LyricsText.clear();
-  tm_.CopyrightText.clear();
+  engine_.LyricsText.clear();
+  engine_.CopyrightText.clear();
   if (keepSettings) return;
   c_.saveEnabled = c_.applyEnabled = c_.playAllEnabled = c_.muteAllEnabled = c_.midiOutEnabled = false;
   c_.transposeEnabled = false;
@@ -365,7 +366,7 @@ void TrackPanel::reset() {
 
 bool TrackPanel::apply() {
   const Change change(*this);
-  if (!engine_.tracksModified() && tm_.ActiveDeviceId == tm_.ChosenDeviceId) return false;
+  if (!engine_.tracksModified() && engine_.ports().ActiveDeviceId == engine_.ports().ChosenDeviceId) return false;
   // A second Apply while the restart still rebuilds the queue (it may let the event loop run)
   // is ignored rather than started on top of it.
   if (restarting_) return false;

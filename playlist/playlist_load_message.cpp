@@ -7,7 +7,7 @@ void Show_Playlist_Load_Failure(Techmod2& tm, const QString& listfile, const Pla
   if (r.status == PlaylistReadStatus::Unreadable && r.fileStatus == FileReadStatus::NotFound) return;
   const MessageText m = Playlist_Load_Failure_Text(r);
   MsgBoxRequest box;
-  box.text = tm.MsgText = tm.Msg(m.number, QString::fromUtf8(m.english)) + tm.CrLf + tm.CrLf + listfile;
+  box.text = tm.Msg(m.number, QString::fromUtf8(m.english)) + tm.CrLf + tm.CrLf + listfile;
   box.title = QStringLiteral("Quavermoor");
   box.buttons = MsgButtons::Ok;
   box.icon = MsgIcon::Exclamation;

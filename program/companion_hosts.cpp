@@ -81,7 +81,7 @@ void ProgramKeyboardHost::showDeviceDialog(QWidget* keyboardWindow) {
   hooks.resendInstrument = [this] {
     if (TechKey* k = p_.keyboardWindowOf()) k->ComboPatch_Click();
   };
-  Show_Keyboard_Device_Dialog(p_.services(), keyboardWindow, hooks);
+  Show_Keyboard_Device_Dialog(p_.services(), p_.midiPorts(), keyboardWindow, hooks);
 }
 
 void ProgramKeyboardHost::showPortError(const QString& text) {
@@ -129,7 +129,7 @@ LyricsSurroundings ProgramLyricsHost::surroundings() const {
     s.mainMinimised = m->isMinimized() || m->HiddenByMinimise;
   }
   s.compactMode = m && m->CompactMode;
-  s.trackPanelMode = m && m->EditMode && !tm.NoMidiDevice;
+  s.trackPanelMode = m && m->EditMode && !p_.midiPorts().NoMidiDevice;
   s.trackPanelShown = m && m->TrackPanelShown;
   if (const TechPLL* pll = p_.playlistWindowOf()) {
     s.playlist.exists = true;
@@ -151,7 +151,9 @@ LyricsSurroundings ProgramLyricsHost::surroundings() const {
 }
 
 QString ProgramLyricsHost::msg(int number, const QString& english) const { return p_.services().Msg(number, english); }
-CaptionContext ProgramLyricsHost::captionContext() const { return Caption_Context(p_.services()); }
+CaptionContext ProgramLyricsHost::captionContext() const {
+  return Caption_Context(p_.services(), p_.midiPorts().LyricsMode);
+}
 QString ProgramLyricsHost::storedFontSize() const { return p_.services().config.get(setting::LyricsFontSize); }
 QString ProgramLyricsHost::songTitle() const { return shownTitle(p_); }
 QString ProgramLyricsHost::songPath() const { return p_.services().CurrentFile; }

@@ -24,7 +24,7 @@
 #include "program/wire_playlist.h"
 #include "program/wire_save_song.h"
 
-Program::Program(Techmod2& tm) : tm_(tm), engine_(tm) {
+Program::Program(Techmod2& tm) : tm_(tm), engine_(tm, ports_) {
   windows_.saveNotice = &saveNotice_;
   playlistWiring_ = std::make_unique<PlaylistWiring>(*this);
 }
@@ -80,9 +80,9 @@ void Program::mainWindowMade(TechPlay& main) {
   transport_->setTracks(main.trackPanel());
   connect(transport_.data(), &PlayerTransport::keyboardPortsWanted, this, [this](bool open) {
     if (open)
-      Open_Keyboard_Ports_Beside_Song(tm_);
-    else if (!tm_.NoMidiDevice)
-      Close_Keyboard_MIDI_Ports(tm_);
+      Open_Keyboard_Ports_Beside_Song(ports_);
+    else if (!ports_.NoMidiDevice)
+      Close_Keyboard_MIDI_Ports(ports_);
   });
 
   // The playlist's view of the main window; it goes before the window does.
@@ -148,10 +148,10 @@ void Program::mediaPlayerSettings() {
   }
 }
 
-void Program::scanMidiDevices() { Scan_MIDI_Devices(tm_); }
+void Program::scanMidiDevices() { Scan_MIDI_Devices(tm_, ports_); }
 
 void Program::openKeyboardPorts() {
-  if (!tm_.NoMidiDevice) Open_Keyboard_MIDI_Ports(tm_);
+  if (!ports_.NoMidiDevice) Open_Keyboard_MIDI_Ports(ports_);
 }
 
 bool Program::songLoaded() const { return engine_.loaded(); }
@@ -164,15 +164,15 @@ void Program::silenceAndStopSong() {
 void Program::closeSongPort() {
   if (transport_)
     transport_->closeSongPort();
-  else if (tm_.SongPort)
-    tm_.SongPort->close();
+  else if (ports_.SongPort)
+    ports_.SongPort->close();
 }
 
 void Program::releaseMidiFile() {
   if (transport_) transport_->releaseMidiFile();
 }
 
-void Program::closeKeyboardPorts() { Close_Keyboard_MIDI_Ports(tm_); }
+void Program::closeKeyboardPorts() { Close_Keyboard_MIDI_Ports(ports_); }
 
 void Program::closeMci() {
   if (transport_) transport_->closeMedia();

@@ -16,6 +16,7 @@
 
 #include "app/dialogs/dialog_services.h"
 #include "app/settings_save_notice.h"
+#include "engine/midi_ports.h"
 #include "engine/song_engine.h"
 #include "player/mainwindow/main_window_links.h"
 #include "player/transport/transport_links.h"
@@ -54,6 +55,8 @@ class Program : public QObject, public StartupSteps, public MainWindowLinks, pub
 
   Techmod2& services() const { return tm_; }
   SongEngine& songEngine() override { return engine_; }
+  // The song port, the keyboard's ports and the devices chosen for them.
+  MidiPorts& midiPorts() { return ports_; }
   // Made with the main window; null before the start.
   PlayerTransport* transport() const;
   PlaylistModel& playlist() const;
@@ -167,6 +170,7 @@ class Program : public QObject, public StartupSteps, public MainWindowLinks, pub
   void attachKeyboardInput();
 
   Techmod2& tm_;
+  MidiPorts ports_;
   SongEngine engine_;
   std::unique_ptr<MediaHosts> hosts_;
   std::unique_ptr<TechPlayPlaylistHost> playlistHost_;

@@ -19,6 +19,8 @@
 #include "app/shared_procs.h"
 #include "app/stored_settings.h"
 #include "app/techmod2.h"
+#include "engine/midi_ports.h"
+#include "engine/song_engine.h"
 #include "platform/midi_synth.h"
 #include "player/mainwindow/frm_dummy.h"
 #include "player/mainwindow/techplay.h"
@@ -44,9 +46,8 @@ bool isCdMountPoint(const QString& path) {
 }
 
 void showCritical(Techmod2& tm, const QString& text) {
-  tm.MsgText = text;
   MsgBoxRequest r;
-  r.text = tm.MsgText;
+  r.text = text;
   r.title = QStringLiteral("Quavermoor");
   r.buttons = MsgButtons::Ok;
   r.icon = MsgIcon::Critical;
@@ -192,7 +193,7 @@ void Main(Techmod2& tm, const QStringList& args, StartupSteps& steps, ProgramWin
 
   auto bringUpCompanions = [&] {
     steps.openPlaylistWindow(main);
-    if (!tm.NoMidiDevice) {
+    if (!steps.songEngine().ports().NoMidiDevice) {
       if (tm.config.KeyboardAtStart) {
         steps.openKeyboardWindow(main);
       } else {
@@ -259,7 +260,7 @@ void Main(Techmod2& tm, const QStringList& args, StartupSteps& steps, ProgramWin
   } else {
     main.Form_Load();
     yieldOnce();
-    if (!tm.NoMidiDevice) steps.loadKeyboardHidden();
+    if (!steps.songEngine().ports().NoMidiDevice) steps.loadKeyboardHidden();
     main.show();
     yieldOnce();
     if (tm.config.AlwaysOnTop) main.Top_Form();

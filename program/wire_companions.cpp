@@ -23,7 +23,7 @@ ProgramCompanions::ProgramCompanions(Program& program, TechPlay& window)
     : main(window),
       mainKeys(program.services(), window),
       keyboardHost(program, mainKeys),
-      keyboardPort([&tm = program.services()] { return tm.KeyboardPort.get(); }),
+      keyboardPort([&ports = program.midiPorts()] { return ports.KeyboardPort.get(); }),
       pickerHost(program, mainKeys),
       pickerSong(window.trackPanel()->panel()),
       picker(pickerSong, pickerHost, [&window]() -> QWidget* { return &window; }),
@@ -145,7 +145,7 @@ void Program::loadKeyboardHidden() {
 }
 
 void Program::attachKeyboardInput() {
-  if (TechKey* k = keyboardWindowOf()) k->attachInput(tm_.KeyboardInPort.get());
+  if (TechKey* k = keyboardWindowOf()) k->attachInput(ports_.KeyboardInPort.get());
 }
 
 void Program::openKeyboardWindow(TechPlay&) {

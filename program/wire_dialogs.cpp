@@ -73,7 +73,9 @@ void Program::chooseLanguage() {
   languageChosen();
 }
 
-void Program::languageChosen() { Recaption_Windows(loadedWindows(), Caption_Context(tm_), tm_.config.TooltipsOn); }
+void Program::languageChosen() {
+  Recaption_Windows(loadedWindows(), Caption_Context(tm_, ports_.LyricsMode), tm_.config.TooltipsOn);
+}
 
 void Program::setTooltips(bool on) {
   tm_.config.TooltipsOn = on;

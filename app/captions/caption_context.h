@@ -5,6 +5,10 @@
 
 class Techmod2;
 
+// `lyricsMode`: a MIDI device exists (MidiPorts::LyricsMode), so the lyrics captions (the main
+// window's lyrics button, the lyrics window's title) may read "LYRICS".
+CaptionContext Caption_Context(const Techmod2& tm, bool lyricsMode);
+// The same for a window that shows no lyrics caption.
 CaptionContext Caption_Context(const Techmod2& tm);
 // The lyrics button offers media information only ("INFO") without a MIDI device, and while a
 // file that is no MIDI song is loaded.

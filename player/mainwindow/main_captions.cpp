@@ -2,9 +2,13 @@
 
 #include "app/captions/caption_context.h"
 #include "app/techmod2.h"
+#include "engine/midi_ports.h"
+#include "engine/song_engine.h"
 #include "player/mainwindow/techplay.h"
 
 // The rows themselves live in the program's caption table.
-void Apply_Main_Captions(Techmod2& tm, TechPlay& w) { Set_Captions(&w, Caption_Context(tm)); }
+void Apply_Main_Captions(Techmod2& tm, TechPlay& w) {
+  Set_Captions(&w, Caption_Context(tm, w.songEngine().ports().LyricsMode));
+}
 
 void Apply_Main_Tooltips(Techmod2& tm, TechPlay& w, bool on) { Set_Tooltips(&w, Caption_Context(tm), on); }

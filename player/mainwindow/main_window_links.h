@@ -50,7 +50,7 @@ class MainWindowLinks {
   virtual void loadFavouritesMenu() {}
   virtual void loadRecentMenu() {}
   virtual void mediaPlayerSettings() {}  // once per run, only when the media player exists
-  virtual void scanMidiDevices() {}      // sets NoMidiDevice
+  virtual void scanMidiDevices() {}      // sets MidiPorts::NoMidiDevice
   virtual void openKeyboardPorts() {}
 
   // Unload, in the order of the shutdown; failures inside are the link's own.

@@ -26,6 +26,7 @@
 #include "app/stored_settings.h"
 #include "app/techmod2.h"
 #include "app/twips.h"
+#include "engine/midi_ports.h"
 #include "player/tracks/track_panel_widget.h"
 #include "player/mainwindow/main_captions.h"
 #include "player/shortcuts/main_window_keys.h"
@@ -644,8 +645,8 @@ void TechPlay::Form_Load() {
   setLamp("shpRep", tm_.RepeatOn ? kRed : kLightGrey);
   for (const char* n : {"LabMIDI", "LabTot", "LabRun"}) label(n)->clear();
 
-  tm_.LyricsMode = !tm_.NoMidiDevice;
-  const QString info = tm_.LyricsMode ? tm_.Msg(864, "Lyrics").toUpper() : QStringLiteral("INFO");
+  engine_.ports().LyricsMode = !engine_.ports().NoMidiDevice;
+  const QString info = engine_.ports().LyricsMode ? tm_.Msg(864, "Lyrics").toUpper() : QStringLiteral("INFO");
   button("cmdInfo")->setText(info);
   button("cmdInfo2")->setText(info);
 
@@ -678,7 +679,7 @@ void TechPlay::Form_Unload() {
   }
   // Also after Stop: the song port and the synth are closed on every path.
   step(&MainWindowLinks::closeSongPort);
-  if (!tm_.NoMidiDevice) {
+  if (!engine_.ports().NoMidiDevice) {
     step(&MainWindowLinks::releaseMidiFile);
     yieldOnce();
     step(&MainWindowLinks::closeKeyboardPorts);
@@ -701,10 +702,10 @@ void TechPlay::Form_Unload() {
   if (lines > 0) step(&MainWindowLinks::savePlaylistRegistry);
   yieldOnce();
 
-  tm_.config.set(setting::KeyboardDevice, tm_.KeyboardDeviceId);
-  tm_.config.set(setting::PlaybackDevice, tm_.PlaybackDeviceId);
+  tm_.config.set(setting::KeyboardDevice, engine_.ports().KeyboardDeviceId);
+  tm_.config.set(setting::PlaybackDevice, engine_.ports().PlaybackDeviceId);
   Store_Switches(tm_, EditMode, InfoShown);  // a run-only change of immediate play is not stored
-  if (tm_.LyricsMode) {
+  if (engine_.ports().LyricsMode) {
     // No lyrics window: the size it would have restored.
     const std::optional<double> size = links_->lyricsFontSize();
     Store_Lyrics_Font_Size(tm_, size ? *size : Read_Lyrics_Font_Size(tm_));

@@ -35,7 +35,6 @@ Techmod2SaveSongHost::~Techmod2SaveSongHost() = default;
 QString Techmod2SaveSongHost::msg(int number, const QString& english) const { return tm_.Msg(number, english); }
 
 MsgResult Techmod2SaveSongHost::showMessage(const MsgBoxRequest& request) {
-  tm_.MsgText = request.text;
   return tm_.messageBoxes->show(request, nullptr);
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/techmod2.h"
 #include "engine/instrument_names.h"
+#include "engine/midi_ports.h"
 #include "engine/song_engine.h"
 #include "player/tracks/midi_setup_dialogs.h"
 #include "player/tracks/track_panel_widget.h"
@@ -17,17 +18,17 @@
 // --- the song port ---------------------------------------------------------------------------
 
 void SongPortSink::queue(int64_t t, uint8_t s, uint8_t d1, uint8_t d2, int32_t v) {
-  if (tm_.SongPort) tm_.SongPort->queue(t, s, d1, d2, v);
+  if (ports_.SongPort) ports_.SongPort->queue(t, s, d1, d2, v);
 }
 void SongPortSink::clearQueue() {
-  if (tm_.SongPort) tm_.SongPort->clearQueue();
+  if (ports_.SongPort) ports_.SongPort->clearQueue();
 }
 void SongPortSink::send(uint8_t s, uint8_t d1, uint8_t d2) {
-  if (tm_.SongPort) tm_.SongPort->send(s, d1, d2);
+  if (ports_.SongPort) ports_.SongPort->send(s, d1, d2);
 }
-bool SongPortSink::silencesMutedChannels() const { return tm_.SongPort && tm_.SongPort->silencesMutedChannels(); }
+bool SongPortSink::silencesMutedChannels() const { return ports_.SongPort && ports_.SongPort->silencesMutedChannels(); }
 void SongPortSink::setChannelMuted(int ch, bool muted) {
-  if (tm_.SongPort) tm_.SongPort->setChannelMuted(ch, muted);
+  if (ports_.SongPort) ports_.SongPort->setChannelMuted(ch, muted);
 }
 
 // --- the host --------------------------------------------------------------------------------
@@ -63,7 +64,7 @@ MainTrackPanel::MainTrackPanel(SongEngine& engine, TechPlay& window, QWidget* pi
     : QObject(&window),
       tm_(engine.techmod()),
       win_(window),
-      sink_(engine.techmod()),
+      sink_(engine.ports()),
       host_(engine, window),
       panel_(engine, grid_, sink_, host_),
       picture_(picture) {}
@@ -75,7 +76,7 @@ TrackPanelWidget* MainTrackPanel::widget() {
   widget_->show();  // a child made after its window showed stays hidden unless told
   connect(widget_.data(), &TrackPanelWidget::applyClicked, this, [this] { panel_.apply(); });
   connect(widget_.data(), &TrackPanelWidget::midiOutClicked, this, [this] {
-    Show_Playback_Device_Dialog(tm_, &win_, [this] { panel_.enableApply(); });
+    Show_Playback_Device_Dialog(tm_, panel_.engine().ports(), &win_, [this] { panel_.enableApply(); });
   });
   connect(widget_.data(), &TrackPanelWidget::saveClicked, this, &MainTrackPanel::saveClicked);
   if (onWidgetMade) onWidgetMade(*widget_);

@@ -17,15 +17,16 @@
 #include "player/transport/transport_links.h"
 
 class Midifile;
+class MidiPorts;
 class SongEngine;
 class Techmod2;
 class TechPlay;
 
-// The program's song port as the panel's port; follows the port that Techmod2 holds at each call,
+// The program's song port as the panel's port; follows the port that MidiPorts holds at each call,
 // so that a port made or replaced later is the one used. Without a port nothing is sent.
 class SongPortSink : public MidiEventSink {
  public:
-  explicit SongPortSink(Techmod2& tm) : tm_(tm) {}
+  explicit SongPortSink(MidiPorts& ports) : ports_(ports) {}
   void queue(int64_t timeStampMs, uint8_t status, uint8_t data1, uint8_t data2, int32_t userValue) override;
   void clearQueue() override;
   void send(uint8_t status, uint8_t data1, uint8_t data2) override;
@@ -33,7 +34,7 @@ class SongPortSink : public MidiEventSink {
   void setChannelMuted(int ch, bool muted) override;
 
  private:
-  Techmod2& tm_;
+  MidiPorts& ports_;
 };
 
 class SongPanelHost : public TrackPanelHost {

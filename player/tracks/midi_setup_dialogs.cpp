@@ -12,6 +12,7 @@
 #include "app/techmod2.h"
 #include "app/twips.h"
 #include "engine/midi_device_choice.h"
+#include "engine/midi_ports.h"
 #include "player/tracks/device_name_box.h"
 
 namespace {
@@ -59,31 +60,30 @@ bool isCloseKey(QKeyEvent* e) {
 }
 }  // namespace
 
-QStringList Playback_Device_Names(Techmod2& tm) {
+QStringList Playback_Device_Names(const MidiPorts& ports) {
   QStringList names;
-  if (!tm.SongPort) return names;
-  const int n = tm.SongPort->deviceCount();
-  for (int id = -1; id < n; ++id) names << tm.SongPort->deviceName(id);
+  if (!ports.SongPort) return names;
+  const int n = ports.SongPort->deviceCount();
+  for (int id = -1; id < n; ++id) names << ports.SongPort->deviceName(id);
   return names;
 }
 
-bool Playback_Device_Ok(Techmod2& tm, int index) {
+bool Playback_Device_Ok(MidiPorts& ports, int index) {
   const int d = index - 1;
-  if (d != tm.ActiveDeviceId || d == tm.KeyboardDeviceId) {
-    tm.ActiveDeviceId = d;
-    tm.PlaybackDeviceId = d;
+  if (d != ports.ActiveDeviceId || d == ports.KeyboardDeviceId) {
+    ports.ActiveDeviceId = d;
+    ports.PlaybackDeviceId = d;
     yieldOnce();
     return true;
   }
   return false;
 }
 
-bool Keyboard_Device_Ok(Techmod2& tm, int outIndex, int inIndex, const KeyboardDeviceHooks& hooks) {
-  if (outIndex == tm.ActiveDeviceId + 1) {
-    tm.MsgText = tm.Msg(41, QStringLiteral("This Midi Output is actually used by Playing Song ...")) + tm.CrLf +
-                 tm.Msg(42, QStringLiteral(" Continuing the Song will be stopped to free this MidiOutput"));
+bool Keyboard_Device_Ok(Techmod2& tm, MidiPorts& ports, int outIndex, int inIndex, const KeyboardDeviceHooks& hooks) {
+  if (outIndex == ports.ActiveDeviceId + 1) {
     MsgBoxRequest r;
-    r.text = tm.MsgText;
+    r.text = tm.Msg(41, QStringLiteral("This Midi Output is actually used by Playing Song ...")) + tm.CrLf +
+             tm.Msg(42, QStringLiteral(" Continuing the Song will be stopped to free this MidiOutput"));
     r.buttons = MsgButtons::YesNo;
     r.icon = MsgIcon::Exclamation;
     r.defaultButton = MsgResult::No;
@@ -91,10 +91,10 @@ bool Keyboard_Device_Ok(Techmod2& tm, int outIndex, int inIndex, const KeyboardD
   }
   const int k = outIndex - 1;
   // From here on a failing step (a device that vanished, a port that does not open) is passed by.
-  if (tm.KeyboardInPort) tm.KeyboardInPort->setDeviceId(inIndex);
+  if (ports.KeyboardInPort) ports.KeyboardInPort->setDeviceId(inIndex);
   yieldOnce();
-  if (k == tm.ActiveDeviceId && tm.SongPort) {
-    MidiOutput& song = *tm.SongPort;
+  if (k == ports.ActiveDeviceId && ports.SongPort) {
+    MidiOutput& song = *ports.SongPort;
     if (song.state() > 0 && hooks.stopSong) hooks.stopSong();
     if (song.state() > 0) {
       song.stop();
@@ -104,8 +104,8 @@ bool Keyboard_Device_Ok(Techmod2& tm, int outIndex, int inIndex, const KeyboardD
     yieldOnce();
     Reset_MIDI_Device(song);
   }
-  tm.KeyboardDeviceId = k;
-  Open_Keyboard_MIDI_Ports(tm);
+  ports.KeyboardDeviceId = k;
+  Open_Keyboard_MIDI_Ports(ports);
   yieldOnce();
   if (hooks.resendInstrument) hooks.resendInstrument();
   return true;
@@ -113,15 +113,16 @@ bool Keyboard_Device_Ok(Techmod2& tm, int outIndex, int inIndex, const KeyboardD
 
 // ---- MIDISetupPlay ----
 
-MIDISetupPlay::MIDISetupPlay(Techmod2& tm, std::function<void()> enableApply, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::Tool), tm_(tm), enableApply_(std::move(enableApply)) {
+MIDISetupPlay::MIDISetupPlay(Techmod2& tm, MidiPorts& ports, std::function<void()> enableApply, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::Tool), tm_(tm), ports_(ports),
+      enableApply_(std::move(enableApply)) {
   QFrame* back = modalPanel(this, "MIDISetupPlay", 3660);
   ComboMidiOut = list(back, "ComboMidiOut", QStringLiteral(" MIDI Out Device"), 120);
   CmdOk = button(back, "CmdOk", 2640, 150);
   CmdCancel = button(back, "CmdCancel", 2640, 495);
   setTexts(this, tm);
-  ComboMidiOut->addItems(Playback_Device_Names(tm));
-  ComboMidiOut->setCurrentIndex(tm.ChosenDeviceId + 1 < ComboMidiOut->count() ? tm.ChosenDeviceId + 1 : 0);
+  ComboMidiOut->addItems(Playback_Device_Names(ports));
+  ComboMidiOut->setCurrentIndex(ports.ChosenDeviceId + 1 < ComboMidiOut->count() ? ports.ChosenDeviceId + 1 : 0);
   ComboMidiOut->installEventFilter(this);
   connect(CmdOk, &QPushButton::clicked, this, &MIDISetupPlay::CmdOk_Click);
   connect(CmdCancel, &QPushButton::clicked, this, &MIDISetupPlay::CmdCancel_Click);
@@ -129,7 +130,7 @@ MIDISetupPlay::MIDISetupPlay(Techmod2& tm, std::function<void()> enableApply, QW
 }
 
 void MIDISetupPlay::CmdOk_Click() {
-  if (Playback_Device_Ok(tm_, ComboMidiOut->currentIndex()) && enableApply_) enableApply_();
+  if (Playback_Device_Ok(ports_, ComboMidiOut->currentIndex()) && enableApply_) enableApply_();
   yieldOnce();
   accept();
 }
@@ -151,30 +152,30 @@ bool MIDISetupPlay::eventFilter(QObject* o, QEvent* e) {
 
 // ---- MIDISetupForm ----
 
-MIDISetupForm::MIDISetupForm(Techmod2& tm, KeyboardDeviceHooks hooks, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::Tool), tm_(tm), hooks_(std::move(hooks)) {
+MIDISetupForm::MIDISetupForm(Techmod2& tm, MidiPorts& ports, KeyboardDeviceHooks hooks, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::Tool), tm_(tm), ports_(ports), hooks_(std::move(hooks)) {
   QFrame* back = modalPanel(this, "MIDISetupForm", 5940);
   ComboMidiIn = list(back, "ComboMidiIn", QStringLiteral("MIDI In Device"), 120);
   ComboMidiOut = list(back, "ComboMidiOut", QStringLiteral("MIDI Out Device"), 2460);
   CmdOk = button(back, "CmdOk", 4920, 150);
   CmdCancel = button(back, "CmdCancel", 4920, 495);
   setTexts(this, tm);
-  ComboMidiOut->addItems(tm.KeyboardOutNames);
-  ComboMidiIn->addItems(tm.KeyboardInNames);
+  ComboMidiOut->addItems(ports.KeyboardOutNames);
+  ComboMidiIn->addItems(ports.KeyboardInNames);
   connect(CmdOk, &QPushButton::clicked, this, &MIDISetupForm::CmdOk_Click);
   connect(CmdCancel, &QPushButton::clicked, this, &MIDISetupForm::CmdCancel_Click);
   preset();
 }
 
 void MIDISetupForm::preset() {
-  const int out = tm_.KeyboardPort ? tm_.KeyboardPort->deviceId() + 1 : 0;
-  const int in = tm_.KeyboardInPort ? tm_.KeyboardInPort->deviceId() : 0;
+  const int out = ports_.KeyboardPort ? ports_.KeyboardPort->deviceId() + 1 : 0;
+  const int in = ports_.KeyboardInPort ? ports_.KeyboardInPort->deviceId() : 0;
   ComboMidiOut->setCurrentIndex(out >= 0 && out < ComboMidiOut->count() ? out : 0);
   ComboMidiIn->setCurrentIndex(in >= 0 && in < ComboMidiIn->count() ? in : 0);
 }
 
 void MIDISetupForm::CmdOk_Click() {
-  if (!Keyboard_Device_Ok(tm_, ComboMidiOut->currentIndex(), ComboMidiIn->currentIndex(), hooks_)) return;
+  if (!Keyboard_Device_Ok(tm_, ports_, ComboMidiOut->currentIndex(), ComboMidiIn->currentIndex(), hooks_)) return;
   accept();
 }
 
@@ -186,19 +187,19 @@ void MIDISetupForm::keyPressEvent(QKeyEvent* e) {
   QDialog::keyPressEvent(e);
 }
 
-void Show_Playback_Device_Dialog(Techmod2& tm, QWidget* mainWindow, std::function<void()> enableApply) {
-  tm.ChosenDeviceId = tm.ActiveDeviceId;
+void Show_Playback_Device_Dialog(Techmod2& tm, MidiPorts& ports, QWidget* mainWindow, std::function<void()> enableApply) {
+  ports.ChosenDeviceId = ports.ActiveDeviceId;
   if (tm.config.AlwaysOnTop && mainWindow) Set_Topmost(tm, mainWindow, false);
   {
-    MIDISetupPlay dialog(tm, std::move(enableApply), mainWindow);
+    MIDISetupPlay dialog(tm, ports, std::move(enableApply), mainWindow);
     if (mainWindow) Center_Form(&dialog);
     dialog.exec();
   }
   if (tm.config.AlwaysOnTop && mainWindow) Set_Topmost(tm, mainWindow, true);
 }
 
-void Show_Keyboard_Device_Dialog(Techmod2& tm, QWidget* keyboardWindow, KeyboardDeviceHooks hooks) {
-  MIDISetupForm dialog(tm, std::move(hooks), keyboardWindow);
+void Show_Keyboard_Device_Dialog(Techmod2& tm, MidiPorts& ports, QWidget* keyboardWindow, KeyboardDeviceHooks hooks) {
+  MIDISetupForm dialog(tm, ports, std::move(hooks), keyboardWindow);
   if (keyboardWindow) Center_Form(&dialog);
   dialog.exec();
 }

@@ -84,8 +84,8 @@ void PlayerTransport::scanSong() {
     emit songTextsRead(r.texts);
     emit keyboardSettingsRead(r.keyboard);
   } else {
-    Carica_Midifile_Text(tm_, engine_.song());
-    emit songTextsRead(Deliver_Song_Texts(tm_));
+    Carica_Midifile_Text(engine_, engine_.song());
+    emit songTextsRead(Deliver_Song_Texts(engine_));
   }
 }
 
@@ -130,7 +130,7 @@ void PlayerTransport::askEndOfProgram() {
     win_.cmdExit_Click();
 }
 
-MidiOutput* PlayerTransport::songPort() const { return tm_.SongPort.get(); }
+MidiOutput* PlayerTransport::songPort() const { return ports_.SongPort.get(); }
 MediaPlayer* PlayerTransport::player() const { return hosts_.MediaPlayer1.get(); }
 MciControl* PlayerTransport::mci() const { return hosts_.MMCPlay.get(); }
 MciControl* PlayerTransport::measuringMci() const { return hosts_.MMCHead.get(); }
@@ -246,7 +246,6 @@ int PlayerTransport::askRetry(const QString& text) {
   win_.setEnabled(true);
   boxShown_ = true;
   showCursor();
-  tm_.MsgText = text;
   MsgBoxRequest r;
   r.text = text;
   r.title = QStringLiteral("Quavermoor");
@@ -262,7 +261,6 @@ int PlayerTransport::askRetry(const QString& text) {
 
 void PlayerTransport::showNotFound(const QString& text) {
   win_.setEnabled(true);
-  tm_.MsgText = text;
   MsgBoxRequest r;
   r.text = text;
   r.title = QStringLiteral("Quavermoor");

@@ -15,6 +15,8 @@
 #include <functional>
 #include <memory>
 
+#include "engine/midi_ports.h"
+#include "engine/song_engine.h"
 #include "engine/song_texts.h"
 #include "engine/track_panel_host.h"
 #include "platform/media_error.h"
@@ -200,6 +202,7 @@ class PlayerTransport : public QObject {
   TechPlay& win_;
   MediaHosts& hosts_;
   SongEngine& engine_;
+  MidiPorts& ports_ = engine_.ports();  // the song engine's: the song port and the devices chosen
   TransportPlaylist* playlist_ = nullptr;
   TransportTracks* tracks_ = nullptr;
   QPointer<MidiOutput> connectedPort_;  // a replaced port may be gone already

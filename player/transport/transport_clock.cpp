@@ -179,7 +179,7 @@ void PlayerTransport::seekTo(int value) {
     // The medium would not play on: it stays stopped, and the user is told.
     cmdStop_Click();
     MsgBoxRequest r;
-    r.text = tm_.MsgText = tm_.Msg(1023, "ERROR loading file ...") + tm_.CrLf + tm_.CrLf + tm_.CurrentFile;
+    r.text = tm_.Msg(1023, "ERROR loading file ...") + tm_.CrLf + tm_.CrLf + tm_.CurrentFile;
     r.title = QStringLiteral("Quavermoor");
     r.icon = MsgIcon::Critical;
     if (tm_.messageBoxes) tm_.messageBoxes->show(r, &win_);

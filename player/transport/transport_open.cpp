@@ -121,7 +121,7 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
   LoadedMidiFile.clear();
   if (win_.InfoShown) emit songTextsCleared();
 
-  if (IsMidi && win_.EditMode && !tm_.NoMidiDevice) {
+  if (IsMidi && win_.EditMode && !ports_.NoMidiDevice) {
     tm_.MediaKind = Medium::Song;
     if (!keep) {
       engine_.resetForNewSong();
@@ -198,7 +198,7 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
   yield();
   emit keyboardPortsWanted(false);
 
-  const bool song = tm_.MediaKind == Medium::Song && !tm_.NoMidiDevice;
+  const bool song = tm_.MediaKind == Medium::Song && !ports_.NoMidiDevice;
   MidiOutput* port = songPort();
   if (song) {
     connectPort();
@@ -208,9 +208,9 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
       for (int i = 0; i < 7; ++i)
         if (QWidget* w = win_.control(QStringLiteral("ShpRow%1").arg(i))) w->hide();
     }
-    tm_.ActiveDeviceId = tm_.PlaybackDeviceId;
+    ports_.ActiveDeviceId = ports_.PlaybackDeviceId;
     if (port) {
-      if (tm_.ActiveDeviceId != tm_.KeyboardDeviceId) port->setDeviceId(tm_.ActiveDeviceId);
+      if (ports_.ActiveDeviceId != ports_.KeyboardDeviceId) port->setDeviceId(ports_.ActiveDeviceId);
       if (port->state() < MidiOutput::Open) port->open();
     }
     yield();
@@ -261,7 +261,7 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
     MediaLengthMs = p->Duration() * 1000.0;
   }
   slider->setEnabled(true);
-  if (tm_.MediaKind == Medium::MediaPlayer && IsMidi && !tm_.NoMidiDevice) readPlayedSongTexts();
+  if (tm_.MediaKind == Medium::MediaPlayer && IsMidi && !ports_.NoMidiDevice) readPlayedSongTexts();
 
   if (tm_.MediaKind != Medium::Song) {
     // Also in the compact layout: the caption buttons must be back in the narrow layout's place
@@ -315,12 +315,12 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
       engine_.queue(r);
     }
     yield();
-    tm_.CopyrightText.clear();
-    tm_.LyricsText.clear();
+    engine_.CopyrightText.clear();
+    engine_.LyricsText.clear();
     if (win_.EditMode && !win_.TrackPanelShown && tracks_) tracks_->openPanel();
   }
 
-  if (IsMidi && tm_.PlaybackDeviceId != tm_.KeyboardDeviceId) emit keyboardPortsWanted(true);
+  if (IsMidi && ports_.PlaybackDeviceId != ports_.KeyboardDeviceId) emit keyboardPortsWanted(true);
   const QString info = IsMidi ? tm_.Msg(864, "Lyrics").toUpper() : QStringLiteral("INFO");
   if (IsMidi && win_.InfoShown && !win_.InfoDetached) {
     win_.InfoShown = false;
@@ -381,8 +381,8 @@ void PlayerTransport::readPlayedSongTexts() {
   Midifile own;
   if (!song && own.Load(tm_.CurrentFile)) song = &own;
   if (!song) return;
-  Carica_Midifile_Text(tm_, *song);
-  emit songTextsRead(Deliver_Song_Texts(tm_));
+  Carica_Midifile_Text(engine_, *song);
+  emit songTextsRead(Deliver_Song_Texts(engine_));
 }
 
 void PlayerTransport::Open_Chosen_File(const QString& file) {

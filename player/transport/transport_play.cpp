@@ -74,7 +74,7 @@ bool PlayerTransport::cmdPlay_Click() {
       engine_.queue(r);
     }
     yield();
-    port->setDeviceId(tm_.ActiveDeviceId);
+    port->setDeviceId(ports_.ActiveDeviceId);
     yield();
     port->setSpeed(engine_.speedValue());
     if (port->state() == MidiOutput::Paused)
@@ -239,7 +239,7 @@ bool PlayerTransport::restartFrom(double startMs, bool seek) {
     engine_.queue(r);
   }
   yield();
-  port->setDeviceId(tm_.ActiveDeviceId);
+  port->setDeviceId(ports_.ActiveDeviceId);
   port->setSpeed(engine_.speedValue());
   if (port->state() < MidiOutput::Open && !port->open()) {
     // The port would not reopen: say so and stay stopped.
@@ -265,7 +265,7 @@ bool PlayerTransport::restartFrom(double startMs, bool seek) {
 }
 
 void PlayerTransport::cmdApply_Click() {
-  if (!engine_.tracksModified() && tm_.ActiveDeviceId == tm_.ChosenDeviceId) return;
+  if (!engine_.tracksModified() && ports_.ActiveDeviceId == ports_.ChosenDeviceId) return;
   restartFrom(PlayPosition, false);
 }
 

@@ -168,7 +168,8 @@ TEST(InstrumentPickerWindow, ThePickGoesOutAtOnceOnTheSongPortWhileTheSongPlays)
   struct NoHost : TrackPanelHost {
     void restart(double) override {}
   } host;
-  SongEngine engine(tm);
+  MidiPorts ports;
+  SongEngine engine(tm, ports);
   TrackGrid grid;
   TrackPanel panel(engine, grid, songPort, host);
   grid.addRow("Lead", 3, InstrumentName(0), "0");

@@ -7,6 +7,7 @@
 #include "companions/lyrics/lyrics_texts.h"
 #include "companions_fakes.h"
 #include "app/techmod2.h"
+#include "engine/song_engine.h"
 #include "engine/song_texts.h"
 #include "platform/id3_tag.h"
 #include "platform/media_output.h"
@@ -162,9 +163,11 @@ TEST(MediaInfo, WindowsMediaKindsAndTheWindow) {
   LyricsContent c;
   Techmod2 tm;
   tm.settings = std::make_unique<MemorySettingsStore>();
-  tm.LyricsText = "words";
-  tm.CopyrightText = "(c) us";
-  c.showSongTexts(Deliver_Song_Texts(tm));
+  MidiPorts ports;
+  SongEngine engine(tm, ports);
+  engine.LyricsText = "words";
+  engine.CopyrightText = "(c) us";
+  c.showSongTexts(Deliver_Song_Texts(engine));
   c.showMediaInfo(Read_Media_Info("/m/a.mid", "MID", {}));
   EXPECT_EQ(c.lyricText(), "words");
   EXPECT_EQ(c.copyrightText(), "(c) us");

@@ -15,6 +15,7 @@
 #include "companions/lyrics/lyrics_text_box.h"
 #include "companions/lyrics/techinfo.h"
 #include "companions_fakes.h"
+#include "engine/song_engine.h"
 #include "engine/song_texts.h"
 #include "platform/midi_file.h"
 #include "player/media/media_info.h"
@@ -25,6 +26,8 @@ namespace {
 struct Window {
   FakeLyricsHost host;
   Techmod2 tm;
+  MidiPorts ports;
+  SongEngine engine{tm, ports};
   TechInfo* w = nullptr;
 
   Window() {
@@ -37,8 +40,8 @@ struct Window {
   void load(const QByteArray& smf) {
     Midifile song;
     ASSERT_TRUE(song.LoadBytes(smf.constData(), smf.size()));
-    Carica_Midifile_Text(tm, song);
-    w->showSongTexts(Deliver_Song_Texts(tm));
+    Carica_Midifile_Text(engine, song);
+    w->showSongTexts(Deliver_Song_Texts(engine));
   }
   QString shown() const { return w->txtLyric->toPlainText(); }
   QString copyright() const { return w->txtCopyr->toPlainText(); }

@@ -174,7 +174,8 @@ TEST(ChannelChaseSound, ARestartInTheMiddleSoundsAsThePlainRunFromThere) {
 TEST(ChannelChaseSound, ASeekThroughTheSongEngineSoundsAsThePlainRunFromThere) {
   if (MidiSoundFontPath().isEmpty()) GTEST_SKIP() << "no SoundFont installed";
   Techmod2 tm;
-  SongEngine engine(tm);
+  MidiPorts ports;
+  SongEngine engine(tm, ports);
   ASSERT_TRUE(engine.loadBytes(song()));
 
   MidiOfflineRender plainPort;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/techmod2.h"
+#include "engine/midi_ports.h"
 #include "platform/midi_devices.h"
 #include "platform/midi_in.h"
 #include "platform/midi_out.h"
@@ -16,6 +17,7 @@ struct Rig {
   std::shared_ptr<FakeMidiInDevices> ins;
   std::shared_ptr<FakeMidiOutDevices> songOuts;
   Techmod2 tm;
+  MidiPorts ports;
   FakeMessageBoxes* boxes = nullptr;
 
   explicit Rig(QStringList outNames = {"Synth", "Port A", "Port B"}, QStringList inNames = {"Keys In"}) {
@@ -25,10 +27,7 @@ struct Rig {
     auto b = std::make_unique<FakeMessageBoxes>();
     boxes = b.get();
     tm.messageBoxes = std::move(b);
-    // Both output ports on one device list, as on the real system.
-    tm.SongPort = std::make_unique<MidiOutput>(MidiOutput::Options{outs, &clock, false});
-    tm.KeyboardPort = std::make_unique<MidiOutput>(MidiOutput::Options{outs, &clock, false});
-    tm.KeyboardInPort = std::make_unique<MidiInput>(ins);
+    Put_Test_Ports(ports, MidiOutput::Options{outs, &clock, false}, ins);
   }
   void store(const QString& key, const QString& v) { tm.SaveSetting("MidiOut", key, v); }
 };

@@ -46,74 +46,74 @@ TEST(MidiDeviceChoice, ScanStoredIdsAndNames) {
     if (!c.b.isEmpty()) r.store("DEVQM_B", c.b);
     if (!c.aName.isEmpty()) r.store("DEVQM_A_NAME", c.aName);
     if (!c.bName.isEmpty()) r.store("DEVQM_B_NAME", c.bName);
-    Scan_MIDI_Devices(r.tm);
+    Scan_MIDI_Devices(r.tm, r.ports);
     const std::string label = (c.a + "/" + c.b + "/" + c.aName + "/" + c.bName).toStdString();
-    EXPECT_FALSE(r.tm.NoMidiDevice) << label;
-    EXPECT_EQ(r.tm.KeyboardDeviceId, c.keyboard) << label;
-    EXPECT_EQ(r.tm.PlaybackDeviceId, c.playback) << label;
-    EXPECT_EQ(r.tm.KeyboardPort->deviceId(), c.keyboard) << label;
-    EXPECT_EQ(r.tm.KeyboardOutNames, (QStringList{"Synth", "Port A", "Port B"}));
+    EXPECT_FALSE(r.ports.NoMidiDevice) << label;
+    EXPECT_EQ(r.ports.KeyboardDeviceId, c.keyboard) << label;
+    EXPECT_EQ(r.ports.PlaybackDeviceId, c.playback) << label;
+    EXPECT_EQ(r.ports.KeyboardPort->deviceId(), c.keyboard) << label;
+    EXPECT_EQ(r.ports.KeyboardOutNames, (QStringList{"Synth", "Port A", "Port B"}));
     EXPECT_TRUE(r.boxes->shown.empty());
   }
 }
 
 TEST(MidiDeviceChoice, ChoiceIsFoundAgainByNameWhenNumbersChange) {
   Rig first({"Synth", "Port A", "Port B"});
-  Scan_MIDI_Devices(first.tm);
-  first.tm.KeyboardDeviceId = 1;
-  first.tm.PlaybackDeviceId = 0;
-  Save_MIDI_Device_Choice(first.tm);
+  Scan_MIDI_Devices(first.tm, first.ports);
+  first.ports.KeyboardDeviceId = 1;
+  first.ports.PlaybackDeviceId = 0;
+  Save_MIDI_Device_Choice(first.tm, first.ports);
   auto* stored = static_cast<MemorySettingsStore*>(first.tm.settings.get());
   EXPECT_EQ(stored->values().value("MidiOut/DEVQM_A_NAME"), "Port B");
 
   Rig next({"Synth", "New Port", "Port A", "Port B"});
   for (auto it = stored->values().begin(); it != stored->values().end(); ++it)
     next.tm.settings->write(it.key().section('/', 0, 0), it.key().section('/', 1), it.value());
-  Scan_MIDI_Devices(next.tm);
-  EXPECT_EQ(next.tm.KeyboardDeviceId, 2);
-  EXPECT_EQ(next.tm.PlaybackDeviceId, 1);
+  Scan_MIDI_Devices(next.tm, next.ports);
+  EXPECT_EQ(next.ports.KeyboardDeviceId, 2);
+  EXPECT_EQ(next.ports.PlaybackDeviceId, 1);
 }
 
 TEST(MidiDeviceChoice, InputListAndFailure) {
   Rig noInputs({"Synth"}, {});
-  Scan_MIDI_Devices(noInputs.tm);
-  EXPECT_EQ(noInputs.tm.KeyboardInNames, QStringList{"Synth"});
+  Scan_MIDI_Devices(noInputs.tm, noInputs.ports);
+  EXPECT_EQ(noInputs.ports.KeyboardInNames, QStringList{"Synth"});
 
   Rig fails;
   fails.outs->listFails = true;
-  Scan_MIDI_Devices(fails.tm);
-  EXPECT_TRUE(fails.tm.NoMidiDevice);
+  Scan_MIDI_Devices(fails.tm, fails.ports);
+  EXPECT_TRUE(fails.ports.NoMidiDevice);
   ASSERT_EQ(fails.boxes->shown.size(), 1u);
   EXPECT_TRUE(fails.boxes->shown[0].text.contains("MIDI-ENABLED"));
   EXPECT_EQ(fails.boxes->shown[0].icon, MsgIcon::Critical);
   // Without MIDI the keyboard's ports are left alone.
-  Open_Keyboard_MIDI_Ports(fails.tm);
-  EXPECT_EQ(fails.tm.KeyboardPort->state(), MidiOutput::Closed);
+  Open_Keyboard_MIDI_Ports(fails.ports);
+  EXPECT_EQ(fails.ports.KeyboardPort->state(), MidiOutput::Closed);
 
   Rig nothing({""}, {});  // no synth and no port
-  Scan_MIDI_Devices(nothing.tm);
-  EXPECT_TRUE(nothing.tm.NoMidiDevice);
+  Scan_MIDI_Devices(nothing.tm, nothing.ports);
+  EXPECT_TRUE(nothing.ports.NoMidiDevice);
 }
 
 TEST(MidiDeviceChoice, KeyboardPortsOpenResetAndClose) {
   Rig r;
-  Scan_MIDI_Devices(r.tm);
-  r.tm.KeyboardDeviceId = 1;
-  Open_Keyboard_MIDI_Ports(r.tm);
-  EXPECT_EQ(r.tm.KeyboardPort->state(), MidiOutput::Open);
-  EXPECT_EQ(r.tm.KeyboardPort->openDeviceId(), 1);
-  EXPECT_EQ(r.tm.KeyboardInPort->state(), 2);
+  Scan_MIDI_Devices(r.tm, r.ports);
+  r.ports.KeyboardDeviceId = 1;
+  Open_Keyboard_MIDI_Ports(r.ports);
+  EXPECT_EQ(r.ports.KeyboardPort->state(), MidiOutput::Open);
+  EXPECT_EQ(r.ports.KeyboardPort->openDeviceId(), 1);
+  EXPECT_EQ(r.ports.KeyboardInPort->state(), 2);
   EXPECT_EQ(r.ins->openedId, 0);
   r.outs->clearLog();
-  r.tm.KeyboardDeviceId = 0;
-  Open_Keyboard_MIDI_Ports(r.tm);  // reopens: the old device is silenced first
+  r.ports.KeyboardDeviceId = 0;
+  Open_Keyboard_MIDI_Ports(r.ports);  // reopens: the old device is silenced first
   const auto log = r.outs->log();
   ASSERT_EQ(log.size(), 48u);
   EXPECT_EQ(log.front().deviceId, 1);
-  EXPECT_EQ(r.tm.KeyboardPort->openDeviceId(), 0);
-  Close_Keyboard_MIDI_Ports(r.tm);
-  EXPECT_EQ(r.tm.KeyboardPort->state(), MidiOutput::Closed);
-  EXPECT_EQ(r.tm.KeyboardInPort->state(), 0);
+  EXPECT_EQ(r.ports.KeyboardPort->openDeviceId(), 0);
+  Close_Keyboard_MIDI_Ports(r.ports);
+  EXPECT_EQ(r.ports.KeyboardPort->state(), MidiOutput::Closed);
+  EXPECT_EQ(r.ports.KeyboardInPort->state(), 0);
 }
 
 }  // namespace

@@ -71,7 +71,8 @@ struct PanelFixture {
     return out;
   }
   Techmod2 tm;
-  SongEngine engine{tm};
+  MidiPorts ports;
+  SongEngine engine{tm, ports};
   Midifile& song = engine.song();
   ChannelStateTable& cs = engine.channels();
   bool loaded = false;

@@ -163,7 +163,8 @@ QByteArray tiedSong() {
 
 struct Fixture {
   Techmod2 tm;
-  SongEngine engine{tm};
+  MidiPorts ports;
+  SongEngine engine{tm, ports};
   explicit Fixture(const QByteArray& bytes) {
     tm.settings = std::make_unique<MemorySettingsStore>();
     EXPECT_TRUE(engine.loadBytes(bytes));

@@ -46,7 +46,8 @@ struct Fixture {
     return sink.q;
   }
   Techmod2 tm;
-  SongEngine engine{tm};
+  MidiPorts ports;
+  SongEngine engine{tm, ports};
   ChannelStateTable& cs = engine.channels();
   RecordingSink sink;
 };

@@ -37,7 +37,8 @@ struct Rendered {
 Rendered render(const std::function<void(ChannelStateTable&)>& change) {
   Techmod2 tm;
   tm.settings = std::make_unique<MemorySettingsStore>();
-  SongEngine engine(tm);
+  MidiPorts ports;
+  SongEngine engine(tm, ports);
   EXPECT_TRUE(engine.loadBytes(twoChannelSong()));
   change(engine.channels());
   MidiOfflineRender port;

@@ -112,7 +112,8 @@ TEST(SongSaverSound, OtherProgramsReadTheCopyAndSoundWhatTheEngineSoundsForTheCh
   // The source with the changes, through our engine.
   Techmod2 tm;
   tm.settings = std::make_unique<MemorySettingsStore>();
-  SongEngine songEngine(tm);
+  MidiPorts ports;
+  SongEngine songEngine(tm, ports);
   ASSERT_TRUE(songEngine.loadBytes(bytes));
   songEngine.channels().ChannelOn[2] = 0;
   songEngine.channels().ChannelTranspose[3] = 12;

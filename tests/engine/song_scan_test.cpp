@@ -162,7 +162,7 @@ TEST(SongScan, TextsAreGatheredAndASongWithoutTracksStaysUnfinished) {
     t2.meta(0, 5, "world").meta(0, 2, " B").end();
     PanelFixture f({t1, t2});
     const auto r = f.scan();
-    EXPECT_EQ(f.tm.LyricsText, "Hello\r\nworld");
+    EXPECT_EQ(f.engine.LyricsText, "Hello\r\nworld");
     EXPECT_EQ(r.texts.copyrightText, "(c) A B");
     EXPECT_TRUE(r.texts.enablePrint);
   }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/techmod2.h"
+#include "engine/song_engine.h"
 #include "engine/song_texts.h"
 #include "platform/midi_file.h"
 #include "support/smf_builder.h"
@@ -56,24 +57,24 @@ TEST(SongTexts, LyricsCopyrightAndTrackNames) {
 
   Techmod2 tm;
   tm.settings = std::make_unique<MemorySettingsStore>();
-  tm.LyricsText = "old";
-  Carica_Midifile_Text(tm, song);
-  EXPECT_EQ(tm.LyricsText, "Hello\r\nWorld");
-  EXPECT_EQ(tm.CopyrightText, QString::fromUtf8("(c) café"));
-  SongTextDelivery d = Deliver_Song_Texts(tm);
-  EXPECT_EQ(d.lyricText, tm.LyricsText);
+  MidiPorts ports;
+  SongEngine engine(tm, ports);
+  engine.LyricsText = "old";
+  Carica_Midifile_Text(engine, song);
+  EXPECT_EQ(engine.LyricsText, "Hello\r\nWorld");
+  EXPECT_EQ(engine.CopyrightText, QString::fromUtf8("(c) café"));
+  SongTextDelivery d = Deliver_Song_Texts(engine);
+  EXPECT_EQ(d.lyricText, engine.LyricsText);
   EXPECT_TRUE(d.enablePrint);
 
-  Techmod2 empty;
-  empty.settings = std::make_unique<MemorySettingsStore>();
+  SongEngine empty(tm, ports);
   Carica_Midifile_Text(empty, load({t3}));
   d = Deliver_Song_Texts(empty);
   EXPECT_EQ(d.lyricText, "No Lyrics founded ...");
   EXPECT_EQ(d.copyrightText, " No Copyright Info founded ...");
   EXPECT_FALSE(d.enablePrint);
   // With no track nothing is read.
-  Techmod2 none;
-  none.settings = std::make_unique<MemorySettingsStore>();
+  SongEngine none(tm, ports);
   none.LyricsText = "old";
   Carica_Midifile_Text(none, load({}));
   EXPECT_TRUE(none.LyricsText.isEmpty());

@@ -206,7 +206,7 @@ TEST(TrackPanel, ApplyRestartsOnlyWhenSomethingIsPending) {
   f.scan();
   // Apply restarts from the place the medium has reached.
   f.host.positionMs = 30000;
-  f.tm.ActiveDeviceId = f.tm.ChosenDeviceId = -1;
+  f.ports.ActiveDeviceId = f.ports.ChosenDeviceId = -1;
   EXPECT_FALSE(f.panel.apply());
   EXPECT_TRUE(f.host.restarts.empty());
   f.engine.setTracksModified(true);
@@ -214,7 +214,7 @@ TEST(TrackPanel, ApplyRestartsOnlyWhenSomethingIsPending) {
   EXPECT_EQ(f.host.restarts, (std::vector<double>{30000.0}));
   EXPECT_DOUBLE_EQ(f.engine.startPointMs(), 30000.0);
   f.engine.setTracksModified(false);
-  f.tm.ChosenDeviceId = 2;  // a device change is pending
+  f.ports.ChosenDeviceId = 2;  // a device change is pending
   f.host.positionMs = 0;
   EXPECT_TRUE(f.panel.apply());
   EXPECT_EQ(f.host.restarts.back(), 0.0);
@@ -286,7 +286,8 @@ TEST(TrackPanel, ASecondApplyDuringTheRestartIsIgnored) {
   };
   Techmod2 tm;
   tm.settings = std::make_unique<MemorySettingsStore>();
-  SongEngine engine(tm);
+  MidiPorts ports;
+  SongEngine engine(tm, ports);
   TrackGrid grid;
   qvtest::RecordingPort port;
   NestingHost host;

@@ -12,6 +12,7 @@
 #include "fakes/fake_media_player.h"
 #include "fakes/fake_message_box.h"
 #include "fakes/fake_midi_devices.h"
+#include "fakes/fake_midi_ports.h"
 #include "fakes/fake_mixer_launcher.h"
 #include "fakes/fake_print_dialogs.h"
 #include "fakes/fake_program_end.h"

@@ -109,7 +109,8 @@ TEST(AttivaFunzione, EachAltKeyRunsItsCommandWhenItsConditionHolds) {
 namespace {
 struct Window {
   Techmod2 tm;
-  SongEngine engine{tm};
+  MidiPorts ports;
+  SongEngine engine{tm, ports};
   FakeMixerLauncher* mixer = nullptr;
   std::unique_ptr<TechPlay> w;
   Window() {

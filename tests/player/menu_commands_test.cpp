@@ -19,7 +19,8 @@ namespace {
 
 struct Rig {
   Techmod2 tm;
-  SongEngine engine{tm};
+  MidiPorts ports;
+  SongEngine engine{tm, ports};
   MemorySettingsStore* store = nullptr;
   FakeMessageBoxes* boxes = nullptr;
   FakeWindowTopmost* top = nullptr;

@@ -17,46 +17,46 @@ using devicetest::Rig;
 namespace {
 TEST(MidiSetupPlay, NewDeviceEnablesApplyCancelChangesNothing) {
   Rig r;
-  Scan_MIDI_Devices(r.tm);
-  r.tm.ActiveDeviceId = 0;
-  r.tm.ChosenDeviceId = 0;
-  r.tm.KeyboardDeviceId = -1;
+  Scan_MIDI_Devices(r.tm, r.ports);
+  r.ports.ActiveDeviceId = 0;
+  r.ports.ChosenDeviceId = 0;
+  r.ports.KeyboardDeviceId = -1;
   int applies = 0;
   {
-    MIDISetupPlay d(r.tm, [&] { ++applies; });
+    MIDISetupPlay d(r.tm, r.ports, [&] { ++applies; });
     ASSERT_EQ(d.ComboMidiOut->count(), 3);
     EXPECT_EQ(d.ComboMidiOut->currentIndex(), 1);
     d.ComboMidiOut->setCurrentIndex(2);
     d.CmdCancel->click();
     EXPECT_EQ(d.result(), QDialog::Rejected);
   }
-  EXPECT_EQ(r.tm.ActiveDeviceId, 0);
+  EXPECT_EQ(r.ports.ActiveDeviceId, 0);
   {
-    MIDISetupPlay d(r.tm, [&] { ++applies; });
+    MIDISetupPlay d(r.tm, r.ports, [&] { ++applies; });
     d.CmdOk->click();  // the same device: nothing to apply
   }
   EXPECT_EQ(applies, 0);
   {
-    MIDISetupPlay d(r.tm, [&] { ++applies; });
+    MIDISetupPlay d(r.tm, r.ports, [&] { ++applies; });
     d.ComboMidiOut->setCurrentIndex(2);
     d.CmdOk->click();
     EXPECT_EQ(d.result(), QDialog::Accepted);
   }
   EXPECT_EQ(applies, 1);
-  EXPECT_EQ(r.tm.ActiveDeviceId, 1);
-  EXPECT_EQ(r.tm.PlaybackDeviceId, 1);
+  EXPECT_EQ(r.ports.ActiveDeviceId, 1);
+  EXPECT_EQ(r.ports.PlaybackDeviceId, 1);
   // Taking the keyboard's device enables Apply even when it is the active one.
-  r.tm.KeyboardDeviceId = 1;
-  EXPECT_TRUE(Playback_Device_Ok(r.tm, 2));
+  r.ports.KeyboardDeviceId = 1;
+  EXPECT_TRUE(Playback_Device_Ok(r.ports, 2));
 }
 
 TEST(MIDISetupForm, TakingTheSongsDeviceAsksFirst) {
   Rig r;
-  Scan_MIDI_Devices(r.tm);
-  r.tm.ActiveDeviceId = 1;
-  r.tm.KeyboardDeviceId = -1;
-  Open_Keyboard_MIDI_Ports(r.tm);
-  MidiOutput& song = *r.tm.SongPort;
+  Scan_MIDI_Devices(r.tm, r.ports);
+  r.ports.ActiveDeviceId = 1;
+  r.ports.KeyboardDeviceId = -1;
+  Open_Keyboard_MIDI_Ports(r.ports);
+  MidiOutput& song = *r.ports.SongPort;
   song.setDeviceId(1);
   ASSERT_TRUE(song.open());
   song.queue(0, 0x90, 60, 100, 0);
@@ -64,7 +64,7 @@ TEST(MIDISetupForm, TakingTheSongsDeviceAsksFirst) {
   std::vector<std::string> calls;
   KeyboardDeviceHooks hooks{[&] { calls.push_back("stop"); }, [&] { calls.push_back("instrument"); }};
 
-  MIDISetupForm d(r.tm, hooks);
+  MIDISetupForm d(r.tm, r.ports, hooks);
   EXPECT_EQ(d.ComboMidiOut->currentIndex(), 0);  // preset from the keyboard port
   EXPECT_EQ(d.ComboMidiIn->count(), 1);
   d.ComboMidiOut->setCurrentIndex(2);
@@ -75,29 +75,29 @@ TEST(MIDISetupForm, TakingTheSongsDeviceAsksFirst) {
   EXPECT_EQ(r.boxes->shown[0].defaultButton, MsgResult::No);
   EXPECT_TRUE(r.boxes->shown[0].text.contains("\r\n"));
   EXPECT_EQ(song.state(), MidiOutput::Playing);
-  EXPECT_EQ(r.tm.KeyboardDeviceId, -1);
+  EXPECT_EQ(r.ports.KeyboardDeviceId, -1);
   EXPECT_TRUE(calls.empty());
 
   r.boxes->answers = {MsgResult::Yes};
   d.CmdOk->click();
   EXPECT_EQ(song.state(), MidiOutput::Closed);  // the hook did not stop it, so the dialog did
-  EXPECT_EQ(r.tm.KeyboardDeviceId, 1);
-  EXPECT_EQ(r.tm.KeyboardPort->openDeviceId(), 1);
-  EXPECT_EQ(r.tm.KeyboardPort->state(), MidiOutput::Open);
+  EXPECT_EQ(r.ports.KeyboardDeviceId, 1);
+  EXPECT_EQ(r.ports.KeyboardPort->openDeviceId(), 1);
+  EXPECT_EQ(r.ports.KeyboardPort->state(), MidiOutput::Open);
   EXPECT_EQ(calls, (std::vector<std::string>{"stop", "instrument"}));
   EXPECT_EQ(d.result(), QDialog::Accepted);
 }
 
 TEST(MIDISetupForm, OtherDeviceNeedsNoQuestion) {
   Rig r;
-  Scan_MIDI_Devices(r.tm);
-  r.tm.ActiveDeviceId = -1;
-  MIDISetupForm d(r.tm, {});
+  Scan_MIDI_Devices(r.tm, r.ports);
+  r.ports.ActiveDeviceId = -1;
+  MIDISetupForm d(r.tm, r.ports, {});
   d.ComboMidiOut->setCurrentIndex(1);
   d.CmdOk->click();
   EXPECT_TRUE(r.boxes->shown.empty());
-  EXPECT_EQ(r.tm.KeyboardDeviceId, 0);
-  MIDISetupForm again(r.tm, {});
+  EXPECT_EQ(r.ports.KeyboardDeviceId, 0);
+  MIDISetupForm again(r.tm, r.ports, {});
   EXPECT_EQ(again.ComboMidiOut->currentIndex(), 1);
   again.CmdCancel->click();
   EXPECT_EQ(again.result(), QDialog::Rejected);
@@ -109,10 +109,10 @@ TEST(MidiSetupPlay, TheChosenDeviceShowsWholeAndOnlyANameThatCannotFitIsElidedIn
   const QString longName =
       QStringLiteral("USB MIDI Interface of a maker who names everything at length: MIDI port 1 of 4 (hw:3,0,0)");
   Rig r({"Built-in Synth (FluidSynth GM)", "Synth", longName});
-  Scan_MIDI_Devices(r.tm);
+  Scan_MIDI_Devices(r.tm, r.ports);
   r.tm.config.TooltipsOn = true;
-  r.tm.ActiveDeviceId = -1;
-  MIDISetupPlay d(r.tm, {});
+  r.ports.ActiveDeviceId = -1;
+  MIDISetupPlay d(r.tm, r.ports, {});
   auto* box = qobject_cast<DeviceNameBox*>(d.ComboMidiOut);
   ASSERT_NE(box, nullptr);
   QStyleOptionComboBox opt;

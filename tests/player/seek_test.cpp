@@ -63,7 +63,7 @@ TEST(Seek, APausedSongPlaysOnFromTheNewPlace) {
   r.win->EditMode = true;
   std::vector<int> greyed;
   FakeTracks tracks;
-  tracks.tm = &r.tm;
+  tracks.engine = &r.engine;
   tracks.lamp = [&](int i, const QColor& c) {
     if (c == kDarkGrey) greyed.push_back(i);
   };

@@ -49,7 +49,7 @@ void playClickTrack(bool busy, double limitFrames) {
   ASSERT_TRUE(engine->waitUntilLoaded(20000));
   {
     Rig r;
-    r.tm.SongPort = std::make_unique<MidiOutput>(MidiOutput::Options{SynthEngineDevices(engine), nullptr, true});
+    r.ports.SongPort = std::make_unique<MidiOutput>(MidiOutput::Options{SynthEngineDevices(engine), nullptr, true});
     r.win->EditMode = true;
     const QString song = writeBytes(qvtest::tempPath("clicks.mid"), clickTrack());
     r.mp().durations[song] = 3.6;

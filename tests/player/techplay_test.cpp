@@ -25,7 +25,8 @@
 namespace {
 struct Fixture {
   Techmod2 tm;
-  SongEngine engine{tm};
+  MidiPorts ports;
+  SongEngine engine{tm, ports};
   FakeProgramEnd* end = nullptr;
   std::vector<QString> log;
   QStringList dropped;
@@ -291,7 +292,7 @@ TEST(TechPlay, LoadSetsCaptionsTooltipsAndDisablesTransport) {
   EXPECT_EQ(w.lamp("shpRep"), QColor(0xFF, 0, 0));
   EXPECT_TRUE(w.button("cmdTracks")->isChecked());
   EXPECT_EQ(f.log, (std::vector<QString>{"scan", "openKeyboard"}));
-  EXPECT_TRUE(f.tm.LyricsMode);
+  EXPECT_TRUE(f.ports.LyricsMode);
 
   w.Set_Tooltips(false);
   for (const char* n : {"cmdPlay", "cmdShort", "cmdMenu", "cmdExitSmall", "cmdKey2", "LabMIDI"})
@@ -305,7 +306,7 @@ TEST(TechPlay, SecondInstanceOpensLowerAndNoMidiDeviceShowsInfo) {
   Fixture f;
   static_cast<FakeInstanceLock*>(f.tm.instanceLock.get())->other = true;
   Fixture::Links& h = f.hooks();
-  h.scan = [&] { f.tm.NoMidiDevice = true; };
+  h.scan = [&] { f.ports.NoMidiDevice = true; };
   TechPlay w(f.tm, f.engine, &h);
   w.setScreenTw(QRect(0, 0, 19200, 12000));
   w.Form_Load();
@@ -314,7 +315,7 @@ TEST(TechPlay, SecondInstanceOpensLowerAndNoMidiDeviceShowsInfo) {
   EXPECT_EQ(w.button("cmdInfo2")->text(), "INFO");
   w.Set_Captions();  // a later language change keeps it
   EXPECT_EQ(w.button("cmdInfo")->text(), "INFO");
-  EXPECT_FALSE(f.tm.LyricsMode);
+  EXPECT_FALSE(f.ports.LyricsMode);
 }
 
 TEST(TechPlay, UnloadStoresEverySettingAndClosesEveryBackEnd) {
@@ -322,8 +323,8 @@ TEST(TechPlay, UnloadStoresEverySettingAndClosesEveryBackEnd) {
   const QString file = qvtest::tempPath("cfg/Quavermoor.conf");
   f.tm.settings = std::make_unique<IniSettingsStore>(file);
   f.tm.SaveSetting("PLAYLIST", "PLAY0", "1. a");
-  f.tm.KeyboardDeviceId = 3;
-  f.tm.PlaybackDeviceId = -1;
+  f.ports.KeyboardDeviceId = 3;
+  f.ports.PlaybackDeviceId = -1;
   f.tm.config.TooltipsOn = false;
   f.tm.config.AlwaysOnTop = true;
   f.tm.MidiActive = true;
@@ -358,7 +359,7 @@ TEST(TechPlay, UnloadAfterStopStillClosesTheSongPortAndSkipsWhatIsMissing) {
   f.tm.MediaKind = Medium::Cd;
   f.tm.SaveSetting("UserDef", "Volume", "64");
   Fixture::Links& h = f.hooks();
-  h.scan = [&] { f.tm.NoMidiDevice = true; };
+  h.scan = [&] { f.ports.NoMidiDevice = true; };
   int saved = 0;
   h.lineCount = [] { return 2; };
   h.savePlaylist = [&] { ++saved; };

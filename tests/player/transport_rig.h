@@ -69,7 +69,7 @@ struct FakePlaylist : TransportPlaylist {
 
 // A track panel that records its row lamps and instrument cells and scans only the song's texts.
 struct FakeTracks : TransportTracks {
-  Techmod2* tm = nullptr;
+  SongEngine* engine = nullptr;
   int top = 1;
   std::function<void(int, const QColor&)> lamp;
   std::function<void(int, const QString&)> cell;
@@ -77,9 +77,9 @@ struct FakeTracks : TransportTracks {
   void shutPanel() override {}
   void prepareForSong(bool) override {}
   SongScanResult scanSong(const Midifile& song) override {
-    Carica_Midifile_Text(*tm, song);
+    Carica_Midifile_Text(*engine, song);
     SongScanResult r;
-    r.texts = Deliver_Song_Texts(*tm);
+    r.texts = Deliver_Song_Texts(*engine);
     return r;
   }
   int topRow() const override { return top; }
@@ -110,7 +110,8 @@ struct Rig {
   std::shared_ptr<FakeMidiOutDevices> devices;
   ManualMidiClock clock;
   std::unique_ptr<MediaHosts> hosts;
-  SongEngine engine{tm};
+  MidiPorts ports;
+  SongEngine engine{tm, ports};
   FakePlaylist playlist;
   RigLinks links;
   std::unique_ptr<TechPlay> win;
@@ -123,13 +124,7 @@ struct Rig {
     boxes = qvtest::installFake<ScriptedBoxes>(tm.messageBoxes);
     end = qvtest::installFake<FakeProgramEnd>(tm.programEnd);
     devices = std::make_shared<FakeMidiOutDevices>(QStringList{QStringLiteral("Fake Synth")}, &clock);
-    MidiOutput::Options o;
-    o.devices = devices;
-    o.clock = &clock;
-    o.ownThread = false;
-    tm.SongPort = std::make_unique<MidiOutput>(o);
-    tm.PlaybackDeviceId = -1;
-    tm.KeyboardDeviceId = -1;
+    Put_Test_Ports(ports, MidiOutput::Options{devices, &clock, false});
     hosts = h ? std::move(h) : std::make_unique<MediaHosts>(FakeMediaHosts());
     win = std::make_unique<TechPlay>(tm, engine, &links);
     t = new PlayerTransport(tm, *win, *hosts, engine);
@@ -143,7 +138,7 @@ struct Rig {
 
   FakeMediaPlayer& mp() { return *static_cast<FakeMediaPlayer*>(hosts->MediaPlayer1.get()); }
   FakeMciControl& mci() { return *static_cast<FakeMciControl*>(hosts->MMCPlay.get()); }
-  MidiOutput& port() { return *tm.SongPort; }
+  MidiOutput& port() { return *ports.SongPort; }
   bool enabled(const char* n) { return win->control(n)->isEnabled(); }
   bool latched(const char* n) { return win->button(n)->isChecked(); }
   QString text(const char* n) { return win->label(n)->text(); }

@@ -101,18 +101,18 @@ TEST(SoundEndToEnd, MediaFilesThroughGStreamerPlayToTheEndAndEndTheProgram) {
 
 TEST(SoundEndToEnd, ASongPlaysInRealTimeOnTheBuiltInSynthAndEveryMessageIsReported) {
   Rig r;
-  r.tm.SongPort = std::make_unique<MidiOutput>();  // the system's devices: -1 is the built-in synth
+  r.ports.SongPort = std::make_unique<MidiOutput>();  // the system's devices: -1 is the built-in synth
   r.win->EditMode = true;
   r.win->AutoMode = "AUTO";
   const QString song = writeBytes(qvtest::tempPath("rt.mid"), scaleSong());
   r.mp().durations[song] = 2.0;
   int reports = 0;
-  QObject::connect(r.tm.SongPort.get(), &MidiOutput::MessagePlayed, [&](int) { ++reports; });
+  QObject::connect(r.ports.SongPort.get(), &MidiOutput::MessagePlayed, [&](int) { ++reports; });
   QElapsedTimer run;
   run.start();
   ASSERT_TRUE(r.t->Open_Media_File(song, "N", 0, false));
-  ASSERT_EQ(r.tm.SongPort->state(), MidiOutput::Playing);
-  const int queued = int(r.tm.SongPort->queuedCount());
+  ASSERT_EQ(r.ports.SongPort->state(), MidiOutput::Playing);
+  const int queued = int(r.ports.SongPort->queuedCount());
   // The limit only stops a song that never ends: the start loads the SoundFont, slow on a busy machine.
   while (r.ended == 0 && run.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   EXPECT_EQ(r.ended, 1);

@@ -443,7 +443,7 @@ TEST(Song, OpenQueuesPlaysReportsAndEnds) {
   EXPECT_EQ(r.engine.channels().ChannelTranspose[3], 0);  // a new song's state
   EXPECT_EQ(r.port().state(), MidiOutput::Playing);
   EXPECT_TRUE(r.engine.songReady());
-  EXPECT_EQ(r.tm.LyricsText.trimmed(), "la!");
+  EXPECT_EQ(r.engine.LyricsText.trimmed(), "la!");
   EXPECT_EQ(r.mp().FileName(), "");  // the measuring player let go
   r.runSongTo(2000);
   EXPECT_GE(r.t->PlayPosition, 1900);
@@ -484,7 +484,7 @@ TEST(Song, ReportsMoveThePositionAndLightTheRows) {
   std::map<int, QColor> lamps;
   QString cell;
   FakeTracks tracks;
-  tracks.tm = &r.tm;
+  tracks.engine = &r.engine;
   tracks.lamp = [&](int i, const QColor& c) { lamps[i] = c; };
   tracks.cell = [&](int, const QString& n) { cell = n; };
   r.t->setTracks(&tracks);
@@ -568,7 +568,7 @@ TEST(Song, WithoutADeviceOrTrackModeTheMediaPlayerPlaysTheSong) {
 
   Rig n;
   n.win->EditMode = true;
-  n.tm.NoMidiDevice = true;
+  n.ports.NoMidiDevice = true;
   n.mp().durations[song] = 4.0;
   ASSERT_TRUE(n.t->Open_Media_File(song, "", 0, false));
   EXPECT_EQ(n.tm.MediaKind, Medium::MediaPlayer);
@@ -677,30 +677,30 @@ TEST(Song, ReopeningTheKeyboardBesideAPlayingSongLeavesItsNotesSounding) {
   o.devices = r.devices;
   o.clock = &r.clock;
   o.ownThread = false;
-  r.tm.KeyboardPort = std::make_unique<MidiOutput>(o);
+  r.ports.KeyboardPort = std::make_unique<MidiOutput>(o);
   r.win->EditMode = true;
   QObject::connect(r.t, &PlayerTransport::keyboardPortsWanted, [&](bool open) {
     if (open)
-      Open_Keyboard_Ports_Beside_Song(r.tm);
+      Open_Keyboard_Ports_Beside_Song(r.ports);
     else
-      Close_Keyboard_MIDI_Ports(r.tm);
+      Close_Keyboard_MIDI_Ports(r.ports);
   });
   const QString song = writeBytes(qvtest::tempPath("kb.mid"), eightNotes());
   r.mp().durations[song] = 4.0;
   ASSERT_TRUE(r.t->Open_Media_File(song, "", 0, false));
   ASSERT_EQ(r.port().state(), MidiOutput::Playing);
-  EXPECT_EQ(r.tm.KeyboardPort->state(), MidiOutput::Open);
+  EXPECT_EQ(r.ports.KeyboardPort->state(), MidiOutput::Open);
   r.devices->clearLog();
-  Close_Keyboard_MIDI_Ports(r.tm);
-  Open_Keyboard_Ports_Beside_Song(r.tm);
+  Close_Keyboard_MIDI_Ports(r.ports);
+  Open_Keyboard_Ports_Beside_Song(r.ports);
   for (const RecordedMidi& m : r.devices->log())
     EXPECT_FALSE((m.status & 0xF0) == 0xB0 && (m.data1 == 120 || m.data1 == 123)) << int(m.data1);
-  EXPECT_EQ(r.tm.KeyboardPort->state(), MidiOutput::Open);
+  EXPECT_EQ(r.ports.KeyboardPort->state(), MidiOutput::Open);
   // Stopped, the keyboard's device is reset as usual.
   r.t->cmdStop_Click();
   r.devices->clearLog();
-  Close_Keyboard_MIDI_Ports(r.tm);
-  Open_Keyboard_Ports_Beside_Song(r.tm);
+  Close_Keyboard_MIDI_Ports(r.ports);
+  Open_Keyboard_Ports_Beside_Song(r.ports);
   bool reset = false;
   for (const RecordedMidi& m : r.devices->log()) reset |= (m.status & 0xF0) == 0xB0 && m.data1 == 123;
   EXPECT_TRUE(reset);

@@ -11,7 +11,8 @@
 TEST_F(PlaylistTest, MainWindowButtonsDriveThePlaylist) {
   tm.programEnd = std::make_unique<FakeProgramEnd>();
   tm.instanceLock = std::make_unique<FakeInstanceLock>();
-  SongEngine engine(tm);
+  MidiPorts ports;
+  SongEngine engine(tm, ports);
   TechPlay main(tm, engine);
   TechPlayPlaylistHost h(tm, main);
   std::vector<QString> opened;

@@ -54,6 +54,7 @@ struct CaptionSaveHost : Techmod2SaveSongHost {
 struct LoadedWindows {
   FakeDeviceProgram run;
   Techmod2& tm = run.tm;
+  MidiPorts& ports = run.program->midiPorts();
   TechPlay* main = nullptr;
   std::unique_ptr<Techmod2FileSearchHost> searchHost;
   std::unique_ptr<CaptionSaveHost> saveHost;
@@ -69,8 +70,8 @@ struct LoadedWindows {
     searchHost = std::make_unique<Techmod2FileSearchHost>(tm, run.program->transport());
     saveHost = std::make_unique<CaptionSaveHost>(tm);
     const DialogServices s = Dialog_Services(tm);
-    dialogs.emplace_back(new MIDISetupPlay(tm, {}));
-    dialogs.emplace_back(new MIDISetupForm(tm, {}));
+    dialogs.emplace_back(new MIDISetupPlay(tm, ports, {}));
+    dialogs.emplace_back(new MIDISetupForm(tm, ports, {}));
     dialogs.emplace_back(new TechFav(s, nullptr));
     dialogs.emplace_back(new TechURL(s));
     dialogs.emplace_back(new TechLink(s));
@@ -102,7 +103,7 @@ struct LoadedWindows {
 
 // Every row of the table shows its text in the windows as they stand.
 void walk(LoadedWindows& lw, bool tooltipsOn) {
-  const CaptionContext ctx = Caption_Context(lw.tm);
+  const CaptionContext ctx = Caption_Context(lw.tm, lw.ports.LyricsMode);
   const QString section = Msg_Section_For(lw.tm.LangCode);
   for (const CaptionRow& row : Caption_Rows()) {
     const QString where = QStringLiteral("%1.%2 (%3)").arg(row.window, row.control, lw.tm.LangCode);
@@ -188,9 +189,9 @@ TEST(CaptionTable, LyricsButtonKeepsInfoWhereOnlyMediaInformationIsOffered) {
   EXPECT_EQ(lw.main->button("cmdInfo2")->text(), "INFO");
   lw.tm.CurrentFile = "/music/a.mid";
   lw.setLanguage("IT");
-  Recaption_Windows(lw.all(), Caption_Context(lw.tm), true);
+  Recaption_Windows(lw.all(), Caption_Context(lw.tm, lw.ports.LyricsMode), true);
   EXPECT_EQ(info(), "TESTI");
-  lw.tm.LyricsMode = false;  // no MIDI device
+  lw.ports.LyricsMode = false;  // no MIDI device
   lw.main->Set_Captions();
   EXPECT_EQ(info(), "INFO");
 }

@@ -28,6 +28,7 @@ struct WholeProgram {
     program = std::make_unique<Program>(tm);
   }
   void start(const QStringList& args) { program->start(args); }
+  MidiPorts& ports() { return program->midiPorts(); }
 };
 
 // The whole program on fake devices: one synth (device -1) for the song and the keyboard, one
@@ -46,9 +47,7 @@ struct FakeDeviceProgram : WholeProgram {
   FakeDeviceProgram() {
     MidiOutput::Options o;
     o.devices = out;
-    tm.SongPort = std::make_unique<MidiOutput>(o);
-    tm.KeyboardPort = std::make_unique<MidiOutput>(o);
-    tm.KeyboardInPort = std::make_unique<MidiInput>(in);
+    Put_Test_Ports(ports(), o, in);
     boxes = qvtest::installFake<FakeMessageBoxes>(tm.messageBoxes);
     dialogs = qvtest::installFake<FakeFileDialogs>(tm.fileDialogs);
     opener = qvtest::installFake<FakeShellOpener>(tm.shellOpener);

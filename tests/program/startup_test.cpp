@@ -27,7 +27,8 @@ QString touch(const QString& relative) {
 // The start-up over recorded steps: each step the start-up asks for is logged.
 struct StartRun : StartupSteps {
   Techmod2 tm;
-  SongEngine engine{tm};
+  MidiPorts ports;
+  SongEngine engine{tm, ports};
   FakeMessageBoxes* boxes = nullptr;
   FakeProgramEnd* end = nullptr;
   FakeInstanceLock* lock = nullptr;

@@ -19,12 +19,12 @@ TEST(ProgramSynth, TheWindowComesUpWithNoSoundFontLoadedAndAKeyboardNoteLoadsIt)
   mediatest::runFor(500);
   EXPECT_EQ(engine->state(), SynthEngine::State::NotLoaded);
   EXPECT_FALSE(engine->audioRunning());
-  ASSERT_TRUE(program.tm.KeyboardPort);
-  ASSERT_EQ(program.tm.KeyboardPort->state(), MidiOutput::Open);  // open, without a SoundFont
-  program.tm.KeyboardPort->send(0x90, 60, 100);
+  ASSERT_TRUE(program.ports().KeyboardPort);
+  ASSERT_EQ(program.ports().KeyboardPort->state(), MidiOutput::Open);  // open, without a SoundFont
+  program.ports().KeyboardPort->send(0x90, 60, 100);
   ASSERT_TRUE(engine->waitUntilLoaded(20000));
   ASSERT_TRUE(mediatest::runUntil([&] { return engine->audioRunning(); }, 5000));
-  program.tm.KeyboardPort->send(0x80, 60, 0);
+  program.ports().KeyboardPort->send(0x80, 60, 0);
   // Silent again: the output is let go.
   EXPECT_TRUE(engine->waitUntilReleased(10000));
 }

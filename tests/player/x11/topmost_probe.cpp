@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
   tm.messageBoxes = std::make_unique<FakeMessageBoxes>();
   tm.programEnd = std::make_unique<FakeProgramEnd>();
   tm.instanceLock = std::make_unique<FakeInstanceLock>();
-  SongEngine engine(tm);
+  MidiPorts ports;
+  SongEngine engine(tm, ports);
   TechPlay w(tm, engine);
   tm.MainWindow = &w;
   w.show();
