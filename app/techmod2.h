@@ -88,10 +88,7 @@ class Techmod2 {
   QPointer<QWidget> MainWindow;
 
   // --- player (subsystem 3) ---
-  QString CurrentFile;   // full path, or a CD track name; empty when nothing is loaded
-  QString ChosenFile;
   Medium MediaKind = Medium::None;  // the back end of the current file
-  bool RepeatOn = false;
   bool PlaylistShown = false;
   bool KeyboardShown = false;
   bool CompactMode = false;
@@ -101,13 +98,7 @@ class Techmod2 {
   bool PlaylistDetached = false;
   bool InfoDetached = false;
   bool HiddenByMinimise = false;
-  QString NotesFile;
   QString LastFolder;       // folder of the last file chosen in an open dialog, ending with "/"
-
-  // --- playlist (subsystem 4) ---
-  bool PlaylistMode = false;
-  // The playlist itself, kept here so that it outlives its window; made by the playlist library.
-  std::shared_ptr<class PlaylistModel> Playlist;
 
   // --- MIDI devices and song texts; the song and its channels are the song
   // engine's (engine/song_engine.h), the play position and the medium's length the transport's ---

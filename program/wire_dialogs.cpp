@@ -73,9 +73,9 @@ void Program::chooseLanguage() {
   languageChosen();
 }
 
-void Program::languageChosen() { Recaption_Windows(loadedWindows(), Caption_Context(tm_), tm_.TooltipsOn); }
+void Program::languageChosen() { Recaption_Windows(loadedWindows(), Caption_Context(tm_, currentFile()), tm_.TooltipsOn); }
 
 void Program::setTooltips(bool on) {
   tm_.TooltipsOn = on;
-  Set_Tooltips_Everywhere(loadedWindows(), Caption_Context(tm_), on);
+  Set_Tooltips_Everywhere(loadedWindows(), Caption_Context(tm_, currentFile()), on);
 }

@@ -8,13 +8,13 @@ bool Lyrics_Button_Shows_Info(bool lyricsMode, bool fileLoaded, bool isMidi) {
   return !lyricsMode || (fileLoaded && !isMidi);
 }
 
-CaptionContext Caption_Context(const Techmod2& tm) {
+CaptionContext Caption_Context(const Techmod2& tm, const QString& loadedFile) {
   CaptionContext ctx;
   ctx.msg = [&tm](int number, const QString& english) { return tm.Msg(number, english); };
   ctx.homeUrl = tm.HomeURL;
   ctx.versionMajor = Program_Version_Major();
   ctx.versionMinor = Program_Version_Minor();
   ctx.lyricsButtonShowsInfo =
-      Lyrics_Button_Shows_Info(tm.LyricsMode, !tm.CurrentFile.isEmpty(), Is_Midi_Path(tm.CurrentFile));
+      Lyrics_Button_Shows_Info(tm.LyricsMode, !loadedFile.isEmpty(), Is_Midi_Path(loadedFile));
   return ctx;
 }

@@ -5,7 +5,9 @@
 
 class Techmod2;
 
-CaptionContext Caption_Context(const Techmod2& tm);
+// `loadedFile`: the player's loaded medium ("" while none), which the lyrics button's caption
+// follows; windows without that button may leave it out.
+CaptionContext Caption_Context(const Techmod2& tm, const QString& loadedFile = QString());
 // The lyrics button offers media information only ("INFO") without a MIDI device, and while a
 // file that is no MIDI song is loaded.
 bool Lyrics_Button_Shows_Info(bool lyricsMode, bool fileLoaded, bool isMidi);

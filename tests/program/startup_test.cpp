@@ -35,6 +35,9 @@ struct StartRun : StartupSteps {
   QStringList calls;
   ProgramWindows windows;
   MediaHostResult host = MediaHostResult::Ready;
+  // The player's files and repeat switch and the playlist's mode, as the start-up leaves them.
+  QString current, chosen;
+  bool repeat = false, playlistMode = false;
 
   struct Links : MainWindowLinks {
     StartRun* run = nullptr;
@@ -73,9 +76,14 @@ struct StartRun : StartupSteps {
     rec("open " + item + "|" + mode + (tm.Starting ? "|starting" : ""));
     if (item.startsWith("CD ")) {
       tm.MediaKind = Medium::Cd;
-      tm.CurrentFile = item;
+      current = item;
     }
   }
+  QString currentFile() const override { return current; }
+  void setChosenFile(const QString& file) override { chosen = file; }
+  bool repeatOn() const override { return repeat; }
+  void setRepeatOn(bool on) override { repeat = on; }
+  void setPlaylistMode(bool on) override { playlistMode = on; }
   void addToPlaylist(const QString& item) override { rec("add " + item); }
   void addPlaylistEntry(const QString& item) override { rec("entry " + item); }
   void showTipOfDay() override { rec("tip"); }
@@ -163,7 +171,7 @@ TEST(Main, MediaFileArgumentOpensItForThisRunOnly) {
   EXPECT_TRUE(r.tm.AutoPlay);
   EXPECT_FALSE(r.tm.EditMode);
   EXPECT_FALSE(r.tm.InfoShown);
-  EXPECT_EQ(r.tm.ChosenFile, mid);
+  EXPECT_EQ(r.chosen, mid);
   EXPECT_TRUE(r.main().control("cmdKey")->isEnabled());  // keyboard not wanted at start: button enabled
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   // Shutdown: the track-panel switch is stored as changed, immediate play as the user had it.
@@ -194,8 +202,8 @@ TEST(Main, DriveRootPlaysTheCdInPlaylistModeWithRepeat) {
   EXPECT_EQ(r.calls.mid(0, 3), (QStringList{"host", "cdTracks", "select 0"}));
   EXPECT_TRUE(r.calls.contains("open CD 1|N|starting"));
   EXPECT_FALSE(r.calls.contains("add CD 1"));
-  EXPECT_TRUE(r.tm.PlaylistMode);
-  EXPECT_TRUE(r.tm.RepeatOn);
+  EXPECT_TRUE(r.playlistMode);
+  EXPECT_TRUE(r.repeat);
   EXPECT_EQ(r.main().lamp("shpRep"), QColor(0xFF, 0, 0));
   EXPECT_EQ(r.tm.AutoMode, "AUTO");
 }
@@ -205,7 +213,7 @@ TEST(Main, CdTrackFileOpensItsTrackAndListsIt) {
   r.start("/media/cdrom/Track05.cda");
   EXPECT_TRUE(r.calls.contains("open CD 5|N|starting"));
   EXPECT_TRUE(r.calls.contains("entry CD 5"));
-  EXPECT_FALSE(r.tm.RepeatOn);
+  EXPECT_FALSE(r.repeat);
 }
 
 TEST(Main, PlaylistArgumentLoadsTheListAndOpensNothing) {
@@ -214,8 +222,8 @@ TEST(Main, PlaylistArgumentLoadsTheListAndOpensNothing) {
   r.start(list);
   EXPECT_TRUE(r.calls.contains("loadList " + list + "|"));
   for (const QString& c : r.calls) EXPECT_FALSE(c.startsWith("open ")) << c.toStdString();
-  EXPECT_TRUE(r.tm.PlaylistMode);
-  EXPECT_TRUE(r.tm.RepeatOn);
+  EXPECT_TRUE(r.playlistMode);
+  EXPECT_TRUE(r.repeat);
 }
 
 TEST(Main, BadArgumentGivesAClearMessageAndAnOrdinaryStart) {
