@@ -170,9 +170,10 @@ class Program : public QObject, public StartupSteps, public MainWindowLinks, pub
 
   Techmod2& tm_;
   SongEngine engine_;
-  // The playlist outlives its window and every window of the run.
-  std::unique_ptr<PlaylistModel> playlist_;
   std::unique_ptr<MediaHosts> hosts_;
+  // The playlist outlives its window and every window of the run; it goes before the back ends
+  // its lengths are measured with.
+  std::unique_ptr<PlaylistModel> playlist_;
   std::unique_ptr<TechPlayPlaylistHost> playlistHost_;
   QPointer<PlayerTransport> transport_;
   SettingsSaveNotice saveNotice_;
