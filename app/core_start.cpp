@@ -21,7 +21,6 @@ void Init_Core(Techmod2& tm) {
 void Read_Start_Values(Techmod2& tm) {
   Read_Remembered_Folders(tm);
   Apply_Stored_Switches(tm);
-  tm.RepeatOn = false;
 }
 
 void End_Core(Techmod2& tm, SettingsSaveNotice* notice) {

@@ -72,17 +72,8 @@ class Techmod2 {
   QPointer<QWidget> MainWindow;
 
   // --- player (subsystem 3) ---
-  QString CurrentFile;   // full path, or a CD track name; empty when nothing is loaded
-  QString ChosenFile;
   Medium MediaKind = Medium::None;  // the back end of the current file
-  bool RepeatOn = false;
   bool KeepTrackSettings = false;
   bool OpenInProgress = false;
-  QString NotesFile;
   QString LastFolder;       // folder of the last file chosen in an open dialog, ending with "/"
-
-  // --- playlist (subsystem 4) ---
-  bool PlaylistMode = false;
-  // The playlist itself, kept here so that it outlives its window; made by the playlist library.
-  std::shared_ptr<class PlaylistModel> Playlist;
 };

@@ -20,6 +20,7 @@
 
 #include "app/techmod2.h"
 #include "platform/file_system.h"
+#include "playlist/playlist_model.h"
 #include "playlist/search/frm_file_search.h"
 #include "playlist/search/search_results_model.h"
 #include "playlist/search/techmod2_search_host.h"
@@ -62,11 +63,12 @@ Tree& tree() {
 
 struct Window {
   Techmod2 tm;
+  PlaylistModel playlist{tm};
   std::unique_ptr<Techmod2FileSearchHost> host;
   std::unique_ptr<frmFileSearch> w;
   Window() {
     tm.settings = std::make_unique<MemorySettingsStore>();
-    host = std::make_unique<Techmod2FileSearchHost>(tm, nullptr);
+    host = std::make_unique<Techmod2FileSearchHost>(playlist, nullptr);
     w = std::make_unique<frmFileSearch>(*host);
     w->Form_Load();
     w->show();

@@ -55,8 +55,9 @@ class BenchLyricsHost : public LyricsHost {
   }
   QString msg(int n, const QString& english) const override { return tm_.Msg(n, english); }
   QString storedFontSize() const override { return {}; }
-  QString songTitle() const override { return File_Name_Of(tm_.CurrentFile); }
-  QString songPath() const override { return tm_.CurrentFile; }
+  // No song loaded in the player.
+  QString songTitle() const override { return {}; }
+  QString songPath() const override { return {}; }
   PrintChooser& printing() override { return printing_; }
   void showInfoButtons(bool, bool) override {}
 

@@ -8,6 +8,7 @@
 #include "app/techmod2.h"
 #include "playlist/playlist_model.h"
 #include "playlist/playlist_ops.h"
+#include "loaded_player_host.h"
 #include "qt_benchmark_main.h"
 #include "fakes/fakes.h"
 
@@ -45,13 +46,14 @@ void BM_Add1000(benchmark::State& state) {
   }
   Techmod2 tm;
   tm.settings = std::make_unique<MemorySettingsStore>();
-  tm.CurrentFile = "/loaded.mp3";
-  PlaylistModel& m = Playlist_Of(tm);
+  LoadedPlayerHost host;
+  PlaylistModel m(tm);
+  m.setHost(&host);
   m.loaded = true;
   for (auto _ : state) {
     m.clear();
-    tm.ChosenFile.clear();  // else the first file would take the (empty) total time of the player
-    for (const QString& p : files) Aggiungi_Lista(tm, p);
+    host.chosen.clear();  // else the first file would take the (empty) total time of the player
+    for (const QString& p : files) Aggiungi_Lista(m, p);
     if (m.line(0).mid(40, 6) != " 0'01\"" || m.line(1).mid(40, 6) != " 0'02\"") state.SkipWithError(qPrintable("length not measured: " + m.line(0).mid(40, 6) + "/" + m.line(1).mid(40, 6)));
   }
 }

@@ -10,6 +10,7 @@
 #include "playlist/playlist_line.h"
 #include "playlist/playlist_model.h"
 #include "playlist/playlist_ops.h"
+#include "loaded_player_host.h"
 #include "qt_benchmark_main.h"
 #include "fakes/fakes.h"
 
@@ -19,16 +20,16 @@ constexpr int kEntries = 10000;
 struct Setup {
   QTemporaryDir dir;
   Techmod2 tm;
+  LoadedPlayerHost host;  // something loaded: the load selects but does not play
+  PlaylistModel m{tm};
   Setup() {
     tm.settings = std::make_unique<MemorySettingsStore>();
-    tm.CurrentFile = "/loaded.mp3";  // something loaded: the load selects but does not play
-    PlaylistModel& m = Playlist_Of(tm);
+    m.setHost(&host);
     m.loaded = true;
     m.currentFolder = "/";
     fill();
   }
   void fill() {
-    PlaylistModel& m = Playlist_Of(tm);
     QStringList lines;
     for (int i = 0; i < kEntries; ++i)
       lines << PlaylistLine::build(i + 1, QString("/music/artist %1/album/track %2 & more.mp3").arg(i / 12).arg(i),
@@ -49,7 +50,7 @@ void BM_Save(benchmark::State& state) {
   Setup& s = setup();
   s.fill();
   const QString p = s.path(kExt[state.range(0)]);
-  for (auto _ : state) benchmark::DoNotOptimize(Salva_Lista(s.tm, p));
+  for (auto _ : state) benchmark::DoNotOptimize(Salva_Lista(s.m, p));
   state.SetLabel(kExt[state.range(0)]);
 }
 
@@ -57,10 +58,10 @@ void BM_Load(benchmark::State& state) {
   Setup& s = setup();
   s.fill();
   const QString p = s.path(kExt[state.range(0)]);
-  Salva_Lista(s.tm, p);
+  Salva_Lista(s.m, p);
   for (auto _ : state) {
-    Carica_Lista(s.tm, p, QString());
-    if (Playlist_Of(s.tm).count() != kEntries) state.SkipWithError("entries lost");
+    Carica_Lista(s.m, p, QString());
+    if (s.m.count() != kEntries) state.SkipWithError("entries lost");
   }
   state.SetLabel(kExt[state.range(0)]);
 }
@@ -69,7 +70,7 @@ void BM_Parse(benchmark::State& state) {
   Setup& s = setup();
   s.fill();
   const QString p = s.path(kExt[state.range(0)]);
-  Salva_Lista(s.tm, p);
+  Salva_Lista(s.m, p);
   QFile f(p);
   f.open(QIODevice::ReadOnly);
   const QByteArray bytes = f.readAll();
@@ -124,13 +125,13 @@ void BM_ParseShapes(benchmark::State& state) {
 void BM_Renumber(benchmark::State& state) {
   Setup& s = setup();
   s.fill();
-  PlaylistModel& m = Playlist_Of(s.tm);
+  PlaylistModel& m = s.m;
   for (auto _ : state) {
     state.PauseTiming();
     m.removeAt(0);  // every line then needs a new number
     m.append(m.entry(0));
     state.ResumeTiming();
-    Riordina_Lista(s.tm);
+    Riordina_Lista(s.m);
   }
 }
 }  // namespace

@@ -22,6 +22,7 @@
 #include "playlist/playlist_lengths.h"
 #include "playlist/playlist_ops.h"
 #include "playlist/techpll.h"
+#include "loaded_player_host.h"
 #include "qt_benchmark_main.h"
 #include "tests/support/generated_media.h"
 #include "fakes/fakes.h"
@@ -78,19 +79,20 @@ void BM_WindowLoad(benchmark::State& state) {
   Techmod2 tm;
   tm.settings = std::make_unique<MemorySettingsStore>();
   tm.messageBoxes = std::make_unique<FakeMessageBoxes>();
-  tm.CurrentFile = "/loaded.mp3";  // something loaded: the load selects but does not play
-  PlaylistModel& m = Playlist_Of(tm);
+  LoadedPlayerHost host;  // something loaded: the load selects but does not play
+  PlaylistModel m(tm);
+  m.setHost(&host);
   m.setProbe(std::make_shared<DefaultEntryLengthProbe>());
-  TechPLL* w = TechPLL::open(tm);
+  TechPLL* w = TechPLL::open(m);
   w->show();
   QCoreApplication::processEvents();
   double linesMs = 0;
   int measured = 0;
   for (auto _ : state) {
-    tm.ChosenFile.clear();  // no entry is the file loaded in the player
+    host.chosen.clear();  // no entry is the file loaded in the player
     QElapsedTimer clock;
     clock.start();
-    Carica_Lista(tm, list, QString());
+    Carica_Lista(m, list, QString());
     w->ListPlay->viewport()->repaint();
     linesMs += double(clock.nsecsElapsed()) / 1e6;
     while (m.lengths().busy()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

@@ -9,7 +9,7 @@ class MainWindowCommands {
   virtual ~MainWindowCommands() = default;
   // A file is being opened or queued: shortcut keys are dropped meanwhile.
   virtual bool busy() const { return false; }
-  virtual bool fileLoaded() const = 0;       // a file is loaded (CurrentFile not empty)
+  virtual bool fileLoaded() const = 0;       // a file is loaded (the player has a medium loaded)
   virtual bool playEnabled() const = 0;      // the main window's Play button is enabled
   virtual bool playingOrPaused() const = 0;  // its position or pause timer runs
   virtual void play() = 0;

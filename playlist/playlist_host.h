@@ -18,7 +18,15 @@ class PlaylistHost {
   // The main window (for docking, the topmost bracket and centring); may be null.
   virtual QWidget* mainWindow() const { return nullptr; }
 
-  // Shows RepeatOn / ShuffleOn on the main window (lamp colour and latched look).
+  // The player's loaded medium ("" while none) and the file chosen to open.
+  virtual QString currentFile() const { return QString(); }
+  virtual QString chosenFile() const { return QString(); }
+  virtual void setChosenFile(const QString& /*file*/) {}
+  // The player's repeat switch.
+  virtual bool repeatOn() const { return false; }
+  virtual void setRepeatOn(bool /*on*/) {}
+
+  // Shows the repeat and shuffle switches on the main window (lamp colour and latched look).
   virtual void showRepeat(bool /*on*/) {}
   virtual void showShuffle(bool /*on*/) {}
   // Enables or disables the repeat and shuffle buttons while they switch.

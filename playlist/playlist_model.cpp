@@ -6,7 +6,8 @@
 #include "app/techmod2.h"
 #include "playlist/playlist_lengths.h"
 
-PlaylistModel::PlaylistModel(QObject* parent) : QAbstractListModel(parent) {
+PlaylistModel::PlaylistModel(Techmod2& services, QObject* parent)
+    : QAbstractListModel(parent), services_(services) {
   auto engine = std::make_shared<std::mt19937>(std::random_device{}());
   random = [engine] { return std::uniform_real_distribution<float>(0.0f, 1.0f)(*engine); };
 }
@@ -177,9 +178,4 @@ PlaylistLengths& PlaylistModel::lengths() {
 void PlaylistModel::releaseLengths() {
   if (lengths_) lengths_->cancelAll();
   lengths_.reset();
-}
-
-PlaylistModel& Playlist_Of(Techmod2& tm) {
-  if (!tm.Playlist) tm.Playlist = std::make_shared<PlaylistModel>();
-  return *tm.Playlist;
 }

@@ -1,8 +1,7 @@
 #pragma once
 // The playlist: its entries in play order ({path, title, length} values with a never-reused id),
-// the selected entry and the window's button states. The application owns it
-// (Techmod2::Playlist), so it outlives the playlist window: a window closed while a load or an add
-// is running only stops that run. The list shows each entry's line (PlaylistLine) up to its
+// the selected entry and the window's button states. The program object owns it, so it outlives
+// the playlist window: a window closed while a load or an add is running only stops that run. The list shows each entry's line (PlaylistLine) up to its
 // length; the path is never read back from that text.
 #include <QAbstractListModel>
 #include <QHash>
@@ -25,8 +24,11 @@ class Techmod2;
 class PlaylistModel : public QAbstractListModel {
   Q_OBJECT
  public:
-  explicit PlaylistModel(QObject* parent = nullptr);
+  // `services` outlives the model; the playlist's procedures (playlist_ops.h) take them from here.
+  explicit PlaylistModel(Techmod2& services, QObject* parent = nullptr);
   ~PlaylistModel() override;
+
+  Techmod2& services() const { return services_; }
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -112,6 +114,8 @@ class PlaylistModel : public QAbstractListModel {
   // The entry in play, the stored copy's length, whether a selection plays, the entry being
   // moved, the window's rolled-up state and whether the copy was stored in this run.
   int PlaylistIndex = 0;
+  // Playlist mode: the list plays its entries in turn (the transport's end of a medium goes on).
+  bool PlaylistMode = false;
   bool ShuffleOn = false;  // the next entry is drawn at random
   int PlaylistSavedCount = 0;
   bool PlayOnSelect = false;
@@ -139,6 +143,7 @@ class PlaylistModel : public QAbstractListModel {
   void changed() { ++changes_; rowsDirty_ = true; }
   void endPending();
 
+  Techmod2& services_;
   QList<PlaylistEntry> entries_;
   mutable QHash<quint64, int> rows_;  // id -> row, rebuilt when rows moved
   mutable bool rowsDirty_ = false;
@@ -152,6 +157,3 @@ class PlaylistModel : public QAbstractListModel {
   std::shared_ptr<EntryLengthProbe> probe_;
   std::unique_ptr<PlaylistLengths> lengths_;
 };
-
-// The application's playlist, made on first use.
-PlaylistModel& Playlist_Of(Techmod2& tm);

@@ -41,17 +41,19 @@ int cdTrackNumber(const QString& path) {
                                                                      : Cd_Text_Track_Number(path);
 }
 
-void notFound(Techmod2& tm, const QString& path) {
+void notFound(PlaylistModel& m, const QString& path) {
+  Techmod2& tm = m.services();
   MsgBoxRequest r;
   r.text = QStringLiteral("FILE :") + tm.CrLf + tm.CrLf + path + tm.CrLf + tm.CrLf + tm.Msg(1022, "Not Found !");
   r.title = QStringLiteral("Quavermoor");
   r.buttons = MsgButtons::Ok;
   r.icon = MsgIcon::Critical;
-  tm.messageBoxes->show(r, Playlist_Of(tm).host().mainWindow());
+  tm.messageBoxes->show(r, m.host().mainWindow());
 }
 
-void topmost(Techmod2& tm, bool on) {
-  if (tm.config.AlwaysOnTop) Set_Topmost(tm, Playlist_Of(tm).host().mainWindow(), on);
+void topmost(PlaylistModel& m, bool on) {
+  Techmod2& tm = m.services();
+  if (tm.config.AlwaysOnTop) Set_Topmost(tm, m.host().mainWindow(), on);
 }
 
 QString folderOf(const QString& file) { return QFileInfo(file).absolutePath(); }
@@ -67,10 +69,9 @@ QString folderForBareNames(const PlaylistModel& m) {
 // Appends entries for `paths` as one add each would, in one go: the file loaded in the player
 // takes the main window's length and an audio-CD track is measured here; every other file is
 // listed with no length and measured on the length pool, its length filling in when it comes.
-// A non-empty `flag` on a list of two or more makes ChosenFile the first entry's path, as after
+// A non-empty `flag` on a list of two or more makes the chosen file the first entry's path, as after
 // each single add.
-void appendEntries(Techmod2& tm, const QStringList& paths, const QString& flag) {
-  PlaylistModel& m = Playlist_Of(tm);
+void appendEntries(PlaylistModel& m, const QStringList& paths, const QString& flag) {
   const QString folder = folderForBareNames(m);
   QList<PlaylistEntry> entries;
   entries.reserve(paths.size());
@@ -79,7 +80,7 @@ void appendEntries(Techmod2& tm, const QStringList& paths, const QString& flag) 
   for (const QString& path : paths) {
     QString length;
     bool later = false;
-    if (!path.isEmpty() && path == tm.ChosenFile) {
+    if (!path.isEmpty() && path == m.host().chosenFile()) {
       length = LengthFromClockText(m.host().totalTimeText());
     } else if (isCdTrack(path)) {
       const int track = cdTrackNumber(path);
@@ -92,7 +93,7 @@ void appendEntries(Techmod2& tm, const QStringList& paths, const QString& flag) 
     entries << PlaylistLine::entryFor(m.count() + int(entries.size()) + 1, path, length, folder);
     // The entry made chosen by an earlier add of this batch counts for the next ones.
     if (!flag.isEmpty() && m.count() + entries.size() >= 2)
-      tm.ChosenFile = m.count() > 0 ? firstPath : entries.first().path;
+      m.host().setChosenFile(m.count() > 0 ? firstPath : entries.first().path);
   }
   const QList<quint64> ids = m.appendMany(std::move(entries));
   if (ids.isEmpty()) return;
@@ -104,81 +105,74 @@ void appendEntries(Techmod2& tm, const QStringList& paths, const QString& flag) 
 }
 }  // namespace
 
-void Aggiungi_Lista(Techmod2& tm, const QString& path) {
-  appendEntries(tm, {path}, QStringLiteral("RESTART"));
-  Playlist_Of(tm).host().yield();
+void Aggiungi_Lista(PlaylistModel& m, const QString& path) {
+  appendEntries(m, {path}, QStringLiteral("RESTART"));
+  m.host().yield();
 }
 
-void Add_Entries(Techmod2& tm, const QStringList& paths) {
+void Add_Entries(PlaylistModel& m, const QStringList& paths) {
   if (paths.isEmpty()) return;
-  appendEntries(tm, paths, QStringLiteral("RESTART"));
-  Playlist_Of(tm).host().yield();
+  appendEntries(m, paths, QStringLiteral("RESTART"));
+  m.host().yield();
 }
 
-void Aggiungi_Playlist(Techmod2& tm, const QString& xfile, const QString& xtim, const QString& flag) {
-  PlaylistModel& m = Playlist_Of(tm);
+void Aggiungi_Playlist(PlaylistModel& m, const QString& xfile, const QString& xtim, const QString& flag) {
   // The number is taken when the entry is appended, so adds that overlap never share one.
   m.append(PlaylistLine::entryFor(m.count() + 1, xfile, xtim, folderForBareNames(m)));
   m.enableAfterAdd();
-  if (!flag.isEmpty() && m.count() >= 2) tm.ChosenFile = m.pathAt(0);
+  if (!flag.isEmpty() && m.count() >= 2) m.host().setChosenFile(m.pathAt(0));
 }
 
-void Riordina_Lista(Techmod2& tm) { Playlist_Of(tm).renumber(); }
+void Riordina_Lista(PlaylistModel& m) { m.renumber(); }
 
 // ---------------------------------------------------------------- clicks
 
-bool Return_Focus(Techmod2& tm) {
-  PlaylistHost& host = Playlist_Of(tm).host();
-  return host.keyboardShown() && host.focusKeyboardOctave();
-}
+bool Return_Focus(PlaylistModel& m) { return m.host().keyboardShown() && m.host().focusKeyboardOctave(); }
 
-void Select_Entry(Techmod2& tm, int index) {
-  PlaylistModel& m = Playlist_Of(tm);
+void Select_Entry(PlaylistModel& m, int index) {
   if (index < 0 || index >= m.count()) return;
   m.setSelected(index);
-  ListPlay_Click(tm);
+  ListPlay_Click(m);
 }
 
-void ListPlay_Click(Techmod2& tm) {
-  PlaylistModel& m = Playlist_Of(tm);
+void ListPlay_Click(PlaylistModel& m) {
   const bool wasBusy = m.moveBarBusy;
   m.moveBarBusy = true;
   const int sel = m.selected();
-  Playlist_Of(tm).MoveIndex = sel;
+  m.MoveIndex = sel;
   m.moveBarValue = std::max(0, sel);
   m.moveBarEnabled = m.count() >= 2;
   m.notifyState();
-  if (Playlist_Of(tm).PlayOnSelect && tm.CurrentFile.isEmpty()) {
-    Playlist_Of(tm).PlayOnSelect = false;
+  if (m.PlayOnSelect && m.host().currentFile().isEmpty()) {
+    m.PlayOnSelect = false;
     if (sel >= 0 && sel < m.count()) {
-      Playlist_Of(tm).PlaylistIndex = sel;
-      Play_Lista(tm, QString());
+      m.PlaylistIndex = sel;
+      Play_Lista(m, QString());
       m.host().yield();
     }
-    Return_Focus(tm);
+    Return_Focus(m);
   }
   m.moveBarBusy = wasBusy;
 }
 
-void ListPlay_DblClick(Techmod2& tm) {
-  PlaylistModel& m = Playlist_Of(tm);
+void ListPlay_DblClick(PlaylistModel& m) {
+  Techmod2& tm = m.services();
   const int sel = m.selected();
   if (sel < 0 || sel >= m.count()) return;
   const QString path = m.pathAt(sel);
   if (!PlaylistLine::isCdText(path) && Entry_File_State(path) != EntryFileState::Regular) {
-    notFound(tm, path);
+    notFound(m, path);
     return;
   }
   if (tm.OpenInProgress) return;
   tm.OpenInProgress = true;
-  Playlist_Of(tm).PlayOnSelect = false;
-  Playlist_Of(tm).host().endAutoMode();
-  Playlist_Of(tm).PlaylistIndex = sel;
-  Play_Lista(tm, QString());
+  m.PlayOnSelect = false;
+  m.host().endAutoMode();
+  m.PlaylistIndex = sel;
+  Play_Lista(m, QString());
 }
 
-void VScroll1_Change(Techmod2& tm, int value) {
-  PlaylistModel& m = Playlist_Of(tm);
+void VScroll1_Change(PlaylistModel& m, int value) {
   if (m.moveBarBusy) return;
   m.moveBarValue = value;
   if (value < 0 || value >= m.count()) {
@@ -186,116 +180,113 @@ void VScroll1_Change(Techmod2& tm, int value) {
     return;
   }
   m.moveBarBusy = true;
-  const int from = Playlist_Of(tm).MoveIndex;
+  const int from = m.MoveIndex;
   m.swap(from, value);
-  Riordina_Lista(tm);
+  Riordina_Lista(m);
   m.moveBarBusy = false;
   // The selection's click handling makes v the entry the bar moves next.
-  Select_Entry(tm, value);
+  Select_Entry(m, value);
 }
 
-void QMInfo_Click(Techmod2& tm) {
-  PlaylistModel& m = Playlist_Of(tm);
+void QMInfo_Click(PlaylistModel& m) {
   const QString path = m.pathAt(m.selected());
   if (path.isEmpty()) return;
   if (!PlaylistLine::isCdText(path) && Entry_File_State(path) == EntryFileState::Regular) m.host().showFileInfo(path);
-  else notFound(tm, path);
+  else notFound(m, path);
 }
 
-void QMFav_Click(Techmod2& tm) {
-  PlaylistModel& m = Playlist_Of(tm);
+void QMFav_Click(PlaylistModel& m) {
   const QString path = m.pathAt(m.selected());
   if (!path.isEmpty()) m.host().addFavourite(path);
 }
 
 // ---------------------------------------------------------------- playing in turn
 
-void Play_Lista(Techmod2& tm, const QString& flag) {
-  Ensure_Playlist_Loaded(tm);
-  PlaylistModel& m = Playlist_Of(tm);
+void Play_Lista(PlaylistModel& m, const QString& flag) {
+  Techmod2& tm = m.services();
+  Ensure_Playlist_Loaded(m);
   // The selection below must not play the entry a second time through play-on-select.
-  Playlist_Of(tm).PlayOnSelect = false;
-  tm.PlaylistMode = true;
-  if (m.count() > 1 && !tm.RepeatOn) cmdRepeat_Click(tm);
-  if (Playlist_Of(tm).PlaylistIndex < 0) Playlist_Of(tm).PlaylistIndex = 0;
+  m.PlayOnSelect = false;
+  m.PlaylistMode = true;
+  if (m.count() > 1 && !m.host().repeatOn()) cmdRepeat_Click(m);
+  if (m.PlaylistIndex < 0) m.PlaylistIndex = 0;
   for (;;) {
-    if (Playlist_Of(tm).PlaylistIndex >= m.count()) {
-      tm.PlaylistMode = false;
+    if (m.PlaylistIndex >= m.count()) {
+      m.PlaylistMode = false;
       // Nothing was opened, so nothing else will clear the flag.
       tm.OpenInProgress = false;
       return;
     }
-    const QString path = m.pathAt(Playlist_Of(tm).PlaylistIndex);
+    const QString path = m.pathAt(m.PlaylistIndex);
     if (path.isEmpty()) {
-      ++Playlist_Of(tm).PlaylistIndex;
+      ++m.PlaylistIndex;
       continue;
     }
     if (!PlaylistLine::isCdText(path)) {
       const EntryFileState st = Entry_File_State(path);
       if (st == EntryFileState::Missing) {
-        ++Playlist_Of(tm).PlaylistIndex;
+        ++m.PlaylistIndex;
         continue;
       }
       if (st == EntryFileState::Unreadable) {
         tm.OpenInProgress = false;
-        notFound(tm, path);
+        notFound(m, path);
         return;
       }
     }
     const quint64 gen = m.generation();
-    const int index = Playlist_Of(tm).PlaylistIndex;
-    Select_Entry(tm, index);
+    const int index = m.PlaylistIndex;
+    Select_Entry(m, index);
     m.host().yield();
     // The list may have been emptied or replaced while events ran.
     if (m.generation() != gen || m.pathAt(index) != path) {
       tm.OpenInProgress = false;
       return;
     }
-    tm.ChosenFile = path;
+    m.host().setChosenFile(path);
     m.host().openMediaFile(path, flag);
     return;
   }
 }
 
-void Play_Next(Techmod2& tm) {
-  Ensure_Playlist_Loaded(tm);
-  PlaylistModel& m = Playlist_Of(tm);
+void Play_Next(PlaylistModel& m) {
+  Ensure_Playlist_Loaded(m);
   const int n = m.count();
   if (n == 0) return;
   if (n == 1) {
-    Playlist_Of(tm).PlaylistIndex = 0;
+    m.PlaylistIndex = 0;
   } else {
     if (m.ShuffleOn && n > 2) {
       int r = int(std::floor(float(n) * m.random()));
       r = std::clamp(r, 0, n - 1);
-      if (r != Playlist_Of(tm).PlaylistIndex) Playlist_Of(tm).PlaylistIndex = r;
-      else ++Playlist_Of(tm).PlaylistIndex;
+      if (r != m.PlaylistIndex) m.PlaylistIndex = r;
+      else ++m.PlaylistIndex;
     } else {
-      ++Playlist_Of(tm).PlaylistIndex;
+      ++m.PlaylistIndex;
     }
-    if (Playlist_Of(tm).PlaylistIndex > n - 1 || Playlist_Of(tm).PlaylistIndex < 0) Playlist_Of(tm).PlaylistIndex = 0;
+    if (m.PlaylistIndex > n - 1 || m.PlaylistIndex < 0) m.PlaylistIndex = 0;
   }
-  Play_Lista(tm, QStringLiteral("PLAY"));
+  Play_Lista(m, QStringLiteral("PLAY"));
 }
 
 // ---------------------------------------------------------------- stored copy
 
 namespace {
-void writeCopy(Techmod2& tm, bool closing) {
-  PlaylistModel& m = Playlist_Of(tm);
+void writeCopy(PlaylistModel& m, bool closing) {
+  Techmod2& tm = m.services();
   if (m.storedCopyKept()) return;
   const int n = m.count();
-  int k = Playlist_Of(tm).PlaylistSavedCount;
+  int k = m.PlaylistSavedCount;
   if (k < n - 1) {
     k = n - 1;
-    Playlist_Of(tm).PlaylistSavedCount = k;
+    m.PlaylistSavedCount = k;
   }
   for (int i = 0; i <= k; ++i) tm.SaveSetting(kSection, key(i), m.line(i));
   if (closing) tm.SaveSetting(kSection, key(k + 1), QString());
 }
 }  // namespace
 
-void Salva_Playlist(Techmod2& tm) { writeCopy(tm, true); }
+void Salva_Playlist(PlaylistModel& m) { writeCopy(m, true); }
 
 namespace {
 // Measures the entries whose length is not known yet (a stored copy keeps the lengths it had).
@@ -307,8 +298,8 @@ void measureUnknownLengths(PlaylistModel& m) {
 }
 }  // namespace
 
-void Carica_Playlist(Techmod2& tm) {
-  PlaylistModel& m = Playlist_Of(tm);
+void Carica_Playlist(PlaylistModel& m) {
+  Techmod2& tm = m.services();
   QStringList kept;
   for (int i = 0; i < kStoredLimit; ++i) {
     const QString v = tm.GetSetting(kSection, key(i), QString());
@@ -320,16 +311,17 @@ void Carica_Playlist(Techmod2& tm) {
   m.host().yield();
   if (m.count() > 0) {
     m.enableAfterAdd();
-    Playlist_Of(tm).PlaylistSavedCount = m.count();
-    Select_Entry(tm, Playlist_Of(tm).PlaylistIndex);
+    m.PlaylistSavedCount = m.count();
+    Select_Entry(m, m.PlaylistIndex);
   }
 }
 
 namespace {
 // The lines a load would restore from the stored copy.
-QStringList storedLines(Techmod2& tm) {
+QStringList storedLines(PlaylistModel& m) {
+  Techmod2& tm = m.services();
   QStringList kept;
-  if (Playlist_Of(tm).host().autoMode() && !Playlist_Of(tm).PlaylistSaved) return kept;
+  if (m.host().autoMode() && !m.PlaylistSaved) return kept;
   for (int i = 0; i < kStoredLimit; ++i) {
     const QString v = tm.GetSetting(kSection, key(i), QString());
     if (v.isEmpty()) break;
@@ -339,50 +331,48 @@ QStringList storedLines(Techmod2& tm) {
 }
 }  // namespace
 
-int Playlist_Line_Count(Techmod2& tm) {
-  PlaylistModel& m = Playlist_Of(tm);
-  return m.loaded ? m.count() : int(storedLines(tm).size());
+int Playlist_Line_Count(PlaylistModel& m) {
+  return m.loaded ? m.count() : int(storedLines(m).size());
 }
 
-void Save_Playlist_Registry(Techmod2& tm) {
-  PlaylistModel& m = Playlist_Of(tm);
+void Save_Playlist_Registry(PlaylistModel& m) {
   if (!m.loaded) {
     // A closed playlist is rebuilt from its copy for this, without its window and without selecting
     // (nothing may start playing while the program ends).
-    m.setLines(storedLines(tm));
+    m.setLines(storedLines(m));
     m.loaded = true;
-    if (m.count() > 0) Playlist_Of(tm).PlaylistSavedCount = m.count();
+    if (m.count() > 0) m.PlaylistSavedCount = m.count();
   }
-  if (m.count() > 0) writeCopy(tm, false);
+  if (m.count() > 0) writeCopy(m, false);
 }
 
-void Playlist_Load(Techmod2& tm) {
-  PlaylistModel& m = Playlist_Of(tm);
+void Playlist_Load(PlaylistModel& m) {
+  Techmod2& tm = m.services();
   m.loaded = true;
   m.disableListButtons();
   m.moveBarEnabled = false;
-  if (!m.host().autoMode() || Playlist_Of(tm).PlaylistSaved) Carica_Playlist(tm);
+  if (!m.host().autoMode() || m.PlaylistSaved) Carica_Playlist(m);
   m.host().yield();
-  Playlist_Of(tm).PlayOnSelect = true;
+  m.PlayOnSelect = true;
   m.notifyState();
 }
 
-void Playlist_Unload(Techmod2& tm) {
-  PlaylistModel& m = Playlist_Of(tm);
+void Playlist_Unload(PlaylistModel& m) {
+  Techmod2& tm = m.services();
   if (m.loaded && m.count() > 0) {
-    Salva_Playlist(tm);
-    Playlist_Of(tm).PlaylistSaved = true;
+    Salva_Playlist(m);
+    m.PlaylistSaved = true;
   }
-  Playlist_Of(tm).PlaylistShown = false;
-  Playlist_Of(tm).PlayOnSelect = false;
+  m.PlaylistShown = false;
+  m.PlayOnSelect = false;
   m.clear();
   m.loaded = false;
   m.moveBarEnabled = false;
   m.disableListButtons();
 }
 
-void Ensure_Playlist_Loaded(Techmod2& tm) {
-  if (!Playlist_Of(tm).loaded) Playlist_Load(tm);
+void Ensure_Playlist_Loaded(PlaylistModel& m) {
+  if (!m.loaded) Playlist_Load(m);
 }
 
 // ---------------------------------------------------------------- files
@@ -419,10 +409,10 @@ std::optional<PlaylistReadResult> readWhileYielding(PlaylistHost& host, const QS
 }
 }  // namespace
 
-bool Carica_Lista(Techmod2& tm, const QString& listfile, const QString& flag) {
+bool Carica_Lista(PlaylistModel& m, const QString& listfile, const QString& flag) {
+  Techmod2& tm = m.services();
   if (!Is_Playlist_Reader_Name(listfile)) return false;
-  Ensure_Playlist_Loaded(tm);
-  PlaylistModel& m = Playlist_Of(tm);
+  Ensure_Playlist_Loaded(m);
   // A new load ends the read of the one before.
   m.cancelRead();
   const auto cancel = std::make_shared<std::atomic<bool>>(false);
@@ -438,20 +428,20 @@ bool Carica_Lista(Techmod2& tm, const QString& listfile, const QString& flag) {
     return false;
   }
   if (flag.isEmpty()) m.clear();
-  appendEntries(tm, read->entries, QStringLiteral("RESTART"));
+  appendEntries(m, read->entries, QStringLiteral("RESTART"));
   m.host().yield();
-  Playlist_Of(tm).host().endAutoMode();
+  m.host().endAutoMode();
   if (m.count() > 0) {
-    Playlist_Of(tm).PlaylistIndex = 0;
-    Playlist_Of(tm).PlayOnSelect = true;
-    Select_Entry(tm, 0);
+    m.PlaylistIndex = 0;
+    m.PlayOnSelect = true;
+    Select_Entry(m, 0);
   }
   return true;
 }
 
-bool Salva_Lista(Techmod2& tm, const QString& listfile) {
+bool Salva_Lista(PlaylistModel& m, const QString& listfile) {
   const QString target = Playlist_Save_Name(listfile);
-  const QByteArray bytes = Write_Playlist(Playlist_Kind_Of(target), Playlist_Of(tm).entries(),
+  const QByteArray bytes = Write_Playlist(Playlist_Kind_Of(target), m.entries(),
                                           Playlist_List_Name(listfile));
   QSaveFile f(target);
   if (!f.open(QIODevice::WriteOnly)) return false;
@@ -462,8 +452,8 @@ bool Salva_Lista(Techmod2& tm, const QString& listfile) {
   return f.commit();
 }
 
-void Finestra_Lista(Techmod2& tm, bool save, QWidget* parent) {
-  PlaylistModel& m = Playlist_Of(tm);
+void Finestra_Lista(PlaylistModel& m, bool save, QWidget* parent) {
+  Techmod2& tm = m.services();
   if (!tm.ListFolder.isEmpty() && !QFileInfo::exists(tm.ListFolder)) tm.ListFolder.clear();
   clsCommonDialog cd(tm);
   cd.setParent(parent);
@@ -485,12 +475,12 @@ void Finestra_Lista(Techmod2& tm, bool save, QWidget* parent) {
 
 // ---------------------------------------------------------------- commands
 
-void cmdAdd_Click(Techmod2& tm, QWidget* parent) {
-  Ensure_Playlist_Loaded(tm);
-  PlaylistModel& m = Playlist_Of(tm);
+void cmdAdd_Click(PlaylistModel& m, QWidget* parent) {
+  Techmod2& tm = m.services();
+  Ensure_Playlist_Loaded(m);
   m.buttons.add = false;
   m.notifyState();
-  topmost(tm, false);
+  topmost(m, false);
   if (!tm.ListFolder.isEmpty() && !QFileInfo(tm.ListFolder).isDir()) tm.ListFolder.clear();
   clsCommonDialog cd(tm);
   cd.setParent(parent);
@@ -523,82 +513,79 @@ void cmdAdd_Click(Techmod2& tm, QWidget* parent) {
         if (const int n = Cda_Track_Number(path)) path = Cd_Track_Title(n);
       }
       if (Is_Playlist_File(path, PlaylistEntryPoint::AddDialog)) {
-        Carica_Lista(tm, path, QStringLiteral("ADD"));
-        Riordina_Lista(tm);
+        Carica_Lista(m, path, QStringLiteral("ADD"));
+        Riordina_Lista(m);
       } else {
-        Aggiungi_Lista(tm, path);
+        Aggiungi_Lista(m, path);
       }
     }
   }
   m.buttons.add = true;
   if (m.count() > 0) m.buttons.next = true;
   m.notifyState();
-  topmost(tm, true);
-  Return_Focus(tm);
+  topmost(m, true);
+  Return_Focus(m);
 }
 
-void cmdAll_Click(Techmod2& tm) {
-  PlaylistModel& m = Playlist_Of(tm);
+void cmdAll_Click(PlaylistModel& m) {
+  Techmod2& tm = m.services();
   MsgBoxRequest r;
   r.text = tm.Msg(1029, "Clear Entire Playlist ?");
   r.title = QStringLiteral("Quavermoor");
   r.buttons = MsgButtons::OkCancel;
   r.icon = MsgIcon::Question;
   if (tm.messageBoxes->show(r, m.host().mainWindow()) != MsgResult::Ok) return;
-  tm.PlaylistMode = false;
+  m.PlaylistMode = false;
   for (int i = 0; i < m.count(); ++i) tm.SaveSetting(kSection, key(i), QString());
   m.clear();
   m.moveBarEnabled = false;
   m.disableListButtons();
   m.host().yield();
-  Return_Focus(tm);
+  Return_Focus(m);
 }
 
-void cmdRemove_Click(Techmod2& tm) {
-  PlaylistModel& m = Playlist_Of(tm);
-  tm.PlaylistMode = true;
+void cmdRemove_Click(PlaylistModel& m) {
+  m.PlaylistMode = true;
   m.moveBarEnabled = false;
   int kept = 0;
   const int sel = m.selected();
   if (sel >= 0 && sel < m.count()) {
-    if (m.pathAt(sel) == tm.CurrentFile) kept = sel;
+    if (m.pathAt(sel) == m.host().currentFile()) kept = sel;
     m.removeAt(sel);
   }
-  Riordina_Lista(tm);
+  Riordina_Lista(m);
   if (m.count() > 0) {
-    Select_Entry(tm, kept < m.count() ? kept : 0);
+    Select_Entry(m, kept < m.count() ? kept : 0);
     m.host().yield();
   } else {
     m.disableListButtons();
-    tm.PlaylistMode = false;
+    m.PlaylistMode = false;
   }
   m.notifyState();
-  Return_Focus(tm);
+  Return_Focus(m);
 }
 
-void Remove_Selected_Entry(Techmod2& tm) {
-  PlaylistModel& m = Playlist_Of(tm);
+void Remove_Selected_Entry(PlaylistModel& m) {
   if (m.selected() >= 0) m.removeAt(m.selected());
 }
 
-void cmdLoad_Click(Techmod2& tm, QWidget* parent) {
-  PlaylistModel& m = Playlist_Of(tm);
-  topmost(tm, false);
-  Finestra_Lista(tm, false, parent);
+void cmdLoad_Click(PlaylistModel& m, QWidget* parent) {
+  topmost(m, false);
+  Finestra_Lista(m, false, parent);
   m.host().yield();
-  topmost(tm, true);
+  topmost(m, true);
   if (!m.ListFileName.isEmpty()) {
-    Carica_Lista(tm, m.ListFileName, QString());
+    Carica_Lista(m, m.ListFileName, QString());
     m.host().yield();
   }
 }
 
-void cmdSave_Click(Techmod2& tm, QWidget* parent) {
-  PlaylistModel& m = Playlist_Of(tm);
-  topmost(tm, false);
-  Finestra_Lista(tm, true, parent);
+void cmdSave_Click(PlaylistModel& m, QWidget* parent) {
+  Techmod2& tm = m.services();
+  topmost(m, false);
+  Finestra_Lista(m, true, parent);
   m.host().yield();
-  topmost(tm, true);
+  topmost(m, true);
   if (m.ListFileName.isEmpty()) return;
   // The name that will be written is the one asked about.
   const QString target = Playlist_Save_Name(m.ListFileName);
@@ -610,94 +597,92 @@ void cmdSave_Click(Techmod2& tm, QWidget* parent) {
     r.icon = MsgIcon::Question;
     if (tm.messageBoxes->show(r, parent) != MsgResult::Ok) return;
   }
-  Salva_Lista(tm, m.ListFileName);
+  Salva_Lista(m, m.ListFileName);
   tm.ListFolder = folderOf(target);
   tm.SaveSetting(QStringLiteral("UserDef"), QStringLiteral("ListPath"), tm.ListFolder);
 }
 
-void cmdNext_Click(Techmod2& tm) {
-  PlaylistModel& m = Playlist_Of(tm);
+void cmdNext_Click(PlaylistModel& m) {
   m.buttons.next = false;
   m.notifyState();
-  Play_Next(tm);
+  Play_Next(m);
   if (m.count() > 0) m.buttons.next = true;
   m.notifyState();
 }
 
-void Dragga_In_Lista(Techmod2& tm, const QStringList& paths) {
-  Ensure_Playlist_Loaded(tm);
-  PlaylistModel& m = Playlist_Of(tm);
+void Dragga_In_Lista(PlaylistModel& m, const QStringList& paths) {
+  Ensure_Playlist_Loaded(m);
   for (const QString& p : paths) {
     if (Entry_File_State(p) != EntryFileState::Regular) continue;
     if (Is_Playlist_File(p, PlaylistEntryPoint::PlaylistDrop)) {
-      Carica_Lista(tm, p, QStringLiteral("ADD"));
+      Carica_Lista(m, p, QStringLiteral("ADD"));
       m.host().yield();
-      Riordina_Lista(tm);
+      Riordina_Lista(m);
     } else {
-      Aggiungi_Lista(tm, p);
+      Aggiungi_Lista(m, p);
     }
   }
 }
 
 // ---------------------------------------------------------------- switches
 
-void cmdRepeat_Click(Techmod2& tm) {
-  PlaylistHost& h = Playlist_Of(tm).host();
+void cmdRepeat_Click(PlaylistModel& m) {
+  PlaylistHost& h = m.host();
   h.enableRepeatShuffle(false);
-  tm.RepeatOn = !tm.RepeatOn;
-  h.showRepeat(tm.RepeatOn);
+  h.setRepeatOn(!h.repeatOn());
+  h.showRepeat(h.repeatOn());
   h.enableRepeatShuffle(true);
-  Return_Focus(tm);
+  Return_Focus(m);
 }
 
-void cmdShuffle_Click(Techmod2& tm) {
-  PlaylistModel& m = Playlist_Of(tm);
+void cmdShuffle_Click(PlaylistModel& m) {
   PlaylistHost& h = m.host();
   if (m.ShuffleOn) {
     m.ShuffleOn = false;
     h.showShuffle(false);
   } else {
     m.ShuffleOn = true;
-    tm.PlaylistMode = true;
+    m.PlaylistMode = true;
     h.showShuffle(true);
-    tm.RepeatOn = true;
+    h.setRepeatOn(true);
     h.showRepeat(true);
   }
-  Return_Focus(tm);
+  Return_Focus(m);
 }
 
 // ---------------------------------------------------------------- start-up and opening
 
-bool Startup_Playlist_Argument(Techmod2& tm, const QString& item) {
+bool Startup_Playlist_Argument(PlaylistModel& m, const QString& item) {
   if (!Is_Playlist_File(item, PlaylistEntryPoint::CommandLine)) return false;
-  Carica_Lista(tm, item, QString());
-  tm.PlaylistMode = true;
-  if (!tm.RepeatOn) cmdRepeat_Click(tm);
+  Carica_Lista(m, item, QString());
+  m.PlaylistMode = true;
+  if (!m.host().repeatOn()) cmdRepeat_Click(m);
   return true;
 }
 
-void Startup_CD_Mode(Techmod2& tm) {
-  tm.PlaylistMode = true;
-  if (!tm.RepeatOn) cmdRepeat_Click(tm);
+void Startup_CD_Mode(PlaylistModel& m) {
+  m.PlaylistMode = true;
+  if (!m.host().repeatOn()) cmdRepeat_Click(m);
 }
 
-void Startup_Add_Item(Techmod2& tm, const QString& item, const QString& commandLine) {
-  Ensure_Playlist_Loaded(tm);
-  PlaylistModel& m = Playlist_Of(tm);
-  if (tm.MediaKind != Medium::Cd) Aggiungi_Lista(tm, item);
+void Startup_Add_Item(PlaylistModel& m, const QString& item, const QString& commandLine) {
+  Techmod2& tm = m.services();
+  Ensure_Playlist_Loaded(m);
+  if (tm.MediaKind != Medium::Cd) Aggiungi_Lista(m, item);
   if (commandLine.toUpper().endsWith(QStringLiteral(".CDA")))
-    Aggiungi_Playlist(tm, tm.CurrentFile, m.host().totalTimeText(), QString());
-  Select_Entry(tm, 0);
+    Aggiungi_Playlist(m, m.host().currentFile(), m.host().totalTimeText(), QString());
+  Select_Entry(m, 0);
 }
 
-void Open_Chosen_Playlist(Techmod2& tm, const QString& path) {
+void Open_Chosen_Playlist(PlaylistModel& m, const QString& path) {
+  Techmod2& tm = m.services();
   tm.SaveSetting(QStringLiteral("UserDef"), QStringLiteral("ListPath"), folderOf(path));
-  if (Carica_Lista(tm, path, QString())) ListPlay_DblClick(tm);
+  if (Carica_Lista(m, path, QString())) ListPlay_DblClick(m);
 }
 
-void Set_Playlist_Single(Techmod2& tm, const QString& entry) {
-  Ensure_Playlist_Loaded(tm);
-  tm.PlaylistMode = false;
-  Playlist_Of(tm).clear();
-  Aggiungi_Lista(tm, entry);
+void Set_Playlist_Single(PlaylistModel& m, const QString& entry) {
+  Ensure_Playlist_Loaded(m);
+  m.PlaylistMode = false;
+  m.clear();
+  Aggiungi_Lista(m, entry);
 }

@@ -24,6 +24,29 @@ QString TechPlayPlaylistHost::totalTimeText() const {
 
 QWidget* TechPlayPlaylistHost::mainWindow() const { return &main_; }
 
+QString TechPlayPlaylistHost::currentFile() const {
+  const PlayerTransport* t = main_.transport();
+  return t ? t->currentFile() : QString();
+}
+
+QString TechPlayPlaylistHost::chosenFile() const {
+  const PlayerTransport* t = main_.transport();
+  return t ? t->chosenFile() : QString();
+}
+
+void TechPlayPlaylistHost::setChosenFile(const QString& file) {
+  if (PlayerTransport* t = main_.transport()) t->setChosenFile(file);
+}
+
+bool TechPlayPlaylistHost::repeatOn() const {
+  const PlayerTransport* t = main_.transport();
+  return t && t->repeatOn();
+}
+
+void TechPlayPlaylistHost::setRepeatOn(bool on) {
+  if (PlayerTransport* t = main_.transport()) t->setRepeatOn(on);
+}
+
 void TechPlayPlaylistHost::showRepeat(bool on) {
   main_.setLamp(QStringLiteral("shpRep"), QColor::fromRgb(Lamp_Colour(on)));
   if (auto* b = main_.button(QStringLiteral("cmdRepeat"))) b->setChecked(on);
@@ -94,12 +117,12 @@ bool TechPlayPlaylistHost::infoShown() const { return main_.InfoShown; }
 bool TechPlayPlaylistHost::autoMode() const { return !main_.AutoMode.isEmpty(); }
 void TechPlayPlaylistHost::endAutoMode() { main_.AutoMode.clear(); }
 
-void Connect_Playlist_Buttons(Techmod2& tm, TechPlay& main) {
+void Connect_Playlist_Buttons(PlaylistModel& list, TechPlay& main) {
   for (const char* n : {"cmdPlayList", "cmdPlayList2"})
     if (auto* b = main.button(QLatin1String(n)))
-      QObject::connect(b, &QAbstractButton::clicked, &main, [&tm] { cmdPlayList_Click(tm); });
+      QObject::connect(b, &QAbstractButton::clicked, &main, [&list] { cmdPlayList_Click(list); });
   if (auto* b = main.button(QStringLiteral("cmdRepeat")))
-    QObject::connect(b, &QAbstractButton::clicked, &main, [&tm] { cmdRepeat_Click(tm); });
+    QObject::connect(b, &QAbstractButton::clicked, &main, [&list] { cmdRepeat_Click(list); });
   if (auto* b = main.button(QStringLiteral("cmdShuffle")))
-    QObject::connect(b, &QAbstractButton::clicked, &main, [&tm] { cmdShuffle_Click(tm); });
+    QObject::connect(b, &QAbstractButton::clicked, &main, [&list] { cmdShuffle_Click(list); });
 }

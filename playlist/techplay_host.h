@@ -7,6 +7,7 @@
 #include "playlist/playlist_host.h"
 
 class TechPlay;
+class PlaylistModel;
 class Techmod2;
 
 class TechPlayPlaylistHost : public PlaylistHost {
@@ -19,6 +20,11 @@ class TechPlayPlaylistHost : public PlaylistHost {
   void openMediaFile(const QString& path, const QString& mode) override;
   QString totalTimeText() const override;
   QWidget* mainWindow() const override;
+  QString currentFile() const override;
+  QString chosenFile() const override;
+  void setChosenFile(const QString& file) override;
+  bool repeatOn() const override;
+  void setRepeatOn(bool on) override;
   void showRepeat(bool on) override;
   void showShuffle(bool on) override;
   void enableRepeatShuffle(bool enabled) override;
@@ -52,4 +58,4 @@ class TechPlayPlaylistHost : public PlaylistHost {
 };
 
 // Connects the main window's playlist, repeat and shuffle buttons to the playlist's commands.
-void Connect_Playlist_Buttons(Techmod2& tm, TechPlay& main);
+void Connect_Playlist_Buttons(PlaylistModel& list, TechPlay& main);

@@ -35,20 +35,20 @@ constexpr int kRolledWidth = 1830, kRolledHeight = 300;
 Qt::KeyboardModifiers plain(Qt::KeyboardModifiers m) { return m & ~Qt::KeypadModifier; }
 }  // namespace
 
-TechPLL* TechPLL::instance(Techmod2& tm) { return qobject_cast<TechPLL*>(Playlist_Of(tm).window.data()); }
+TechPLL* TechPLL::instance(PlaylistModel& m) { return qobject_cast<TechPLL*>(m.window.data()); }
 
-TechPLL* TechPLL::open(Techmod2& tm) {
-  PlaylistModel& m = Playlist_Of(tm);
+TechPLL* TechPLL::open(PlaylistModel& m) {
   if (!m.window) {
-    m.window = new TechPLL(tm);
+    m.window = new TechPLL(m);
     // The list is restored once the window is whole: the restore lets events run, and a close
     // among them may unload the window before this returns.
-    if (!m.loaded) Playlist_Load(tm);
+    if (!m.loaded) Playlist_Load(m);
   }
-  return instance(tm);
+  return instance(m);
 }
 
-TechPLL::TechPLL(Techmod2& tm) : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), tm_(tm) {
+TechPLL::TechPLL(PlaylistModel& list)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), tm_(list.services()), list_(list) {
   setObjectName(QStringLiteral("TechPLL"));
   setAcceptDrops(true);
   setAutoFillBackground(true);
@@ -81,7 +81,7 @@ TechPLL::TechPLL(Techmod2& tm) : QWidget(nullptr, Qt::Tool | Qt::FramelessWindow
   ListPlay = new QListView(SSPanBack);
   ListPlay->setObjectName(QStringLiteral("ListPlay"));
   ListPlay->setGeometry(twips::rectPx(67, 300, 5190, 2580));
-  ListPlay->setModel(&Playlist_Of(tm));
+  ListPlay->setModel(&list_);
   ListPlay->setSelectionMode(QAbstractItemView::SingleSelection);
   ListPlay->setEditTriggers(QAbstractItemView::NoEditTriggers);
   ListPlay->setUniformItemSizes(true);
@@ -130,33 +130,33 @@ TechPLL::TechPLL(Techmod2& tm) : QWidget(nullptr, Qt::Tool | Qt::FramelessWindow
       {QMAdd, "QMAdd"},     {SPClose, "SPClose"}};
   for (const auto& [o, name] : names) o->setObjectName(QLatin1String(name));
 
-  PlaylistModel& m = Playlist_Of(tm);
-  connect(cmdNext, &QPushButton::clicked, this, [this] { cmdNext_Click(tm_); });
-  connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(tm_, this); });
-  connect(cmdRemove, &QPushButton::clicked, this, [this] { cmdRemove_Click(tm_); });
-  connect(cmdAll, &QPushButton::clicked, this, [this] { cmdAll_Click(tm_); });
-  connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(tm_, this); });
+  PlaylistModel& m = list_;
+  connect(cmdNext, &QPushButton::clicked, this, [this] { cmdNext_Click(list_); });
+  connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(list_, this); });
+  connect(cmdRemove, &QPushButton::clicked, this, [this] { cmdRemove_Click(list_); });
+  connect(cmdAll, &QPushButton::clicked, this, [this] { cmdAll_Click(list_); });
+  connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(list_, this); });
   connect(cmdLoad, &QPushButton::clicked, this, [this] {
-    cmdLoad_Click(tm_, this);
-    if (!Return_Focus(tm_) && instance(tm_) == this) VScroll1->setFocus();
+    cmdLoad_Click(list_, this);
+    if (!Return_Focus(list_) && instance(list_) == this) VScroll1->setFocus();
   });
   connect(frame, &ToolWindowFrame::rollClicked, this, &TechPLL::Form_DblClick);
   connect(frame, &ToolWindowFrame::closeClicked, this, &TechPLL::cmdExit_Click);
-  connect(QMOpen, &QAction::triggered, this, [this] { ListPlay_DblClick(tm_); });
-  connect(QMInfo, &QAction::triggered, this, [this] { QMInfo_Click(tm_); });
-  connect(QMFav, &QAction::triggered, this, [this] { QMFav_Click(tm_); });
-  connect(QMDelete, &QAction::triggered, this, [this] { cmdRemove_Click(tm_); });
-  connect(QMAdd, &QAction::triggered, this, [this] { cmdAdd_Click(tm_, this); });
+  connect(QMOpen, &QAction::triggered, this, [this] { ListPlay_DblClick(list_); });
+  connect(QMInfo, &QAction::triggered, this, [this] { QMInfo_Click(list_); });
+  connect(QMFav, &QAction::triggered, this, [this] { QMFav_Click(list_); });
+  connect(QMDelete, &QAction::triggered, this, [this] { cmdRemove_Click(list_); });
+  connect(QMAdd, &QAction::triggered, this, [this] { cmdAdd_Click(list_, this); });
   connect(SPClose, &QAction::triggered, this, &TechPLL::cmdExit_Click);
   connect(ListPlay->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) {
             if (syncing_ || !current.isValid()) return;
-            Playlist_Of(tm_).setSelected(current.row());
-            ListPlay_Click(tm_);
+            list_.setSelected(current.row());
+            ListPlay_Click(list_);
           });
-  connect(ListPlay, &QListView::doubleClicked, this, [this] { ListPlay_DblClick(tm_); });
+  connect(ListPlay, &QListView::doubleClicked, this, [this] { ListPlay_DblClick(list_); });
   connect(VScroll1, &QScrollBar::valueChanged, this, [this](int v) {
-    if (!syncing_) VScroll1_Change(tm_, v);
+    if (!syncing_) VScroll1_Change(list_, v);
   });
   connect(&m, &PlaylistModel::stateChanged, this, &TechPLL::syncState);
   // A window still loaded when its list goes has nothing left to store into.
@@ -183,7 +183,7 @@ TechPLL::TechPLL(Techmod2& tm) : QWidget(nullptr, Qt::Tool | Qt::FramelessWindow
 TechPLL::~TechPLL() {
   if (!unloaded_) {
     unloaded_ = true;
-    Playlist_Unload(tm_);
+    Playlist_Unload(list_);
   }
 }
 
@@ -201,7 +201,7 @@ void TechPLL::changeEvent(QEvent* event) {
 }
 
 void TechPLL::syncState() {
-  const PlaylistModel& m = Playlist_Of(tm_);
+  const PlaylistModel& m = list_;
   cmdNext->setEnabled(m.buttons.next);
   cmdAdd->setEnabled(m.buttons.add);
   cmdRemove->setEnabled(m.buttons.remove);
@@ -219,7 +219,7 @@ void TechPLL::syncSelection(int index) {
   if (index < 0) {
     ListPlay->selectionModel()->clear();
   } else {
-    const QModelIndex i = Playlist_Of(tm_).index(index);
+    const QModelIndex i = list_.index(index);
     ListPlay->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
     ListPlay->scrollTo(i);
   }
@@ -233,7 +233,7 @@ void TechPLL::showLengthsProgress(int done, int total) {
   }
   LabLengths->setText(tm_.Msg(kMsgLengthsProgress.number, kMsgLengthsProgress.english) + QStringLiteral(" ") +
                       QString::number(done) + QStringLiteral("/") + QString::number(total));
-  LabLengths->setVisible(!Playlist_Of(tm_).PlaylistRolledUp);
+  LabLengths->setVisible(!list_.PlaylistRolledUp);
 }
 
 QObject* TechPLL::keyTarget() {
@@ -242,12 +242,12 @@ QObject* TechPLL::keyTarget() {
 }
 
 void TechPLL::Form_DblClick() {
-  PlaylistHost& host = Playlist_Of(tm_).host();
-  Playlist_Of(tm_).PlaylistRolledUp = !Playlist_Of(tm_).PlaylistRolledUp;
-  frame->setRolledUp(Playlist_Of(tm_).PlaylistRolledUp);
-  const EntryLengthPool::Progress p = Playlist_Of(tm_).lengths().progress();
+  PlaylistHost& host = list_.host();
+  list_.PlaylistRolledUp = !list_.PlaylistRolledUp;
+  frame->setRolledUp(list_.PlaylistRolledUp);
+  const EntryLengthPool::Progress p = list_.lengths().progress();
   showLengthsProgress(p.done, p.total);
-  SSPanBack->resize(SSPanBack->width(), Playlist_Of(tm_).PlaylistRolledUp ? twips::toPx(280) : height());
+  SSPanBack->resize(SSPanBack->width(), list_.PlaylistRolledUp ? twips::toPx(280) : height());
   const bool lyricsMax = host.infoShown() && host.lyricsMaximised();
   if (lyricsMax) {
     if (QWidget* main = host.mainWindow()) {
@@ -258,20 +258,20 @@ void TechPLL::Form_DblClick() {
     }
   } else if (host.keyboardShown()) {
     host.dockKeyboard();
-    Return_Focus(tm_);
+    Return_Focus(list_);
   }
 }
 
 void TechPLL::unloadWindow() {
   if (unloaded_) return;
   unloaded_ = true;
-  Playlist_Unload(tm_);
+  Playlist_Unload(list_);
   hide();
   deleteLater();
 }
 
 void TechPLL::cmdExit_Click() {
-  Playlist_Of(tm_).host().showPlaylistButtons(false, true);
+  list_.host().showPlaylistButtons(false, true);
   unloadWindow();
 }
 
@@ -284,8 +284,8 @@ void TechPLL::Punto_Inizio(QPoint pointerTw) { frame->beginDrag(pointerTw); }
 
 void TechPLL::Punto_Fine(QPoint pointerTw) {
   if (frame->endDrag(pointerTw)) {
-    Playlist_Of(tm_).PlaylistDetached = true;
-    Playlist_Of(tm_).host().yield();
+    list_.PlaylistDetached = true;
+    list_.host().yield();
   }
 }
 
@@ -293,13 +293,14 @@ namespace {
 // The playlist window's share of the shared shortcuts, over the playlist's host.
 class PlaylistShortcuts : public ShortcutCommands {
  public:
-  PlaylistShortcuts(Techmod2& tm, PlaylistHost& host, TechPLL& window) : tm_(tm), host_(host), win_(window) {}
+  PlaylistShortcuts(Techmod2& tm, PlaylistModel& list, TechPLL& window)
+      : tm_(tm), list_(list), host_(list.host()), win_(window) {}
   bool busy() const override { return tm_.OpenInProgress || host_.busy(); }
-  bool fileLoaded() const override { return !tm_.CurrentFile.isEmpty(); }
+  bool fileLoaded() const override { return !host_.currentFile().isEmpty(); }
   bool songLoaded() const override { return host_.songLoaded(); }
   bool playEnabled() const override { return host_.playEnabled(); }
   bool playingOrPaused() const override { return host_.playingOrPaused(); }
-  bool playlistShown() const override { return Playlist_Of(tm_).PlaylistShown; }
+  bool playlistShown() const override { return list_.PlaylistShown; }
   bool keyboardShown() const override { return host_.keyboardShown(); }
   bool trackPanelShown() const override { return host_.trackPanelShown(); }
   bool tooltipsOn() const override { return tm_.config.TooltipsOn; }
@@ -310,7 +311,7 @@ class PlaylistShortcuts : public ShortcutCommands {
   void volumeControl() override { Show_Volume_Control(tm_); }
   void focusPlaylist() override {
     win_.ListPlay->setFocus();
-    Playlist_Of(tm_).PlayOnSelect = false;
+    list_.PlayOnSelect = false;
   }
   void focusOffscreenButton() override { host_.focusTrucco(); }
   void altFunction(int qtKey) override { host_.altKey(qtKey); }
@@ -326,20 +327,21 @@ class PlaylistShortcuts : public ShortcutCommands {
 
  private:
   Techmod2& tm_;
+  PlaylistModel& list_;
   PlaylistHost& host_;
   TechPLL& win_;
 };
 }  // namespace
 
 bool TechPLL::Form_KeyDown(int key, Qt::KeyboardModifiers mods, bool autoRepeat) {
-  PlaylistModel& m = Playlist_Of(tm_);
-  PlaylistShortcuts shortcuts(tm_, m.host(), *this);
+  PlaylistModel& m = list_;
+  PlaylistShortcuts shortcuts(tm_, m, *this);
   const ShortcutOutcome shared = Shared_Shortcut(
       ShortcutWindow::Playlist, Shortcut_Key_Of(key, mods, ShortcutKey::Phase::Press, autoRepeat), shortcuts);
   if (shared.row != ShortcutRow::None) return shared.consumed;
   // Enter, the window's own key: plays the selected entry.
   if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-    if (m.count() > 0 && !autoRepeat) ListPlay_DblClick(tm_);
+    if (m.count() > 0 && !autoRepeat) ListPlay_DblClick(list_);
     return true;
   }
   return false;
@@ -349,21 +351,21 @@ void TechPLL::Form_KeyUp(int key, Qt::KeyboardModifiers mods) {
   if (plain(mods) != Qt::ControlModifier) return;
   QPointer<TechPLL> self(this);
   switch (key) {
-    case Qt::Key_R: Remove_Selected_Entry(tm_); break;
-    case Qt::Key_A: cmdAdd_Click(tm_, this); break;
-    case Qt::Key_Delete: cmdAll_Click(tm_); break;
-    case Qt::Key_N: cmdNext_Click(tm_); break;
-    case Qt::Key_S: cmdSave_Click(tm_, this); break;
+    case Qt::Key_R: Remove_Selected_Entry(list_); break;
+    case Qt::Key_A: cmdAdd_Click(list_, this); break;
+    case Qt::Key_Delete: cmdAll_Click(list_); break;
+    case Qt::Key_N: cmdNext_Click(list_); break;
+    case Qt::Key_S: cmdSave_Click(list_, this); break;
     case Qt::Key_L:
-      cmdLoad_Click(tm_, this);
-      if (self && !Return_Focus(tm_)) VScroll1->setFocus();
+      cmdLoad_Click(list_, this);
+      if (self && !Return_Focus(list_)) VScroll1->setFocus();
       break;
     default: break;
   }
 }
 
 void TechPLL::ListPlay_MouseMove(QPoint pos) {
-  const PlaylistModel& m = Playlist_Of(tm_);
+  const PlaylistModel& m = list_;
   const QModelIndex i = ListPlay->indexAt(pos);
   if (!i.isValid() || i.row() >= m.count()) {
     ListPlay->setToolTip(QString());
@@ -375,7 +377,7 @@ void TechPLL::ListPlay_MouseMove(QPoint pos) {
 }
 
 void TechPLL::preparePopup() {
-  const PlaylistModel& m = Playlist_Of(tm_);
+  const PlaylistModel& m = list_;
   const bool any = !m.line(m.selected()).isEmpty();
   for (QAction* a : {QMOpen, QMInfo, QMDelete, QMFav}) a->setEnabled(any);
   QMAdd->setEnabled(true);
@@ -463,25 +465,24 @@ void TechPLL::Form_OLEDragDrop(const QMimeData* data) {
   if (data)
     for (const QUrl& u : data->urls())
       if (u.isLocalFile()) paths << u.toLocalFile();
-  if (!paths.isEmpty()) Dragga_In_Lista(tm_, paths);
+  if (!paths.isEmpty()) Dragga_In_Lista(list_, paths);
 }
 
-void cmdPlayList_Click(Techmod2& tm) {
-  PlaylistHost& host = Playlist_Of(tm).host();
-  PlaylistModel& m = Playlist_Of(tm);
+void cmdPlayList_Click(PlaylistModel& m) {
+  PlaylistHost& host = m.host();
   host.showPlaylistButtons(m.PlaylistShown, false);
   if (m.PlaylistShown) {
     m.PlaylistShown = false;
     host.showPlaylistButtons(false, false);
-    if (TechPLL* w = TechPLL::instance(tm)) w->unloadWindow();
+    if (TechPLL* w = TechPLL::instance(m)) w->unloadWindow();
     host.showPlaylistButtons(false, true);
-    Return_Focus(tm);
+    Return_Focus(m);
     return;
   }
   m.PlaylistShown = true;
   m.PlaylistDetached = false;
   host.showPlaylistButtons(true, false);
-  const QPointer<TechPLL> w = TechPLL::open(tm);
+  const QPointer<TechPLL> w = TechPLL::open(m);
   // A close while the list was restored has unloaded the window again.
   if (!w || !m.PlaylistShown) return;
   if (QWidget* main = host.mainWindow()) {
@@ -497,15 +498,14 @@ void cmdPlayList_Click(Techmod2& tm) {
   }
   w->show();
   host.showPlaylistButtons(true, true);
-  if (!Return_Focus(tm)) {
+  if (!Return_Focus(m)) {
     w->activateWindow();
     w->ListPlay->setFocus();
   }
 }
 
-void Playlist_Follow_Main(Techmod2& tm, QWidget* mainWindow, bool mainCompact) {
-  TechPLL* w = TechPLL::instance(tm);
-  const PlaylistModel& m = Playlist_Of(tm);
+void Playlist_Follow_Main(PlaylistModel& m, QWidget* mainWindow, bool mainCompact) {
+  TechPLL* w = TechPLL::instance(m);
   if (!w || !mainWindow || !m.PlaylistShown || m.PlaylistDetached || mainCompact) return;
   w->frame->setDetached(false);
   w->frame->follow(mainWindow->geometry());

@@ -15,16 +15,17 @@ class QMimeData;
 class QPushButton;
 class QScrollBar;
 class QToolButton;
+class PlaylistModel;
 class Techmod2;
 class ToolWindowFrame;
 
 class TechPLL : public QWidget {
   Q_OBJECT
  public:
-  // The shown or hidden window of `tm`'s playlist, null while it is closed.
-  static TechPLL* instance(Techmod2& tm);
+  // The shown or hidden window of the playlist `m`, null while it is closed.
+  static TechPLL* instance(PlaylistModel& m);
   // The window, made (and its list loaded) when it is closed.
-  static TechPLL* open(Techmod2& tm);
+  static TechPLL* open(PlaylistModel& m);
   ~TechPLL() override;
 
   // Captions and tooltips in the current language.
@@ -76,20 +77,21 @@ class TechPLL : public QWidget {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
-  explicit TechPLL(Techmod2& tm);
+  explicit TechPLL(PlaylistModel& list);
   void syncState();
   void syncSelection(int index);
   void showLengthsProgress(int done, int total);
   QObject* keyTarget();
 
   Techmod2& tm_;
+  PlaylistModel& list_;
   bool syncing_ = false;
   bool unloaded_ = false;
 };
 
 
 // The main window's playlist button: opens the window below the main window, or closes it.
-void cmdPlayList_Click(Techmod2& tm);
+void cmdPlayList_Click(PlaylistModel& m);
 // The main window was dragged: a docked playlist window follows it, on the screen (not while the
 // main window has its compact layout).
-void Playlist_Follow_Main(Techmod2& tm, QWidget* mainWindow, bool mainCompact);
+void Playlist_Follow_Main(PlaylistModel& m, QWidget* mainWindow, bool mainCompact);

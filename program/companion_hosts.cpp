@@ -152,11 +152,11 @@ LyricsSurroundings ProgramLyricsHost::surroundings() const {
 
 QString ProgramLyricsHost::msg(int number, const QString& english) const { return p_.services().Msg(number, english); }
 CaptionContext ProgramLyricsHost::captionContext() const {
-  return Caption_Context(p_.services(), p_.midiPorts().LyricsMode);
+  return Caption_Context(p_.services(), p_.midiPorts().LyricsMode, songPath());
 }
 QString ProgramLyricsHost::storedFontSize() const { return p_.services().config.get(setting::LyricsFontSize); }
 QString ProgramLyricsHost::songTitle() const { return shownTitle(p_); }
-QString ProgramLyricsHost::songPath() const { return p_.services().CurrentFile; }
+QString ProgramLyricsHost::songPath() const { return p_.transport() ? p_.transport()->currentFile() : QString(); }
 
 void ProgramLyricsHost::showInfoButtons(bool latched, bool enabled) {
   if (TechPlay* m = p_.mainWindow())
@@ -215,7 +215,7 @@ ProgramNotepadHost::ProgramNotepadHost(Program& program) : p_(program), printing
 QString ProgramNotepadHost::msg(int number, const QString& english) const { return p_.services().Msg(number, english); }
 CaptionContext ProgramNotepadHost::captionContext() const { return Caption_Context(p_.services()); }
 QString ProgramNotepadHost::songTitle() const { return shownTitle(p_); }
-QString ProgramNotepadHost::songPath() const { return p_.services().CurrentFile; }
+QString ProgramNotepadHost::songPath() const { return p_.transport() ? p_.transport()->currentFile() : QString(); }
 QWidget* ProgramNotepadHost::owner() const { return p_.mainWindow(); }
 FileDialogs& ProgramNotepadHost::fileDialogs() { return *p_.services().fileDialogs; }
 MessageBoxes& ProgramNotepadHost::messageBoxes() { return *p_.services().messageBoxes; }
@@ -252,17 +252,20 @@ void ProgramPlayerShortcuts::volumeControl() { main_.volumeControl(); }
 // --- the listed files and the favourites organiser -------------------------------------------
 
 void ProgramListedOpening::clearPlaylist() { p_.clear(); }
+void ProgramListedOpening::setChosenFile(const QString& entry) {
+  if (PlayerTransport* t = p_.transport()) t->setChosenFile(entry);
+}
 void ProgramListedOpening::openMediaFile(const QString& path, const QString& mode) {
   p_.openMediaFile(path, mode, 0, false);
 }
-void ProgramListedOpening::setPlaylistSingle(const QString& entry) { Set_Playlist_Single(p_.services(), entry); }
+void ProgramListedOpening::setPlaylistSingle(const QString& entry) { Set_Playlist_Single(p_.playlist(), entry); }
 void ProgramListedOpening::yield() { QCoreApplication::processEvents(); }
 void ProgramListedOpening::endAutoMode() {
   if (TechPlay* m = p_.mainWindow()) m->AutoMode.clear();
 }
 
 void ProgramFavouriteActions::openFavourite(const QString& mediaRef) {
-  p_.services().ChosenFile = mediaRef;
+  if (PlayerTransport* t = p_.transport()) t->setChosenFile(mediaRef);
   p_.openMediaFile(mediaRef, QString(), 0, false);
 }
 void ProgramFavouriteActions::showFileInfo(const QString& path) { Show_File_Info(p_.services(), path, p_.mainWindow()); }

@@ -155,6 +155,7 @@ class ProgramListedOpening : public ListedFileOpening {
  public:
   explicit ProgramListedOpening(Program& program) : p_(program) {}
   void clearPlaylist() override;
+  void setChosenFile(const QString& entry) override;
   void openMediaFile(const QString& path, const QString& mode) override;
   void setPlaylistSingle(const QString& entry) override;
   void yield() override;

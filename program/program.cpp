@@ -24,7 +24,7 @@
 #include "program/wire_playlist.h"
 #include "program/wire_save_song.h"
 
-Program::Program(Techmod2& tm) : tm_(tm), engine_(tm, ports_) {
+Program::Program(Techmod2& tm) : tm_(tm), engine_(tm, ports_), playlist_(std::make_unique<PlaylistModel>(tm)) {
   windows_.saveNotice = &saveNotice_;
   playlistWiring_ = std::make_unique<PlaylistWiring>(*this);
 }
@@ -37,7 +37,7 @@ Program::~Program() {
   PlaylistModel& m = playlist();
   m.setHost(nullptr);
   playlistHost_.reset();
-  delete TechPLL::instance(tm_);
+  delete TechPLL::instance(playlist());
   windows_.release();
 }
 
@@ -53,9 +53,9 @@ void Program::end() {
 }
 
 PlayerTransport* Program::transport() const { return transport_.data(); }
-PlaylistModel& Program::playlist() const { return Playlist_Of(tm_); }
+PlaylistModel& Program::playlist() const { return *playlist_; }
 QWidget* Program::taskbarWindow() const { return windows_.dummy.get(); }
-TechPLL* Program::playlistWindowOf() const { return TechPLL::instance(tm_); }
+TechPLL* Program::playlistWindowOf() const { return TechPLL::instance(playlist()); }
 
 void Program::setMediaHosts(std::unique_ptr<MediaHosts> hosts) { hosts_ = std::move(hosts); }
 
@@ -89,7 +89,7 @@ void Program::mainWindowMade(TechPlay& main) {
   playlistHost_ = std::make_unique<TechPlayPlaylistHost>(tm_, main);
   playlistHost_->open = [this](const QString& path, const QString& mode) { openMediaFile(path, mode, 0, false); };
   playlist().setHost(playlistHost_.get());
-  Connect_Playlist_Buttons(tm_, main);
+  Connect_Playlist_Buttons(playlist(), main);
   playlistWiring_->mainWindowMade(main);
   connect(&main, &QObject::destroyed, this, [this] {
     playlist().setHost(nullptr);
@@ -101,10 +101,10 @@ void Program::mainWindowMade(TechPlay& main) {
   joinMenus(main);
 }
 
-void Program::openPlaylistWindow(TechPlay&) { cmdPlayList_Click(tm_); }
+void Program::openPlaylistWindow(TechPlay&) { cmdPlayList_Click(playlist()); }
 
 bool Program::repeatClick(TechPlay&) {
-  cmdRepeat_Click(tm_);
+  cmdRepeat_Click(playlist());
   return true;
 }
 
@@ -112,16 +112,16 @@ void Program::loadCdTracks() {
   if (transport_) transport_->Load_CD_Tracks();
 }
 
-void Program::selectPlaylistEntry(int index) { Select_Entry(tm_, index); }
-void Program::loadPlaylistFile(const QString& file) { Carica_Lista(tm_, file, QString()); }
+void Program::selectPlaylistEntry(int index) { Select_Entry(playlist(), index); }
+void Program::loadPlaylistFile(const QString& file) { Carica_Lista(playlist(), file, QString()); }
 
 void Program::openMediaFile(const QString& item, const QString& mode, double startMs, bool keep) {
   if (transport_) transport_->Open_Media_File(item, mode, startMs, keep);
 }
 
-void Program::addToPlaylist(const QString& item) { Aggiungi_Lista(tm_, item); }
+void Program::addToPlaylist(const QString& item) { Aggiungi_Lista(playlist(), item); }
 void Program::addPlaylistEntry(const QString& item) {
-  Aggiungi_Playlist(tm_, item, transport_ ? transport_->totalTimeText() : QString(), QString());
+  Aggiungi_Playlist(playlist(), item, transport_ ? transport_->totalTimeText() : QString(), QString());
 }
 
 void Program::started(const CommandLineItem& item) {
@@ -132,7 +132,7 @@ void Program::started(const CommandLineItem& item) {
 
 // --- the main window's links -----------------------------------------------------------------
 
-QWidget* Program::playlistWindow() const { return TechPLL::instance(tm_); }
+QWidget* Program::playlistWindow() const { return TechPLL::instance(playlist()); }
 bool Program::playlistShown() const { return playlist().PlaylistShown; }
 bool Program::playlistDetached() const { return playlist().PlaylistDetached; }
 
@@ -182,8 +182,8 @@ void Program::releaseMediaPlayer() {
   if (transport_) transport_->closeMedia();
 }
 
-int Program::playlistLineCount() { return Playlist_Line_Count(tm_); }
-void Program::savePlaylistRegistry() { Save_Playlist_Registry(tm_); }
+int Program::playlistLineCount() { return Playlist_Line_Count(playlist()); }
+void Program::savePlaylistRegistry() { Save_Playlist_Registry(playlist()); }
 
 bool Program::endProgram() {
   end();
@@ -192,27 +192,44 @@ bool Program::endProgram() {
 
 // --- the playlist the transport plays in turn ------------------------------------------------
 
-int Program::count() { return Playlist_Line_Count(tm_); }
-void Program::playNext() { Play_Next(tm_); }
-void Program::add(const QString& path) { Aggiungi_Lista(tm_, path); }
-void Program::addEntry(const QString& path, const QString& length) { Aggiungi_Playlist(tm_, path, length, QString()); }
-void Program::load(const QString& playlistFile) { Carica_Lista(tm_, playlistFile, QString()); }
+int Program::count() { return Playlist_Line_Count(playlist()); }
+void Program::playNext() { Play_Next(playlist()); }
+void Program::add(const QString& path) { Aggiungi_Lista(playlist(), path); }
+void Program::addEntry(const QString& path, const QString& length) { Aggiungi_Playlist(playlist(), path, length, QString()); }
+void Program::load(const QString& playlistFile) { Carica_Lista(playlist(), playlistFile, QString()); }
 
 void Program::clear() {
-  Ensure_Playlist_Loaded(tm_);
+  Ensure_Playlist_Loaded(playlist());
   playlist().clear();
 }
 
-void Program::select(int index) { Select_Entry(tm_, index); }
-void Program::playSelected() { ListPlay_DblClick(tm_); }
+void Program::select(int index) { Select_Entry(playlist(), index); }
+void Program::playSelected() { ListPlay_DblClick(playlist()); }
 void Program::lengthFound(const QString& file, double lengthMs) {
   Set_Entry_Length(playlist(), file, qint64(lengthMs));
 }
 
 void Program::refresh() {
-  if (TechPLL* w = TechPLL::instance(tm_)) w->update();
+  if (TechPLL* w = TechPLL::instance(playlist())) w->update();
 }
 
 void Program::setEnabled(bool on) {
-  if (TechPLL* w = TechPLL::instance(tm_)) w->setEnabled(on);
+  if (TechPLL* w = TechPLL::instance(playlist())) w->setEnabled(on);
+}
+
+bool Program::playlistMode() const { return playlist().PlaylistMode; }
+void Program::setPlaylistMode(bool on) { playlist().PlaylistMode = on; }
+
+// --- the player's state the start-up reads and sets ------------------------------------------
+
+QString Program::currentFile() const { return transport_ ? transport_->currentFile() : QString(); }
+
+void Program::setChosenFile(const QString& file) {
+  if (transport_) transport_->setChosenFile(file);
+}
+
+bool Program::repeatOn() const { return transport_ && transport_->repeatOn(); }
+
+void Program::setRepeatOn(bool on) {
+  if (transport_) transport_->setRepeatOn(on);
 }

@@ -109,6 +109,10 @@ class Program : public QObject, public StartupSteps, public MainWindowLinks, pub
   void showFileTypes() override;
   void registerFileType(const QString& ext, const QString& description, const QString& icon) override;
   void started(const CommandLineItem& item) override;
+  QString currentFile() const override;
+  void setChosenFile(const QString& file) override;
+  bool repeatOn() const override;
+  void setRepeatOn(bool on) override;
 
   // --- MainWindowLinks ---
   QWidget* playlistWindow() const override;
@@ -160,6 +164,9 @@ class Program : public QObject, public StartupSteps, public MainWindowLinks, pub
   void lengthFound(const QString& file, double lengthMs) override;
   void refresh() override;
   void setEnabled(bool on) override;
+  // Also the start-up's step: the playlist's mode.
+  bool playlistMode() const override;
+  void setPlaylistMode(bool on) override;
 
  private:
   // The joins of the companion windows, the dialogs and the menus (wire_companions.cpp,
@@ -173,6 +180,9 @@ class Program : public QObject, public StartupSteps, public MainWindowLinks, pub
   MidiPorts ports_;
   SongEngine engine_;
   std::unique_ptr<MediaHosts> hosts_;
+  // The playlist outlives its window and every window of the run; it goes before the back ends
+  // its lengths are measured with.
+  std::unique_ptr<PlaylistModel> playlist_;
   std::unique_ptr<TechPlayPlaylistHost> playlistHost_;
   QPointer<PlayerTransport> transport_;
   SettingsSaveNotice saveNotice_;

@@ -206,11 +206,11 @@ void Main(Techmod2& tm, const QStringList& args, StartupSteps& steps, ProgramWin
   };
   // Repeat ends up on: the playlist's first play may have switched it on already.
   auto repeatOn = [&] {
-    if (tm.RepeatOn) return;
+    if (steps.repeatOn()) return;
     if (!steps.repeatClick(main)) {
-      tm.RepeatOn = !tm.RepeatOn;
-      main.setLamp("shpRep", tm.RepeatOn ? QColor(0xFF, 0, 0) : QColor(0xE0, 0xE0, 0xE0));
-      main.button("cmdRepeat")->setChecked(tm.RepeatOn);
+      steps.setRepeatOn(!steps.repeatOn());
+      main.setLamp("shpRep", steps.repeatOn() ? QColor(0xFF, 0, 0) : QColor(0xE0, 0xE0, 0xE0));
+      main.button("cmdRepeat")->setChecked(steps.repeatOn());
     }
   };
   auto selectFirst = [&] {
@@ -225,7 +225,7 @@ void Main(Techmod2& tm, const QStringList& args, StartupSteps& steps, ProgramWin
     main.EditMode = false;
     main.InfoShown = tm.config.get(setting::ShowInfo);
     setBusy(windows, true);
-    tm.ChosenFile = cl.item;
+    steps.setChosenFile(cl.item);
     QString item = cl.item;
     if (cl.kind == CommandLineItem::CdDrive) {
       steps.loadCdTracks();
@@ -243,18 +243,18 @@ void Main(Techmod2& tm, const QStringList& args, StartupSteps& steps, ProgramWin
     bringUpCompanions();
 
     if (item == QLatin1String("CD 1")) {
-      tm.PlaylistMode = true;
+      steps.setPlaylistMode(true);
       repeatOn();
     }
     if (cl.kind == CommandLineItem::Playlist) {
       steps.loadPlaylistFile(item);
-      tm.PlaylistMode = true;
+      steps.setPlaylistMode(true);
       repeatOn();
     } else {
       steps.openMediaFile(item, QStringLiteral("N"), 0.0, false);
       yieldOnce();
       if (tm.MediaKind != Medium::Cd) steps.addToPlaylist(item);
-      if (cl.kind == CommandLineItem::CdTrack) steps.addPlaylistEntry(tm.CurrentFile.isEmpty() ? item : tm.CurrentFile);
+      if (cl.kind == CommandLineItem::CdTrack) steps.addPlaylistEntry(steps.currentFile().isEmpty() ? item : steps.currentFile());
       selectFirst();
     }
   } else {

@@ -52,6 +52,13 @@ class StartupSteps {
   virtual void showTipOfDay() {}
   virtual void showFileTypes() {}
   virtual void registerFileType(const QString& /*ext*/, const QString& /*description*/, const QString& /*icon*/) {}
+  // The player's loaded medium ("" while none), its chosen file and repeat switch, and the
+  // playlist's mode.
+  virtual QString currentFile() const { return QString(); }
+  virtual void setChosenFile(const QString& /*file*/) {}
+  virtual bool repeatOn() const { return false; }
+  virtual void setRepeatOn(bool /*on*/) {}
+  virtual void setPlaylistMode(bool /*on*/) {}
   // The start is over (the program may still end at once, when a close came meanwhile).
   virtual void started(const CommandLineItem&) {}
 };

@@ -115,7 +115,7 @@ void Program::joinCompanions(TechPlay& main) {
   // cannot be stopped (a command-line start's medium that ended).
   if (QAbstractButton* b = main.button(QStringLiteral("CmdNote")))
     connect(b, &QAbstractButton::clicked, this, [this] {
-      if (companions_) CmdNote_Click(companions_->notepad, tm_.CurrentFile);
+      if (companions_) CmdNote_Click(companions_->notepad, transport_ ? transport_->currentFile() : QString());
     });
   connect(&t, &PlayerTransport::songChanging, this, [this] {
     if (companions_) companions_->notepad.songChanging();

@@ -74,10 +74,10 @@ void Program::chooseLanguage() {
 }
 
 void Program::languageChosen() {
-  Recaption_Windows(loadedWindows(), Caption_Context(tm_, ports_.LyricsMode), tm_.config.TooltipsOn);
+  Recaption_Windows(loadedWindows(), Caption_Context(tm_, ports_.LyricsMode, currentFile()), tm_.config.TooltipsOn);
 }
 
 void Program::setTooltips(bool on) {
   tm_.config.TooltipsOn = on;
-  Set_Tooltips_Everywhere(loadedWindows(), Caption_Context(tm_), on);
+  Set_Tooltips_Everywhere(loadedWindows(), Caption_Context(tm_, ports_.LyricsMode, currentFile()), on);
 }

@@ -39,7 +39,10 @@ void Program::joinMenus(TechPlay& main) {
 
   // Favourites and recent files.
   item("Favadd", [this, favourites] {
-    if (favourites) Favadd_Click(tm_, *favourites, [this](const QString& v) { openListedFile(v, false); });
+    if (!favourites) return;
+    const QString chosen = transport_ ? transport_->chosenFile() : QString();
+    const QString current = transport_ ? transport_->currentFile() : QString();
+    Favadd_Click(tm_, chosen, current, *favourites, [this](const QString& v) { openListedFile(v, false); });
   });
   item("Favorg", [this] {
     if (companions_) Show_Favourites_Organiser(dialogServices(), companions_->favourites);

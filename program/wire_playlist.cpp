@@ -47,7 +47,7 @@ void PlaylistWiring::showSearch() {
   if (program_.programEnding()) return;
   if (!search_) {
     MediaHosts* hosts = program_.mediaHosts();
-    searchHost_ = std::make_unique<Techmod2FileSearchHost>(tm, program_.transport(),
+    searchHost_ = std::make_unique<Techmod2FileSearchHost>(program_.playlist(), program_.transport(),
                                                            hosts ? hosts->MediaPlayHead.get() : nullptr);
     // No parent: the window has its own taskbar entry.
     search_ = new frmFileSearch(*searchHost_);

@@ -5,12 +5,18 @@
 #include "engine/song_engine.h"
 #include "player/mainwindow/techplay.h"
 #include "player/save_song/techqmv.h"
+#include "player/transport/player_transport.h"
 #include "player/tracks/main_track_panel.h"
 #include "player/tracks/track_panel_widget.h"
 #include "program/program.h"
 
 ProgramSaveSongHost::ProgramSaveSongHost(Program& program, TechPlay& main)
     : Techmod2SaveSongHost(program.services()), p_(program), mainKeys_(program.services(), main) {}
+
+QString ProgramSaveSongHost::chosenFile() const {
+  const PlayerTransport* t = p_.transport();
+  return t ? t->chosenFile() : QString();
+}
 
 bool ProgramSaveSongHost::songLoaded() const { return p_.songLoaded(); }
 

@@ -15,6 +15,7 @@ class TechQMV;
 class ProgramSaveSongHost : public Techmod2SaveSongHost {
  public:
   ProgramSaveSongHost(Program& program, TechPlay& main);
+  QString chosenFile() const override;
   bool songLoaded() const override;
   SongSaveInput songToSave() override;
   bool busy() const override;

@@ -6,10 +6,10 @@
 class Techmod2;
 
 // `lyricsMode`: a MIDI device exists (MidiPorts::LyricsMode), so the lyrics captions (the main
-// window's lyrics button, the lyrics window's title) may read "LYRICS".
-CaptionContext Caption_Context(const Techmod2& tm, bool lyricsMode);
-// The same for a window that shows no lyrics caption.
-CaptionContext Caption_Context(const Techmod2& tm);
+// window's lyrics button, the lyrics window's title) may read "LYRICS"; `loadedFile`: the player's
+// loaded medium ("" while none), which the lyrics button's caption follows. Windows that show no
+// lyrics caption may leave both out.
+CaptionContext Caption_Context(const Techmod2& tm, bool lyricsMode = false, const QString& loadedFile = QString());
 // The lyrics button offers media information only ("INFO") without a MIDI device, and while a
 // file that is no MIDI song is loaded.
 bool Lyrics_Button_Shows_Info(bool lyricsMode, bool fileLoaded, bool isMidi);

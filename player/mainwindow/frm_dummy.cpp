@@ -9,6 +9,7 @@
 #include "app/techmod2.h"
 #include "app/twips.h"
 #include "player/mainwindow/techplay.h"
+#include "player/transport/player_transport.h"
 
 frmDummy::frmDummy(Techmod2& tm, QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowMinimizeButtonHint |
                                                                         Qt::WindowCloseButtonHint | Qt::WindowTitleHint),
@@ -42,7 +43,7 @@ void frmDummy::Form_Resize() {
     showIf(mainWindow->KeyboardShown, links.keyboardWindow());
     showIf(mainWindow->InfoShown, links.lyricsWindow());
     QCoreApplication::processEvents();
-    if (!tm_.CurrentFile.isEmpty() && mainWindow) {
+    if (mainWindow && mainWindow->transport() && !mainWindow->transport()->currentFile().isEmpty()) {
       const QLabel* title = mainWindow->label("LabMIDI");
       setWindowTitle(" Quavermoor - " + (title ? title->text() : QString()) + " ");
     }

@@ -426,12 +426,12 @@ void TechPlay::cmdTracks_Click() {
   // The place the medium has reached; the slider only shows it.
   const double start = t->OutputStopped ? 0.0 : t->PlayPosition;
   bool keep = false;
-  if (tm_.CurrentFile == LastToggledFile)
+  if (t->currentFile() == LastToggledFile)
     keep = true;
   else
-    LastToggledFile = tm_.CurrentFile;
+    LastToggledFile = t->currentFile();
   tm_.KeepTrackSettings = keep;
-  t->Open_Media_File(tm_.CurrentFile, QString(), start, keep);
+  t->Open_Media_File(t->currentFile(), QString(), start, keep);
   yieldOnce();
   b->setEnabled(true);
 }
@@ -630,7 +630,7 @@ void TechPlay::Form_Load() {
   if (!NoMediaPlayer) links_->mediaPlayerSettings();
   links_->scanMidiDevices();
   links_->openKeyboardPorts();
-  tm_.PlaylistMode = false;
+  if (PlayerTransport* t = transport()) t->setPlaylistMode(false);
 
   for (const char* n : {"cmdKey", "cmdKey2", "CmdNote", "cmdPlay", "Slider1", "CmdPause", "cmdStop", "cmdTracks"})
     control(n)->setEnabled(false);
@@ -642,7 +642,7 @@ void TechPlay::Form_Load() {
 
   Set_Captions();
   Set_Tooltips(tm_.config.TooltipsOn);
-  setLamp("shpRep", tm_.RepeatOn ? kRed : kLightGrey);
+  setLamp("shpRep", transport() && transport()->repeatOn() ? kRed : kLightGrey);
   for (const char* n : {"LabMIDI", "LabTot", "LabRun"}) label(n)->clear();
 
   engine_.ports().LyricsMode = !engine_.ports().NoMidiDevice;
@@ -670,7 +670,7 @@ void TechPlay::Form_Unload() {
     } catch (...) {
     }
   };
-  tm_.PlaylistMode = false;
+  if (PlayerTransport* t = transport()) t->setPlaylistMode(false);
 
   if (links_->outputRunning()) {
     Timer1.stop();

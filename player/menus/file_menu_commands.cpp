@@ -35,8 +35,9 @@ QString Favourite_To_Add(const QString& chosenFile, const QString& currentFile) 
   return currentFile;
 }
 
-void Favadd_Click(Techmod2& tm, QMenu& favouritesMenu, const MenuChoice& choose) {
-  const QString entry = Favourite_To_Add(tm.ChosenFile, tm.CurrentFile);
+void Favadd_Click(Techmod2& tm, const QString& chosenFile, const QString& currentFile, QMenu& favouritesMenu,
+                  const MenuChoice& choose) {
+  const QString entry = Favourite_To_Add(chosenFile, currentFile);
   if (entry.isEmpty() || !tm.settings) return;
   Add_Favourite(*tm.settings, entry);
   Load_Favourites_Menu(favouritesMenu, *tm.settings, choose);
@@ -51,7 +52,7 @@ void Open_Listed_File(Techmod2& tm, const QString& entry, ListedFrom from, Liste
   // A medium chosen by hand does not end the program at its end.
   if (from == ListedFrom::Recent) player.endAutoMode();
   player.clearPlaylist();
-  tm.ChosenFile = entry;
+  player.setChosenFile(entry);
   const bool cdTrack = entry.startsWith(QLatin1String("CD "));
   if (!cdTrack && !File_Exists(entry)) {
     if (tm.messageBoxes) {

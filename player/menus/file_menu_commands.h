@@ -30,8 +30,10 @@ void optClear_Click(SettingsStore& store, QMenu& recentMenu);
 // The entry Add to favourites takes: the chosen file unless it is empty or a CD track reference,
 // else the current file (a CD track thus goes in by its name); empty when there is neither.
 QString Favourite_To_Add(const QString& chosenFile, const QString& currentFile);
-// Add to favourites (also Alt+S): the entry above at the top of the favourites, the menu rebuilt.
-void Favadd_Click(Techmod2& tm, QMenu& favouritesMenu, const MenuChoice& choose);
+// Add to favourites (also Alt+S): the entry above (of the player's chosen and loaded files) at the
+// top of the favourites, the menu rebuilt.
+void Favadd_Click(Techmod2& tm, const QString& chosenFile, const QString& currentFile, QMenu& favouritesMenu,
+                  const MenuChoice& choose);
 
 // What opening a listed entry needs of the player.
 class ListedFileOpening {
@@ -39,6 +41,8 @@ class ListedFileOpening {
   virtual ~ListedFileOpening() = default;
   // The playlist emptied (its window is not shown for it).
   virtual void clearPlaylist() = 0;
+  // The player's chosen file becomes `entry`.
+  virtual void setChosenFile(const QString& entry) = 0;
   // The one open procedure, with start 0 and no settings kept.
   virtual void openMediaFile(const QString& path, const QString& mode) = 0;
   // Playlist mode off and `entry` the playlist's only entry.

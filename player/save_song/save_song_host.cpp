@@ -40,7 +40,6 @@ MsgResult Techmod2SaveSongHost::showMessage(const MsgBoxRequest& request) {
 
 FileTrash& Techmod2SaveSongHost::trash() { return *trash_; }
 QString Techmod2SaveSongHost::crLf() const { return tm_.CrLf; }
-QString Techmod2SaveSongHost::chosenFile() const { return tm_.ChosenFile; }
 QString Techmod2SaveSongHost::midFolder() const { return tm_.MidFolder; }
 void Techmod2SaveSongHost::setLastFolder(const QString& folder) { tm_.LastFolder = folder; }
 void Techmod2SaveSongHost::showFileInfo(const QString& path, QWidget* parent) { Show_File_Info(tm_, path, parent); }

@@ -67,7 +67,6 @@ class Techmod2SaveSongHost : public SaveSongHost {
   MsgResult showMessage(const MsgBoxRequest& request) override;
   FileTrash& trash() override;
   QString crLf() const override;
-  QString chosenFile() const override;
   QString midFolder() const override;
   void setLastFolder(const QString& folder) override;
   void showFileInfo(const QString& path, QWidget* parent) override;

@@ -127,7 +127,10 @@ bool TechPlayShortcuts::busy() const {
   const PlayerTransport* t = win_.transport();
   return tm_.OpenInProgress || (t && t->busy());
 }
-bool TechPlayShortcuts::fileLoaded() const { return !tm_.CurrentFile.isEmpty(); }
+bool TechPlayShortcuts::fileLoaded() const {
+  const PlayerTransport* t = win_.transport();
+  return t && !t->currentFile().isEmpty();
+}
 bool TechPlayShortcuts::songLoaded() const {
   const PlayerTransport* t = win_.transport();
   return t && !t->LoadedMidiFile.isEmpty();

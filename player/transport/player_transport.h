@@ -47,6 +47,21 @@ class PlayerTransport : public QObject {
   SongEngine& engine() const { return engine_; }
   // The length of the loaded medium as the total-time label shows it ("" while none).
   const QString& totalTimeText() const { return lengthText_; }
+  // The loaded medium: its full path, or a CD track name; "" while nothing is loaded. The open
+  // procedure sets it (tests set it as an open would leave it).
+  const QString& currentFile() const { return currentFile_; }
+  void setCurrentFile(const QString& file) { currentFile_ = file; }
+  // The file chosen to open (by a dialog, the playlist, a favourite, the search, the command line).
+  const QString& chosenFile() const { return chosenFile_; }
+  void setChosenFile(const QString& file) { chosenFile_ = file; }
+  // The repeat switch: the end of a medium plays it (or the playlist) again.
+  bool repeatOn() const { return repeatOn_; }
+  void setRepeatOn(bool on) { repeatOn_ = on; }
+  // Playlist mode, as the playlist holds it (never on without a playlist).
+  bool playlistMode() const { return playlist_ && playlist_->playlistMode(); }
+  void setPlaylistMode(bool on) {
+    if (playlist_) playlist_->setPlaylistMode(on);
+  }
 
   // The play position of every back end (ms): the clock advances it, a song's reports raise it,
   // the slider shows it and every start point is taken from it.
@@ -207,6 +222,9 @@ class PlayerTransport : public QObject {
   TransportTracks* tracks_ = nullptr;
   QPointer<MidiOutput> connectedPort_;  // a replaced port may be gone already
   QString lengthText_;
+  QString currentFile_;
+  QString chosenFile_;
+  bool repeatOn_ = false;
   quint64 serial_ = 0;
   quint64 playSerial_ = 0;
   MediaError lastError_;

@@ -52,7 +52,7 @@ void PlayerTransport::Timer1_Timer() {
   if (PlayPosition > MediaLengthMs) {
     if (Clock_Ends_Medium(tm_.MediaKind)) {
       if (waitingForSongTail()) return;
-      endMedium(End_Of_Medium_Action(EndSource::Clock, !win_.AutoMode.isEmpty(), tm_.RepeatOn, tm_.PlaylistMode,
+      endMedium(End_Of_Medium_Action(EndSource::Clock, !win_.AutoMode.isEmpty(), repeatOn_, playlistMode(),
                                      playlistCount()));
       return;
     }
@@ -144,7 +144,7 @@ void PlayerTransport::Slider1_MouseUp() {
   const int old = DragStartValue;
   const int now = win_.Slider1()->value();
   DragStartValue = 0;
-  if (!Seek_Wanted(old, now) || busy() || tm_.CurrentFile.isEmpty() || win_.Slider1()->maximum() <= 0) return;
+  if (!Seek_Wanted(old, now) || busy() || currentFile_.isEmpty() || win_.Slider1()->maximum() <= 0) return;
   seekTo(now);
 }
 
@@ -179,7 +179,7 @@ void PlayerTransport::seekTo(int value) {
     // The medium would not play on: it stays stopped, and the user is told.
     cmdStop_Click();
     MsgBoxRequest r;
-    r.text = tm_.Msg(1023, "ERROR loading file ...") + tm_.CrLf + tm_.CrLf + tm_.CurrentFile;
+    r.text = tm_.Msg(1023, "ERROR loading file ...") + tm_.CrLf + tm_.CrLf + currentFile_;
     r.title = QStringLiteral("Quavermoor");
     r.icon = MsgIcon::Critical;
     if (tm_.messageBoxes) tm_.messageBoxes->show(r, &win_);
@@ -204,10 +204,10 @@ void PlayerTransport::MediaPlayer1_EndOfStream() {
   if (tm_.MediaKind == Medium::Song || usesMci() || !playingHere()) return;
   const bool wasAuto = !win_.AutoMode.isEmpty();
   if (MediaPlayer* p = player()) Length.extendTo(p->CurrentPosition() * 1000.0);
-  if (Length.differs() && playlist_) playlist_->lengthFound(tm_.CurrentFile, Length.shownMs);
+  if (Length.differs() && playlist_) playlist_->lengthFound(currentFile_, Length.shownMs);
   yield();
   if (!playingHere()) return;
-  const EndAction a = End_Of_Medium_Action(EndSource::MediaPlayer, wasAuto, tm_.RepeatOn, tm_.PlaylistMode,
+  const EndAction a = End_Of_Medium_Action(EndSource::MediaPlayer, wasAuto, repeatOn_, playlistMode(),
                                            playlistCount());
   if (a == EndAction::EndProgram) {
     cmdStop_Click();
@@ -220,10 +220,10 @@ void PlayerTransport::MMCPlay_Notification() {
   if (busy()) return;
   if (tm_.MediaKind == Medium::Song || !usesMci() || !playingHere()) return;
   if (Length.differs() && tm_.MediaKind != Medium::Cd && playlist_)
-    playlist_->lengthFound(tm_.CurrentFile, Length.shownMs);
+    playlist_->lengthFound(currentFile_, Length.shownMs);
   yield();
   MciControl* m = mci();
-  const EndAction a = End_Of_Medium_Action(EndSource::Mci, !win_.AutoMode.isEmpty(), tm_.RepeatOn, tm_.PlaylistMode,
+  const EndAction a = End_Of_Medium_Action(EndSource::Mci, !win_.AutoMode.isEmpty(), repeatOn_, playlistMode(),
                                            playlistCount(),
                                            m && m->Mode() == MciControl::ModePlay);
   endMedium(a);

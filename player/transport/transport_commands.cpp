@@ -55,14 +55,14 @@ void PlayerTransport::Finestra_File(const QString& path, int kind) {
   r.selectedFilter = kind == 99 ? 1 : (kind >= 2 && kind <= 5 ? kind : (kind == 8 ? 7 : 0));
   const FileDialogResult res = tm_.fileDialogs->getOpen(r);
   if (!res.accepted || res.files.isEmpty()) return;
-  tm_.ChosenFile = Strip_Null(res.files.first());
-  if (!tm_.ChosenFile.isEmpty()) Open_Chosen_File(tm_.ChosenFile);
+  chosenFile_ = Strip_Null(res.files.first());
+  if (!chosenFile_.isEmpty()) Open_Chosen_File(chosenFile_);
 }
 
 void PlayerTransport::cmdApri_Click() {
   win_.setEnabled(false);
   if (tm_.config.AlwaysOnTop) Set_Topmost(tm_, &win_, false);
-  tm_.PlaylistMode = false;
+  setPlaylistMode(false);
   Finestra_File(QString(), 0);
   yield();
   win_.control("cmdApri")->setEnabled(true);
@@ -126,7 +126,7 @@ void PlayerTransport::Dragga_File(const QStringList& files) {
     if (playlist_) playlist_->load(file);
     return;
   }
-  tm_.ChosenFile.clear();
+  chosenFile_.clear();
   win_.Slider1()->setValue(0);
   PlayPosition = 0;
   win_.update();

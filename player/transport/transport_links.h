@@ -26,6 +26,9 @@ class TransportPlaylist {
   virtual void select(int index) = 0;
   // Opens the selected entry, as a double-click on it does.
   virtual void playSelected() = 0;
+  // Playlist mode: the list plays its entries in turn (the end of a medium goes on to the next).
+  virtual bool playlistMode() const { return false; }
+  virtual void setPlaylistMode(bool /*on*/) {}
   // A medium played to its end ran longer than its measure: the length playing found.
   virtual void lengthFound(const QString& /*file*/, double /*lengthMs*/) {}
   // The playlist window, when it shows: redraw, and enable or disable it.

@@ -34,7 +34,7 @@ using namespace transportlook;
 bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, double startMs, bool keep) {
   if (busy()) return false;
   // The notepad of the loaded song asks about an unsaved note first.
-  if (path != tm_.CurrentFile) emit songChanging(path);
+  if (path != currentFile_) emit songChanging(path);
   TransportBusy busy(*this, true);
   tm_.KeepTrackSettings = keep;
   IsMidi = Is_Midi_Path(path);
@@ -70,7 +70,7 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
     freeSongEngine();
     LoadedMidiFile.clear();
     tm_.MidiActive = false;
-    tm_.CurrentFile.clear();
+    currentFile_.clear();
     CurrentFileName.clear();
     lengthText_.clear();
     for (const char* n : {"LabMIDI", "LabTot", "LabRun", "labMinim"}) {
@@ -95,7 +95,7 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
   auto failure = [&](OpenFailure kind) -> bool {
     win_.setEnabled(true);
     if (playlist_) playlist_->setEnabled(true);
-    if (tm_.PlaylistMode) return false;
+    if (playlistMode()) return false;
     const OpenFailureText message = Open_Failure_Text(tm_, kind, path, shown);
     if (message.retry) return askRetry(message.text) == 1;
     showNotFound(message.text);
@@ -112,9 +112,9 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
       }
       win_.setEnabled(false);
     }
-    tm_.CurrentFile = path;
+    currentFile_ = path;
   } else {
-    tm_.CurrentFile = shown;
+    currentFile_ = shown;
   }
   ++serial_;
 
@@ -138,9 +138,9 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
   QString display;
   if (cd) {
     tm_.MediaKind = Medium::Cd;
-    tm_.ChosenFile = tm_.CurrentFile;
+    chosenFile_ = currentFile_;
     CdTrack = Cd_Track_Number(path);
-    display = QLatin1Char(' ') + tm_.CurrentFile;
+    display = QLatin1Char(' ') + currentFile_;
   } else {
     CurrentFileName = File_Name_Of(path);
     display = QLatin1Char(' ') + CurrentFileName;
@@ -158,7 +158,7 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
       m->setToolTip(tip);
     }
   }
-  if (!mode.startsWith(QLatin1Char('N'))) emit recentFileOpened(cd ? tm_.CurrentFile : path);
+  if (!mode.startsWith(QLatin1Char('N'))) emit recentFileOpened(cd ? currentFile_ : path);
 
   yield();
   for (;;) {
@@ -239,10 +239,10 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
       m->setTrack(CdTrack);
       CdTrackStart = m->TrackPosition();
       MediaLengthMs = m->TrackLength();
-      win_.label("LabMIDI")->setText(tm_.CurrentFile);
-      if (win_.taskbarWindow) win_.taskbarWindow->setWindowTitle(tm_.CurrentFile + QStringLiteral(" - Quavermoor"));
+      win_.label("LabMIDI")->setText(currentFile_);
+      if (win_.taskbarWindow) win_.taskbarWindow->setWindowTitle(currentFile_ + QStringLiteral(" - Quavermoor"));
     } else {
-      m->setFileName(tm_.CurrentFile);
+      m->setFileName(currentFile_);
       if (!m->setCommand(QStringLiteral("Open"))) {
         lastError_ = m->lastError();
         return LoadResult::Failed;
@@ -253,7 +253,7 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
   } else {
     MediaPlayer* p = player();
     p->setAutoStart(false);
-    if (!p->setFileName(tm_.CurrentFile)) {
+    if (!p->setFileName(currentFile_)) {
       lastError_ = p->lastError();
       if (!lastError_) lastError_ = {MediaError::MediumFailed, QString()};
       return LoadResult::Failed;
@@ -283,13 +283,13 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
   yield();
 
   if (song) {
-    LoadedMidiFile = tm_.CurrentFile;
+    LoadedMidiFile = currentFile_;
     for (;;) {
       if (engine_.load(LoadedMidiFile)) break;
       const MidiFileError e = engine_.song().error();
       if (Song_Failure_Kind(e) == OpenFailure::BadContent) {
         // Read, and no song: nothing to retry.
-        showNotFound(Open_Failure_Text(tm_, OpenFailure::BadContent, tm_.CurrentFile, tm_.CurrentFile).text);
+        showNotFound(Open_Failure_Text(tm_, OpenFailure::BadContent, currentFile_, currentFile_).text);
         if (QWidget* a = win_.control("cmdApri")) a->setEnabled(true);
         emit keyboardPortsWanted(true);
         return LoadResult::Cancelled;
@@ -297,9 +297,9 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
       const bool access = e == MidiFileError::NotFound || e == MidiFileError::ReadFailed ||
                           e == MidiFileError::NoFileName;
       const QString text =
-          access ? QStringLiteral("Drive ") + Drive_Of(tm_.CurrentFile) + QLatin1Char(' ') + tm_.Msg(1002, "Not Ready ...")
+          access ? QStringLiteral("Drive ") + Drive_Of(currentFile_) + QLatin1Char(' ') + tm_.Msg(1002, "Not Ready ...")
                  : tm_.Msg(1023, "ERROR loading file ...") + tm_.CrLf + tm_.CrLf +
-                       tm_.Msg(1024, "INCORRECT PATH / CD / FLOPPY DISK FOR FILE:") + tm_.CrLf + tm_.CrLf + tm_.CurrentFile;
+                       tm_.Msg(1024, "INCORRECT PATH / CD / FLOPPY DISK FOR FILE:") + tm_.CrLf + tm_.CrLf + currentFile_;
       if (askRetry(text) != 1) {
         if (QWidget* a = win_.control("cmdApri")) a->setEnabled(true);
         emit keyboardPortsWanted(true);
@@ -352,7 +352,7 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
   }
   yield();
 
-  if (Starts_By_Itself(mode, tm_.config.AutoPlay, tm_.PlaylistMode, tm_.RepeatOn)) {
+  if (Starts_By_Itself(mode, tm_.config.AutoPlay, playlistMode(), repeatOn_)) {
     cmdPlay_Click();
     yield();
   } else {
@@ -370,7 +370,7 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
     engine_.setSongReady(true);
   }
   emit keyboardPortsWanted(true);
-  emit mediaInfoWanted(tm_.CurrentFile, tm_.CurrentFile.right(3).toUpper());
+  emit mediaInfoWanted(currentFile_, currentFile_.right(3).toUpper());
   return LoadResult::Ready;
 }
 
@@ -379,7 +379,7 @@ void PlayerTransport::readPlayedSongTexts() {
   // it; read here, read-only, only where the back end hands out none.
   const Midifile* song = usesMci() || !player() ? nullptr : player()->loadedSong();
   Midifile own;
-  if (!song && own.Load(tm_.CurrentFile)) song = &own;
+  if (!song && own.Load(currentFile_)) song = &own;
   if (!song) return;
   Carica_Midifile_Text(engine_, *song);
   emit songTextsRead(Deliver_Song_Texts(engine_));
@@ -420,8 +420,8 @@ void PlayerTransport::Open_Chosen_File(const QString& file) {
   Open_Media_File(item, QString(), 0, false);
   yield();
   if (playlist_) {
-    if (tm_.CurrentFile.startsWith(QLatin1String("CD ")))
-      playlist_->addEntry(tm_.CurrentFile, lengthText_);
+    if (currentFile_.startsWith(QLatin1String("CD ")))
+      playlist_->addEntry(currentFile_, lengthText_);
     else
       playlist_->add(item);
   }
@@ -433,7 +433,7 @@ void PlayerTransport::Open_Chosen_File(const QString& file) {
 }
 
 void PlayerTransport::Set_Playlist_Single(const QString& file) {
-  tm_.PlaylistMode = false;
+  setPlaylistMode(false);
   if (playlist_) {
     playlist_->clear();
     playlist_->add(file);

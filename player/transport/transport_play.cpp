@@ -33,7 +33,7 @@ using namespace transportlook;
 bool PlayerTransport::cmdPlay_Click() {
   // A medium that already plays goes on as it is.
   if (inPlay_ || (win_.Timer1.isActive() && !Paused)) return true;
-  if (tm_.CurrentFile.isEmpty() || busy()) return false;
+  if (currentFile_.isEmpty() || busy()) return false;
   inPlay_ = true;
   struct Leave {
     bool& f;
@@ -51,7 +51,7 @@ bool PlayerTransport::cmdPlay_Click() {
   setLamps(kGreen, kLightGrey, kLightGrey);
 
   auto failed = [&]() -> bool {  // true: retry
-    if (askRetry(tm_.Msg(1023, "ERROR loading file ...") + tm_.CrLf + tm_.CrLf + tm_.CurrentFile) == 1) return true;
+    if (askRetry(tm_.Msg(1023, "ERROR loading file ...") + tm_.CrLf + tm_.CrLf + currentFile_) == 1) return true;
     win_.label("LabMIDI")->clear();
     win_.control("CmdPause")->setEnabled(true);
     emit keyboardPortsWanted(true);
@@ -117,7 +117,7 @@ bool PlayerTransport::cmdPlay_Click() {
 }
 
 void PlayerTransport::CmdPause_Click() {
-  if (tm_.CurrentFile.isEmpty() || busy()) return;
+  if (currentFile_.isEmpty() || busy()) return;
   TransportBusy busy(*this, false, false);
   stopTimer(1);
   yield();
@@ -204,7 +204,7 @@ void PlayerTransport::cmdStop_Click() {
   } else if (MediaPlayer* p = player(); p && p->PlayState() != MediaPlayer::Stopped) {
     p->Stop();
   }
-  win_.control("cmdPlay")->setEnabled(!tm_.CurrentFile.isEmpty());
+  win_.control("cmdPlay")->setEnabled(!currentFile_.isEmpty());
   yield();
   focusKeyboard();
 }

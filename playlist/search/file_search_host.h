@@ -14,7 +14,7 @@ class FileSearchHost {
   virtual ~FileSearchHost() = default;
 
   // Plays `file` at once: the opener of a file chosen in an open dialog or the search list
-  // (ChosenFile becomes the file; a playlist file replaces the playlist and plays it).
+  // (it becomes the chosen file; a playlist file replaces the playlist and plays it).
   virtual void openChosenFile(const std::filesystem::path& file) = 0;
   // Reads a playlist file into the playlist after its entries and renumbers the list.
   virtual void addPlaylistFile(const std::filesystem::path& file) = 0;

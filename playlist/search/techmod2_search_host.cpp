@@ -6,13 +6,14 @@
 #include "platform/id3_tag.h"
 #include "platform/media_player.h"
 #include "player/transport/player_transport.h"
+#include "playlist/playlist_model.h"
 #include "playlist/playlist_ops.h"
 #include "playlist/search/tag_filters.h"
 
-Techmod2FileSearchHost::Techmod2FileSearchHost(Techmod2& tm, PlayerTransport* transport, MediaPlayer* measuring)
-    : tm_(tm), transport_(transport) {
+Techmod2FileSearchHost::Techmod2FileSearchHost(PlaylistModel& list, PlayerTransport* transport, MediaPlayer* measuring)
+    : tm_(list.services()), list_(list), transport_(transport) {
   if (!measuring) {
-    ownPlayer_ = std::make_unique<GstMediaPlayer>(MediaOutputConfig::fromSettings(tm.settings.get()), true);
+    ownPlayer_ = std::make_unique<GstMediaPlayer>(MediaOutputConfig::fromSettings(tm_.settings.get()), true);
     measuring = ownPlayer_.get();
   }
   tags_ = std::make_unique<AdapterTagSource>([] { return std::make_unique<TagLibId3TagReader>(); }, *measuring);
@@ -35,16 +36,16 @@ bool Techmod2FileSearchHost::nameAsText(const std::filesystem::path& file, QStri
 void Techmod2FileSearchHost::openChosenFile(const std::filesystem::path& file) {
   QString text;
   if (!nameAsText(file, text)) return;
-  tm_.ChosenFile = text;
-  if (transport_) transport_->Open_Chosen_File(tm_.ChosenFile);
+  list_.host().setChosenFile(text);
+  if (transport_) transport_->Open_Chosen_File(text);
 }
 
 void Techmod2FileSearchHost::addPlaylistFile(const std::filesystem::path& file) {
   QString text;
   if (!nameAsText(file, text)) return;
-  Ensure_Playlist_Loaded(tm_);
-  Carica_Lista(tm_, text, QStringLiteral("ADD"));
-  Riordina_Lista(tm_);
+  Ensure_Playlist_Loaded(list_);
+  Carica_Lista(list_, text, QStringLiteral("ADD"));
+  Riordina_Lista(list_);
 }
 
 void Techmod2FileSearchHost::addPlaylistEntry(const std::filesystem::path& file) { addPlaylistEntries({file}); }
@@ -57,8 +58,8 @@ void Techmod2FileSearchHost::addPlaylistEntries(const std::vector<std::filesyste
     if (Path_Of_Text(text) == f) texts << text;
     else if (!told) told = !nameAsText(f, text);  // said once for the whole add
   }
-  Ensure_Playlist_Loaded(tm_);
-  Add_Entries(tm_, texts);
+  Ensure_Playlist_Loaded(list_);
+  Add_Entries(list_, texts);
 }
 
 QString Techmod2FileSearchHost::lastFolder() const { return tm_.LastFolder; }

@@ -1,6 +1,6 @@
 #pragma once
 // The search window's host over the program's present services: the transport's open procedure
-// for a chosen file, the playlist's add procedures, LastFolder and ChosenFile, the message file,
+// for a chosen file, the playlist's add procedures and its note of the chosen file, LastFolder, the message file,
 // the settings store and the file dialogs (the folder browser) of Techmod2, and the tag readers
 // (TagLib, and the measuring media player for WMA information). The player and the playlist hold
 // paths as text: a file whose name is not valid UTF-8 is refused with a message there, rather
@@ -10,15 +10,18 @@
 #include "playlist/search/file_search_host.h"
 
 class Techmod2;
+class PlaylistModel;
 class MediaPlayer;
 class PlayerTransport;
 class AdapterTagSource;
 
 class Techmod2FileSearchHost : public FileSearchHost {
  public:
-  // `transport` opens the chosen files (null: none; the chosen file is only noted); it outlives the
-  // host. `measuring`: the program's measuring media player; without one the host makes its own.
-  Techmod2FileSearchHost(Techmod2& tm, PlayerTransport* transport, MediaPlayer* measuring = nullptr);
+  // `list` takes the entries and notes the chosen file (through its host, for the player); its
+  // services are the host's. `transport` opens the chosen files (null: none; the chosen file is
+  // only noted); both outlive the host. `measuring`: the program's measuring media player; without
+  // one the host makes its own.
+  Techmod2FileSearchHost(PlaylistModel& list, PlayerTransport* transport, MediaPlayer* measuring = nullptr);
   ~Techmod2FileSearchHost() override;
 
   void openChosenFile(const std::filesystem::path& file) override;
@@ -37,6 +40,7 @@ class Techmod2FileSearchHost : public FileSearchHost {
   // text would name another file, or none).
   bool nameAsText(const std::filesystem::path& file, QString& text);
   Techmod2& tm_;
+  PlaylistModel& list_;
   PlayerTransport* transport_;
   std::unique_ptr<MediaPlayer> ownPlayer_;
   std::unique_ptr<AdapterTagSource> tags_;

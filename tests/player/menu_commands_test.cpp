@@ -61,7 +61,9 @@ QStringList numbered(int n) {
 
 struct Player : ListedFileOpening {
   QStringList calls;
+  QString chosen;
   void clearPlaylist() override { calls << "clear"; }
+  void setChosenFile(const QString& entry) override { chosen = entry; }
   void openMediaFile(const QString& path, const QString& mode) override { calls << "open " + path + " " + mode; }
   void setPlaylistSingle(const QString& entry) override { calls << "single " + entry; }
   void yield() override { calls << "yield"; }
@@ -131,7 +133,7 @@ TEST(ListedFiles, AGoneFileGivesTheNotFoundBoxAndTheOthersOpenWithoutReorderingT
   p.calls.clear();
   Open_Listed_File(r.tm, song, ListedFrom::Recent, p);
   EXPECT_EQ(p.calls, (QStringList{"clear", "open " + song + " N", "single " + song, "yield"}));
-  EXPECT_EQ(r.tm.ChosenFile, song);
+  EXPECT_EQ(p.chosen, song);
   EXPECT_TRUE(p.autoMode.isEmpty());
 
   // A CD track's name opens that track of the disc.
@@ -150,11 +152,9 @@ TEST(ListedFiles, AddToFavouritesTakesTheChosenFileElseTheCurrentOne) {
   EXPECT_EQ(Favourite_To_Add("", ""), "");
 
   Rig r;
-  Favadd_Click(r.tm, r.favourites(), nullptr);  // nothing loaded: nothing added
+  Favadd_Click(r.tm, "", "", r.favourites(), nullptr);  // nothing loaded: nothing added
   EXPECT_EQ(r.keys("Favor")[0], "");
-  r.tm.ChosenFile = "CD 3";
-  r.tm.CurrentFile = "CD Track 3";
-  Favadd_Click(r.tm, r.favourites(), nullptr);
+  Favadd_Click(r.tm, "CD 3", "CD Track 3", r.favourites(), nullptr);
   EXPECT_EQ(r.keys("Favor")[0], "CD Track 3");
   EXPECT_EQ(r.shown(r.favourites(), "favdummy"), QStringList{"CD Track 3"});
 }

@@ -211,7 +211,7 @@ TEST(Seek, CommandsArrivingWhileTheQueueIsRebuiltAreIgnored) {
     }
     EXPECT_EQ(arrived, pass + 1);
     EXPECT_FALSE(r.t->busy());
-    EXPECT_EQ(r.tm.CurrentFile, song);
+    EXPECT_EQ(r.t->currentFile(), song);
     EXPECT_TRUE(r.win->EditMode);
     EXPECT_NEAR(r.engine.startPointMs(), 2000, 1);
     EXPECT_EQ(r.port().state(), MidiOutput::Playing);

@@ -20,6 +20,9 @@
 #include "player/mainwindow/frm_message.h"
 #include "engine/song_engine.h"
 #include "player/mainwindow/techplay.h"
+#include "player/media/media_hosts.h"
+#include "player/transport/player_transport.h"
+#include "fakes/fake_media_hosts.h"
 #include "support/test_env.h"
 
 namespace {
@@ -234,7 +237,9 @@ TEST(TechPlay, MinimiseHidesEveryWindowAndTheTaskbarEntryRestoresTheFlaggedOnes)
   f.lyrics = std::make_unique<QWidget>();
   auto notepad = std::make_unique<QWidget>();
   frmDummy dummy(f.tm);
+  MediaHosts hosts = FakeMediaHosts();
   TechPlay w(f.tm, f.engine, &f.hooks());
+  PlayerTransport* transport = new PlayerTransport(f.tm, w, hosts, f.engine);  // the window's child
   w.taskbarWindow = &dummy;
   dummy.mainWindow = &w;
   w.Form_Load();
@@ -261,7 +266,7 @@ TEST(TechPlay, MinimiseHidesEveryWindowAndTheTaskbarEntryRestoresTheFlaggedOnes)
   EXPECT_FALSE(dummy.isEnabled());
   EXPECT_EQ(dummy.windowTitle(), " Quavermoor");  // no file loaded
 
-  f.tm.CurrentFile = "/m/a.mid";
+  transport->setCurrentFile("/m/a.mid");
   w.label("LabMIDI")->setText("a.mid");
   w.cmdMinim_Click();
   dummy.Form_Resize();
@@ -270,9 +275,10 @@ TEST(TechPlay, MinimiseHidesEveryWindowAndTheTaskbarEntryRestoresTheFlaggedOnes)
 
 TEST(TechPlay, LoadSetsCaptionsTooltipsAndDisablesTransport) {
   Fixture f;
-  f.tm.RepeatOn = true;
+  MediaHosts hosts = FakeMediaHosts();
   TechPlay w(f.tm, f.engine, &f.hooks());
   w.EditMode = true;
+  (new PlayerTransport(f.tm, w, hosts, f.engine))->setRepeatOn(true);  // the window's child
   w.setScreenTw(QRect(0, 0, 19200, 12000));
   w.Form_Load();
   EXPECT_EQ(w.geometryTw(), QRect(3675, 300, 5355, 2400));

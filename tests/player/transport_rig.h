@@ -42,7 +42,10 @@ struct FakePlaylist : TransportPlaylist {
   std::function<void(const QString&)> added, loaded;
   std::function<void(const QString&, const QString&)> entry;
   std::function<void(const QString&, double)> lengthFoundFn;
+  bool mode = false;  // playlist mode
   int count() override { return countFn ? countFn() : 0; }
+  bool playlistMode() const override { return mode; }
+  void setPlaylistMode(bool on) override { mode = on; }
   void playNext() override {
     if (next) next();
   }

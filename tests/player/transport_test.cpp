@@ -112,12 +112,12 @@ TEST(Open, MissingFileTellsAndLeavesTheProgramUsable) {
   ASSERT_EQ(r.boxes->shown.size(), 1u);
   EXPECT_EQ(r.boxes->shown[0].text, "File " + missing + " Not Found !");
   EXPECT_EQ(r.boxes->shown[0].icon, MsgIcon::Critical);
-  EXPECT_EQ(r.tm.CurrentFile, ok);
+  EXPECT_EQ(r.t->currentFile(), ok);
   EXPECT_TRUE(r.win->isEnabled());
   EXPECT_FALSE(r.tm.OpenInProgress);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
-  r.tm.PlaylistMode = true;
+  r.playlist.mode = true;
   EXPECT_FALSE(r.t->Open_Media_File(missing, "", 0, false));
   EXPECT_EQ(r.boxes->shown.size(), 1u);  // silent in playlist mode
   EXPECT_FALSE(r.tm.OpenInProgress);
@@ -180,7 +180,8 @@ TEST(Open, ModesDecideRecentEntryAndStart) {
   // Playlist mode with repeat starts without immediate play.
   Rig r;
   r.tm.config.AutoPlay = false;
-  r.tm.PlaylistMode = r.tm.RepeatOn = true;
+  r.playlist.mode = true;
+  r.t->setRepeatOn(true);
   ASSERT_TRUE(r.t->Open_Media_File(mediaFile(r, "p.mp3", 5), "PLAY", 0, false));
   EXPECT_TRUE(r.win->Timer1.isActive());
 }
@@ -200,7 +201,7 @@ TEST(Open, CaptionsAndCdTracks) {
   r.mci().disc = FakeCdDrive::withTracks(QVector<qint64>(12, 185000));
   r.recent.clear();
   ASSERT_TRUE(r.t->Open_Media_File("CD 12", "", 0, false));
-  EXPECT_EQ(r.tm.CurrentFile, "CD Track 12");
+  EXPECT_EQ(r.t->currentFile(), "CD Track 12");
   EXPECT_EQ(r.tm.MediaKind, Medium::Cd);
   EXPECT_EQ(r.t->CdTrack, 12);
   EXPECT_EQ(r.recent, QStringList{"CD Track 12"});
@@ -225,11 +226,11 @@ TEST(Open, ChosenFilesGoWhereTheirKindSays) {
   r.t->Open_Chosen_File(asx);
   EXPECT_EQ(r.playlistLoads, QStringList{asx});
   EXPECT_EQ(r.tm.GetSetting("UserDef", "ListPath", ""), QFileInfo(asx).absolutePath() + "/");
-  EXPECT_TRUE(r.tm.CurrentFile.isEmpty());
+  EXPECT_TRUE(r.t->currentFile().isEmpty());
 
   const QString mp3 = mediaFile(r, "music/y.mp3", 4);
   r.t->Open_Chosen_File(mp3);
-  EXPECT_EQ(r.tm.CurrentFile, mp3);
+  EXPECT_EQ(r.t->currentFile(), mp3);
   EXPECT_EQ(r.tm.GetSetting("UserDef", "MP3Path", ""), QFileInfo(mp3).absolutePath() + "/");
   EXPECT_EQ(added.last(), mp3);
 }
@@ -241,12 +242,12 @@ TEST(Open, DropsOpenTheFirstFileAndSendPlaylistsToThePlaylist) {
   ASSERT_TRUE(r.t->Open_Media_File(a, "N", 0, false));
   r.t->Dragga_File({b, a, a});
   EXPECT_TRUE(r.win->AutoMode.isEmpty());  // the drop stopped the command-line medium first
-  EXPECT_EQ(r.tm.CurrentFile, b);
+  EXPECT_EQ(r.t->currentFile(), b);
   for (const char* name : {"l.m3u", "l.asx", "l.PLS"}) {
     const QString pl = writeBytes(qvtest::tempPath(name), "x");
     r.t->Dragga_File({pl});
     EXPECT_EQ(r.playlistLoads.last(), pl);
-    EXPECT_EQ(r.tm.CurrentFile, b);
+    EXPECT_EQ(r.t->currentFile(), b);
   }
   // The end of the dropped file does not close the program.
   r.mp().finishPlaying();
@@ -358,7 +359,7 @@ TEST(Transport, EndsOfTheMediaPlayerAndTheClock) {
   {
     Rig r;
     r.win->AutoMode = "AUTO";
-    r.tm.RepeatOn = true;
+    r.t->setRepeatOn(true);
     ASSERT_TRUE(r.t->Open_Media_File(mediaFile(r, "e.mp3", 2), "N", 0, false));
     const int plays = r.mp().calls.count("Play");
     r.mp().finishPlaying();
@@ -380,7 +381,8 @@ TEST(Transport, EndsOfTheMediaPlayerAndTheClock) {
     int next = 0;
     r.playlist.next = [&] { ++next; };
     r.playlist.countFn = [] { return 3; };
-    r.tm.RepeatOn = r.tm.PlaylistMode = true;
+    r.t->setRepeatOn(true);
+    r.playlist.mode = true;
     ASSERT_TRUE(r.t->Open_Media_File(mediaFile(r, "e.mp3", 2), "PLAY", 0, false));
     QString found;
     r.playlist.lengthFoundFn = [&](const QString& f, double ms) { found = f + " " + QString::number(ms); };
@@ -410,7 +412,7 @@ TEST(Transport, TheMciControlPlaysWithoutAMediaPlayer) {
   Rig r;
   r.win->NoMediaPlayer = true;
   r.win->AutoMode = "AUTO";
-  r.tm.RepeatOn = true;
+  r.t->setRepeatOn(true);
   const QString p = writeBytes(qvtest::tempPath("w.wav"), "x");
   r.mci().fileLengths[p] = 3000;
   ASSERT_TRUE(r.t->Open_Media_File(p, "N", 0, false));
@@ -636,14 +638,14 @@ TEST(Commands, TheOpenButtonOpensTheChosenFile) {
   r.tm.fileDialogs = std::move(dialogs);
   const QString p = mediaFile(r, "chosen.mp3", 3);
   d->answers.push_back(FileDialogResult{true, {p}, 0});
-  r.tm.PlaylistMode = true;
+  r.playlist.mode = true;
   r.t->cmdApri_Click();
-  EXPECT_FALSE(r.tm.PlaylistMode);
-  EXPECT_EQ(r.tm.CurrentFile, p);
-  EXPECT_EQ(r.tm.ChosenFile, p);
+  EXPECT_FALSE(r.playlist.mode);
+  EXPECT_EQ(r.t->currentFile(), p);
+  EXPECT_EQ(r.t->chosenFile(), p);
   EXPECT_TRUE(r.win->isEnabled());
   r.t->cmdApri_Click();  // cancelled: nothing changes
-  EXPECT_EQ(r.tm.CurrentFile, p);
+  EXPECT_EQ(r.t->currentFile(), p);
   EXPECT_EQ(d->shown.size(), 2u);
   EXPECT_TRUE(r.win->isEnabled());
 }

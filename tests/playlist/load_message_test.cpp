@@ -9,7 +9,7 @@
 
 // A playlist that is not loaded says why, and the list stays as it was.
 TEST_F(PlaylistTest, APlaylistThatIsNotLoadedSaysWhyAndKeepsTheList) {
-  Playlist_Of(tm).setLines({PlaylistLine::build(1, "/m/kept.mp3", " 3'05\"", "/")});
+  model().setLines({PlaylistLine::build(1, "/m/kept.mp3", " 3'05\"", "/")});
   const QString junk = mediatest::writeFile(qvtest::tempPath("junk.pls"), QByteArray(4096, '\0'));
   const QString big = qvtest::tempPath("big.m3u");
   {
@@ -17,20 +17,20 @@ TEST_F(PlaylistTest, APlaylistThatIsNotLoadedSaysWhyAndKeepsTheList) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     ASSERT_TRUE(f.resize(kMaxPlaylistBytes + 1));
   }
-  EXPECT_FALSE(Carica_Lista(tm, junk, QString()));
-  EXPECT_FALSE(Carica_Lista(tm, big, QString()));
-  EXPECT_FALSE(Carica_Lista(tm, qvtest::tempPath("none.pls"), QString()));  // its callers say "not found"
+  EXPECT_FALSE(Carica_Lista(model(), junk, QString()));
+  EXPECT_FALSE(Carica_Lista(model(), big, QString()));
+  EXPECT_FALSE(Carica_Lista(model(), qvtest::tempPath("none.pls"), QString()));  // its callers say "not found"
   ASSERT_EQ(boxes->shown.size(), 2u);
   EXPECT_TRUE(boxes->shown[0].text.startsWith(QString::fromUtf8(kMsgPlaylistNotText.english)));
   EXPECT_TRUE(boxes->shown[0].text.endsWith(junk));
   EXPECT_TRUE(boxes->shown[1].text.startsWith(QString::fromUtf8(kMsgPlaylistTooLarge.english)));
-  ASSERT_EQ(Playlist_Of(tm).count(), 1);
-  EXPECT_EQ(PlaylistLine::pathOf(Playlist_Of(tm).line(0)), "/m/kept.mp3");
+  ASSERT_EQ(model().count(), 1);
+  EXPECT_EQ(PlaylistLine::pathOf(model().line(0)), "/m/kept.mp3");
 }
 
 // The length playing found replaces the measure on every entry of that file, nothing else.
 TEST_F(PlaylistTest, ThePlayedLengthReplacesTheMeasure) {
-  PlaylistModel& m = Playlist_Of(tm);
+  PlaylistModel& m = model();
   m.setLines({PlaylistLine::build(1, "/m/a.mp3", " 0'02\"", "/"), PlaylistLine::build(2, "/m/b.mp3", " 0'02\"", "/"),
               PlaylistLine::build(13, "/m/a.mp3", " 0'02\"", "/")});
   EXPECT_EQ(Set_Entry_Length(m, "/m/a.mp3", 6100), 2);

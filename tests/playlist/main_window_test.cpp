@@ -3,7 +3,10 @@
 #include <QCoreApplication>
 
 #include "engine/song_engine.h"
+#include "fakes/fake_media_hosts.h"
 #include "player/mainwindow/techplay.h"
+#include "player/media/media_hosts.h"
+#include "player/transport/player_transport.h"
 #include "playlist/techplay_host.h"
 #include "playlist/techpll.h"
 #include "playlist_fixture.h"
@@ -13,36 +16,38 @@ TEST_F(PlaylistTest, MainWindowButtonsDriveThePlaylist) {
   tm.instanceLock = std::make_unique<FakeInstanceLock>();
   MidiPorts ports;
   SongEngine engine(tm, ports);
+  MediaHosts hosts = FakeMediaHosts();
   TechPlay main(tm, engine);
+  const PlayerTransport* transport = new PlayerTransport(tm, main, hosts, engine);  // the main window's child
   TechPlayPlaylistHost h(tm, main);
   std::vector<QString> opened;
   h.open = [&](const QString& p, const QString&) { opened.push_back(p); };
   model().setHost(&h);
   model().loaded = false;
-  Connect_Playlist_Buttons(tm, main);
+  Connect_Playlist_Buttons(model(), main);
 
   main.button("cmdShuffle")->click();
-  EXPECT_TRUE(Playlist_Of(tm).ShuffleOn && tm.RepeatOn && tm.PlaylistMode);
+  EXPECT_TRUE(model().ShuffleOn && transport->repeatOn() && model().PlaylistMode);
   EXPECT_EQ(main.lamp("ShpShuff"), QColor(0xFF, 0, 0));
   EXPECT_EQ(main.lamp("shpRep"), QColor(0xFF, 0, 0));
   main.button("cmdRepeat")->click();
-  EXPECT_FALSE(tm.RepeatOn);
+  EXPECT_FALSE(transport->repeatOn());
   EXPECT_EQ(main.lamp("shpRep"), QColor(0xE0, 0xE0, 0xE0));
 
   main.button("cmdPlayList")->click();
-  ASSERT_NE(TechPLL::instance(tm), nullptr);
+  ASSERT_NE(TechPLL::instance(model()), nullptr);
   EXPECT_TRUE(main.button("cmdPlayList2")->isChecked());
-  Aggiungi_Playlist(tm, "/m/a.mp3", " 1'00\"", "");
-  EXPECT_EQ(Playlist_Line_Count(tm), 1);
+  Aggiungi_Playlist(model(), "/m/a.mp3", " 1'00\"", "");
+  EXPECT_EQ(Playlist_Line_Count(model()), 1);
   main.button("cmdPlayList")->click();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_EQ(TechPLL::instance(tm), nullptr);
+  EXPECT_EQ(TechPLL::instance(model()), nullptr);
   EXPECT_FALSE(main.button("cmdPlayList")->isChecked());
   EXPECT_TRUE(main.button("cmdPlayList")->isEnabled());
   // Closed: the count comes from the stored copy, and the shutdown copy needs no window.
-  EXPECT_EQ(Playlist_Line_Count(tm), 1);
-  Save_Playlist_Registry(tm);
-  EXPECT_EQ(TechPLL::instance(tm), nullptr);
-  EXPECT_FALSE(Playlist_Of(tm).PlayOnSelect);
+  EXPECT_EQ(Playlist_Line_Count(model()), 1);
+  Save_Playlist_Registry(model());
+  EXPECT_EQ(TechPLL::instance(model()), nullptr);
+  EXPECT_FALSE(model().PlayOnSelect);
   EXPECT_TRUE(opened.empty());
 }

@@ -12,7 +12,7 @@ class PlayTest : public PlaylistTest {
       const bool gone = std::find(missing.begin(), missing.end(), i) != missing.end();
       const QString p = gone ? qvtest::tempPath(QString("gone%1.mp3").arg(i)) : file(QString("e%1.mp3").arg(i), 1000);
       entries << p;
-      Aggiungi_Playlist(tm, p, " 0'01\"", "");
+      Aggiungi_Playlist(model(), p, " 0'01\"", "");
     }
   }
   QString lastOpened() const { return host.opened.empty() ? QString() : host.opened.back().first; }
@@ -20,43 +20,43 @@ class PlayTest : public PlaylistTest {
 
 TEST_F(PlayTest, NextSkipsMissingFilesAndWraps) {
   make(5, {2, 3});
-  Playlist_Of(tm).PlaylistIndex = 1;
-  Play_Next(tm);
-  EXPECT_EQ(Playlist_Of(tm).PlaylistIndex, 4);
+  model().PlaylistIndex = 1;
+  Play_Next(model());
+  EXPECT_EQ(model().PlaylistIndex, 4);
   EXPECT_EQ(lastOpened(), entries[4]);
   EXPECT_EQ(host.opened.back().second, "PLAY");
   EXPECT_EQ(model().selected(), 4);
-  EXPECT_EQ(tm.ChosenFile, entries[4]);
-  Play_Next(tm);
+  EXPECT_EQ(host.chosen, entries[4]);
+  Play_Next(model());
   EXPECT_EQ(lastOpened(), entries[0]);
 }
 
 TEST_F(PlayTest, RunningPastTheEndEndsPlaylistMode) {
   make(4, {2, 3});
-  Playlist_Of(tm).PlaylistIndex = 2;
+  model().PlaylistIndex = 2;
   tm.OpenInProgress = true;
-  Play_Lista(tm, "");
+  Play_Lista(model(), "");
   EXPECT_TRUE(host.opened.empty());
-  EXPECT_FALSE(tm.PlaylistMode);
-  EXPECT_EQ(Playlist_Of(tm).PlaylistIndex, 4);
+  EXPECT_FALSE(model().PlaylistMode);
+  EXPECT_EQ(model().PlaylistIndex, 4);
   EXPECT_FALSE(tm.OpenInProgress);  // so that a later double-click still works
   EXPECT_TRUE(boxes->shown.empty());
-  Play_Next(tm);
+  Play_Next(model());
   EXPECT_EQ(lastOpened(), entries[0]);
 }
 
 TEST_F(PlayTest, RepeatSwitchesOnOnlyForTwoOrMore) {
   make(1);
-  Play_Lista(tm, "");
-  EXPECT_FALSE(tm.RepeatOn);
-  Play_Next(tm);
+  Play_Lista(model(), "");
+  EXPECT_FALSE(host.repeat);
+  Play_Next(model());
   EXPECT_EQ(host.opened.size(), 2u);
-  EXPECT_EQ(Playlist_Of(tm).PlaylistIndex, 0);
+  EXPECT_EQ(model().PlaylistIndex, 0);
   make(1);
-  Play_Lista(tm, "");
-  EXPECT_TRUE(tm.RepeatOn);
-  Play_Lista(tm, "");
-  EXPECT_TRUE(tm.RepeatOn);  // never switched off here
+  Play_Lista(model(), "");
+  EXPECT_TRUE(host.repeat);
+  Play_Lista(model(), "");
+  EXPECT_TRUE(host.repeat);  // never switched off here
 }
 
 TEST_F(PlayTest, ShuffleDrawsAndNeverRepeatsTheCurrentEntry) {
@@ -64,25 +64,25 @@ TEST_F(PlayTest, ShuffleDrawsAndNeverRepeatsTheCurrentEntry) {
   std::vector<float> draws = {0.0f, 0.99f, 0.5f, 0.6f};
   size_t d = 0;
   model().random = [&] { return draws[d++ % draws.size()]; };
-  Playlist_Of(tm).ShuffleOn = true;
-  Playlist_Of(tm).PlaylistIndex = 0;
-  Play_Next(tm);  // draw hits the current entry: the next one plays
-  EXPECT_EQ(Playlist_Of(tm).PlaylistIndex, 1);
-  Play_Next(tm);
-  EXPECT_EQ(Playlist_Of(tm).PlaylistIndex, 3);
-  Play_Next(tm);
-  EXPECT_EQ(Playlist_Of(tm).PlaylistIndex, 2);
-  Play_Next(tm);  // 0.6 * 4 = 2 = current: the next one
-  EXPECT_EQ(Playlist_Of(tm).PlaylistIndex, 3);
+  model().ShuffleOn = true;
+  model().PlaylistIndex = 0;
+  Play_Next(model());  // draw hits the current entry: the next one plays
+  EXPECT_EQ(model().PlaylistIndex, 1);
+  Play_Next(model());
+  EXPECT_EQ(model().PlaylistIndex, 3);
+  Play_Next(model());
+  EXPECT_EQ(model().PlaylistIndex, 2);
+  Play_Next(model());  // 0.6 * 4 = 2 = current: the next one
+  EXPECT_EQ(model().PlaylistIndex, 3);
 }
 
 TEST_F(PlayTest, ShuffleWithTwoEntriesAlternates) {
   make(2);
   model().random = [] { return 0.0f; };
-  Playlist_Of(tm).ShuffleOn = true;
-  Play_Next(tm);
-  Play_Next(tm);
-  Play_Next(tm);
+  model().ShuffleOn = true;
+  Play_Next(model());
+  Play_Next(model());
+  Play_Next(model());
   ASSERT_EQ(host.opened.size(), 3u);
   EXPECT_EQ(host.opened[0].first, entries[1]);
   EXPECT_EQ(host.opened[1].first, entries[0]);
@@ -90,8 +90,8 @@ TEST_F(PlayTest, ShuffleWithTwoEntriesAlternates) {
 }
 
 TEST_F(PlayTest, CdEntriesAreNeverLookedFor) {
-  Aggiungi_Playlist(tm, "CD Track 3", "", "");
-  Play_Lista(tm, "");
+  Aggiungi_Playlist(model(), "CD Track 3", "", "");
+  Play_Lista(model(), "");
   EXPECT_EQ(lastOpened(), "CD 3");
 }
 
@@ -100,71 +100,71 @@ TEST_F(PlayTest, AnEntryThatCannotBeTestedShowsNotFoundAndKeepsTheIndex) {
   const QString loop = qvtest::tempPath("loop");
   ASSERT_EQ(symlink(QFile::encodeName(loop).constData(), QFile::encodeName(loop).constData()), 0);
   make(1);
-  Aggiungi_Playlist(tm, loop + "/a.mp3", "", "");
-  Playlist_Of(tm).PlaylistIndex = 1;
-  Play_Lista(tm, "");
+  Aggiungi_Playlist(model(), loop + "/a.mp3", "", "");
+  model().PlaylistIndex = 1;
+  Play_Lista(model(), "");
   ASSERT_EQ(boxes->shown.size(), 1u);
   EXPECT_EQ(boxes->shown[0].text, "FILE :\r\n\r\n" + loop + "/a.mp3\r\n\r\nNot Found !");
   EXPECT_EQ(boxes->shown[0].icon, MsgIcon::Critical);
   EXPECT_TRUE(host.opened.empty());
-  EXPECT_TRUE(tm.PlaylistMode);
-  EXPECT_EQ(Playlist_Of(tm).PlaylistIndex, 1);
+  EXPECT_TRUE(model().PlaylistMode);
+  EXPECT_EQ(model().PlaylistIndex, 1);
 }
 
 TEST_F(PlayTest, FirstClickAfterOpeningPlaysOnceThenOnlySelects) {
   make(3);
-  Playlist_Of(tm).PlayOnSelect = true;
-  Select_Entry(tm, 1);
+  model().PlayOnSelect = true;
+  Select_Entry(model(), 1);
   ASSERT_EQ(host.opened.size(), 1u);  // played once, not again by its own selection
   EXPECT_EQ(lastOpened(), entries[1]);
-  EXPECT_FALSE(Playlist_Of(tm).PlayOnSelect);
-  tm.CurrentFile.clear();
-  Select_Entry(tm, 2);
+  EXPECT_FALSE(model().PlayOnSelect);
+  host.current.clear();
+  Select_Entry(model(), 2);
   EXPECT_EQ(host.opened.size(), 1u);
-  EXPECT_EQ(Playlist_Of(tm).MoveIndex, 2);
+  EXPECT_EQ(model().MoveIndex, 2);
   EXPECT_TRUE(model().moveBarEnabled);
 }
 
 TEST_F(PlayTest, DoubleClickChecksTheFileAndOpenInProgress) {
   make(3, {1});
-  Select_Entry(tm, 1);
-  ListPlay_DblClick(tm);
+  Select_Entry(model(), 1);
+  ListPlay_DblClick(model());
   EXPECT_TRUE(host.opened.empty());
   ASSERT_EQ(boxes->shown.size(), 1u);
   tm.OpenInProgress = true;
-  Select_Entry(tm, 2);
-  ListPlay_DblClick(tm);
+  Select_Entry(model(), 2);
+  ListPlay_DblClick(model());
   EXPECT_TRUE(host.opened.empty());
   tm.OpenInProgress = false;
   host.AutoMode = "AUTO";
-  ListPlay_DblClick(tm);
+  ListPlay_DblClick(model());
   EXPECT_EQ(lastOpened(), entries[2]);
   EXPECT_EQ(host.AutoMode, "");
 }
 
 TEST_F(PlayTest, MoveBarSwapsAndRenumbers) {
   make(3);
-  Select_Entry(tm, 2);
-  VScroll1_Change(tm, 3);  // past the end: nothing moves, the bar keeps its value
+  Select_Entry(model(), 2);
+  VScroll1_Change(model(), 3);  // past the end: nothing moves, the bar keeps its value
   EXPECT_EQ(paths(), entries);
   EXPECT_EQ(model().moveBarValue, 3);
-  VScroll1_Change(tm, 2);  // back on the same entry: only reselects it
+  VScroll1_Change(model(), 2);  // back on the same entry: only reselects it
   EXPECT_EQ(paths(), entries);
-  VScroll1_Change(tm, 1);
+  VScroll1_Change(model(), 1);
   EXPECT_EQ(paths(), QStringList({entries[0], entries[2], entries[1]}));
   EXPECT_EQ(PlaylistLine::numberOf(model().line(1)), "2");
-  EXPECT_EQ(Playlist_Of(tm).MoveIndex, 1);
+  EXPECT_EQ(model().MoveIndex, 1);
   EXPECT_EQ(model().selected(), 1);
 }
 
 TEST_F(PlayTest, RepeatAndShuffleSwitches) {
-  cmdShuffle_Click(tm);
-  EXPECT_TRUE(Playlist_Of(tm).ShuffleOn && tm.RepeatOn && tm.PlaylistMode);
-  cmdShuffle_Click(tm);
-  EXPECT_FALSE(Playlist_Of(tm).ShuffleOn);
-  EXPECT_TRUE(tm.RepeatOn);
-  cmdRepeat_Click(tm);
-  EXPECT_FALSE(tm.RepeatOn);
+  cmdShuffle_Click(model());
+  EXPECT_TRUE(model().ShuffleOn && host.repeat && model().PlaylistMode);
+  cmdShuffle_Click(model());
+  EXPECT_FALSE(model().ShuffleOn);
+  EXPECT_TRUE(host.repeat);
+  cmdRepeat_Click(model());
+  EXPECT_FALSE(host.repeat);
   EXPECT_EQ(Lamp_Colour(true), qRgb(255, 0, 0));
   EXPECT_EQ(Lamp_Colour(false), qRgb(0xE0, 0xE0, 0xE0));
 }

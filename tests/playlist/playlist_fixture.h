@@ -23,15 +23,21 @@ struct FakeHost : PlaylistHost {
   std::vector<std::pair<QString, QString>> opened;
   QString total;
   int repeatShown = 0;
+  // The player's loaded and chosen files and its repeat switch.
+  QString current, chosen;
+  bool repeat = false;
   Techmod2* tm = nullptr;
   void openMediaFile(const QString& path, const QString& mode) override {
     opened.emplace_back(path, mode);
-    if (tm) {
-      tm->CurrentFile = path;
-      tm->OpenInProgress = false;
-    }
+    current = path;
+    if (tm) tm->OpenInProgress = false;
   }
   QString totalTimeText() const override { return total; }
+  QString currentFile() const override { return current; }
+  QString chosenFile() const override { return chosen; }
+  void setChosenFile(const QString& file) override { chosen = file; }
+  bool repeatOn() const override { return repeat; }
+  void setRepeatOn(bool on) override { repeat = on; }
   void showRepeat(bool) override { ++repeatShown; }
   QString AutoMode;  // the main window's command-line mode
   bool autoMode() const override { return !AutoMode.isEmpty(); }
@@ -63,6 +69,7 @@ class PlaylistTest : public ::testing::Test {
   std::shared_ptr<FakeProbe> probe = std::make_shared<FakeProbe>();
   FakeMessageBoxes* boxes = nullptr;
   MemorySettingsStore* store = nullptr;
+  PlaylistModel playlist{tm};
 
   void SetUp() override {
     auto s = std::make_unique<MemorySettingsStore>();
@@ -76,7 +83,7 @@ class PlaylistTest : public ::testing::Test {
     model().setProbe(probe);
     model().loaded = true;
   }
-  PlaylistModel& model() { return Playlist_Of(tm); }
+  PlaylistModel& model() { return playlist; }
   // Runs the event loop until the lengths being measured are all in.
   void settle() {
     QElapsedTimer t;
@@ -98,8 +105,7 @@ class PlaylistTest : public ::testing::Test {
   }
   QStringList paths() const {
     QStringList out;
-    for (int i = 0; i < Playlist_Of(const_cast<Techmod2&>(tm)).count(); ++i)
-      out << Playlist_Of(const_cast<Techmod2&>(tm)).pathAt(i);
+    for (int i = 0; i < playlist.count(); ++i) out << playlist.pathAt(i);
     return out;
   }
 };

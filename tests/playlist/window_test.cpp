@@ -36,11 +36,11 @@ class WindowTest : public PlaylistTest {
     model().loaded = false;
   }
   void TearDown() override {
-    if (TechPLL* w = TechPLL::instance(tm)) delete w;
+    if (TechPLL* w = TechPLL::instance(model())) delete w;
   }
   TechPLL* openWindow() {
-    cmdPlayList_Click(tm);
-    return TechPLL::instance(tm);
+    cmdPlayList_Click(model());
+    return TechPLL::instance(model());
   }
 };
 
@@ -48,7 +48,7 @@ TEST_F(WindowTest, OpensBelowTheMainWindowWithItsLayoutAndRestoresTheCopy) {
   tm.SaveSetting("PLAYLIST", "PLAY0", PlaylistLine::build(1, "/m/a.mp3", " 1'00\"", "/"));
   TechPLL* w = openWindow();
   ASSERT_NE(w, nullptr);
-  EXPECT_TRUE(Playlist_Of(tm).PlaylistShown);
+  EXPECT_TRUE(model().PlaylistShown);
   EXPECT_TRUE(wh.latched && wh.enabled);
   EXPECT_EQ(w->size(), twips::sizePx(5355, 3360));
   EXPECT_EQ(w->pos(), QPoint(100, 100 + twips::toPx(1800) + twips::toPx(60)));
@@ -58,29 +58,29 @@ TEST_F(WindowTest, OpensBelowTheMainWindowWithItsLayoutAndRestoresTheCopy) {
   EXPECT_EQ(w->ListPlay->model()->rowCount(), 1);
   EXPECT_TRUE(w->cmdRemove->isEnabled());
   EXPECT_FALSE(w->cmdNext->isEnabled());
-  EXPECT_TRUE(Playlist_Of(tm).PlayOnSelect);
+  EXPECT_TRUE(model().PlayOnSelect);
   EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
 }
 
 TEST_F(WindowTest, ClosingStoresTheListAndEndsTheWindowButNotTheModel) {
   TechPLL* w = openWindow();
-  Aggiungi_Playlist(tm, "/m/a.mp3", " 1'00\"", "");
+  Aggiungi_Playlist(model(), "/m/a.mp3", " 1'00\"", "");
   w->cmdExit_Click();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_EQ(TechPLL::instance(tm), nullptr);
-  EXPECT_FALSE(Playlist_Of(tm).PlaylistShown);
-  EXPECT_TRUE(Playlist_Of(tm).PlaylistSaved);
+  EXPECT_EQ(TechPLL::instance(model()), nullptr);
+  EXPECT_FALSE(model().PlaylistShown);
+  EXPECT_TRUE(model().PlaylistSaved);
   EXPECT_FALSE(wh.latched);
   EXPECT_EQ(store->values().value("PLAYLIST/PLAY0"), PlaylistLine::build(1, "/m/a.mp3", " 1'00\"", "/"));
   // The playlist still answers after its window is gone.
-  Play_Next(tm);
+  Play_Next(model());
   EXPECT_EQ(model().count(), 1);
 }
 
 TEST_F(WindowTest, RollUpAndDown) {
   TechPLL* w = openWindow();
   w->Form_DblClick();
-  EXPECT_TRUE(Playlist_Of(tm).PlaylistRolledUp);
+  EXPECT_TRUE(model().PlaylistRolledUp);
   EXPECT_EQ(w->size(), twips::sizePx(1830, 300));
   EXPECT_EQ(w->cmdExit->x(), twips::toPx(1830 - twips::fromPx(w->cmdExit->width()) - 70));
   w->cmdExit_Click();
@@ -88,7 +88,7 @@ TEST_F(WindowTest, RollUpAndDown) {
   w = openWindow();  // reopens full size, still flagged rolled up
   EXPECT_EQ(w->size(), twips::sizePx(5355, 3360));
   w->Form_DblClick();
-  EXPECT_FALSE(Playlist_Of(tm).PlaylistRolledUp);
+  EXPECT_FALSE(model().PlaylistRolledUp);
   EXPECT_EQ(w->size(), twips::sizePx(5355, 3360));
 }
 
@@ -97,31 +97,31 @@ TEST_F(WindowTest, CaptionDragDetachesAndTheMainWindowNoLongerDrags) {
   const QPoint start = w->pos();
   w->Punto_Inizio(QPoint(twips::fromPx(start.x() + 10), twips::fromPx(start.y() + 5)));
   w->Punto_Fine(QPoint(twips::fromPx(start.x() + 40), twips::fromPx(start.y() + 25)));
-  EXPECT_TRUE(Playlist_Of(tm).PlaylistDetached);
+  EXPECT_TRUE(model().PlaylistDetached);
   EXPECT_EQ(w->pos(), start + QPoint(30, 20));
   mainWin.move(0, 0);
-  Playlist_Follow_Main(tm, &mainWin, false);
+  Playlist_Follow_Main(model(), &mainWin, false);
   EXPECT_EQ(w->pos(), start + QPoint(30, 20));
-  Playlist_Of(tm).PlaylistDetached = false;
-  Playlist_Follow_Main(tm, &mainWin, false);
+  model().PlaylistDetached = false;
+  Playlist_Follow_Main(model(), &mainWin, false);
   EXPECT_EQ(w->pos(), QPoint(0, twips::toPx(1800 + 60)));
 }
 
 TEST_F(WindowTest, KeysAndPopup) {
   TechPLL* w = openWindow();
   const QString a = file("k/a.mp3", 1000);
-  Aggiungi_Playlist(tm, a, "", "");
-  Aggiungi_Playlist(tm, "/m/b.mp3", "", "");
+  Aggiungi_Playlist(model(), a, "", "");
+  Aggiungi_Playlist(model(), "/m/b.mp3", "", "");
   EXPECT_FALSE(w->Form_KeyDown(Qt::Key_Space, Qt::NoModifier));  // nothing loaded: not consumed
   EXPECT_FALSE(w->Form_KeyDown(Qt::Key_P, Qt::AltModifier));
   EXPECT_EQ(wh.altKeys, 1);
-  tm.CurrentFile = "/playing.mp3";
+  wh.current = "/playing.mp3";
   EXPECT_TRUE(w->Form_KeyDown(Qt::Key_Space, Qt::NoModifier));
   EXPECT_EQ(wh.pauses, 1);
   w->preparePopup();  // nothing selected: only Add, as the default
   EXPECT_FALSE(w->QMOpen->isEnabled());
   EXPECT_EQ(w->QMPopup->defaultAction(), w->QMAdd);
-  Select_Entry(tm, 0);
+  Select_Entry(model(), 0);
   EXPECT_EQ(w->ListPlay->currentIndex().row(), 0);
   EXPECT_TRUE(w->VScroll1->isEnabled());
   w->preparePopup();
@@ -130,7 +130,7 @@ TEST_F(WindowTest, KeysAndPopup) {
   ASSERT_EQ(wh.opened.size(), 1u);
   EXPECT_EQ(wh.opened[0].first, a);
   // Ctrl+R at key release, sent where keys arrive first.
-  Select_Entry(tm, 0);
+  Select_Entry(model(), 0);
   QWidget* target = w->focusWidget() ? w->focusWidget() : w;
   QKeyEvent release(QEvent::KeyRelease, Qt::Key_R, Qt::ControlModifier);
   QCoreApplication::sendEvent(target, &release);
@@ -140,10 +140,10 @@ TEST_F(WindowTest, KeysAndPopup) {
 
 TEST_F(WindowTest, UserSelectionRunsTheClickHandlingAndTheBarMoves) {
   TechPLL* w = openWindow();
-  for (int i = 0; i < 3; ++i) Aggiungi_Playlist(tm, QString("/m/%1.mp3").arg(i), "", "");
-  tm.CurrentFile = "/playing.mp3";
+  for (int i = 0; i < 3; ++i) Aggiungi_Playlist(model(), QString("/m/%1.mp3").arg(i), "", "");
+  wh.current = "/playing.mp3";
   w->ListPlay->setCurrentIndex(model().index(2));
-  EXPECT_EQ(Playlist_Of(tm).MoveIndex, 2);
+  EXPECT_EQ(model().MoveIndex, 2);
   EXPECT_EQ(w->VScroll1->value(), 2);
   w->VScroll1->setValue(1);
   EXPECT_EQ(model().pathAt(1), "/m/2.mp3");
@@ -163,12 +163,14 @@ TEST_F(WindowTest, DropsFromTheFileManager) {
 // the list it had is what is stored.
 TEST_F(WindowTest, ClosingTheWindowDuringALoadStopsTheLoadSafely) {
   struct ClosingHost : WindowHost {
+    PlaylistModel* list = nullptr;
     void yield() override {
-      if (Playlist_Of(*tm).reading)
-        if (TechPLL* w = TechPLL::instance(*tm)) w->cmdExit_Click();
+      if (list->reading)
+        if (TechPLL* w = TechPLL::instance(*list)) w->cmdExit_Click();
     }
   } closing;
   closing.tm = &tm;
+  closing.list = &model();
   closing.main = &mainWin;
   QByteArray body;
   for (int i = 0; i < 20; ++i) body += "/m/" + QByteArray::number(i) + ".mp3\n";
@@ -177,14 +179,14 @@ TEST_F(WindowTest, ClosingTheWindowDuringALoadStopsTheLoadSafely) {
   dialogs->answers.push_back({true, {pll}, 0});
   tm.fileDialogs = std::move(dialogs);
   TechPLL* w = openWindow();
-  Aggiungi_Playlist(tm, "/m/before.mp3", " 1'00\"", "");
+  Aggiungi_Playlist(model(), "/m/before.mp3", " 1'00\"", "");
   model().setHost(&closing);
   w->cmdLoad->click();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_EQ(TechPLL::instance(tm), nullptr);
+  EXPECT_EQ(TechPLL::instance(model()), nullptr);
   EXPECT_EQ(model().count(), 0);
   EXPECT_FALSE(model().reading);
-  EXPECT_TRUE(Playlist_Of(tm).PlaylistSaved);
+  EXPECT_TRUE(model().PlaylistSaved);
   EXPECT_EQ(PlaylistLine::pathOf(store->values().value("PLAYLIST/PLAY0")), "/m/before.mp3");
   EXPECT_EQ(store->values().value("PLAYLIST/PLAY1"), "");
 }
@@ -194,7 +196,7 @@ TEST_F(WindowTest, ClosingTheWindowDuringALoadStopsTheLoadSafely) {
 TEST_F(WindowTest, SaveAsksInASaveBoxWithItsOwnTitle) {
   auto* dialogs = qvtest::installFake<FakeFileDialogs>(tm.fileDialogs);
   TechPLL* w = openWindow();
-  Aggiungi_Playlist(tm, "/m/a.mp3", " 1'00\"", "");
+  Aggiungi_Playlist(model(), "/m/a.mp3", " 1'00\"", "");
   const QString target = qvtest::tempPath("savebox/list.m3u");
   QDir().mkpath(qvtest::tempPath("savebox"));
   dialogs->answers.push_back({true, {target}, 0});
@@ -222,7 +224,7 @@ TEST_F(WindowTest, NoScrollBarShowsThePathColumn) {
   TechPLL* w = openWindow();
   w->show();
   const QString deep = "/m/" + QString("very long folder name/").repeated(12) + "song.mp3";
-  for (int i = 0; i < 30; ++i) Aggiungi_Playlist(tm, deep, " 3'05\"", "");
+  for (int i = 0; i < 30; ++i) Aggiungi_Playlist(model(), deep, " 3'05\"", "");
   QApplication::processEvents();
   EXPECT_EQ(w->ListPlay->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
   EXPECT_FALSE(w->ListPlay->horizontalScrollBar()->isVisible());

@@ -59,8 +59,13 @@ struct ScriptedProbe : EntryLengthProbe {
 };
 
 struct NoYieldHost : PlaylistHost {
+  QString current = "/loaded.mp3";  // something loaded: selecting does not play
+  QString chosen;
   void openMediaFile(const QString&, const QString&) override {}
   void yield() override {}
+  QString currentFile() const override { return current; }
+  QString chosenFile() const override { return chosen; }
+  void setChosenFile(const QString& file) override { chosen = file; }
 };
 
 class PlaylistLengthsTest : public ::testing::Test {
@@ -69,11 +74,11 @@ class PlaylistLengthsTest : public ::testing::Test {
   NoYieldHost host;
   std::shared_ptr<ScriptedProbe> probe = std::make_shared<ScriptedProbe>();
   std::vector<std::pair<int, int>> progress;
+  PlaylistModel playlist{tm};
 
   void SetUp() override {
     tm.settings = std::make_unique<MemorySettingsStore>();
     tm.messageBoxes = std::make_unique<FakeMessageBoxes>();
-    tm.CurrentFile = "/loaded.mp3";  // selecting does not play
     model().setHost(&host);
     model().loaded = true;
     EntryLengthPool::Options o;
@@ -85,10 +90,10 @@ class PlaylistLengthsTest : public ::testing::Test {
   }
   void TearDown() override {
     probe->release();
-    if (TechPLL* w = TechPLL::instance(tm)) delete w;
+    if (TechPLL* w = TechPLL::instance(model())) delete w;
     model().releaseLengths();
   }
-  PlaylistModel& model() { return Playlist_Of(tm); }
+  PlaylistModel& model() { return playlist; }
   bool settled() {
     return waitUntil([&] { return !model().lengths().busy(); });
   }
@@ -118,7 +123,7 @@ class PlaylistLengthsTest : public ::testing::Test {
 
 TEST_F(PlaylistLengthsTest, ALoadListsEveryLineAtOnceAndTheLengthsFollowOnTheirEntries) {
   const QStringList paths = files("load", 40);
-  ASSERT_TRUE(Carica_Lista(tm, m3u("load.m3u", paths + QStringList{qvtest::tempPath("load/gone.mp3")}), ""));
+  ASSERT_TRUE(Carica_Lista(model(), m3u("load.m3u", paths + QStringList{qvtest::tempPath("load/gone.mp3")}), ""));
   ASSERT_EQ(model().count(), 41);
   int known = 0;
   for (const PlaylistEntry& e : model().entries()) known += !e.length.isEmpty();
@@ -144,12 +149,12 @@ TEST_F(PlaylistLengthsTest, ClearANewLoadAndTheWindowsCloseEndWhatIsPending) {
   const QStringList first = files("pend1", 8);
   probe->held.insert(first[0]);
   probe->held.insert(first[1]);
-  ASSERT_TRUE(Carica_Lista(tm, m3u("pend1.m3u", first), ""));
+  ASSERT_TRUE(Carica_Lista(model(), m3u("pend1.m3u", first), ""));
   ASSERT_TRUE(waitUntil([&] { return probe->started >= 2; }));
   EXPECT_TRUE(model().lengths().busy());
   // A new load replaces the list: the old entries' lengths never arrive on the new ones.
   const QStringList second = files("pend2", 3);
-  ASSERT_TRUE(Carica_Lista(tm, m3u("pend2.m3u", second), ""));
+  ASSERT_TRUE(Carica_Lista(model(), m3u("pend2.m3u", second), ""));
   probe->release();
   ASSERT_TRUE(settled());
   ASSERT_EQ(model().count(), 3);
@@ -158,7 +163,7 @@ TEST_F(PlaylistLengthsTest, ClearANewLoadAndTheWindowsCloseEndWhatIsPending) {
   // Clear while measuring: nothing pending after it.
   probe->hold();
   probe->held.insert(second[0]);
-  Add_Entries(tm, {second[0], second[1]});
+  Add_Entries(model(), {second[0], second[1]});
   EXPECT_TRUE(model().lengths().busy());
   model().clear();
   EXPECT_FALSE(model().lengths().busy());
@@ -168,10 +173,10 @@ TEST_F(PlaylistLengthsTest, ClearANewLoadAndTheWindowsCloseEndWhatIsPending) {
   // The window's close ends them too, and the window showed how far they had come.
   probe->hold();
   model().loaded = false;
-  TechPLL* w = TechPLL::open(tm);
+  TechPLL* w = TechPLL::open(model());
   ASSERT_NE(w, nullptr);
-  tm.ChosenFile = "/elsewhere.mp3";  // the loaded file's length would come from the main window
-  Add_Entries(tm, {second[0], second[1], second[2]});
+  host.chosen = "/elsewhere.mp3";  // the loaded file's length would come from the main window
+  Add_Entries(model(), {second[0], second[1], second[2]});
   ASSERT_TRUE(waitUntil([&] { return !model().lengthAt(1).isEmpty() && !model().lengthAt(2).isEmpty(); }));
   QCoreApplication::processEvents();
   EXPECT_FALSE(w->LabLengths->isHidden());
@@ -184,7 +189,7 @@ TEST_F(PlaylistLengthsTest, ClearANewLoadAndTheWindowsCloseEndWhatIsPending) {
 TEST_F(PlaylistLengthsTest, AHungMeasureHoldsUpNothingElse) {
   const QStringList paths = files("hung", 6);
   probe->held.insert(paths[2]);
-  ASSERT_TRUE(Carica_Lista(tm, m3u("hung.m3u", paths), ""));
+  ASSERT_TRUE(Carica_Lista(model(), m3u("hung.m3u", paths), ""));
   EXPECT_EQ(model().count(), 6);  // listed without waiting for the hung one
   ASSERT_TRUE(waitUntil([&] { return model().lengths().progress().done == 5; }));
   for (int i = 0; i < 6; ++i) {
@@ -206,7 +211,7 @@ TEST_F(PlaylistLengthsTest, ARestoredCopyMeasuresOnlyWhatItLacks) {
   tm.SaveSetting("PLAYLIST", "PLAY2", PlaylistLine::build(3, "CD Track 3", "", "/"));
   tm.SaveSetting("PLAYLIST", "PLAY3", PlaylistLine::build(4, paths[2], "", "/"));
   model().keepStoredCopy();
-  Carica_Playlist(tm);
+  Carica_Playlist(model());
   ASSERT_EQ(model().count(), 4);
   ASSERT_TRUE(settled());
   EXPECT_EQ(probe->started, 2);
@@ -223,9 +228,8 @@ TEST(PlaylistLengthsRealFiles, ALoadOfRealFilesGetsThePlayersLengths) {
   Techmod2 tm;
   tm.settings = std::make_unique<MemorySettingsStore>();
   tm.messageBoxes = std::make_unique<FakeMessageBoxes>();
-  tm.CurrentFile = "/loaded.mp3";
-  PlaylistModel& m = Playlist_Of(tm);
   NoYieldHost host;
+  PlaylistModel m(tm);
   m.setHost(&host);
   m.loaded = true;
   m.setProbe(std::make_shared<DefaultEntryLengthProbe>());
@@ -245,7 +249,7 @@ TEST(PlaylistLengthsRealFiles, ALoadOfRealFilesGetsThePlayersLengths) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(listed.join("\r\n").toUtf8());
   }
-  ASSERT_TRUE(Carica_Lista(tm, list, ""));
+  ASSERT_TRUE(Carica_Lista(m, list, ""));
   ASSERT_EQ(m.count(), 26);
   ASSERT_TRUE(waitUntil([&] { return !m.lengths().busy(); }));
   for (int i = 0; i < 24; ++i) {

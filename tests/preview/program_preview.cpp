@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "player/transport/player_transport.h"
 #include "app/techmod2.h"
 #include "companions/notepad/technote.h"
 #include "fakes/fakes.h"
@@ -60,7 +61,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "no song %s\n", qPrintable(song));
       return 2;
     }
-    tm.ChosenFile = song;  // as an open dialog leaves it: the save-song window proposes its name
+    program.transport()->setChosenFile(song);  // as an open dialog leaves it: the save-song window proposes its name
     program.openMediaFile(song, QString(), 0, false);
     main->cmdStop_Click();
   }

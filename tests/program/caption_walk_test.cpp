@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 
+#include "player/transport/player_transport.h"
 #include "app/captions/caption_context.h"
 #include "app/captions/caption_table.h"
 #include "app/core_paths.h"
@@ -40,6 +41,7 @@ namespace {
 // The save-song window's host without a song (the window is only captioned here).
 struct CaptionSaveHost : Techmod2SaveSongHost {
   using Techmod2SaveSongHost::Techmod2SaveSongHost;
+  QString chosenFile() const override { return QString(); }
   bool songLoaded() const override { return false; }
   SongSaveInput songToSave() override { return {}; }
   bool playbackActive() const override { return false; }
@@ -67,7 +69,7 @@ struct LoadedWindows {
     main = run.program->mainWindow();
     main->button("cmdInfo")->click();  // the lyrics window, made on first use
     run.program->notepad()->open(qvtest::tempPath("captions/notes.txt"), false);
-    searchHost = std::make_unique<Techmod2FileSearchHost>(tm, run.program->transport());
+    searchHost = std::make_unique<Techmod2FileSearchHost>(run.program->playlist(), run.program->transport());
     saveHost = std::make_unique<CaptionSaveHost>(tm);
     const DialogServices s = Dialog_Services(tm);
     dialogs.emplace_back(new MIDISetupPlay(tm, ports, {}));
@@ -103,7 +105,7 @@ struct LoadedWindows {
 
 // Every row of the table shows its text in the windows as they stand.
 void walk(LoadedWindows& lw, bool tooltipsOn) {
-  const CaptionContext ctx = Caption_Context(lw.tm, lw.ports.LyricsMode);
+  const CaptionContext ctx = Caption_Context(lw.tm, lw.ports.LyricsMode, lw.run.program->currentFile());
   const QString section = Msg_Section_For(lw.tm.LangCode);
   for (const CaptionRow& row : Caption_Rows()) {
     const QString where = QStringLiteral("%1.%2 (%3)").arg(row.window, row.control, lw.tm.LangCode);
@@ -183,13 +185,13 @@ TEST(CaptionTable, LyricsButtonKeepsInfoWhereOnlyMediaInformationIsOffered) {
   LoadedWindows lw("EN");
   auto info = [&] { return lw.main->button("cmdInfo")->text(); };
   EXPECT_EQ(info(), "LYRICS");
-  lw.tm.CurrentFile = "/music/a.mp3";
+  lw.run.program->transport()->setCurrentFile("/music/a.mp3");
   lw.main->Set_Captions();
   EXPECT_EQ(info(), "INFO");
   EXPECT_EQ(lw.main->button("cmdInfo2")->text(), "INFO");
-  lw.tm.CurrentFile = "/music/a.mid";
+  lw.run.program->transport()->setCurrentFile("/music/a.mid");
   lw.setLanguage("IT");
-  Recaption_Windows(lw.all(), Caption_Context(lw.tm, lw.ports.LyricsMode), true);
+  Recaption_Windows(lw.all(), Caption_Context(lw.tm, lw.ports.LyricsMode, "/music/a.mid"), true);
   EXPECT_EQ(info(), "TESTI");
   lw.ports.LyricsMode = false;  // no MIDI device
   lw.main->Set_Captions();

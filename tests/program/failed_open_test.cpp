@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
+#include "player/transport/player_transport.h"
 #include "player/mainwindow/techplay.h"
 #include "program_run.h"
 #include "support/smf_builder.h"
@@ -72,7 +73,7 @@ TEST(ProgramFailedOpen, ADamagedSongAfterAGoodOneLeavesTheWindowEmpty) {
     EXPECT_EQ(main.label("LabRun")->text(), "");
     EXPECT_FALSE(run.program->mainWindow()->TrackPanelShown);
     EXPECT_EQ(main.TrackGrid()->rowCount(), 0);
-    EXPECT_EQ(run.tm.CurrentFile, "");
+    EXPECT_EQ(run.program->transport()->currentFile(), "");
     for (const char* n : {"cmdPlay", "CmdNote", "cmdTracks"}) EXPECT_FALSE(main.control(n)->isEnabled()) << n;
     EXPECT_FALSE(main.action("Favadd")->isEnabled());
     ASSERT_NE(main.taskbarWindow, nullptr);
@@ -84,7 +85,7 @@ TEST(ProgramFailedOpen, ADamagedSongAfterAGoodOneLeavesTheWindowEmpty) {
     EXPECT_TRUE(run.program->mainWindow()->TrackPanelShown);
     EXPECT_EQ(main.TrackGrid()->rowCount(), 2);
     EXPECT_EQ(main.label("LabMIDI")->text(), " good.mid");
-    EXPECT_EQ(run.tm.CurrentFile, goodPath);
+    EXPECT_EQ(run.program->transport()->currentFile(), goodPath);
     main.cmdExit_Click();
   }
 }

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include "player/transport/player_transport.h"
 #include "program_run.h"
 #include "playlist/playlist_model.h"
 #include "playlist/playlist_ops.h"
@@ -20,23 +21,22 @@ TEST(ProgramRun, ACommandLinePlaylistLoadsAndItsEntriesPlayInTurn) {
     f.write(("#EXTM3U\n" + first + "\n" + second + "\n").toUtf8());
   }
   WholeProgram run;
-  Techmod2& tm = run.tm;
   run.start({list});
 
   // Loaded as the playlist, in playlist mode with repeat on; loading selects the first entry,
   // which opens it.
-  ASSERT_EQ(Playlist_Of(tm).count(), 2);
-  EXPECT_EQ(Playlist_Of(tm).pathAt(0), first);
-  EXPECT_EQ(Playlist_Of(tm).pathAt(1), second);
-  EXPECT_TRUE(tm.PlaylistMode);
-  EXPECT_TRUE(tm.RepeatOn);
-  EXPECT_EQ(tm.CurrentFile, first);
+  ASSERT_EQ(run.program->playlist().count(), 2);
+  EXPECT_EQ(run.program->playlist().pathAt(0), first);
+  EXPECT_EQ(run.program->playlist().pathAt(1), second);
+  EXPECT_TRUE(run.program->playlist().PlaylistMode);
+  EXPECT_TRUE(run.program->transport()->repeatOn());
+  EXPECT_EQ(run.program->transport()->currentFile(), first);
 
   // At its end the second follows.
   QElapsedTimer waited;
   waited.start();
-  while (tm.CurrentFile != second && waited.elapsed() < 15000)
+  while (run.program->transport()->currentFile() != second && waited.elapsed() < 15000)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  EXPECT_EQ(tm.CurrentFile, second);
+  EXPECT_EQ(run.program->transport()->currentFile(), second);
   EXPECT_EQ(run.end->calls, 0);  // a playlist start is no command-line medium: the program stays
 }

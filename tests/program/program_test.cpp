@@ -72,8 +72,8 @@ TEST(Program, ACommandLineFileLeavesTheStoredPlaylistAsItWasUnlessTheUserEditsIt
     run.tm.SaveSetting("UserDef", "SWPLAY", "0");
     run.start({song});
     ASSERT_FALSE(run.program->programEnding());
-    ASSERT_EQ(Playlist_Of(run.tm).count(), 1);  // the run shows the file alone
-    if (edit) Aggiungi_Playlist(run.tm, "/m/d.mp3", " 4'00\"", QString());
+    ASSERT_EQ(run.program->playlist().count(), 1);  // the run shows the file alone
+    if (edit) Aggiungi_Playlist(run.program->playlist(), "/m/d.mp3", " 4'00\"", QString());
     run.program->mainWindow()->cmdExit_Click();
     EXPECT_EQ(run.end->calls, 1);
     const QStringList now = storedCopy(run.tm);
@@ -90,7 +90,7 @@ TEST(Program, ACommandLineFileLeavesTheStoredPlaylistAsItWasUnlessTheUserEditsIt
 TEST(Program, TheMainWindowHasTheFocusAtStart) {
   WholeProgram run;
   run.start({});
-  ASSERT_NE(TechPLL::instance(run.tm), nullptr);
+  ASSERT_NE(TechPLL::instance(run.program->playlist()), nullptr);
   QApplication::processEvents();
   EXPECT_EQ(QApplication::activeWindow(), run.program->mainWindow());
 }
@@ -111,7 +111,7 @@ TEST(Program, TheWholeProgramRunsOnFakeBackEnds) {
   run.program->setMediaHosts(std::move(hosts));
   run.start({song});
   ASSERT_NE(run.program->transport(), nullptr);
-  EXPECT_EQ(run.tm.CurrentFile, song);
+  EXPECT_EQ(run.program->transport()->currentFile(), song);
   EXPECT_EQ(player->PlayState(), MediaPlayer::Playing);
   EXPECT_EQ(run.program->transport()->totalTimeText(), run.program->mainWindow()->label("LabTot")->text());
   // Past its measure the clock only grows the shown length; the media player's own end ends the

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "player/transport/player_transport.h"
 #include "companions/notepad/technote.h"
 #include "engine/track_panel.h"
 #include "platform/midi_file.h"
@@ -41,7 +42,7 @@ TEST(ProgramSaveSong, TheTrackPanelsSaveWritesTheSongAsItSoundsNow) {
   run.start({});
   run.playable(song);
   TechPlay& main = *run.program->mainWindow();
-  run.tm.ChosenFile = song;  // as an open dialog leaves it
+  run.program->transport()->setChosenFile(song);  // as an open dialog leaves it
   run.program->openMediaFile(song, QString(), 0, false);
   main.cmdStop_Click();
   ASSERT_TRUE(run.program->mainWindow()->TrackPanelShown);

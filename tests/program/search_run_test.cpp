@@ -17,6 +17,7 @@
 #include <QAbstractButton>
 #include <gtest/gtest.h>
 
+#include "player/transport/player_transport.h"
 #include "player/mainwindow/techplay.h"
 #include "player/media/media_hosts.h"
 #include "playlist/playlist_lengths.h"
@@ -109,7 +110,7 @@ TEST(ProgramSearch, ItsResultsGoIntoThePlaylistOrPlayAndTheWindowIsKeptForTheRun
   QAction* item = run.program->mainWindow()->action("mnuSearch");
   ASSERT_NE(item, nullptr);
   item->trigger();
-  EXPECT_EQ(run.tm.CurrentFile, files[1]);
+  EXPECT_EQ(run.program->transport()->currentFile(), files[1]);
   EXPECT_FALSE(first->isVisible());
   run.program->mainWindow()->cmdExit_Click();
   EXPECT_EQ(run.end->calls, 1);

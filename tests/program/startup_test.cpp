@@ -36,6 +36,9 @@ struct StartRun : StartupSteps {
   QStringList calls;
   ProgramWindows windows;
   MediaHostResult host = MediaHostResult::Ready;
+  // The player's files and repeat switch and the playlist's mode, as the start-up leaves them.
+  QString current, chosen;
+  bool repeat = false, playlistMode = false;
 
   struct Links : MainWindowLinks {
     StartRun* run = nullptr;
@@ -74,9 +77,14 @@ struct StartRun : StartupSteps {
     rec("open " + item + "|" + mode + (windows.starting ? "|starting" : ""));
     if (item.startsWith("CD ")) {
       tm.MediaKind = Medium::Cd;
-      tm.CurrentFile = item;
+      current = item;
     }
   }
+  QString currentFile() const override { return current; }
+  void setChosenFile(const QString& file) override { chosen = file; }
+  bool repeatOn() const override { return repeat; }
+  void setRepeatOn(bool on) override { repeat = on; }
+  void setPlaylistMode(bool on) override { playlistMode = on; }
   void addToPlaylist(const QString& item) override { rec("add " + item); }
   void addPlaylistEntry(const QString& item) override { rec("entry " + item); }
   void showTipOfDay() override { rec("tip"); }
@@ -164,7 +172,7 @@ TEST(Main, MediaFileArgumentOpensItForThisRunOnly) {
   EXPECT_TRUE(r.tm.config.AutoPlay);
   EXPECT_FALSE(r.main().EditMode);
   EXPECT_FALSE(r.main().InfoShown);
-  EXPECT_EQ(r.tm.ChosenFile, mid);
+  EXPECT_EQ(r.chosen, mid);
   EXPECT_TRUE(r.main().control("cmdKey")->isEnabled());  // keyboard not wanted at start: button enabled
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   // Shutdown: the track-panel switch is stored as changed, immediate play as the user had it.
@@ -195,8 +203,8 @@ TEST(Main, DriveRootPlaysTheCdInPlaylistModeWithRepeat) {
   EXPECT_EQ(r.calls.mid(0, 3), (QStringList{"host", "cdTracks", "select 0"}));
   EXPECT_TRUE(r.calls.contains("open CD 1|N|starting"));
   EXPECT_FALSE(r.calls.contains("add CD 1"));
-  EXPECT_TRUE(r.tm.PlaylistMode);
-  EXPECT_TRUE(r.tm.RepeatOn);
+  EXPECT_TRUE(r.playlistMode);
+  EXPECT_TRUE(r.repeat);
   EXPECT_EQ(r.main().lamp("shpRep"), QColor(0xFF, 0, 0));
   EXPECT_EQ(r.main().AutoMode, "AUTO");
 }
@@ -206,7 +214,7 @@ TEST(Main, CdTrackFileOpensItsTrackAndListsIt) {
   r.start("/media/cdrom/Track05.cda");
   EXPECT_TRUE(r.calls.contains("open CD 5|N|starting"));
   EXPECT_TRUE(r.calls.contains("entry CD 5"));
-  EXPECT_FALSE(r.tm.RepeatOn);
+  EXPECT_FALSE(r.repeat);
 }
 
 TEST(Main, PlaylistArgumentLoadsTheListAndOpensNothing) {
@@ -215,8 +223,8 @@ TEST(Main, PlaylistArgumentLoadsTheListAndOpensNothing) {
   r.start(list);
   EXPECT_TRUE(r.calls.contains("loadList " + list + "|"));
   for (const QString& c : r.calls) EXPECT_FALSE(c.startsWith("open ")) << c.toStdString();
-  EXPECT_TRUE(r.tm.PlaylistMode);
-  EXPECT_TRUE(r.tm.RepeatOn);
+  EXPECT_TRUE(r.playlistMode);
+  EXPECT_TRUE(r.repeat);
 }
 
 TEST(Main, BadArgumentGivesAClearMessageAndAnOrdinaryStart) {

@@ -223,7 +223,7 @@ TEST(ProgramWiring, TheNotepadAsksBeforeTheSongChangesAndBeforeTheProgramEnds) {
   main.cmdStop_Click();
   ASSERT_EQ(run.boxes->shown.size(), 1u);
   EXPECT_EQ(notepad.window(), n);
-  EXPECT_EQ(run.tm.CurrentFile, second);
+  EXPECT_EQ(run.program->transport()->currentFile(), second);
 
   // The program's close: asked; Cancel keeps the program running, No lets it end.
   run.boxes->answers = {MsgResult::Cancel};
@@ -259,9 +259,9 @@ TEST(ProgramWiring, TheRecentMenuGetsEveryOpenedFileAndOpensItAgain) {
   // Chosen from the menu, the file opens again and the list keeps its order.
   items[1]->trigger();
   main.cmdStop_Click();
-  EXPECT_EQ(run.tm.CurrentFile, a);
+  EXPECT_EQ(run.program->transport()->currentFile(), a);
   EXPECT_EQ(run.tm.GetSetting("Recent", "0", ""), b);
-  EXPECT_EQ(Playlist_Of(run.tm).count(), 1);
+  EXPECT_EQ(run.program->playlist().count(), 1);
 }
 
 TEST(ProgramWiring, F2RecaptionsEveryLoadedWindow) {
@@ -342,14 +342,14 @@ TEST(ProgramWiring, EveryMenuItemRunsItsCommand) {
     EXPECT_TRUE(r.done()) << r.item;
   }
   // A favourite chosen from its menu opens; Exit ends the program.
-  run.tm.CurrentFile.clear();
+  run.program->transport()->setCurrentFile(QString());
   for (QAction* x : main.menuOpen()->findChild<QMenu*>("Menufav")->actions())
     if (x->objectName() == "favdummy" && x->isVisible()) {
       x->trigger();
       break;
     }
   main.cmdStop_Click();
-  EXPECT_EQ(run.tm.CurrentFile, song);
+  EXPECT_EQ(run.program->transport()->currentFile(), song);
   main.action("fileclose")->trigger();
   EXPECT_EQ(run.end->calls, 1);
 }

@@ -41,12 +41,11 @@ TEST(MediaEnd, AnMp3LongerThanItsMeasurePlaysToItsRealEnd) {
   for (const QString& file : {vbrWithoutXing(), joined()}) {
     ASSERT_FALSE(file.isEmpty()) << "sox and lame make the files";
     WholeProgram program;
-    Techmod2& tm = program.tm;
     QElapsedTimer clock;
     clock.start();
     // What the playlist shows when the medium has ended (the program's end empties it).
     QString lineAtEnd;
-    PlaylistModel& list = Playlist_Of(tm);
+    PlaylistModel& list = program.program->playlist();
     QObject::connect(&list, &PlaylistModel::dataChanged, [&] { lineAtEnd = list.line(0); });
     program.start({file});
     ASSERT_TRUE(program.program->transport());

@@ -6,13 +6,25 @@
 
 using namespace searchtest;
 
+namespace {
+// The player as the playlist sees it: it keeps the chosen file.
+struct ChosenFileHost : NullPlaylistHost {
+  QString chosen;
+  QString chosenFile() const override { return chosen; }
+  void setChosenFile(const QString& file) override { chosen = file; }
+};
+}  // namespace
+
 TEST(Techmod2SearchHost, ReachesTheProgramsServicesAndThePlaylist) {
   Techmod2 tm;
   tm.settings = std::make_unique<MemorySettingsStore>();
   auto* dialogs = qvtest::installFake<FakeFileDialogs>(tm.fileDialogs);
   tm.MsgFile = QStringLiteral(QV_DATA_DIR) + "QVMSG";
   tm.MsgSection = "msgIT";
-  Techmod2FileSearchHost host(tm, nullptr);
+  ChosenFileHost player;
+  PlaylistModel playlist(tm);
+  playlist.setHost(&player);
+  Techmod2FileSearchHost host(playlist, nullptr);
   EXPECT_EQ(host.msg(451, "Search"), "Cerca");
   host.settings().write("LastSearch", "Type", "*.mid");
   EXPECT_EQ(tm.GetSetting("LastSearch", "Type", ""), "*.mid");
@@ -33,7 +45,6 @@ TEST(Techmod2SearchHost, ReachesTheProgramsServicesAndThePlaylist) {
   writeMp3(song, {"A", "", "", "", "", -1, "", false, true, true});
   const fs::path list = root() / "more.m3u";
   writeFile(list, QFile::encodeName(Path_Text(root() / "b.mid")) + "\n" + QFile::encodeName(Path_Text(song)) + "\n");
-  PlaylistModel& playlist = Playlist_Of(tm);
   host.addPlaylistEntry(song);
   host.addPlaylistFile(list);
   ASSERT_EQ(playlist.count(), 3);
@@ -44,7 +55,7 @@ TEST(Techmod2SearchHost, ReachesTheProgramsServicesAndThePlaylist) {
   // Playing goes through the opener of chosen files (which needs the player; here only the
   // chosen file is set).
   host.openChosenFile(song);
-  EXPECT_EQ(tm.ChosenFile, Path_Text(song));
+  EXPECT_EQ(player.chosen, Path_Text(song));
   // The tag readers are the real ones.
   const auto tag = host.tagSource().readMp3(song);
   ASSERT_TRUE(tag);
@@ -58,22 +69,24 @@ TEST(Techmod2SearchHost, ANameThatIsNotUtf8IsRefusedWithAMessage) {
   Techmod2 tm;
   tm.settings = std::make_unique<MemorySettingsStore>();
   auto* boxes = qvtest::installFake<FakeMessageBoxes>(tm.messageBoxes);
-  Techmod2FileSearchHost host(tm, nullptr);
+  ChosenFileHost player;
+  PlaylistModel playlist(tm);
+  playlist.setHost(&player);
+  Techmod2FileSearchHost host(playlist, nullptr);
   const fs::path bad = root() / std::string("caf\xE9.mp3");  // Latin-1 bytes
   const fs::path lookalike = Path_Of_Text(Path_Text(bad));   // what its text would open
   const fs::path good = root() / "good.mp3";
   writeMp3(bad, {"A", "", "", "", "", -1, "", false, true, true});
   writeMp3(lookalike, {"B", "", "", "", "", -1, "", false, true, true});
   writeMp3(good, {"C", "", "", "", "", -1, "", false, true, true});
-  tm.ChosenFile = "/before.mp3";
+  player.chosen = "/before.mp3";
   host.openChosenFile(bad);
-  EXPECT_EQ(tm.ChosenFile, "/before.mp3");
+  EXPECT_EQ(player.chosen, "/before.mp3");
   ASSERT_EQ(boxes->shown.size(), 1u);
   EXPECT_TRUE(boxes->shown[0].text.startsWith("This file's name is not valid UTF-8 text"));
   host.addPlaylistEntries({bad, good, bad});
   host.addPlaylistFile(root() / std::string("l\xE9.m3u"));
   EXPECT_EQ(boxes->shown.size(), 3u);
-  PlaylistModel& playlist = Playlist_Of(tm);
   ASSERT_EQ(playlist.count(), 1);
   EXPECT_EQ(playlist.pathAt(0), Path_Text(good));
 }

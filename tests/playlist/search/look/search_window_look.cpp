@@ -8,6 +8,7 @@
 
 #include "app/techmod2.h"
 #include "platform/file_system.h"
+#include "playlist/playlist_model.h"
 #include "playlist/search/frm_file_search.h"
 #include "playlist/search/search_results_model.h"
 #include "playlist/search/techmod2_search_host.h"
@@ -33,7 +34,8 @@ int main(int argc, char** argv) {
   tm.MsgFile = QStringLiteral(QV_DATA_DIR) + "QVMSG";
   tm.MsgSection = "msg" + lang;
   tm.LangCode = lang;
-  Techmod2FileSearchHost host(tm, nullptr);
+  PlaylistModel playlist(tm);
+  Techmod2FileSearchHost host(playlist, nullptr);
   frmFileSearch w(host);
   w.Form_Load();
   w.show();
