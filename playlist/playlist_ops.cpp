@@ -347,7 +347,6 @@ void Save_Playlist_Registry(PlaylistModel& m) {
 }
 
 void Playlist_Load(PlaylistModel& m) {
-  Techmod2& tm = m.services();
   m.loaded = true;
   m.disableListButtons();
   m.moveBarEnabled = false;
@@ -358,7 +357,6 @@ void Playlist_Load(PlaylistModel& m) {
 }
 
 void Playlist_Unload(PlaylistModel& m) {
-  Techmod2& tm = m.services();
   if (m.loaded && m.count() > 0) {
     Salva_Playlist(m);
     m.PlaylistSaved = true;

@@ -43,7 +43,6 @@ void PlaylistWiring::mainWindowMade(TechPlay& main) {
 frmFileSearch* PlaylistWiring::searchWindow() const { return search_.data(); }
 
 void PlaylistWiring::showSearch() {
-  Techmod2& tm = program_.services();
   if (program_.programEnding()) return;
   if (!search_) {
     MediaHosts* hosts = program_.mediaHosts();
