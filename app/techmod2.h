@@ -6,7 +6,6 @@
 #include <QWidget>
 #include <memory>
 
-#include "app/medium.h"
 #include "app/settings.h"
 #include "platform/file_associations.h"
 #include "platform/file_dialogs.h"
@@ -80,7 +79,6 @@ class Techmod2 {
   bool Starting = false;
   QString AutoMode;      // "AUTO" after a start with a file argument
   bool LyricsMode = false;    // a MIDI device exists: lyrics button and lyrics font size
-  bool MidiActive = false;    // the current file plays through the song engine
   bool Ending = false;        // the orderly end has begun; windows close without asking again
   bool AutoPlayChoice = true;  // immediate play as the user chose it (stored at shutdown)
   qint64 MixerTaskId = 0;      // process id of the volume control started in this run
@@ -90,14 +88,11 @@ class Techmod2 {
   // --- player (subsystem 3) ---
   QString CurrentFile;   // full path, or a CD track name; empty when nothing is loaded
   QString ChosenFile;
-  Medium MediaKind = Medium::None;  // the back end of the current file
   bool RepeatOn = false;
   bool PlaylistShown = false;
   bool KeyboardShown = false;
   bool CompactMode = false;
   bool TrackPanelShown = false;
-  bool KeepTrackSettings = false;
-  bool OpenInProgress = false;
   bool PlaylistDetached = false;
   bool InfoDetached = false;
   bool HiddenByMinimise = false;

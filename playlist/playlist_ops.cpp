@@ -166,8 +166,8 @@ void ListPlay_DblClick(Techmod2& tm) {
     notFound(tm, path);
     return;
   }
-  if (tm.OpenInProgress) return;
-  tm.OpenInProgress = true;
+  if (m.host().openInProgress()) return;
+  m.host().setOpenInProgress(true);
   Playlist_Of(tm).PlayOnSelect = false;
   tm.AutoMode.clear();
   Playlist_Of(tm).PlaylistIndex = sel;
@@ -219,7 +219,7 @@ void Play_Lista(Techmod2& tm, const QString& flag) {
     if (Playlist_Of(tm).PlaylistIndex >= m.count()) {
       tm.PlaylistMode = false;
       // Nothing was opened, so nothing else will clear the flag.
-      tm.OpenInProgress = false;
+      m.host().setOpenInProgress(false);
       return;
     }
     const QString path = m.pathAt(Playlist_Of(tm).PlaylistIndex);
@@ -234,7 +234,7 @@ void Play_Lista(Techmod2& tm, const QString& flag) {
         continue;
       }
       if (st == EntryFileState::Unreadable) {
-        tm.OpenInProgress = false;
+        m.host().setOpenInProgress(false);
         notFound(tm, path);
         return;
       }
@@ -245,7 +245,7 @@ void Play_Lista(Techmod2& tm, const QString& flag) {
     m.host().yield();
     // The list may have been emptied or replaced while events ran.
     if (m.generation() != gen || m.pathAt(index) != path) {
-      tm.OpenInProgress = false;
+      m.host().setOpenInProgress(false);
       return;
     }
     tm.ChosenFile = path;
@@ -678,10 +678,10 @@ void Startup_CD_Mode(Techmod2& tm) {
   if (!tm.RepeatOn) cmdRepeat_Click(tm);
 }
 
-void Startup_Add_Item(Techmod2& tm, const QString& item, const QString& commandLine) {
+void Startup_Add_Item(Techmod2& tm, const QString& item, const QString& commandLine, Medium opened) {
   Ensure_Playlist_Loaded(tm);
   PlaylistModel& m = Playlist_Of(tm);
-  if (tm.MediaKind != Medium::Cd) Aggiungi_Lista(tm, item);
+  if (opened != Medium::Cd) Aggiungi_Lista(tm, item);
   if (commandLine.toUpper().endsWith(QStringLiteral(".CDA")))
     Aggiungi_Playlist(tm, tm.CurrentFile, m.host().totalTimeText(), QString());
   Select_Entry(tm, 0);

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "app/medium.h"
+
 class QWidget;
 class Techmod2;
 
@@ -85,9 +87,9 @@ inline QRgb Lamp_Colour(bool on) { return on ? qRgb(0xFF, 0x00, 0x00) : qRgb(0xE
 bool Startup_Playlist_Argument(Techmod2& tm, const QString& item);
 // An audio-CD start: playlist mode and repeat on.
 void Startup_CD_Mode(Techmod2& tm);
-// After the command-line item was opened: adds it (a ".cda" argument as the loaded CD track with the
-// total time) and selects entry 0.
-void Startup_Add_Item(Techmod2& tm, const QString& item, const QString& commandLine);
+// After the command-line item was opened as `opened`: adds it (a ".cda" argument as the loaded CD
+// track with the total time) and selects entry 0.
+void Startup_Add_Item(Techmod2& tm, const QString& item, const QString& commandLine, Medium opened);
 // A playlist file chosen in an open dialog or the search window: replaces the list, plays it.
 void Open_Chosen_Playlist(Techmod2& tm, const QString& path);
 // Sets the playlist to the one entry `entry` (playlist mode off).

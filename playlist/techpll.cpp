@@ -294,7 +294,7 @@ namespace {
 class PlaylistShortcuts : public ShortcutCommands {
  public:
   PlaylistShortcuts(Techmod2& tm, PlaylistHost& host, TechPLL& window) : tm_(tm), host_(host), win_(window) {}
-  bool busy() const override { return tm_.OpenInProgress || host_.busy(); }
+  bool busy() const override { return host_.openInProgress() || host_.busy(); }
   bool fileLoaded() const override { return !tm_.CurrentFile.isEmpty(); }
   bool songLoaded() const override { return host_.songLoaded(); }
   bool playEnabled() const override { return host_.playEnabled(); }

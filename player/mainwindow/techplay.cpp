@@ -37,6 +37,9 @@ namespace {
 const QColor kLightGrey(0xE0, 0xE0, 0xE0);
 const QColor kRed(0xFF, 0x00, 0x00);
 
+// The back end of the current file, as the transport chose it.
+Medium mediumOf(const TechPlay& w) { return w.transport() ? w.transport()->medium() : Medium::None; }
+
 void yieldOnce() { QCoreApplication::processEvents(); }
 
 // Buttons with a latched look (the 3-D buttons of the window).
@@ -429,7 +432,6 @@ void TechPlay::cmdTracks_Click() {
     keep = true;
   else
     LastToggledFile = tm_.CurrentFile;
-  tm_.KeepTrackSettings = keep;
   t->Open_Media_File(tm_.CurrentFile, QString(), start, keep);
   yieldOnce();
   b->setEnabled(true);
@@ -440,7 +442,7 @@ void TechPlay::Form_Resize() {
   inResize_ = true;
   links_->unloadInstrumentPicker();
   if (!isMinimized()) {
-    layout_.width = layout_.resizeWidth(tm_.MediaKind);
+    layout_.width = layout_.resizeWidth(mediumOf(*this));
     tm_.Starting = false;
   }
   QWidget* panel = controls_.value("SSPanel1");
@@ -674,7 +676,8 @@ void TechPlay::Form_Unload() {
   if (links_->outputRunning()) {
     Timer1.stop();
     if (PlayerTransport* t = transport()) t->OutputStopped = true;
-    if (links_->songLoaded() && tm_.MidiActive) step(&MainWindowLinks::silenceAndStopSong);
+    // The transport silences the song only where the song engine plays it.
+    if (links_->songLoaded()) step(&MainWindowLinks::silenceAndStopSong);
   }
   // Also after Stop: the song port and the synth are closed on every path.
   step(&MainWindowLinks::closeSongPort);
@@ -683,7 +686,7 @@ void TechPlay::Form_Unload() {
     yieldOnce();
     step(&MainWindowLinks::closeKeyboardPorts);
   }
-  if (tm_.MediaKind == Medium::Cd || tm_.NoMediaPlayer) {
+  if (mediumOf(*this) == Medium::Cd || tm_.NoMediaPlayer) {
     step(&MainWindowLinks::closeMci);
     step(&MainWindowLinks::releaseMediaPlayer);
   } else {

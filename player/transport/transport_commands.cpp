@@ -103,7 +103,7 @@ void PlayerTransport::fileMultim_Click() {
 
 void PlayerTransport::fileCD_Click() {
   tm_.AutoMode.clear();
-  tm_.MediaKind = Medium::Cd;
+  // The current medium stays the current one until a track of the disc opens.
   win_.setFocus();
   for (;;) {
     Load_CD_Tracks();
@@ -137,7 +137,7 @@ void PlayerTransport::Dragga_File(const QStringList& files) {
 
 void PlayerTransport::silenceAndStopSong() {
   stopTimer(1);
-  if (!tm_.MidiActive) return;
+  if (!midiActive()) return;
   if (MidiOutput* port = songPort()) {
     All_Notes_Off(*port);
     if (port->state() == MidiOutput::Playing || port->state() == MidiOutput::Paused) port->stop();

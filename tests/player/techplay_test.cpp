@@ -20,6 +20,8 @@
 #include "player/mainwindow/frm_message.h"
 #include "engine/song_engine.h"
 #include "player/mainwindow/techplay.h"
+#include "player/media/media_hosts.h"
+#include "player/transport/player_transport.h"
 #include "support/test_env.h"
 
 namespace {
@@ -30,6 +32,7 @@ struct Fixture {
   std::vector<QString> log;
   QStringList dropped;
   std::unique_ptr<QWidget> playlist, lyrics;
+  MediaHosts hosts = FakeMediaHosts();
 
   Fixture() {
     tm.settings = std::make_unique<MemorySettingsStore>();
@@ -77,6 +80,12 @@ struct Fixture {
     std::optional<KeyboardValues> keyboardValues() override { return keyboard; }
   };
   Links links_;
+  // A transport for `w` on fake back ends, with the back end of `medium` chosen.
+  PlayerTransport& transport(TechPlay& w, Medium medium) {
+    auto* t = new PlayerTransport(tm, w, hosts, engine);
+    t->selectBackend(medium);
+    return *t;
+  }
   Links& hooks() {
     links_.f = this;
     return links_;
@@ -322,7 +331,6 @@ TEST(TechPlay, UnloadStoresEverySettingAndClosesEveryBackEnd) {
   f.tm.TooltipsOn = false;
   f.tm.AlwaysOnTop = true;
   f.tm.EditMode = true;
-  f.tm.MidiActive = true;
   Fixture::Links& h = f.hooks();
   h.running = true;
   h.fontSize = 9.75;
@@ -350,7 +358,6 @@ TEST(TechPlay, UnloadStoresEverySettingAndClosesEveryBackEnd) {
 
 TEST(TechPlay, UnloadAfterStopStillClosesTheSongPortAndSkipsWhatIsMissing) {
   Fixture f;
-  f.tm.MediaKind = Medium::Cd;
   f.tm.SaveSetting("UserDef", "Volume", "64");
   Fixture::Links& h = f.hooks();
   h.scan = [&] { f.tm.NoMidiDevice = true; };
@@ -358,6 +365,7 @@ TEST(TechPlay, UnloadAfterStopStillClosesTheSongPortAndSkipsWhatIsMissing) {
   h.lineCount = [] { return 2; };
   h.savePlaylist = [&] { ++saved; };
   TechPlay w(f.tm, f.engine, &h);
+  f.transport(w, Medium::Cd);
   w.Form_Load();
   f.log.clear();
   w.Form_Unload();
@@ -434,7 +442,7 @@ TEST(TechPlay, SwitchBackWhileASongPlaysKeepsTheWideWindowAndReopensTheTrackPane
   w.setScreenTw(QRect(0, 0, 19200, 12000));
   w.Form_Load();
   EXPECT_EQ(mediaSettings, 0);
-  f.tm.MediaKind = Medium::Song;
+  f.transport(w, Medium::Song);
   f.tm.TrackPanelShown = true;
   f.tm.KeyboardShown = true;
   w.Form_DblClick();

@@ -34,12 +34,12 @@ TEST_F(PlayTest, NextSkipsMissingFilesAndWraps) {
 TEST_F(PlayTest, RunningPastTheEndEndsPlaylistMode) {
   make(4, {2, 3});
   Playlist_Of(tm).PlaylistIndex = 2;
-  tm.OpenInProgress = true;
+  host.inProgress = true;
   Play_Lista(tm, "");
   EXPECT_TRUE(host.opened.empty());
   EXPECT_FALSE(tm.PlaylistMode);
   EXPECT_EQ(Playlist_Of(tm).PlaylistIndex, 4);
-  EXPECT_FALSE(tm.OpenInProgress);  // so that a later double-click still works
+  EXPECT_FALSE(host.inProgress);  // so that a later double-click still works
   EXPECT_TRUE(boxes->shown.empty());
   Play_Next(tm);
   EXPECT_EQ(lastOpened(), entries[0]);
@@ -131,11 +131,11 @@ TEST_F(PlayTest, DoubleClickChecksTheFileAndOpenInProgress) {
   ListPlay_DblClick(tm);
   EXPECT_TRUE(host.opened.empty());
   ASSERT_EQ(boxes->shown.size(), 1u);
-  tm.OpenInProgress = true;
+  host.inProgress = true;
   Select_Entry(tm, 2);
   ListPlay_DblClick(tm);
   EXPECT_TRUE(host.opened.empty());
-  tm.OpenInProgress = false;
+  host.inProgress = false;
   tm.AutoMode = "AUTO";
   ListPlay_DblClick(tm);
   EXPECT_EQ(lastOpened(), entries[2]);

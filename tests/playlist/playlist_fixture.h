@@ -24,13 +24,16 @@ struct FakeHost : PlaylistHost {
   QString total;
   int repeatShown = 0;
   Techmod2* tm = nullptr;
+  bool inProgress = false;
   void openMediaFile(const QString& path, const QString& mode) override {
     opened.emplace_back(path, mode);
     if (tm) {
       tm->CurrentFile = path;
-      tm->OpenInProgress = false;
+      inProgress = false;
     }
   }
+  bool openInProgress() const override { return inProgress; }
+  void setOpenInProgress(bool on) override { inProgress = on; }
   QString totalTimeText() const override { return total; }
   void showRepeat(bool) override { ++repeatShown; }
   void yield() override {}

@@ -72,10 +72,12 @@ struct StartRun : StartupSteps {
   void openMediaFile(const QString& item, const QString& mode, double, bool) override {
     rec("open " + item + "|" + mode + (tm.Starting ? "|starting" : ""));
     if (item.startsWith("CD ")) {
-      tm.MediaKind = Medium::Cd;
+      opened = Medium::Cd;
       tm.CurrentFile = item;
     }
   }
+  Medium opened = Medium::None;
+  Medium openedMedium() const override { return opened; }
   void addToPlaylist(const QString& item) override { rec("add " + item); }
   void addPlaylistEntry(const QString& item) override { rec("entry " + item); }
   void showTipOfDay() override { rec("tip"); }
