@@ -10,6 +10,13 @@
 
 namespace {
 OpenedMedium failedWith(const MediaError& e) { return {false, 0, e}; }
+// Output stopped, the queue emptied and the port closed, when it was open.
+void stopAndClose(MidiOutput& port) {
+  if (port.state() <= MidiOutput::Closed) return;
+  if (port.state() == MidiOutput::Playing || port.state() == MidiOutput::Paused) port.stop();
+  port.clearQueue();
+  port.close();
+}
 const MediaError kNoDevice{MediaError::DeviceUnavailable, QStringLiteral("no media back end")};
 }  // namespace
 
@@ -208,4 +215,56 @@ std::optional<double> SongBackend::position(const ClockReading& clock) const {
 bool SongBackend::tailSounding() const {
   const MidiOutput* port = links_.port();
   return port && port->state() == MidiOutput::Playing && !port->fallenSilent();
+}
+
+void SongBackend::release() {
+  if (MidiOutput* port = links_.port()) stopAndClose(*port);
+  engine_.release();
+  links_.yield();
+  if (MidiOutput* port = links_.port()) port->reset();
+}
+
+void SongBackend::silenceAndClose() {
+  MidiOutput* port = links_.port();
+  if (!port) return;
+  links_.allNotesOff(*port);
+  stopAndClose(*port);
+  links_.yield();
+  port->reset();
+}
+
+bool SongBackend::startFrom(double startMs) {
+  MidiOutput* port = links_.port();
+  if (!port) return false;
+  engine_.setStartPointMs(startMs);
+  port->clearQueue();
+  {
+    // The whole queue in one pass: no report, click or tick runs against half of it.
+    SongQueue::Request r;
+    r.prelude = true;
+    engine_.queue(r);
+  }
+  links_.yield();
+  port->setDeviceId(links_.deviceId());
+  port->setSpeed(engine_.speedValue());
+  if (port->state() < MidiOutput::Open && !port->open()) return false;
+  port->start();
+  return true;
+}
+
+void SongBackend::shutDown() {
+  if (MidiOutput* port = links_.port()) {
+    links_.allNotesOff(*port);
+    if (port->state() == MidiOutput::Playing || port->state() == MidiOutput::Paused) port->stop();
+    port->close();
+    port->reset();
+  }
+  engine_.close();
+}
+
+void SongBackend::closePort() {
+  if (MidiOutput* port = links_.port(); port && port->state() > MidiOutput::Closed) {
+    port->stop();
+    port->close();
+  }
 }

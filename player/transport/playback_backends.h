@@ -90,6 +90,18 @@ class SongBackend : public PlaybackBackend {
   bool tailSounding() const override;
   bool trackMode() const override { return true; }
   MidiOutput* port() const override { return links_.port(); }
+  // Lets the song go: the port stopped, emptied and closed, the engine's song released, the device
+  // reset (every open begins so, whatever played before).
+  void release() override;
+
+  // A restart from another place: silences and closes the port (the device reset), then queues
+  // the whole song from `startMs` in one pass and starts it. False: the port would not open.
+  void silenceAndClose();
+  bool startFrom(double startMs);
+  // The program ends: the song silenced, the port stopped, closed and reset, the engine closed.
+  void shutDown();
+  // Stops and closes the port whatever played on it.
+  void closePort();
 
  private:
   SongEngine& engine_;

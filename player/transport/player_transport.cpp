@@ -287,15 +287,4 @@ void PlayerTransport::showNotFound(const QString& text) {
   showCursor();
 }
 
-void PlayerTransport::freeSongEngine() {
-  if (MidiOutput* p = songPort()) {
-    if (p->state() > MidiOutput::Closed) {
-      if (p->state() == MidiOutput::Playing || p->state() == MidiOutput::Paused) p->stop();
-      p->clearQueue();
-      p->close();
-    }
-  }
-  engine_.release();
-  yield();
-  if (MidiOutput* p = songPort()) p->reset();
-}
+void PlayerTransport::freeSongEngine() { backends_->song.release(); }

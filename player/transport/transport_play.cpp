@@ -146,37 +146,17 @@ bool PlayerTransport::restartFrom(double startMs, bool seek) {
   TransportBusy busy(*this, false);
   stopTimer(1);
   Paused = false;
-  All_Notes_Off(*port);
-  if (port->state() > MidiOutput::Closed) {
-    if (port->state() == MidiOutput::Playing || port->state() == MidiOutput::Paused) port->stop();
-    port->clearQueue();
-    port->close();
-  }
-  yield();
-  port->reset();
+  backends_->song.silenceAndClose();
   OutputStopped = true;
-  Paused = false;
   if (seek) greyRowLamps();
   yield();
-  engine_.setStartPointMs(startMs);
   stopTimer(1);
-  port->clearQueue();
-  {
-    // The whole queue in one pass: no report, click or tick runs against half of it.
-    SongQueue::Request r;
-    r.prelude = true;
-    engine_.queue(r);
-  }
-  yield();
-  port->setDeviceId(tm_.ActiveDeviceId);
-  port->setSpeed(engine_.speedValue());
-  if (port->state() < MidiOutput::Open && !port->open()) {
+  if (!backends_->song.startFrom(startMs)) {
     // The port would not reopen: say so and stay stopped.
     showNotFound(tm_.Msg(1023, "ERROR loading file ...") + tm_.CrLf + tm_.CrLf + port->lastError());
     cmdStop_Click();
     return false;
   }
-  port->start();
   connectPort();
   showWhileSynthLoads(*port);
   yield();
