@@ -65,6 +65,9 @@ class PlaybackBackend {
   virtual EndSource endSource() const = 0;
   // Past the end the last notes still sound (their release and reverb): the end waits for them.
   virtual bool tailSounding() const { return false; }
+  // The device still reads playing as it reports the end (an end reported after a pause or a stop
+  // ends nothing; only the MCI control's rule asks).
+  virtual bool devicePlaying() const { return true; }
 
   // The song engine plays the medium channel by channel: the track panel shows it, its channel
   // lamps light, and a seek or a change restarts it from the place reached.

@@ -146,6 +146,11 @@ std::optional<double> MciBackend::position(const ClockReading& clock) const {
   return at < 0 ? clock.lengthMs + 100 : at;
 }
 
+bool MciBackend::devicePlaying() const {
+  const MciControl* m = control_();
+  return m && m->Mode() == MciControl::ModePlay;
+}
+
 void MciBackend::release() {
   if (MciControl* m = control_()) {
     m->setCommand(QStringLiteral("Stop"));

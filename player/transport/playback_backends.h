@@ -48,6 +48,7 @@ class MciBackend : public PlaybackBackend {
   std::optional<double> position(const ClockReading& clock) const override;
   bool clockEndsMedium() const override { return cd_; }
   EndSource endSource() const override { return EndSource::Mci; }
+  bool devicePlaying() const override;
   void release() override;
 
  private:

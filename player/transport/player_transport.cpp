@@ -87,15 +87,21 @@ void PlayerTransport::selectBackend(Medium medium) {
     case Medium::Song:
       backends_->song.setMeasurer(&files);
       backend_ = &backends_->song;
-      return;
+      break;
     case Medium::Cd:
       backend_ = &backends_->cd;
-      return;
+      break;
     case Medium::None:
     case Medium::MediaPlayer:
       backend_ = &files;
-      return;
+      break;
   }
+  if (PlaybackBackend* scripted = backends_->replaced[size_t(medium)]) backend_ = scripted;
+}
+
+void PlayerTransport::replaceBackend(Medium medium, PlaybackBackend* backend) {
+  backends_->replaced[size_t(medium)] = backend;
+  selectBackend(medium_);
 }
 
 bool PlayerTransport::midiActive() const { return backends_->song.active(); }

@@ -93,6 +93,9 @@ class PlayerTransport : public QObject {
   // Chooses the back end of `medium`: the one selection, made by the open procedure for every file
   // it opens (a test may make it alone, to lay out the window for a kind of medium).
   void selectBackend(Medium medium);
+  // From now on `medium` plays on `backend` (null: on the program's own); for tests of the
+  // transport's rules over a scripted back end. It must outlive the transport or be unset first.
+  void replaceBackend(Medium medium, PlaybackBackend* backend);
 
   // Returns false when the user cancelled or the open failed.
   bool Open_Media_File(const QString& path, const QString& mode, double startMs, bool keep);

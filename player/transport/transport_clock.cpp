@@ -196,9 +196,7 @@ void PlayerTransport::MMCPlay_Notification() {
   if (Length.differs() && !backend_->clockEndsMedium() && playlist_)
     playlist_->lengthFound(tm_.CurrentFile, Length.shownMs);
   yield();
-  MciControl* m = mci();
   const EndAction a = End_Of_Medium_Action(EndSource::Mci, !tm_.AutoMode.isEmpty(), tm_.RepeatOn, tm_.PlaylistMode,
-                                           playlistCount(),
-                                           m && m->Mode() == MciControl::ModePlay);
+                                           playlistCount(), backend_->devicePlaying());
   endMedium(a);
 }

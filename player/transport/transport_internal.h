@@ -3,6 +3,7 @@
 // the guard of a command that runs.
 #include <QApplication>
 #include <QColor>
+#include <array>
 
 #include "app/techmod2.h"
 #include "player/mainwindow/techplay.h"
@@ -79,4 +80,5 @@ struct PlayerTransport::Backends {
   MciBackend mciFiles;
   MciBackend cd;
   SongBackend song;
+  std::array<PlaybackBackend*, 4> replaced{};  // by Medium
 };
