@@ -167,6 +167,15 @@ OpenedMedium SongBackend::open(const QString& file) {
   return measured;
 }
 
+void SongBackend::queueAfresh(MidiOutput& port) {
+  // The whole queue in one pass, with the messages a start point needs: no report, click or tick
+  // runs against half of it.
+  port.clearQueue();
+  SongQueue::Request r;
+  r.prelude = true;
+  engine_.queue(r);
+}
+
 bool SongBackend::play(const StartPoint& from) {
   MidiOutput* port = links_.port();
   if (!port) return false;
@@ -174,12 +183,7 @@ bool SongBackend::play(const StartPoint& from) {
   links_.yield();
   // A paused port keeps its queue and continues it; a queue that is still as the open made it
   // plays as it is; anything else is queued again, as a restart.
-  if (port->state() != MidiOutput::Paused && (engine_.tracksModified() || from.stopped)) {
-    port->clearQueue();
-    SongQueue::Request r;
-    r.prelude = true;
-    engine_.queue(r);
-  }
+  if (port->state() != MidiOutput::Paused && (engine_.tracksModified() || from.stopped)) queueAfresh(*port);
   links_.yield();
   port->setDeviceId(links_.deviceId());
   links_.yield();
@@ -242,13 +246,7 @@ bool SongBackend::startFrom(double startMs) {
   MidiOutput* port = links_.port();
   if (!port) return false;
   engine_.setStartPointMs(startMs);
-  port->clearQueue();
-  {
-    // The whole queue in one pass: no report, click or tick runs against half of it.
-    SongQueue::Request r;
-    r.prelude = true;
-    engine_.queue(r);
-  }
+  queueAfresh(*port);
   links_.yield();
   port->setDeviceId(links_.deviceId());
   port->setSpeed(engine_.speedValue());

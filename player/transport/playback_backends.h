@@ -105,6 +105,8 @@ class SongBackend : public PlaybackBackend {
   void closePort();
 
  private:
+  // Empties the port's queue and queues the song from the engine's start point.
+  void queueAfresh(MidiOutput& port);
   SongEngine& engine_;
   Links links_;
   PlaybackBackend* measurer_ = nullptr;
