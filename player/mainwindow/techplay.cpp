@@ -36,8 +36,6 @@
 namespace {
 const QColor kLightGrey(0xE0, 0xE0, 0xE0);
 const QColor kRed(0xFF, 0x00, 0x00);
-
-// The back end of the current file, as the transport chose it.
 Medium mediumOf(const TechPlay& w) { return w.transport() ? w.transport()->medium() : Medium::None; }
 
 void yieldOnce() { QCoreApplication::processEvents(); }
@@ -676,8 +674,7 @@ void TechPlay::Form_Unload() {
   if (links_->outputRunning()) {
     Timer1.stop();
     if (PlayerTransport* t = transport()) t->OutputStopped = true;
-    // The transport silences the song only where the song engine plays it.
-    if (links_->songLoaded()) step(&MainWindowLinks::silenceAndStopSong);
+    if (links_->songLoaded()) step(&MainWindowLinks::silenceAndStopSong);  // if the engine plays it
   }
   // Also after Stop: the song port and the synth are closed on every path.
   step(&MainWindowLinks::closeSongPort);

@@ -2,6 +2,7 @@
 // The three back ends of the transport: the song engine on its port, the media player, and the
 // MCI control (a CD track, or a file when no media player exists).
 #include <functional>
+#include <utility>
 
 #include "player/transport/playback_backend.h"
 

@@ -60,6 +60,7 @@ bool PlayerTransport::cmdPlay_Click() {
 
   if (!backend_->available()) return false;
   connectPort();
+  win_.control("CmdPause")->setEnabled(true);
   yield();
   while (!backend_->play({PlayPosition, Paused, OutputStopped}))
     if (!failed()) return false;
