@@ -91,7 +91,7 @@ void PlayerTransport::selectBackend(Medium medium) {
     case Medium::Cd:
       backend_ = &backends_->cd;
       break;
-    case Medium::None:
+    case Medium::None:  // nothing opened yet: the idle file back end answers Stop and the clock
     case Medium::MediaPlayer:
       backend_ = &files;
       break;
