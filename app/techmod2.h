@@ -6,7 +6,6 @@
 #include <QWidget>
 #include <memory>
 
-#include "app/medium.h"
 #include "app/settings.h"
 #include "platform/file_associations.h"
 #include "platform/file_dialogs.h"
@@ -67,13 +66,9 @@ class Techmod2 {
   QString HomeURL, MusicURL, TagEditorURL, ShrinkerURL;
   QString CrLf = QStringLiteral("\r\n");
   QString WavFolder, WmaFolder, Mp3Folder, MidFolder, ListFolder;
-  bool MidiActive = false;    // the current file plays through the song engine
   // The main window, whose always-on-top state the dialogs bracket; null until it exists.
   QPointer<QWidget> MainWindow;
 
   // --- player (subsystem 3) ---
-  Medium MediaKind = Medium::None;  // the back end of the current file
-  bool KeepTrackSettings = false;
-  bool OpenInProgress = false;
   QString LastFolder;       // folder of the last file chosen in an open dialog, ending with "/"
 };

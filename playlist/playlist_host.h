@@ -10,8 +10,12 @@ class PlaylistHost {
   virtual ~PlaylistHost() = default;
 
   // The one open procedure: opens `path` (a file or a "CD n" track) with `mode` ("" or "PLAY"),
-  // start 0, keep-settings false; it clears OpenInProgress when it is done.
+  // start 0, keep-settings false; it clears the open-in-progress mark when it is done.
   virtual void openMediaFile(const QString& path, const QString& mode) = 0;
+  // The player's mark of an open under way: a double-click sets it before it asks for the open,
+  // and while it is set a second double-click and the shared shortcut keys do nothing.
+  virtual bool openInProgress() const { return false; }
+  virtual void setOpenInProgress(bool /*on*/) {}
 
   // The main window's total-time text of the loaded medium (a clock text such as "3' 05\"").
   virtual QString totalTimeText() const { return QString(); }

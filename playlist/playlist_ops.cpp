@@ -164,8 +164,8 @@ void ListPlay_DblClick(PlaylistModel& m) {
     notFound(m, path);
     return;
   }
-  if (tm.OpenInProgress) return;
-  tm.OpenInProgress = true;
+  if (m.host().openInProgress()) return;
+  m.host().setOpenInProgress(true);
   m.PlayOnSelect = false;
   m.host().endAutoMode();
   m.PlaylistIndex = sel;
@@ -214,7 +214,7 @@ void Play_Lista(PlaylistModel& m, const QString& flag) {
     if (m.PlaylistIndex >= m.count()) {
       m.PlaylistMode = false;
       // Nothing was opened, so nothing else will clear the flag.
-      tm.OpenInProgress = false;
+      m.host().setOpenInProgress(false);
       return;
     }
     const QString path = m.pathAt(m.PlaylistIndex);
@@ -229,7 +229,7 @@ void Play_Lista(PlaylistModel& m, const QString& flag) {
         continue;
       }
       if (st == EntryFileState::Unreadable) {
-        tm.OpenInProgress = false;
+        m.host().setOpenInProgress(false);
         notFound(m, path);
         return;
       }
@@ -240,7 +240,7 @@ void Play_Lista(PlaylistModel& m, const QString& flag) {
     m.host().yield();
     // The list may have been emptied or replaced while events ran.
     if (m.generation() != gen || m.pathAt(index) != path) {
-      tm.OpenInProgress = false;
+      m.host().setOpenInProgress(false);
       return;
     }
     m.host().setChosenFile(path);
@@ -663,10 +663,9 @@ void Startup_CD_Mode(PlaylistModel& m) {
   if (!m.host().repeatOn()) cmdRepeat_Click(m);
 }
 
-void Startup_Add_Item(PlaylistModel& m, const QString& item, const QString& commandLine) {
-  Techmod2& tm = m.services();
+void Startup_Add_Item(PlaylistModel& m, const QString& item, const QString& commandLine, Medium opened) {
   Ensure_Playlist_Loaded(m);
-  if (tm.MediaKind != Medium::Cd) Aggiungi_Lista(m, item);
+  if (opened != Medium::Cd) Aggiungi_Lista(m, item);
   if (commandLine.toUpper().endsWith(QStringLiteral(".CDA")))
     Aggiungi_Playlist(m, m.host().currentFile(), m.host().totalTimeText(), QString());
   Select_Entry(m, 0);

@@ -14,7 +14,16 @@ TechPlayPlaylistHost::TechPlayPlaylistHost(Techmod2& tm, TechPlay& main) : tm_(t
 
 void TechPlayPlaylistHost::openMediaFile(const QString& path, const QString& mode) {
   if (open) open(path, mode);
-  else tm_.OpenInProgress = false;
+  else setOpenInProgress(false);
+}
+
+bool TechPlayPlaylistHost::openInProgress() const {
+  const PlayerTransport* t = main_.transport();
+  return t && t->openInProgress();
+}
+
+void TechPlayPlaylistHost::setOpenInProgress(bool on) {
+  if (PlayerTransport* t = main_.transport()) t->setOpenInProgress(on);
 }
 
 QString TechPlayPlaylistHost::totalTimeText() const {

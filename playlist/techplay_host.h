@@ -18,6 +18,8 @@ class TechPlayPlaylistHost : public PlaylistHost {
   std::function<void(const QString& path, const QString& mode)> open;
 
   void openMediaFile(const QString& path, const QString& mode) override;
+  bool openInProgress() const override;
+  void setOpenInProgress(bool on) override;
   QString totalTimeText() const override;
   QWidget* mainWindow() const override;
   QString currentFile() const override;

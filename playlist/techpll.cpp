@@ -295,7 +295,7 @@ class PlaylistShortcuts : public ShortcutCommands {
  public:
   PlaylistShortcuts(Techmod2& tm, PlaylistModel& list, TechPLL& window)
       : tm_(tm), list_(list), host_(list.host()), win_(window) {}
-  bool busy() const override { return tm_.OpenInProgress || host_.busy(); }
+  bool busy() const override { return host_.openInProgress() || host_.busy(); }
   bool fileLoaded() const override { return !host_.currentFile().isEmpty(); }
   bool songLoaded() const override { return host_.songLoaded(); }
   bool playEnabled() const override { return host_.playEnabled(); }

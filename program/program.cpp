@@ -119,6 +119,8 @@ void Program::openMediaFile(const QString& item, const QString& mode, double sta
   if (transport_) transport_->Open_Media_File(item, mode, startMs, keep);
 }
 
+Medium Program::openedMedium() const { return transport_ ? transport_->medium() : Medium::None; }
+
 void Program::addToPlaylist(const QString& item) { Aggiungi_Lista(playlist(), item); }
 void Program::addPlaylistEntry(const QString& item) {
   Aggiungi_Playlist(playlist(), item, transport_ ? transport_->totalTimeText() : QString(), QString());

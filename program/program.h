@@ -103,6 +103,7 @@ class Program : public QObject, public StartupSteps, public MainWindowLinks, pub
   void selectPlaylistEntry(int index) override;
   void loadPlaylistFile(const QString& file) override;
   void openMediaFile(const QString& item, const QString& mode, double startMs, bool keep) override;
+  Medium openedMedium() const override;
   void addToPlaylist(const QString& item) override;
   void addPlaylistEntry(const QString& item) override;
   void showTipOfDay() override;

@@ -253,7 +253,7 @@ void Main(Techmod2& tm, const QStringList& args, StartupSteps& steps, ProgramWin
     } else {
       steps.openMediaFile(item, QStringLiteral("N"), 0.0, false);
       yieldOnce();
-      if (tm.MediaKind != Medium::Cd) steps.addToPlaylist(item);
+      if (steps.openedMedium() != Medium::Cd) steps.addToPlaylist(item);
       if (cl.kind == CommandLineItem::CdTrack) steps.addPlaylistEntry(steps.currentFile().isEmpty() ? item : steps.currentFile());
       selectFirst();
     }

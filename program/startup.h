@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/medium.h"
 #include "player/mainwindow/main_window_links.h"
 
 class SongEngine;
@@ -46,6 +47,8 @@ class StartupSteps {
   virtual void selectPlaylistEntry(int) {}
   virtual void loadPlaylistFile(const QString& /*file*/) {}
   virtual void openMediaFile(const QString& /*item*/, const QString& /*mode*/, double /*startMs*/, bool /*keep*/) {}
+  // The back end the last open chose for its medium.
+  virtual Medium openedMedium() const { return Medium::None; }
   virtual void addToPlaylist(const QString& /*item*/) {}
   // A CD track from the command line, with the length the player found.
   virtual void addPlaylistEntry(const QString& /*item*/) {}

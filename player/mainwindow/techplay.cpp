@@ -37,6 +37,7 @@
 namespace {
 const QColor kLightGrey(0xE0, 0xE0, 0xE0);
 const QColor kRed(0xFF, 0x00, 0x00);
+Medium mediumOf(const TechPlay& w) { return w.transport() ? w.transport()->medium() : Medium::None; }
 
 void yieldOnce() { QCoreApplication::processEvents(); }
 
@@ -430,7 +431,6 @@ void TechPlay::cmdTracks_Click() {
     keep = true;
   else
     LastToggledFile = t->currentFile();
-  tm_.KeepTrackSettings = keep;
   t->Open_Media_File(t->currentFile(), QString(), start, keep);
   yieldOnce();
   b->setEnabled(true);
@@ -441,7 +441,7 @@ void TechPlay::Form_Resize() {
   inResize_ = true;
   links_->unloadInstrumentPicker();
   if (!isMinimized()) {
-    layout_.width = layout_.resizeWidth(tm_.MediaKind);
+    layout_.width = layout_.resizeWidth(mediumOf(*this));
     links_->startIsOver();
   }
   QWidget* panel = controls_.value("SSPanel1");
@@ -675,7 +675,7 @@ void TechPlay::Form_Unload() {
   if (links_->outputRunning()) {
     Timer1.stop();
     if (PlayerTransport* t = transport()) t->OutputStopped = true;
-    if (links_->songLoaded() && tm_.MidiActive) step(&MainWindowLinks::silenceAndStopSong);
+    if (links_->songLoaded()) step(&MainWindowLinks::silenceAndStopSong);  // if the engine plays it
   }
   // Also after Stop: the song port and the synth are closed on every path.
   step(&MainWindowLinks::closeSongPort);
@@ -684,7 +684,7 @@ void TechPlay::Form_Unload() {
     yieldOnce();
     step(&MainWindowLinks::closeKeyboardPorts);
   }
-  if (tm_.MediaKind == Medium::Cd || NoMediaPlayer) {
+  if (mediumOf(*this) == Medium::Cd || NoMediaPlayer) {
     step(&MainWindowLinks::closeMci);
     step(&MainWindowLinks::releaseMediaPlayer);
   } else {

@@ -2,13 +2,8 @@
 // The length of the medium that plays, as measured when it was opened and as playing shows it.
 // A measure taken from the first frames can be short (a VBR MP3 without a Xing header, two files
 // joined end to end): the medium ends when its back end says so, and a position past the length
-// makes the shown length grow with it.
-#include "app/medium.h"
-
-// The song engine's length comes from the song's own events, and an audio-CD track's from the
-// disc's table of contents: for these the clock ends the medium at its length. Every other back
-// end reports its own end.
-bool Clock_Ends_Medium(Medium kind);
+// makes the shown length grow with it (only where the back end, not the clock, ends the medium:
+// player/transport/playback_backend.h).
 
 struct MediumLength {
   double measuredMs = 0;  // what the open measured

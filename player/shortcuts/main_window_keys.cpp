@@ -125,7 +125,7 @@ void TechPlayFunctions::setTransposition(int value) {
 
 bool TechPlayShortcuts::busy() const {
   const PlayerTransport* t = win_.transport();
-  return tm_.OpenInProgress || (t && t->busy());
+  return t && (t->openInProgress() || t->busy());
 }
 bool TechPlayShortcuts::fileLoaded() const {
   const PlayerTransport* t = win_.transport();

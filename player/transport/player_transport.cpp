@@ -30,7 +30,9 @@
 using namespace transportlook;
 
 PlayerTransport::PlayerTransport(Techmod2& tm, TechPlay& window, MediaHosts& hosts, SongEngine& engine)
-    : QObject(&window), tm_(tm), win_(window), hosts_(hosts), engine_(engine) {
+    : QObject(&window), tm_(tm), win_(window), hosts_(hosts), engine_(engine),
+      backends_(std::make_unique<Backends>(*this)) {
+  selectBackend(Medium::None);
   engine_.yieldOnce = [this] { yield(); };
   connect(&engine_, &SongEngine::positionReached, this, [this](double ms) {
     if (ms > PlayPosition) PlayPosition = ms;
@@ -75,6 +77,34 @@ PlayerTransport::~PlayerTransport() {
   if (engine_.yieldOnce) engine_.yieldOnce = nullptr;
   if (cursorPushed_) QApplication::restoreOverrideCursor();
 }
+
+void PlayerTransport::selectBackend(Medium medium) {
+  medium_ = medium;
+  // Files play on the media player, or on the MCI control where there is none.
+  PlaybackBackend& files = win_.NoMediaPlayer || !player() ? static_cast<PlaybackBackend&>(backends_->mciFiles)
+                                                          : backends_->mediaPlayer;
+  switch (medium) {
+    case Medium::Song:
+      backends_->song.setMeasurer(&files);
+      backend_ = &backends_->song;
+      break;
+    case Medium::Cd:
+      backend_ = &backends_->cd;
+      break;
+    case Medium::None:  // nothing opened yet: the idle file back end answers Stop and the clock
+    case Medium::MediaPlayer:
+      backend_ = &files;
+      break;
+  }
+  if (PlaybackBackend* scripted = backends_->replaced[size_t(medium)]) backend_ = scripted;
+}
+
+void PlayerTransport::replaceBackend(Medium medium, PlaybackBackend* backend) {
+  backends_->replaced[size_t(medium)] = backend;
+  selectBackend(medium_);
+}
+
+bool PlayerTransport::midiActive() const { return backends_->song.active(); }
 
 int PlayerTransport::playlistCount() const { return playlist_ ? playlist_->count() : 0; }
 
@@ -148,8 +178,7 @@ void PlayerTransport::showWhileSynthLoads(MidiOutput& port) {
     self->loadingCursor_ = false;
     self->showCursor();
     // A synth that could not be made ready will never sound: say why, and stop.
-    if (watched && !watched->lastError().isEmpty() && self->tm_.MediaKind == Medium::Song &&
-        watched == self->songPort()) {
+    if (watched && !watched->lastError().isEmpty() && watched == self->backend_->port()) {
       self->showNotFound(self->tm_.Msg(1023, "ERROR loading file ...") + self->tm_.CrLf + self->tm_.CrLf +
                          watched->lastError());
       self->cmdStop_Click();
@@ -171,18 +200,6 @@ void PlayerTransport::yield() {
   if (waiting) ++suspended_;
   QCoreApplication::processEvents();
   if (waiting) --suspended_;
-}
-
-void PlayerTransport::setMciStart(MciControl& m, double positionMs) {
-  // A CD track's positions count from the start of the disc.
-  const bool cd = tm_.MediaKind == Medium::Cd;
-  if (cd) m.setTrack(CdTrack);
-  const double from = positionMs + (cd ? double(m.TrackPosition()) : 0.0);
-  m.setFrom(long(std::nearbyint(from)));
-}
-
-bool PlayerTransport::usesMci() const {
-  return tm_.MediaKind == Medium::Cd || win_.NoMediaPlayer || !player();
 }
 
 void PlayerTransport::setLatch(int play, int pause, int stop) {
@@ -274,15 +291,4 @@ void PlayerTransport::showNotFound(const QString& text) {
   showCursor();
 }
 
-void PlayerTransport::freeSongEngine() {
-  if (MidiOutput* p = songPort()) {
-    if (p->state() > MidiOutput::Closed) {
-      if (p->state() == MidiOutput::Playing || p->state() == MidiOutput::Paused) p->stop();
-      p->clearQueue();
-      p->close();
-    }
-  }
-  engine_.release();
-  yield();
-  if (MidiOutput* p = songPort()) p->reset();
-}
+void PlayerTransport::freeSongEngine() { backends_->song.release(); }

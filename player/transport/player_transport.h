@@ -1,7 +1,8 @@
 #pragma once
 // Opening and playing: every file goes through Open_Media_File to one of three back ends (the song
-// port with its MIDI file, the media player, the MCI control), and the main window's transport
-// (play, pause, stop, the position clock, the lamps and the end of a medium) drives them.
+// port with its MIDI file, the media player, the MCI control; playback_backends.h), chosen once per
+// opened medium from its Medium, and the main window's transport (play, pause, stop, the position
+// clock, the lamps and the end of a medium) drives the chosen one through PlaybackBackend.
 //
 // One PlayerTransport serves one Techmod2, its main window and its song engine. The playlist and
 // the track panel join through the small interfaces of transport_links.h (none: the transport
@@ -22,6 +23,7 @@
 #include "platform/media_error.h"
 #include "platform/midi_out.h"
 #include "platform/midi_file.h"
+#include "app/medium.h"
 #include "player/media/medium_length.h"
 #include "player/transport/transport_links.h"
 #include "player/transport/transport_rules.h"
@@ -32,6 +34,7 @@ struct MediaHosts;
 class MediaPlayer;
 class MciControl;
 class SongEngine;
+class PlaybackBackend;
 
 class PlayerTransport : public QObject {
   Q_OBJECT
@@ -80,13 +83,10 @@ class PlayerTransport : public QObject {
   // A stop for a reopen at a place keeps the slider where it is.
   bool KeepPosition = false;
   // Set by the open procedure for the file being opened: its file-name part, the song loaded
-  // into the song engine, whether it is a MIDI song, and the audio-CD track with its start on
-  // the disc (ms).
+  // into the song engine, and whether it is a MIDI song.
   QString CurrentFileName;
   QString LoadedMidiFile;
   bool IsMidi = false;
-  int CdTrack = 0;
-  double CdTrackStart = 0;
   // The loaded medium's length as measured and as playing found it.
   MediumLength Length;
   // The position slider's thumb is held: the clock leaves the slider and the elapsed time alone.
@@ -97,6 +97,22 @@ class PlayerTransport : public QObject {
   bool busy() const { return suspended_ > 0; }
   // Serial of the opened medium; an end event raised for an earlier one is dropped.
   quint64 mediumSerial() const { return serial_; }
+  // The back end of the current file, as the open procedure classified it (None until one opens).
+  Medium medium() const { return medium_; }
+  // The current file plays through the song engine (a song in track mode, from its measure on).
+  bool midiActive() const;
+  // The open under way keeps the track panel's settings of the same song (the Tracks button).
+  bool keepTrackSettings() const { return keepTrackSettings_; }
+  // An open is under way: the main window is locked while the transport opens or starts a medium,
+  // and the playlist marks it from a double-click until its open is done.
+  bool openInProgress() const { return openInProgress_; }
+  void setOpenInProgress(bool on) { openInProgress_ = on; }
+  // Chooses the back end of `medium`: the one selection, made by the open procedure for every file
+  // it opens (a test may make it alone, to lay out the window for a kind of medium).
+  void selectBackend(Medium medium);
+  // From now on `medium` plays on `backend` (null: on the program's own); for tests of the
+  // transport's rules over a scripted back end. It must outlive the transport or be unset first.
+  void replaceBackend(Medium medium, PlaybackBackend* backend);
 
   // Returns false when the user cancelled or the open failed.
   bool Open_Media_File(const QString& path, const QString& mode, double startMs, bool keep);
@@ -180,9 +196,6 @@ class PlayerTransport : public QObject {
   friend class TransportBusy;
   void connectPort();
   void yield();
-  bool usesMci() const;
-  // The MCI control's start for a place of the medium: the one rule for play, pause and seek.
-  void setMciStart(MciControl& m, double positionMs);
   void setLatch(int play, int pause, int stop);
   void setLamps(const QColor& play, const QColor& pause, const QColor& stop);
   void showPlaying();
@@ -221,6 +234,12 @@ class PlayerTransport : public QObject {
   TransportPlaylist* playlist_ = nullptr;
   TransportTracks* tracks_ = nullptr;
   QPointer<MidiOutput> connectedPort_;  // a replaced port may be gone already
+  struct Backends;
+  std::unique_ptr<Backends> backends_;
+  PlaybackBackend* backend_ = nullptr;  // one of backends_, chosen by selectBackend
+  Medium medium_ = Medium::None;
+  bool keepTrackSettings_ = false;
+  bool openInProgress_ = false;
   QString lengthText_;
   QString currentFile_;
   QString chosenFile_;

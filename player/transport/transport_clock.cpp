@@ -33,24 +33,12 @@ using namespace transportlook;
 
 void PlayerTransport::Timer1_Timer() {
   if (busy()) return;
-  if (tm_.MediaKind == Medium::Song) {
-    // A first song waits for the synth to load: the clock waits with it.
-    if (MidiOutput* port = songPort(); port && port->deviceLoading()) return;
-    const double step = engine_.speedFactor() * 100.0;
-    if (LastTickMs + step > PlayPosition) PlayPosition += step;
-    LastTickMs = PlayPosition;
-  } else if (tm_.MediaKind == Medium::Cd) {
-    if (MciControl* m = mci()) {
-      PlayPosition = double(m->Position()) - CdTrackStart;
-      if (PlayPosition < 0) PlayPosition = MediaLengthMs + 100;
-    }
-  } else if (usesMci()) {
-    if (MciControl* m = mci()) PlayPosition = double(m->Position());
-  } else if (MediaPlayer* p = player()) {
-    PlayPosition = p->CurrentPosition() * 1000.0;
-  }
+  const std::optional<double> at = backend_->position({PlayPosition, LastTickMs, MediaLengthMs});
+  if (!at) return;
+  PlayPosition = *at;
+  LastTickMs = PlayPosition;
   if (PlayPosition > MediaLengthMs) {
-    if (Clock_Ends_Medium(tm_.MediaKind)) {
+    if (backend_->clockEndsMedium()) {
       if (waitingForSongTail()) return;
       endMedium(End_Of_Medium_Action(EndSource::Clock, !win_.AutoMode.isEmpty(), repeatOn_, playlistMode(),
                                      playlistCount()));
@@ -75,8 +63,7 @@ void PlayerTransport::Timer1_Timer() {
 bool PlayerTransport::waitingForSongTail() {
   // The last chord's release and reverb sound out before the end rule runs (the port says when
   // the synth has fallen silent; never longer than a few seconds past the end).
-  MidiOutput* port = songPort();
-  if (tm_.MediaKind != Medium::Song || !port || port->state() != MidiOutput::Playing || port->fallenSilent()) {
+  if (!backend_->tailSounding()) {
     pastEnd_.invalidate();
     return false;
   }
@@ -150,7 +137,7 @@ void PlayerTransport::Slider1_MouseUp() {
 
 void PlayerTransport::seekTo(int value) {
   QSlider* slider = win_.Slider1();
-  if (tm_.MidiActive && tm_.MediaKind == Medium::Song) {
+  if (midiActive() && backend_->trackMode()) {
     // Stops at the old place and plays on from the new one, the lamps and buttons set as after
     // Play.
     restartFrom(double(value) * MediaLengthMs / double(slider->maximum()), true);
@@ -159,23 +146,8 @@ void PlayerTransport::seekTo(int value) {
   TransportBusy busy(*this, false);
   stopTimer(1);
   Paused = false;
-  bool ok = true;
-  if (usesMci()) {
-    MciControl* m = mci();
-    if (!m) return;
-    if (m->Mode() != MciControl::ModePause) m->setCommand(QStringLiteral("Pause"));
-    yield();
-    setMciStart(*m, double(value) * SliderStepMs);
-    ok = m->setCommand(QStringLiteral("Play"));
-  } else if (MediaPlayer* p = player()) {
-    if (p->PlayState() == MediaPlayer::Playing) p->Pause();
-    yield();
-    p->setCurrentPosition(double(value) * SliderStepMs / 1000.0);
-    ok = p->Play();
-  } else {
-    return;
-  }
-  if (!ok) {
+  if (!backend_->available()) return;
+  if (!backend_->playFrom(double(value) * SliderStepMs)) {
     // The medium would not play on: it stays stopped, and the user is told.
     cmdStop_Click();
     MsgBoxRequest r;
@@ -201,9 +173,10 @@ bool PlayerTransport::playingHere() const {
 void PlayerTransport::MediaPlayer1_EndOfStream() {
   // Only the medium the player is playing now ends here.
   if (busy()) return;
-  if (tm_.MediaKind == Medium::Song || usesMci() || !playingHere()) return;
+  if (backend_->endSource() != EndSource::MediaPlayer || !playingHere()) return;
   const bool wasAuto = !win_.AutoMode.isEmpty();
-  if (MediaPlayer* p = player()) Length.extendTo(p->CurrentPosition() * 1000.0);
+  if (const std::optional<double> at = backend_->position({PlayPosition, LastTickMs, MediaLengthMs}))
+    Length.extendTo(*at);
   if (Length.differs() && playlist_) playlist_->lengthFound(currentFile_, Length.shownMs);
   yield();
   if (!playingHere()) return;
@@ -218,13 +191,12 @@ void PlayerTransport::MediaPlayer1_EndOfStream() {
 
 void PlayerTransport::MMCPlay_Notification() {
   if (busy()) return;
-  if (tm_.MediaKind == Medium::Song || !usesMci() || !playingHere()) return;
-  if (Length.differs() && tm_.MediaKind != Medium::Cd && playlist_)
+  if (backend_->endSource() != EndSource::Mci || !playingHere()) return;
+  // Only a medium whose clock does not end it can have run past its measure.
+  if (Length.differs() && !backend_->clockEndsMedium() && playlist_)
     playlist_->lengthFound(currentFile_, Length.shownMs);
   yield();
-  MciControl* m = mci();
   const EndAction a = End_Of_Medium_Action(EndSource::Mci, !win_.AutoMode.isEmpty(), repeatOn_, playlistMode(),
-                                           playlistCount(),
-                                           m && m->Mode() == MciControl::ModePlay);
+                                           playlistCount(), backend_->devicePlaying());
   endMedium(a);
 }

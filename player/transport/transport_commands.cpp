@@ -103,7 +103,7 @@ void PlayerTransport::fileMultim_Click() {
 
 void PlayerTransport::fileCD_Click() {
   win_.AutoMode.clear();
-  tm_.MediaKind = Medium::Cd;
+  // The current medium stays the current one until a track of the disc opens.
   win_.setFocus();
   for (;;) {
     Load_CD_Tracks();
@@ -137,24 +137,10 @@ void PlayerTransport::Dragga_File(const QStringList& files) {
 
 void PlayerTransport::silenceAndStopSong() {
   stopTimer(1);
-  if (!tm_.MidiActive) return;
-  if (MidiOutput* port = songPort()) {
-    All_Notes_Off(*port);
-    if (port->state() == MidiOutput::Playing || port->state() == MidiOutput::Paused) port->stop();
-    port->close();
-    port->reset();
-  }
-  engine_.close();
+  if (midiActive()) backends_->song.shutDown();
 }
 
-void PlayerTransport::closeSongPort() {
-  if (MidiOutput* port = songPort()) {
-    if (port->state() > MidiOutput::Closed) {
-      port->stop();
-      port->close();
-    }
-  }
-}
+void PlayerTransport::closeSongPort() { backends_->song.closePort(); }
 
 void PlayerTransport::releaseMidiFile() { engine_.release(); }
 

@@ -1,11 +1,13 @@
 #pragma once
-// What the transport's source files share: the lamp colours, the timers' periods and the guard of
-// a command that runs.
+// What the transport's source files share: the lamp colours, the timers' periods, the back ends and
+// the guard of a command that runs.
 #include <QApplication>
 #include <QColor>
+#include <array>
 
 #include "app/techmod2.h"
 #include "player/mainwindow/techplay.h"
+#include "player/transport/playback_backends.h"
 #include "player/transport/player_transport.h"
 
 namespace transportlook {
@@ -24,7 +26,7 @@ inline constexpr int kLongestTailMs = 3000;
 
 // While a command of the transport runs: the transport counts as busy, so that commands arriving
 // through the event loop while it waits there are ignored; for an open or a start also the
-// hourglass, the main window disabled and OpenInProgress set. All of it comes back on every way
+// hourglass, the main window disabled and the open marked as under way. All of it comes back on every way
 // out, however deeply the steps nest.
 class TransportBusy {
  public:
@@ -37,15 +39,15 @@ class TransportBusy {
     }
     if (lock_) {
       wasEnabled_ = t_.win_.isEnabled();
-      wasInProgress_ = t_.tm_.OpenInProgress;
+      wasInProgress_ = t_.openInProgress_;
       t_.win_.setEnabled(false);
-      t_.tm_.OpenInProgress = true;
+      t_.openInProgress_ = true;
     }
   }
   ~TransportBusy() {
     if (lock_ && !wasInProgressOuter()) {
       t_.win_.setEnabled(true);
-      t_.tm_.OpenInProgress = false;
+      t_.openInProgress_ = false;
     }
     --t_.busy_;
     if (ownsCursor_ && t_.cursorSet_) {
@@ -64,4 +66,19 @@ class TransportBusy {
   bool ownsCursor_ = false;
   bool wasEnabled_ = true;
   bool wasInProgress_ = false;
+};
+
+// The back ends over the main window's devices: made once, chosen per opened medium.
+struct PlayerTransport::Backends {
+  explicit Backends(PlayerTransport& t)
+      : mediaPlayer([&t] { return t.player(); }, [&t] { t.yield(); }),
+        mciFiles(false, [&t] { return t.mci(); }, [&t] { t.yield(); }),
+        cd(true, [&t] { return t.mci(); }, [&t] { t.yield(); }),
+        song(t.engine_, SongBackend::Links{[&t] { return t.songPort(); }, [&t] { return t.ports_.ActiveDeviceId; },
+                                           [&t] { t.yield(); }, [&t](MidiOutput& port) { t.All_Notes_Off(port); }}) {}
+  MediaPlayerBackend mediaPlayer;
+  MciBackend mciFiles;
+  MciBackend cd;
+  SongBackend song;
+  std::array<PlaybackBackend*, 4> replaced{};  // by Medium
 };

@@ -36,7 +36,7 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
   // The notepad of the loaded song asks about an unsaved note first.
   if (path != currentFile_) emit songChanging(path);
   TransportBusy busy(*this, true);
-  tm_.KeepTrackSettings = keep;
+  keepTrackSettings_ = keep;
   IsMidi = Is_Midi_Path(path);
 
   if (win_.Timer1.isActive() || Paused) {
@@ -69,7 +69,7 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
     abandon();
     freeSongEngine();
     LoadedMidiFile.clear();
-    tm_.MidiActive = false;
+    backends_->song.setActive(false);
     currentFile_.clear();
     CurrentFileName.clear();
     lengthText_.clear();
@@ -121,8 +121,10 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
   LoadedMidiFile.clear();
   if (win_.InfoShown) emit songTextsCleared();
 
+  // Without a MIDI device a song goes to the media player even in track mode.
+  Medium medium = Medium::MediaPlayer;
   if (IsMidi && win_.EditMode && !ports_.NoMidiDevice) {
-    tm_.MediaKind = Medium::Song;
+    medium = Medium::Song;
     if (!keep) {
       engine_.resetForNewSong();
       if (tracks_) {
@@ -130,21 +132,19 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
         tracks_->setSpeedBar(0);
       }
     }
-  } else {
-    // Without a MIDI device a song goes to the media player even in track mode.
-    tm_.MediaKind = Medium::MediaPlayer;
   }
 
   QString display;
   if (cd) {
-    tm_.MediaKind = Medium::Cd;
+    medium = Medium::Cd;
     chosenFile_ = currentFile_;
-    CdTrack = Cd_Track_Number(path);
+    backends_->cd.setTrack(Cd_Track_Number(path));
     display = QLatin1Char(' ') + currentFile_;
   } else {
     CurrentFileName = File_Name_Of(path);
     display = QLatin1Char(' ') + CurrentFileName;
   }
+  selectBackend(medium);
 
   yield();
   if (QAction* a = win_.action("Favadd")) a->setEnabled(true);
@@ -157,6 +157,11 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
       m->setText(display.left(51));
       m->setToolTip(tip);
     }
+  }
+  if (cd) {
+    // A disc's track shows its name alone.
+    win_.label("LabMIDI")->setText(currentFile_);
+    if (win_.taskbarWindow) win_.taskbarWindow->setWindowTitle(currentFile_ + QStringLiteral(" - Quavermoor"));
   }
   if (!mode.startsWith(QLatin1Char('N'))) emit recentFileOpened(cd ? currentFile_ : path);
 
@@ -198,12 +203,12 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
   yield();
   emit keyboardPortsWanted(false);
 
-  const bool song = tm_.MediaKind == Medium::Song && !ports_.NoMidiDevice;
+  const bool song = backend_->trackMode() && !ports_.NoMidiDevice;
   MidiOutput* port = songPort();
   if (song) {
     connectPort();
     engine_.setSongReady(false);
-    if (!tm_.KeepTrackSettings) {
+    if (!keepTrackSettings_) {
       if (tracks_) tracks_->prepareForSong(false);
       for (int i = 0; i < 7; ++i)
         if (QWidget* w = win_.control(QStringLiteral("ShpRow%1").arg(i))) w->hide();
@@ -220,63 +225,23 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
   // Measure.
   MediaLengthMs = 0;
   lastError_ = {};
-  if (usesMci()) {
-    MciControl* m = mci();
-    if (!m) {
-      lastError_ = {MediaError::DeviceUnavailable, QStringLiteral("no media back end")};
-      return LoadResult::Failed;
-    }
-    if (m->Mode() != MciControl::ModeNotOpen) m->setCommand(QStringLiteral("Close"));
-    yield();
-    m->setWait(true);
-    if (tm_.MediaKind == Medium::Cd) {
-      m->setDeviceType(QStringLiteral("CDaudio"));
-      if (!m->setCommand(QStringLiteral("Open"))) {
-        lastError_ = m->lastError();
-        return LoadResult::Failed;
-      }
-      m->setTimeFormat(MciControl::FormatMilliseconds);
-      m->setTrack(CdTrack);
-      CdTrackStart = m->TrackPosition();
-      MediaLengthMs = m->TrackLength();
-      win_.label("LabMIDI")->setText(currentFile_);
-      if (win_.taskbarWindow) win_.taskbarWindow->setWindowTitle(currentFile_ + QStringLiteral(" - Quavermoor"));
-    } else {
-      m->setFileName(currentFile_);
-      if (!m->setCommand(QStringLiteral("Open"))) {
-        lastError_ = m->lastError();
-        return LoadResult::Failed;
-      }
-      m->setTimeFormat(MciControl::FormatMilliseconds);
-      MediaLengthMs = m->Length();
-    }
-  } else {
-    MediaPlayer* p = player();
-    p->setAutoStart(false);
-    if (!p->setFileName(currentFile_)) {
-      lastError_ = p->lastError();
-      if (!lastError_) lastError_ = {MediaError::MediumFailed, QString()};
-      return LoadResult::Failed;
-    }
-    MediaLengthMs = p->Duration() * 1000.0;
+  const OpenedMedium opened = backend_->open(currentFile_);
+  if (!opened.ok) {
+    lastError_ = opened.error;
+    return LoadResult::Failed;
   }
+  MediaLengthMs = opened.lengthMs;
   slider->setEnabled(true);
-  if (tm_.MediaKind == Medium::MediaPlayer && IsMidi && !ports_.NoMidiDevice) readPlayedSongTexts();
+  if (!backend_->trackMode() && IsMidi && !ports_.NoMidiDevice) readPlayedSongTexts();
 
-  if (tm_.MediaKind != Medium::Song) {
+  if (!backend_->trackMode()) {
     // Also in the compact layout: the caption buttons must be back in the narrow layout's place
     // before it is shown again.
     if (tracks_) tracks_->shutPanel();
     win_.TrackPanelShown = false;
-    tm_.MidiActive = false;
+    backends_->song.setActive(false);
   } else {
-    if (usesMci()) {
-      mci()->setCommand(QStringLiteral("Stop"));
-      mci()->setCommand(QStringLiteral("Close"));
-    } else {
-      player()->setFileName(QString());
-    }
-    tm_.MidiActive = true;
+    backends_->song.setActive(true);
     yield();
   }
   if (engine_.startPointMs() > 0) PlayPosition = engine_.startPointMs();
@@ -311,7 +276,7 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
       port->clearQueue();
       SongQueue::Request r;
       // Opened at a place, or with settings kept from an earlier time in track mode: a restart.
-      r.prelude = engine_.startPointMs() > 0 || tm_.KeepTrackSettings;
+      r.prelude = engine_.startPointMs() > 0 || keepTrackSettings_;
       engine_.queue(r);
     }
     yield();
@@ -343,7 +308,7 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
   Length.opened(MediaLengthMs);
   SliderStepMs = scale.stepMs;
   slider->setMaximum(scale.max);
-  if (song && tm_.KeepTrackSettings) {
+  if (song && keepTrackSettings_) {
     // The changes kept from an earlier time in track mode are heard at every later queueing too.
     engine_.setTracksModified(true);
   } else {
@@ -363,7 +328,7 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
   }
 
   if (song) {
-    if (!tm_.KeepTrackSettings) {
+    if (!keepTrackSettings_) {
       scanSong();
       if (tracks_) tracks_->clearSelection();
     }
@@ -377,7 +342,7 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
 void PlayerTransport::readPlayedSongTexts() {
   // The song's texts for the lyrics window, from the song as the media player read it to play
   // it; read here, read-only, only where the back end hands out none.
-  const Midifile* song = usesMci() || !player() ? nullptr : player()->loadedSong();
+  const Midifile* song = backend_->songRead();
   Midifile own;
   if (!song && own.Load(currentFile_)) song = &own;
   if (!song) return;
@@ -455,7 +420,6 @@ bool PlayerTransport::Load_CD_Tracks() {
   m->setTimeFormat(MciControl::FormatMilliseconds);
   for (long t = 1; t <= n; ++t) {
     m->setTrack(t);
-    CdTrackStart = m->TrackPosition();
     const long len = m->TrackLength();
     const long minutes = len / 60000;
     const long seconds = (len - 60000 * minutes) / 1000;

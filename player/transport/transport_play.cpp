@@ -58,50 +58,14 @@ bool PlayerTransport::cmdPlay_Click() {
     return false;
   };
 
-  if (tm_.MediaKind == Medium::Song) {
-    MidiOutput* port = songPort();
-    if (!port) return false;
-    connectPort();
-    while (port->state() < MidiOutput::Open && !port->open())
-      if (!failed()) return false;
-    yield();
-    // A paused port keeps its queue and continues it; a queue that is still as the open made
-    // it plays as it is; anything else is queued again, as a restart.
-    if (port->state() != MidiOutput::Paused && (engine_.tracksModified() || OutputStopped)) {
-      port->clearQueue();
-      SongQueue::Request r;
-      r.prelude = true;
-      engine_.queue(r);
-    }
-    yield();
-    port->setDeviceId(ports_.ActiveDeviceId);
-    yield();
-    port->setSpeed(engine_.speedValue());
-    if (port->state() == MidiOutput::Paused)
-      port->pauseResume();
-    else
-      port->start();
-    showWhileSynthLoads(*port);
-  } else {
-    win_.control("CmdPause")->setEnabled(true);
-    stopTimer(2);
-    yield();
-    for (;;) {
-      bool ok = false;
-      if (usesMci()) {
-        MciControl* m = mci();
-        setMciStart(*m, PlayPosition);
-        ok = m->setCommand(m->Mode() == MciControl::ModePause ? QStringLiteral("Pause") : QStringLiteral("Play"));
-      } else {
-        MediaPlayer* p = player();
-        p->setSetting19(0);
-        if (!Paused) p->setCurrentPosition(PlayPosition / 1000.0);
-        ok = p->Play();
-      }
-      if (ok) break;
-      if (!failed()) return false;
-    }
-  }
+  if (!backend_->available()) return false;
+  connectPort();
+  win_.control("CmdPause")->setEnabled(true);
+  yield();
+  while (!backend_->play({PlayPosition, Paused, OutputStopped}))
+    if (!failed()) return false;
+  // A synth still loading shows the busy pointer until it is ready.
+  if (MidiOutput* port = backend_->port()) showWhileSynthLoads(*port);
   playSerial_ = serial_;
   OutputStopped = false;
   Paused = false;
@@ -124,31 +88,8 @@ void PlayerTransport::CmdPause_Click() {
   win_.control("cmdStop")->setEnabled(true);
   win_.control("cmdPlay")->setEnabled(true);
   win_.control("CmdPause")->setEnabled(false);
-  if (tm_.MidiActive) {
-    if (MidiOutput* port = songPort()) {
-      port->setSpeed(engine_.speedValue());
-      port->pauseResume();
-      yield();
-      All_Notes_Off(*port);
-      yield();
-    }
-    greyRowLamps();
-  } else if (usesMci()) {
-    MciControl* m = mci();
-    m->setNotify(true);
-    if (m->Mode() == MciControl::ModePlay) {
-      m->setCommand(QStringLiteral("Pause"));
-    } else {
-      setMciStart(*m, PlayPosition);
-      m->setCommand(QStringLiteral("Play"));
-    }
-  } else if (MediaPlayer* p = player()) {
-    if (p->PlayState() == MediaPlayer::Playing)
-      p->Pause();
-    else
-      p->Play();
-    yield();
-  }
+  backend_->pauseOrContinue(PlayPosition);
+  if (midiActive()) greyRowLamps();
   if (!Paused) {
     win_.Timer2.setInterval(kBlinkMs);
     win_.Timer2.start();
@@ -191,19 +132,8 @@ void PlayerTransport::cmdStop_Click() {
     win_.label("LabRun")->setText(ClockText(0));
     win_.Slider1()->setValue(0);
   }
-  if (tm_.MidiActive) {
-    if (MidiOutput* port = songPort()) {
-      if (port->state() > MidiOutput::Closed) port->stop();
-      All_Notes_Off(*port);
-      yield();
-      port->reset();
-    }
-    greyRowLamps();
-  } else if (usesMci()) {
-    if (MciControl* m = mci(); m && m->Mode() > MciControl::ModeNotOpen) m->setCommand(QStringLiteral("Stop"));
-  } else if (MediaPlayer* p = player(); p && p->PlayState() != MediaPlayer::Stopped) {
-    p->Stop();
-  }
+  backend_->stop();
+  if (midiActive()) greyRowLamps();
   win_.control("cmdPlay")->setEnabled(!currentFile_.isEmpty());
   yield();
   focusKeyboard();
@@ -213,41 +143,21 @@ void PlayerTransport::MIDIOutput2_MessagePlayed(int v) { engine_.report(v); }
 
 bool PlayerTransport::restartFrom(double startMs, bool seek) {
   MidiOutput* port = songPort();
-  if (!port || busy() || tm_.MediaKind != Medium::Song || !engine_.loaded()) return false;
+  if (!port || busy() || !backend_->trackMode() || !engine_.loaded()) return false;
   TransportBusy busy(*this, false);
   stopTimer(1);
   Paused = false;
-  All_Notes_Off(*port);
-  if (port->state() > MidiOutput::Closed) {
-    if (port->state() == MidiOutput::Playing || port->state() == MidiOutput::Paused) port->stop();
-    port->clearQueue();
-    port->close();
-  }
-  yield();
-  port->reset();
+  backends_->song.silenceAndClose();
   OutputStopped = true;
-  Paused = false;
   if (seek) greyRowLamps();
   yield();
-  engine_.setStartPointMs(startMs);
   stopTimer(1);
-  port->clearQueue();
-  {
-    // The whole queue in one pass: no report, click or tick runs against half of it.
-    SongQueue::Request r;
-    r.prelude = true;
-    engine_.queue(r);
-  }
-  yield();
-  port->setDeviceId(ports_.ActiveDeviceId);
-  port->setSpeed(engine_.speedValue());
-  if (port->state() < MidiOutput::Open && !port->open()) {
+  if (!backends_->song.startFrom(startMs)) {
     // The port would not reopen: say so and stay stopped.
     showNotFound(tm_.Msg(1023, "ERROR loading file ...") + tm_.CrLf + tm_.CrLf + port->lastError());
     cmdStop_Click();
     return false;
   }
-  port->start();
   connectPort();
   showWhileSynthLoads(*port);
   yield();

@@ -180,10 +180,10 @@ TEST(MainWindowKeys, AKeyPressedWhileAFileOpensIsDroppedWhole) {
   MainWindowKeys* keys = r.win->findChild<MainWindowKeys*>();
   ASSERT_NE(keys, nullptr);
   const QKeyEvent altR(QEvent::KeyPress, Qt::Key_R, Qt::AltModifier, "r");
-  r.tm.OpenInProgress = true;
+  r.t->setOpenInProgress(true);
   EXPECT_TRUE(keys->Form_KeyDown(altR, r.win.get()));  // consumed, and nothing ran
   EXPECT_EQ(repeats, 0);
-  r.tm.OpenInProgress = false;
+  r.t->setOpenInProgress(false);
   EXPECT_TRUE(keys->Form_KeyDown(altR, r.win.get()));
   EXPECT_EQ(repeats, 1);
 }

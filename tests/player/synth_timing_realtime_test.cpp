@@ -55,7 +55,7 @@ void playClickTrack(bool busy, double limitFrames) {
     r.mp().durations[song] = 3.6;
     qvtest::BusyCores cores(busy);
     ASSERT_TRUE(r.t->Open_Media_File(song, "N", 0, false));
-    ASSERT_EQ(r.tm.MediaKind, Medium::Song);
+    ASSERT_EQ(r.t->medium(), Medium::Song);
     if (r.port().state() != MidiOutput::Playing) r.t->cmdPlay_Click();
     ASSERT_EQ(r.port().state(), MidiOutput::Playing);
     ASSERT_TRUE(mediatest::runUntil([&] { return r.port().positionMs() >= 1450; }, 10000));

@@ -34,6 +34,7 @@ struct Fixture {
   std::vector<QString> log;
   QStringList dropped;
   std::unique_ptr<QWidget> playlist, lyrics;
+  MediaHosts hosts = FakeMediaHosts();
 
   Fixture() {
     tm.settings = std::make_unique<MemorySettingsStore>();
@@ -86,6 +87,12 @@ struct Fixture {
     void startIsOver() override { isStarting = false; }
   };
   Links links_;
+  // A transport for `w` on fake back ends, with the back end of `medium` chosen.
+  PlayerTransport& transport(TechPlay& w, Medium medium) {
+    auto* t = new PlayerTransport(tm, w, hosts, engine);
+    t->selectBackend(medium);
+    return *t;
+  }
   Links& hooks() {
     links_.f = this;
     return links_;
@@ -333,7 +340,6 @@ TEST(TechPlay, UnloadStoresEverySettingAndClosesEveryBackEnd) {
   f.ports.PlaybackDeviceId = -1;
   f.tm.config.TooltipsOn = false;
   f.tm.config.AlwaysOnTop = true;
-  f.tm.MidiActive = true;
   Fixture::Links& h = f.hooks();
   h.running = true;
   h.fontSize = 9.75;
@@ -362,7 +368,6 @@ TEST(TechPlay, UnloadStoresEverySettingAndClosesEveryBackEnd) {
 
 TEST(TechPlay, UnloadAfterStopStillClosesTheSongPortAndSkipsWhatIsMissing) {
   Fixture f;
-  f.tm.MediaKind = Medium::Cd;
   f.tm.SaveSetting("UserDef", "Volume", "64");
   Fixture::Links& h = f.hooks();
   h.scan = [&] { f.ports.NoMidiDevice = true; };
@@ -370,6 +375,7 @@ TEST(TechPlay, UnloadAfterStopStillClosesTheSongPortAndSkipsWhatIsMissing) {
   h.lineCount = [] { return 2; };
   h.savePlaylist = [&] { ++saved; };
   TechPlay w(f.tm, f.engine, &h);
+  f.transport(w, Medium::Cd);
   w.Form_Load();
   f.log.clear();
   w.Form_Unload();
@@ -446,7 +452,7 @@ TEST(TechPlay, SwitchBackWhileASongPlaysKeepsTheWideWindowAndReopensTheTrackPane
   w.setScreenTw(QRect(0, 0, 19200, 12000));
   w.Form_Load();
   EXPECT_EQ(mediaSettings, 0);
-  f.tm.MediaKind = Medium::Song;
+  f.transport(w, Medium::Song);
   w.TrackPanelShown = true;
   w.KeyboardShown = true;
   w.Form_DblClick();

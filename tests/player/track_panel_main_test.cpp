@@ -93,7 +93,7 @@ TEST(TrackPanelWindow, OpeningWidensTheWindowAndCentresItWithItsDockedWindows) {
 TEST(TrackPanelWindow, TheCompactLayoutOnlyRemembersThePanelAndShutsItCleanly) {
   Rig r;
   r.win->setScreenTw(QRect(0, 0, 19200, 12000));
-  r.tm.MediaKind = Medium::Song;
+  r.t->selectBackend(Medium::Song);
   r.win->Form_DblClick();  // compact
   r.win->PreparaTracks();
   EXPECT_TRUE(r.win->TrackPanelShown);
@@ -105,7 +105,7 @@ TEST(TrackPanelWindow, TheCompactLayoutOnlyRemembersThePanelAndShutsItCleanly) {
 
   // Shut while compact: back in the normal layout the caption buttons are where it can show them.
   r.win->Form_DblClick();
-  r.tm.MediaKind = Medium::MediaPlayer;
+  r.t->selectBackend(Medium::MediaPlayer);
   r.win->ShutTrackPanel();
   r.win->TrackPanelShown = false;
   r.win->Form_DblClick();
@@ -190,7 +190,7 @@ TEST(TrackPanelWindow, TheTracksButtonReopensTheSongInTheOtherModeAtThePlaceItHa
   EXPECT_FALSE(r.win->EditMode);
   EXPECT_FALSE(tracks->isChecked());
   EXPECT_TRUE(tracks->isEnabled());
-  EXPECT_EQ(r.tm.MediaKind, Medium::MediaPlayer);
+  EXPECT_EQ(r.t->medium(), Medium::MediaPlayer);
   EXPECT_FALSE(r.win->TrackPanelShown);
   EXPECT_EQ(r.win->geometryTw().width(), 5355);
   EXPECT_NEAR(r.mp().CurrentPosition(), 1.0, 0.01);
@@ -201,8 +201,8 @@ TEST(TrackPanelWindow, TheTracksButtonReopensTheSongInTheOtherModeAtThePlaceItHa
   tracks->click();  // back, keeping the channels as they were
   EXPECT_TRUE(r.win->EditMode);
   EXPECT_TRUE(tracks->isChecked());
-  EXPECT_TRUE(r.tm.KeepTrackSettings);
-  EXPECT_EQ(r.tm.MediaKind, Medium::Song);
+  EXPECT_TRUE(r.t->keepTrackSettings());
+  EXPECT_EQ(r.t->medium(), Medium::Song);
   EXPECT_EQ(r.win->geometryTw().width(), 11850);
   EXPECT_DOUBLE_EQ(r.engine.startPointMs(), 1500.0);  // where the media player had got to
   EXPECT_EQ(r.engine.channels().ChannelOn[2], 0);

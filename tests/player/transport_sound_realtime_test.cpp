@@ -53,7 +53,7 @@ TEST(SoundEndToEnd, ASongThroughTheSongEngineSoundsToItsEnd) {
   const QString song = writeBytes(qvtest::tempPath("scale.mid"), scaleSong());
   r.mp().durations[song] = 2.0;
   ASSERT_TRUE(r.t->Open_Media_File(song, "N", 0, false));
-  ASSERT_EQ(r.tm.MediaKind, Medium::Song);
+  ASSERT_EQ(r.t->medium(), Medium::Song);
   r.runSongTo(2600);
   EXPECT_EQ(r.ended, 1);
 

@@ -99,6 +99,6 @@ TEST(TransportSynth, ASongOnTheMediaPlayerGivesItsTextsFromTheSongThePlayerRead)
   SongTextDelivery got;
   QObject::connect(r.t, &PlayerTransport::songTextsRead, [&](const SongTextDelivery& d) { got = d; });
   ASSERT_TRUE(r.t->Open_Media_File(path, "", 0, false));
-  EXPECT_EQ(r.tm.MediaKind, Medium::MediaPlayer);
+  EXPECT_EQ(r.t->medium(), Medium::MediaPlayer);
   EXPECT_EQ(got.lyricText.trimmed(), "as played");  // the file is not read a second time
 }

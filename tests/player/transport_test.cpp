@@ -114,13 +114,13 @@ TEST(Open, MissingFileTellsAndLeavesTheProgramUsable) {
   EXPECT_EQ(r.boxes->shown[0].icon, MsgIcon::Critical);
   EXPECT_EQ(r.t->currentFile(), ok);
   EXPECT_TRUE(r.win->isEnabled());
-  EXPECT_FALSE(r.tm.OpenInProgress);
+  EXPECT_FALSE(r.t->openInProgress());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
   r.playlist.mode = true;
   EXPECT_FALSE(r.t->Open_Media_File(missing, "", 0, false));
   EXPECT_EQ(r.boxes->shown.size(), 1u);  // silent in playlist mode
-  EXPECT_FALSE(r.tm.OpenInProgress);
+  EXPECT_FALSE(r.t->openInProgress());
 }
 
 TEST(Open, AMeasureFailureOffersRetryThatRunsTheStepAgain) {
@@ -157,7 +157,7 @@ TEST(Open, AMeasureFailureOffersRetryThatRunsTheStepAgain) {
   EXPECT_TRUE(c.boxes->shown[0].text.endsWith(q));
   EXPECT_FALSE(c.win->Timer1.isActive());
   EXPECT_TRUE(c.win->isEnabled());
-  EXPECT_FALSE(c.tm.OpenInProgress);
+  EXPECT_FALSE(c.t->openInProgress());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_EQ(c.log.last(), "openKeys");  // the keyboard is not left deaf
 }
@@ -175,7 +175,7 @@ TEST(Open, ModesDecideRecentEntryAndStart) {
     EXPECT_EQ(r.win->Timer1.isActive(), c.plays) << c.mode;
     EXPECT_EQ(r.win->Timer3.isActive(), !c.plays) << c.mode;
     EXPECT_EQ(r.enabled("cmdPlay"), !c.plays) << c.mode;
-    EXPECT_EQ(r.tm.MediaKind, Medium::MediaPlayer);
+    EXPECT_EQ(r.t->medium(), Medium::MediaPlayer);
   }
   // Playlist mode with repeat starts without immediate play.
   Rig r;
@@ -202,14 +202,14 @@ TEST(Open, CaptionsAndCdTracks) {
   r.recent.clear();
   ASSERT_TRUE(r.t->Open_Media_File("CD 12", "", 0, false));
   EXPECT_EQ(r.t->currentFile(), "CD Track 12");
-  EXPECT_EQ(r.tm.MediaKind, Medium::Cd);
-  EXPECT_EQ(r.t->CdTrack, 12);
+  EXPECT_EQ(r.t->medium(), Medium::Cd);
+  EXPECT_EQ(r.mci().Track(), 12);
   EXPECT_EQ(r.recent, QStringList{"CD Track 12"});
   EXPECT_EQ(r.text("LabTot"), "3' 05\"");
   // Play starts at the track's start on the disc plus the slider's offset.
   r.t->cmdPlay_Click();
   EXPECT_EQ(r.mci().Mode(), MciControl::ModePlay);
-  r.mci().advanceTo(r.t->CdTrackStart + 5000);
+  r.mci().advanceTo(r.mci().TrackPosition() + 5000);
   r.t->Timer1_Timer();
   EXPECT_NEAR(r.t->PlayPosition, 5000, 1);
   r.mci().advanceTo(0);  // before the track: its end
@@ -340,7 +340,7 @@ TEST(Transport, PlayFailureRetryAndCancel) {
   EXPECT_FALSE(r.enabled("cmdPlay"));
   EXPECT_TRUE(r.latched("cmdPlay"));
   EXPECT_TRUE(r.win->isEnabled());
-  EXPECT_FALSE(r.tm.OpenInProgress);
+  EXPECT_FALSE(r.t->openInProgress());
   EXPECT_EQ(r.log.last(), "openKeys");
 }
 
@@ -440,8 +440,8 @@ TEST(Song, OpenQueuesPlaysReportsAndEnds) {
   r.mp().durations[song] = 4.0;
   r.engine.channels().ChannelTranspose[3] = 5;
   ASSERT_TRUE(r.t->Open_Media_File(song, "N", 0, false));
-  EXPECT_EQ(r.tm.MediaKind, Medium::Song);
-  EXPECT_TRUE(r.tm.MidiActive);
+  EXPECT_EQ(r.t->medium(), Medium::Song);
+  EXPECT_TRUE(r.t->midiActive());
   EXPECT_EQ(r.engine.channels().ChannelTranspose[3], 0);  // a new song's state
   EXPECT_EQ(r.port().state(), MidiOutput::Playing);
   EXPECT_TRUE(r.engine.songReady());
@@ -563,7 +563,7 @@ TEST(Song, WithoutADeviceOrTrackModeTheMediaPlayerPlaysTheSong) {
   SongTextDelivery got;
   QObject::connect(r.t, &PlayerTransport::songTextsRead, [&](const SongTextDelivery& d) { got = d; });
   ASSERT_TRUE(r.t->Open_Media_File(song, "", 0, false));
-  EXPECT_EQ(r.tm.MediaKind, Medium::MediaPlayer);
+  EXPECT_EQ(r.t->medium(), Medium::MediaPlayer);
   EXPECT_EQ(got.lyricText.trimmed(), "la!");
   EXPECT_EQ(QDir(QFileInfo(song).absolutePath()).entryList(QDir::Files), QStringList{"l.mid"});  // no copy beside it
   EXPECT_EQ(r.mp().PlayState(), MediaPlayer::Playing);
@@ -573,7 +573,7 @@ TEST(Song, WithoutADeviceOrTrackModeTheMediaPlayerPlaysTheSong) {
   n.ports.NoMidiDevice = true;
   n.mp().durations[song] = 4.0;
   ASSERT_TRUE(n.t->Open_Media_File(song, "", 0, false));
-  EXPECT_EQ(n.tm.MediaKind, Medium::MediaPlayer);
+  EXPECT_EQ(n.t->medium(), Medium::MediaPlayer);
   EXPECT_EQ(n.mp().PlayState(), MediaPlayer::Playing);
   EXPECT_EQ(n.port().state(), MidiOutput::Closed);
 }
@@ -591,7 +591,7 @@ TEST(Song, ADamagedSongSaysSoWithoutRetryAndLeavesNothingStarted) {
   EXPECT_EQ(r.boxes->shown[0].buttons, MsgButtons::Ok);
   EXPECT_NE(r.port().state(), MidiOutput::Playing);
   EXPECT_TRUE(r.win->isEnabled());
-  EXPECT_FALSE(r.tm.OpenInProgress);
+  EXPECT_FALSE(r.t->openInProgress());
   EXPECT_TRUE(r.enabled("cmdApri"));
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 

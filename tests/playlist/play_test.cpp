@@ -34,12 +34,12 @@ TEST_F(PlayTest, NextSkipsMissingFilesAndWraps) {
 TEST_F(PlayTest, RunningPastTheEndEndsPlaylistMode) {
   make(4, {2, 3});
   model().PlaylistIndex = 2;
-  tm.OpenInProgress = true;
+  host.inProgress = true;
   Play_Lista(model(), "");
   EXPECT_TRUE(host.opened.empty());
   EXPECT_FALSE(model().PlaylistMode);
   EXPECT_EQ(model().PlaylistIndex, 4);
-  EXPECT_FALSE(tm.OpenInProgress);  // so that a later double-click still works
+  EXPECT_FALSE(host.inProgress);  // so that a later double-click still works
   EXPECT_TRUE(boxes->shown.empty());
   Play_Next(model());
   EXPECT_EQ(lastOpened(), entries[0]);
@@ -131,11 +131,11 @@ TEST_F(PlayTest, DoubleClickChecksTheFileAndOpenInProgress) {
   ListPlay_DblClick(model());
   EXPECT_TRUE(host.opened.empty());
   ASSERT_EQ(boxes->shown.size(), 1u);
-  tm.OpenInProgress = true;
+  host.inProgress = true;
   Select_Entry(model(), 2);
   ListPlay_DblClick(model());
   EXPECT_TRUE(host.opened.empty());
-  tm.OpenInProgress = false;
+  host.inProgress = false;
   host.AutoMode = "AUTO";
   ListPlay_DblClick(model());
   EXPECT_EQ(lastOpened(), entries[2]);

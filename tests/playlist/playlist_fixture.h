@@ -27,11 +27,14 @@ struct FakeHost : PlaylistHost {
   QString current, chosen;
   bool repeat = false;
   Techmod2* tm = nullptr;
+  bool inProgress = false;
   void openMediaFile(const QString& path, const QString& mode) override {
     opened.emplace_back(path, mode);
     current = path;
-    if (tm) tm->OpenInProgress = false;
+    inProgress = false;
   }
+  bool openInProgress() const override { return inProgress; }
+  void setOpenInProgress(bool on) override { inProgress = on; }
   QString totalTimeText() const override { return total; }
   QString currentFile() const override { return current; }
   QString chosenFile() const override { return chosen; }

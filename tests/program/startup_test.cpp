@@ -76,10 +76,12 @@ struct StartRun : StartupSteps {
   void openMediaFile(const QString& item, const QString& mode, double, bool) override {
     rec("open " + item + "|" + mode + (windows.starting ? "|starting" : ""));
     if (item.startsWith("CD ")) {
-      tm.MediaKind = Medium::Cd;
+      opened = Medium::Cd;
       current = item;
     }
   }
+  Medium opened = Medium::None;
+  Medium openedMedium() const override { return opened; }
   QString currentFile() const override { return current; }
   void setChosenFile(const QString& file) override { chosen = file; }
   bool repeatOn() const override { return repeat; }

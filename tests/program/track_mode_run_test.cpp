@@ -9,6 +9,7 @@
 #include "app/techmod2.h"
 #include "player/mainwindow/techplay.h"
 #include "player/tracks/main_track_panel.h"
+#include "player/transport/player_transport.h"
 #include "support/smf_builder.h"
 #include "support/test_env.h"
 
@@ -40,7 +41,7 @@ TEST(ProgramRun, InTrackModeASongFillsTheMainWindowsTrackPanel) {
   EXPECT_FALSE(w.trackPanel()->widgetMade());
   program.openMediaFile(song, QString(), 0, false);
 
-  EXPECT_EQ(tm.MediaKind, Medium::Song);
+  EXPECT_EQ(program.transport()->medium(), Medium::Song);
   EXPECT_TRUE(program.mainWindow()->TrackPanelShown);
   EXPECT_EQ(w.geometryTw().width(), 11850);
   EXPECT_FALSE(w.Picture1()->isHidden());
@@ -51,7 +52,7 @@ TEST(ProgramRun, InTrackModeASongFillsTheMainWindowsTrackPanel) {
 
   w.button("cmdTracks")->click();
   EXPECT_FALSE(program.mainWindow()->EditMode);
-  EXPECT_EQ(tm.MediaKind, Medium::MediaPlayer);
+  EXPECT_EQ(program.transport()->medium(), Medium::MediaPlayer);
   EXPECT_EQ(w.geometryTw().width(), 5355);
   EXPECT_TRUE(w.Picture1()->isHidden());
   w.button("cmdTracks")->click();

@@ -1,0 +1,273 @@
+#include "player/transport/playback_backends.h"
+
+#include <cmath>
+
+#include "engine/song_engine.h"
+#include "engine/song_queue.h"
+#include "platform/mci_control.h"
+#include "platform/media_player.h"
+#include "platform/midi_out.h"
+
+namespace {
+OpenedMedium failedWith(const MediaError& e) { return {false, 0, e}; }
+// Output stopped, the queue emptied and the port closed, when it was open.
+void stopAndClose(MidiOutput& port) {
+  if (port.state() <= MidiOutput::Closed) return;
+  if (port.state() == MidiOutput::Playing || port.state() == MidiOutput::Paused) port.stop();
+  port.clearQueue();
+  port.close();
+}
+const MediaError kNoDevice{MediaError::DeviceUnavailable, QStringLiteral("no media back end")};
+}  // namespace
+
+// --- the media player ------------------------------------------------------------------------
+
+OpenedMedium MediaPlayerBackend::open(const QString& file) {
+  MediaPlayer* p = player_();
+  if (!p) return failedWith(kNoDevice);
+  p->setAutoStart(false);
+  if (!p->setFileName(file)) {
+    MediaError e = p->lastError();
+    if (!e) e = {MediaError::MediumFailed, QString()};
+    return failedWith(e);
+  }
+  return {true, p->Duration() * 1000.0, {}};
+}
+
+bool MediaPlayerBackend::play(const StartPoint& from) {
+  MediaPlayer* p = player_();
+  if (!p) return false;
+  p->setSetting19(0);
+  if (!from.paused) p->setCurrentPosition(from.positionMs / 1000.0);
+  return p->Play();
+}
+
+void MediaPlayerBackend::pauseOrContinue(double) {
+  MediaPlayer* p = player_();
+  if (!p) return;
+  if (p->PlayState() == MediaPlayer::Playing)
+    p->Pause();
+  else
+    p->Play();
+  yield_();
+}
+
+bool MediaPlayerBackend::playFrom(double positionMs) {
+  MediaPlayer* p = player_();
+  if (!p) return false;
+  if (p->PlayState() == MediaPlayer::Playing) p->Pause();
+  yield_();
+  p->setCurrentPosition(positionMs / 1000.0);
+  return p->Play();
+}
+
+void MediaPlayerBackend::stop() {
+  if (MediaPlayer* p = player_(); p && p->PlayState() != MediaPlayer::Stopped) p->Stop();
+}
+
+std::optional<double> MediaPlayerBackend::position(const ClockReading& clock) const {
+  const MediaPlayer* p = player_();
+  return p ? p->CurrentPosition() * 1000.0 : clock.positionMs;
+}
+
+const Midifile* MediaPlayerBackend::songRead() const {
+  const MediaPlayer* p = player_();
+  return p ? p->loadedSong() : nullptr;
+}
+
+void MediaPlayerBackend::release() {
+  if (MediaPlayer* p = player_()) p->setFileName(QString());
+}
+
+// --- the MCI control -------------------------------------------------------------------------
+
+OpenedMedium MciBackend::open(const QString& file) {
+  MciControl* m = control_();
+  if (!m) return failedWith(kNoDevice);
+  if (m->Mode() != MciControl::ModeNotOpen) m->setCommand(QStringLiteral("Close"));
+  yield_();
+  m->setWait(true);
+  if (cd_)
+    m->setDeviceType(QStringLiteral("CDaudio"));
+  else
+    m->setFileName(file);
+  if (!m->setCommand(QStringLiteral("Open"))) return failedWith(m->lastError());
+  m->setTimeFormat(MciControl::FormatMilliseconds);
+  if (!cd_) return {true, double(m->Length()), {}};
+  m->setTrack(track_);
+  trackStartMs_ = double(m->TrackPosition());
+  return {true, double(m->TrackLength()), {}};
+}
+
+void MciBackend::setStart(MciControl& m, double positionMs) const {
+  if (cd_) m.setTrack(track_);
+  const double from = positionMs + (cd_ ? double(m.TrackPosition()) : 0.0);
+  m.setFrom(long(std::nearbyint(from)));
+}
+
+bool MciBackend::play(const StartPoint& from) {
+  MciControl* m = control_();
+  if (!m) return false;
+  setStart(*m, from.positionMs);
+  return m->setCommand(m->Mode() == MciControl::ModePause ? QStringLiteral("Pause") : QStringLiteral("Play"));
+}
+
+void MciBackend::pauseOrContinue(double positionMs) {
+  MciControl* m = control_();
+  if (!m) return;
+  m->setNotify(true);
+  if (m->Mode() == MciControl::ModePlay) {
+    m->setCommand(QStringLiteral("Pause"));
+  } else {
+    setStart(*m, positionMs);
+    m->setCommand(QStringLiteral("Play"));
+  }
+}
+
+bool MciBackend::playFrom(double positionMs) {
+  MciControl* m = control_();
+  if (!m) return false;
+  if (m->Mode() != MciControl::ModePause) m->setCommand(QStringLiteral("Pause"));
+  yield_();
+  setStart(*m, positionMs);
+  return m->setCommand(QStringLiteral("Play"));
+}
+
+void MciBackend::stop() {
+  if (MciControl* m = control_(); m && m->Mode() > MciControl::ModeNotOpen) m->setCommand(QStringLiteral("Stop"));
+}
+
+std::optional<double> MciBackend::position(const ClockReading& clock) const {
+  const MciControl* m = control_();
+  if (!m) return clock.positionMs;
+  if (!cd_) return double(m->Position());
+  const double at = double(m->Position()) - trackStartMs_;
+  // Before the track's start: the disc has moved past its end.
+  return at < 0 ? clock.lengthMs + 100 : at;
+}
+
+bool MciBackend::devicePlaying() const {
+  const MciControl* m = control_();
+  return m && m->Mode() == MciControl::ModePlay;
+}
+
+void MciBackend::release() {
+  if (MciControl* m = control_()) {
+    m->setCommand(QStringLiteral("Stop"));
+    m->setCommand(QStringLiteral("Close"));
+  }
+}
+
+// --- the song engine -------------------------------------------------------------------------
+
+OpenedMedium SongBackend::open(const QString& file) {
+  if (!measurer_) return failedWith(kNoDevice);
+  const OpenedMedium measured = measurer_->open(file);
+  if (measured.ok) measurer_->release();
+  return measured;
+}
+
+void SongBackend::queueAfresh(MidiOutput& port) {
+  // The whole queue in one pass, with the messages a start point needs: no report, click or tick
+  // runs against half of it.
+  port.clearQueue();
+  SongQueue::Request r;
+  r.prelude = true;
+  engine_.queue(r);
+}
+
+bool SongBackend::play(const StartPoint& from) {
+  MidiOutput* port = links_.port();
+  if (!port) return false;
+  if (port->state() < MidiOutput::Open && !port->open()) return false;
+  links_.yield();
+  // A paused port keeps its queue and continues it; a queue that is still as the open made it
+  // plays as it is; anything else is queued again, as a restart.
+  if (port->state() != MidiOutput::Paused && (engine_.tracksModified() || from.stopped)) queueAfresh(*port);
+  links_.yield();
+  port->setDeviceId(links_.deviceId());
+  links_.yield();
+  port->setSpeed(engine_.speedValue());
+  if (port->state() == MidiOutput::Paused)
+    port->pauseResume();
+  else
+    port->start();
+  return true;
+}
+
+void SongBackend::pauseOrContinue(double) {
+  MidiOutput* port = links_.port();
+  if (!active_ || !port) return;
+  port->setSpeed(engine_.speedValue());
+  port->pauseResume();
+  links_.yield();
+  links_.allNotesOff(*port);
+  links_.yield();
+}
+
+void SongBackend::stop() {
+  MidiOutput* port = links_.port();
+  if (!active_ || !port) return;
+  if (port->state() > MidiOutput::Closed) port->stop();
+  links_.allNotesOff(*port);
+  links_.yield();
+  port->reset();
+}
+
+std::optional<double> SongBackend::position(const ClockReading& clock) const {
+  // A first song waits for the synth to load: the clock waits with it.
+  if (const MidiOutput* port = links_.port(); port && port->deviceLoading()) return std::nullopt;
+  const double step = engine_.speedFactor() * 100.0;
+  return clock.lastTickMs + step > clock.positionMs ? clock.positionMs + step : clock.positionMs;
+}
+
+bool SongBackend::tailSounding() const {
+  const MidiOutput* port = links_.port();
+  return port && port->state() == MidiOutput::Playing && !port->fallenSilent();
+}
+
+void SongBackend::release() {
+  if (MidiOutput* port = links_.port()) stopAndClose(*port);
+  engine_.release();
+  links_.yield();
+  if (MidiOutput* port = links_.port()) port->reset();
+}
+
+void SongBackend::silenceAndClose() {
+  MidiOutput* port = links_.port();
+  if (!port) return;
+  links_.allNotesOff(*port);
+  stopAndClose(*port);
+  links_.yield();
+  port->reset();
+}
+
+bool SongBackend::startFrom(double startMs) {
+  MidiOutput* port = links_.port();
+  if (!port) return false;
+  engine_.setStartPointMs(startMs);
+  queueAfresh(*port);
+  links_.yield();
+  port->setDeviceId(links_.deviceId());
+  port->setSpeed(engine_.speedValue());
+  if (port->state() < MidiOutput::Open && !port->open()) return false;
+  port->start();
+  return true;
+}
+
+void SongBackend::shutDown() {
+  if (MidiOutput* port = links_.port()) {
+    links_.allNotesOff(*port);
+    if (port->state() == MidiOutput::Playing || port->state() == MidiOutput::Paused) port->stop();
+    port->close();
+    port->reset();
+  }
+  engine_.close();
+}
+
+void SongBackend::closePort() {
+  if (MidiOutput* port = links_.port(); port && port->state() > MidiOutput::Closed) {
+    port->stop();
+    port->close();
+  }
+}

@@ -1,0 +1,144 @@
+// The transport over a scripted back end: what it asks of any back end (open, play from a place,
+// pause, seek, the position at each tick, stop) and the rules it keeps itself (retry, the clock,
+// the lamps, the end of a medium and which device may report it); and when it chooses another.
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include "player/transport/playback_backend.h"
+#include "transport_rig.h"
+
+using namespace transporttest;
+
+namespace {
+const QColor kGreen(0, 0xFF, 0), kRed(0xFF, 0, 0);
+
+struct ScriptedBackend : PlaybackBackend {
+  QStringList calls;
+  double lengthMs = 10000;
+  int refusals = 0;             // plays refused before one starts
+  std::optional<double> at = 0;  // the position the next ticks read; none: the clock waits
+  bool clockEnds = true;
+  EndSource source = EndSource::Clock;
+  bool tail = false;
+
+  bool available() const override { return true; }
+  OpenedMedium open(const QString& file) override {
+    calls << "open " + QFileInfo(file).fileName();
+    return {true, lengthMs, {}};
+  }
+  bool play(const StartPoint& from) override {
+    calls << QString("play %1%2").arg(from.positionMs).arg(from.paused ? " paused" : "");
+    return refusals-- <= 0;
+  }
+  void pauseOrContinue(double ms) override { calls << QString("pause %1").arg(ms); }
+  bool playFrom(double ms) override {
+    calls << QString("from %1").arg(ms);
+    return true;
+  }
+  void stop() override { calls << "stop"; }
+  std::optional<double> position(const ClockReading&) const override { return at; }
+  bool clockEndsMedium() const override { return clockEnds; }
+  EndSource endSource() const override { return source; }
+  bool tailSounding() const override { return tail; }
+};
+
+struct ScriptedRig : Rig {
+  ScriptedBackend backend;
+  QString file = writeBytes(qvtest::tempPath("scripted.mp3"), "x");
+  ScriptedRig() {
+    tm.AutoPlay = false;
+    t->replaceBackend(Medium::MediaPlayer, &backend);
+  }
+  ~ScriptedRig() { t->replaceBackend(Medium::MediaPlayer, nullptr); }
+};
+}  // namespace
+
+TEST(ScriptedBackend, PlayRetryPauseSeekAndTheClock) {
+  ScriptedRig r;
+  ASSERT_TRUE(r.t->Open_Media_File(r.file, "", 0, false));
+  EXPECT_EQ(r.backend.calls, QStringList{"open scripted.mp3"});
+  EXPECT_EQ(r.text("LabTot"), "0' 10\"");
+
+  // A refused start asks, and Retry starts it again from the same place.
+  r.backend.refusals = 1;
+  r.boxes->answer = [](const MsgBoxRequest&) { return MsgResult::Retry; };
+  ASSERT_TRUE(r.t->cmdPlay_Click());
+  EXPECT_EQ(r.boxes->shown.size(), 1u);
+  EXPECT_EQ(r.backend.calls.mid(1), (QStringList{"play 0", "play 0"}));
+  EXPECT_EQ(r.lamp("shpPlay"), kGreen);
+
+  r.backend.at = 2500;
+  r.t->Timer1_Timer();
+  EXPECT_EQ(r.text("LabRun"), "0' 02\"");
+  r.backend.at.reset();  // the back end is not ready: the clock stands
+  r.t->Timer1_Timer();
+  EXPECT_EQ(r.t->PlayPosition, 2500);
+
+  r.backend.calls.clear();
+  r.t->CmdPause_Click();
+  r.t->CmdPause_Click();
+  EXPECT_EQ(r.backend.calls, (QStringList{"pause 2500", "pause 2500"}));
+  EXPECT_FALSE(r.t->Paused);
+
+  r.backend.calls.clear();
+  r.t->Slider1_MouseDown();
+  r.win->Slider1()->setValue(5000);
+  r.t->Slider1_MouseUp();
+  EXPECT_EQ(r.backend.calls, QStringList{QString("from %1").arg(5000 * r.t->SliderStepMs)});
+
+  r.backend.calls.clear();
+  r.t->cmdStop_Click();
+  EXPECT_EQ(r.backend.calls, QStringList{"stop"});
+  EXPECT_EQ(r.lamp("shpStop"), kRed);
+}
+
+TEST(ScriptedBackend, TheEndWaitsForTheTailAndComesOnlyFromTheBackEndsOwnDevice) {
+  {
+    // The clock ends the medium once its last notes have died away.
+    ScriptedRig r;
+    ASSERT_TRUE(r.t->Open_Media_File(r.file, "", 0, false));
+    ASSERT_TRUE(r.t->cmdPlay_Click());
+    r.backend.at = 10100;
+    r.backend.tail = true;
+    r.t->Timer1_Timer();
+    EXPECT_FALSE(r.backend.calls.contains("stop"));
+    r.backend.tail = false;
+    r.t->Timer1_Timer();
+    EXPECT_TRUE(r.backend.calls.contains("stop"));
+    EXPECT_TRUE(r.latched("cmdStop"));
+  }
+  {
+    // A medium its device ends: past the measure the shown length grows, the other device's end
+    // is not its end, and its own end tells the playlist the length playing found.
+    ScriptedRig r;
+    r.backend.clockEnds = false;
+    r.backend.source = EndSource::MediaPlayer;
+    QString found;
+    r.playlist.lengthFoundFn = [&](const QString& f, double ms) { found = QFileInfo(f).fileName() + QString(" %1").arg(ms); };
+    ASSERT_TRUE(r.t->Open_Media_File(r.file, "", 0, false));
+    ASSERT_TRUE(r.t->cmdPlay_Click());
+    r.backend.at = 12500;
+    r.t->Timer1_Timer();
+    EXPECT_EQ(r.text("LabTot"), "0' 12\"");
+    r.t->MMCPlay_Notification();
+    EXPECT_FALSE(r.backend.calls.contains("stop"));
+    r.t->MediaPlayer1_EndOfStream();
+    EXPECT_TRUE(r.backend.calls.contains("stop"));
+    EXPECT_EQ(found, "scripted.mp3 12500");
+  }
+}
+
+TEST(BackendChoice, ACdCommandWithoutADiscLeavesThePlayingFileOnItsBackEnd) {
+  Rig r;
+  const QString playing = writeBytes(qvtest::tempPath("playing.mp3"), "x");
+  r.mp().durations[playing] = 10;
+  ASSERT_TRUE(r.t->Open_Media_File(playing, "", 0, false));
+  r.mci().disc.discPresent = false;
+  r.t->fileCD_Click();  // Cancel
+  ASSERT_EQ(r.boxes->shown.size(), 1u);
+  EXPECT_EQ(r.t->medium(), Medium::MediaPlayer);
+  r.mp().advanceTo(2.5);
+  r.t->Timer1_Timer();  // the clock still reads the media player
+  EXPECT_EQ(r.t->PlayPosition, 2500);
+  EXPECT_EQ(r.mp().PlayState(), MediaPlayer::Playing);
+}
