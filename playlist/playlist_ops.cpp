@@ -156,7 +156,6 @@ void ListPlay_Click(PlaylistModel& m) {
 }
 
 void ListPlay_DblClick(PlaylistModel& m) {
-  Techmod2& tm = m.services();
   const int sel = m.selected();
   if (sel < 0 || sel >= m.count()) return;
   const QString path = m.pathAt(sel);
@@ -203,7 +202,6 @@ void QMFav_Click(PlaylistModel& m) {
 // ---------------------------------------------------------------- playing in turn
 
 void Play_Lista(PlaylistModel& m, const QString& flag) {
-  Techmod2& tm = m.services();
   Ensure_Playlist_Loaded(m);
   // The selection below must not play the entry a second time through play-on-select.
   m.PlayOnSelect = false;

@@ -46,7 +46,7 @@ struct ScriptedRig : Rig {
   ScriptedBackend backend;
   QString file = writeBytes(qvtest::tempPath("scripted.mp3"), "x");
   ScriptedRig() {
-    tm.AutoPlay = false;
+    tm.config.AutoPlay = false;
     t->replaceBackend(Medium::MediaPlayer, &backend);
   }
   ~ScriptedRig() { t->replaceBackend(Medium::MediaPlayer, nullptr); }
