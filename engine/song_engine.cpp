@@ -40,6 +40,14 @@ bool SongEngine::loadBytes(const QByteArray& bytes) {
   return true;
 }
 
+bool SongEngine::adopt(Midifile&& song) {
+  songChanged();
+  song_ = std::move(song);
+  if (!song_.loaded()) return false;
+  BuildTempoMap(tempoMap_, song_);
+  return true;
+}
+
 void SongEngine::release() {
   songChanged();
   song_.Release();

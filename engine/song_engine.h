@@ -57,6 +57,9 @@ class SongEngine : public QObject {
   bool load(const QString& path);
   // The same from bytes in memory (tests, benchmarks, renders).
   bool loadBytes(const QByteArray& bytes);
+  // The same with a song already read (the media player read it to measure it): taken over, not
+  // read again. False when `song` holds no song.
+  bool adopt(Midifile&& song);
   // Empties the song (the file control's release) or closes it after a stop.
   void release();
   void close();

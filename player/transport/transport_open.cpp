@@ -218,6 +218,7 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
   if (tracks_) tracks_->clearSelection();
 
   // Measure.
+  std::shared_ptr<Midifile> measuredSong;
   MediaLengthMs = 0;
   lastError_ = {};
   if (usesMci()) {
@@ -274,6 +275,8 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
       mci()->setCommand(QStringLiteral("Stop"));
       mci()->setCommand(QStringLiteral("Close"));
     } else {
+      // The song as measured is the song played: the engine takes it over rather than read it again.
+      measuredSong = player()->takeLoadedSong();
       player()->setFileName(QString());
     }
     tm_.MidiActive = true;
@@ -285,6 +288,8 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
   if (song) {
     LoadedMidiFile = tm_.CurrentFile;
     for (;;) {
+      if (measuredSong && measuredSong->FileName() == LoadedMidiFile && engine_.adopt(std::move(*measuredSong))) break;
+      measuredSong.reset();
       if (engine_.load(LoadedMidiFile)) break;
       const MidiFileError e = engine_.song().error();
       if (Song_Failure_Kind(e) == OpenFailure::BadContent) {
