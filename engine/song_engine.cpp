@@ -10,19 +10,27 @@
 #include "platform/midi_out.h"
 #include "platform/midi_speed.h"
 
-SongEngine::SongEngine(Techmod2& tm, QObject* parent) : QObject(parent), tm_(tm) {}
+namespace {
+// Timeline events per slice after the first: about a millisecond of work.
+constexpr size_t kEventsPerSlice = 16384;
+}  // namespace
 
+SongEngine::SongEngine(Techmod2& tm, QObject* parent) : QObject(parent), tm_(tm) {
+  fillTimer_.setInterval(0);
+  connect(&fillTimer_, &QTimer::timeout, this, [this] { fillStep(); });
+}
+
+// The sink of a pass still filling may be gone already: it is not told.
 SongEngine::~SongEngine() = default;
 
 MidiOutput* SongEngine::port() const { return tm_.SongPort.get(); }
 
 void SongEngine::songChanged() {
+  cancelFill();
   ++generation_;
   tempoMap_.segments.clear();
   wholeSong_.reset();
   timeline_.clear();
-  timeline_.shrink_to_fit();
-  timelineReady_ = false;
 }
 
 bool SongEngine::load(const QString& path) {
@@ -178,10 +186,66 @@ void SongEngine::queueTo(MidiEventSink& sink, const SongQueue::Request& request)
 }
 
 void SongEngine::queue(const SongQueue::Request& request) {
-  if (MidiOutput* p = port()) queueTo(*p, request);
+  if (MidiOutput* p = port()) {
+    queueInSlices(*p, request);
+    fillOnPort_ = fill_ != nullptr;
+  } else {
+    cancelFill();
+  }
+}
+
+void SongEngine::queueInSlices(MidiEventSink& sink, const SongQueue::Request& request) {
+  if (passRunning_) return;
+  cancelFill();
+  auto pass = std::make_unique<SongQueue>(*this, sink);
+  if (!pass->begin(request)) return;
+  fill_ = std::move(pass);
+  fillOnPort_ = false;
+  fillTimer_.start();
+}
+
+void SongEngine::fillStep() {
+  if (!fill_) {
+    fillTimer_.stop();
+    return;
+  }
+  if (passRunning_ || (fillWaits && fillWaits())) return;
+  if (fillOnPort_ && port() != &fill_->sink()) {
+    // The song port was replaced: the pass filled one that is gone.
+    fill_.reset();
+    fillTimer_.stop();
+    return;
+  }
+  passRunning_ = true;
+  const bool more = fill_->step(kEventsPerSlice);
+  passRunning_ = false;
+  if (!more) {
+    fill_.reset();
+    fillTimer_.stop();
+  }
+}
+
+void SongEngine::finishFilling() {
+  if (passRunning_) return;
+  while (fill_) {
+    if (fillOnPort_ && port() != &fill_->sink()) break;
+    passRunning_ = true;
+    const bool more = fill_->step(kEventsPerSlice);
+    passRunning_ = false;
+    if (!more) break;
+  }
+  fill_.reset();
+  fillTimer_.stop();
+}
+
+void SongEngine::cancelFill() {
+  if (fill_ && (!fillOnPort_ || port() == &fill_->sink())) fill_->abandon();
+  fill_.reset();
+  fillTimer_.stop();
 }
 
 void SongEngine::stopAndClosePort() {
+  cancelFill();
   MidiOutput* p = port();
   if (!p || p->state() <= MidiOutput::Closed) return;
   if (p->state() == MidiOutput::Playing || p->state() == MidiOutput::Paused) p->stop();

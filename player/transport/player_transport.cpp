@@ -32,6 +32,7 @@ using namespace transportlook;
 PlayerTransport::PlayerTransport(Techmod2& tm, TechPlay& window, MediaHosts& hosts, SongEngine& engine)
     : QObject(&window), tm_(tm), win_(window), hosts_(hosts), engine_(engine) {
   engine_.yieldOnce = [this] { yield(); };
+  engine_.fillWaits = [this] { return busy(); };
   connect(&engine_, &SongEngine::positionReached, this, [this](double ms) {
     if (ms > PlayPosition) PlayPosition = ms;
   });
@@ -73,6 +74,7 @@ PlayerTransport::PlayerTransport(Techmod2& tm, TechPlay& window, MediaHosts& hos
 
 PlayerTransport::~PlayerTransport() {
   if (engine_.yieldOnce) engine_.yieldOnce = nullptr;
+  engine_.fillWaits = nullptr;
   if (cursorPushed_) QApplication::restoreOverrideCursor();
 }
 

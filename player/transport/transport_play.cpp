@@ -233,7 +233,7 @@ bool PlayerTransport::restartFrom(double startMs, bool seek) {
   stopTimer(1);
   port->clearQueue();
   {
-    // The whole queue in one pass: no report, click or tick runs against half of it.
+    // The song's first seconds now, the rest appended while it plays.
     SongQueue::Request r;
     r.prelude = true;
     engine_.queue(r);
