@@ -306,3 +306,50 @@ TEST(ChannelState, NewSongState) {
   EXPECT_EQ(ChannelOfStatus(0x9F), 16);
   EXPECT_FALSE(ChannelMuted(cs, 0));
 }
+
+// A pass in slices is the whole pass: the same messages in the same order, from the beginning
+// and from start points, whatever the channel changes; later changes wait for the next pass.
+TEST(SongQueue, APassInSlicesIsTheWholePass) {
+  // Four tracks of dense notes on shared stamps (note-offs meet note-ons), tempo changes, a
+  // program switch and a fade: about 60,000 events, several slices after the first.
+  std::vector<TrackBytes> tracks(4);
+  tracks[0].tempo(0, 400000);
+  for (int t = 0; t < 4; ++t) {
+    TrackBytes& b = tracks[size_t(t)];
+    const int ch = t == 3 ? 10 : t + 1;
+    b.program(0, ch, 10 + t).volume(0, ch, 90);
+    for (int i = 0; i < 7500; ++i) {
+      b.on(t == 0 ? 24 : 12 * (1 + t % 2), ch, 40 + (i * 7 + t) % 40);
+      b.off(24, ch, 40 + (i * 7 + t) % 40);
+      if (t == 0 && i % 1000 == 999) b.tempo(0, 300000 + 20000 * (i / 1000));
+      if (i % 500 == 0) b.volume(0, ch, i / 100 % 128).program(0, ch, i / 500 % 128);
+    }
+    b.end();
+  }
+  Fixture f(96, tracks);
+  f.cs.ChannelTranspose[2] = 5;
+  f.engine.setVolumeByUser(1, 33);
+  f.cs.ChannelOn[4] = 0;
+  const double lengthMs = double(f.queueAll().back().t);
+  ASSERT_GT(lengthMs, 4 * double(SongQueue::kFirstSliceMs));
+  for (const double at : {0.0, 3333.3, lengthMs / 2, lengthMs - 1000, lengthMs + 5000}) {
+    for (const bool prelude : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "from " << at << (prelude ? " with the prelude" : ""));
+      f.engine.setStartPointMs(at);
+      const std::vector<Queued> whole = f.queueAll(prelude);
+      RecordingSink sliced;
+      f.engine.queueInSlices(sliced, SongQueue::Request{prelude});
+      const size_t first = sliced.q.size();
+      const bool more = f.engine.filling();
+      // Changed while the slices come: heard from the next pass on.
+      f.cs.ChannelTranspose[2] = 7;
+      f.engine.finishFilling();
+      f.cs.ChannelTranspose[2] = 5;
+      EXPECT_EQ(sliced.q, whole);
+      if (at < lengthMs / 2) {
+        EXPECT_TRUE(more);
+        EXPECT_LT(first, whole.size() / 4);
+      }
+    }
+  }
+}
