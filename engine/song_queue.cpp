@@ -90,7 +90,7 @@ void SongQueue::start(const Request& r) {
     e.timeline_.mergeBefore(at);
     const std::vector<SongTimeline::Event>& line = e.timeline_.events();
     next_ = size_t(std::partition_point(line.begin(), line.end(),
-                                        [at](const SongTimeline::Event& ev) { return ev.stamp < at; }) -
+                                        [at](const SongTimeline::Event& ev) { return ev.stamp() < at; }) -
                    line.begin());
     shift_ = int64_t(kResumeMs) - at;
   }
@@ -118,10 +118,10 @@ void SongQueue::queueBefore(int64_t endStamp) {
   std::vector<MidiQueuedMessage>& out = e.pass_;
   const size_t n = line.size();
   size_t i = next_;
-  for (; i < n && line[i].stamp < endStamp; ++i) {
+  for (; i < n && line[i].stamp() < endStamp; ++i) {
     const SongTimeline::Event& ev = line[i];
     if (ev.ms < startMs_) continue;  // in the point's own millisecond, before it: folded
-    const int64_t stamp = ev.stamp + shift_;
+    const int64_t stamp = ev.stamp() + shift_;
     if (!out.empty() && stamp != out.back().timeMs) orderGroup();
     const int ch = ChannelOfStatus(ev.status);
     const size_t chi = size_t(ch);
@@ -217,7 +217,7 @@ bool SongQueue::step(size_t events) {
   int64_t end = SongTimeline::kEnd;
   if (line.size() >= next_ + events) {
     // To the end of the last event's millisecond, whatever else lies in it.
-    end = line.events()[next_ + events - 1].stamp + 1;
+    end = line.events()[next_ + events - 1].stamp() + 1;
     line.mergeBefore(end);
   }
   queueBefore(end);

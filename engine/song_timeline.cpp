@@ -6,12 +6,6 @@
 
 #include "platform/midi_file.h"
 
-int64_t RoundStamp(double ms) {
-  const double r = std::nearbyint(ms);
-  if (!(r > 0)) return 0;  // also NaN
-  return r > 9.0e15 ? int64_t(9.0e15) : int64_t(r);
-}
-
 SongTimeline::SongTimeline() = default;
 SongTimeline::~SongTimeline() = default;
 
@@ -38,7 +32,6 @@ void SongTimeline::clear() {
   map_ = nullptr;
   cursors_.clear();
   events_.clear();
-  events_.shrink_to_fit();
   total_ = 0;
 }
 
@@ -77,7 +70,7 @@ bool SongTimeline::mergeBefore(int64_t stamp, size_t budget) {
   while (!cursors_.empty() && cursors_.front().stamp < stamp) {
     if (budget-- == 0) return false;
     Cursor& c = cursors_.front();
-    events_.push_back(Event{c.ms, c.stamp, c.at->status, c.at->data1, c.at->data2});
+    events_.push_back(Event{c.ms, c.at->status, c.at->data1, c.at->data2});
     ++c.at;
     if (!seek(c)) {
       cursors_.front() = cursors_.back();

@@ -6,6 +6,7 @@
 // Play order: by stamp (the time rounded to the millisecond), the earlier track first at equal
 // stamps, each track's events in song order. What is merged is always the play order's first part:
 // every event merged lies at or before every event not merged yet.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -16,19 +17,26 @@
 class Midifile;
 struct MidiEvent;
 
+// Nearest integer, halves to the even one (12.5 gives 12, 13.5 gives 14); never negative.
+inline int64_t RoundStamp(double ms) {
+  const double r = std::nearbyint(ms);
+  if (!(r > 0)) return 0;  // also NaN
+  return r > 9.0e15 ? int64_t(9.0e15) : int64_t(r);
+}
+
 class SongTimeline {
  public:
   struct Event {
     double ms;
-    int64_t stamp;  // ms rounded to the millisecond, halves to the even one
     uint8_t status, data1, data2;
+    int64_t stamp() const { return RoundStamp(ms); }  // the millisecond it is queued at
   };
   static constexpr int64_t kEnd = std::numeric_limits<int64_t>::max();
 
   SongTimeline();
   ~SongTimeline();
 
-  // Nothing merged, no song.
+  // Nothing merged, no song. The memory merged into is kept for the next song.
   void clear();
   // Starts over for `song` timed by `map`; both must stay as they are until clear() or the next
   // begin().
@@ -71,6 +79,3 @@ class SongTimeline {
   std::vector<Event> events_;
   size_t total_ = 0;
 };
-
-// Nearest integer, halves to the even one (12.5 gives 12, 13.5 gives 14); never negative.
-int64_t RoundStamp(double ms);
