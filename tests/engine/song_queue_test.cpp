@@ -6,9 +6,11 @@
 #include "engine/song_engine.h"
 #include "engine/tempo_map.h"
 #include "platform/midi_file.h"
+#include "platform/midi_out.h"
 #include "platform/midi_sink.h"
 #include "support/smf_builder.h"
 #include "fakes/fakes.h"
+#include <QCoreApplication>
 
 using qvtest::TrackBytes;
 
@@ -352,4 +354,55 @@ TEST(SongQueue, APassInSlicesIsTheWholePass) {
       }
     }
   }
+}
+
+// On the song port the slices come from the event loop, not while a command lets it run, and
+// stop once the port's queue is emptied: what the port plays is the whole pass.
+TEST(SongQueue, TheSongPortGetsTheRestOfThePassFromTheEventLoop) {
+  TrackBytes t1, t2;
+  t1.tempo(0, 500000);
+  for (int i = 0; i < 20000; ++i) t1.on(48, 1, 40 + i % 40).off(48, 1, 40 + i % 40);
+  for (int i = 0; i < 20000; ++i) t2.on(24, 2, 50 + i % 30, 90).off(72, 2, 50 + i % 30);
+  t1.end();
+  t2.end();
+  Fixture f(96, {t1, t2});
+  const size_t whole = f.queueAll(true).size();
+  ManualMidiClock clock;
+  auto devices = std::make_shared<FakeMidiOutDevices>(QStringList{"Synth"}, &clock);
+  f.tm.SongPort = std::make_unique<MidiOutput>(MidiOutput::Options{devices, &clock, false});
+  MidiOutput& port = *f.tm.SongPort;
+  ASSERT_TRUE(port.open());
+  bool commandRuns = true;
+  f.engine.fillWaits = [&] { return commandRuns; };
+  auto runEventLoop = [] {
+    for (int i = 0; i < 50; ++i) QCoreApplication::processEvents();
+  };
+
+  f.engine.queue(SongQueue::Request{true});
+  const size_t first = port.queuedCount();
+  EXPECT_GT(first, 0u);
+  EXPECT_LT(first, whole / 10);
+  runEventLoop();
+  EXPECT_EQ(port.queuedCount(), first);  // the command has not returned yet
+  commandRuns = false;
+  port.start();
+  for (int i = 0; i < 1000 && f.engine.filling(); ++i) QCoreApplication::processEvents();
+  EXPECT_FALSE(f.engine.filling());
+  EXPECT_EQ(port.queuedCount(), whole);
+  EXPECT_EQ(port.rejectedCount(), 0);
+
+  // Stopped while the slices come: the port stays empty.
+  port.stop();
+  f.engine.queue(SongQueue::Request{true});
+  EXPECT_TRUE(f.engine.filling());
+  port.clearQueue();
+  runEventLoop();
+  EXPECT_FALSE(f.engine.filling());
+  EXPECT_EQ(port.queuedCount(), 0u);
+  // A port made in its place is never filled by the pass of the old one.
+  f.engine.queue(SongQueue::Request{true});
+  f.tm.SongPort = std::make_unique<MidiOutput>(MidiOutput::Options{devices, &clock, false});
+  runEventLoop();
+  EXPECT_FALSE(f.engine.filling());
+  EXPECT_EQ(f.tm.SongPort->queuedCount(), 0u);
 }
