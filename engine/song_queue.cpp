@@ -21,6 +21,18 @@ constexpr int64_t kPreludeLastMs = 140;
 // Events walked between two chances for the event loop to run, in a whole pass.
 constexpr size_t kEventsPerYield = size_t(1) << 17;
 
+// Marks a pass as running while it lives.
+class RunningPass {
+ public:
+  explicit RunningPass(bool& running) : running_(running) { running_ = true; }
+  ~RunningPass() { running_ = false; }
+  RunningPass(const RunningPass&) = delete;
+  RunningPass& operator=(const RunningPass&) = delete;
+
+ private:
+  bool& running_;
+};
+
 }  // namespace
 
 SongQueue::SongQueue(SongEngine& engine, MidiEventSink& sink) : engine_(engine), sink_(sink) {}
@@ -165,11 +177,7 @@ void SongQueue::queueSong(const Request& r) {
   SongEngine& e = engine_;
   // A pass is never started from inside another (the event loop runs now and then during one).
   if (e.passRunning_) return;
-  e.passRunning_ = true;
-  struct Done {
-    bool& running;
-    ~Done() { running = false; }
-  } done{e.passRunning_};
+  const RunningPass running(e.passRunning_);
   start(r);
   // The whole time line first, with chances for the event loop to run; the song changed meanwhile:
   // the pass is given up.
@@ -190,11 +198,7 @@ void SongQueue::queueSong(const Request& r) {
 bool SongQueue::begin(const Request& r) {
   SongEngine& e = engine_;
   if (e.passRunning_) return false;
-  e.passRunning_ = true;
-  struct Done {
-    bool& running;
-    ~Done() { running = false; }
-  } done{e.passRunning_};
+  const RunningPass running(e.passRunning_);
   start(r);
   sink_.reserveQueue(e.pass_.size() + e.timeline_.total() - next_);
   const int64_t end = RoundStamp(startMs_) + kFirstSliceMs;
