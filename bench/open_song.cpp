@@ -3,6 +3,12 @@
 // restart stops the song port, queues the song again from the new place (every channel's state
 // there first) and starts it.
 //
+// "Ready" is where the open returns: the song read, measured, shown in the track panel, and its
+// first seconds queued on the song port, so that Play sounds at once. The rest of the song is
+// queued from the event loop while it plays; between two timed steps the event loop runs until it
+// is all queued (untimed), so that every open and restart finds the program as a user leaves it.
+// OpenSongAndQueueItWhole times the open with all of that work, which nobody waits for.
+//
 // On the real back ends: the media hosts as the program makes them (the song's length measured by
 // our reader), the song port on the built-in FluidSynth synth with the real SoundFont, loaded
 // before the timing starts, on the scheduler's own thread; the synth renders in real time into
@@ -13,6 +19,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <memory>
 
 #include "app/techmod2.h"
 #include "platform/media_player.h"
@@ -69,34 +76,63 @@ struct Player {
     if (!ready) return false;
     return t->Open_Media_File(song, "", 0, false) && engine.songReady();
   }
+  // The event loop runs until the rest of the song is queued.
+  void fill() {
+    while (engine.filling()) QCoreApplication::processEvents();
+  }
 };
 
+std::unique_ptr<Player> g_player;
 Player& player() {
-  static Player p;
-  return p;
+  if (!g_player) g_player = std::make_unique<Player>();
+  return *g_player;
+}
+
+// Untimed: the song queued whole, as the event loop leaves it before the user's next step.
+void settle(benchmark::State& state, Player& p) {
+  state.PauseTiming();
+  p.fill();
+  state.ResumeTiming();
 }
 
 void OpenSongUntilReady(benchmark::State& state) {
   Player& p = player();
-  for (auto _ : state)
+  for (auto _ : state) {
     if (!p.open()) state.SkipWithError("the song did not open");
+    state.PauseTiming();
+    state.counters["queued_when_ready"] = double(p.ports.SongPort->queuedCount());
+    p.fill();
+    state.ResumeTiming();
+  }
+  state.counters["queued"] = double(p.ports.SongPort->queuedCount());
+}
+
+void OpenSongAndQueueItWhole(benchmark::State& state) {
+  Player& p = player();
+  for (auto _ : state) {
+    if (!p.open()) state.SkipWithError("the song did not open");
+    p.engine.finishFilling();
+  }
   state.counters["queued"] = double(p.ports.SongPort->queuedCount());
 }
 
 void ApplyFromTheMiddle(benchmark::State& state) {
   Player& p = player();
   if (!p.open()) state.SkipWithError("the song did not open");
+  p.fill();
   for (auto _ : state) {
     p.engine.setTracksModified(true);
     p.t->PlayPosition = p.t->MediaLengthMs / 2;  // the place the song has reached
     p.t->cmdApply_Click();
     if (p.ports.SongPort->state() != MidiOutput::Playing) state.SkipWithError("the song did not restart");
+    settle(state, p);
   }
   state.counters["queued"] = double(p.ports.SongPort->queuedCount());
 }
 void SeekToTheMiddle(benchmark::State& state) {
   Player& p = player();
   if (!p.open()) state.SkipWithError("the song did not open");
+  p.fill();
   QSlider* s = p.win->Slider1();
   int i = 0;
   for (auto _ : state) {
@@ -106,6 +142,7 @@ void SeekToTheMiddle(benchmark::State& state) {
     s->setValue(s->maximum() / 2 + (i++ % 2) * (s->maximum() / 10));
     p.t->Slider1_MouseUp();
     if (p.ports.SongPort->state() != MidiOutput::Playing) state.SkipWithError("the song did not play on");
+    settle(state, p);
   }
   state.counters["queued"] = double(p.ports.SongPort->queuedCount());
 }
@@ -113,18 +150,21 @@ void SeekToTheMiddle(benchmark::State& state) {
 void ApplyFromTheMiddleThroughThePanel(benchmark::State& state) {
   Player& p = player();
   if (!p.open()) state.SkipWithError("the song did not open");
+  p.fill();
   TrackPanel& panel = p.win->trackPanel()->panel();
   for (auto _ : state) {
     p.engine.setTracksModified(true);
     p.t->PlayPosition = p.t->MediaLengthMs / 2;
     if (!panel.apply()) state.SkipWithError("nothing was applied");
     if (p.ports.SongPort->state() != MidiOutput::Playing) state.SkipWithError("the song did not restart");
+    settle(state, p);
   }
   state.counters["queued"] = double(p.ports.SongPort->queuedCount());
 }
 }  // namespace
 
 BENCHMARK(OpenSongUntilReady)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(OpenSongAndQueueItWhole)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(ApplyFromTheMiddle)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(SeekToTheMiddle)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(ApplyFromTheMiddleThroughThePanel)->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -132,5 +172,5 @@ BENCHMARK(ApplyFromTheMiddleThroughThePanel)->Unit(benchmark::kMillisecond)->Ite
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QUAVERMOOR_AUDIO_SINK")) qputenv("QUAVERMOOR_AUDIO_SINK", "fakesink");
   if (qEnvironmentVariableIsEmpty("QUAVERMOOR_SYNTH_DRIVER")) qputenv("QUAVERMOOR_SYNTH_DRIVER", "null");
-  return RunQtBenchmarks<QApplication>(argc, argv);
+  return RunQtBenchmarks<QApplication>(argc, argv, [] { g_player.reset(); });
 }

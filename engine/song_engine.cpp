@@ -11,19 +11,27 @@
 #include "platform/midi_out.h"
 #include "platform/midi_speed.h"
 
-SongEngine::SongEngine(Techmod2& tm, MidiPorts& ports, QObject* parent) : QObject(parent), tm_(tm), ports_(ports) {}
+namespace {
+// Timeline events per slice after the first: about a millisecond of work.
+constexpr size_t kEventsPerSlice = 16384;
+}  // namespace
 
+SongEngine::SongEngine(Techmod2& tm, MidiPorts& ports, QObject* parent) : QObject(parent), tm_(tm), ports_(ports) {
+  fillTimer_.setInterval(0);
+  connect(&fillTimer_, &QTimer::timeout, this, [this] { fillStep(); });
+}
+
+// The sink of a pass still filling may be gone already: it is not told.
 SongEngine::~SongEngine() = default;
 
 MidiOutput* SongEngine::port() const { return ports_.SongPort.get(); }
 
 void SongEngine::songChanged() {
+  cancelFill();
   ++generation_;
   tempoMap_.segments.clear();
   wholeSong_.reset();
   timeline_.clear();
-  timeline_.shrink_to_fit();
-  timelineReady_ = false;
 }
 
 bool SongEngine::load(const QString& path) {
@@ -37,6 +45,14 @@ bool SongEngine::load(const QString& path) {
 bool SongEngine::loadBytes(const QByteArray& bytes) {
   songChanged();
   if (!song_.LoadBytes(bytes.constData(), bytes.size())) return false;
+  BuildTempoMap(tempoMap_, song_);
+  return true;
+}
+
+bool SongEngine::adopt(Midifile&& song) {
+  songChanged();
+  song_ = std::move(song);
+  if (!song_.loaded()) return false;
   BuildTempoMap(tempoMap_, song_);
   return true;
 }
@@ -171,10 +187,66 @@ void SongEngine::queueTo(MidiEventSink& sink, const SongQueue::Request& request)
 }
 
 void SongEngine::queue(const SongQueue::Request& request) {
-  if (MidiOutput* p = port()) queueTo(*p, request);
+  if (MidiOutput* p = port()) {
+    queueInSlices(*p, request);
+    fillOnPort_ = fill_ != nullptr;
+  } else {
+    cancelFill();
+  }
+}
+
+void SongEngine::queueInSlices(MidiEventSink& sink, const SongQueue::Request& request) {
+  if (passRunning_) return;
+  cancelFill();
+  auto pass = std::make_unique<SongQueue>(*this, sink);
+  if (!pass->begin(request)) return;
+  fill_ = std::move(pass);
+  fillOnPort_ = false;
+  fillTimer_.start();
+}
+
+void SongEngine::fillStep() {
+  if (!fill_) {
+    fillTimer_.stop();
+    return;
+  }
+  if (passRunning_ || (fillWaits && fillWaits())) return;
+  if (fillOnPort_ && port() != &fill_->sink()) {
+    // The song port was replaced: the pass filled one that is gone.
+    fill_.reset();
+    fillTimer_.stop();
+    return;
+  }
+  passRunning_ = true;
+  const bool more = fill_->step(kEventsPerSlice);
+  passRunning_ = false;
+  if (!more) {
+    fill_.reset();
+    fillTimer_.stop();
+  }
+}
+
+void SongEngine::finishFilling() {
+  if (passRunning_) return;
+  while (fill_) {
+    if (fillOnPort_ && port() != &fill_->sink()) break;
+    passRunning_ = true;
+    const bool more = fill_->step(kEventsPerSlice);
+    passRunning_ = false;
+    if (!more) break;
+  }
+  fill_.reset();
+  fillTimer_.stop();
+}
+
+void SongEngine::cancelFill() {
+  if (fill_ && (!fillOnPort_ || port() == &fill_->sink())) fill_->abandon();
+  fill_.reset();
+  fillTimer_.stop();
 }
 
 void SongEngine::stopAndClosePort() {
+  cancelFill();
   MidiOutput* p = port();
   if (!p || p->state() <= MidiOutput::Closed) return;
   if (p->state() == MidiOutput::Playing || p->state() == MidiOutput::Paused) p->stop();

@@ -16,6 +16,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "engine/midi_ports.h"
 #include "engine/song_queue.h"
 #include "engine/song_saver.h"
+#include "engine/song_timeline.h"
 #include "platform/midi_file.h"
 #include "platform/midi_schedule.h"
 
@@ -60,12 +62,18 @@ class SongEngine : public QObject {
 
   // Lets the event loop run now and then during a long pass; empty: never.
   std::function<void()> yieldOnce;
+  // True while a command is on its way and lets the event loop run (an open, a restart): the
+  // queue's later slices wait until it has returned. Empty: they never wait.
+  std::function<bool()> fillWaits;
 
   // Loads `path` into the song and builds its tempo map. False when it could not be read
   // (song().error() says why).
   bool load(const QString& path);
   // The same from bytes in memory (tests, benchmarks, renders).
   bool loadBytes(const QByteArray& bytes);
+  // The same with a song already read (the media player read it to measure it): taken over, not
+  // read again. False when `song` holds no song.
+  bool adopt(Midifile&& song);
   // Empties the song (the file control's release) or closes it after a stop.
   void release();
   void close();
@@ -121,9 +129,16 @@ class SongEngine : public QObject {
   void setProgramChanged(bool changed) { programChanged_ = changed; }
 
   // --- queueing ---
-  // The one queue loop, on the song port (nothing without one); see SongQueue.
+  // The one queue loop, on the song port (nothing without one), in slices (see SongQueue): the
+  // first one (the song's first seconds from the start point) now, so that the port can start at
+  // once, the rest appended while it plays, from the event loop, a slice at a time.
   void queue(const SongQueue::Request& request);
-  // The same pass on any sink (tests, renders, benchmarks).
+  // The same on any sink (tests), which must outlive the pass or see it replaced first.
+  void queueInSlices(MidiEventSink& sink, const SongQueue::Request& request);
+  // The slices of a pass are still to come; finishFilling() appends them all now.
+  bool filling() const { return fill_ != nullptr; }
+  void finishFilling();
+  // The whole pass at once, on any sink (tests, renders, benchmarks).
   void queueTo(MidiEventSink& sink, const SongQueue::Request& request);
 
   // Stops the port when it plays or is paused, empties its queue and closes it.
@@ -151,6 +166,10 @@ class SongEngine : public QObject {
  private:
   friend class SongQueue;
   void songChanged();
+  // The next slice of the pass being filled, from the event loop.
+  void fillStep();
+  // Gives up the slices still to come.
+  void cancelFill();
   // The chase of the whole song, folded once per loaded song.
   const ChannelChase& wholeSongChase();
   // After a pass from a start point: the channels the user left alone show the song's program and
@@ -172,15 +191,13 @@ class SongEngine : public QObject {
   bool tracksModified_ = false;
   bool programChanged_ = false;
 
-  // The song's channel events in play order with their times, built by the first pass over a
-  // loaded song: every later pass starts from its place in it.
-  struct TimelineEvent {
-    double ms;
-    int64_t stamp;  // ms rounded to the millisecond
-    uint8_t status, data1, data2;
-  };
-  std::vector<TimelineEvent> timeline_;
-  bool timelineReady_ = false;
+  // The song's channel events in play order with their times, merged as far as the passes over
+  // the loaded song have needed them: every later pass starts from its place in it.
+  SongTimeline timeline_;
+  // The pass whose slices are still to come, and whether its sink is the song port.
+  std::unique_ptr<SongQueue> fill_;
+  bool fillOnPort_ = false;
+  QTimer fillTimer_;
 
   // Kept between passes so that a pass allocates nothing once warm.
   ChannelChase chase_;

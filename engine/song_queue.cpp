@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
-#include <utility>
 
 #include "engine/channel_state_ops.h"
 #include "engine/event_marker.h"
 #include "engine/song_engine.h"
+#include "engine/song_timeline.h"
 #include "engine/tempo_map.h"
 #include "platform/midi_constants.h"
 #include "platform/midi_file.h"
@@ -15,46 +14,23 @@
 
 namespace {
 
-// Nearest integer, halves to the even one (12.5 gives 12, 13.5 gives 14).
-inline int64_t roundStamp(double ms) {
-  const double r = std::nearbyint(ms);
-  if (!(r > 0)) return 0;  // also NaN
-  return r > 9.0e15 ? int64_t(9.0e15) : int64_t(r);
-}
-
 // Where the song resumes after the port's start, from a start point; the prelude lies before it.
 constexpr double kResumeMs = 150.0;
 constexpr int64_t kPreludeFirstMs = 1;
 constexpr int64_t kPreludeLastMs = 140;
-// Events walked between two chances for the event loop to run.
-constexpr int kEventsPerYield = 1 << 17;
+// Events walked between two chances for the event loop to run, in a whole pass.
+constexpr size_t kEventsPerYield = size_t(1) << 17;
 
-// One track's walk: its next channel event, the tick and the time of it.
-struct Cursor {
-  const MidiEvent* at = nullptr;
-  const MidiEvent* end = nullptr;
-  int64_t tick = 0;
-  double timeMs = 0;
-  TempoWalker walker;
+// Marks a pass as running while it lives.
+class RunningPass {
+ public:
+  explicit RunningPass(bool& running) : running_(running) { running_ = true; }
+  ~RunningPass() { running_ = false; }
+  RunningPass(const RunningPass&) = delete;
+  RunningPass& operator=(const RunningPass&) = delete;
 
-  explicit Cursor(const TempoMapTable& map) : walker(map) {}
-  // Moves to the next channel event from `at` on (counting the ticks of everything passed); false
-  // at the end of the track.
-  bool seek() {
-    for (; at != end; ++at) {
-      tick += at->delta;
-      if (at->isChannel()) {
-        timeMs = walker.timeAtTick(tick);
-        return true;
-      }
-    }
-    return false;
-  }
-  // Past the current event, to the next channel event.
-  bool next() {
-    ++at;
-    return seek();
-  }
+ private:
+  bool& running_;
 };
 
 }  // namespace
@@ -68,154 +44,96 @@ bool SongQueue::portSilences() {
   return true;
 }
 
-bool SongQueue::buildTimeline() {
-  SongEngine& e = engine_;
-  const Midifile& song = e.song();
-  std::vector<SongEngine::TimelineEvent>& line = e.timeline_;
-  line.clear();
-  size_t total = 0;
-  for (const MidiTrack& track : song.tracks()) total += track.events.size();
-  line.reserve(total);
+bool SongQueue::stillValid() const { return engine_.generation_ == generation_ && sink_.queueEpoch() == epoch_; }
 
-  // Each track's channel events with their stamps, one run after the other.
-  const uint64_t generation = e.generation_;
-  int sinceYield = 0;
-  std::vector<size_t> bounds{0};
-  for (const MidiTrack& track : song.tracks()) {
-    Cursor c(e.tempoMap_);
-    c.at = track.events.data();
-    c.end = c.at + track.events.size();
-    for (bool more = c.seek(); more; more = c.next()) {
-      line.push_back({c.timeMs, roundStamp(c.timeMs), c.at->status, c.at->data1, c.at->data2});
-      if (++sinceYield >= kEventsPerYield) {
-        sinceYield = 0;
-        if (e.yieldOnce) e.yieldOnce();
-        if (e.generation_ != generation) {
-          line.clear();
-          return false;
-        }
-      }
-    }
-    bounds.push_back(line.size());
+void SongQueue::put(int64_t stamp, int status, int d1, int d2, int32_t marker) {
+  // The last guard before the port: only whole channel messages go out.
+  if (status < 0x80 || status > 0xEF || d1 < 0 || d1 > 127 || d2 < 0 || d2 > 127) return;
+  std::vector<MidiQueuedMessage>& out = engine_.pass_;
+  const uint8_t kind = uint8_t(status & 0xF0);
+  if (kind == midi::kProgramChange || kind == midi::kChannelPressure) d2 = 0;
+  const bool off = kind == midi::kNoteOff || (kind == midi::kNoteOn && d2 == 0);
+  if (out.empty() || stamp != out.back().timeMs) {
+    groupStart_ = out.size();
+    groupMixed_ = false;
+  } else if (off && !MidiIsNoteOff(out.back().status, out.back().data2)) {
+    groupMixed_ = true;
   }
-
-  // Into play order: by stamp, the earlier track first at equal stamps, each track's events in
-  // song order. The runs lie in track order, so a stable sort by stamp alone gives it: a radix
-  // sort, 11 bits of the stamp a pass (two passes for a song of up to an hour and ten minutes).
-  auto byStamp = [](const SongEngine::TimelineEvent& x, const SongEngine::TimelineEvent& y) { return x.stamp < y.stamp; };
-  if (bounds.size() > 2 && !std::is_sorted(line.begin(), line.end(), byStamp)) {
-    uint64_t highest = 0;
-    for (const SongEngine::TimelineEvent& ev : line) highest = std::max(highest, uint64_t(ev.stamp));
-    constexpr int kBits = 11;
-    constexpr size_t kBuckets = size_t(1) << kBits;
-    // Every element is written by the first pass before it is read: no need to clear the memory.
-    std::unique_ptr<SongEngine::TimelineEvent[]> sorted(new SongEngine::TimelineEvent[line.size()]);
-    SongEngine::TimelineEvent* from = line.data();
-    SongEngine::TimelineEvent* to = sorted.get();
-    const size_t n = line.size();
-    std::vector<size_t> at(kBuckets);
-    for (int shift = 0; shift < 64 && (highest >> shift) != 0; shift += kBits) {
-      std::fill(at.begin(), at.end(), 0);
-      for (size_t i = 0; i < n; ++i) ++at[(uint64_t(from[i].stamp) >> shift) & (kBuckets - 1)];
-      size_t sum = 0;
-      for (size_t& count : at) sum += std::exchange(count, sum);
-      for (size_t i = 0; i < n; ++i) to[at[(uint64_t(from[i].stamp) >> shift) & (kBuckets - 1)]++] = from[i];
-      std::swap(from, to);
-    }
-    if (from != line.data()) std::copy(from, from + n, line.data());
-  }
-  e.timelineReady_ = true;
-  return true;
+  out.push_back(MidiQueuedMessage{stamp, 0, uint8_t(status), uint8_t(d1), uint8_t(d2), marker});
 }
 
-void SongQueue::queueSong(const Request& r) {
+void SongQueue::orderGroup() {
+  if (!groupMixed_) return;
+  std::vector<MidiQueuedMessage>& out = engine_.pass_;
+  std::vector<MidiQueuedMessage>& g = engine_.group_;
+  g.assign(out.begin() + long(groupStart_), out.end());
+  auto w = out.begin() + long(groupStart_);
+  for (const MidiQueuedMessage& m : g)
+    if (MidiIsNoteOff(m.status, m.data2)) *w++ = m;
+  for (const MidiQueuedMessage& m : g)
+    if (!MidiIsNoteOff(m.status, m.data2)) *w++ = m;
+  groupMixed_ = false;
+}
+
+void SongQueue::start(const Request& r) {
   SongEngine& e = engine_;
-  // A pass is never started from inside another (the event loop runs now and then during one).
-  if (e.passRunning_) return;
-  e.passRunning_ = true;
-  struct Done {
-    bool& running;
-    ~Done() { running = false; }
-  } done{e.passRunning_};
   const Midifile& song = e.song();
   if (e.tempoMap_.segments.empty()) BuildTempoMap(e.tempoMap_, song);
-  const uint64_t generation = e.generation_;
-  if (!e.timelineReady_ && !buildTimeline()) return;
-  const ChannelStateTable& cs = e.channels_;
-  const double s = e.startPointMs_;
-  const bool fromStart = !(s > 0);
-  const bool silences = portSilences();
-  std::vector<MidiQueuedMessage>& out = e.pass_;
-  out.clear();
+  if (!e.timeline_.begun()) e.timeline_.begin(song, e.tempoMap_);
+  generation_ = e.generation_;
+  epoch_ = sink_.queueEpoch();
+  channels_ = e.channels_;
+  startMs_ = e.startPointMs_;
+  fromStart_ = !(startMs_ > 0);
+  silences_ = portSilences();
+  e.pass_.clear();
   queued_ = 0;
+  next_ = 0;
+  shift_ = 0;
 
   // 1. Before the start point: folded, not queued. The events from it keep the plain run's
   // stamps, moved so that the first whole millisecond at or after the point lies at kResumeMs.
-  const std::vector<SongEngine::TimelineEvent>& line = e.timeline_;
-  size_t first = 0;
-  int64_t shift = 0;
-  if (fromStart) {
+  if (fromStart_) {
     e.chase_.clear();
   } else {
-    ChaseSongToTick(song, FirstTickAtOrAfter(e.tempoMap_, s), e.chase_);
+    ChaseSongToTick(song, FirstTickAtOrAfter(e.tempoMap_, startMs_), e.chase_);
     // An event at or after the point has a stamp at or after the point's own.
-    const int64_t at = roundStamp(s);
-    first = size_t(std::partition_point(line.begin(), line.end(),
-                                        [at](const SongEngine::TimelineEvent& ev) { return ev.stamp < at; }) -
+    const int64_t at = RoundStamp(startMs_);
+    e.timeline_.mergeBefore(at);
+    const std::vector<SongTimeline::Event>& line = e.timeline_.events();
+    next_ = size_t(std::partition_point(line.begin(), line.end(),
+                                        [at](const SongTimeline::Event& ev) { return ev.stamp() < at; }) -
                    line.begin());
-    shift = int64_t(kResumeMs) - at;
+    shift_ = int64_t(kResumeMs) - at;
   }
-  out.reserve(line.size() - first + 64 * midi::kChannels);
-
-  // Play order within one stamp: note-offs first, the rest as queued.
-  size_t groupStart = 0;
-  bool groupMixed = false;  // a note-off follows another message of the group
-  auto put = [&](int64_t stamp, int status, int d1, int d2, int32_t marker) {
-    // The last guard before the port: only whole channel messages go out.
-    if (status < 0x80 || status > 0xEF || d1 < 0 || d1 > 127 || d2 < 0 || d2 > 127) return;
-    const uint8_t kind = uint8_t(status & 0xF0);
-    if (kind == midi::kProgramChange || kind == midi::kChannelPressure) d2 = 0;
-    const bool off = kind == midi::kNoteOff || (kind == midi::kNoteOn && d2 == 0);
-    if (out.empty() || stamp != out.back().timeMs) {
-      groupStart = out.size();
-      groupMixed = false;
-    } else if (off && !MidiIsNoteOff(out.back().status, out.back().data2)) {
-      groupMixed = true;
-    }
-    out.push_back(MidiQueuedMessage{stamp, 0, uint8_t(status), uint8_t(d1), uint8_t(d2), marker});
-  };
-  auto orderGroup = [&] {
-    if (!groupMixed) return;
-    std::vector<MidiQueuedMessage>& g = e.group_;
-    g.assign(out.begin() + long(groupStart), out.end());
-    auto w = out.begin() + long(groupStart);
-    for (const MidiQueuedMessage& m : g)
-      if (MidiIsNoteOff(m.status, m.data2)) *w++ = m;
-    for (const MidiQueuedMessage& m : g)
-      if (!MidiIsNoteOff(m.status, m.data2)) *w++ = m;
-    groupMixed = false;
-  };
 
   // 2. The prelude, ahead of every event from the start point.
   if (r.prelude) {
-    const ChaseOverrides overrides = e.userOverrides(silences);
+    const ChaseOverrides overrides = e.userOverrides(silences_);
     e.prelude_.clear();
     e.chase_.appendMessages(e.prelude_, overrides, &e.wholeSongChase());
     const int64_t n = int64_t(e.prelude_.size());
     for (int64_t i = 0; i < n; ++i) {
       const ChaseMessage& m = e.prelude_[size_t(i)];
       const int64_t stamp =
-          fromStart ? 0 : kPreludeFirstMs + (kPreludeLastMs - kPreludeFirstMs) * i / std::max<int64_t>(n - 1, 1);
+          fromStart_ ? 0 : kPreludeFirstMs + (kPreludeLastMs - kPreludeFirstMs) * i / std::max<int64_t>(n - 1, 1);
       put(stamp, m.status, m.data1, m.data2, 0);
     }
   }
+}
 
+void SongQueue::queueBefore(int64_t endStamp) {
   // 3. The events from the start point in play order, with the channels' changes.
-  int sinceYield = 0;
-  for (size_t i = first; i < line.size(); ++i) {
-    const SongEngine::TimelineEvent& ev = line[i];
-    if (ev.ms < s) continue;  // in the point's own millisecond, before it: folded
-    const int64_t stamp = ev.stamp + shift;
+  SongEngine& e = engine_;
+  const ChannelStateTable& cs = channels_;
+  const std::vector<SongTimeline::Event>& line = e.timeline_.events();
+  std::vector<MidiQueuedMessage>& out = e.pass_;
+  const size_t n = line.size();
+  size_t i = next_;
+  for (; i < n && line[i].stamp() < endStamp; ++i) {
+    const SongTimeline::Event& ev = line[i];
+    if (ev.ms < startMs_) continue;  // in the point's own millisecond, before it: folded
+    const int64_t stamp = ev.stamp() + shift_;
     if (!out.empty() && stamp != out.back().timeMs) orderGroup();
     const int ch = ChannelOfStatus(ev.status);
     const size_t chi = size_t(ch);
@@ -226,33 +144,97 @@ void SongQueue::queueSong(const Request& r) {
     bool dropped = false;
     if (kind == midi::kNoteOff || kind == midi::kNoteOn) {
       if (ch != midi::kDrumChannel && cs.ChannelTranspose[chi] != 0) {
-        const int n = ev.data1 + cs.ChannelTranspose[chi];
-        if (n >= 0 && n <= 127)
-          d1 = n;
+        const int note = ev.data1 + cs.ChannelTranspose[chi];
+        if (note >= 0 && note <= 127)
+          d1 = note;
         else
           d2 = 0;  // keeps its own note number and sounds as a note off
       }
       marker = kind == midi::kNoteOn && ev.data2 >= 1 ? NoteOnMarker(ch) : NoteOffMarker(ch);
-      dropped = !silences && cs.ChannelOn[chi] == 0;
+      dropped = !silences_ && cs.ChannelOn[chi] == 0;
     } else if (kind == midi::kProgramChange) {
       if (cs.ProgramByUser[chi] && IsDataValue(cs.ChannelProgram[chi])) d1 = cs.ChannelProgram[chi];
       if (ch != midi::kDrumChannel) marker = ProgramMarker(ch, d1);
     } else if (kind == midi::kControlChange && ev.data1 == midi::kVolume) {
       if (cs.VolumeByUser[chi] && IsDataValue(cs.ChannelVolume[chi])) d2 = cs.ChannelVolume[chi];
-      if (!silences && cs.ChannelOn[chi] == 0) d2 = 0;
+      if (!silences_ && cs.ChannelOn[chi] == 0) d2 = 0;
     }
     if (!dropped) put(stamp, ev.status, d1, d2, marker);
-    if (++sinceYield >= kEventsPerYield) {
-      sinceYield = 0;
-      if (e.yieldOnce) e.yieldOnce();
-      // The song changed while the event loop ran: the pass is given up.
-      if (e.generation_ != generation) return;
-    }
   }
+  next_ = i;
   orderGroup();
+}
 
-  if (!fromStart) e.takeStateAt(e.chase_);
+void SongQueue::handOver(bool more) {
+  std::vector<MidiQueuedMessage>& out = engine_.pass_;
+  queued_ += int64_t(out.size());
+  sink_.appendInOrder(out, more);
+  out.clear();
+  ended_ = !more;
+}
+
+void SongQueue::queueSong(const Request& r) {
+  SongEngine& e = engine_;
+  // A pass is never started from inside another (the event loop runs now and then during one).
+  if (e.passRunning_) return;
+  const RunningPass running(e.passRunning_);
+  start(r);
+  // The whole time line first, with chances for the event loop to run; the song changed meanwhile:
+  // the pass is given up.
+  while (!e.timeline_.mergeBefore(SongTimeline::kEnd, kEventsPerYield)) {
+    if (e.yieldOnce) e.yieldOnce();
+    if (e.generation_ != generation_) return;
+  }
+  e.pass_.reserve(e.pass_.size() + e.timeline_.size() - next_);
+  queueBefore(SongTimeline::kEnd);
+  if (!fromStart_) e.takeStateAt(e.chase_);
+  std::vector<MidiQueuedMessage>& out = e.pass_;
   queued_ = int64_t(out.size());
   sink_.queueInOrder(out);
   out.clear();
+  ended_ = true;
+}
+
+bool SongQueue::begin(const Request& r) {
+  SongEngine& e = engine_;
+  if (e.passRunning_) return false;
+  const RunningPass running(e.passRunning_);
+  start(r);
+  sink_.reserveQueue(e.pass_.size() + e.timeline_.total() - next_);
+  const int64_t end = RoundStamp(startMs_) + kFirstSliceMs;
+  e.timeline_.mergeBefore(end);
+  queueBefore(end);
+  if (!fromStart_) e.takeStateAt(e.chase_);
+  handOver(!(e.timeline_.complete() && next_ >= e.timeline_.size()));
+  return !ended_;
+}
+
+bool SongQueue::step(size_t events) {
+  if (ended_) return false;
+  if (!stillValid()) {
+    abandon();
+    return false;
+  }
+  SongTimeline& line = engine_.timeline_;
+  events = std::max<size_t>(events, 1);
+  if (line.size() < next_ + events) line.mergeBefore(SongTimeline::kEnd, next_ + events - line.size());
+  int64_t end = SongTimeline::kEnd;
+  if (line.size() >= next_ + events) {
+    // To the end of the last event's millisecond, whatever else lies in it.
+    end = line.events()[next_ + events - 1].stamp() + 1;
+    line.mergeBefore(end);
+  }
+  queueBefore(end);
+  handOver(!(line.complete() && next_ >= line.size()));
+  return !ended_;
+}
+
+void SongQueue::abandon() {
+  if (ended_) return;
+  ended_ = true;
+  engine_.pass_.clear();
+  if (sink_.queueEpoch() == epoch_) {
+    std::vector<MidiQueuedMessage> none;
+    sink_.appendInOrder(none, false);
+  }
 }

@@ -19,7 +19,7 @@
 //    event goes out as the song has it, so a channel the user did not touch keeps every program
 //    change and fade of the song.
 // The pass goes to the sink in play order (by time; at equal times note-offs first, then the
-// prelude, then track by track in song order), as one batch.
+// prelude, then track by track in song order), as one batch or in slices.
 //
 // Markers: the stamp (a time marker) for every message but these: a note on of velocity above 0
 // gets NoteOnMarker, a note off or note on of velocity 0 NoteOffMarker (taken from the event as
@@ -30,8 +30,12 @@
 // that silences channels itself as messages go out (the song port) gets every message and is told
 // which channels are off at each pass, so that switching one on again lets its notes sound at
 // once; any other sink gets no notes of an off channel and its volume controllers as 0.
+#include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <vector>
+
+#include "engine/channel_state.h"
+#include "platform/midi_schedule.h"
 
 class SongEngine;
 class MidiEventSink;
@@ -43,19 +47,51 @@ class SongQueue {
   struct Request {
     bool prelude = false;  // send the chase and the user's values ahead of the events
   };
-  // The pass: builds the tempo map when none exists, then steps 1-3 above.
+  // The pass, whole, as one batch: builds the tempo map when none exists, then steps 1-3 above.
   void queueSong(const Request& r);
 
+  // The same pass in slices, each appended to the sink as it is made (the sink may play the first
+  // while the rest follows), the messages and their order exactly those of queueSong. begin()
+  // hands over the first slice now: the prelude and the song's first kFirstSliceMs from the start
+  // point; step() the next one of about `events` events; each is true while slices remain. A
+  // slice never splits one millisecond's messages, so the order within it is that of a whole pass.
+  // The channel changes are taken as they are when the pass begins. A pass whose song changed, or
+  // whose sink was emptied since (MidiEventSink::queueEpoch), ends without another slice.
+  static constexpr int64_t kFirstSliceMs = 5000;
+  bool begin(const Request& r);
+  bool step(size_t events);
+  // Gives the remaining slices up; the sink hears that none follow, unless it was emptied since.
+  void abandon();
+
+  MidiEventSink& sink() const { return sink_; }
   // Messages handed to the sink by this pass.
   int64_t queuedCount() const { return queued_; }
 
  private:
   bool portSilences();
-  // The song's channel events merged across its tracks in play order, once per loaded song; false
-  // when the song changed while the event loop ran.
-  bool buildTimeline();
+  // Steps 1 and 2: the chase up to the start point, where the events from it begin, the prelude.
+  void start(const Request& r);
+  // The events from next_ whose stamp (in the song's time line) lies before `endStamp`.
+  void queueBefore(int64_t endStamp);
+  void put(int64_t stamp, int status, int d1, int d2, int32_t marker);
+  void orderGroup();
+  // Hands the slice made so far to the sink; `more`: slices follow.
+  void handOver(bool more);
+  bool stillValid() const;
 
   SongEngine& engine_;
   MidiEventSink& sink_;
   int64_t queued_ = 0;
+  uint64_t generation_ = 0;  // the engine's song this pass is of
+  uint64_t epoch_ = 0;       // the sink's queue it fills
+  ChannelStateTable channels_;
+  bool silences_ = false;
+  bool fromStart_ = true;
+  double startMs_ = 0;
+  int64_t shift_ = 0;   // queue stamp minus song stamp
+  size_t next_ = 0;     // the next timeline event to queue
+  bool ended_ = false;  // no slice follows
+  // Play order within one stamp: note-offs first, the rest as queued.
+  size_t groupStart_ = 0;
+  bool groupMixed_ = false;  // a note-off follows another message of the group
 };

@@ -207,3 +207,7 @@ QString GstMediaPlayer::GetMediaInfoString(int kind) const {
 bool GstMediaPlayer::SoundCardEnabled() const { return audioSinkUsable(config_.audioSink); }
 
 const Midifile* GstMediaPlayer::loadedSong() const { return isMidi_ && stream_ ? midiStreamSong(stream_) : nullptr; }
+
+std::shared_ptr<Midifile> GstMediaPlayer::takeLoadedSong() {
+  return isMidi_ && stream_ ? takeMidiStreamSong(stream_) : nullptr;
+}

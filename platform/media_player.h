@@ -44,6 +44,9 @@ class MediaPlayer : public QObject {
   // The MIDI song loaded, as our reader read it for playing (read once per load), or null: the
   // song's texts can be taken from it without reading the file again.
   virtual const Midifile* loadedSong() const { return nullptr; }
+  // The same song handed over to another owner, so that it need not be read a second time; the
+  // player keeps the medium open without it (release it next). Null when there is none.
+  virtual std::shared_ptr<Midifile> takeLoadedSong() { return nullptr; }
   MediaError lastError() const { return error_; }
 
   // Display options of the original control; kept, without effect here.
@@ -93,6 +96,7 @@ class GstMediaPlayer : public MediaPlayer {
   QString GetMediaInfoString(int kind) const override;
   bool SoundCardEnabled() const override;
   const Midifile* loadedSong() const override;
+  std::shared_ptr<Midifile> takeLoadedSong() override;
 
  protected:
   quint64 currentGeneration() const override { return generation_; }

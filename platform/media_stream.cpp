@@ -390,6 +390,13 @@ class SongStream final : public PlaybackStream {
   }
 
   const Midifile* song() const { return song_.get(); }
+  std::shared_ptr<Midifile> takeSong() {
+    if (running_ || (port_ && port_->state() == MidiOutput::Paused)) return nullptr;  // it plays from it
+    messages_.clear();
+    messagesRead_ = true;
+    queuedFrom_ = -1;
+    return std::move(song_);
+  }
 
   // The synth and the song's instruments begin loading now, so that Play finds them ready.
   void warmUp() {
@@ -483,6 +490,11 @@ std::unique_ptr<PlaybackStream> makeMidiStream(const MediaOutputConfig& config, 
 const Midifile* midiStreamSong(const PlaybackStream* stream) {
   const auto* s = dynamic_cast<const SongStream*>(stream);
   return s ? s->song() : nullptr;
+}
+
+std::shared_ptr<Midifile> takeMidiStreamSong(PlaybackStream* stream) {
+  auto* s = dynamic_cast<SongStream*>(stream);
+  return s ? s->takeSong() : nullptr;
 }
 
 void warmUpMidiStream(PlaybackStream* stream) {

@@ -40,6 +40,8 @@ std::unique_ptr<PlaybackStream> makeMidiStream(const MediaOutputConfig& config, 
 class Midifile;
 // The song a MIDI stream has open (read once per open), or null.
 const Midifile* midiStreamSong(const PlaybackStream* stream);
+// That song handed over: the stream stays open with its length, and plays nothing more of it.
+std::shared_ptr<Midifile> takeMidiStreamSong(PlaybackStream* stream);
 // A MIDI stream that is going to play: its synth begins loading now, off this thread.
 void warmUpMidiStream(PlaybackStream* stream);
 

@@ -39,6 +39,10 @@ class MidiTimedQueue {
   virtual void setMutedChannels(const std::atomic<uint16_t>* mask) = 0;
   // The messages, in play order, are read by the device until stop() or the next start() returns.
   virtual void start(const MidiQueuedMessage* messages, size_t count, int centiFactor) = 0;
+  // The started queue, grown: `messages` (where it lies now; the first of them as before) up to
+  // `count`. Until `complete`, the end of the messages is not the end of the queue: the device
+  // waits there for more. Returns once the device no longer reads the messages where they lay.
+  virtual void extend(const MidiQueuedMessage* messages, size_t count, bool complete) = 0;
   virtual void setSpeed(int centiFactor) = 0;
   virtual void pause() = 0;
   virtual void resume() = 0;
@@ -87,8 +91,8 @@ class MidiOutBackend {
   virtual bool loading() const { return false; }
   // Why the device will never sound (a SoundFont that cannot be loaded); empty otherwise.
   virtual QString failure() const { return {}; }
-  // A song is being queued for the device (`messages` so far, in queue order): a good time to
-  // begin getting ready for it.
+  // A song is being queued for the device (`messages` so far, or the latest part of them, in queue
+  // order): a good time to begin getting ready for it.
   virtual void prepare(const MidiQueuedMessage* messages, size_t count) {
     (void)messages;
     (void)count;

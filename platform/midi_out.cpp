@@ -17,6 +17,15 @@ constexpr int64_t kDeviceLeadMs = 300;  // how far ahead a device's own queue is
 constexpr int64_t kDeviceWakeNs = 20'000'000;  // longest sleep while a device queue plays
 constexpr int kSchedulerPriority = 60;
 constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
+
+// Epochs are unique across ports, so that a port made in the place of another never matches.
+std::atomic<uint64_t> g_epochs{0};
+uint64_t newEpoch() { return g_epochs.fetch_add(1, std::memory_order_relaxed) + 1; }
+
+bool playsBefore(const MidiQueuedMessage& m, const MidiQueuedMessage& before) {
+  return m.timeMs < before.timeMs ||
+         (m.timeMs == before.timeMs && MidiIsNoteOff(m.status, m.data2) && !MidiIsNoteOff(before.status, before.data2));
+}
 }  // namespace
 
 MidiOutput::MidiOutput(QObject* parent) : MidiOutput(Options{}, parent) {}
@@ -30,6 +39,7 @@ MidiOutput::MidiOutput(Options options, QObject* parent)
 }
 
 void MidiOutput::init() {
+  epoch_ = newEpoch();
   queue_.reserve(1024);
   slice_.reserve(kSlice);
   eventFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -111,6 +121,8 @@ void MidiOutput::endPlaybackLocked() {
   sorted_ = true;
   seq_ = 0;
   silentEmitted_ = false;
+  epoch_ = newEpoch();
+  moreToCome_ = false;
 }
 
 void MidiOutput::close() {
@@ -171,14 +183,9 @@ void MidiOutput::queue(int64_t timeStampMs, uint8_t status, uint8_t data1, uint8
   if (first) prepareDevice();
 }
 
-void MidiOutput::queueInOrder(std::vector<MidiQueuedMessage>& messages) {
-  if (state_ == Playing || state_ == Paused) {
-    rejected_ += int(messages.size());
-    messages.clear();
-    return;
-  }
-  // Checked in place, before the lock: what no device may get is dropped, as queue() drops it;
-  // the order is checked so that start() sorts only what came out of order.
+bool MidiOutput::checkInPlace(std::vector<MidiQueuedMessage>& messages) {
+  // What no device may get is dropped, as queue() drops it; the order is checked so that start()
+  // sorts only what came out of order.
   size_t kept = 0;
   bool inOrder = true;
   for (const MidiQueuedMessage& given : messages) {
@@ -188,26 +195,25 @@ void MidiOutput::queueInOrder(std::vector<MidiQueuedMessage>& messages) {
       continue;
     }
     if (MidiDataByteCount(m.status) == 1) m.data2 = 0;
-    if (kept > 0) {
-      const MidiQueuedMessage& before = messages[kept - 1];
-      if (m.timeMs < before.timeMs ||
-          (m.timeMs == before.timeMs && MidiIsNoteOff(m.status, m.data2) && !MidiIsNoteOff(before.status, before.data2)))
-        inOrder = false;
-    }
+    if (kept > 0 && playsBefore(m, messages[kept - 1])) inOrder = false;
     messages[kept++] = m;
   }
   messages.resize(kept);
+  return inOrder;
+}
+
+void MidiOutput::queueInOrder(std::vector<MidiQueuedMessage>& messages) {
+  if (state_ == Playing || state_ == Paused) {
+    rejected_ += int(messages.size());
+    messages.clear();
+    return;
+  }
+  bool inOrder = checkInPlace(messages);
   if (messages.empty()) return;
   bool first = false;
   {
     std::lock_guard<std::mutex> lock(mu_);
-    if (!queue_.empty()) {
-      const MidiQueuedMessage& last = queue_.back();
-      const MidiQueuedMessage& next = messages.front();
-      if (next.timeMs < last.timeMs ||
-          (next.timeMs == last.timeMs && MidiIsNoteOff(next.status, next.data2) && !MidiIsNoteOff(last.status, last.data2)))
-        inOrder = false;
-    }
+    if (!queue_.empty() && playsBefore(messages.front(), queue_.back())) inOrder = false;
     if (!inOrder) sorted_ = false;
     for (MidiQueuedMessage& m : messages) m.seq = seq_++;
     first = queue_.empty();
@@ -218,6 +224,74 @@ void MidiOutput::queueInOrder(std::vector<MidiQueuedMessage>& messages) {
   }
   messages.clear();
   if (first) prepareDevice();
+}
+
+void MidiOutput::reserveQueue(size_t total) {
+  if (state_ == Playing || state_ == Paused) return;  // the device may be reading the queue
+  std::lock_guard<std::mutex> lock(mu_);
+  if (total > queue_.capacity()) queue_.reserve(total);
+}
+
+bool MidiOutput::appendLocked(std::vector<MidiQueuedMessage>& messages, std::vector<MidiQueuedMessage>& old) {
+  for (MidiQueuedMessage& m : messages) m.seq = seq_++;
+  if (queue_.size() + messages.size() <= queue_.capacity()) {
+    queue_.insert(queue_.end(), messages.begin(), messages.end());
+    return true;
+  }
+  // A device may be reading the queue where it lies: the grown queue is a copy, and the old one is
+  // kept until the device has let it go.
+  std::vector<MidiQueuedMessage> grown;
+  grown.reserve(std::max(queue_.capacity() * 2, queue_.size() + messages.size()));
+  grown.insert(grown.end(), queue_.begin(), queue_.end());
+  grown.insert(grown.end(), messages.begin(), messages.end());
+  old.swap(queue_);
+  queue_.swap(grown);
+  return false;
+}
+
+void MidiOutput::appendInOrder(std::vector<MidiQueuedMessage>& messages, bool more) {
+  const bool playing = state_ == Playing || state_ == Paused;
+  bool inOrder = checkInPlace(messages);
+  std::vector<MidiQueuedMessage> old;
+  size_t from = 0;
+  bool first = false;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (playing) {
+      // The device plays on from what it has: nothing may go in before the last one queued.
+      size_t kept = 0;
+      const MidiQueuedMessage* last = queue_.empty() ? nullptr : &queue_.back();
+      for (const MidiQueuedMessage& m : messages) {
+        if (last && playsBefore(m, *last)) {
+          ++rejected_;
+          continue;
+        }
+        messages[kept++] = m;
+        last = &messages[kept - 1];
+      }
+      messages.resize(kept);
+    } else {
+      if (!queue_.empty() && !messages.empty() && playsBefore(messages.front(), queue_.back())) inOrder = false;
+      if (!inOrder) sorted_ = false;
+    }
+    from = queue_.size();
+    first = queue_.empty() && !messages.empty();
+    appendLocked(messages, old);
+    moreToCome_ = more;
+  }
+  messages.clear();
+  if (playing) {
+    // The device reads the queue itself: it is told where the queue now lies and how far it goes,
+    // and returns once it no longer reads the old memory.
+    if (timed_) timed_->extend(queue_.data(), queue_.size(), !moreToCome_);
+    cv_.notify_all();
+    if (backend_ && !timed_ && queue_.size() > from) backend_->prepare(queue_.data() + from, queue_.size() - from);
+  } else if (first) {
+    prepareDevice();
+  } else if (backend_ && queue_.size() > from) {
+    std::lock_guard<std::mutex> lock(mu_);
+    backend_->prepare(queue_.data() + from, queue_.size() - from);
+  }
 }
 
 size_t MidiOutput::queuedCount() const {
@@ -244,7 +318,10 @@ void MidiOutput::start() {
     playing_ = true;
     state_ = Playing;
   }
-  if (timed_) timed_->start(queue_.data(), queue_.size(), centi);
+  if (timed_) {
+    timed_->start(queue_.data(), queue_.size(), centi);
+    if (moreToCome_) timed_->extend(queue_.data(), queue_.size(), false);
+  }
   if (deviceLoading()) loadingSeen_ = true;
   cv_.notify_all();
 }
@@ -375,7 +452,7 @@ double MidiOutput::positionMs() const {
 }
 
 bool MidiOutput::fallenSilent() const {
-  if (state_ != Playing) return false;
+  if (state_ != Playing || moreToCome_) return false;
   if (timed_) return timed_->fallenSilent();
   return sent_.load(std::memory_order_acquire) >= queuedCount();
 }

@@ -71,6 +71,14 @@ class MidiOutput : public QObject, public MidiEventSink {
   // A whole pass in play order: taken over at once (the port's queue must be empty for that; it
   // is appended otherwise), checked as queue() checks each message.
   void queueInOrder(std::vector<MidiQueuedMessage>& messages) override;
+  // A slice of a queue handed over in slices: checked as queue() checks each message, and taken
+  // also while the queue plays (then a message stamped before the last one queued is refused, as
+  // the device may have passed it). While `more` slices are to come the end of the queue is not
+  // its end: nothing falls silent there, and a device that catches up with it waits for the next
+  // slice (which then goes out at once, late).
+  void appendInOrder(std::vector<MidiQueuedMessage>& messages, bool more) override;
+  void reserveQueue(size_t total) override;
+  uint64_t queueEpoch() const override { return epoch_; }
   // Plays the queue from time 0; does nothing while already playing or paused, or while closed.
   // On a device that is still loading the queue starts, at its beginning, once the device is ready.
   void start();
@@ -137,6 +145,10 @@ class MidiOutput : public QObject, public MidiEventSink {
   void sendFiltered(MidiOutBackend* b, MidiDeviceQueue* q, const MidiQueuedMessage& m, bool filter);
   void notifyReports();
   void endPlaybackLocked();
+  // With mu_ held: `messages` (checked) after the queue; false when the queue's memory moved.
+  bool appendLocked(std::vector<MidiQueuedMessage>& messages, std::vector<MidiQueuedMessage>& old);
+  // Checks `messages` in place as queue() checks each one; false when they are out of play order.
+  bool checkInPlace(std::vector<MidiQueuedMessage>& messages);
   void silenceChannels(MidiOutBackend* b, bool full);
   size_t sentCount() const;
 
@@ -151,6 +163,8 @@ class MidiOutput : public QObject, public MidiEventSink {
   int speed_ = 0;
   int rejected_ = 0;
   uint32_t seq_ = 0;
+  uint64_t epoch_ = 0;       // see queueEpoch()
+  bool moreToCome_ = false;  // slices of the queue are still to come
   QString lastError_;
   std::unique_ptr<MidiOutBackend> backend_;
   MidiTimedQueue* timed_ = nullptr;        // the backend's, when it times queues itself

@@ -2,6 +2,7 @@
 // What the song engine needs of a MIDI output port: a time-stamped queue of short messages, each
 // carrying a user value that the port hands back when the message sounds, and an immediate send.
 // The song port (the real-time scheduler) implements it; tests use a recorder.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -19,6 +20,19 @@ class MidiEventSink {
     for (const MidiQueuedMessage& m : messages) queue(m.timeMs, m.status, m.data1, m.data2, m.userValue);
     messages.clear();
   }
+  // A queue handed over in slices: `messages` go after what the queue holds, in play order and
+  // none before its last, also while it plays. `more`: further slices follow, so the end of what
+  // is queued is not the end of the queue yet. Left empty like queueInOrder.
+  virtual void appendInOrder(std::vector<MidiQueuedMessage>& messages, bool more) {
+    (void)more;
+    queueInOrder(messages);
+  }
+  // About how many messages the queue will hold once all its slices are in (a hint, so that a
+  // playing queue need not move its memory as it grows).
+  virtual void reserveQueue(size_t total) { (void)total; }
+  // Changes whenever the queue is emptied (cleared, stopped, closed), and differs between ports:
+  // a slice meant for a queue as it was is never appended to another.
+  virtual uint64_t queueEpoch() const { return 0; }
   // Empties the queue.
   virtual void clearQueue() = 0;
   // Goes out at once, also while the queue plays.

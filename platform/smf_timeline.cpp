@@ -1,7 +1,8 @@
 #include "platform/smf_timeline.h"
 
 #include <algorithm>
-#include <map>
+#include <utility>
+#include <vector>
 
 #include "platform/midi_constants.h"
 #include "platform/midi_file.h"
@@ -19,7 +20,42 @@ bool isParameterController(uint8_t cc) {
 }
 }  // namespace
 
-SmfTempoMap::SmfTempoMap(const Midifile& song) {
+namespace {
+// One walk over every track: its Set Tempo events, in the order SmfTempoMap takes them, and the
+// tick of the song's end (see SmfLengthMs).
+struct SongWalk {
+  std::vector<std::pair<uint64_t, uint32_t>> tempos;
+  uint64_t last = 0;
+};
+SongWalk walkSong(const Midifile& song) {
+  SongWalk w;
+  for (const MidiTrack& track : song.tracks()) {
+    uint64_t tick = 0;
+    uint64_t lastNote = 0;
+    for (const MidiEvent& e : track.events) {
+      tick += e.delta;
+      if (e.isChannel()) {
+        const uint8_t kind = midi::kindOf(e.status);
+        if (kind == midi::kNoteOn || kind == midi::kNoteOff) lastNote = tick;
+      } else if (e.isMeta() && e.data1 == kSetTempo && e.dataLength >= 3) {
+        const auto p = track.payload(e);
+        w.tempos.emplace_back(tick, uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+      }
+    }
+    // A track read to its own end of track lasts to it. One cut short lasts only as far as the
+    // notes read before the cut: the times of what follows them may come from the damage itself
+    // (a cut-off track of 47 bytes would last six hours), and nothing after them sounds.
+    w.last = std::max(w.last, track.cutShort ? lastNote : tick);
+  }
+  std::stable_sort(w.tempos.begin(), w.tempos.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  return w;
+}
+}  // namespace
+
+SmfTempoMap::SmfTempoMap(const Midifile& song) : SmfTempoMap(song, walkSong(song).tempos) {}
+
+SmfTempoMap::SmfTempoMap(const Midifile& song, const std::vector<std::pair<uint64_t, uint32_t>>& tempos) {
   if (song.DivisionKind() == 1) {
     const int fps = song.FramesPerSecond();
     const double rate = fps == 29 ? 29.97 : fps;  // code 29 is 30 drop-frame
@@ -27,17 +63,6 @@ SmfTempoMap::SmfTempoMap(const Midifile& song) {
     return;
   }
   const double division = std::max(1, song.TicksPerQuarter());
-  std::multimap<uint64_t, uint32_t> tempos;
-  for (const MidiTrack& track : song.tracks()) {
-    uint64_t tick = 0;
-    for (const MidiEvent& e : track.events) {
-      tick += e.delta;
-      if (e.isMeta() && e.data1 == kSetTempo && e.dataLength >= 3) {
-        const auto p = track.payload(e);
-        tempos.emplace(tick, uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
-      }
-    }
-  }
   segments_.push_back({0, 0, kDefaultUsPerQuarter / 1000.0 / division});
   for (const auto& [tick, tempo] : tempos) {
     if (tempo == 0) continue;  // a tempo of 0 would stop time
@@ -85,20 +110,8 @@ std::vector<SmfTimedMessage> SmfChannelMessages(const Midifile& song) {
 }
 
 double SmfLengthMs(const Midifile& song) {
-  uint64_t last = 0;
-  for (const MidiTrack& track : song.tracks()) {
-    uint64_t tick = 0;
-    for (const MidiEvent& e : track.events) {
-      tick += e.delta;
-      // A track read to its own end of track lasts to it. One cut short lasts only as far as the
-      // notes read before the cut: the times of what follows them may come from the damage itself
-      // (a cut-off track of 47 bytes would last six hours), and nothing after them sounds.
-      const uint8_t kind = midi::kindOf(e.status);
-      const bool note = e.isChannel() && (kind == midi::kNoteOn || kind == midi::kNoteOff);
-      if (!track.cutShort || note) last = std::max(last, tick);
-    }
-  }
-  return SmfTempoMap(song).msAt(last);
+  const SongWalk w = walkSong(song);
+  return SmfTempoMap(song, w.tempos).msAt(w.last);
 }
 
 std::vector<SmfTimedMessage> SmfChannelStateAt(const std::vector<SmfTimedMessage>& messages, double ms) {

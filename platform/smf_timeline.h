@@ -3,6 +3,7 @@
 // messages in time order. Used by the media player's MIDI path and the song-length reader; the
 // song engine has its own queueing with the track panel's changes.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class Midifile;
@@ -12,6 +13,9 @@ class Midifile;
 class SmfTempoMap {
  public:
   explicit SmfTempoMap(const Midifile& song);
+  // Set Tempo events (tick, microseconds per quarter note) in tick order, equal ticks in the order
+  // of their tracks and events.
+  SmfTempoMap(const Midifile& song, const std::vector<std::pair<uint64_t, uint32_t>>& tempos);
   double msAt(uint64_t tick) const;
 
  private:

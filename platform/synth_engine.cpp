@@ -91,6 +91,9 @@ struct SynthLaneState {
   std::atomic<uint64_t> ticket{0};
   std::atomic<int> centi{100};
   std::atomic<bool> paused{false};
+  std::atomic<bool> complete{true};    // the end of the messages is the end of the queue
+  std::atomic<size_t> gateFrom{SIZE_MAX};
+  std::atomic<uint64_t> gateTicket{0};
 
   // The render loop's own.
   const MidiQueuedMessage* cur = nullptr;
@@ -99,6 +102,9 @@ struct SynthLaneState {
   int64_t anchorFrame = 0, anchorQueueNs = 0;
   int curCenti = 100;
   bool curPaused = false;
+  bool curComplete = true;
+  size_t curGateFrom = SIZE_MAX;
+  uint64_t curGateTicket = 0;
   bool finished = false, silentDone = false;
   int64_t finishedFrame = 0;
 
@@ -124,13 +130,24 @@ SynthLane::~SynthLane() { engine_->unregisterLane(s_); }
 
 void SynthLane::setMutedChannels(const std::atomic<uint16_t>* mask) { s_->muted.store(mask); }
 
-void SynthLane::publish(const MidiQueuedMessage* messages, size_t count, bool newStart, uint64_t ticket) {
+void SynthLane::beginWrite() {
   const uint32_t seq = s_->seq.load(std::memory_order_relaxed);
   s_->seq.store(seq + 1, std::memory_order_relaxed);
   std::atomic_thread_fence(std::memory_order_release);
+}
+
+void SynthLane::endWrite() { s_->seq.store(s_->seq.load(std::memory_order_relaxed) + 1, std::memory_order_release); }
+
+void SynthLane::publish(const MidiQueuedMessage* messages, size_t count, bool newStart, uint64_t ticket) {
+  beginWrite();
   if (newStart) {
     messages_ = messages;
     count_ = count;
+    gateFrom_ = SIZE_MAX;
+    gateTicket_ = 0;
+    s_->complete.store(true, std::memory_order_relaxed);
+    s_->gateFrom.store(gateFrom_, std::memory_order_relaxed);
+    s_->gateTicket.store(gateTicket_, std::memory_order_relaxed);
     // 0 names no start, also in the 20 bits the progress carries.
     if ((++serial_ & 0xFFFFF) == 0) ++serial_;
     s_->messages.store(messages, std::memory_order_relaxed);
@@ -140,7 +157,32 @@ void SynthLane::publish(const MidiQueuedMessage* messages, size_t count, bool ne
   }
   s_->centi.store(centi_, std::memory_order_relaxed);
   s_->paused.store(paused_, std::memory_order_relaxed);
-  s_->seq.store(seq + 2, std::memory_order_release);
+  endWrite();
+}
+
+void SynthLane::extend(const MidiQueuedMessage* messages, size_t count, bool complete) {
+  if (!messages_ || !messages || count < count_) return;
+  if (count > count_) {
+    const uint64_t ticket = engine_->requestPresets(engine_->presetsOfQueue(messages + count_, count - count_));
+    const uint64_t done = engine_->presetsDone_.load(std::memory_order_acquire);
+    if (ticket > done) {
+      if (gateTicket_ <= done) gateFrom_ = count_;
+      gateTicket_ = std::max(gateTicket_, ticket);
+    }
+  }
+  const bool moved = messages != messages_;
+  messages_ = messages;
+  count_ = count;
+  beginWrite();
+  s_->messages.store(messages, std::memory_order_relaxed);
+  s_->count.store(count, std::memory_order_relaxed);
+  s_->complete.store(complete, std::memory_order_relaxed);
+  s_->gateFrom.store(gateFrom_, std::memory_order_relaxed);
+  s_->gateTicket.store(gateTicket_, std::memory_order_relaxed);
+  endWrite();
+  // A render loop that may still read the old place is done with it once its buffer is.
+  if (moved) engine_->quiesce();
+  engine_->wake();
 }
 
 void SynthLane::start(const MidiQueuedMessage* messages, size_t count, int centiFactor) {
@@ -720,6 +762,9 @@ void SynthEngine::renderLane(SynthLaneState& l, int64_t frame) {
   const uint64_t ticket = l.ticket.load(std::memory_order_relaxed);
   const int centi = l.centi.load(std::memory_order_relaxed);
   const bool paused = l.paused.load(std::memory_order_relaxed);
+  const bool complete = l.complete.load(std::memory_order_relaxed);
+  const size_t gateFrom = l.gateFrom.load(std::memory_order_relaxed);
+  const uint64_t gateTicket = l.gateTicket.load(std::memory_order_relaxed);
   std::atomic_thread_fence(std::memory_order_acquire);
   if (l.seq.load(std::memory_order_relaxed) != s1) return;
 
@@ -744,6 +789,17 @@ void SynthEngine::renderLane(SynthLaneState& l, int64_t frame) {
     l.progress.store(packProgress(serial, 0), std::memory_order_release);
     l.appliedSerial.store(serial, std::memory_order_release);
     changed = messages != nullptr;
+  } else if (l.cur && messages) {
+    // The same queue, grown (perhaps moved).
+    l.cur = messages;
+    if (count > l.curCount && !l.silentDone) l.finished = false;
+    l.curCount = count;
+  }
+  if (l.cur) {
+    l.curComplete = complete;
+    l.curGateFrom = gateFrom;
+    l.curGateTicket = gateTicket;
+    if (!complete && !l.silentDone) l.finished = false;
   }
   if (!l.cur) return;
   if (centi != l.curCenti) {
@@ -768,7 +824,9 @@ void SynthEngine::renderLane(SynthLaneState& l, int64_t frame) {
     const std::atomic<uint16_t>* mutedMask = l.muted.load(std::memory_order_relaxed);
     const uint16_t muted = mutedMask ? mutedMask->load(std::memory_order_relaxed) : 0;
     int budget = kBlockBudget;
+    const bool gated = l.curGateTicket > presetsDone_.load(std::memory_order_acquire);
     while (l.next < l.curCount && budget-- > 0) {
+      if (gated && l.next >= l.curGateFrom) break;  // its instruments are still loading
       const MidiQueuedMessage& m = l.cur[l.next];
       if (m.timeMs * 1000000 >= end) break;
       const uint8_t kind = midi::kindOf(m.status);
@@ -783,7 +841,7 @@ void SynthEngine::renderLane(SynthLaneState& l, int64_t frame) {
     }
     if (changed) l.progress.store(packProgress(l.curSerial, l.next), std::memory_order_release);
     l.positionNs.store(queueAt(frame), std::memory_order_relaxed);
-    if (!l.finished && l.next >= l.curCount) {
+    if (!l.finished && l.next >= l.curCount && l.curComplete) {
       l.finished = true;
       l.finishedFrame = frame;
     }

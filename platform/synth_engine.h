@@ -23,6 +23,7 @@
 #include <QString>
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -67,6 +68,9 @@ class SynthLane : public MidiTimedQueue {
   // Plays `messages` (in play order) from queue time 0 at the first block the engine renders once
   // ready. The array is read by the render loop until stop() or the next start() returns.
   void start(const MidiQueuedMessage* messages, size_t count, int centiFactor) override;
+  // The instruments the new messages select begin loading now; should one still be loading when
+  // the render loop reaches the new messages, the queue waits there for it (its time runs on).
+  void extend(const MidiQueuedMessage* messages, size_t count, bool complete) override;
   void setSpeed(int centiFactor) override;
   void pause() override;
   void resume() override;
@@ -86,6 +90,8 @@ class SynthLane : public MidiTimedQueue {
   friend class SynthEngine;
   SynthLane(std::shared_ptr<SynthEngine> engine, SynthLaneState* state);
   void publish(const MidiQueuedMessage* messages, size_t count, bool newStart, uint64_t ticket);
+  void beginWrite();
+  void endWrite();
   std::shared_ptr<SynthEngine> engine_;
   SynthLaneState* s_;
   uint32_t serial_ = 0;
@@ -93,6 +99,9 @@ class SynthLane : public MidiTimedQueue {
   bool paused_ = false;
   const MidiQueuedMessage* messages_ = nullptr;
   size_t count_ = 0;
+  // Messages from gateFrom_ on wait until the instruments of ticket gateTicket_ are loaded.
+  size_t gateFrom_ = SIZE_MAX;
+  uint64_t gateTicket_ = 0;
 };
 
 class SynthEngine : public std::enable_shared_from_this<SynthEngine> {

@@ -7,6 +7,7 @@
 // Every call returns at once, except where a back end lets events through between device steps
 // (through the yield it was given); positions and lengths are milliseconds of the medium.
 #include <QString>
+#include <memory>
 #include <optional>
 
 #include "platform/media_error.h"
@@ -33,6 +34,9 @@ struct OpenedMedium {
   bool ok = false;
   double lengthMs = 0;
   MediaError error;  // when not ok
+  // The song the back end read to measure it, handed over so that it is not read again (a song
+  // measured for the song engine); null otherwise.
+  std::shared_ptr<Midifile> song;
 };
 
 class PlaybackBackend {
@@ -76,4 +80,7 @@ class PlaybackBackend {
   virtual MidiOutput* port() const { return nullptr; }
   // The song as the back end read it to play it (a MIDI file on the media player), or null.
   virtual const Midifile* songRead() const { return nullptr; }
+  // The same song handed over to a new owner (null when none); the back end keeps the medium
+  // open without it until it is released.
+  virtual std::shared_ptr<Midifile> takeSongRead() { return nullptr; }
 };

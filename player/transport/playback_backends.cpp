@@ -9,7 +9,8 @@
 #include "platform/midi_out.h"
 
 namespace {
-OpenedMedium failedWith(const MediaError& e) { return {false, 0, e}; }
+OpenedMedium failedWith(const MediaError& e) { return {false, 0, e, nullptr}; }
+OpenedMedium measuredAt(double lengthMs) { return {true, lengthMs, {}, nullptr}; }
 // Output stopped, the queue emptied and the port closed, when it was open.
 void stopAndClose(MidiOutput& port) {
   if (port.state() <= MidiOutput::Closed) return;
@@ -31,7 +32,7 @@ OpenedMedium MediaPlayerBackend::open(const QString& file) {
     if (!e) e = {MediaError::MediumFailed, QString()};
     return failedWith(e);
   }
-  return {true, p->Duration() * 1000.0, {}};
+  return measuredAt(p->Duration() * 1000.0);
 }
 
 bool MediaPlayerBackend::play(const StartPoint& from) {
@@ -75,6 +76,11 @@ const Midifile* MediaPlayerBackend::songRead() const {
   return p ? p->loadedSong() : nullptr;
 }
 
+std::shared_ptr<Midifile> MediaPlayerBackend::takeSongRead() {
+  MediaPlayer* p = player_();
+  return p ? p->takeLoadedSong() : nullptr;
+}
+
 void MediaPlayerBackend::release() {
   if (MediaPlayer* p = player_()) p->setFileName(QString());
 }
@@ -93,10 +99,10 @@ OpenedMedium MciBackend::open(const QString& file) {
     m->setFileName(file);
   if (!m->setCommand(QStringLiteral("Open"))) return failedWith(m->lastError());
   m->setTimeFormat(MciControl::FormatMilliseconds);
-  if (!cd_) return {true, double(m->Length()), {}};
+  if (!cd_) return measuredAt(double(m->Length()));
   m->setTrack(track_);
   trackStartMs_ = double(m->TrackPosition());
-  return {true, double(m->TrackLength()), {}};
+  return measuredAt(double(m->TrackLength()));
 }
 
 void MciBackend::setStart(MciControl& m, double positionMs) const {
@@ -162,14 +168,17 @@ void MciBackend::release() {
 
 OpenedMedium SongBackend::open(const QString& file) {
   if (!measurer_) return failedWith(kNoDevice);
-  const OpenedMedium measured = measurer_->open(file);
-  if (measured.ok) measurer_->release();
+  OpenedMedium measured = measurer_->open(file);
+  if (measured.ok) {
+    measured.song = measurer_->takeSongRead();
+    measurer_->release();
+  }
   return measured;
 }
 
 void SongBackend::queueAfresh(MidiOutput& port) {
-  // The whole queue in one pass, with the messages a start point needs: no report, click or tick
-  // runs against half of it.
+  // With the messages a start point needs: the song's first seconds now, the rest appended from
+  // the event loop while it plays.
   port.clearQueue();
   SongQueue::Request r;
   r.prelude = true;

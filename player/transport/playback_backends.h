@@ -25,6 +25,7 @@ class MediaPlayerBackend : public PlaybackBackend {
   bool clockEndsMedium() const override { return false; }
   EndSource endSource() const override { return EndSource::MediaPlayer; }
   const Midifile* songRead() const override;
+  std::shared_ptr<Midifile> takeSongRead() override;
   void release() override;
 
  private:
@@ -97,7 +98,7 @@ class SongBackend : public PlaybackBackend {
   void release() override;
 
   // A restart from another place: silences and closes the port (the device reset), then queues
-  // the whole song from `startMs` in one pass and starts it. False: the port would not open.
+  // the song from `startMs` (its first seconds at once, the rest while it plays) and starts it. False: the port would not open.
   void silenceAndClose();
   bool startFrom(double startMs);
   // The program ends: the song silenced, the port stopped, closed and reset, the engine closed.

@@ -34,6 +34,7 @@ PlayerTransport::PlayerTransport(Techmod2& tm, TechPlay& window, MediaHosts& hos
       backends_(std::make_unique<Backends>(*this)) {
   selectBackend(Medium::None);
   engine_.yieldOnce = [this] { yield(); };
+  engine_.fillWaits = [this] { return busy(); };
   connect(&engine_, &SongEngine::positionReached, this, [this](double ms) {
     if (ms > PlayPosition) PlayPosition = ms;
   });
@@ -75,6 +76,7 @@ PlayerTransport::PlayerTransport(Techmod2& tm, TechPlay& window, MediaHosts& hos
 
 PlayerTransport::~PlayerTransport() {
   if (engine_.yieldOnce) engine_.yieldOnce = nullptr;
+  engine_.fillWaits = nullptr;
   if (cursorPushed_) QApplication::restoreOverrideCursor();
 }
 

@@ -231,6 +231,8 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
     return LoadResult::Failed;
   }
   MediaLengthMs = opened.lengthMs;
+  // The song as measured is the song played: the engine takes it over rather than read it again.
+  std::shared_ptr<Midifile> measuredSong = opened.song;
   slider->setEnabled(true);
   if (!backend_->trackMode() && IsMidi && !ports_.NoMidiDevice) readPlayedSongTexts();
 
@@ -250,6 +252,8 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
   if (song) {
     LoadedMidiFile = currentFile_;
     for (;;) {
+      if (measuredSong && measuredSong->FileName() == LoadedMidiFile && engine_.adopt(std::move(*measuredSong))) break;
+      measuredSong.reset();
       if (engine_.load(LoadedMidiFile)) break;
       const MidiFileError e = engine_.song().error();
       if (Song_Failure_Kind(e) == OpenFailure::BadContent) {

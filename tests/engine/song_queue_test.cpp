@@ -6,9 +6,11 @@
 #include "engine/song_engine.h"
 #include "engine/tempo_map.h"
 #include "platform/midi_file.h"
+#include "platform/midi_out.h"
 #include "platform/midi_sink.h"
 #include "support/smf_builder.h"
 #include "fakes/fakes.h"
+#include <QCoreApplication>
 
 using qvtest::TrackBytes;
 
@@ -306,4 +308,102 @@ TEST(ChannelState, NewSongState) {
   }
   EXPECT_EQ(ChannelOfStatus(0x9F), 16);
   EXPECT_FALSE(ChannelMuted(cs, 0));
+}
+
+// A pass in slices is the whole pass: the same messages in the same order, from the beginning
+// and from start points, whatever the channel changes; later changes wait for the next pass.
+TEST(SongQueue, APassInSlicesIsTheWholePass) {
+  // Four tracks of dense notes on shared stamps (note-offs meet note-ons), tempo changes, a
+  // program switch and a fade: about 60,000 events, several slices after the first.
+  std::vector<TrackBytes> tracks(4);
+  tracks[0].tempo(0, 400000);
+  for (int t = 0; t < 4; ++t) {
+    TrackBytes& b = tracks[size_t(t)];
+    const int ch = t == 3 ? 10 : t + 1;
+    b.program(0, ch, 10 + t).volume(0, ch, 90);
+    for (int i = 0; i < 7500; ++i) {
+      b.on(t == 0 ? 24 : 12 * (1 + t % 2), ch, 40 + (i * 7 + t) % 40);
+      b.off(24, ch, 40 + (i * 7 + t) % 40);
+      if (t == 0 && i % 1000 == 999) b.tempo(0, 300000 + 20000 * (i / 1000));
+      if (i % 500 == 0) b.volume(0, ch, i / 100 % 128).program(0, ch, i / 500 % 128);
+    }
+    b.end();
+  }
+  Fixture f(96, tracks);
+  f.cs.ChannelTranspose[2] = 5;
+  f.engine.setVolumeByUser(1, 33);
+  f.cs.ChannelOn[4] = 0;
+  const double lengthMs = double(f.queueAll().back().t);
+  ASSERT_GT(lengthMs, 4 * double(SongQueue::kFirstSliceMs));
+  for (const double at : {0.0, 3333.3, lengthMs / 2, lengthMs - 1000, lengthMs + 5000}) {
+    for (const bool prelude : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "from " << at << (prelude ? " with the prelude" : ""));
+      f.engine.setStartPointMs(at);
+      const std::vector<Queued> whole = f.queueAll(prelude);
+      RecordingSink sliced;
+      f.engine.queueInSlices(sliced, SongQueue::Request{prelude});
+      const size_t first = sliced.q.size();
+      const bool more = f.engine.filling();
+      // Changed while the slices come: heard from the next pass on.
+      f.cs.ChannelTranspose[2] = 7;
+      f.engine.finishFilling();
+      f.cs.ChannelTranspose[2] = 5;
+      EXPECT_EQ(sliced.q, whole);
+      if (at < lengthMs / 2) {
+        EXPECT_TRUE(more);
+        EXPECT_LT(first, whole.size() / 4);
+      }
+    }
+  }
+}
+
+// On the song port the slices come from the event loop, not while a command lets it run, and
+// stop once the port's queue is emptied: what the port plays is the whole pass.
+TEST(SongQueue, TheSongPortGetsTheRestOfThePassFromTheEventLoop) {
+  TrackBytes t1, t2;
+  t1.tempo(0, 500000);
+  for (int i = 0; i < 20000; ++i) t1.on(48, 1, 40 + i % 40).off(48, 1, 40 + i % 40);
+  for (int i = 0; i < 20000; ++i) t2.on(24, 2, 50 + i % 30, 90).off(72, 2, 50 + i % 30);
+  t1.end();
+  t2.end();
+  Fixture f(96, {t1, t2});
+  const size_t whole = f.queueAll(true).size();
+  ManualMidiClock clock;
+  auto devices = std::make_shared<FakeMidiOutDevices>(QStringList{"Synth"}, &clock);
+  f.ports.SongPort = std::make_unique<MidiOutput>(MidiOutput::Options{devices, &clock, false});
+  MidiOutput& port = *f.ports.SongPort;
+  ASSERT_TRUE(port.open());
+  bool commandRuns = true;
+  f.engine.fillWaits = [&] { return commandRuns; };
+  auto runEventLoop = [] {
+    for (int i = 0; i < 50; ++i) QCoreApplication::processEvents();
+  };
+
+  f.engine.queue(SongQueue::Request{true});
+  const size_t first = port.queuedCount();
+  EXPECT_GT(first, 0u);
+  EXPECT_LT(first, whole / 10);
+  runEventLoop();
+  EXPECT_EQ(port.queuedCount(), first);  // the command has not returned yet
+  commandRuns = false;
+  port.start();
+  for (int i = 0; i < 1000 && f.engine.filling(); ++i) QCoreApplication::processEvents();
+  EXPECT_FALSE(f.engine.filling());
+  EXPECT_EQ(port.queuedCount(), whole);
+  EXPECT_EQ(port.rejectedCount(), 0);
+
+  // Stopped while the slices come: the port stays empty.
+  port.stop();
+  f.engine.queue(SongQueue::Request{true});
+  EXPECT_TRUE(f.engine.filling());
+  port.clearQueue();
+  runEventLoop();
+  EXPECT_FALSE(f.engine.filling());
+  EXPECT_EQ(port.queuedCount(), 0u);
+  // A port made in its place is never filled by the pass of the old one.
+  f.engine.queue(SongQueue::Request{true});
+  f.ports.SongPort = std::make_unique<MidiOutput>(MidiOutput::Options{devices, &clock, false});
+  runEventLoop();
+  EXPECT_FALSE(f.engine.filling());
+  EXPECT_EQ(f.ports.SongPort->queuedCount(), 0u);
 }

@@ -419,3 +419,42 @@ TEST(MidiInput, ArrivalOrderNextAndClose) {
 }
 
 }  // namespace
+
+// A queue handed over in slices: later slices go after what is queued, also while it plays; the
+// end of what is queued is no end while slices are to come; a stop empties it for good.
+TEST(MidiOutput, AQueueInSlicesPlaysOnAsItGrowsAndEndsWithItsLastSlice) {
+  ManualPort m;
+  int silent = 0;
+  QObject::connect(&m.port, &MidiOutput::FallenSilent, [&] { ++silent; });
+  ASSERT_TRUE(m.port.open());
+  auto slice = [](std::initializer_list<int64_t> times, int32_t firstValue) {
+    std::vector<MidiQueuedMessage> s;
+    for (int64_t t : times) s.push_back(MidiQueuedMessage{t, 0, 0x90, 60, 100, firstValue++});
+    return s;
+  };
+  const uint64_t epoch = m.port.queueEpoch();
+  auto s = slice({0, 10}, 1);
+  m.port.reserveQueue(5);
+  m.port.appendInOrder(s, true);
+  EXPECT_TRUE(s.empty());
+  m.port.start();
+  m.at(100);
+  m.deliver();
+  EXPECT_EQ(silent, 0);
+  s = slice({5, 120, 130}, 3);  // the first one lies before what was queued last: refused
+  m.port.appendInOrder(s, true);
+  EXPECT_EQ(m.port.rejectedCount(), 1);
+  m.at(130);
+  m.deliver();
+  EXPECT_EQ(silent, 0);
+  s = slice({140}, 5);
+  m.port.appendInOrder(s, false);
+  m.at(200);
+  m.deliver();
+  EXPECT_EQ(silent, 1);
+  EXPECT_EQ(m.reports, (std::vector<int>{1, 2, 4, 5, 5}));
+  EXPECT_EQ(m.port.queueEpoch(), epoch);
+  m.port.stop();
+  EXPECT_NE(m.port.queueEpoch(), epoch);
+  EXPECT_EQ(m.port.queuedCount(), 0u);
+}

@@ -277,3 +277,41 @@ TEST(SynthEngine, AnEmptyQueueStartsAndHasEndedOnceSilent) {
   EXPECT_TRUE(m.renderUntil([&] { return lane->fallenSilent(); }, 5000));
   EXPECT_EQ(lane->dispatched(), 0u);
 }
+
+// A queue handed over in slices plays as one: the lane waits at the end of what it has until the
+// last slice, follows the queue when it grows and moves, and only then falls silent.
+TEST(SynthEngine, AQueueGrownWhileItPlaysPlaysOnAndEndsOnlyWithItsLastSlice) {
+  if (!haveSoundFont()) GTEST_SKIP() << "no SoundFont";
+  ManualEngine m;
+  auto lane = m.lane();
+  std::vector<MidiQueuedMessage> q;
+  for (int t = 0; t < 1000; t += 10) q.push_back(msg(t, 0xB0, midi::kModulation, uint8_t(t / 10)));
+  q.push_back(msg(1000, 0xC1, 40, 0));  // an instrument first selected by a later slice
+  q.push_back(msg(1010, 0x91, 60, 100));
+  q.push_back(msg(1200, 0x81, 60, 0));
+  std::vector<MidiQueuedMessage> first(q.begin(), q.begin() + 30);
+  first.reserve(q.size());
+  lane->start(first.data(), first.size(), 100);
+  lane->extend(first.data(), first.size(), false);
+  m.renderUntil([&] { return lane->positionMs() >= 600; });
+  EXPECT_EQ(lane->dispatched(), 30u);
+  EXPECT_FALSE(lane->fallenSilent());
+  // Grown in place, then moved elsewhere: the lane reads on from where it stood.
+  first.insert(first.end(), q.begin() + 30, q.begin() + 60);
+  lane->extend(first.data(), first.size(), false);
+  std::vector<MidiQueuedMessage> moved(first);
+  moved.insert(moved.end(), q.begin() + 60, q.end());
+  lane->extend(moved.data(), moved.size(), false);
+  first.assign(first.size(), msg(0, 0xB0, midi::kModulation, 127));  // the old place is no longer read
+  m.renderUntil([&] { return lane->dispatched() == q.size(); });
+  m.render(int(4.0 * m.engine->sampleRate() / 64));
+  EXPECT_FALSE(lane->fallenSilent());
+  lane->extend(moved.data(), moved.size(), true);
+  EXPECT_TRUE(m.renderUntil([&] { return lane->fallenSilent(); }));
+  const auto tap = m.taken();
+  ASSERT_EQ(tap.size(), q.size());
+  for (size_t i = 0; i < q.size(); ++i) {
+    EXPECT_EQ(tap[i].status, q[i].status) << i;
+    EXPECT_EQ(tap[i].data2, q[i].data2) << i;
+  }
+}

@@ -24,7 +24,7 @@ struct ScriptedBackend : PlaybackBackend {
   bool available() const override { return true; }
   OpenedMedium open(const QString& file) override {
     calls << "open " + QFileInfo(file).fileName();
-    return {true, lengthMs, {}};
+    return {true, lengthMs, {}, nullptr};
   }
   bool play(const StartPoint& from) override {
     calls << QString("play %1%2").arg(from.positionMs).arg(from.paused ? " paused" : "");
