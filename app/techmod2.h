@@ -1,6 +1,7 @@
 #pragma once
-// Program-wide state and the services every window uses. One instance per run (tests make a fresh one).
-// Windows read and write the fields directly; procedures of other folders take a Techmod2&.
+// The services every window uses, the program's paths and the language: one instance per run
+// (tests make a fresh one). The state of each subsystem lives in its owner (the song engine, the
+// MIDI ports, the transport, the playlist model, the main window, the program object), not here.
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -56,7 +57,7 @@ class Techmod2 {
   // The text of message `number` in the current language, else `english`.
   QString Msg(int number, const QString& english) const;
 
-  // --- core (subsystem 1) ---
+  // --- paths, addresses and the language ---
   QString AppDir;        // ends with "/"
   QString LangCode;      // "EN" or "IT"; empty until chosen
   QString HelpPath;
@@ -69,6 +70,6 @@ class Techmod2 {
   // The main window, whose always-on-top state the dialogs bracket; null until it exists.
   QPointer<QWidget> MainWindow;
 
-  // --- player (subsystem 3) ---
-  QString LastFolder;       // folder of the last file chosen in an open dialog, ending with "/"
+  // Folder of the last file chosen in an open dialog, ending with "/": where the next one opens.
+  QString LastFolder;
 };
