@@ -1,0 +1,215 @@
+#include "player/mainwindow/techplay.h"
+
+// Making the main window's controls and its menu.
+#include <QAbstractButton>
+#include <QAction>
+#include <QFont>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QPalette>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "app/twips.h"
+#include "player/mainwindow/position_slider.h"
+#include "player/mainwindow/techplay_lamps.h"
+#include "player/tracks/main_track_panel.h"
+
+namespace {
+// Buttons with a latched look (the 3-D buttons of the window).
+const char* const kThreeD[] = {"cmdPlay",  "CmdPause",   "cmdStop",   "cmdApri",      "cmdSearch", "cmdVol",
+                               "cmdRepeat", "cmdShuffle", "cmdPlayList", "cmdInfo",   "cmdKey",    "CmdNote",
+                               "cmdShort", "cmdTracks",  "cmdPlayList2", "cmdInfo2",  "cmdKey2"};
+// Picture buttons of the caption strip and their compact twins.
+const char* const kPicture[] = {"cmdMenu", "cmdMinim", "cmdBar", "cmdExit", "cmdMinimSmall", "cmdBarSmall",
+                                "cmdExitSmall"};
+const char* const kLamps[] = {"shpPlay", "shpPause", "shpStop", "shpRep", "ShpShuff", "ShpEdit"};
+
+QString pictureText(const QString& n) {
+  if (n == "cmdMenu") return QStringLiteral("\u2261");
+  if (n.startsWith("cmdMinim")) return QStringLiteral("\u2013");
+  if (n.startsWith("cmdBar")) return QStringLiteral("\u25ad");
+  return QStringLiteral("\u00d7");
+}
+// The transport row's buttons carry pictures rather than words.
+QString transportText(const QString& n) {
+  if (n == "cmdPlay") return QStringLiteral("\u25b6");
+  if (n == "CmdPause") return QStringLiteral("\u275a\u275a");
+  if (n == "cmdStop") return QStringLiteral("\u25a0");
+  if (n == "cmdApri") return QStringLiteral("\u23cf");
+  if (n == "cmdSearch") return QStringLiteral("?");
+  if (n == "cmdVol") return QStringLiteral("\u266a");
+  return QString();
+}
+}  // namespace
+
+void TechPlay::build() {
+  auto make = [this](const QString& name) -> QWidget* {
+    const ControlGeom& g = layout_.at(name);
+    QWidget* parent = g.parent.isEmpty() ? static_cast<QWidget*>(this) : controls_.value(g.parent);
+    QWidget* w = nullptr;
+    bool threeD = false, picture = false, lamp = false;
+    for (const char* n : kThreeD) threeD |= name == n;
+    for (const char* n : kPicture) picture |= name == n;
+    for (const char* n : kLamps) lamp |= name == n;
+    if (threeD) {
+      auto* b = new QPushButton(parent);
+      b->setCheckable(name != "cmdPlay" && name != "CmdPause" && name != "cmdStop");
+      b->setFocusPolicy(Qt::TabFocus);
+      b->setText(transportText(name));
+      w = b;
+    } else if (picture) {
+      auto* b = new QToolButton(parent);
+      b->setText(pictureText(name));
+      b->setAutoRaise(false);
+      if (name.endsWith("Small")) {
+        QFont sf("Arial");
+        sf.setPointSizeF(5);
+        b->setFont(sf);
+      }
+      b->setFocusPolicy(Qt::NoFocus);
+      w = b;
+    } else if (name == "cmdTrucco") {
+      w = new QPushButton(parent);
+    } else if (name == "Slider1") {
+      auto* s = new PositionSlider(Qt::Horizontal, parent);
+      s->setRange(0, 0);
+      w = s;
+    } else if (lamp || name == "FraCaz") {
+      auto* fr = new QFrame(parent);
+      fr->setAutoFillBackground(true);
+      QPalette p = fr->palette();
+      p.setColor(QPalette::Window, name == "FraCaz" ? QColor(0x80, 0x80, 0x80) : kLightGrey);
+      fr->setPalette(p);
+      if (lamp) fr->setFrameStyle(QFrame::Box | QFrame::Plain);
+      w = fr;
+    } else if (name == "FraVrt") {
+      auto* fr = new QFrame(parent);
+      fr->setFrameStyle(QFrame::VLine | QFrame::Sunken);
+      w = fr;
+    } else if (name == "SSPanel1" || name == "FraFile" || name == "FraButtons" || name == "Picture1") {
+      auto* fr = new QFrame(parent);
+      if (name == "Picture1")
+        fr->setFrameStyle(QFrame::NoFrame);  // the panel has no border of its own
+      else
+        fr->setFrameStyle(name == "SSPanel1" ? (QFrame::Panel | QFrame::Raised) : (QFrame::Panel | QFrame::Sunken));
+      fr->setLineWidth(name == "SSPanel1" ? 2 : 1);
+      // Frames are opaque: in the compact layout the transport frame covers the caption strip.
+      fr->setAutoFillBackground(true);
+      w = fr;
+    } else {
+      auto* l = new QLabel(parent);
+      if (name == "LabTot" || name == "LabRun") {
+        l->setAlignment(Qt::AlignCenter);
+        l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+      }
+      if (name == "LabMIDI") l->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+      if (name == "ImgCaption") {
+        l->setText(QStringLiteral("Quavermoor"));
+        l->setAlignment(Qt::AlignCenter);
+        QFont cf("Arial");
+        cf.setPointSizeF(10);
+        cf.setBold(true);
+        cf.setItalic(true);
+        l->setFont(cf);
+      }
+      if (name == "ImgQV") {
+        l->setText(QStringLiteral("Q"));
+        l->setAlignment(Qt::AlignCenter);
+        QFont qf("Arial");
+        qf.setBold(true);
+        qf.setPointSizeF(7);
+        l->setFont(qf);
+      }
+      if (name == "labCaption" || name == "labMinim") {
+        l->setAttribute(Qt::WA_TranslucentBackground);
+        QFont lf("Arial");
+        lf.setBold(true);
+        lf.setItalic(name == "labCaption");
+        l->setFont(lf);
+      }
+      w = l;
+    }
+    w->setObjectName(name);
+    controls_.insert(name, w);
+    watch(w);
+    return w;
+  };
+  for (const QString& name : layout_.order()) make(name);
+
+  // The track panel fills Picture1 once its controls are made; its thin left edge line stays
+  // above it.
+  tracks_ = new MainTrackPanel(engine_, *this, controls_.value("Picture1"));
+  tracks_->onWidgetMade = [this](TrackPanelWidget& panel) { takeTrackPanelWidget(panel); };
+
+  // What each surface answers to: mouse-down/up drags, double-click switches, drops open files.
+  surfaces_[this] = Drag | Switch | Drop;
+  surfaces_[controls_["SSPanel1"]] = Switch;
+  surfaces_[controls_["labCaption"]] = Drag | Switch | Drop;
+  surfaces_[controls_["ImgCaption"]] = Drag | Switch;
+  surfaces_[controls_["ImgQV"]] = Drag;
+  surfaces_[controls_["FraFile"]] = Drag | Switch | Drop;
+  surfaces_[controls_["FraButtons"]] = DragCompactOnly | Switch | Drop;
+  surfaces_[controls_["labMinim"]] = Drag | Switch;
+  surfaces_[controls_["Picture1"]] = Switch | Drop;
+  surfaces_[controls_["LabMIDI"]] = Drop;
+  surfaces_[controls_["LabTot"]] = Drop;
+  surfaces_[controls_["LabRun"]] = Drop;
+  watch(this);
+
+  auto click = [this](const char* name, auto fn) {
+    connect(static_cast<QAbstractButton*>(controls_.value(name)), &QAbstractButton::clicked, this, fn);
+  };
+  click("cmdBar", [this] { cmdBar_Click(); });
+  click("cmdBarSmall", [this] { cmdBar_Click(); });
+  click("cmdMinim", [this] { cmdMinim_Click(); });
+  click("cmdMinimSmall", [this] { cmdMinim_Click(); });
+  click("cmdExit", [this] { cmdExit_Click(); });
+  click("cmdExitSmall", [this] { cmdExit_Click(); });
+  click("cmdTracks", [this] { cmdTracks_Click(); });
+  click("cmdMenu", [this] {
+    const QPoint at = layout_.compact ? twips::pointPx(30, 30) : twips::pointPx(50, 220);
+    menuOpen_->popup(mapToGlobal(at));
+  });
+}
+
+void TechPlay::buildMenu() {
+  menuOpen_ = new QMenu(this);
+  menuOpen_->setObjectName("menuOpen");
+  auto act = [](QMenu* m, const char* name) {
+    QAction* a = m->addAction(QString());
+    a->setObjectName(name);
+    return a;
+  };
+  auto sub = [](QMenu* m, const char* name) {
+    QMenu* s = m->addMenu(QString());
+    s->setObjectName(name);
+    s->menuAction()->setObjectName(QString(name) + "_item");
+    return s;
+  };
+  for (const char* n : {"fileMidi", "fileMP3", "fileWMA", "fileWave", "fileMultim", "fileCD", "fileURL", "mnuSearch"})
+    act(menuOpen_, n);
+  QMenu* fav = sub(menuOpen_, "Menufav");
+  act(fav, "Favadd");
+  act(fav, "Favorg");
+  fav->addSeparator()->setObjectName("menusepf");
+  act(fav, "favdummy")->setVisible(false);
+  QMenu* rec = sub(menuOpen_, "fileRec");
+  act(rec, "mnuDummy")->setVisible(false);
+  rec->addSeparator();
+  act(rec, "optClear");
+  QMenu* opt = sub(menuOpen_, "MenuOpt");
+  for (const char* n : {"OptPlay", "Opttop", "optKey"}) act(opt, n)->setCheckable(true);
+  for (const char* n : {"optMM", "optVol", "optLink"}) act(opt, n);
+  QMenu* site = sub(menuOpen_, "Helpsite");
+  act(site, "HelpInternet");
+  act(site, "Helpdown");
+  QMenu* help = sub(menuOpen_, "menuhelp");
+  act(help, "HelpTL");
+  act(help, "Helptool")->setCheckable(true);
+  act(help, "mnuStartTips");
+  act(help, "HelpAbout");
+  menuOpen_->addSeparator();
+  connect(act(menuOpen_, "fileclose"), &QAction::triggered, this, [this] { cmdExit_Click(); });
+}
