@@ -205,35 +205,25 @@ void SongEngine::queueInSlices(MidiEventSink& sink, const SongQueue::Request& re
   fillTimer_.start();
 }
 
-void SongEngine::fillStep() {
-  if (!fill_) {
-    fillTimer_.stop();
-    return;
-  }
-  if (passRunning_ || (fillWaits && fillWaits())) return;
-  if (fillOnPort_ && port() != &fill_->sink()) {
-    // The song port was replaced: the pass filled one that is gone.
-    fill_.reset();
-    fillTimer_.stop();
-    return;
-  }
+bool SongEngine::fillOneSlice() {
+  // The song port was replaced: the pass filled one that is gone.
+  if (fillOnPort_ && port() != &fill_->sink()) return false;
   passRunning_ = true;
   const bool more = fill_->step(kEventsPerSlice);
   passRunning_ = false;
-  if (!more) {
-    fill_.reset();
-    fillTimer_.stop();
-  }
+  return more;
+}
+
+void SongEngine::fillStep() {
+  if (fill_ && (passRunning_ || (fillWaits && fillWaits()))) return;
+  if (fill_ && fillOneSlice()) return;
+  fill_.reset();
+  fillTimer_.stop();
 }
 
 void SongEngine::finishFilling() {
   if (passRunning_) return;
-  while (fill_) {
-    if (fillOnPort_ && port() != &fill_->sink()) break;
-    passRunning_ = true;
-    const bool more = fill_->step(kEventsPerSlice);
-    passRunning_ = false;
-    if (!more) break;
+  while (fill_ && fillOneSlice()) {
   }
   fill_.reset();
   fillTimer_.stop();

@@ -168,6 +168,8 @@ class SongEngine : public QObject {
   void songChanged();
   // The next slice of the pass being filled, from the event loop.
   void fillStep();
+  // Appends one slice of the pass being filled; false when none remains or its port is gone.
+  bool fillOneSlice();
   // Gives up the slices still to come.
   void cancelFill();
   // The chase of the whole song, folded once per loaded song.

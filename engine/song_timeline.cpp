@@ -4,23 +4,17 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/tempo_map.h"
 #include "platform/midi_file.h"
 
 SongTimeline::SongTimeline() = default;
 SongTimeline::~SongTimeline() = default;
 
 bool SongTimeline::seek(Cursor& c) const {
-  const std::vector<TempoSegment>& s = map_->segments;
   for (; c.at != c.end; ++c.at) {
     c.tick += c.at->delta;
     if (!c.at->isChannel()) continue;
-    if (s.empty()) {
-      c.ms = 0.0;
-    } else {
-      while (c.segment + 1 < s.size() && s[c.segment + 1].startTick <= c.tick) ++c.segment;
-      const TempoSegment& seg = s[c.segment];
-      c.ms = seg.TempoStartMs + double(c.tick - seg.startTick) * seg.TempoMsPerTick;
-    }
+    c.ms = TempoTimeAtTick(*map_, c.tick, c.segment);
     c.stamp = RoundStamp(c.ms);
     return true;
   }

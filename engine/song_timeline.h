@@ -62,7 +62,7 @@ class SongTimeline {
     double ms = 0;
     int64_t stamp = 0;
     uint32_t track = 0;
-    size_t segment = 0;  // of the tempo map, as TempoWalker walks it
+    size_t segment = 0;  // of the tempo map, for TempoTimeAtTick
   };
   // Moves `c` to the next channel event from where it stands (counting the ticks of everything
   // passed); false at the end of its track.

@@ -23,16 +23,20 @@ void BuildTempoMap(TempoMapTable& map, const Midifile& song);
 
 // Converts tick positions to milliseconds through the map. Ticks must not go backwards between
 // calls; the segment index only moves forward, so a track is timed in one pass.
+// The time (ms) of `tick`, walking the segments forward from `segment`, which is left at the
+// tick's segment for the next, later tick.
+inline double TempoTimeAtTick(const TempoMapTable& map, int64_t tick, size_t& segment) {
+  const auto& s = map.segments;
+  if (s.empty()) return 0.0;
+  while (segment + 1 < s.size() && s[segment + 1].startTick <= tick) ++segment;
+  const TempoSegment& seg = s[segment];
+  return seg.TempoStartMs + double(tick - seg.startTick) * seg.TempoMsPerTick;
+}
+
 class TempoWalker {
  public:
   explicit TempoWalker(const TempoMapTable& map) : map_(map) {}
-  double timeAtTick(int64_t tick) {
-    const auto& s = map_.segments;
-    if (s.empty()) return 0.0;
-    while (k_ + 1 < s.size() && s[k_ + 1].startTick <= tick) ++k_;
-    const TempoSegment& seg = s[k_];
-    return seg.TempoStartMs + double(tick - seg.startTick) * seg.TempoMsPerTick;
-  }
+  double timeAtTick(int64_t tick) { return TempoTimeAtTick(map_, tick, k_); }
 
  private:
   const TempoMapTable& map_;

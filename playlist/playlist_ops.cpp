@@ -656,19 +656,6 @@ bool Startup_Playlist_Argument(PlaylistModel& m, const QString& item) {
   return true;
 }
 
-void Startup_CD_Mode(PlaylistModel& m) {
-  m.PlaylistMode = true;
-  if (!m.host().repeatOn()) cmdRepeat_Click(m);
-}
-
-void Startup_Add_Item(PlaylistModel& m, const QString& item, const QString& commandLine, Medium opened) {
-  Ensure_Playlist_Loaded(m);
-  if (opened != Medium::Cd) Aggiungi_Lista(m, item);
-  if (commandLine.toUpper().endsWith(QStringLiteral(".CDA")))
-    Aggiungi_Playlist(m, m.host().currentFile(), m.host().totalTimeText(), QString());
-  Select_Entry(m, 0);
-}
-
 void Open_Chosen_Playlist(PlaylistModel& m, const QString& path) {
   Techmod2& tm = m.services();
   tm.SaveSetting(QStringLiteral("UserDef"), QStringLiteral("ListPath"), folderOf(path));

@@ -7,8 +7,6 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/medium.h"
-
 class QWidget;
 class PlaylistModel;
 
@@ -86,11 +84,6 @@ inline QRgb Lamp_Colour(bool on) { return on ? qRgb(0xFF, 0x00, 0x00) : qRgb(0xE
 // --- start-up and the open procedure ---
 // A playlist given on the command line: loads it, playlist mode and repeat on. False for other items.
 bool Startup_Playlist_Argument(PlaylistModel& m, const QString& item);
-// An audio-CD start: playlist mode and repeat on.
-void Startup_CD_Mode(PlaylistModel& m);
-// After the command-line item was opened as `opened`: adds it (a ".cda" argument as the loaded CD
-// track with the total time) and selects entry 0.
-void Startup_Add_Item(PlaylistModel& m, const QString& item, const QString& commandLine, Medium opened);
 // A playlist file chosen in an open dialog or the search window: replaces the list, plays it.
 void Open_Chosen_Playlist(PlaylistModel& m, const QString& path);
 // Sets the playlist to the one entry `entry` (playlist mode off).

@@ -11,13 +11,6 @@
 namespace {
 OpenedMedium failedWith(const MediaError& e) { return {false, 0, e, nullptr}; }
 OpenedMedium measuredAt(double lengthMs) { return {true, lengthMs, {}, nullptr}; }
-// Output stopped, the queue emptied and the port closed, when it was open.
-void stopAndClose(MidiOutput& port) {
-  if (port.state() <= MidiOutput::Closed) return;
-  if (port.state() == MidiOutput::Playing || port.state() == MidiOutput::Paused) port.stop();
-  port.clearQueue();
-  port.close();
-}
 const MediaError kNoDevice{MediaError::DeviceUnavailable, QStringLiteral("no media back end")};
 }  // namespace
 
@@ -236,7 +229,7 @@ bool SongBackend::tailSounding() const {
 }
 
 void SongBackend::release() {
-  if (MidiOutput* port = links_.port()) stopAndClose(*port);
+  engine_.stopAndClosePort();
   engine_.release();
   links_.yield();
   if (MidiOutput* port = links_.port()) port->reset();
@@ -246,7 +239,7 @@ void SongBackend::silenceAndClose() {
   MidiOutput* port = links_.port();
   if (!port) return;
   links_.allNotesOff(*port);
-  stopAndClose(*port);
+  engine_.stopAndClosePort();
   links_.yield();
   port->reset();
 }
