@@ -1,10 +1,8 @@
 #include "platform/id3_tag.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <algorithm>
 #include <cstring>
-#include <memory>
 #include <taglib/id3v1genres.h>
 #include <taglib/id3v1tag.h>
 #include <taglib/id3v2frame.h>
@@ -13,8 +11,8 @@
 #include <taglib/mpegfile.h>
 #include <taglib/id3v2framefactory.h>
 #include <taglib/mpegproperties.h>
-#include <taglib/tbytevectorstream.h>
 
+#include "platform/file_ends.h"
 #include "platform/regular_file.h"
 
 namespace {
@@ -91,17 +89,22 @@ QStringList Id3TagReader::GenreNames() {
 
 QString Id3TagReader::GenreName(const QString& text) {
   const QString t = text.trimmed();
-  static const QRegularExpression numbered(QStringLiteral("^\\((\\d{1,3})\\)(.*)$"));
-  static const QRegularExpression plain(QStringLiteral("^\\d{1,3}$"));
+  // "(17)" with an optional refinement after it, or "17": a genre by number (1 to 3 digits).
+  auto digits = [](QStringView v) { return !v.isEmpty() && v.size() <= 3 && std::all_of(v.begin(), v.end(), [](QChar c) { return c >= '0' && c <= '9'; }); };
   int number = -1;
-  if (const auto m = numbered.match(t); m.hasMatch()) number = m.captured(1).toInt();
-  else if (plain.match(t).hasMatch()) number = t.toInt();
+  QString refinement;
+  const qsizetype close = t.startsWith('(') ? t.indexOf(')') : -1;
+  if (close > 0 && digits(QStringView(t).mid(1, close - 1))) {
+    number = t.mid(1, close - 1).toInt();
+    refinement = t.mid(close + 1).trimmed();
+  } else if (digits(t)) {
+    number = t.toInt();
+  }
   if (number >= 0) {
     const QString name = q(TagLib::ID3v1::genre(number));
     if (!name.isEmpty()) return name;
     // A number outside the list: a refinement after it is still a name.
-    if (const auto m = numbered.match(t); m.hasMatch() && !m.captured(2).trimmed().isEmpty()) return m.captured(2).trimmed();
-    return t;
+    return refinement.isEmpty() ? t : refinement;
   }
   // The two refinements, as ID3v2.3 writes them ("(RX)") and as ID3v2.4 and the library keep them.
   if (t.startsWith(QLatin1String("(RX)")) || t == QLatin1String("RX")) return QStringLiteral("Remix");
@@ -110,62 +113,54 @@ QString Id3TagReader::GenreName(const QString& text) {
 }
 
 bool TagLibId3TagReader::ReadTag() {
-  f_ = {};
-  const QByteArray name = QFile::encodeName(FileName());
-  if (name.isEmpty()) return false;
-  // The tag and a little of the audio, to see whether the tag needs mending first.
-  qint64 kHeadBytes = 64 * 1024;
-  FileReadResult head = Read_Regular_File(FileName(), kHeadBytes, OverLimit::ReadPrefix);
-  if (!head) return false;
-  if (head.bytes.size() >= 10 && head.bytes.startsWith("ID3")) {
-    // A tag larger than the first read (pictures): read it whole, with audio after it.
-    const qint64 tagEnd = 20 + qint64(syncsafe(reinterpret_cast<const unsigned char*>(head.bytes.constData()) + 6));
-    if (tagEnd + 16 * 1024 > kHeadBytes && head.size > kHeadBytes) {
-      kHeadBytes = tagEnd + 16 * 1024;
-      head = Read_Regular_File(FileName(), kHeadBytes, OverLimit::ReadPrefix);
-      if (!head) return false;
-    }
-  }
-  std::unique_ptr<TagLib::ByteVectorStream> mended;
-  std::unique_ptr<TagLib::MPEG::File> opened;
-  if (repairId3v2(head.bytes)) {
-    // The mended tag with the audio after it, and the ID3v1 tag at the end when there is one.
-    if (head.size > kHeadBytes) {
-      const FileReadResult whole = Read_Regular_File(FileName(), head.size + 1, OverLimit::ReadPrefix);
-      if (whole && whole.bytes.size() >= 128 && whole.bytes.right(128).startsWith("TAG")) head.bytes += whole.bytes.right(128);
-    }
-    mended = std::make_unique<TagLib::ByteVectorStream>(TagLib::ByteVector(head.bytes.constData(), uint(head.bytes.size())));
-    opened = std::make_unique<TagLib::MPEG::File>(mended.get(), TagLib::ID3v2::FrameFactory::instance(), true,
-                                                  TagLib::AudioProperties::Fast);
-  } else {
-    opened = std::make_unique<TagLib::MPEG::File>(name.constData(), true, TagLib::AudioProperties::Fast);
-  }
-  TagLib::MPEG::File& file = *opened;
-  if (!file.isOpen()) return false;
+  std::optional<Id3Fields> read = readId3Fields(FileName());
+  f_ = read ? std::move(*read) : Id3Fields();
+  return bool(read);
+}
+
+std::function<std::optional<Id3Fields>()> TagLibId3TagReader::tagReading(const QString& path) {
+  return [path] { return readId3Fields(path); };
+}
+
+std::optional<Id3Fields> readId3Fields(const QString& path) {
+  Id3Fields f;
+  const QByteArray name = QFile::encodeName(path);
+  if (name.isEmpty()) return std::nullopt;
+  const RegularFile source(name);
+  if (!source.isOpen()) return std::nullopt;
+  // The tag and a little of the audio after it (to see whether the tag needs mending, and for the
+  // first frame's copyright bit), and the end of the file for an ID3v1 or APE tag.
+  FileEnds ends = readTagEnds(source);
+  if (ends.status != FileReadStatus::Ok) return std::nullopt;
+  const qsizetype before = ends.head.size();
+  if (repairId3v2(ends.head)) ends.size -= before - ends.head.size();  // a dropped footer moves what follows
+  FileEndsStream stream(std::move(ends), name);
+  TagLib::MPEG::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), true, TagLib::AudioProperties::Fast);
+  if (!file.isOpen()) return std::nullopt;
   if (const TagLib::Tag* t = file.tag()) {
-    f_.title = cleanField(q(t->title()));
-    f_.artist = cleanField(q(t->artist()));
-    f_.album = cleanField(q(t->album()));
-    f_.comment = cleanField(q(t->comment()));
-    f_.genre = cleanField(GenreName(q(t->genre())));
-    f_.year = t->year() ? QString::number(t->year()) : QString();
-    f_.track = int(t->track());
+    f.title = Id3TagReader::cleanField(q(t->title()));
+    f.artist = Id3TagReader::cleanField(q(t->artist()));
+    f.album = Id3TagReader::cleanField(q(t->album()));
+    f.comment = Id3TagReader::cleanField(q(t->comment()));
+    f.genre = Id3TagReader::cleanField(Id3TagReader::GenreName(q(t->genre())));
+    f.year = t->year() ? QString::number(t->year()) : QString();
+    f.track = int(t->track());
   }
-  if (const auto* props = file.isValid() ? file.audioProperties() : nullptr) f_.copyrighted = props->isCopyrighted();
+  if (const auto* props = file.isValid() ? file.audioProperties() : nullptr) f.copyrighted = props->isCopyrighted();
   if (file.hasID3v2Tag()) {
     TagLib::ID3v2::Tag* v2 = file.ID3v2Tag();
     const unsigned major = v2->header()->majorVersion();
-    f_.tagVersion = major <= 2 ? 2 : 3;
+    f.tagVersion = major <= 2 ? 2 : 3;
     for (const TagLib::ID3v2::Frame* fr : v2->frameList()) {
       const TagLib::ByteVector id = fr->frameID();
       QString fid = QString::fromLatin1(id.data(), int(id.size()));
       // The library keeps frames in their ID3v2.4 form; an older tag's dates keep their own ids.
       if (major == 3 && fid == QLatin1String("TDRC")) fid = QStringLiteral("TYER");
       if (major == 3 && fid == QLatin1String("TDOR")) fid = QStringLiteral("TORY");
-      f_.frames.append({fid, cleanField(q(fr->toString()))});
+      f.frames.append({fid, Id3TagReader::cleanField(q(fr->toString()))});
     }
   } else if (file.hasID3v1Tag()) {
-    f_.tagVersion = 1;
+    f.tagVersion = 1;
   }
-  return true;
+  return f;
 }

@@ -1,10 +1,22 @@
 #pragma once
 // The ID3 tag control: an MP3 file's tag fields, its copyright flag, the tag version and, for
-// ID3v2 tags, the frame list. Real backend: TagLib (ID3v1 and ID3v2, frames by id). Fake: scripted.
+// ID3v2 tags, the frame list. Real backend: TagLib (ID3v1 and ID3v2, frames by id), reading only
+// the ends of a file within a fixed budget. Fake: scripted.
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
+#include <optional>
 #include <utility>
+
+// What a reading of a tag gives (the fields as the reader's accessors give them).
+struct Id3Fields {
+  QString title, artist, album, year, comment, genre;
+  int track = 0;
+  bool copyrighted = false;
+  int tagVersion = 0;
+  QVector<std::pair<QString, QString>> frames;  // id, text
+};
 
 class Id3TagReader {
  public:
@@ -13,6 +25,10 @@ class Id3TagReader {
   QString FileName() const { return fileName_; }  // kept after the reading
   // Reads the file's tag; false when the file cannot be read (every field is then empty).
   virtual bool ReadTag() = 0;
+  // The tag of `path` read as a task that needs nothing of this reader, so that it can run on a
+  // probe worker (probe_worker.h) and outlive the reader; nothing when the file or its tag cannot
+  // be read. The reader's own fields are left as they are.
+  virtual std::function<std::optional<Id3Fields>()> tagReading(const QString& path) = 0;
 
   // Texts without padding; a field that holds only the character 26 counts as absent.
   virtual QString Title() const = 0;
@@ -43,17 +59,14 @@ class Id3TagReader {
   QString fileName_;
 };
 
-struct Id3Fields {
-  QString title, artist, album, year, comment, genre;
-  int track = 0;
-  bool copyrighted = false;
-  int tagVersion = 0;
-  QVector<std::pair<QString, QString>> frames;  // id, text
-};
+// An MP3 file's tag as TagLib reads it from the two ends of the file (file_ends.h): the ID3v2 tag
+// at its start, ID3v1 or APE at its end, never a search through the whole file. Safe on any thread.
+std::optional<Id3Fields> readId3Fields(const QString& path);
 
 class TagLibId3TagReader : public Id3TagReader {
  public:
   bool ReadTag() override;
+  std::function<std::optional<Id3Fields>()> tagReading(const QString& path) override;
   QString Title() const override { return f_.title; }
   QString Artist() const override { return f_.artist; }
   QString Album() const override { return f_.album; }

@@ -168,7 +168,7 @@ bool GstMciControl::engineOpen() {
   const MediaFileKind kind = sniffMediaFile(path);
   isMidi_ = kind == MediaFileKind::Midi;
   openedFile_ = path;
-  const auto probed = isMidi_ ? std::nullopt : probeMediaLengthMs(path, kind);
+  const auto probed = isMidi_ ? std::nullopt : probeMediaLengthInTime(path, kind);
   if (probed) {
     lengthMs_ = long(std::lround(*probed));
     return true;

@@ -1,13 +1,8 @@
 #include "platform/media_player.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
-#include <taglib/asffile.h>
-#include <taglib/asftag.h>
-#include <taglib/fileref.h>
-#include <taglib/tpropertymap.h>
 
 #include "platform/media_probe.h"
 #include "platform/media_stream.h"
@@ -65,7 +60,7 @@ bool GstMediaPlayer::setFileName(const QString& path) {
       });
     }
   } else {
-    const auto probed = probeMediaLengthMs(path, kind);
+    const auto probed = probeMediaLengthInTime(path, kind);
     if (!measureOnly_ || !probed) {
       if (!prepareStream()) { fileName_.clear(); return false; }
     }
@@ -168,40 +163,19 @@ void GstMediaPlayer::onFailed(const QString& reason) {
 
 QString GstMediaPlayer::GetMediaInfoString(int kind) const {
   if (fileName_.isEmpty()) return {};
-  const QByteArray name = QFile::encodeName(fileName_);
-  if (sniffMediaFile(fileName_) == MediaFileKind::Asf) {
-    TagLib::ASF::File f(name.constData(), false);
-    const TagLib::ASF::Tag* t = f.isValid() ? f.tag() : nullptr;
-    if (!t) return {};
-    TagLib::String value;
-    const char* attribute = nullptr;
-    switch (kind) {
-      case InfoTitle: value = t->title(); attribute = "Title"; break;
-      case InfoAuthor: value = t->artist(); attribute = "Author"; break;
-      case InfoCopyright: value = t->copyright(); attribute = "Copyright"; break;
-      case InfoDescription: value = t->comment(); attribute = "Description"; break;
-      default: return {};
-    }
-    // Some writers leave the content description empty and put the text among the attributes.
-    if (value.isEmpty() && t->contains(attribute)) {
-      const TagLib::ASF::AttributeList list = t->attribute(attribute);
-      if (!list.isEmpty() && list.front().type() == TagLib::ASF::Attribute::UnicodeType) value = list.front().toString();
-    }
-    return QString::fromStdWString(value.toWString());
-  }
-  TagLib::FileRef f(name.constData(), false);
-  if (f.isNull() || !f.tag()) return {};
+  const std::optional<ClipInfo> info = readClipInfo(fileName_);
+  if (!info) return {};
   switch (kind) {
-    case InfoTitle: return QString::fromStdWString(f.tag()->title().toWString());
-    case InfoAuthor: return QString::fromStdWString(f.tag()->artist().toWString());
-    case InfoCopyright: {
-      const TagLib::PropertyMap props = f.file()->properties();
-      const auto it = props.find("COPYRIGHT");
-      return it == props.end() || it->second.isEmpty() ? QString() : QString::fromStdWString(it->second.front().toWString());
-    }
-    case InfoDescription: return QString::fromStdWString(f.tag()->comment().toWString());
+    case InfoTitle: return info->title;
+    case InfoAuthor: return info->author;
+    case InfoCopyright: return info->copyright;
+    case InfoDescription: return info->description;
     default: return {};
   }
+}
+
+std::function<std::optional<ClipInfo>()> GstMediaPlayer::clipInfoReading(const QString& path) {
+  return [path] { return readClipInfo(path); };
 }
 
 bool GstMediaPlayer::SoundCardEnabled() const { return audioSinkUsable(config_.audioSink); }

@@ -7,10 +7,13 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/media_error.h"
 #include "platform/media_output.h"
+#include "platform/media_probe.h"
 
 class Midifile;
 class PlaybackStream;
@@ -39,6 +42,10 @@ class MediaPlayer : public QObject {
   virtual void Stop() = 0;
   // Clip information of the loaded file (title, author, copyright, description); "" when absent.
   virtual QString GetMediaInfoString(int kind) const = 0;
+  // The clip information of `path`, loaded or not, as a reading that needs nothing of this player,
+  // so that it can run on a probe worker (probe_worker.h); it gives nothing for a file that cannot
+  // be loaded.
+  virtual std::function<std::optional<ClipInfo>()> clipInfoReading(const QString& path) = 0;
   // The configured sound output can be used.
   virtual bool SoundCardEnabled() const = 0;
   // The MIDI song loaded, as our reader read it for playing (read once per load), or null: the
@@ -94,6 +101,7 @@ class GstMediaPlayer : public MediaPlayer {
   void Pause() override;
   void Stop() override;
   QString GetMediaInfoString(int kind) const override;
+  std::function<std::optional<ClipInfo>()> clipInfoReading(const QString& path) override;
   bool SoundCardEnabled() const override;
   const Midifile* loadedSong() const override;
   std::shared_ptr<Midifile> takeLoadedSong() override;

@@ -3,19 +3,25 @@
 #include <QFile>
 #include <QFileInfo>
 #include <taglib/asffile.h>
+#include <taglib/asftag.h>
+#include <taglib/fileref.h>
+#include <taglib/id3v2framefactory.h>
 #include <taglib/mpegfile.h>
 #include <taglib/mpegheader.h>
 #include <taglib/mpegproperties.h>
-#include <taglib/tfilestream.h>
+#include <taglib/tpropertymap.h>
 #include <taglib/wavfile.h>
 #include <taglib/xingheader.h>
+#include "platform/asf_header.h"
+#include "platform/file_ends.h"
+#include "platform/probe_worker.h"
 #include "platform/regular_file.h"
 
 namespace {
 
 // LAME (and encoders built on it) writes the encoder delay and the end padding (in samples) into its Xing/Info frame;
 // taking them off gives the length of the sound that was encoded, not of the whole frames. Read through the file
-// TagLib has open: no second open, and nothing that waits beside the caller's own time limit.
+// TagLib has open: no second open.
 std::optional<int> lameTrimSamples(TagLib::File& file, qint64 firstFrame) {
   if (firstFrame < 0) return std::nullopt;
   file.seek(long(firstFrame));
@@ -41,9 +47,8 @@ std::optional<int> lameTrimSamples(TagLib::File& file, qint64 firstFrame) {
   return delay + padding;
 }
 
-std::optional<double> mpegLength(const QString& path) {
-  const QByteArray name = QFile::encodeName(path);
-  TagLib::MPEG::File f(name.constData(), true, TagLib::AudioProperties::Average);
+std::optional<double> mpegLength(TagLib::IOStream* stream) {
+  TagLib::MPEG::File f(stream, TagLib::ID3v2::FrameFactory::instance(), true, TagLib::AudioProperties::Average);
   if (!f.isValid() || !f.audioProperties()) return std::nullopt;
   const auto* props = f.audioProperties();
   if (props->sampleRate() <= 0) return std::nullopt;
@@ -85,12 +90,18 @@ MediaFileKind sniffMediaFile(const QString& path) {
 }
 
 std::optional<double> probeMediaLengthMs(const QString& path, MediaFileKind kind) {
+  if (kind != MediaFileKind::Mpeg && kind != MediaFileKind::Wave && kind != MediaFileKind::Asf) return std::nullopt;
   const QByteArray name = QFile::encodeName(path);
+  const RegularFile file(name);
+  FileEnds ends = readTagEnds(file);
+  if (ends.status != FileReadStatus::Ok) return std::nullopt;
+  if (kind == MediaFileKind::Asf && !asfHeaderSound(ends.head)) return std::nullopt;
+  FileEndsStream stream(std::move(ends), name);
   switch (kind) {
     case MediaFileKind::Mpeg:
-      return mpegLength(path);
+      return mpegLength(&stream);
     case MediaFileKind::Wave: {
-      TagLib::RIFF::WAV::File f(name.constData(), true, TagLib::AudioProperties::Average);
+      TagLib::RIFF::WAV::File f(&stream, true, TagLib::AudioProperties::Average);
       if (!f.isValid() || !f.audioProperties()) return std::nullopt;
       const auto* p = f.audioProperties();
       if (p->sampleRate() <= 0 || p->channels() <= 0) return std::nullopt;
@@ -100,11 +111,57 @@ std::optional<double> probeMediaLengthMs(const QString& path, MediaFileKind kind
       return double(ms);
     }
     case MediaFileKind::Asf: {
-      TagLib::ASF::File f(name.constData(), true, TagLib::AudioProperties::Average);
+      TagLib::ASF::File f(&stream, true, TagLib::AudioProperties::Average);
       if (!f.isValid() || !f.audioProperties() || f.audioProperties()->lengthInMilliseconds() <= 0) return std::nullopt;
       return double(f.audioProperties()->lengthInMilliseconds());
     }
     default:
       return std::nullopt;
   }
+}
+
+std::optional<double> probeMediaLengthInTime(const QString& path, MediaFileKind kind, std::chrono::milliseconds budget) {
+  const auto probed = probeWithin(budget, [path, kind] { return probeMediaLengthMs(path, kind); });
+  return probed ? *probed : std::nullopt;
+}
+
+std::optional<ClipInfo> readClipInfo(const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
+  const RegularFile file(name);
+  FileEnds ends = readTagEnds(file);
+  if (ends.status != FileReadStatus::Ok) return std::nullopt;
+  auto text = [](const TagLib::String& s) { return QString::fromStdWString(s.toWString()); };
+  ClipInfo info;
+  if (asfHeaderSize(ends.head) > 0) {
+    if (!asfHeaderSound(ends.head)) return std::nullopt;
+    FileEndsStream stream(std::move(ends), name);
+    TagLib::ASF::File f(&stream, false);
+    const TagLib::ASF::Tag* t = f.isValid() ? f.tag() : nullptr;
+    if (!t) return std::nullopt;
+    // Some writers leave the content description empty and put the text among the attributes.
+    auto field = [&](const TagLib::String& value, const char* attribute) {
+      if (value.isEmpty() && t->contains(attribute)) {
+        const TagLib::ASF::AttributeList list = t->attribute(attribute);
+        if (!list.isEmpty() && list.front().type() == TagLib::ASF::Attribute::UnicodeType)
+          return text(list.front().toString());
+      }
+      return text(value);
+    };
+    info.title = field(t->title(), "Title");
+    info.author = field(t->artist(), "Author");
+    info.copyright = field(t->copyright(), "Copyright");
+    info.description = field(t->comment(), "Description");
+    return info;
+  }
+  // Any other kind as the library takes it by the name's ending.
+  FileEndsStream stream(std::move(ends), name);
+  TagLib::FileRef f(&stream, false);
+  if (f.isNull() || !f.tag()) return std::nullopt;
+  info.title = text(f.tag()->title());
+  info.author = text(f.tag()->artist());
+  info.description = text(f.tag()->comment());
+  const TagLib::PropertyMap props = f.file()->properties();
+  const auto it = props.find("COPYRIGHT");
+  if (it != props.end() && !it->second.isEmpty()) info.copyright = text(it->second.front());
+  return info;
 }

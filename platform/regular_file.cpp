@@ -1,15 +1,10 @@
 #include "platform/regular_file.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <condition_variable>
 #include <fcntl.h>
-#include <memory>
-#include <mutex>
 #include <sys/stat.h>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -26,41 +21,83 @@ FileReadStatus statusOfErrno(int e) {
       return FileReadStatus::AccessDenied;
   }
 }
+}  // namespace
 
-// Opens without blocking (a FIFO with no writer would wait for ever) and refuses anything that is
-// not a regular file. Returns the descriptor, or -1 with `out` filled in.
-int openRegular(const QByteArray& native, FileReadResult& out) {
+RegularFile::RegularFile(const QString& path) : RegularFile(QFile::encodeName(path)) {}
+
+RegularFile::RegularFile(const QByteArray& native) {
+  if (native.isEmpty()) return;  // NotFound
+  // Without waiting: a FIFO with no writer would wait for ever, a device might.
   const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
-    out.error = errno;
-    out.status = statusOfErrno(out.error);
-    return -1;
+    error_ = errno;
+    status_ = statusOfErrno(error_);
+    return;
   }
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
-    out.error = errno;
-    out.status = FileReadStatus::ReadError;
+    error_ = errno;
+    status_ = FileReadStatus::ReadError;
     ::close(fd);
-    return -1;
+    return;
   }
   if (!S_ISREG(st.st_mode)) {
-    out.status = FileReadStatus::NotRegular;
+    status_ = FileReadStatus::NotRegular;
     ::close(fd);
-    return -1;
+    return;
   }
-  out.size = qint64(st.st_size);
+  size_ = qint64(st.st_size);
   // Regular files ignore the flag, but reads should wait for the disk as usual.
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  return fd;
+  fd_ = fd;
+  status_ = FileReadStatus::Ok;
 }
 
-FileReadResult readNow(const QByteArray& native, qint64 maxBytes, OverLimit over) {
+RegularFile::~RegularFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+qint64 RegularFile::readInto(char* buffer, qint64 offset, qint64 length) const {
+  if (fd_ < 0 || offset < 0) return -1;
+  qint64 got = 0;
+  while (got < length) {
+    const ssize_t n = ::pread(fd_, buffer + got, size_t(length - got), off_t(offset + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error_ = errno;
+      return -1;
+    }
+    if (n == 0) break;
+    got += n;
+  }
+  return got;
+}
+
+QByteArray RegularFile::readAt(qint64 offset, qint64 length) const {
+  if (length <= 0) return {};
+  QByteArray bytes(qsizetype(length), Qt::Uninitialized);
+  const qint64 got = readInto(bytes.data(), offset, length);
+  bytes.truncate(qsizetype(std::max<qint64>(got, 0)));
+  return bytes;
+}
+
+FileReadStatus Check_Regular_File(const QString& path, qint64* size, int* error) {
+  const RegularFile f(path);
+  if (size) *size = f.size();
+  if (error) *error = f.error();
+  return f.status();
+}
+
+FileReadResult Read_Regular_File(const QString& path, qint64 maxBytes, OverLimit over) {
   FileReadResult out;
-  const int fd = openRegular(native, out);
-  if (fd < 0) return out;
+  if (maxBytes < 0) maxBytes = 0;
+  const RegularFile f(path);
+  out.status = f.status();
+  out.size = f.size();
+  out.error = f.error();
+  if (!f.isOpen()) return out;
   if (out.size > maxBytes && over == OverLimit::Refuse) {
-    ::close(fd);
     out.status = FileReadStatus::TooLarge;
     return out;
   }
@@ -74,18 +111,15 @@ FileReadResult readNow(const QByteArray& native, qint64 maxBytes, OverLimit over
       if (got > maxBytes) break;
       bytes.resize(qsizetype(std::min<qint64>(maxBytes + 1, std::max<qint64>(got * 2, 4096))));
     }
-    const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+    const qint64 n = f.readInto(bytes.data() + got, got, bytes.size() - got);
     if (n < 0) {
-      if (errno == EINTR) continue;
-      out.error = errno;
+      out.error = f.error();
       out.status = FileReadStatus::ReadError;
-      ::close(fd);
       return out;
     }
     if (n == 0) break;
     got += n;
   }
-  ::close(fd);
   if (got > maxBytes) {
     if (over == OverLimit::Refuse) {
       out.status = FileReadStatus::TooLarge;
@@ -99,60 +133,6 @@ FileReadResult readNow(const QByteArray& native, qint64 maxBytes, OverLimit over
   return out;
 }
 
-// What the reading thread hands back; shared, so that a thread that outlives its caller's wait
-// still has somewhere to write.
-struct PendingRead {
-  std::mutex lock;
-  std::condition_variable done;
-  bool finished = false;
-  FileReadResult result;
-};
-}  // namespace
-
-FileReadStatus Check_Regular_File(const QString& path, qint64* size, int* error) {
-  FileReadResult r;
-  if (path.isEmpty()) return FileReadStatus::NotFound;
-  const int fd = openRegular(QFile::encodeName(path), r);
-  if (fd >= 0) {
-    ::close(fd);
-    r.status = FileReadStatus::Ok;
-  }
-  if (size) *size = r.size;
-  if (error) *error = r.error;
-  return r.status;
-}
-
-FileReadResult Read_Regular_File(const QString& path, qint64 maxBytes, OverLimit over, int timeoutMs) {
-  if (path.isEmpty()) {
-    FileReadResult r;
-    r.status = FileReadStatus::NotFound;
-    return r;
-  }
-  if (maxBytes < 0) maxBytes = 0;
-  const QByteArray native = QFile::encodeName(path);
-  if (timeoutMs <= 0) return readNow(native, maxBytes, over);
-  auto pending = std::make_shared<PendingRead>();
-  try {
-    std::thread([pending, native, maxBytes, over] {
-      FileReadResult r = readNow(native, maxBytes, over);
-      std::lock_guard<std::mutex> g(pending->lock);
-      pending->result = std::move(r);
-      pending->finished = true;
-      pending->done.notify_one();
-    }).detach();
-  } catch (const std::system_error&) {
-    return readNow(native, maxBytes, over);  // no thread to be had: read here, without a limit
-  }
-  std::unique_lock<std::mutex> g(pending->lock);
-  if (!pending->done.wait_for(g, std::chrono::milliseconds(timeoutMs), [&] { return pending->finished; })) {
-    // The thread stays blocked in the system; it frees its share when it ever returns.
-    FileReadResult r;
-    r.status = FileReadStatus::TimedOut;
-    return r;
-  }
-  return std::move(pending->result);
-}
-
 QString File_Read_Status_Text(FileReadStatus status) {
   switch (status) {
     case FileReadStatus::Ok: return QStringLiteral("read");
@@ -161,7 +141,6 @@ QString File_Read_Status_Text(FileReadStatus status) {
     case FileReadStatus::AccessDenied: return QStringLiteral("the file cannot be opened");
     case FileReadStatus::TooLarge: return QStringLiteral("the file is too large");
     case FileReadStatus::ReadError: return QStringLiteral("the file could not be read");
-    case FileReadStatus::TimedOut: return QStringLiteral("reading the file took too long");
   }
   return {};
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Reading a file the user named, safely: only a regular file is read (a FIFO, a device or a
-// socket in its place would block the program or never end), never more than a size limit, and
-// never for longer than a time limit (a hung network share or a dying disk). Every reader of the
-// program's inputs — songs, playlists, the message file, tips, settings, notes — goes through here.
+// socket in its place would block the program or never end), and never more than a size limit.
+// The open itself cannot block: it is made without waiting (O_NONBLOCK) and what was opened is
+// checked (fstat) before a byte is read. Every reader of the program's inputs — songs, playlists,
+// the message file, tips, settings, notes, tags — goes through here.
 #include <QByteArray>
 #include <QString>
 
@@ -13,7 +14,6 @@ enum class FileReadStatus {
   AccessDenied,  // no permission, no medium, the device is gone
   TooLarge,      // larger than the caller's limit (only when the caller refuses larger files)
   ReadError,     // the file was opened but reading it failed
-  TimedOut,      // opening or reading it took longer than the time limit
 };
 
 struct FileReadResult {
@@ -27,17 +27,40 @@ struct FileReadResult {
 // What to do with a file beyond the size limit: refuse it, or read its first `maxBytes` only.
 enum class OverLimit { Refuse, ReadPrefix };
 
-// Generous enough for a slow disk spinning up, short enough that a user does not give up.
-constexpr int kFileReadTimeoutMs = 10'000;
+// A regular file held open for reading at given offsets, for readers that take only parts of a
+// file (a tag at its start, another at its end). Anything else at the path is refused as
+// Read_Regular_File refuses it. Closed when the object goes.
+class RegularFile {
+ public:
+  explicit RegularFile(const QString& path);
+  explicit RegularFile(const QByteArray& nativePath);
+  ~RegularFile();
+  RegularFile(const RegularFile&) = delete;
+  RegularFile& operator=(const RegularFile&) = delete;
+
+  FileReadStatus status() const { return status_; }
+  bool isOpen() const { return fd_ >= 0; }
+  qint64 size() const { return size_; }  // as the system reported it at the open
+  int error() const { return error_; }   // errno of the last failing call, 0 when none
+  // Up to `length` bytes from `offset`: fewer at the end of the file, none when reading fails.
+  QByteArray readAt(qint64 offset, qint64 length) const;
+  // The same into `buffer`: the count read (0 at the end), -1 when reading fails (see error()).
+  qint64 readInto(char* buffer, qint64 offset, qint64 length) const;
+
+ private:
+  int fd_ = -1;
+  FileReadStatus status_ = FileReadStatus::NotFound;
+  qint64 size_ = 0;
+  mutable int error_ = 0;
+};
 
 // Checks, without reading, that `path` is a regular file that can be opened for reading; the
 // open cannot block (a FIFO is opened non-blocking and refused). `size` and `error` may be null.
 FileReadStatus Check_Regular_File(const QString& path, qint64* size = nullptr, int* error = nullptr);
 
-// Reads the regular file at `path` whole (or its first `maxBytes`, see OverLimit), within
-// `timeoutMs`. A file that grows while read past the limit is refused or cut the same way.
-FileReadResult Read_Regular_File(const QString& path, qint64 maxBytes, OverLimit over = OverLimit::Refuse,
-                                 int timeoutMs = kFileReadTimeoutMs);
+// Reads the regular file at `path` whole (or its first `maxBytes`, see OverLimit). A file that
+// grows while read past the limit is refused or cut the same way.
+FileReadResult Read_Regular_File(const QString& path, qint64 maxBytes, OverLimit over = OverLimit::Refuse);
 
 // A short English reason for a log or a detail text ("not a regular file", ...).
 QString File_Read_Status_Text(FileReadStatus status);

@@ -6,6 +6,7 @@
 
 #include "platform/id3_tag.h"
 #include "platform/media_player.h"
+#include "platform/probe_worker.h"
 #include "player/media/wave_header.h"
 
 namespace {
@@ -21,25 +22,23 @@ QString Media_Info_Kind(const QString& kind) {
   return k;
 }
 
-bool Read_Mp3_Tags(Id3TagReader& r, MediaTags* t) {
-  t->genre = r.Genre();
-  t->year = r.Year();
-  t->artist = r.Artist();
-  t->album = r.Album();
-  t->title = r.Title();
-  const int version = r.TagVersion();
-  if (version == 2 || version == 3) {
+bool Read_Mp3_Tags(const Id3Fields& r, MediaTags* t) {
+  t->genre = r.genre;
+  t->year = r.year;
+  t->artist = r.artist;
+  t->album = r.album;
+  t->title = r.title;
+  if (r.tagVersion == 2 || r.tagVersion == 3) {
     // A frame only fills a field that is still empty; the first frame of an id wins.
-    for (int i = 1; i <= r.FrameCount(); ++i) {
-      const QString id = r.FrameID(i);
-      if (id == QLatin1String("TIT2") && t->title.isEmpty()) t->title = r.FrameText(i);
-      if (id == QLatin1String("TPE1") && t->artist.isEmpty()) t->artist = r.FrameText(i);
-      if (id == QLatin1String("TALB") && t->album.isEmpty()) t->album = r.FrameText(i);
-      if (id == QLatin1String("TCON") && t->genre.isEmpty()) t->genre = Id3TagReader::GenreName(r.FrameText(i));
+    for (const auto& [id, text] : r.frames) {
+      if (id == QLatin1String("TIT2") && t->title.isEmpty()) t->title = text;
+      if (id == QLatin1String("TPE1") && t->artist.isEmpty()) t->artist = text;
+      if (id == QLatin1String("TALB") && t->album.isEmpty()) t->album = text;
+      if (id == QLatin1String("TCON") && t->genre.isEmpty()) t->genre = Id3TagReader::GenreName(text);
     }
   }
   // The reader gives a flag it cannot read as clear, so a damaged file is not shown as copyrighted.
-  return r.Copyrighted();
+  return r.copyrighted;
 }
 
 QString Mp3_Info_Text(MediaTags* t, bool copyrighted, const QString& crLf) {
@@ -84,32 +83,37 @@ bool Read_Wave_Format(const QString& path, WaveHeader* header) {
 MediaInfo Read_Media_Info(const QString& path, const QString& kind, const MediaInfoReaders& r) {
   MediaInfo info;
   info.kind = Media_Info_Kind(kind);
+  // The file is read on a probe worker, the event loop running meanwhile: a large file, a file on
+  // a hung disk or a crafted header holds no window up; one that does not come back in time
+  // shows as one that cannot be read.
+  auto inTime = [&r](auto reading) { return probeWithin(r.budget, std::move(reading), r.yield); };
   if (info.kind == QLatin1String("MP3")) {
     bool copyrighted = false;
     if (r.tags) {
       r.tags->setFileName(path);
-      r.tags->ReadTag();
+      const auto read = inTime(r.tags->tagReading(path));
       yieldOnce(r);
-      copyrighted = Read_Mp3_Tags(*r.tags, &info.tags);
+      copyrighted = Read_Mp3_Tags(read && *read ? **read : Id3Fields(), &info.tags);
     }
     info.text = Mp3_Info_Text(&info.tags, copyrighted, r.crLf);
     yieldOnce(r);
   } else if (info.kind == QLatin1String("WAV")) {
-    WaveHeader h;
-    const bool ok = Read_Wave_Format(path, &h);
+    const auto read = inTime([path] {
+      WaveHeader h;
+      return Read_Wave_Format(path, &h) ? std::optional<WaveHeader>(h) : std::nullopt;
+    });
     yieldOnce(r);
-    info.text = ok ? Wave_Info_Text(h, r.crLf) : r.invalidFormatText;
+    info.text = read && *read ? Wave_Info_Text(**read, r.crLf) : r.invalidFormatText;
     yieldOnce(r);
   } else if (info.kind == QLatin1String("WMA")) {
     if (r.clipInfo) {
-      r.clipInfo->setFileName(path);
+      const auto read = inTime(r.clipInfo->clipInfoReading(path));
       yieldOnce(r);
-      info.tags.title = r.clipInfo->GetMediaInfoString(MediaPlayer::InfoTitle);
-      info.tags.artist = r.clipInfo->GetMediaInfoString(MediaPlayer::InfoAuthor);
-      info.tags.copyright = r.clipInfo->GetMediaInfoString(MediaPlayer::InfoCopyright);
-      yieldOnce(r);
-      r.clipInfo->setFileName(QString());
-      yieldOnce(r);
+      if (read && *read) {
+        info.tags.title = (*read)->title;
+        info.tags.artist = (*read)->author;
+        info.tags.copyright = (*read)->copyright;
+      }
     }
     info.text = Wma_Info_Text(info.tags, r.crLf);
     yieldOnce(r);

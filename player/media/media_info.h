@@ -4,10 +4,12 @@
 // songs are not read here (their texts come from the song engine). Widget-free: the caller shows
 // the result.
 #include <QString>
+#include <chrono>
 #include <functional>
 
 class Id3TagReader;
 class MediaPlayer;
+struct Id3Fields;
 struct WaveHeader;
 
 // The tag texts of the current medium; emptied and refilled at every reading.
@@ -32,6 +34,8 @@ struct MediaInfoReaders {
   Id3TagReader* tags = nullptr;      // the MP3 tag reader; without it the fields stay empty
   MediaPlayer* clipInfo = nullptr;   // the measuring media player; null when there is none
   std::function<void()> yield;       // one pass of the event loop between the steps; may be empty
+  // How long the file's reading may take before it counts as unreadable.
+  std::chrono::milliseconds budget{2000};
   QString invalidFormatText = QStringLiteral("INVALID FILE FORMAT !!!");  // message 1199
   QString crLf = QStringLiteral("\r\n");
 };
@@ -40,11 +44,12 @@ struct MediaInfoReaders {
 QString Media_Info_Kind(const QString& kind);
 
 // Reads the information of `path` (the file just opened) by `kind` (the upper-cased last three
-// characters of the path). No failure stops it: what cannot be read stays empty.
+// characters of the path). No failure stops it: what cannot be read stays empty. The file itself
+// is read off the calling thread, within `readers.budget`, the event loop running meanwhile.
 MediaInfo Read_Media_Info(const QString& path, const QString& kind, const MediaInfoReaders& readers);
 
 // The MP3 tag's fields, with the ID3v2 frames filling fields left empty; returns the copyright flag.
-bool Read_Mp3_Tags(Id3TagReader& reader, MediaTags* tags);
+bool Read_Mp3_Tags(const Id3Fields& tag, MediaTags* tags);
 // The text of each reader, from what it read. The MP3 text also sets the copyright text.
 QString Mp3_Info_Text(MediaTags* tags, bool copyrighted, const QString& crLf);
 QString Wave_Info_Text(const WaveHeader& header, const QString& crLf);

@@ -29,7 +29,7 @@ QString Ensure_Suffix(const QString& text, const QString& suffix) {
 }
 
 QDateTime File_Time_To_Date(std::int64_t secondsSince1970) {
-  return QDateTime::fromSecsSinceEpoch(secondsSince1970, QTimeZone::utc());
+  return QDateTime::fromSecsSinceEpoch(secondsSince1970, Qt::LocalTime);
 }
 
 QDateTime Zero_Date() { return QDateTime(QDate(1601, 1, 1), QTime(0, 0), QTimeZone::utc()); }

@@ -17,7 +17,7 @@ enum PathPart { NamePart = 1, ExtensionPart = 2, FolderPart = 4 };
 QString Split_Path(const QString& path, int parts);
 // The text with `suffix` appended unless it already ends with it.
 QString Ensure_Suffix(const QString& text, const QString& suffix);
-// The date-time of a file time: UTC, whole seconds (never converted to local time).
+// The date-time of a file time in local time, as file managers and `ls -l` show it; whole seconds.
 QDateTime File_Time_To_Date(std::int64_t secondsSince1970);
 // The date-time of a file that cannot be read: 1 January 1601, 00:00:00 UTC.
 QDateTime Zero_Date();

@@ -115,7 +115,7 @@ void colFiles::scanFolder(const std::string& folder, const std::string& pattern,
       if (yield) yield();
       if (stop || searchStop_) return;
       if (e.kind != EntryKind::Folder) continue;
-      if (status) status(QStringLiteral("Searching folder ") + Path_Text(folder));
+      if (status) status(statusWord + QLatin1Char(' ') + Path_Text(folder));
       bool ownStop = false;
       scanFolder(folder + e.name + "/", pattern, recursive, ownStop, false);
     }
@@ -127,6 +127,7 @@ void colFiles::scanFolder(const std::string& folder, const std::string& pattern,
       records_.emplace_back(folder + e.name, fs_);
       explicitKeys_.emplace_back();
       indexed_ = false;
+      if (found) found(Count());
     }
 }
 

@@ -10,7 +10,7 @@
 // every scan ends and each file appears once.
 //
 // While the folder pass walks a folder it yields once per entry, reports the folder being listed
-// ("Searching folder " and the folder with its trailing "/"), and stops at the next entry once the
+// (`statusWord`, a blank and the folder with its trailing "/"), and stops at the next entry once the
 // search's stop flag (or the call's own) is raised: every level then returns at once without its
 // own files, keeping the records found before. A folder that cannot be listed counts as empty.
 #include <QString>
@@ -39,6 +39,10 @@ class colFiles {
   // One pass of the event loop between entries; the folder being listed. Unset: nothing.
   std::function<void()> yield;
   std::function<void(const QString&)> status;
+  QString statusWord = QStringLiteral("Searching folder");
+  // Each record as the scan adds it, by its position (from 1), so that a run can take the files
+  // as they are found. Unset: nothing.
+  std::function<void(long position)> found;
 
   // `fileSpec`: a folder, "/" and a pattern. Returns the number of records when the scan ends.
   // An outermost call starts from an empty collection.

@@ -30,6 +30,7 @@
 #include "playlist/search/file_search_host.h"
 #include "playlist/search/folder_history.h"
 #include "playlist/search/genre_list.h"
+#include "playlist/search/search_messages.h"
 #include "playlist/search/search_results_model.h"
 #include "playlist/search/search_run.h"
 #include "playlist/search/tag_filters.h"
@@ -57,9 +58,10 @@ W* named(W* w, const char* name) {
 
 }  // namespace
 
-void Fill_Genre_Combo(QComboBox& combo) {
+void Fill_Genre_Combo(QComboBox& combo, const QString& noneText) {
   combo.clear();
   combo.addItems(Genre_List_Entries());
+  combo.setItemText(0, noneText);
   combo.setCurrentIndex(0);
 }
 
@@ -73,15 +75,18 @@ struct frmFileSearch::Session {
 };
 
 // The run's view of the window. It lets the event loop run at most every few milliseconds, shows
-// the rows added since, and does nothing once the window is gone.
+// the rows added since in batches (the first ones at once), and does nothing once the window is gone.
 class frmFileSearch::RunView : public SearchRunView {
  public:
-  RunView(frmFileSearch& w, FileSearchHost& host) : w_(&w), host_(host) {}
+  RunView(frmFileSearch& w, FileSearchHost& host)
+      : w_(&w), host_(host), filesWord_(host.msg(kMsgFilesRunning.number, QString::fromLatin1(kMsgFilesRunning.english))) {}
   void clearRows() override {
     if (w_) w_->results_->clear();
   }
   void addRow(SearchResultRow row) override {
-    if (w_) w_->results_->append(std::move(row));
+    if (!w_) return;
+    firstRows_ = firstRows_ || w_->results_->rowCount() == 0;
+    w_->results_->append(std::move(row));
   }
   int rowCount() const override { return w_ ? w_->results_->count() : 0; }
   void setListedPosition(long position) override { listed_ = position; }
@@ -93,8 +98,9 @@ class frmFileSearch::RunView : public SearchRunView {
   void yield() override {
     if (!w_) return;
     if (since_.isValid() && since_.elapsed() < w_->yieldEveryMs) return;
-    // The list, the count and the status are redrawn some ten times a second at most.
-    if (!shown_.isValid() || shown_.elapsed() >= 10 * w_->yieldEveryMs) show();
+    // The list, the count and the status are redrawn some twenty times a second at most; the
+    // first rows of a run show at once.
+    if (firstRows_ || !shown_.isValid() || shown_.elapsed() >= 5 * w_->yieldEveryMs) show();
     host_.yield();
     since_.start();
   }
@@ -102,7 +108,8 @@ class frmFileSearch::RunView : public SearchRunView {
   void show() {
     if (!w_) return;
     w_->results_->flush();
-    if (listed_ > 0) w_->LabCount->setText(Running_Count_Text(listed_));
+    firstRows_ = false;
+    if (listed_ > 0) w_->LabCount->setText(Running_Count_Text(listed_, filesWord_));
     if (!status_.isNull()) w_->sbMain->showMessage(status_);
     listed_ = 0;
     status_ = QString();
@@ -114,7 +121,9 @@ class frmFileSearch::RunView : public SearchRunView {
   FileSearchHost& host_;
   QElapsedTimer since_, shown_;
   long listed_ = 0;
+  bool firstRows_ = false;
   QString status_;
+  const QString filesWord_;
 };
 
 // ---------------------------------------------------------------- building
@@ -318,6 +327,7 @@ void frmFileSearch::fitCaptions() {
   for (const HeaderRow& h : kHeaders) headers << host_.msg(h.number, QString::fromLatin1(h.english));
   results_->setHeaders(headers);
   results_->setBytesWord(host_.msg(100, "bytes"));
+  if (cboGenre->count() > 0) cboGenre->setItemText(0, host_.msg(kMsgNoGenre.number, QString::fromLatin1(kMsgNoGenre.english)));
   // The Part's widths, widened where a header or a date would not show whole.
   const QFontMetrics fm(listFiles->font());
   const QString sample = QLocale().toString(QDateTime(QDate(2000, 12, 28), QTime(23, 59, 59)), QLocale::ShortFormat);
@@ -332,7 +342,7 @@ void frmFileSearch::Form_Load() {
   if (loaded_) return;
   loaded_ = true;
   Set_Captions();
-  Fill_Genre_Combo(*cboGenre);
+  Fill_Genre_Combo(*cboGenre, host_.msg(kMsgNoGenre.number, QString::fromLatin1(kMsgNoGenre.english)));
   Carica_URL();
   chkTag_Click();
   CboURL->setEditText(Read_Last_Search_Folder(host_.settings()));
@@ -478,6 +488,11 @@ void frmFileSearch::cmdBrowse_Click() {
 
 // ---------------------------------------------------------------- results
 
+QString frmFileSearch::checkedCountText(int rows) const {
+  return Checked_Count_Text(rows, CheckedCount, host_.msg(190, "Selected"),
+                            host_.msg(kMsgFilesChecked.number, QString::fromLatin1(kMsgFilesChecked.english)));
+}
+
 int frmFileSearch::selectedRow() const {
   const QModelIndexList rows = listFiles->selectionModel()->selectedRows();
   return rows.isEmpty() ? -1 : rows.first().row();
@@ -498,23 +513,27 @@ void frmFileSearch::listFiles_Click() {
   cmdPLL->setEnabled(false);
   CheckedCount = results_->checkedCount();
   cmdPLL->setEnabled(CheckedCount > 0);
-  LabCount->setText(Checked_Count_Text(n, CheckedCount, host_.msg(190, "Selected")));
+  LabCount->setText(checkedCountText(n));
   const int i = selectedRow();
   if (i < 0) return;
   const SearchResultRow row = results_->row(i);
   const QPointer<frmFileSearch> self(this);
+  const int click = ++clicks_;
   if (!chooseRow(row)) return;
-  const TagFieldTexts shown =
-      Tag_Fields_Shown(host_.tagSource(), row.path(), Tag_Kind_Of(clsFile(row.file).sExtension()));
-  host_.yield();
-  if (!self) return;
+  // The tags are read off the GUI thread, the event loop running meanwhile; a later click that
+  // came in during the reading has filled the fields with its own file's tags.
+  FileSearchHost& host = host_;
+  const TagFieldTexts shown = Tag_Fields_Shown(host.tagSource(), row.path(), Tag_Kind_Of(clsFile(row.file).sExtension()),
+                                               [&host] { host.yield(); });
+  host.yield();
+  if (!self || click != clicks_) return;
   txtTit->setText(shown.title);
   txtAut->setText(shown.artist);
   txtAlb->setText(shown.album);
   txtCop->setText(shown.copyright);
   txtDes->setText(shown.description);
   txtYear->setText(shown.year);
-  cboGenre->setCurrentIndex(std::max(0, cboGenre->findText(shown.genre)));
+  cboGenre->setCurrentIndex(std::max<int>(0, int(Genre_List_Entries().indexOf(shown.genre))));
   mnuPLL->setEnabled(true);
   if (n > 0) {
     SelectedName = row.name;
@@ -579,7 +598,7 @@ void frmFileSearch::chkAll_Click() {
     results_->setAllChecked(false);
   }
   listFiles->setEnabled(true);
-  LabCount->setText(Checked_Count_Text(n, CheckedCount, host_.msg(190, "Selected")));
+  LabCount->setText(checkedCountText(n));
   const QPointer<frmFileSearch> self(this);
   host_.yield();
   if (self && CheckedCount > 0) cmdPLL->setEnabled(true);

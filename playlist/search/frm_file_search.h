@@ -29,8 +29,9 @@ class QTreeView;
 class SearchResultsModel;
 struct SearchResultRow;
 
-// Clears the drop-down list and fills it with the genre list, "[none]" selected.
-void Fill_Genre_Combo(QComboBox& combo);
+// Clears the drop-down list and fills it with the genre list, its first entry ("[none]") shown as
+// `noneText`, and selects that entry.
+void Fill_Genre_Combo(QComboBox& combo, const QString& noneText = QStringLiteral("[none]"));
 
 class frmFileSearch : public QDialog {
   Q_OBJECT
@@ -105,6 +106,8 @@ class frmFileSearch : public QDialog {
   void setSearching(bool on);
   void setBusyCursor(bool on);
   int selectedRow() const;
+  // The count label after a click or All/None.
+  QString checkedCountText(int rows) const;
   // The row's file becomes the chosen one (its name, and its folder as LastFolder), then the event
   // loop runs; false when the window is gone after it.
   bool chooseRow(const SearchResultRow& row);
@@ -116,4 +119,5 @@ class frmFileSearch : public QDialog {
   bool shownOnce_ = false;
   int execDepth_ = 0;
   bool cursorSet_ = false;
+  int clicks_ = 0;  // clicks on the list so far
 };

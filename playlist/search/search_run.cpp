@@ -2,8 +2,13 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <atomic>
+#include <deque>
+#include <future>
+#include <memory>
 
 #include "platform/file_system.h"
+#include "platform/probe_worker.h"
 #include "playlist/search/folder_scanner.h"
 
 QString Normalise_Search_Folder(const QString& typed, const QString& homeFolder) {
@@ -20,10 +25,13 @@ QString Normalise_Search_Pattern(const QString& typed) {
   return p;
 }
 
-QString Running_Count_Text(long position) { return QString::number(position) + QStringLiteral(" Files ..."); }
+QString Running_Count_Text(long position, const QString& filesWord) {
+  return QString::number(position) + QLatin1Char(' ') + filesWord;
+}
 
-QString Checked_Count_Text(int rows, int checked, const QString& selectedWord) {
-  return QString::number(rows) + QStringLiteral(" Files - ") + QString::number(checked) + " " + selectedWord;
+QString Checked_Count_Text(int rows, int checked, const QString& selectedWord, const QString& filesWord) {
+  return QString::number(rows) + QLatin1Char(' ') + filesWord + QLatin1Char(' ') + QString::number(checked) +
+         QLatin1Char(' ') + selectedWord;
 }
 
 FileSearchRun::FileSearchRun(colFiles& files, bool& searchStop, SearchTagSource& tags, SearchRunView& view,
@@ -32,30 +40,123 @@ FileSearchRun::FileSearchRun(colFiles& files, bool& searchStop, SearchTagSource&
   homeFolder = QDir::homePath();
 }
 
-bool FileSearchRun::passes(const clsFile& file, const TagFilters& filters) {
-  switch (Tag_Kind_Of(file.sExtension())) {
-    case TagKind::Mp3: {
-      const auto tag = tags_.readMp3(file.sFilename());
-      view_.yield();
-      return tag && Mp3_Passes(*tag, filters);
+// The files of a run from the moment the scan finds them to their row: in scan order, each waits
+// for its tag reading (when filtering) and is listed when it passes.
+class FileSearchRun::Listing {
+ public:
+  Listing(FileSearchRun& run, bool filtering, TagFilters filters)
+      : run_(run), filtering_(filtering), filters_(std::move(filters)) {}
+  ~Listing() { *cancelled_ = true; }  // readings not begun yet are skipped
+
+  bool stopped() const { return stopped_; }
+
+  // The scan has added record `position`.
+  void found(long position) {
+    if (stopped_ || run_.searchStop_) {
+      stopped_ = true;
+      return;
     }
-    case TagKind::Wma: {
-      // A WMA file that cannot be loaded is left out like an MP3 file whose tag cannot be read;
-      // the run goes on with the next file.
-      const auto info = tags_.readWma(file.sFilename());
-      view_.yield();
-      return info && Wma_Passes(*info, filters);
+    if (!filtering_) {
+      list(position);
+      return;
     }
-    case TagKind::None: return true;
+    const clsFile& file = run_.files_.Item(position);
+    const TagKind kind = Tag_Kind_Of(file.sExtension());
+    Pending p{position, {}, std::nullopt};
+    if (kind == TagKind::None) {
+      p.passes = true;
+    } else if (TagReading reading = run_.tags_.detachedReading(file.sFilename(), kind)) {
+      p.reading = probeAsync([reading = std::move(reading), cancelled = cancelled_, kind] {
+        return *cancelled ? FileTagFields{kind, std::nullopt, std::nullopt} : reading();
+      });
+    } else {
+      // Read here, letting the event loop run after the reading as the run always has.
+      const FileTagFields tags = Read_File_Tags(run_.tags_, file.sFilename(), kind);
+      p.passes = Tags_Pass(tags, filters_);
+      run_.view_.yield();
+    }
+    pending_.push_back(std::move(p));
+    takeReady();
+    while (!stopped_ && pending_.size() > std::size_t(std::max(run_.readAhead, 1))) waitForFront();
   }
-  return true;
-}
+
+  // The scan has ended: the files still waiting for their readings are listed as they come.
+  void finish() {
+    while (!pending_.empty() && !stopped_) waitForFront();
+    pending_.clear();
+  }
+
+ private:
+  struct Pending {
+    long position = 0;
+    std::future<FileTagFields> reading;  // valid while the reading has not been taken
+    std::optional<bool> passes;
+  };
+
+  bool ready(Pending& p) {
+    if (!p.passes && p.reading.valid() &&
+        p.reading.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+      p.passes = Tags_Pass(p.reading.get(), filters_);
+    return p.passes.has_value();
+  }
+
+  // Lists the files at the front whose readings are in.
+  void takeReady() {
+    while (!pending_.empty() && ready(pending_.front())) {
+      if (*pending_.front().passes) list(pending_.front().position);
+      pending_.pop_front();
+      frontSince_.invalidate();
+    }
+  }
+
+  // Waits a little for the front file's reading, the event loop running; a stop request ends the
+  // wait, a reading that does not come back in time rejects its file.
+  void waitForFront() {
+    if (run_.searchStop_) {
+      stopped_ = true;
+      return;
+    }
+    Pending& front = pending_.front();
+    if (!ready(front)) {
+      if (!frontSince_.isValid()) frontSince_.start();
+      if (front.reading.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+        run_.view_.yield();
+        if (frontSince_.hasExpired(kTagReadBudget.count())) front.passes = false;
+      }
+    }
+    takeReady();
+  }
+
+  void list(long position) {
+    const clsFile& f = run_.files_.Item(position);
+    // Files of one folder come one after the other: they share the folder's text.
+    const std::string& bytes = f.pathBytes();
+    const std::size_t slash = bytes.rfind('/') + 1;
+    if (folderBytes_.size() != slash || bytes.compare(0, slash, folderBytes_) != 0) {
+      folderBytes_.assign(bytes, 0, slash);
+      folderText_ = Path_Text_Of_Bytes(folderBytes_);
+    }
+    run_.view_.addRow({position, bytes, Path_Text_Of_Bytes(std::string_view(bytes).substr(slash)), folderText_, false});
+    run_.view_.setListedPosition(position);
+  }
+
+  FileSearchRun& run_;
+  const bool filtering_;
+  const TagFilters filters_;
+  std::deque<Pending> pending_;
+  std::shared_ptr<std::atomic<bool>> cancelled_ = std::make_shared<std::atomic<bool>>(false);
+  QElapsedTimer frontSince_;
+  bool stopped_ = false;
+  std::string folderBytes_;
+  QString folderText_;
+};
 
 QString FileSearchRun::Search_Files(const SearchRequest& request) {
   const QString folder = Normalise_Search_Folder(request.folderText, homeFolder);
   const QString pattern = Normalise_Search_Pattern(request.patternText);
-  const bool filtering = request.tagFiltering;
-  const TagFilters filters = filtering ? Read_Tag_Filters(request.fields) : TagFilters{};
+  TagFilters filters = request.tagFiltering ? Read_Tag_Filters(request.fields) : TagFilters{};
+  // The genre list's first entry, in whatever language it shows, is no filter.
+  if (filters.genre == msg_(kMsgNoGenre.number, QString::fromLatin1(kMsgNoGenre.english)).toUpper()) filters.genre.clear();
 
   QElapsedTimer steady;
   steady.start();
@@ -64,42 +165,22 @@ QString FileSearchRun::Search_Files(const SearchRequest& request) {
 
   view_.clearRows();
   files_.Clear();
-  bool& stop = searchStop_;
-  files_.LoadFiles(Path_Of_Text(ts::Ensure_Suffix(folder, "/") + pattern), request.subfolders, stop);
-
-  const long n = files_.Count();
-  bool completed = true;
-  std::string folderBytes;
-  QString folderText;
-  for (long i = 1; i <= n; ++i) {
-    if (searchStop_) {
-      completed = false;
-      break;
-    }
-    view_.yield();
-    if (i > files_.Count()) {
-      completed = false;
-      break;
-    }
-    // A copy when the tag test yields in between: other handlers run there.
-    const clsFile file = filtering ? files_.Item(i) : clsFile();
-    const clsFile& f = filtering ? file : files_.Item(i);
-    if (!filtering || passes(f, filters)) {
-      // Files of one folder come one after the other: they share the folder's text.
-      const std::string& bytes = f.pathBytes();
-      const std::size_t slash = bytes.rfind('/') + 1;
-      if (folderBytes.size() != slash || bytes.compare(0, slash, folderBytes) != 0) {
-        folderBytes.assign(bytes, 0, slash);
-        folderText = Path_Text_Of_Bytes(folderBytes);
-      }
-      view_.addRow({i, bytes, Path_Text_Of_Bytes(std::string_view(bytes).substr(slash)), folderText, false});
-      view_.setListedPosition(i);
-    }
-    view_.yield();
+  files_.statusWord = msg_(kMsgSearchingFolder.number, QString::fromLatin1(kMsgSearchingFolder.english));
+  {
+    Listing listing(*this, request.tagFiltering, std::move(filters));
+    files_.found = [&listing](long position) { listing.found(position); };
+    struct Unhook {
+      colFiles& files;
+      ~Unhook() { files.found = nullptr; }
+    } unhook{files_};
+    bool& stop = searchStop_;
+    files_.LoadFiles(Path_Of_Text(ts::Ensure_Suffix(folder, "/") + pattern), request.subfolders, stop);
+    listing.finish();
+    if (!listing.stopped() && !searchStop_) view_.repaint();
   }
-  if (completed) view_.repaint();
   const qint64 seconds = (now() - startMs) / 1000;
-  view_.setStatusText(msg_(456, "Found") + " " + QString::number(view_.rowCount()) + " files in " +
+  view_.setStatusText(msg_(456, "Found") + " " + QString::number(view_.rowCount()) + " " +
+                      msg_(kMsgFilesIn.number, QString::fromLatin1(kMsgFilesIn.english)) + " " +
                       QString::number(seconds) + " " + msg_(457, "second(s)"));
   return folder;
 }

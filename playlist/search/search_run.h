@@ -2,9 +2,16 @@
 // The search run: the folder and pattern of a search, the scan, the tag test of each file found,
 // the result rows, the progress count and the result line. Widget-free: the window hands in what
 // the user typed and a view that shows the rows and texts and lets the event loop run.
+//
+// Files are taken as the scan finds them, so rows appear while the scan goes on. With tag
+// filtering on, the tags of the files found are read ahead on probe workers (several files at
+// once) while the run lists, in scan order, each file whose reading has come back and passes; a
+// file whose reading does not come back within kTagReadBudget counts as unreadable. A source that
+// gives no detached readings is read in place, one file at a time.
 #include <QString>
 #include <functional>
 
+#include "playlist/search/search_messages.h"
 #include "playlist/search/search_results_model.h"
 #include "playlist/search/tag_filters.h"
 
@@ -18,9 +25,11 @@ QString Normalise_Search_Folder(const QString& typed, const QString& homeFolder)
 // a "." gets ".mp3" appended; any other stays as typed.
 QString Normalise_Search_Pattern(const QString& typed);
 
-// The count label: during a run "n Files ...", after a click or All/None "n Files - c Selected".
-QString Running_Count_Text(long position);
-QString Checked_Count_Text(int rows, int checked, const QString& selectedWord);
+// The count label: during a run "n Files ...", after a click or All/None "n Files - c Selected"
+// (the words in the user's language).
+QString Running_Count_Text(long position, const QString& filesWord = QString::fromLatin1(kMsgFilesRunning.english));
+QString Checked_Count_Text(int rows, int checked, const QString& selectedWord,
+                           const QString& filesWord = QString::fromLatin1(kMsgFilesChecked.english));
 
 struct SearchRequest {
   QString folderText;    // the folder box, as typed
@@ -40,7 +49,7 @@ class SearchRunView {
   // The count label shows the position of the file listed last (Running_Count_Text).
   virtual void setListedPosition(long position) = 0;
   virtual void setStatusText(const QString& text) = 0;
-  virtual void repaint() {}
+  virtual void repaint() = 0;
   // One pass of the event loop.
   virtual void yield() = 0;
 };
@@ -54,12 +63,14 @@ class FileSearchRun {
   // Milliseconds of a steady clock (the result line's seconds); a monotonic clock unless set.
   std::function<qint64()> clockMs;
   QString homeFolder;
+  // The most files whose tags are read ahead of the one listed next.
+  int readAhead = 256;
 
   // Runs the search; returns the folder as the run normalised it.
   QString Search_Files(const SearchRequest& request);
 
  private:
-  bool passes(const clsFile& file, const TagFilters& filters);
+  class Listing;
 
   colFiles& files_;
   bool& searchStop_;

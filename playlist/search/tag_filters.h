@@ -4,6 +4,7 @@
 // A file passes a filter when its value, upper-cased, contains the filter (upper-cased and trimmed)
 // as one piece; an empty filter passes every file. Genres are compared as the genre list names them.
 #include <QString>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -44,6 +45,19 @@ bool Wma_Passes(const WmaInfoFields& info, const TagFilters& filters);
 enum class TagKind { None, Mp3, Wma };
 TagKind Tag_Kind_Of(const QString& extension);
 
+// What the reading of one file gave: its kind's fields, or nothing when it could not be read.
+struct FileTagFields {
+  TagKind kind = TagKind::None;
+  std::optional<Mp3TagFields> mp3;
+  std::optional<WmaInfoFields> wma;
+};
+// A file passes when its kind has no fields to test, or its fields were read and pass.
+bool Tags_Pass(const FileTagFields& tags, const TagFilters& filters);
+
+// The reading of one file as a task that needs nothing of the source that made it: it may run on
+// a probe worker (platform/probe_worker.h) and outlive the source.
+using TagReading = std::function<FileTagFields()>;
+
 class SearchTagSource {
  public:
   virtual ~SearchTagSource() = default;
@@ -51,16 +65,29 @@ class SearchTagSource {
   virtual std::optional<Mp3TagFields> readMp3(const std::filesystem::path& file) = 0;
   // The information strings of a WMA file; nothing when it cannot be loaded.
   virtual std::optional<WmaInfoFields> readWma(const std::filesystem::path& file) = 0;
+  // The same reading of `file` (by `kind`) as a detached task, so that no file holds up the thread
+  // that asks; null when this source is read only where it stands (readMp3 and readWma then).
+  virtual TagReading detachedReading(const std::filesystem::path& file, TagKind kind) = 0;
 };
 
+// How long one file's reading may take before the file counts as one that cannot be read.
+constexpr std::chrono::milliseconds kTagReadBudget{3000};
+
+// Reads `file` by `kind`: on a probe worker when the source gives a detached reading, waiting at
+// most kTagReadBudget and running `pump` (one pass of the event loop) meanwhile; else here.
+FileTagFields Read_File_Tags(SearchTagSource& source, const std::filesystem::path& file, TagKind kind,
+                             const std::function<void()>& pump = {});
+
 // Over the tag adapter, with a new tag reader for every file so that nothing carries over from one
-// file to the next, and over a measuring media player for WMA files. Only regular files are
-// opened; names that are not valid UTF-8 are opened as well.
+// file to the next, and over a measuring media player's clip information for WMA files; both give
+// readings that run anywhere, so every reading here is detached. Only regular files are opened;
+// names that are not valid UTF-8 are opened as well.
 class AdapterTagSource : public SearchTagSource {
  public:
   AdapterTagSource(std::function<std::unique_ptr<Id3TagReader>()> makeReader, MediaPlayer& measuring);
   std::optional<Mp3TagFields> readMp3(const std::filesystem::path& file) override;
   std::optional<WmaInfoFields> readWma(const std::filesystem::path& file) override;
+  TagReading detachedReading(const std::filesystem::path& file, TagKind kind) override;
 
  private:
   std::function<std::unique_ptr<Id3TagReader>()> makeReader_;
@@ -69,5 +96,6 @@ class AdapterTagSource : public SearchTagSource {
 
 // The fields a click on a result fills from the file's tag ("True"/"False" for the MP3 copyright
 // flag; WMA strings trimmed, album, year and genre empty; other files nothing). The genre is the
-// list's entry, "[none]" when the tag's genre is none of them.
-TagFieldTexts Tag_Fields_Shown(SearchTagSource& source, const std::filesystem::path& file, TagKind kind);
+// list's entry, "[none]" when the tag's genre is none of them. Read as Read_File_Tags reads.
+TagFieldTexts Tag_Fields_Shown(SearchTagSource& source, const std::filesystem::path& file, TagKind kind,
+                               const std::function<void()>& pump = {});

@@ -153,8 +153,8 @@ TEST(MediaInfo, WindowsMediaKindsAndTheWindow) {
     EXPECT_EQ(m.text, "Title : Clip" + kSep + "Artist : Me");
     EXPECT_EQ(m.tags.copyright, "(c) 2001 Me");
   }
-  // The head loads the clip and lets it go again.
-  EXPECT_EQ(head.calls.mid(0, 2), QStringList({"FileName=" + wma, "FileName="}));
+  // The head reads the clip's strings without loading it.
+  EXPECT_EQ(head.calls.mid(0, 1), QStringList({"ClipInfo=" + wma}));
   // Without a media player both labels still show.
   EXPECT_EQ(Read_Media_Info(wma, "WMA", {}).text, "Title : " + kSep + "Artist : ");
 

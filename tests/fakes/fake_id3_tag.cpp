@@ -7,3 +7,14 @@ bool FakeId3TagReader::ReadTag() {
     if (path == FileName()) { cur_ = fields; return true; }
   return false;
 }
+
+std::function<std::optional<Id3Fields>()> FakeId3TagReader::tagReading(const QString& path) {
+  ++reads;
+  std::optional<Id3Fields> found;
+  for (const auto& [p, fields] : tags)
+    if (p == path) {
+      found = fields;
+      break;
+    }
+  return [found] { return found; };
+}

@@ -8,6 +8,8 @@ class FakeId3TagReader : public Id3TagReader {
   QVector<std::pair<QString, Id3Fields>> tags;
   int reads = 0;
   bool ReadTag() override;
+  // The scripted fields of `path`; counted as a read.
+  std::function<std::optional<Id3Fields>()> tagReading(const QString& path) override;
   QString Title() const override { return cur_.title; }
   QString Artist() const override { return cur_.artist; }
   QString Album() const override { return cur_.album; }

@@ -58,6 +58,16 @@ QString FakeMediaPlayer::GetMediaInfoString(int kind) const {
   return infoStrings.value(fileName_).value(kind);
 }
 
+std::function<std::optional<ClipInfo>()> FakeMediaPlayer::clipInfoReading(const QString& path) {
+  calls << QStringLiteral("ClipInfo=") + path;
+  std::optional<ClipInfo> info;
+  if (durations.contains(path) && !failures.contains(path)) {
+    const QMap<int, QString> s = infoStrings.value(path);
+    info = ClipInfo{s.value(InfoTitle), s.value(InfoAuthor), s.value(InfoCopyright), s.value(InfoDescription)};
+  }
+  return [info] { return info; };
+}
+
 void FakeMediaPlayer::finishPlaying() {
   if (state_ != Playing || ended_) return;
   ended_ = true;

@@ -29,6 +29,8 @@ class FakeMediaPlayer : public MediaPlayer {
   void Pause() override;
   void Stop() override;
   QString GetMediaInfoString(int kind) const override;
+  // The scripted strings of `path` (nothing when it would fail to load); logged as "ClipInfo=path".
+  std::function<std::optional<ClipInfo>()> clipInfoReading(const QString& path) override;
   bool SoundCardEnabled() const override { return soundCard; }
   const Midifile* loadedSong() const override { return songs.value(fileName_).get(); }
 

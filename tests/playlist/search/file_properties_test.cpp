@@ -6,6 +6,7 @@
 
 #include "app/shared_procs.h"
 #include "playlist/search/file_properties.h"
+#include "playlist/search/search_results_model.h"
 #include "search_fixture.h"
 
 using namespace searchtest;
@@ -35,21 +36,26 @@ TEST(FileProperties, PathPartsAndTheRealFileName) {
   EXPECT_EQ(ts::Ensure_Suffix("/m/", "/"), "/m/");
 }
 
-TEST(FileProperties, TimesStayUtcAndAnUnreadableFileGivesTheZeroRecord) {
+TEST(FileProperties, TimesAreLocalAsFileManagersShowThemAndAnUnreadableFileGivesTheZeroRecord) {
   const fs::path p = root() / "stamped.mp3";
   writeFile(p, "abc");
   const QDateTime when(QDate(2001, 3, 4), QTime(10, 20, 30), QTimeZone::utc());
   const timespec times[2] = {{when.toSecsSinceEpoch(), 0}, {when.toSecsSinceEpoch(), 0}};
   ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, 0), 0);
   const QByteArray oldTz = qgetenv("TZ");
-  qputenv("TZ", "Asia/Tokyo");
+  qputenv("TZ", "America/New_York");
   ::tzset();
   QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
   const clsFile f(p);
+  // 10:20:30 UTC is 05:20:30 in New York (winter time), as `ls -l` shows it there.
   const QDateTime m = f.dLastModified();
   EXPECT_EQ(m.date(), QDate(2001, 3, 4));
-  EXPECT_EQ(m.time(), QTime(10, 20, 30));
-  EXPECT_EQ(f.dLastAccessed(), when);
+  EXPECT_EQ(m.time(), QTime(5, 20, 30));
+  EXPECT_EQ(f.dLastAccessed(), when);  // the same instant
+  SearchResultsModel list;
+  list.append({1, p.native(), "stamped.mp3", Path_Text(root()) + "/", false});
+  EXPECT_EQ(list.factText(0, SearchResultsModel::LastUpdated),
+            QLocale().toString(QDateTime(QDate(2001, 3, 4), QTime(5, 20, 30)), QLocale::ShortFormat));
   EXPECT_LE(f.dCreated().toSecsSinceEpoch(), QDateTime::currentSecsSinceEpoch());
   EXPECT_EQ(f.lSize(), 3);
   EXPECT_NE(f.eAttributes(), -1);

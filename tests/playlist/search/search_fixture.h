@@ -13,7 +13,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <sys/fsuid.h>
 #include <unistd.h>
 
 #include "platform/file_system.h"
@@ -59,22 +58,20 @@ inline QByteArray readFixture(const char* name) {
   return f.readAll();
 }
 
-// While it lives, this thread reaches the file system as the user "nobody", so that permissions
-// hold also for a test run as root. `active` is false where the system does not allow it.
+// While it lives, the process reaches the file system as the user "nobody", so that permissions
+// hold also for a test run as root. Every thread of the process changes (the tag readers run on
+// worker threads), as the effective ids do; `active` is false where the system does not allow it.
 class AsOrdinaryUser {
  public:
   AsOrdinaryUser() {
     if (::geteuid() != 0) return;  // already an ordinary user
-    ::setfsuid(65534);
-    ::setfsgid(65534);
-    active_ = ::setfsuid(uid_t(-1)) == 65534;
+    active_ = ::setegid(65534) == 0 && ::seteuid(65534) == 0;
   }
   ~AsOrdinaryUser() {
-    if (::geteuid() != 0) return;
-    ::setfsuid(0);
-    ::setfsgid(0);
+    if (::getuid() != 0) return;
+    if (::seteuid(0) != 0 || ::setegid(0) != 0) std::abort();  // the rest of the run needs its own ids
   }
-  bool active() const { return active_ || ::geteuid() != 0; }
+  bool active() const { return active_ || ::getuid() != 0; }
 
  private:
   bool active_ = false;
@@ -90,11 +87,13 @@ inline void openToAll(const fs::path& folder) {
   }
 }
 
-// Tags and information strings by path; a path not listed cannot be read.
+// Tags and information strings by path; a path not listed cannot be read. Read in place, on the
+// thread that asks (no detached readings).
 struct ScriptedTagSource : SearchTagSource {
   std::map<fs::path, Mp3TagFields> mp3;
   std::map<fs::path, WmaInfoFields> wma;
   int reads = 0;
+  TagReading detachedReading(const fs::path&, TagKind) override { return nullptr; }
   std::optional<Mp3TagFields> readMp3(const fs::path& file) override {
     ++reads;
     const auto it = mp3.find(file);

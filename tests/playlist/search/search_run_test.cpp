@@ -112,28 +112,63 @@ TEST(SearchRun, WmaAndOtherFilesAndAWmaThatCannotBeLoaded) {
   EXPECT_EQ(rig.view.rows[0].name, "a.wma");
 }
 
-TEST(SearchRun, StopDuringTheScanAndDuringTheTests) {
+TEST(SearchRun, RowsComeAsTheScanFindsThemAndAStopKeepsThoseFound) {
   RunRig rig;
   const fs::path r = root() / "m";
-  for (int i = 0; i < 20; ++i) writeFile(r / ("d" + std::to_string(i)) / "x.mp3");
+  for (int i = 0; i < 20; ++i) {
+    writeFile(r / ("d" + std::to_string(i)) / "x.mp3");
+    rig.tags.mp3[r / ("d" + std::to_string(i)) / "x.mp3"] = {"t", "", "", "", "", "", false};
+  }
+  // Each folder's file is listed as soon as the scan has found it, before the next folder.
+  std::vector<std::size_t> rowsAtYield;
   rig.view.onYield = [&](int n) {
-    if (n == 3) rig.stop = true;
+    rowsAtYield.push_back(rig.view.rows.size());
+    if (n == 3) rig.stop = true;  // at the second folder: d0's file is in, nothing after it
   };
   SearchRequest req{Path_Text(r), "", true, false, {}};
   rig.run.Search_Files(req);
-  EXPECT_TRUE(rig.view.rows.empty());
-  EXPECT_EQ(rig.view.count, "before");  // no file was listed
-  EXPECT_EQ(rig.view.status, "Found 0 files in 0 second(s)");
+  EXPECT_EQ(rig.keys(), std::vector<long>{1});
+  EXPECT_EQ(rig.view.rows[0].folder, Path_Text(r) + "/d0/");
+  EXPECT_EQ(rowsAtYield, (std::vector<std::size_t>{0, 0, 1}));
+  EXPECT_EQ(rig.view.count, "1 Files ...");
+  EXPECT_EQ(rig.view.status, "Found 1 files in 0 second(s)");
   EXPECT_EQ(rig.view.repaints, 0);
 
-  // Stop while the files are tested: the rows so far stay and are counted.
+  // Stop while the tags are read: one yield per folder entry and one after each reading, so the
+  // fifth reading's yield comes at the fifteenth; the files read so far stay listed and counted.
   rig.stop = false;
   rig.view.yields = 0;
   rig.view.onYield = [&](int n) {
-    if (n == 40 + 2 * 5) rig.stop = true;  // one yield per folder entry (40), then two per file
+    if (n == 15) rig.stop = true;
   };
+  req.tagFiltering = true;
   rig.run.Search_Files(req);
   EXPECT_EQ(rig.view.rows.size(), 5u);
   EXPECT_EQ(rig.view.status, "Found 5 files in 0 second(s)");
   EXPECT_EQ(rig.view.count, "5 Files ...");
+  EXPECT_EQ(rig.tags.reads, 5);
+}
+
+TEST(SearchRun, TextsInTheUsersLanguage) {
+  RunRig rig;
+  const std::map<int, QString> italian = {{456, "Trovati"}, {457, "secondo/i"}, {23601, "Ricerca nella cartella"},
+                                          {23604, "file in"}, {23605, "[nessuno]"}};
+  FileSearchRun run{rig.files, rig.stop, rig.tags, rig.view, [&](int n, const QString& e) {
+                      const auto it = italian.find(n);
+                      return it == italian.end() ? e : it->second;
+                    }};
+  run.clockMs = [] { return qint64(0); };
+  const fs::path r = root() / "m";
+  writeFile(r / "sub" / "a.mp3");
+  rig.tags.mp3[r / "sub" / "a.mp3"] = {"t", "", "", "", "", "Rock", false};
+  std::vector<QString> statuses;
+  rig.files.status = [&](const QString& s) { statuses.push_back(s); };
+  // The genre list's first entry, as the window shows it in Italian, filters nothing.
+  run.Search_Files({Path_Text(r), "*.mp3", true, true, {"", "", "", "", "", "", "[nessuno]"}});
+  EXPECT_EQ(rig.view.rows.size(), 1u);
+  ASSERT_FALSE(statuses.empty());
+  EXPECT_EQ(statuses.front(), "Ricerca nella cartella " + Path_Text(r) + "/");
+  EXPECT_EQ(rig.view.status, "Trovati 1 file in 0 secondo/i");
+  EXPECT_EQ(Running_Count_Text(4, "file ..."), "4 file ...");
+  EXPECT_EQ(Checked_Count_Text(25, 3, "Selezionati", "file -"), "25 file - 3 Selezionati");
 }

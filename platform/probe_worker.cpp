@@ -1,0 +1,93 @@
+#include "platform/probe_worker.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+// Half the cores (at least 2, at most 8) read at once; stuck ones are replaced up to the cap.
+class ProbeWorkers {
+ public:
+  void post(std::function<void()> work) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    queue_.push_back(std::move(work));
+    if (idle_ > 0) {
+      lock.unlock();
+      wake_.notify_one();
+      return;
+    }
+    if (slots_.size() < baseCount() || (slots_.size() < kMaxWorkers && allStuck())) addWorker();
+  }
+
+ private:
+  static constexpr std::size_t kMaxWorkers = 40;
+  static constexpr auto kStuckAfter = std::chrono::seconds(1);
+
+  struct Slot {
+    // When the slot's current work began (Clock ticks), or 0 while it waits for work.
+    std::atomic<Clock::rep> busySince{0};
+  };
+
+  static std::size_t baseCount() {
+    return std::clamp<std::size_t>(std::thread::hardware_concurrency() / 2, 2, 8);
+  }
+
+  bool allStuck() const {
+    const Clock::rep before = (Clock::now() - kStuckAfter).time_since_epoch().count();
+    return std::all_of(slots_.begin(), slots_.end(), [before](const std::unique_ptr<Slot>& s) {
+      const Clock::rep since = s->busySince.load();
+      return since != 0 && since < before;
+    });
+  }
+
+  // Under the lock. A thread that cannot be had leaves the work queued for the others.
+  void addWorker() {
+    auto slot = std::make_unique<Slot>();
+    Slot* s = slot.get();
+    try {
+      std::thread([this, s] { run(*s); }).detach();
+    } catch (const std::system_error&) {
+      return;
+    }
+    slots_.push_back(std::move(slot));
+  }
+
+  void run(Slot& slot) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      ++idle_;
+      wake_.wait(lock, [this] { return !queue_.empty(); });
+      --idle_;
+      std::function<void()> work = std::move(queue_.front());
+      queue_.pop_front();
+      slot.busySince = Clock::now().time_since_epoch().count();
+      lock.unlock();
+      work();
+      work = nullptr;
+      slot.busySince = 0;
+      lock.lock();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> queue_;
+  std::vector<std::unique_ptr<Slot>> slots_;
+  int idle_ = 0;
+};
+
+// Never destroyed: its workers may still be reading when the process ends.
+ProbeWorkers& workers() {
+  static ProbeWorkers* w = new ProbeWorkers;
+  return *w;
+}
+}  // namespace
+
+void postProbeWork(std::function<void()> work) { workers().post(std::move(work)); }
