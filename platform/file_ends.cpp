@@ -37,8 +37,9 @@ TagLib::ByteVector FileEndsStream::readBlock(unsigned long length) {
     part = &ends_.tail;
     from = at - ends_.tailStart();
   }
-  if (!part || want <= 0) return {};
+  if (!part) return {};
   const qint64 n = std::min<qint64>(want, qint64(part->size()) - from);
+  if (n <= 0) return {};  // past the end
   position_ = at + n;
   return TagLib::ByteVector(part->constData() + from, static_cast<unsigned int>(n));
 }
@@ -63,5 +64,8 @@ FileEnds readTagEnds(const RegularFile& file) {
     head = header;
   }
   if (head <= kEndBytes) return ends;
-  return readFileEnds(file, std::min(head, kMaxHeadBytes), kEndBytes);
+  head = std::min(head, kMaxHeadBytes);
+  if (head + kEndBytes >= ends.size) return readFileEnds(file, head, kEndBytes);  // all of it after all
+  ends.head = file.readAt(0, head);  // the tail stays as read
+  return ends;
 }

@@ -12,7 +12,7 @@
 namespace {
 using Clock = std::chrono::steady_clock;
 
-// Half the cores (at least 2, at most 8) read at once; stuck ones are replaced up to the cap.
+// Half the cores (at least 2, at most 8) read at once; stuck ones are joined by more, up to a cap.
 class ProbeWorkers {
  public:
   void post(std::function<void()> work) {
@@ -23,7 +23,13 @@ class ProbeWorkers {
       wake_.notify_one();
       return;
     }
-    if (slots_.size() < baseCount() || (slots_.size() < kMaxWorkers && allStuck())) addWorker();
+    if (slots_.size() < baseCount()) {
+      addWorker();
+    } else if (allStuck()) {
+      // Readings queued behind stuck ones may be stuck the same way (the same hung disk): each
+      // waiting one gets a worker of its own, so that the one just asked for runs now.
+      for (std::size_t n = queue_.size(); n > 0 && slots_.size() < kMaxWorkers; --n) addWorker();
+    }
   }
 
  private:

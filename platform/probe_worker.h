@@ -8,8 +8,8 @@
 // - The work must own what it touches (copies, shared pointers): a caller that stops waiting
 //   leaves it to finish on its worker, and its result is then dropped with the future.
 // - A work that has not finished a second after it started counts as stuck (a hung disk, a
-//   network share gone): when every worker is stuck, the next call adds a worker, up to a cap, so
-//   that the reads of other files go on.
+//   network share gone): when every worker is stuck, the next call adds a worker for each work
+//   waiting, up to a cap, so that the reads of other files go on.
 // - waitWithin(future, budget, pump) waits at most `budget` for the result, running `pump` (one
 //   pass of the event loop) about every 10 ms meanwhile when it is given; nothing when the budget
 //   ran out. Safe to call on any thread; the work is never run on the waiting thread.

@@ -325,3 +325,91 @@ TEST_F(SearchWindowTest, ClosingStopsTheSearchEscOnlyHidesDeletingIsSafe) {
   EXPECT_EQ(w, nullptr);
   EXPECT_EQ(host.yields, yieldsAtDelete);
 }
+
+TEST_F(SearchWindowTest, RowsAndTheCountShowWhileTheScanGoesOn) {
+  for (int i = 0; i < 30; ++i) writeFile(music / ("d" + std::to_string(100 + i)) / "s.mp3");
+  w->yieldEveryMs = 0;
+  // What the user sees at each pass of the event loop while the search runs.
+  int shownMidway = -1;
+  QString countMidway;
+  bool scanning = false;
+  std::function<void()> watch = [&] {
+    if (shownMidway < 0 && w->results().rowCount() > 0) {
+      shownMidway = w->results().rowCount();
+      countMidway = w->LabCount->text();
+      scanning = w->searchFiles().depth() > 0;
+    }
+    host.onYield = watch;
+  };
+  host.onYield = watch;
+  search(music);
+  host.onYield = nullptr;
+  EXPECT_EQ(w->results().rowCount(), 30);
+  EXPECT_GT(shownMidway, 0);
+  EXPECT_LT(shownMidway, 30);
+  EXPECT_TRUE(scanning);  // shown while the scan went on, not after it
+  EXPECT_EQ(countMidway, QString("%1 Files ...").arg(shownMidway));
+}
+
+TEST_F(SearchWindowTest, ALargeJunkFileIsReadOnlyAtItsEnds) {
+  for (int i = 0; i < 3; ++i)
+    writeMp3(music / ("song" + std::to_string(i) + ".mp3"), {"Song", "The Quay Band", "", "", "", 17, "", false, true, true});
+  {
+    QFile junk(Path_Text(music / "junk.mp3"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.resize(qint64(300) * 1024 * 1024);  // 300 MB of nothing, taking no disk
+  }
+  auto bytesRead = [] {
+    QFile io("/proc/self/io");
+    io.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : io.readAll().split('\n'))
+      if (line.startsWith("rchar:")) return line.mid(6).trimmed().toLongLong();
+    return qint64(-1);
+  };
+  w->chkTag->click();
+  w->txtAut->setText("quay");
+  const qint64 before = bytesRead();
+  search(music, "*.mp3");
+  EXPECT_EQ(rowNames(), (QStringList{"song0.mp3", "song1.mp3", "song2.mp3"}));
+  select("junk.mp3");  // not listed: nothing selected
+  w->listFiles->setCurrentIndex(w->results().index(0, 0));
+  w->listFiles_Click();
+  EXPECT_EQ(w->txtAut->text(), "The Quay Band");
+  EXPECT_LT(bytesRead() - before, 4 * 1024 * 1024);
+}
+
+TEST_F(SearchWindowTest, EveryTextInItalian) {
+  host.messages = {{456, "Trovati"}, {457, "secondo/i"}, {190, "Selezionati"}, {23601, "Ricerca nella cartella"},
+                   {23602, "file ..."}, {23603, "file -"}, {23604, "file in"}, {23605, "[nessuno]"}};
+  frmFileSearch it(host);
+  it.Form_Load();
+  it.show();
+  EXPECT_EQ(it.cboGenre->itemText(0), "[nessuno]");
+  EXPECT_EQ(it.cboGenre->itemText(101), "Rock");
+  writeMp3(music / "sub" / "a.mp3", {"Harbour", "Quay", "", "", "", 17, "", false, true, true});
+  writeMp3(music / "sub" / "b.mp3", {"Other", "Quay", "", "", "", 17, "", false, true, true});
+  QStringList statuses;
+  it.yieldEveryMs = 0;
+  std::function<void()> watch = [&] {
+    statuses << it.sbMain->currentMessage();
+    host.onYield = watch;
+  };
+  host.onYield = watch;
+  it.chkTag->click();  // every field empty, the genre on its first entry: no filter
+  it.CboURL->setEditText(Path_Text(music));
+  it.cmdSearch_Click();
+  host.onYield = nullptr;
+  EXPECT_EQ(it.results().count(), 2);
+  EXPECT_EQ(it.LabCount->text(), "2 file ...");
+  EXPECT_EQ(it.sbMain->currentMessage(), "Trovati 2 file in 0 secondo/i");
+  it.listFiles->setCurrentIndex(it.results().index(0, 0));
+  it.listFiles_Click();
+  EXPECT_EQ(it.LabCount->text(), "2 file - 0 Selezionati");
+  EXPECT_EQ(it.cboGenre->currentText(), "Rock");
+  it.listFiles->setCurrentIndex(QModelIndex());
+  it.chkAll->click();
+  EXPECT_EQ(it.LabCount->text(), "2 file - 2 Selezionati");
+  bool folderShown = false;
+  for (const QString& s : statuses) folderShown |= s == "Ricerca nella cartella " + Path_Text(music) + "/";
+  EXPECT_TRUE(folderShown);
+}
