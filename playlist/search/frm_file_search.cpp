@@ -78,8 +78,7 @@ struct frmFileSearch::Session {
 // the rows added since in batches (the first ones at once), and does nothing once the window is gone.
 class frmFileSearch::RunView : public SearchRunView {
  public:
-  RunView(frmFileSearch& w, FileSearchHost& host)
-      : w_(&w), host_(host), filesWord_(host.msg(kMsgFilesRunning.number, QString::fromLatin1(kMsgFilesRunning.english))) {}
+  RunView(frmFileSearch& w, FileSearchHost& host) : w_(&w), host_(host), filesWord_(w.text(kMsgFilesRunning)) {}
   void clearRows() override {
     if (w_) w_->results_->clear();
   }
@@ -327,7 +326,7 @@ void frmFileSearch::fitCaptions() {
   for (const HeaderRow& h : kHeaders) headers << host_.msg(h.number, QString::fromLatin1(h.english));
   results_->setHeaders(headers);
   results_->setBytesWord(host_.msg(100, "bytes"));
-  if (cboGenre->count() > 0) cboGenre->setItemText(0, host_.msg(kMsgNoGenre.number, QString::fromLatin1(kMsgNoGenre.english)));
+  if (cboGenre->count() > 0) cboGenre->setItemText(0, text(kMsgNoGenre));
   // The Part's widths, widened where a header or a date would not show whole.
   const QFontMetrics fm(listFiles->font());
   const QString sample = QLocale().toString(QDateTime(QDate(2000, 12, 28), QTime(23, 59, 59)), QLocale::ShortFormat);
@@ -342,7 +341,7 @@ void frmFileSearch::Form_Load() {
   if (loaded_) return;
   loaded_ = true;
   Set_Captions();
-  Fill_Genre_Combo(*cboGenre, host_.msg(kMsgNoGenre.number, QString::fromLatin1(kMsgNoGenre.english)));
+  Fill_Genre_Combo(*cboGenre, text(kMsgNoGenre));
   Carica_URL();
   chkTag_Click();
   CboURL->setEditText(Read_Last_Search_Folder(host_.settings()));
@@ -488,9 +487,12 @@ void frmFileSearch::cmdBrowse_Click() {
 
 // ---------------------------------------------------------------- results
 
+QString frmFileSearch::text(const MessageText& message) const {
+  return host_.msg(message.number, QString::fromLatin1(message.english));
+}
+
 QString frmFileSearch::checkedCountText(int rows) const {
-  return Checked_Count_Text(rows, CheckedCount, host_.msg(190, "Selected"),
-                            host_.msg(kMsgFilesChecked.number, QString::fromLatin1(kMsgFilesChecked.english)));
+  return Checked_Count_Text(rows, CheckedCount, host_.msg(190, "Selected"), text(kMsgFilesChecked));
 }
 
 int frmFileSearch::selectedRow() const {

@@ -27,6 +27,7 @@ class QStatusBar;
 class QToolButton;
 class QTreeView;
 class SearchResultsModel;
+struct MessageText;
 struct SearchResultRow;
 
 // Clears the drop-down list and fills it with the genre list, its first entry ("[none]") shown as
@@ -106,7 +107,8 @@ class frmFileSearch : public QDialog {
   void setSearching(bool on);
   void setBusyCursor(bool on);
   int selectedRow() const;
-  // The count label after a click or All/None.
+  // A message of the window's own in the current language; the count label after a click or All/None.
+  QString text(const MessageText& message) const;
   QString checkedCountText(int rows) const;
   // The row's file becomes the chosen one (its name, and its folder as LastFolder), then the event
   // loop runs; false when the window is gone after it.

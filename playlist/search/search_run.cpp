@@ -40,6 +40,10 @@ FileSearchRun::FileSearchRun(colFiles& files, bool& searchStop, SearchTagSource&
   homeFolder = QDir::homePath();
 }
 
+QString FileSearchRun::text(const MessageText& message) const {
+  return msg_(message.number, QString::fromLatin1(message.english));
+}
+
 // The files of a run from the moment the scan finds them to their row: in scan order, each waits
 // for its tag reading (when filtering) and is listed when it passes.
 class FileSearchRun::Listing {
@@ -58,6 +62,9 @@ class FileSearchRun::Listing {
     }
     if (!filtering_) {
       list(position);
+      // The scan lists a folder's own files without a pass of the event loop; the run lets one
+      // through (as often as the view allows), so that Halt acts in a folder of many files too.
+      run_.view_.yield();
       return;
     }
     const clsFile& file = run_.files_.Item(position);
@@ -73,10 +80,10 @@ class FileSearchRun::Listing {
       // Read here, letting the event loop run after the reading as the run always has.
       const FileTagFields tags = Read_File_Tags(run_.tags_, file.sFilename(), kind);
       p.passes = Tags_Pass(tags, filters_);
-      run_.view_.yield();
     }
     pending_.push_back(std::move(p));
     takeReady();
+    run_.view_.yield();
     while (!stopped_ && pending_.size() > std::size_t(std::max(run_.readAhead, 1))) waitForFront();
   }
 
@@ -156,7 +163,7 @@ QString FileSearchRun::Search_Files(const SearchRequest& request) {
   const QString pattern = Normalise_Search_Pattern(request.patternText);
   TagFilters filters = request.tagFiltering ? Read_Tag_Filters(request.fields) : TagFilters{};
   // The genre list's first entry, in whatever language it shows, is no filter.
-  if (filters.genre == msg_(kMsgNoGenre.number, QString::fromLatin1(kMsgNoGenre.english)).toUpper()) filters.genre.clear();
+  if (filters.genre == text(kMsgNoGenre).toUpper()) filters.genre.clear();
 
   QElapsedTimer steady;
   steady.start();
@@ -165,7 +172,7 @@ QString FileSearchRun::Search_Files(const SearchRequest& request) {
 
   view_.clearRows();
   files_.Clear();
-  files_.statusWord = msg_(kMsgSearchingFolder.number, QString::fromLatin1(kMsgSearchingFolder.english));
+  files_.statusWord = text(kMsgSearchingFolder);
   {
     Listing listing(*this, request.tagFiltering, std::move(filters));
     files_.found = [&listing](long position) { listing.found(position); };
@@ -179,8 +186,7 @@ QString FileSearchRun::Search_Files(const SearchRequest& request) {
     if (!listing.stopped() && !searchStop_) view_.repaint();
   }
   const qint64 seconds = (now() - startMs) / 1000;
-  view_.setStatusText(msg_(456, "Found") + " " + QString::number(view_.rowCount()) + " " +
-                      msg_(kMsgFilesIn.number, QString::fromLatin1(kMsgFilesIn.english)) + " " +
+  view_.setStatusText(msg_(456, "Found") + " " + QString::number(view_.rowCount()) + " " + text(kMsgFilesIn) + " " +
                       QString::number(seconds) + " " + msg_(457, "second(s)"));
   return folder;
 }

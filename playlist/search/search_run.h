@@ -71,6 +71,7 @@ class FileSearchRun {
 
  private:
   class Listing;
+  QString text(const MessageText& message) const;
 
   colFiles& files_;
   bool& searchStop_;

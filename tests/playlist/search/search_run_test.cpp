@@ -129,13 +129,15 @@ TEST(SearchRun, RowsComeAsTheScanFindsThemAndAStopKeepsThoseFound) {
   rig.run.Search_Files(req);
   EXPECT_EQ(rig.keys(), std::vector<long>{1});
   EXPECT_EQ(rig.view.rows[0].folder, Path_Text(r) + "/d0/");
-  EXPECT_EQ(rowsAtYield, (std::vector<std::size_t>{0, 0, 1}));
+  // The folder d0 and its file, then d0's file listed (and a yield after it, where the stop came),
+  // then the next folder's entry, where the scan stops.
+  EXPECT_EQ(rowsAtYield, (std::vector<std::size_t>{0, 0, 1, 1}));
   EXPECT_EQ(rig.view.count, "1 Files ...");
   EXPECT_EQ(rig.view.status, "Found 1 files in 0 second(s)");
   EXPECT_EQ(rig.view.repaints, 0);
 
-  // Stop while the tags are read: one yield per folder entry and one after each reading, so the
-  // fifth reading's yield comes at the fifteenth; the files read so far stay listed and counted.
+  // Stop while the tags are read: one yield per folder entry and one after each file, so the fifth
+  // file's yield comes at the fifteenth; the files read so far stay listed and counted.
   rig.stop = false;
   rig.view.yields = 0;
   rig.view.onYield = [&](int n) {
