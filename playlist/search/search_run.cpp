@@ -50,7 +50,14 @@ class FileSearchRun::Listing {
  public:
   Listing(FileSearchRun& run, bool filtering, TagFilters filters)
       : run_(run), filtering_(filtering), filters_(std::move(filters)) {}
-  ~Listing() { *cancelled_ = true; }  // readings not begun yet are skipped
+  // Readings not begun yet are skipped; those under way are given a moment to end, so that none
+  // is left reading when the run (or the program) is over, unless its disk has stopped answering.
+  ~Listing() {
+    *cancelled_ = true;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+    for (Pending& p : pending_)
+      if (p.reading.valid()) p.reading.wait_until(until);
+  }
 
   bool stopped() const { return stopped_; }
 
@@ -90,7 +97,6 @@ class FileSearchRun::Listing {
   // The scan has ended: the files still waiting for their readings are listed as they come.
   void finish() {
     while (!pending_.empty() && !stopped_) waitForFront();
-    pending_.clear();
   }
 
  private:
