@@ -437,6 +437,12 @@ void MidiOutput::prepareDevice() {
   if (deviceLoading()) loadingSeen_ = true;
 }
 
+void MidiOutput::prepareInstruments(const std::vector<MidiQueuedMessage>& selections) {
+  if (!backend_ || selections.empty()) return;
+  backend_->prepare(selections.data(), selections.size());
+  if (deviceLoading()) loadingSeen_ = true;
+}
+
 bool MidiOutput::deviceLoading() const {
   if (!backend_) return false;
   if (backend_->loading()) return true;
