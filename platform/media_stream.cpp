@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QUrl>
 #include <gst/gst.h>
@@ -117,12 +118,12 @@ class PlaybinStream final : public PlaybackStream {
     open_ = true;
     eos_ = false;
     duration_ = queryDuration();
-    poll_.start();
+    watchBus(true);
     return true;
   }
 
   void close() override {
-    poll_.stop();
+    watchBus(false);
     if (pipeline_) {
       gst_element_set_state(pipeline_, GST_STATE_NULL);
       drainBus();
@@ -187,11 +188,32 @@ class PlaybinStream final : public PlaybackStream {
     g_object_set(pipeline_, "flags", 0x02 | 0x10, nullptr);
     g_signal_connect(pipeline_, "source-setup", G_CALLBACK(&PlaybinStream::onSourceSetup), this);
     bus_ = gst_element_get_bus(pipeline_);
+    // The bus's own descriptor is readable while a message waits: the thread wakes for messages
+    // only, not fifty times a second to look.
+    GPollFD fd{};
+    gst_bus_get_pollfd(bus_, &fd);
+    if (fd.fd >= 0) {
+      busReady_ = new QSocketNotifier(fd.fd, QSocketNotifier::Read, this);
+      busReady_->setEnabled(false);
+      connect(busReady_, &QSocketNotifier::activated, this, [this] { pollBus(); });
+    }
     return true;
   }
 
+  void watchBus(bool on) {
+    if (busReady_) {
+      busReady_->setEnabled(on);
+    } else if (on) {
+      poll_.start();
+    } else {
+      poll_.stop();
+    }
+  }
+
   void destroy() {
-    poll_.stop();
+    watchBus(false);
+    delete busReady_;
+    busReady_ = nullptr;
     if (pipeline_) {
       gst_element_set_state(pipeline_, GST_STATE_NULL);
       g_signal_handlers_disconnect_by_data(pipeline_, this);
@@ -277,7 +299,8 @@ class PlaybinStream final : public PlaybackStream {
   MediaOutputConfig config_;
   GstElement* pipeline_ = nullptr;
   GstBus* bus_ = nullptr;
-  QTimer poll_;
+  QTimer poll_;  // where the bus gives no descriptor
+  QSocketNotifier* busReady_ = nullptr;
   QString cdDevice_;
   bool open_ = false;
   bool eos_ = false;

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/huge_pages.h"
 #include "platform/midi_constants.h"
 #include "platform/midi_file.h"
 
@@ -135,6 +136,7 @@ std::vector<SmfTimedMessage> SmfChannelMessages(const Midifile& song) {
   size_t n = 0;
   for (const MidiTrack& t : song.tracks()) n += t.events.size();
   out.reserve(n);
+  AdviseHugePages(out.data(), out.capacity() * sizeof(SmfTimedMessage));
   for (SmfMessageCursor c(song); !c.atEnd(); c.pop()) out.push_back(c.peek());
   return out;
 }
