@@ -108,9 +108,11 @@ void reportLateness(benchmark::State& state, std::vector<double> late) {
 
 // One play of `messages` on `engine`'s song port, as the song engine queues it; the messages as
 // they reached the synth are appended to `reached` by the engine's tap. Returns the time from the
-// start until the first of them reached the synth, in ms (-1: not all of them did within 30 s).
+// start until the first of them reached the synth, in ms (-1: not all of them, or with `firstOnly`
+// not the first, did within 30 s).
 double playOnce(const std::shared_ptr<SynthEngine>& engine, const std::vector<MidiQueuedMessage>& messages,
-                const std::vector<MidiQueuedMessage>& instruments, std::mutex& mu, std::vector<Reached>& reached) {
+                const std::vector<MidiQueuedMessage>& instruments, std::mutex& mu, std::vector<Reached>& reached,
+                bool firstOnly) {
   MidiOutput::Options po;
   po.devices = SynthEngineDevices(engine);
   MidiOutput port(po);
@@ -132,7 +134,8 @@ double playOnce(const std::shared_ptr<SynthEngine>& engine, const std::vector<Mi
   for (;;) {
     {
       std::lock_guard<std::mutex> lock(mu);
-      if (reached.size() >= messages.size()) return double(reached.front().wallNs - t0) / 1e6;
+      if (!reached.empty() && (firstOnly || reached.size() >= messages.size()))
+        return double(reached.front().wallNs - t0) / 1e6;
     }
     if (waited.elapsed() > 30000) return -1;
     QCoreApplication::processEvents();
@@ -175,7 +178,7 @@ void BM_FirstNotesOfAFirstPlay_Quavermoor(benchmark::State& state) {
         return;
       }
       const std::vector<MidiQueuedMessage> instruments = SmfInstrumentSelections(song);
-      const double c = playOnce(engine, messages, instruments, mu, reached);
+      const double c = playOnce(engine, messages, instruments, mu, reached, false);
       if (c < 0) {
         state.SkipWithError("the song did not play through");
         return;
@@ -186,7 +189,7 @@ void BM_FirstNotesOfAFirstPlay_Quavermoor(benchmark::State& state) {
         late.insert(late.end(), l.begin(), l.end());
       }
       cold.push_back(c);
-      warm.push_back(playOnce(engine, messages, instruments, mu, reached));
+      warm.push_back(playOnce(engine, messages, instruments, mu, reached, true));
     }
   }
   reportLateness(state, late);
