@@ -7,6 +7,7 @@
 //   bytes at its ends, nothing between), and Halt pressed at times into the run with it;
 // - NameSearchVsFind: a search by name over 20,000 files against `find DIR -iname '*.mp3'`, and
 //   when its first rows are painted;
+// - SystemFolderRows: "*.png" in /usr as it stands, when its first rows are painted, beside find;
 // - ResultsFill: 20,000 rows put into the list and the list shown.
 #include <benchmark/benchmark.h>
 
@@ -33,6 +34,7 @@
 #include "fakes/fakes.h"
 #include "platform/file_system.h"
 #include "playlist/playlist_model.h"
+#include "playlist/search/folder_scanner.h"
 #include "playlist/search/frm_file_search.h"
 #include "playlist/search/search_results_model.h"
 #include "playlist/search/techmod2_search_host.h"
@@ -190,6 +192,24 @@ struct Window {
   }
 };
 
+// When the list first paints rows, from start(): what the user waits for before seeing a match.
+struct FirstRowsWatch : QObject {
+  Window& win;
+  QElapsedTimer sinceStart;
+  double firstRowsMs = -1;
+  explicit FirstRowsWatch(Window& window) : win(window) { win.w->listFiles->viewport()->installEventFilter(this); }
+  ~FirstRowsWatch() override { win.w->listFiles->viewport()->removeEventFilter(this); }
+  void start() {
+    firstRowsMs = -1;
+    sinceStart.start();
+  }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint && firstRowsMs < 0 && win.w->results().rowCount() > 0)
+      firstRowsMs = sinceStart.nsecsElapsed() / 1e6;
+    return false;
+  }
+};
+
 // Runs a program to its end; its output, or "" when it failed.
 QByteArray runPeer(const QString& program, const QStringList& args, double* ms) {
   QProcess p;
@@ -289,20 +309,7 @@ void BM_JunkFile(benchmark::State& state) {
 void BM_NameSearchVsFind(benchmark::State& state) {
   NameTree& tree = nameTree();
   Window win(tree.music);
-  // When the list first paints rows, from the start of the Search command.
-  QElapsedTimer sinceStart;
-  double firstRows = -1;
-  struct PaintWatch : QObject {
-    std::function<void()> onPaint;
-    bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::Paint) onPaint();
-      return false;
-    }
-  } watch;
-  watch.onPaint = [&] {
-    if (firstRows < 0 && win.w->results().rowCount() > 0) firstRows = sinceStart.nsecsElapsed() / 1e6;
-  };
-  win.w->listFiles->viewport()->installEventFilter(&watch);
+  FirstRowsWatch watch(win);
   win.searchMs();
   const QStringList findArgs{tree.music, "-iname", "*.mp3"};
   double ms = 0;
@@ -312,9 +319,8 @@ void BM_NameSearchVsFind(benchmark::State& state) {
   int round = 0;
   for (auto _ : state) {
     double o = 0, p = 0;
-    firstRows = -1;
     auto mine = [&] {
-      sinceStart.start();
+      watch.start();
       o = win.searchMs();
     };
     if (round++ % 2 == 0) {
@@ -328,7 +334,7 @@ void BM_NameSearchVsFind(benchmark::State& state) {
     ours.push_back(o);
     peer.push_back(p);
     ratio.push_back(o / p);
-    first.push_back(firstRows);
+    first.push_back(watch.firstRowsMs);
     state.SetIterationTime(o / 1000);
   }
   state.counters["ours_ms"] = median(ours);
@@ -336,6 +342,57 @@ void BM_NameSearchVsFind(benchmark::State& state) {
   state.counters["ratio"] = median(ratio);
   state.counters["first_rows_ms"] = median(first);
   state.counters["first_rows_ms_max"] = *std::max_element(first.begin(), first.end());
+  setLoad(state, load);
+}
+
+// When the scan alone (no window, no event loop) meets its first match of `pattern` in `folder`.
+double scanToFirstMatchMs(const QString& folder, const QString& pattern) {
+  bool searchStop = false, stop = false;
+  colFiles scan(searchStop);
+  QElapsedTimer t;
+  double ms = -1;
+  scan.found = [&](long) {
+    ms = t.nsecsElapsed() / 1e6;
+    stop = true;
+  };
+  t.start();
+  scan.LoadFiles(std::filesystem::path(QFile::encodeName(folder + "/" + pattern).toStdString()), true, stop);
+  return ms;
+}
+
+// The system's own folder as it stands (/usr, "*.png": thousands of matches in a large tree of
+// other files): when the first rows are painted, how long after the scan alone meets its first
+// match (the rows' own wait), and when the run ends, beside find.
+void BM_SystemFolderRows(benchmark::State& state) {
+  const QString folder = "/usr";
+  Window win(folder);
+  win.w->txtFileSpec->setText("*.png");
+  FirstRowsWatch watch(win);
+  const QStringList findArgs{folder, "-iname", "*.png"};
+  double ms = 0;
+  const int found = runPeer("find", findArgs, &ms).count('\n');  // also fills the page cache
+  win.searchMs();
+  const double load = loadAverage();
+  std::vector<double> ours, peer, first, afterMatch;
+  for (auto _ : state) {
+    double p = 0;
+    const double match = scanToFirstMatchMs(folder, "*.png");
+    watch.start();
+    ours.push_back(win.searchMs());
+    first.push_back(watch.firstRowsMs);
+    afterMatch.push_back(watch.firstRowsMs - match);
+    runPeer("find", findArgs, &p);
+    peer.push_back(p);
+    state.SetIterationTime(ours.back() / 1000);
+  }
+  state.counters["rows"] = win.w->results().count();
+  state.counters["find_rows"] = found;
+  state.counters["ours_ms"] = median(ours);
+  state.counters["find_ms"] = median(peer);
+  state.counters["first_rows_ms"] = median(first);
+  state.counters["first_rows_ms_max"] = *std::max_element(first.begin(), first.end());
+  state.counters["rows_after_match_ms"] = median(afterMatch);
+  state.counters["rows_after_match_ms_max"] = *std::max_element(afterMatch.begin(), afterMatch.end());
   setLoad(state, load);
 }
 
@@ -360,6 +417,7 @@ void BM_ResultsFill(benchmark::State& state) {
 BENCHMARK(BM_TagSearchVsMutagen)->Unit(benchmark::kMillisecond)->Iterations(9)->UseManualTime();
 BENCHMARK(BM_JunkFile)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
 BENCHMARK(BM_NameSearchVsFind)->Unit(benchmark::kMillisecond)->Iterations(11)->UseManualTime();
+BENCHMARK(BM_SystemFolderRows)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK(BM_ResultsFill)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 int main(int argc, char** argv) { return RunQtBenchmarks<QApplication>(argc, argv); }
