@@ -26,6 +26,7 @@
 #include "playlist/search/techmod2_search_host.h"
 #include "qt_benchmark_main.h"
 #include "tests/support/mp3_builder.h"
+#include "fakes/fake_playlist_host.h"
 #include "fakes/fakes.h"
 
 extern char** environ;
@@ -63,10 +64,12 @@ Tree& tree() {
 
 struct Window {
   Techmod2 tm;
-  PlaylistModel playlist{tm};
+  FakePlaylistHost player;
+  PlaylistModel playlist{tm, player};
   std::unique_ptr<Techmod2FileSearchHost> host;
   std::unique_ptr<frmFileSearch> w;
   Window() {
+    player.yieldRunsEvents = true;
     tm.settings = std::make_unique<MemorySettingsStore>();
     host = std::make_unique<Techmod2FileSearchHost>(playlist, nullptr);
     w = std::make_unique<frmFileSearch>(*host);

@@ -6,8 +6,8 @@
 #include "app/techmod2.h"
 #include "playlist/playlist_lengths.h"
 
-PlaylistModel::PlaylistModel(Techmod2& services, QObject* parent)
-    : QAbstractListModel(parent), services_(services) {
+PlaylistModel::PlaylistModel(Techmod2& services, PlaylistHost& host, QObject* parent)
+    : QAbstractListModel(parent), services_(services), host_(&host) {
   auto engine = std::make_shared<std::mt19937>(std::random_device{}());
   random = [engine] { return std::uniform_real_distribution<float>(0.0f, 1.0f)(*engine); };
 }
@@ -150,11 +150,6 @@ void PlaylistModel::cancelRead() {
 void PlaylistModel::endPending() {
   cancelRead();
   if (lengths_) lengths_->cancelAll();
-}
-
-PlaylistHost& PlaylistModel::host() {
-  static NullPlaylistHost none;
-  return host_ ? *host_ : none;
 }
 
 void PlaylistModel::setProbe(std::shared_ptr<EntryLengthProbe> probe, EntryLengthPool::Options options) {
