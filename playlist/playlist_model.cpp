@@ -69,6 +69,7 @@ void PlaylistModel::setEntries(QList<PlaylistEntry> entries) {
   ++generation_;
   endResetModel();
   emit selectionChanged(-1);
+  if (entries_.isEmpty()) disableListButtons();
 }
 
 void PlaylistModel::setLines(const QStringList& lines) {
@@ -104,6 +105,7 @@ void PlaylistModel::removeAt(int i) {
   entries_.removeAt(i);
   changed();
   endRemoveRows();
+  if (entries_.isEmpty()) disableListButtons();
   if (selected_ == i) {
     selected_ = -1;
     emit selectionChanged(-1);

@@ -79,6 +79,8 @@ class PlaylistModel : public QAbstractListModel {
   void setSelected(int i);
 
   // The window's buttons and move bar, kept with the list so that the commands can be run headless.
+  // However the list comes to be empty (a command of its own, the main window's CD command or a
+  // recent entry that is gone), Remove, Clear, Save and Next are disabled with it.
   struct Buttons {
     bool next = false, add = true, remove = false, clear = false, save = false, load = true;
   };

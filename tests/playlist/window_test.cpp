@@ -105,13 +105,13 @@ TEST_F(WindowTest, KeysAndPopup) {
   wh.current = "/playing.mp3";
   EXPECT_TRUE(w->Form_KeyDown(Qt::Key_Space, Qt::NoModifier));
   EXPECT_EQ(wh.pauses, 1);
-  w->preparePopup();  // nothing selected: only Add, as the default
+  w->preparePopup(-1);  // below the entries: only Add, as the default
   EXPECT_FALSE(w->QMOpen->isEnabled());
   EXPECT_EQ(w->QMPopup->defaultAction(), w->QMAdd);
   Select_Entry(model(), 0);
   EXPECT_EQ(w->ListPlay->currentIndex().row(), 0);
   EXPECT_TRUE(w->VScroll1->isEnabled());
-  w->preparePopup();
+  w->preparePopup(0);
   EXPECT_EQ(w->QMPopup->defaultAction(), w->QMOpen);
   EXPECT_TRUE(w->Form_KeyDown(Qt::Key_Return, Qt::NoModifier));
   ASSERT_EQ(wh.opened.size(), 1u);
