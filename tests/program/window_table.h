@@ -85,9 +85,15 @@ inline void Expect_Every_Control_Has_A_Row(QWidget* window, const std::vector<Ro
     EXPECT_TRUE(covered.contains(c)) << "no row for " << describe(c).toStdString();
 }
 
-// Runs the rows in order, each under its name.
-inline void Run_Rows(const std::vector<Row>& rows) {
+// Runs the rows in order, each under its name; `around` runs each row where its window is (a
+// modal window's rows run inside its showing).
+inline void Run_Rows(const std::vector<Row>& rows,
+                     const std::function<void(const std::function<void()>&)>& around = {}) {
   for (const Row& r : rows) {
+    if (around) {
+      around([&r] { Run_Rows({r}); });
+      continue;
+    }
     SCOPED_TRACE(r.name);
     if (r.prepare) r.prepare();
     if (r.control) {
