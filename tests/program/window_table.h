@@ -10,12 +10,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
+#include <QTimer>
 #include <QUrl>
 #include <functional>
 #include <gtest/gtest.h>
@@ -41,8 +45,8 @@ bool insideA(const QObject* o, const QWidget* top) {
   return false;
 }
 
-// Every control of `window` that a user can work: buttons and check boxes, the items of its menus
-// and pop-up menus (separators and submenu entries aside), sliders and scroll bars (not a list's
+// Every control of `window` that a user can work: buttons and check boxes, the items of its menu
+// bar, menus and pop-up menus (separators and submenu entries aside), sliders and scroll bars (not a list's
 // own), lists, text boxes and drop-down lists (not the parts inside a drop-down list), and, with
 // `labels`, the labels that take the mouse.
 inline QList<QObject*> Walk_Controls(QWidget* window, bool labels = false) {
@@ -51,9 +55,13 @@ inline QList<QObject*> Walk_Controls(QWidget* window, bool labels = false) {
     if (!out.contains(o)) out << o;
   };
   for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
-    if (!insideA<QAbstractScrollArea>(b, window) && !insideA<QComboBox>(b, window)) add(b);
+    if (!insideA<QAbstractScrollArea>(b, window) && !insideA<QComboBox>(b, window) && !insideA<QMenuBar>(b, window))
+      add(b);
   for (QMenu* m : window->findChildren<QMenu*>())
     for (QAction* a : m->actions())
+      if (!a->isSeparator() && !a->menu()) add(a);
+  for (QMenuBar* bar : window->findChildren<QMenuBar*>())
+    for (QAction* a : bar->actions())
       if (!a->isSeparator() && !a->menu()) add(a);
   for (QAbstractSlider* s : window->findChildren<QAbstractSlider*>())
     if (!insideA<QAbstractScrollArea>(s, window)) add(s);
@@ -161,6 +169,44 @@ inline void drop(QWidget* onto, const QStringList& files) {
   ASSERT_TRUE(enter.isAccepted()) << "the drop is refused";
   QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(target, &dropped);
+}
+
+// The next modal window that opens is answered by `answer` (given the window), once.
+inline void onNextModal(std::function<void(QWidget*)> answer) {
+  auto* poll = new QTimer;
+  poll->setInterval(5);
+  QObject::connect(poll, &QTimer::timeout, [poll, answer] {
+    QWidget* m = QApplication::activeModalWidget();
+    if (!m) return;
+    poll->stop();
+    poll->deleteLater();
+    answer(m);
+  });
+  poll->start();
+}
+
+// The pop-up menu that opens next (one the window runs to its end): `choose` picks its item, which
+// the menu then runs as at Enter; null closes it with Esc.
+inline void onNextPopup(std::function<QAction*(QMenu*)> choose) {
+  auto* poll = new QTimer;
+  poll->setInterval(5);
+  QObject::connect(poll, &QTimer::timeout, [poll, choose] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    poll->stop();
+    poll->deleteLater();
+    QAction* item = choose(menu);
+    if (item) menu->setActiveAction(item);
+    QKeyEvent k(QEvent::KeyPress, item ? Qt::Key_Return : Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(menu, &k);
+  });
+  poll->start();
+}
+
+// The context menu asked for at `at` in `w`, as a right-click asks for it.
+inline void contextMenu(QWidget* w, QPoint at) {
+  QContextMenuEvent e(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
+  QApplication::sendEvent(w, &e);
 }
 
 // The top-level window named `name` is on the screen.
