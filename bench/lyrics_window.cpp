@@ -25,6 +25,7 @@
 #include "qt_benchmark_main.h"
 #include "tests/support/smf_builder.h"
 #include "fakes/fakes.h"
+#include "player/fake_main_window_links.h"
 
 namespace {
 constexpr int kLyricEvents = 20000;
@@ -54,12 +55,38 @@ class BenchLyricsHost : public LyricsHost {
     return s;
   }
   QString msg(int n, const QString& english) const override { return tm_.Msg(n, english); }
+  CaptionContext captionContext() const override {
+    return Caption_Context_Of([this](int n, const QString& english) { return msg(n, english); });
+  }
   QString storedFontSize() const override { return {}; }
   // No song loaded in the player.
   QString songTitle() const override { return {}; }
   QString songPath() const override { return {}; }
   PrintChooser& printing() override { return printing_; }
   void showInfoButtons(bool, bool) override {}
+  // The benchmark times the texts only: nothing maximises the window or presses its keys, so the
+  // other windows and the main window's commands are never reached.
+  void setMainCompact(bool) override {}
+  void moveMainWindow(QPoint) override {}
+  void movePeer(PeerWindow, QPoint) override {}
+  void showPeer(PeerWindow, bool) override {}
+  void rollPlaylist() override {}
+  void dockKeyboard() override {}
+  void focusMainWindow() override {}
+  void focusPlaylist() override {}
+  bool focusKeyboard() override { return false; }
+  bool busy() const override { return false; }
+  void play() override {}
+  void pause() override {}
+  void stop() override {}
+  void focusTrucco() override {}
+  void openCommand() override {}
+  void altKey(int) override {}
+  void selectTrackRow(int, bool) override {}
+  void showHelp(int) override {}
+  void showVolumeControl() override {}
+  void chooseLanguage() override {}
+  void refreshMainTooltips() override {}
 
  private:
   Techmod2& tm_;
@@ -73,6 +100,7 @@ struct Player {
   std::unique_ptr<MediaHosts> hosts;
   MidiPorts ports;
   SongEngine engine{tm, ports};
+  FakeMainWindowLinks links;  // the main window alone: no companion windows, no program end
   std::unique_ptr<TechPlay> win;
   PlayerTransport* t = nullptr;
   BenchLyricsHost lyricsHost{tm};
@@ -90,7 +118,7 @@ struct Player {
     Create_MIDI_Ports(tm, ports);
     tm.config.AutoPlay = false;
     hosts = std::make_unique<MediaHosts>(MediaHosts::create(tm));
-    win = std::make_unique<TechPlay>(tm, engine);
+    win = std::make_unique<TechPlay>(tm, engine, links);
     win->EditMode = true;
     t = new PlayerTransport(tm, *win, *hosts, engine);
     t->setTracks(win->trackPanel());

@@ -35,6 +35,7 @@
 #include "song_generator.h"
 #include "qt_benchmark_main.h"
 #include "fakes/fakes.h"
+#include "player/fake_main_window_links.h"
 
 namespace {
 struct Player {
@@ -45,6 +46,7 @@ struct Player {
   std::unique_ptr<MediaHosts> hosts;
   MidiPorts ports;
   SongEngine engine{tm, ports};
+  FakeMainWindowLinks links;  // the main window alone: no companion windows, no program end
   std::unique_ptr<TechPlay> win;
   PlayerTransport* t = nullptr;
   bool ready = false;
@@ -63,7 +65,7 @@ struct Player {
     ready = synth->waitUntilLoaded(30000);
     ports.SongPort = std::make_unique<MidiOutput>(MidiOutput::Options{SynthEngineDevices(synth), nullptr, true});
     tm.config.AutoPlay = false;
-    win = std::make_unique<TechPlay>(tm, engine);
+    win = std::make_unique<TechPlay>(tm, engine, links);
     win->EditMode = true;
     t = new PlayerTransport(tm, *win, *hosts, engine);
     t->setTracks(win->trackPanel());

@@ -72,6 +72,7 @@ class QuietServices : public SongSaverServices {
     return MsgResult::No;
   }
   FileTrash& trash() override { return trash_; }
+  QString crLf() const override { return QStringLiteral("\r\n"); }
   int boxes = 0;
 
  private:

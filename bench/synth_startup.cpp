@@ -37,6 +37,7 @@
 #include "song_generator.h"
 #include "tests/support/audio_measure.h"
 #include "whole_program.h"
+#include "player/fake_main_window_links.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ struct RealPlayer {
   MidiPorts ports;
   std::unique_ptr<MediaHosts> hosts;
   std::unique_ptr<SongEngine> songEngine;
+  FakeMainWindowLinks links;  // the main window alone: no companion windows, no program end
   std::unique_ptr<TechPlay> win;
   PlayerTransport* t = nullptr;
   explicit RealPlayer(const std::shared_ptr<SynthEngine>& engine) {
@@ -78,7 +80,7 @@ struct RealPlayer {
     ports.SongPort = std::make_unique<MidiOutput>(MidiOutput::Options{SynthEngineDevices(engine), nullptr, true});
     tm.config.AutoPlay = true;
     songEngine = std::make_unique<SongEngine>(tm, ports);
-    win = std::make_unique<TechPlay>(tm, *songEngine);
+    win = std::make_unique<TechPlay>(tm, *songEngine, links);
     win->EditMode = true;
     t = new PlayerTransport(tm, *win, *hosts, *songEngine);
   }

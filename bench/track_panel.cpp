@@ -12,6 +12,7 @@
 #include "engine/track_panel.h"
 #include "platform/midi_file.h"
 #include "platform/midi_sink.h"
+#include "engine/panel_fixture.h"
 #include "fakes/fakes.h"
 
 namespace {
@@ -27,15 +28,13 @@ class CountingSink : public MidiEventSink {
   int64_t queued = 0, sent = 0, lastMs = 0;
 };
 
-class RequeueHost : public TrackPanelHost {
+class RequeueHost : public qvtest::RecordingHost {
  public:
   RequeueHost(SongEngine& engine, MidiEventSink& port) : engine_(engine), port_(port) {}
   void restart(double) override {
     port_.clearQueue();
     engine_.queueTo(port_, SongQueue::Request{true});
   }
-  double playPositionMs() const override { return positionMs; }
-  double positionMs = 0;
 
  private:
   SongEngine& engine_;

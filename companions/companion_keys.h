@@ -8,7 +8,7 @@ class MainWindowCommands {
  public:
   virtual ~MainWindowCommands() = default;
   // A file is being opened or queued: shortcut keys are dropped meanwhile.
-  virtual bool busy() const { return false; }
+  virtual bool busy() const = 0;
   virtual bool fileLoaded() const = 0;       // a file is loaded (the player has a medium loaded)
   virtual bool playEnabled() const = 0;      // the main window's Play button is enabled
   virtual bool playingOrPaused() const = 0;  // its position or pause timer runs
@@ -23,7 +23,7 @@ class MainWindowCommands {
   virtual void showHelp(int topic) = 0;
   virtual void showVolumeControl() = 0;
   // The focus goes to the main window's button outside its visible area (failure ignored).
-  virtual void focusOffscreenButton() {}
+  virtual void focusOffscreenButton() = 0;
 };
 
 // The shared shortcut commands over the main window's: what a companion window's keys run. The
@@ -55,6 +55,8 @@ class MainWindowShortcuts : public ShortcutCommands {
   void refreshMainTooltips() override {}
   void closeWindow() override {}
   void captionsAgain() override {}
+  void applyPick() override {}  // the picker's own shortcuts apply its pick
+  void yield() override {}      // only the about box yields after Space
 
  private:
   MainWindowCommands& main_;

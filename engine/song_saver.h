@@ -90,7 +90,7 @@ class SongSaverServices {
   virtual QString msg(int number, const QString& english) const = 0;
   virtual MsgResult showMessage(const MsgBoxRequest& request) = 0;
   virtual FileTrash& trash() = 0;
-  virtual QString crLf() const { return QStringLiteral("\r\n"); }
+  virtual QString crLf() const = 0;
 };
 
 // Messages the catalogue gained for saving and the file operations.

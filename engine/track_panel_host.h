@@ -12,28 +12,22 @@ class TrackPanelHost {
   // something is pending.
   virtual void restart(double startMs) = 0;
   // The place the medium has reached (ms): where Apply restarts.
-  virtual double playPositionMs() const { return 0; }
+  virtual double playPositionMs() const = 0;
 
   // Keeps channel ch (1..16) silent on the song port while `muted`: messages already queued for
   // it go out with their notes dropped and their volume controllers at 0, so the song's own
   // volume events cannot bring it back before it is switched on again.
-  virtual void setChannelMuted(int ch, bool muted) {
-    (void)ch;
-    (void)muted;
-  }
+  virtual void setChannelMuted(int ch, bool muted) = 0;
 
   // The instrument picker over column 3 of grid row `row`, its list preselected at `program`
   // (-1: no entry matched the cell).
-  virtual void showInstrumentPicker(int row, int program) {
-    (void)row;
-    (void)program;
-  }
+  virtual void showInstrumentPicker(int row, int program) = 0;
   // The picker applies its current selection to the selected row and closes.
-  virtual void commitInstrumentPicker() {}
+  virtual void commitInstrumentPicker() = 0;
   // Gives the focus back to the keyboard window's octave slider while that window is shown.
-  virtual void focusKeyboard() {}
+  virtual void focusKeyboard() = 0;
   // The keyboard window is shown.
-  virtual bool keyboardShown() const { return false; }
+  virtual bool keyboardShown() const = 0;
 };
 
 // The keyboard settings a song saved by this program carries; each one found or not.

@@ -324,6 +324,10 @@ class PlaylistShortcuts : public ShortcutCommands {
   void refreshMainTooltips() override { host_.refreshMainTooltips(); }
   void closeWindow() override { win_.cmdExit_Click(); }
   void captionsAgain() override { win_.Set_Captions(); }
+  // Only the about box yields after Space and only the picker applies a pick; their tables never
+  // ask this window for either.
+  void applyPick() override {}
+  void yield() override {}
 
  private:
   Techmod2& tm_;

@@ -97,10 +97,7 @@ void Program::mainWindowMade(TechPlay& main) {
 
 void Program::openPlaylistWindow(TechPlay&) { cmdPlayList_Click(playlist()); }
 
-bool Program::repeatClick(TechPlay&) {
-  cmdRepeat_Click(playlist());
-  return true;
-}
+void Program::repeatClick(TechPlay&) { cmdRepeat_Click(playlist()); }
 
 void Program::loadCdTracks() {
   if (transport_) transport_->Load_CD_Tracks();
@@ -180,11 +177,6 @@ void Program::releaseMediaPlayer() {
 
 int Program::playlistLineCount() { return Playlist_Line_Count(playlist()); }
 void Program::savePlaylistRegistry() { Save_Playlist_Registry(playlist()); }
-
-bool Program::endProgram() {
-  end();
-  return true;
-}
 
 // --- the playlist the transport plays in turn ------------------------------------------------
 

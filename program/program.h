@@ -94,11 +94,11 @@ class Program : public QObject, public StartupSteps, public MainWindowLinks, pub
   // --- StartupSteps ---
   MediaHostResult loadMediaPlayerHost() override;
   void mainWindowMade(TechPlay& main) override;
-  MainWindowLinks* mainWindowLinks() override { return this; }
+  MainWindowLinks& mainWindowLinks() override { return *this; }
   void loadKeyboardHidden() override;
   void openPlaylistWindow(TechPlay& main) override;
   void openKeyboardWindow(TechPlay& main) override;
-  bool repeatClick(TechPlay& main) override;
+  void repeatClick(TechPlay& main) override;
   void loadCdTracks() override;
   void selectPlaylistEntry(int index) override;
   void loadPlaylistFile(const QString& file) override;
@@ -151,7 +151,7 @@ class Program : public QObject, public StartupSteps, public MainWindowLinks, pub
   std::optional<double> lyricsFontSize() override;
   std::optional<KeyboardValues> keyboardValues() override;
   SettingsSaveNotice* settingsSaveNotice() override { return &saveNotice_; }
-  bool endProgram() override;
+  void endProgram() override { end(); }
 
   // --- TransportPlaylist ---
   int count() override;

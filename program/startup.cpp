@@ -206,12 +206,7 @@ void Main(Techmod2& tm, const QStringList& args, StartupSteps& steps, ProgramWin
   };
   // Repeat ends up on: the playlist's first play may have switched it on already.
   auto repeatOn = [&] {
-    if (steps.repeatOn()) return;
-    if (!steps.repeatClick(main)) {
-      steps.setRepeatOn(!steps.repeatOn());
-      main.setLamp("shpRep", steps.repeatOn() ? QColor(0xFF, 0, 0) : QColor(0xE0, 0xE0, 0xE0));
-      main.button("cmdRepeat")->setChecked(steps.repeatOn());
-    }
+    if (!steps.repeatOn()) steps.repeatClick(main);
   };
   auto selectFirst = [&] {
     try {

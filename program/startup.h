@@ -28,42 +28,42 @@ CommandLineItem Classify_Command_Line(Techmod2& tm, const QString& text);
 enum class MediaHostResult { Ready, Missing, NoSoundCard };
 
 // What the start-up asks of the parts of the program, step by step; the program implements it,
-// tests record it. Every default does nothing.
+// tests record it.
 class StartupSteps {
  public:
   virtual ~StartupSteps() = default;
   // The song engine the main window's track panel shows.
   virtual SongEngine& songEngine() = 0;
-  virtual MediaHostResult loadMediaPlayerHost() { return MediaHostResult::Ready; }  // NoSoundCard: it said so
+  virtual MediaHostResult loadMediaPlayerHost() = 0;  // NoSoundCard: it said so
   // The main window exists (not loaded yet): what joins it joins now.
-  virtual void mainWindowMade(TechPlay&) {}
-  virtual MainWindowLinks* mainWindowLinks() { return nullptr; }
-  virtual void loadKeyboardHidden() {}
-  virtual void openPlaylistWindow(TechPlay&) {}  // the playlist button
-  virtual void openKeyboardWindow(TechPlay&) {}  // the keyboard button
-  // The repeat button; false: the start-up switches repeat on the main window itself.
-  virtual bool repeatClick(TechPlay&) { return false; }
-  virtual void loadCdTracks() {}
-  virtual void selectPlaylistEntry(int) {}
-  virtual void loadPlaylistFile(const QString& /*file*/) {}
-  virtual void openMediaFile(const QString& /*item*/, const QString& /*mode*/, double /*startMs*/, bool /*keep*/) {}
+  virtual void mainWindowMade(TechPlay&) = 0;
+  virtual MainWindowLinks& mainWindowLinks() = 0;
+  virtual void loadKeyboardHidden() = 0;
+  virtual void openPlaylistWindow(TechPlay&) = 0;  // the playlist button
+  virtual void openKeyboardWindow(TechPlay&) = 0;  // the keyboard button
+  // The repeat button.
+  virtual void repeatClick(TechPlay&) = 0;
+  virtual void loadCdTracks() = 0;
+  virtual void selectPlaylistEntry(int) = 0;
+  virtual void loadPlaylistFile(const QString& /*file*/) = 0;
+  virtual void openMediaFile(const QString& /*item*/, const QString& /*mode*/, double /*startMs*/, bool /*keep*/) = 0;
   // The back end the last open chose for its medium.
-  virtual Medium openedMedium() const { return Medium::None; }
-  virtual void addToPlaylist(const QString& /*item*/) {}
+  virtual Medium openedMedium() const = 0;
+  virtual void addToPlaylist(const QString& /*item*/) = 0;
   // A CD track from the command line, with the length the player found.
-  virtual void addPlaylistEntry(const QString& /*item*/) {}
-  virtual void showTipOfDay() {}
-  virtual void showFileTypes() {}
-  virtual void registerFileType(const QString& /*ext*/, const QString& /*description*/, const QString& /*icon*/) {}
+  virtual void addPlaylistEntry(const QString& /*item*/) = 0;
+  virtual void showTipOfDay() = 0;
+  virtual void showFileTypes() = 0;
+  virtual void registerFileType(const QString& /*ext*/, const QString& /*description*/, const QString& /*icon*/) = 0;
   // The player's loaded medium ("" while none), its chosen file and repeat switch, and the
   // playlist's mode.
-  virtual QString currentFile() const { return QString(); }
-  virtual void setChosenFile(const QString& /*file*/) {}
-  virtual bool repeatOn() const { return false; }
-  virtual void setRepeatOn(bool /*on*/) {}
-  virtual void setPlaylistMode(bool /*on*/) {}
+  virtual QString currentFile() const = 0;
+  virtual void setChosenFile(const QString& /*file*/) = 0;
+  virtual bool repeatOn() const = 0;
+  virtual void setRepeatOn(bool /*on*/) = 0;
+  virtual void setPlaylistMode(bool /*on*/) = 0;
   // The start is over (the program may still end at once, when a close came meanwhile).
-  virtual void started(const CommandLineItem&) {}
+  virtual void started(const CommandLineItem&) = 0;
 };
 
 // The windows that live for the whole run, and the state of one start and end.

@@ -4,7 +4,7 @@ class PlayerShortcuts {
  public:
   virtual ~PlayerShortcuts() = default;
   // A file is being opened or queued: the keys are dropped meanwhile.
-  virtual bool busy() const { return false; }
+  virtual bool busy() const = 0;
   virtual bool fileLoaded() const = 0;       // something is loaded in the player
   virtual bool playingOrPaused() const = 0;  // the position timer or the pause-lamp timer runs
   virtual bool songLoaded() const = 0;       // a MIDI song is loaded in the song engine

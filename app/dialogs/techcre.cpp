@@ -61,6 +61,7 @@ class AboutShortcuts : public ShortcutCommands {
   void closeWindow() override { box_.reject(); }
   void captionsAgain() override {}
   void yield() override { QCoreApplication::processEvents(); }
+  void applyPick() override {}  // only the picker applies a pick; the about box's table never asks
 
  private:
   PlayerShortcuts* p_;

@@ -12,7 +12,7 @@ class KeyboardPort {
   // At once; a port that is closed drops the message without an error.
   virtual void send(uint8_t status, uint8_t data1, uint8_t data2) = 0;
   // The device could hand what it gets back to an input (any device but the built-in synth).
-  virtual bool mayEcho() const { return true; }
+  virtual bool mayEcho() const = 0;
 };
 
 // The keyboard's MIDI output port of the run, asked for at each message so that a port made or

@@ -24,10 +24,8 @@ class KeyboardWindowHost : public MainWindowCommands {
  public:
   // The text of message `number` in the current language, else `english`.
   virtual QString message(int number, const QString& english) const = 0;
-  // What the caption table's rows of the window need (by default its texts through message()).
-  virtual CaptionContext captionContext() const {
-    return Caption_Context_Of([this](int number, const QString& english) { return message(number, english); });
-  }
+  // What the caption table's rows of the window need.
+  virtual CaptionContext captionContext() const = 0;
   virtual bool tooltipsOn() const = 0;
   virtual bool playlistShown() const = 0;
   // The focus goes to the playlist window's list and a click there no longer plays (failure ignored).
@@ -44,6 +42,4 @@ class KeyboardWindowHost : public MainWindowCommands {
   // KeyboardShown changed. Hidden by its own close: the main window's keyboard buttons return to
   // their normal look, enabled.
   virtual void keyboardShown(bool shown) = 0;
-  // KeyboardRolledUp changed.
-  virtual void keyboardRolledUp(bool /*rolledUp*/) {}
 };

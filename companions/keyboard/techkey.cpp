@@ -315,11 +315,6 @@ void TechKey::releaseHeld() {
   keys_->All_Notes_Off();
 }
 
-void TechKey::setRolled(bool rolled) {
-  rolledUp_ = rolled;
-  host_.keyboardRolledUp(rolled);
-}
-
 void TechKey::showStrip(bool rolledUp) {
   // The strip's icon and title show only while the keys are out of sight.
   frame->icon()->setVisible(rolledUp);
@@ -331,7 +326,7 @@ void TechKey::showStrip(bool rolledUp) {
 
 void TechKey::Form_DblClick() {
   if (rolledUp_) {
-    setRolled(false);
+    rolledUp_ = false;
     for (QWidget* w : {static_cast<QWidget*>(midisetup), static_cast<QWidget*>(cmdVol), static_cast<QWidget*>(ComboPatch)})
       w->show();
     frame->setRolledUp(false);
@@ -342,7 +337,7 @@ void TechKey::Form_DblClick() {
   } else {
     // No key can be let go of once the keys are out of sight.
     releaseHeld();
-    setRolled(true);
+    rolledUp_ = true;
     for (QWidget* w : {static_cast<QWidget*>(midisetup), static_cast<QWidget*>(cmdVol), static_cast<QWidget*>(ComboPatch)})
       w->hide();
     frame->setRolledUp(true);

@@ -115,7 +115,6 @@ class TechKey : public QWidget {
   void moveFocus(VirtualKeyboard::Focus f);
   void releaseHeld();
   void setShown(bool shown);
-  void setRolled(bool rolled);
   int notePanelOf(int qtKey, uint32_t nativeScanCode) const;
   QObject* keyTarget();
   void showStrip(bool rolledUp);

@@ -41,10 +41,8 @@ class LyricsHost {
   virtual LyricsSurroundings surroundings() const = 0;
   // The text of message `number` in the current language, else `english`.
   virtual QString msg(int number, const QString& english) const = 0;
-  // What the caption table's rows of the window need (by default its texts through msg()).
-  virtual CaptionContext captionContext() const {
-    return Caption_Context_Of([this](int number, const QString& english) { return msg(number, english); });
-  }
+  // What the caption table's rows of the window need.
+  virtual CaptionContext captionContext() const = 0;
   // The stored text size as stored ("FontLirycs" "Size"); empty when none is stored.
   virtual QString storedFontSize() const = 0;
   // The loaded file's title as the main window shows it, and its path (or CD track name).
@@ -55,28 +53,28 @@ class LyricsHost {
   // The main window's two info buttons: latched look or normal, and enabled or not.
   virtual void showInfoButtons(bool latched, bool enabled) = 0;
   // Maximise and Restore rearrange the other windows.
-  virtual void setMainCompact(bool /*compact*/) {}  // the main window's layout switch, when it differs
-  virtual void moveMainWindow(QPoint /*topLeft*/) {}
-  virtual void movePeer(PeerWindow, QPoint /*topLeft*/) {}
-  virtual void showPeer(PeerWindow, bool /*shown*/) {}
-  virtual void rollPlaylist() {}  // the playlist window's roll toggle
-  virtual void dockKeyboard() {}  // places the keyboard window below the others
-  virtual void focusMainWindow() {}
-  virtual void focusPlaylist() {}
-  virtual bool focusKeyboard() { return false; }  // its octave slider; false when it could not
+  virtual void setMainCompact(bool /*compact*/) = 0;  // the main window's layout switch, when it differs
+  virtual void moveMainWindow(QPoint /*topLeft*/) = 0;
+  virtual void movePeer(PeerWindow, QPoint /*topLeft*/) = 0;
+  virtual void showPeer(PeerWindow, bool /*shown*/) = 0;
+  virtual void rollPlaylist() = 0;  // the playlist window's roll toggle
+  virtual void dockKeyboard() = 0;  // places the keyboard window below the others
+  virtual void focusMainWindow() = 0;
+  virtual void focusPlaylist() = 0;
+  virtual bool focusKeyboard() = 0;  // its octave slider; false when it could not
 
   // The shared shortcuts. While busy (a file opens, a song is queued) they are dropped.
-  virtual bool busy() const { return false; }
-  virtual void play() {}
-  virtual void pause() {}
-  virtual void stop() {}
-  virtual void focusTrucco() {}  // the main window's hidden focus button
-  virtual void openCommand() {}
-  virtual void altKey(int /*qtKey*/) {}
-  virtual void selectTrackRow(int /*n*/, bool /*shift*/) {}
-  virtual void showHelp(int /*topic*/) {}
-  virtual void showVolumeControl() {}
+  virtual bool busy() const = 0;
+  virtual void play() = 0;
+  virtual void pause() = 0;
+  virtual void stop() = 0;
+  virtual void focusTrucco() = 0;  // the main window's hidden focus button
+  virtual void openCommand() = 0;
+  virtual void altKey(int /*qtKey*/) = 0;
+  virtual void selectTrackRow(int /*n*/, bool /*shift*/) = 0;
+  virtual void showHelp(int /*topic*/) = 0;
+  virtual void showVolumeControl() = 0;
   // The language dialog; the window re-captions itself afterwards.
-  virtual void chooseLanguage() {}
-  virtual void refreshMainTooltips() {}
+  virtual void chooseLanguage() = 0;
+  virtual void refreshMainTooltips() = 0;
 };

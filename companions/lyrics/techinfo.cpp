@@ -483,6 +483,10 @@ class LyricsShortcuts : public ShortcutCommands {
     win_.Set_Captions();
     win_.Set_Tooltips();  // its own tooltips follow the new language too
   }
+  // Only the about box yields after Space and only the picker applies a pick; their tables never
+  // ask this window for either.
+  void applyPick() override {}
+  void yield() override {}
 
  private:
   LyricsHost& host_;

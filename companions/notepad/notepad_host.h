@@ -17,28 +17,26 @@ class NotepadHost {
 
   // The text of message `number` in the current language, else `english`.
   virtual QString msg(int number, const QString& english) const = 0;
-  // What the caption table's rows of the notepad need (by default its texts through msg()).
-  virtual CaptionContext captionContext() const {
-    return Caption_Context_Of([this](int number, const QString& english) { return msg(number, english); });
-  }
+  // What the caption table's rows of the notepad need.
+  virtual CaptionContext captionContext() const = 0;
   // The loaded file's title as the main window shows it, and its path (or CD track name).
   virtual QString songTitle() const = 0;
   virtual QString songPath() const = 0;
   // The window the notepad is centred on and belongs to; may be null.
-  virtual QWidget* owner() const { return nullptr; }
+  virtual QWidget* owner() const = 0;
 
   virtual FileDialogs& fileDialogs() = 0;
   virtual MessageBoxes& messageBoxes() = 0;
   virtual PrintChooser& printing() = 0;
 
-  virtual bool tooltipsOn() const { return true; }
+  virtual bool tooltipsOn() const = 0;
   // The Show Tooltips item: switches the tooltips of every loaded window.
-  virtual void setTooltipsOn(bool /*on*/) {}
-  virtual void showHelp(int /*topic*/) {}  // 0: the contents
-  virtual void openHomePage() {}
-  virtual void openDownloadsPage() {}
-  virtual void showAbout(QWidget* /*owner*/) {}
+  virtual void setTooltipsOn(bool /*on*/) = 0;
+  virtual void showHelp(int /*topic*/) = 0;  // 0: the contents
+  virtual void openHomePage() = 0;
+  virtual void openDownloadsPage() = 0;
+  virtual void showAbout(QWidget* /*owner*/) = 0;
   // While the notepad is open an always-on-top main window gives up its topmost state, so that
   // the notepad is never hidden behind it; the host does nothing while always-on-top is off.
-  virtual void notepadOpened(bool /*open*/) {}
+  virtual void notepadOpened(bool /*open*/) = 0;
 };

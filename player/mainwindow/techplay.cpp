@@ -41,15 +41,8 @@ Medium mediumOf(const TechPlay& w) { return w.transport() ? w.transport()->mediu
 void yieldOnce() { QCoreApplication::processEvents(); }
 }  // namespace
 
-namespace {
-MainWindowLinks& noLinks() {
-  static MainWindowLinks none;
-  return none;
-}
-}  // namespace
-
-TechPlay::TechPlay(Techmod2& tm, SongEngine& engine, MainWindowLinks* links, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), tm_(tm), engine_(engine), links_(links ? links : &noLinks()) {
+TechPlay::TechPlay(Techmod2& tm, SongEngine& engine, MainWindowLinks& links, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), tm_(tm), engine_(engine), links_(&links) {
   setObjectName("TechPlay");
   setAttribute(Qt::WA_DeleteOnClose, false);
   QFont f("Arial");
@@ -519,6 +512,5 @@ void TechPlay::Form_Unload() {
   Store_Keyboard_Values(tm_, kv ? *kv : Read_Keyboard_Values(tm_));
   Flush_Settings(tm_, links_->settingsSaveNotice(), this);
 
-  if (!links_->endProgram() && tm_.programEnd)
-    tm_.programEnd->end(0);
+  links_->endProgram();
 }

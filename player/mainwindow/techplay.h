@@ -29,8 +29,8 @@ class TechPlay : public QWidget {
   enum Surface { Drag = 1, DragCompactOnly = 2, Switch = 4, Drop = 8 };
 
   // `engine`: the song engine whose song and channels the track panel shows; `links`: what the
-  // rest of the program provides (null: nothing); both outlive the window.
-  TechPlay(Techmod2& tm, SongEngine& engine, MainWindowLinks* links = nullptr, QWidget* parent = nullptr);
+  // rest of the program provides; both outlive the window.
+  TechPlay(Techmod2& tm, SongEngine& engine, MainWindowLinks& links, QWidget* parent = nullptr);
   ~TechPlay() override;
 
   SongEngine& songEngine() const { return engine_; }

@@ -9,7 +9,7 @@
 #include "platform/file_trash.h"
 #include "player/mainwindow/frm_message.h"
 
-std::vector<SaveVolume> SaveSongHost::volumes() const {
+std::vector<SaveVolume> Techmod2SaveSongHost::volumes() const {
   std::vector<SaveVolume> out;
   for (const QStorageInfo& v : QStorageInfo::mountedVolumes()) {
     if (!v.isValid()) continue;

@@ -32,7 +32,7 @@ class SaveSongHost : public SongSaverServices {
 
   // --- playback, for the keys that still drive it while the window is open ---
   // A file is being opened or queued: the keys are dropped meanwhile.
-  virtual bool busy() const { return false; }
+  virtual bool busy() const = 0;
   // The main window's position or pause timer runs.
   virtual bool playbackActive() const = 0;
   // The main window's Play when its Play button is enabled, else its Pause.
@@ -52,8 +52,8 @@ class SaveSongHost : public SongSaverServices {
   virtual void setTooltipsOn(bool on) = 0;
   // An input box; empty when cancelled.
   virtual QString askText(const QString& prompt, const QString& title, QWidget* parent) = 0;
-  // The mounted volumes (QStorageInfo by default).
-  virtual std::vector<SaveVolume> volumes() const;
+  // The mounted volumes that can hold songs.
+  virtual std::vector<SaveVolume> volumes() const = 0;
 };
 
 // The services part over Techmod2 (messages, message boxes, help, the mixer, the home page, the
@@ -77,6 +77,7 @@ class Techmod2SaveSongHost : public SaveSongHost {
   bool tooltipsOn() const override;
   void setTooltipsOn(bool on) override;
   QString askText(const QString& prompt, const QString& title, QWidget* parent) override;
+  std::vector<SaveVolume> volumes() const override;  // the desktop's, through QStorageInfo
 
  protected:
   Techmod2& tm_;

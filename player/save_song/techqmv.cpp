@@ -593,6 +593,10 @@ class SaveSongShortcuts : public ShortcutCommands {
   void refreshMainTooltips() override {}
   void closeWindow() override { win_.cmdAbort_Click(); }
   void captionsAgain() override {}
+  // Only the about box yields after Space and only the picker applies a pick; their tables never
+  // ask this window for either.
+  void applyPick() override {}
+  void yield() override {}
 
  private:
   SaveSongHost& host_;

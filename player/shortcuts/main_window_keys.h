@@ -59,6 +59,10 @@ class TechPlayShortcuts : public ShortcutCommands {
   void refreshMainTooltips() override;
   void closeWindow() override;
   void captionsAgain() override;
+  // Only the about box yields after Space and only the picker applies a pick; their tables never
+  // ask this window for either.
+  void applyPick() override {}
+  void yield() override {}
 
  private:
   Techmod2& tm_;

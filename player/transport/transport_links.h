@@ -27,13 +27,13 @@ class TransportPlaylist {
   // Opens the selected entry, as a double-click on it does.
   virtual void playSelected() = 0;
   // Playlist mode: the list plays its entries in turn (the end of a medium goes on to the next).
-  virtual bool playlistMode() const { return false; }
-  virtual void setPlaylistMode(bool /*on*/) {}
+  virtual bool playlistMode() const = 0;
+  virtual void setPlaylistMode(bool /*on*/) = 0;
   // A medium played to its end ran longer than its measure: the length playing found.
-  virtual void lengthFound(const QString& /*file*/, double /*lengthMs*/) {}
+  virtual void lengthFound(const QString& /*file*/, double /*lengthMs*/) = 0;
   // The playlist window, when it shows: redraw, and enable or disable it.
-  virtual void refresh() {}
-  virtual void setEnabled(bool) {}
+  virtual void refresh() = 0;
+  virtual void setEnabled(bool) = 0;
 };
 
 // The track panel, as the transport drives it for a song in track mode.
@@ -47,7 +47,7 @@ class TransportTracks {
   // grid emptied.
   virtual void prepareForSong(bool keep) = 0;
   // Any medium opened: no row selected, the volume slider bound to none.
-  virtual void clearSelection() {}
+  virtual void clearSelection() = 0;
   // The song scan of a loaded song (channel state, grid, texts, keyboard settings).
   virtual SongScanResult scanSong(const Midifile& song) = 0;
   // Lamps of the seven visible rows, the first row shown, the instrument column of a row.

@@ -20,8 +20,8 @@ class FileSearchHost {
   virtual void addPlaylistFile(const std::filesystem::path& file) = 0;
   // Adds one file to the playlist as an entry, with its length.
   virtual void addPlaylistEntry(const std::filesystem::path& file) = 0;
-  // Adds several files in their order (by default one by one).
-  virtual void addPlaylistEntries(const std::vector<std::filesystem::path>& files);
+  // Adds several files in their order.
+  virtual void addPlaylistEntries(const std::vector<std::filesystem::path>& files) = 0;
 
   // The folder of the last file chosen in an open dialog or the search list, ending with "/".
   virtual QString lastFolder() const = 0;
@@ -36,6 +36,6 @@ class FileSearchHost {
   // The readers of MP3 tags and WMA information strings.
   virtual SearchTagSource& tagSource() = 0;
 
-  // One pass of the event loop (the default lets every pending event through).
-  virtual void yield();
+  // One pass of the event loop.
+  virtual void yield() = 0;
 };

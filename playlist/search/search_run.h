@@ -40,7 +40,7 @@ class SearchRunView {
   // The count label shows the position of the file listed last (Running_Count_Text).
   virtual void setListedPosition(long position) = 0;
   virtual void setStatusText(const QString& text) = 0;
-  virtual void repaint() {}
+  virtual void repaint() = 0;
   // One pass of the event loop.
   virtual void yield() = 0;
 };

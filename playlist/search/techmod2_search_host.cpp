@@ -1,5 +1,7 @@
 #include "playlist/search/techmod2_search_host.h"
 
+#include <QCoreApplication>
+
 #include "playlist/playlist_messages.h"
 #include "app/techmod2.h"
 #include "platform/file_system.h"
@@ -81,3 +83,5 @@ QString Techmod2FileSearchHost::msg(int number, const QString& english) const { 
 SettingsStore& Techmod2FileSearchHost::settings() { return *tm_.settings; }
 
 SearchTagSource& Techmod2FileSearchHost::tagSource() { return *tags_; }
+
+void Techmod2FileSearchHost::yield() { QCoreApplication::processEvents(); }

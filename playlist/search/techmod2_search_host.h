@@ -34,6 +34,7 @@ class Techmod2FileSearchHost : public FileSearchHost {
   QString msg(int number, const QString& english) const override;
   SettingsStore& settings() override;
   SearchTagSource& tagSource() override;
+  void yield() override;  // lets every pending event through
 
  private:
   // The file's name as text; false, after saying so, when the name is no valid UTF-8 text (its

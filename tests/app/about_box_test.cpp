@@ -17,8 +17,9 @@
 
 namespace {
 struct Player : PlayerShortcuts {
-  bool loaded = false, playing = false, song = false, playOn = true;
+  bool isBusy = false, loaded = false, playing = false, song = false, playOn = true;
   QStringList calls;
+  bool busy() const override { return isBusy; }
   bool fileLoaded() const override { return loaded; }
   bool playingOrPaused() const override { return playing; }
   bool songLoaded() const override { return song; }

@@ -62,7 +62,7 @@ struct FakeLyricsHost : LyricsHost {
   QString path = QStringLiteral("/music/song.mid");
   PdfPrintChooser printer{qvtest::tempPath(QStringLiteral("lyrics.pdf"))};
   QStringList calls;  // every command the window passed on, in order
-  bool latched = false, buttonsEnabled = true;
+  bool latched = false, buttonsEnabled = true, isBusy = false;
 
   FakeLyricsHost() {
     state.screen = QRect(0, 0, 12000, 9000);
@@ -71,6 +71,9 @@ struct FakeLyricsHost : LyricsHost {
   }
   LyricsSurroundings surroundings() const override { return state; }
   QString msg(int, const QString& english) const override { return english; }
+  CaptionContext captionContext() const override {
+    return Caption_Context_Of([](int, const QString& english) { return english; });
+  }
   QString storedFontSize() const override { return storedSize; }
   QString songTitle() const override { return title; }
   QString songPath() const override { return path; }
@@ -108,6 +111,7 @@ struct FakeLyricsHost : LyricsHost {
     calls << QStringLiteral("focus keyboard");
     return true;
   }
+  bool busy() const override { return isBusy; }
   void play() override { calls << QStringLiteral("play"); }
   void pause() override { calls << QStringLiteral("pause"); }
   void stop() override { calls << QStringLiteral("stop"); }
@@ -131,8 +135,12 @@ struct FakeNotepadHost : NotepadHost {
   QStringList calls;
 
   QString msg(int, const QString& english) const override { return english; }
+  CaptionContext captionContext() const override {
+    return Caption_Context_Of([](int, const QString& english) { return english; });
+  }
   QString songTitle() const override { return title; }
   QString songPath() const override { return path; }
+  QWidget* owner() const override { return nullptr; }
   FileDialogs& fileDialogs() override { return dialogs; }
   MessageBoxes& messageBoxes() override { return boxes; }
   PrintChooser& printing() override { return printer; }
@@ -142,7 +150,9 @@ struct FakeNotepadHost : NotepadHost {
     calls << QStringLiteral("tooltips %1").arg(on);
   }
   void showHelp(int topic) override { calls << QStringLiteral("help %1").arg(topic); }
+  void openHomePage() override { calls << QStringLiteral("home page"); }
   void openDownloadsPage() override { calls << QStringLiteral("downloads"); }
+  void showAbout(QWidget*) override { calls << QStringLiteral("about"); }
   void notepadOpened(bool open) override { calls << QStringLiteral("opened %1").arg(open); }
 
   // The next file box answers with `path` (Cancel when empty).

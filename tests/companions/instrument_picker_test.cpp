@@ -11,6 +11,7 @@
 #include "companions/picker/frm_instr.h"
 #include "companions/picker/track_panel_picker_song.h"
 #include "engine/instrument_names.h"
+#include "engine/panel_fixture.h"
 #include "engine/song_engine.h"
 #include "engine/track_grid.h"
 #include "engine/track_panel.h"
@@ -165,9 +166,7 @@ TEST(InstrumentPickerWindow, ThePickGoesOutAtOnceOnTheSongPortWhileTheSongPlays)
 
   Techmod2 tm;
   tm.settings = std::make_unique<MemorySettingsStore>();
-  struct NoHost : TrackPanelHost {
-    void restart(double) override {}
-  } host;
+  qvtest::RecordingHost host;
   MidiPorts ports;
   SongEngine engine(tm, ports);
   TrackGrid grid;

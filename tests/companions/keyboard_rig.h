@@ -30,6 +30,7 @@ class RecordingPort : public KeyboardPort {
   void send(uint8_t s, uint8_t d1, uint8_t d2) override {
     sent.push_back(Sent{s, d1, d2, clock_ ? clock_->nowNs() / 1e6 : 0});
   }
+  bool mayEcho() const override { return echoes; }
   // Only the notes (status 0x80..0x9F).
   std::vector<Sent> notes() const {
     std::vector<Sent> n;
@@ -39,6 +40,7 @@ class RecordingPort : public KeyboardPort {
   }
   void clear() { sent.clear(); }
   std::vector<Sent> sent;
+  bool echoes = true;  // an outside device, which could hand its input back
 
  private:
   const MidiClock* clock_;
@@ -48,6 +50,7 @@ class RecordingPort : public KeyboardPort {
 template <class Base>
 class RecordingCommands : public Base {
  public:
+  bool busy() const override { return isBusy; }
   bool fileLoaded() const override { return loaded; }
   bool playEnabled() const override { return playButton; }
   bool playingOrPaused() const override { return playing; }
@@ -62,13 +65,16 @@ class RecordingCommands : public Base {
   void showVolumeControl() override { calls << "volume control"; }
   void focusOffscreenButton() override { calls << "focus trucco"; }
 
-  bool loaded = false, playButton = true, playing = false, trackPanel = false;
+  bool isBusy = false, loaded = false, playButton = true, playing = false, trackPanel = false;
   QStringList calls;
 };
 
 class FakeKeyboardHost : public RecordingCommands<KeyboardWindowHost> {
  public:
   QString message(int, const QString& english) const override { return english; }
+  CaptionContext captionContext() const override {
+    return Caption_Context_Of([](int, const QString& english) { return english; });
+  }
   bool tooltipsOn() const override { return tooltips; }
   bool playlistShown() const override { return playlist; }
   void focusPlaylistList() override { calls << "focus playlist"; }
@@ -81,9 +87,8 @@ class FakeKeyboardHost : public RecordingCommands<KeyboardWindowHost> {
     shownNow = shown;
     calls << (shown ? "shown" : "hidden");
   }
-  void keyboardRolledUp(bool r) override { rolled = r; }
 
-  bool tooltips = true, playlist = false, shownNow = false, rolled = false;
+  bool tooltips = true, playlist = false, shownNow = false;
   KeyboardNeighbours around;
 };
 

@@ -214,7 +214,6 @@ TEST(TechKeyPlacement, RollsUpToAStripAndBackOnTheScreen) {
   Window t;
   t.w.Form_DblClick();
   EXPECT_TRUE(t.w.rolledUp());
-  EXPECT_TRUE(t.host.rolled);
   EXPECT_EQ(t.w.size(), twips::sizePx(1830, 300));
   EXPECT_EQ(t.w.frame->closeButton()->x(), twips::toPx(1550));
   EXPECT_EQ(t.w.frame->rollButton()->x(), twips::toPx(1335));

@@ -47,10 +47,14 @@ class RecordingHost : public TrackPanelHost {
     pickerRow = row;
     pickerProgram = program;
   }
+  void commitInstrumentPicker() override { ++pickerCommits; }
+  void focusKeyboard() override { ++keyboardFocused; }
+  bool keyboardShown() const override { return keyboardIsShown; }
   std::vector<double> restarts;
   double positionMs = 0;
   std::array<bool, 17> mask{};
-  int pickerRow = 0, pickerProgram = -2;
+  int pickerRow = 0, pickerProgram = -2, pickerCommits = 0, keyboardFocused = 0;
+  bool keyboardIsShown = false;
 };
 
 struct PanelFixture {

@@ -383,6 +383,7 @@ class RecordingServices : public SongSaverServices {
   }
   MsgResult showMessage(const MsgBoxRequest& request) override { return boxes.show(request); }
   FileTrash& trash() override { return useDesktopTrash ? static_cast<FileTrash&>(desktop) : fake; }
+  QString crLf() const override { return QStringLiteral("\r\n"); }
   FakeMessageBoxes boxes;
   FakeTrash fake;
   DesktopTrash desktop;

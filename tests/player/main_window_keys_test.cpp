@@ -16,6 +16,7 @@
 #include "player/shortcuts/main_window_keys.h"
 #include "support/test_env.h"
 #include "transport_rig.h"
+#include "player/fake_main_window_links.h"
 
 namespace {
 
@@ -112,13 +113,14 @@ struct Window {
   MidiPorts ports;
   SongEngine engine{tm, ports};
   FakeMixerLauncher* mixer = nullptr;
+  FakeMainWindowLinks links;
   std::unique_ptr<TechPlay> w;
   Window() {
     tm.settings = std::make_unique<MemorySettingsStore>();
     tm.messageBoxes = std::make_unique<FakeMessageBoxes>();
     tm.programEnd = std::make_unique<FakeProgramEnd>();
     mixer = qvtest::installFake<FakeMixerLauncher>(tm.mixer);
-    w = std::make_unique<TechPlay>(tm, engine);
+    w = std::make_unique<TechPlay>(tm, engine, links);
     w->setScreenTw(QRect(0, 0, 19200, 12000));
     w->Form_Load();
     w->show();

@@ -14,6 +14,7 @@
 #include "player/menus/option_commands.h"
 #include "support/test_env.h"
 #include "transport_rig.h"
+#include "player/fake_main_window_links.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ struct Rig {
   FakeMessageBoxes* boxes = nullptr;
   FakeWindowTopmost* top = nullptr;
   FakeMixerLauncher* mixer = nullptr;
+  FakeMainWindowLinks links;
   std::unique_ptr<TechPlay> w;
   Rig() {
     store = qvtest::installFake<MemorySettingsStore>(tm.settings);
@@ -32,7 +34,7 @@ struct Rig {
     top = qvtest::installFake<FakeWindowTopmost>(tm.topmost);
     mixer = qvtest::installFake<FakeMixerLauncher>(tm.mixer);
     tm.programEnd = std::make_unique<FakeProgramEnd>();
-    w = std::make_unique<TechPlay>(tm, engine);
+    w = std::make_unique<TechPlay>(tm, engine, links);
     tm.MainWindow = w.get();
   }
   QMenu& recent() { return *w->menuOpen()->findChild<QMenu*>("fileRec"); }

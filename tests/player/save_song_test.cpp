@@ -54,6 +54,7 @@ class FakeHost : public SaveSongHost {
   QString msg(int number, const QString& english) const override { return QStringLiteral("[%1]").arg(number) + english; }
   MsgResult showMessage(const MsgBoxRequest& request) override { return boxes.show(request); }
   FileTrash& trash() override { return useFakeTrash ? static_cast<FileTrash&>(fakeTrash) : desktop; }
+  QString crLf() const override { return QStringLiteral("\r\n"); }
   QString chosenFile() const override { return chosen; }
   QString midFolder() const override { return mid; }
   void setLastFolder(const QString& folder) override { lastFolder = folder; }
@@ -64,6 +65,7 @@ class FakeHost : public SaveSongHost {
     in.channels[1].on = false;
     return in;
   }
+  bool busy() const override { return isBusy; }
   bool playbackActive() const override { return playing; }
   void playOrPause() override { ++playPauses; }
   void stop() override { ++stops; }
@@ -86,7 +88,7 @@ class FakeHost : public SaveSongHost {
   bool useFakeTrash = false;
   QString chosen, mid, lastFolder, typed;
   Midifile song;
-  bool playing = false, tips = true;
+  bool isBusy = false, playing = false, tips = true;
   int playPauses = 0, stops = 0, mixers = 0;
   QStringList infoShown;
   std::vector<int> help;

@@ -1,4 +1,5 @@
 // The main window: surfaces, drag with docked windows, minimise and restore, load and unload.
+#include <algorithm>
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include "engine/song_engine.h"
 #include "player/mainwindow/techplay.h"
 #include "player/media/media_hosts.h"
+#include "player/fake_main_window_links.h"
 #include "player/transport/player_transport.h"
 #include "fakes/fake_media_hosts.h"
 #include "support/test_env.h"
@@ -31,8 +33,6 @@ struct Fixture {
   MidiPorts ports;
   SongEngine engine{tm, ports};
   FakeProgramEnd* end = nullptr;
-  std::vector<QString> log;
-  QStringList dropped;
   std::unique_ptr<QWidget> playlist, lyrics;
   MediaHosts hosts = FakeMediaHosts();
 
@@ -42,60 +42,19 @@ struct Fixture {
     end = qvtest::installFake<FakeProgramEnd>(tm.programEnd);
     tm.instanceLock = std::make_unique<FakeInstanceLock>();
   }
-  // The main window's links, recording the unload steps; each test changes what it needs.
-  struct Links : MainWindowLinks {
-    Fixture* f = nullptr;
-    std::function<void()> scan, dock, mediaSettings, savePlaylist;
-    std::function<int()> lineCount;
-    std::optional<double> fontSize;
-    std::optional<KeyboardValues> keyboard;
-    void rec(const char* what) { f->log.push_back(what); }
-    void dropFiles(const QStringList& files) override { f->dropped = files; }
-    QWidget* playlistWindow() const override { return f->playlist.get(); }
-    QWidget* lyricsWindow() const override { return f->lyrics.get(); }
-    bool songLoaded() const override { return true; }
-    bool running = false;
-    bool outputRunning() const override { return running; }
-    void silenceAndStopSong() override { rec("silence"); }
-    void closeSongPort() override { rec("closeSong"); }
-    void releaseMidiFile() override { rec("releaseMidi"); }
-    void closeKeyboardPorts() override { rec("closeKeyboard"); }
-    void closeMci() override { rec("closeMci"); }
-    void releaseMediaPlayer() override { rec("releasePlayer"); }
-    void savePlaylistRegistry() override {
-      if (savePlaylist) savePlaylist();
-      else rec("savePlaylist");
-    }
-    void scanMidiDevices() override {
-      if (scan) scan();
-      else rec("scan");
-    }
-    void openKeyboardPorts() override { rec("openKeyboard"); }
-    void dockKeyboard() override {
-      if (dock) dock();
-    }
-    void mediaPlayerSettings() override {
-      if (mediaSettings) mediaSettings();
-    }
-    int playlistLineCount() override { return lineCount ? lineCount() : 0; }
-    std::optional<double> lyricsFontSize() override { return fontSize; }
-    std::optional<KeyboardValues> keyboardValues() override { return keyboard; }
-    bool playlistIsShown = false, playlistIsDetached = false, isStarting = false;
-    bool playlistShown() const override { return playlistIsShown; }
-    bool playlistDetached() const override { return playlistIsDetached; }
-    bool starting() const override { return isStarting; }
-    void startIsOver() override { isStarting = false; }
-  };
-  Links links_;
+  // The main window's links, recording the load and unload steps; each test changes what it needs.
+  FakeMainWindowLinks links;
   // A transport for `w` on fake back ends, with the back end of `medium` chosen.
   PlayerTransport& transport(TechPlay& w, Medium medium) {
     auto* t = new PlayerTransport(tm, w, hosts, engine);
     t->selectBackend(medium);
     return *t;
   }
-  Links& hooks() {
-    links_.f = this;
-    return links_;
+  FakeMainWindowLinks& hooks() {
+    links.playlist = playlist.get();
+    links.lyrics = lyrics.get();
+    links.loaded = true;
+    return links;
   }
 };
 
@@ -133,7 +92,7 @@ void sendDrop(QWidget* w, const QString& file) {
 
 TEST(TechPlay, DoubleClickSwitchesOnlyOnTheListedSurfaces) {
   Fixture f;
-  TechPlay w(f.tm, f.engine, &f.hooks());
+  TechPlay w(f.tm, f.engine, f.hooks());
   w.setScreenTw(QRect(0, 0, 19200, 12000));
   w.Form_Load();
   w.show();
@@ -158,16 +117,16 @@ TEST(TechPlay, DoubleClickSwitchesOnlyOnTheListedSurfaces) {
 
 TEST(TechPlay, DropsReachTheOpenCommandOnlyFromTheListedSurfaces) {
   Fixture f;
-  TechPlay w(f.tm, f.engine, &f.hooks());
+  TechPlay w(f.tm, f.engine, f.hooks());
   for (const char* s : {"labCaption", "FraFile", "FraButtons", "Picture1", "LabMIDI", "LabTot", "LabRun"}) {
-    f.dropped.clear();
+    f.links.dropped.clear();
     sendDrop(w.control(s), "/music/a.mid");
-    EXPECT_EQ(f.dropped, QStringList{"/music/a.mid"}) << s;
+    EXPECT_EQ(f.links.dropped, QStringList{"/music/a.mid"}) << s;
   }
   for (const char* s : {"ImgCaption", "SSPanel1", "cmdPlay", "ImgQV", "labMinim", "Slider1"}) {
-    f.dropped.clear();
+    f.links.dropped.clear();
     sendDrop(w.control(s), "/music/a.mid");
-    EXPECT_TRUE(f.dropped.isEmpty()) << s;
+    EXPECT_TRUE(f.links.dropped.isEmpty()) << s;
   }
 }
 
@@ -176,8 +135,8 @@ TEST(TechPlay, DragMovesTheWindowAndItsDockedWindowsInTheNormalLayoutOnly) {
   f.playlist = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint);
   f.lyrics = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint);
   f.lyrics->resize(twips::sizePx(6495, 3360));
-  TechPlay w(f.tm, f.engine, &f.hooks());
-  f.links_.playlistIsShown = w.InfoShown = true;
+  TechPlay w(f.tm, f.engine, f.hooks());
+  f.links.playlistIsShown = w.InfoShown = true;
   w.setScreenTw(QRect(0, 0, 19200, 12000));
   w.Form_Load();
   w.moveTw(QPoint(1500, 1500));
@@ -218,7 +177,7 @@ TEST(TechPlay, DragMovesTheWindowAndItsDockedWindowsInTheNormalLayoutOnly) {
 
   // A detached playlist stays where the user put it.
   w.Form_DblClick();
-  f.links_.playlistIsDetached = true;
+  f.links.playlistIsDetached = true;
   const QPoint kept = f.playlist->pos();
   w.Punto_Inizio(0, 0);
   w.Punto_Fine(600, 600);
@@ -227,7 +186,7 @@ TEST(TechPlay, DragMovesTheWindowAndItsDockedWindowsInTheNormalLayoutOnly) {
 
 TEST(TechPlay, TwinButtonsFollowTheirFullSizeButtonsInTheCompactLayout) {
   Fixture f;
-  TechPlay w(f.tm, f.engine, &f.hooks());
+  TechPlay w(f.tm, f.engine, f.hooks());
   w.Form_Load();
   w.control("cmdPlayList")->setEnabled(false);
   w.control("cmdInfo")->setEnabled(true);
@@ -245,21 +204,21 @@ TEST(TechPlay, MinimiseHidesEveryWindowAndTheTaskbarEntryRestoresTheFlaggedOnes)
   auto notepad = std::make_unique<QWidget>();
   frmDummy dummy(f.tm);
   MediaHosts hosts = FakeMediaHosts();
-  TechPlay w(f.tm, f.engine, &f.hooks());
+  TechPlay w(f.tm, f.engine, f.hooks());
   PlayerTransport* transport = new PlayerTransport(f.tm, w, hosts, f.engine);  // the window's child
   w.taskbarWindow = &dummy;
   dummy.mainWindow = &w;
   w.Form_Load();
   for (QWidget* x : {static_cast<QWidget*>(&w), f.playlist.get(), f.lyrics.get(), notepad.get()}) x->show();
-  f.links_.playlistIsShown = true;
+  f.links.playlistIsShown = true;
   w.InfoShown = false;
-  f.links_.isStarting = true;
+  f.links.isStarting = true;
   dummy.Form_Resize();  // a restore during start-up does nothing
   EXPECT_FALSE(dummy.isEnabled());
 
   w.cmdMinim_Click();
   EXPECT_TRUE(w.HiddenByMinimise);
-  EXPECT_FALSE(f.links_.isStarting);
+  EXPECT_FALSE(f.links.isStarting);
   EXPECT_TRUE(dummy.isEnabled());
   for (QWidget* x : {static_cast<QWidget*>(&w), f.playlist.get(), f.lyrics.get(), notepad.get()})
     EXPECT_FALSE(x->isVisible());
@@ -283,7 +242,7 @@ TEST(TechPlay, MinimiseHidesEveryWindowAndTheTaskbarEntryRestoresTheFlaggedOnes)
 TEST(TechPlay, LoadSetsCaptionsTooltipsAndDisablesTransport) {
   Fixture f;
   MediaHosts hosts = FakeMediaHosts();
-  TechPlay w(f.tm, f.engine, &f.hooks());
+  TechPlay w(f.tm, f.engine, f.hooks());
   w.EditMode = true;
   (new PlayerTransport(f.tm, w, hosts, f.engine))->setRepeatOn(true);  // the window's child
   w.setScreenTw(QRect(0, 0, 19200, 12000));
@@ -304,7 +263,8 @@ TEST(TechPlay, LoadSetsCaptionsTooltipsAndDisablesTransport) {
   EXPECT_TRUE(w.isEnabled());
   EXPECT_EQ(w.lamp("shpRep"), QColor(0xFF, 0, 0));
   EXPECT_TRUE(w.button("cmdTracks")->isChecked());
-  EXPECT_EQ(f.log, (std::vector<QString>{"scan", "openKeyboard"}));
+  EXPECT_EQ(f.links.log,
+            (std::vector<QString>{"favouritesMenu", "recentMenu", "mediaSettings", "scan", "openKeyboard"}));
   EXPECT_TRUE(f.ports.LyricsMode);
 
   w.Set_Tooltips(false);
@@ -318,9 +278,9 @@ TEST(TechPlay, LoadSetsCaptionsTooltipsAndDisablesTransport) {
 TEST(TechPlay, SecondInstanceOpensLowerAndNoMidiDeviceShowsInfo) {
   Fixture f;
   static_cast<FakeInstanceLock*>(f.tm.instanceLock.get())->other = true;
-  Fixture::Links& h = f.hooks();
-  h.scan = [&] { f.ports.NoMidiDevice = true; };
-  TechPlay w(f.tm, f.engine, &h);
+  FakeMainWindowLinks& h = f.hooks();
+  h.act["scan"] = [&] { f.ports.NoMidiDevice = true; };
+  TechPlay w(f.tm, f.engine, h);
   w.setScreenTw(QRect(0, 0, 19200, 12000));
   w.Form_Load();
   EXPECT_EQ(w.geometryTw().topLeft(), QPoint(3675, 600));
@@ -340,20 +300,19 @@ TEST(TechPlay, UnloadStoresEverySettingAndClosesEveryBackEnd) {
   f.ports.PlaybackDeviceId = -1;
   f.tm.config.TooltipsOn = false;
   f.tm.config.AlwaysOnTop = true;
-  Fixture::Links& h = f.hooks();
+  FakeMainWindowLinks& h = f.hooks();
   h.running = true;
   h.fontSize = 9.75;
-  h.keyboard = KeyboardValues{100, 3, 9, 41};
-  h.lineCount = [] { return 0; };
-  TechPlay w(f.tm, f.engine, &h);
+  h.keyboardSettings = KeyboardValues{100, 3, 9, 41};
+  h.lines = 0;
+  TechPlay w(f.tm, f.engine, h);
   w.EditMode = true;
   w.Form_Load();
-  f.log.clear();
+  f.links.log.clear();
   w.close();
   EXPECT_TRUE(w.unloaded());
-  EXPECT_EQ(f.end->calls, 1);
-  EXPECT_EQ(f.log, (std::vector<QString>{"silence", "closeSong", "releaseMidi", "closeKeyboard", "releasePlayer",
-                                         "closeMci"}));
+  EXPECT_EQ(f.links.log, (std::vector<QString>{"silence", "closeSong", "releaseMidi", "closeKeyboard", "releasePlayer",
+                                               "closeMci", "endProgram"}));
   QSettings s(file, QSettings::IniFormat);
   const char* const expected[][2] = {
       {"MidiOut/DEVQM_A", "3"},   {"MidiOut/DEVQM_B", "-1"},  {"UserDef/SWTIPS", "0"},
@@ -363,23 +322,23 @@ TEST(TechPlay, UnloadStoresEverySettingAndClosesEveryBackEnd) {
       {"UserDef/Patch", "41"},    {"PLAYLIST/PLAY0", "1. a"}};
   for (const auto& e : expected) EXPECT_EQ(s.value(e[0]).toString(), e[1]) << e[0];
   w.close();  // only once
-  EXPECT_EQ(f.end->calls, 1);
+  EXPECT_EQ(std::count(f.links.log.begin(), f.links.log.end(), "endProgram"), 1);
 }
 
 TEST(TechPlay, UnloadAfterStopStillClosesTheSongPortAndSkipsWhatIsMissing) {
   Fixture f;
   f.tm.SaveSetting("UserDef", "Volume", "64");
-  Fixture::Links& h = f.hooks();
-  h.scan = [&] { f.ports.NoMidiDevice = true; };
+  FakeMainWindowLinks& h = f.hooks();
+  h.act["scan"] = [&] { f.ports.NoMidiDevice = true; };
   int saved = 0;
-  h.lineCount = [] { return 2; };
-  h.savePlaylist = [&] { ++saved; };
-  TechPlay w(f.tm, f.engine, &h);
+  h.lines = 2;
+  h.act["savePlaylist"] = [&] { ++saved; };
+  TechPlay w(f.tm, f.engine, h);
   f.transport(w, Medium::Cd);
   w.Form_Load();
-  f.log.clear();
+  f.links.log.clear();
   w.Form_Unload();
-  EXPECT_EQ(f.log, (std::vector<QString>{"closeSong", "closeMci", "releasePlayer"}));
+  EXPECT_EQ(f.links.log, (std::vector<QString>{"closeSong", "closeMci", "releasePlayer", "savePlaylist", "endProgram"}));
   EXPECT_EQ(saved, 1);
   auto* store = static_cast<MemorySettingsStore*>(f.tm.settings.get());
   EXPECT_FALSE(store->values().contains("FontLirycs/Size"));
@@ -396,14 +355,14 @@ TEST(TechPlay, AutoPlayOverriddenForTheRunIsNotStored) {
     Fixture f;
     f.tm.config.AutoPlayChoice = c.stored;
     Override_AutoPlay_For_Run(f.tm, c.runValue);
-    TechPlay w(f.tm, f.engine);
+    TechPlay w(f.tm, f.engine, f.hooks());
     w.Form_Unload();
     EXPECT_EQ(f.tm.GetSetting("UserDef", "SWPLAY", "?"), c.expected);
   }
   Fixture f;
   f.tm.config.AutoPlayChoice = false;
   Set_AutoPlay_Choice(f.tm, true);  // the user switched it on during the run
-  TechPlay w(f.tm, f.engine);
+  TechPlay w(f.tm, f.engine, f.hooks());
   w.Form_Unload();
   EXPECT_EQ(f.tm.GetSetting("UserDef", "SWPLAY", "?"), "-1");
 }
@@ -444,10 +403,10 @@ TEST(FileInfo, BoxClosesWithEnterEscAndOk) {
 TEST(TechPlay, SwitchBackWhileASongPlaysKeepsTheWideWindowAndReopensTheTrackPanel) {
   Fixture f;
   int docked = 0, mediaSettings = 0;
-  Fixture::Links& h = f.hooks();
-  h.dock = [&] { ++docked; };
-  h.mediaSettings = [&] { ++mediaSettings; };
-  TechPlay w(f.tm, f.engine, &h);
+  FakeMainWindowLinks& h = f.hooks();
+  h.act["dock"] = [&] { ++docked; };
+  h.act["mediaSettings"] = [&] { ++mediaSettings; };
+  TechPlay w(f.tm, f.engine, h);
   w.NoMediaPlayer = true;  // its settings at load are skipped
   w.setScreenTw(QRect(0, 0, 19200, 12000));
   w.Form_Load();

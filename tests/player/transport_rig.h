@@ -19,6 +19,7 @@
 #include "engine/instrument_names.h"
 #include "engine/song_engine.h"
 #include "engine/song_texts.h"
+#include "player/fake_main_window_links.h"
 #include "player/transport/player_transport.h"
 #include "support/test_env.h"
 
@@ -68,6 +69,10 @@ struct FakePlaylist : TransportPlaylist {
   void playSelected() override {
     if (played) played();
   }
+  void refresh() override { ++refreshes; }
+  void setEnabled(bool on) override { enabled = on; }
+  int refreshes = 0;
+  bool enabled = true;
 };
 
 // A track panel that records its row lamps and instrument cells and scans only the song's texts.
@@ -79,6 +84,8 @@ struct FakeTracks : TransportTracks {
   void openPanel() override {}
   void shutPanel() override {}
   void prepareForSong(bool) override {}
+  void clearSelection() override { ++selectionsCleared; }
+  int selectionsCleared = 0;
   SongScanResult scanSong(const Midifile& song) override {
     Carica_Midifile_Text(*engine, song);
     SongScanResult r;
@@ -96,16 +103,6 @@ struct FakeTracks : TransportTracks {
   void setSpeedBar(int) override {}
 };
 
-// The main window's companion windows, as a test sets them.
-struct RigLinks : MainWindowLinks {
-  QWidget* playlist = nullptr;
-  QWidget* lyrics = nullptr;
-  QWidget* playlistWindow() const override { return playlist; }
-  QWidget* lyricsWindow() const override { return lyrics; }
-  bool playlistIsShown = false;
-  bool playlistShown() const override { return playlistIsShown; }
-};
-
 struct Rig {
   Techmod2 tm;
   ScriptedBoxes* boxes = nullptr;
@@ -116,7 +113,7 @@ struct Rig {
   MidiPorts ports;
   SongEngine engine{tm, ports};
   FakePlaylist playlist;
-  RigLinks links;
+  FakeMainWindowLinks links;
   std::unique_ptr<TechPlay> win;
   PlayerTransport* t = nullptr;
   int ended = 0;
@@ -129,7 +126,7 @@ struct Rig {
     devices = std::make_shared<FakeMidiOutDevices>(QStringList{QStringLiteral("Fake Synth")}, &clock);
     Put_Test_Ports(ports, MidiOutput::Options{devices, &clock, false});
     hosts = h ? std::move(h) : std::make_unique<MediaHosts>(FakeMediaHosts());
-    win = std::make_unique<TechPlay>(tm, engine, &links);
+    win = std::make_unique<TechPlay>(tm, engine, links);
     t = new PlayerTransport(tm, *win, *hosts, engine);
     t->setPlaylist(&playlist);
     QObject::connect(t, &PlayerTransport::endOfProgramWanted, [this] { ++ended; });

@@ -10,6 +10,7 @@
 #include "playlist/techplay_host.h"
 #include "playlist/techpll.h"
 #include "playlist_fixture.h"
+#include "player/fake_main_window_links.h"
 
 TEST_F(PlaylistTest, MainWindowButtonsDriveThePlaylist) {
   tm.programEnd = std::make_unique<FakeProgramEnd>();
@@ -17,7 +18,8 @@ TEST_F(PlaylistTest, MainWindowButtonsDriveThePlaylist) {
   MidiPorts ports;
   SongEngine engine(tm, ports);
   MediaHosts hosts = FakeMediaHosts();
-  TechPlay main(tm, engine);
+  FakeMainWindowLinks links;
+  TechPlay main(tm, engine, links);
   const PlayerTransport* transport = new PlayerTransport(tm, main, hosts, engine);  // the main window's child
   TechPlayPlaylistHost h(tm);
   h.joinMainWindow(&main);

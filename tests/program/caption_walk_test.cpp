@@ -44,6 +44,7 @@ struct CaptionSaveHost : Techmod2SaveSongHost {
   QString chosenFile() const override { return QString(); }
   bool songLoaded() const override { return false; }
   SongSaveInput songToSave() override { return {}; }
+  bool busy() const override { return false; }
   bool playbackActive() const override { return false; }
   void playOrPause() override {}
   void stop() override {}

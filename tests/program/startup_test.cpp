@@ -13,6 +13,7 @@
 #include "app/techmod2.h"
 #include "player/mainwindow/frm_dummy.h"
 #include "player/mainwindow/techplay.h"
+#include "player/fake_main_window_links.h"
 #include "support/test_env.h"
 
 namespace {
@@ -40,13 +41,7 @@ struct StartRun : StartupSteps {
   QString current, chosen;
   bool repeat = false, playlistMode = false;
 
-  struct Links : MainWindowLinks {
-    StartRun* run = nullptr;
-    bool endProgram() override {
-      End_Program(run->tm, run->windows);
-      return true;
-    }
-  } links;
+  FakeMainWindowLinks links;
 
   StartRun() {
     auto s = std::make_unique<MemorySettingsStore>();
@@ -58,7 +53,7 @@ struct StartRun : StartupSteps {
     tm.SaveSetting("UserDef", "Language", "EN");
     tm.SaveSetting("Linked", "MID", "-1");
     tm.SaveSetting("UserDef", "ShowTips", "0");
-    links.run = this;
+    links.act["endProgram"] = [this] { End_Program(tm, windows); };
   }
   void rec(const QString& what) { calls << what; }
   SongEngine& songEngine() override { return engine; }
@@ -66,7 +61,15 @@ struct StartRun : StartupSteps {
     rec("host");
     return host;
   }
-  MainWindowLinks* mainWindowLinks() override { return &links; }
+  MainWindowLinks& mainWindowLinks() override { return links; }
+  void mainWindowMade(TechPlay&) override { rec("mainWindowMade"); }
+  void repeatClick(TechPlay&) override {
+    rec("repeat");
+    repeat = !repeat;
+  }
+  void started(const CommandLineItem& item) override {
+    rec(item.item.isEmpty() ? QStringLiteral("started") : "started " + item.item);
+  }
   void loadKeyboardHidden() override { rec("keyboardHidden"); }
   void openPlaylistWindow(TechPlay&) override { rec("playlistWindow"); }
   void openKeyboardWindow(TechPlay&) override { rec("keyboardWindow"); }
@@ -145,8 +148,8 @@ TEST(Main, WithoutArgumentBringsUpTheWindowsInOrderAndOffersTipsAndFileTypes) {
   r.tm.SaveSetting("UserDef", "ShowTips", "1");
   r.tm.SaveSetting("UserDef", "SWPLAY", "0");
   r.start();
-  EXPECT_EQ(r.calls, (QStringList{"host", "keyboardHidden", "playlistWindow", "keyboardWindow", "tip", "fileTypes",
-                                  "register PLL|Quavermoor PlayList|QVIcons.icl,7"}));
+  EXPECT_EQ(r.calls, (QStringList{"host", "mainWindowMade", "keyboardHidden", "playlistWindow", "keyboardWindow", "tip",
+                                  "fileTypes", "started", "register PLL|Quavermoor PlayList|QVIcons.icl,7"}));
   EXPECT_FALSE(r.windows.starting);
   EXPECT_TRUE(r.main().AutoMode.isEmpty());
   EXPECT_FALSE(r.tm.config.AutoPlay);
@@ -168,8 +171,9 @@ TEST(Main, MediaFileArgumentOpensItForThisRunOnly) {
   r.tm.SaveSetting("UserDef", "SWKEY", "0");
   r.tm.SaveSetting("UserDef", "SWShowInfo", "0");
   r.start(mid);
-  EXPECT_EQ(r.calls, (QStringList{"host", "keyboardHidden", "playlistWindow", "open " + mid + "|N|starting",
-                                  "add " + mid, "select 0", "register PLL|Quavermoor PlayList|QVIcons.icl,7"}));
+  EXPECT_EQ(r.calls, (QStringList{"host", "mainWindowMade", "keyboardHidden", "playlistWindow",
+                                  "open " + mid + "|N|starting", "add " + mid, "select 0", "started " + mid,
+                                  "register PLL|Quavermoor PlayList|QVIcons.icl,7"}));
   EXPECT_EQ(r.main().AutoMode, "AUTO");
   EXPECT_TRUE(r.tm.config.AutoPlay);
   EXPECT_FALSE(r.main().EditMode);
@@ -202,12 +206,12 @@ TEST(Main, DriveRootPlaysTheCdInPlaylistModeWithRepeat) {
   r.tm.SaveSetting("UserDef", "SWTOP", "-1");
   r.start("E:\\");
   EXPECT_TRUE(r.main().action("Opttop")->isChecked());  // always on top after every start
-  EXPECT_EQ(r.calls.mid(0, 3), (QStringList{"host", "cdTracks", "select 0"}));
+  EXPECT_EQ(r.calls.mid(0, 4), (QStringList{"host", "mainWindowMade", "cdTracks", "select 0"}));
   EXPECT_TRUE(r.calls.contains("open CD 1|N|starting"));
   EXPECT_FALSE(r.calls.contains("add CD 1"));
   EXPECT_TRUE(r.playlistMode);
   EXPECT_TRUE(r.repeat);
-  EXPECT_EQ(r.main().lamp("shpRep"), QColor(0xFF, 0, 0));
+  EXPECT_EQ(r.calls.count("repeat"), 1);  // through the repeat button
   EXPECT_EQ(r.main().AutoMode, "AUTO");
 }
 

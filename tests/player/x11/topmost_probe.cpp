@@ -15,6 +15,7 @@
 #include "fakes/fakes.h"
 #include "player/mainwindow/techplay.h"
 #include "player/menus/option_commands.h"
+#include "player/fake_main_window_links.h"
 
 namespace {
 
@@ -54,7 +55,8 @@ int main(int argc, char** argv) {
   tm.instanceLock = std::make_unique<FakeInstanceLock>();
   MidiPorts ports;
   SongEngine engine(tm, ports);
-  TechPlay w(tm, engine);
+  FakeMainWindowLinks links;
+  TechPlay w(tm, engine, links);
   tm.MainWindow = &w;
   w.show();
   if (!waitFor([&] { return w.isVisible() && netWmState(w).contains(QLatin1String("_NET_WM_STATE")); })) {

@@ -130,6 +130,9 @@ struct RecordingHost : FileSearchHost {
   void openChosenFile(const fs::path& f) override { opened.push_back(f); }
   void addPlaylistFile(const fs::path& f) override { playlistFiles.push_back(f); }
   void addPlaylistEntry(const fs::path& f) override { entries.push_back(f); }
+  void addPlaylistEntries(const std::vector<fs::path>& files) override {
+    entries.insert(entries.end(), files.begin(), files.end());
+  }
   QString lastFolder() const override { return last; }
   void setLastFolder(const QString& f) override { last = f; }
   QString browseForFolder(QWidget*, const QString& start, const QString& title) override {
