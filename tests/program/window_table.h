@@ -171,13 +171,15 @@ inline void drop(QWidget* onto, const QStringList& files) {
   QApplication::sendEvent(target, &dropped);
 }
 
-// The next modal window that opens is answered by `answer` (given the window), once.
-inline void onNextModal(std::function<void(QWidget*)> answer) {
+// The next modal window that opens (over `besides`, a modal window already open) is answered by
+// `answer` (given the window), once.
+inline void onNextModal(std::function<void(QWidget*)> answer, QWidget* besides = nullptr) {
   auto* poll = new QTimer;
   poll->setInterval(5);
-  QObject::connect(poll, &QTimer::timeout, [poll, answer] {
+  const QPointer<QWidget> open(besides);
+  QObject::connect(poll, &QTimer::timeout, [poll, answer, open] {
     QWidget* m = QApplication::activeModalWidget();
-    if (!m) return;
+    if (!m || m == open) return;
     poll->stop();
     poll->deleteLater();
     answer(m);
