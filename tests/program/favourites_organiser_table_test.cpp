@@ -97,19 +97,7 @@ TEST(FavouritesOrganiserTable, EveryControlAndKeyReachesItsEffect) {
   auto of = [&p](auto member) { return [&p, member]() -> QObject* { return p.w() ? p.w()->*member : nullptr; }; };
   const QString a = p.a, b = p.b, longName = p.longName;
   const QStringList all{a, b, longName};
-  QString modal, modalText;
-  auto watchModal = [&] {
-    modal.clear();
-    qvtable::onNextModal(
-        [&](QWidget* m) {
-          modal = m->objectName();
-          QStringList texts;
-          for (const QLabel* l : m->findChildren<QLabel*>()) texts << l->text();
-          modalText = texts.join('\n');
-          m->close();
-        },
-        p.w());
-  };
+  qvtable::SeenModal modal;
 
   const std::vector<Row> rows = {
       {"a click on a favourite with a long name shows the name", of(&TechFav::ListFav), {}, [&] { p.click(2); },
@@ -164,12 +152,12 @@ TEST(FavouritesOrganiserTable, EveryControlAndKeyReachesItsEffect) {
       {"File Info, on the favourite right-clicked", of(&TechFav::QMInfo),
        [&] {
          p.rightClick(1);
-         watchModal();
+         modal.watch(p.w());
        },
        [&] { p.choose(p.w()->QMInfo); },
        [&] {
-         EXPECT_EQ(modal, "frmMessage");
-         EXPECT_TRUE(modalText.contains(b)) << modalText.toStdString();
+         EXPECT_EQ(modal.name, "frmMessage");
+         EXPECT_TRUE(modal.text.contains(b)) << modal.text.toStdString();
          EXPECT_NE(p.w(), nullptr);
        }},
       {"Add to Playlist, on the favourite right-clicked", of(&TechFav::QMPll),

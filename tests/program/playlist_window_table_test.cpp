@@ -29,20 +29,13 @@
 using qvtable::key;
 using qvtable::mouse;
 using qvtable::Row;
+using qvtest::writeFile;
 
 namespace {
 QString copyTone(const QString& path) {
   QDir().mkpath(QFileInfo(path).absolutePath());
   QFile::remove(path);
   QFile::copy(qvtest::fixture("media/tone.wav"), path);
-  return path;
-}
-
-QString writeFile(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile f(path);
-  f.open(QIODevice::WriteOnly);
-  f.write(bytes);
   return path;
 }
 

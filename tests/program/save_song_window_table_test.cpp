@@ -32,6 +32,7 @@ using qvtable::key;
 using qvtable::mouse;
 using qvtable::onNextModal;
 using qvtable::Row;
+using qvtest::writeFile;
 
 namespace {
 QByteArray tune() {
@@ -40,14 +41,6 @@ QByteArray tune() {
   for (int i = 0; i < 4; ++i) t.on(0, 1, 60 + i).off(96, 1, 60 + i);
   t.end();
   return qvtest::song(1, 96, {t});
-}
-
-QString writeFile(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile f(path);
-  f.open(QIODevice::WriteOnly);
-  f.write(bytes);
-  return path;
 }
 
 // The whole program with a song loaded on the track panel, its remembered MIDI folder holding two
@@ -140,17 +133,7 @@ TEST(SaveSongWindowTable, EveryControlOfTheWindowAndItsRenameBoxReachesItsEffect
   TechQMV& first = p.open();
   auto of = [&p](auto member) { return [&p, member]() -> QObject* { return p.w() ? p.w()->*member : nullptr; }; };
   const QString songs = p.songs, other = p.other;
-  QString modal, modalText;
-  auto watchModal = [&] {
-    modal.clear();
-    onNextModal([&](QWidget* m) {
-      modal = m->objectName();
-      QStringList texts;
-      for (const QLabel* l : m->findChildren<QLabel*>()) texts << l->text();
-      modalText = texts.join('\n');
-      m->close();
-    });
-  };
+  qvtable::SeenModal modal;
   bool renameSeen = false;
   QAction* defaultItem = nullptr;
   int mixerCalls = 0;
@@ -182,10 +165,10 @@ TEST(SaveSongWindowTable, EveryControlOfTheWindowAndItsRenameBoxReachesItsEffect
       {"Notepad: the notepad on the copy's notes", of(&TechQMV::CmdNote),
        [&] {
          p.open();
-         watchModal();
+         modal.watch();
        },
        [&] { p.w()->CmdNote->click(); },
-       [&] { EXPECT_EQ(modal, "TechNote"); }},
+       [&] { EXPECT_EQ(modal.name, "TechNote"); }},
       {"the volume list: another volume's root", of(&TechQMV::Drive1), [&] { p.open(); },
        [&] {
          const int i = p.w()->Drive1->findData("/");
@@ -222,13 +205,13 @@ TEST(SaveSongWindowTable, EveryControlOfTheWindowAndItsRenameBoxReachesItsEffect
        [&] {
          p.open();
          p.prepared("b.mid");
-         watchModal();
+         modal.watch();
        },
        [&] { p.popup("b.mid", &TechQMV::QMInfo, &defaultItem); },
        [&] {
          EXPECT_EQ(defaultItem, p.w()->QMInfo);
-         EXPECT_EQ(modal, "frmMessage");
-         EXPECT_TRUE(modalText.contains(songs + "/b.mid")) << modalText.toStdString();
+         EXPECT_EQ(modal.name, "frmMessage");
+         EXPECT_TRUE(modal.text.contains(songs + "/b.mid")) << modal.text.toStdString();
        }},
       {"Copy, then Paste in another folder", of(&TechQMV::QMCopy),
        [&] {
@@ -367,9 +350,9 @@ TEST(SaveSongWindowTable, EveryControlOfTheWindowAndItsRenameBoxReachesItsEffect
       {"Help > About", of(&TechQMV::HelpAbout),
        [&] {
          p.open();
-         watchModal();
+         modal.watch();
        },
-       [&] { p.w()->HelpAbout->trigger(); }, [&] { EXPECT_EQ(modal, "TechCre"); }},
+       [&] { p.w()->HelpAbout->trigger(); }, [&] { EXPECT_EQ(modal.name, "TechCre"); }},
 
       // --- keys ---
       {"Space while the song is stopped: it plays, and the blank is typed", nullptr,

@@ -29,16 +29,9 @@
 using qvtable::key;
 using qvtable::mouse;
 using qvtable::Row;
+using qvtest::writeFile;
 
 namespace {
-QString writeFile(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile f(path);
-  f.open(QIODevice::WriteOnly);
-  f.write(bytes);
-  return path;
-}
-
 // The whole program, a folder of tagged MP3 files, a WAV file and a subfolder, and the search
 // window shown from the main window's search button.
 struct SearchRun {

@@ -187,6 +187,24 @@ inline void onNextModal(std::function<void(QWidget*)> answer, QWidget* besides =
   poll->start();
 }
 
+// What the next modal window showed (its name and its labels' texts); it is closed at once.
+struct SeenModal {
+  QString name, text;
+  void watch(QWidget* besides = nullptr) {
+    name.clear();
+    text.clear();
+    onNextModal(
+        [this](QWidget* m) {
+          name = m->objectName();
+          QStringList texts;
+          for (const QLabel* l : m->findChildren<QLabel*>()) texts << l->text();
+          text = texts.join('\n');
+          m->close();
+        },
+        besides);
+  }
+};
+
 // The pop-up menu that opens next (one the window runs to its end): `choose` picks its item, which
 // the menu then runs as at Enter; null closes it with Esc.
 inline void onNextPopup(std::function<QAction*(QMenu*)> choose) {
