@@ -1,18 +1,23 @@
 // The first note of a song named on the command line: from process start (just before the fork)
-// to the first sample above the quiet in the sound the player writes, ours beside `fluidsynth`
-// playing the same song with the same SoundFont, in turns, in the same run.
+// to the first sample above the quiet in the sound the player writes, ours beside the peers
+// playing the same song with the same SoundFont, in turns, in the same run: `fluidsynth` with its
+// dynamic sample loading (instruments read as a program change selects them), plain `fluidsynth`
+// (the whole SoundFont read first), and `timidity` when installed. On a short song and on a song
+// of 5,000,000 events, where reading and queueing the song is what the listener waits for.
 //
-// Both write their sound through FluidSynth's file driver, which renders in real time as a sound
-// card would take it, so the first loud sample appears when a listener would hear it. Ours writes
-// where QUAVERMOOR_SYNTH_DRIVER=file:PATH says; every WAV file in the folder is watched, since each
-// synth of the program gets a file of its own. One untimed turn first warms the page cache (the
-// SoundFont) and the caches for both alike.
+// Ours and fluidsynth write their sound in real time, as a sound card would take it (ours where
+// QUAVERMOOR_SYNTH_DRIVER=file:PATH says, fluidsynth through its file driver), so the first loud
+// sample appears when a listener would hear it; timidity writes its WAV as fast as it renders,
+// which is when its first sample could reach a sound card. Every WAV file in the turn's folder is
+// watched. One untimed turn first warms the page cache (the SoundFont, the song) for all alike.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <map>
+
+#include "song_generator.h"
 
 #include "platform/midi_synth.h"
 #include "qt_benchmark_main.h"
@@ -86,43 +91,76 @@ double oursOnce(const ProgramHome& home, const QString& song) {
                       home.environment("offscreen", QString(), "file:" + t.sound.filePath("ours.wav")), t.sound.path());
 }
 
-double fluidsynthOnce(const ProgramHome& home, const QString& fluidsynth, const QString& song) {
+double fluidsynthOnce(const ProgramHome& home, const QString& fluidsynth, const QString& song, bool dynamic) {
   Turn t;
   return firstSoundMs(fluidsynth,
                       {"-ni", "-q", "-a", "file", "-o", "audio.file.name=" + t.sound.filePath("peer.wav"), "-o",
-                       "audio.file.type=wav", MidiSoundFontPath(), song},
+                       "audio.file.type=wav", "-o", dynamic ? "synth.dynamic-sample-loading=1" : "synth.dynamic-sample-loading=0",
+                       MidiSoundFontPath(), song},
                       home.environment("offscreen"), t.sound.path());
 }
 
+double timidityOnce(const ProgramHome& home, const QString& timidity, const QString& song) {
+  Turn t;
+  return firstSoundMs(timidity,
+                      {"-q", "-x", "soundfont " + MidiSoundFontPath(), "-Ow", "-o", t.sound.filePath("peer.wav"), song},
+                      home.environment("offscreen"), t.sound.path());
+}
+
+// state.range(0): 0 the short song, 1 the song of 5,000,000 events.
 void BM_FirstNoteOfACommandLineSong(benchmark::State& state) {
   const QString fluidsynth = peerExecutable("fluidsynth");
+  const QString timidity = peerExecutable("timidity");
   if (fluidsynth.isEmpty() || MidiSoundFontPath().isEmpty()) {
     state.SkipWithError("fluidsynth or the General MIDI SoundFont is missing");
     return;
   }
   ProgramHome ours, peer;
   QTemporaryDir songs;
-  const QString song = writeFile(songs.filePath("song.mid"), shortSong(4));
+  const QString song =
+      writeFile(songs.filePath("song.mid"), state.range(0) == 0 ? shortSong(4) : generateLargeSong(5000000));
+  auto peers = [&](Samples* samples) {
+    const double dyn = fluidsynthOnce(peer, fluidsynth, song, true);
+    const double plain = fluidsynthOnce(peer, fluidsynth, song, false);
+    const double tim = timidity.isEmpty() ? -1 : timidityOnce(peer, timidity, song);
+    if (!samples) return true;
+    if (dyn < 0 || plain < 0) return false;
+    samples->add("fluidsynth_dynamic_ms", dyn);
+    samples->add("fluidsynth_ms", plain);
+    if (tim >= 0) samples->add("timidity_ms", tim);
+    return true;
+  };
   oursOnce(ours, song);
-  fluidsynthOnce(peer, fluidsynth, song);
+  peers(nullptr);
   Samples samples;
   for (auto _ : state) {
     const double a = oursOnce(ours, song);
-    const double b = fluidsynthOnce(peer, fluidsynth, song);
-    if (a < 0 || b < 0) {
-      state.SkipWithError(a < 0 ? "no sound came from quavermoor" : "no sound came from fluidsynth");
+    if (a < 0) {
+      state.SkipWithError("no sound came from quavermoor");
+      return;
+    }
+    if (!peers(&samples)) {
+      state.SkipWithError("no sound came from fluidsynth");
       return;
     }
     samples.add("ours_ms", a);
-    samples.add("fluidsynth_ms", b);
     state.SetIterationTime(a / 1000.0);
   }
   samples.report(state);
-  state.counters["ratio_to_fluidsynth"] = samples.medianOf("ours_ms") / samples.medianOf("fluidsynth_ms");
+  const double ours_ms = samples.medianOf("ours_ms");
+  state.counters["ratio_to_fluidsynth_dynamic"] = ours_ms / samples.medianOf("fluidsynth_dynamic_ms");
+  state.counters["ratio_to_fluidsynth"] = ours_ms / samples.medianOf("fluidsynth_ms");
+  if (samples.medianOf("timidity_ms") > 0) state.counters["ratio_to_timidity"] = ours_ms / samples.medianOf("timidity_ms");
 }
 
 }  // namespace
 
-BENCHMARK(BM_FirstNoteOfACommandLineSong)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FirstNoteOfACommandLineSong)
+    ->ArgName("huge")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 int main(int argc, char** argv) { return RunQtBenchmarks<QCoreApplication>(argc, argv); }

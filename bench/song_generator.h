@@ -17,6 +17,15 @@ inline void vlq(QByteArray& out, uint32_t v) {
 inline void be32(QByteArray& out, uint32_t v) {
   out.append(char(v >> 24)).append(char(v >> 16)).append(char(v >> 8)).append(char(v));
 }
+// One note of a beat every 250 ms at 120 bpm, 480 a quarter: struck 40 ticks after the last
+// one's release (at once for the first), held 200 ticks.
+inline void appendBeatNote(QByteArray& body, int ch, int note, bool first) {
+  vlq(body, first ? 0 : 40);
+  body.append(char(0x90 + ch)).append(char(note)).append(char(90));
+  vlq(body, 200);
+  body.append(char(0x80 + ch)).append(char(note)).append(char(0));
+}
+
 // A track chunk around `body`.
 inline void appendTrack(QByteArray& song, const QByteArray& body) {
   song.append("MTrk", 4);
@@ -45,14 +54,18 @@ inline QByteArray generateLargeSong(int events = 500000, int tracks = 16, int co
     bool noteStatus = false;  // a controller broke the running status
     int note = 60;
     while (written < perTrack) {
+      // A meta event ends the running status: the next note names its status again, as strict
+      // readers (fluidsynth's) require.
       if (t == 0 && written % 5000 == 0) {
         vlq(body, 0);
         const int tempo = 400000 + int(rnd(200000));
         body.append("\xFF\x51\x03", 3).append(char(tempo >> 16)).append(char(tempo >> 8)).append(char(tempo));
+        noteStatus = true;
       }
       if (written % 1000 == 0) {
         vlq(body, 0);
         body.append("\xFF\x05\x03la ", 6);
+        noteStatus = true;
       }
       if (controllerEvery > 0 && written % controllerEvery == 0) {
         static constexpr char kControllers[] = {1, 7, 10, 11, 64, 91};
@@ -123,13 +136,8 @@ inline QByteArray generateGmSong(int seconds, int channels = 8) {
     QByteArray body;
     body.append(char(0)).append(char(0xC0 + ch)).append(char((t * 13 + 1) % 128));
     body.append(char(0)).append(char(0xB0 + ch)).append(char(7)).append(char(100));
-    for (int i = 0; i < seconds * 4; ++i) {
-      const int note = ch == 9 ? (i % 2 ? 38 : 36) : 48 + (i * 5 + t * 3) % 24;
-      vlq(body, i ? 40 : 0);
-      body.append(char(0x90 + ch)).append(char(note)).append(char(90));
-      vlq(body, 200);
-      body.append(char(0x80 + ch)).append(char(note)).append(char(0));
-    }
+    for (int i = 0; i < seconds * 4; ++i)
+      songgen::appendBeatNote(body, ch, ch == 9 ? (i % 2 ? 38 : 36) : 48 + (i * 5 + t * 3) % 24, i == 0);
     body.append("\x00\xFF\x2F\x00", 4);
     songgen::appendTrack(song, body);
   }

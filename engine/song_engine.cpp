@@ -10,6 +10,7 @@
 #include "platform/midi_constants.h"
 #include "platform/midi_out.h"
 #include "platform/midi_speed.h"
+#include "platform/smf_timeline.h"
 
 namespace {
 // Timeline events per slice after the first: about a millisecond of work.
@@ -188,11 +189,25 @@ void SongEngine::queueTo(MidiEventSink& sink, const SongQueue::Request& request)
 
 void SongEngine::queue(const SongQueue::Request& request) {
   if (MidiOutput* p = port()) {
+    p->prepareInstruments(instrumentsToLoad());
     queueInSlices(*p, request);
     fillOnPort_ = fill_ != nullptr;
   } else {
     cancelFill();
   }
+}
+
+std::vector<MidiQueuedMessage> SongEngine::instrumentsToLoad() {
+  if (songInstrumentsOf_ != generation_) {
+    songInstruments_ = SmfInstrumentSelections(song_);
+    songInstrumentsOf_ = generation_;
+  }
+  std::vector<MidiQueuedMessage> all = songInstruments_;
+  // The user's instruments go out in place of the song's own.
+  for (int ch = 1; ch <= midi::kChannels; ++ch)
+    if (channels_.ProgramByUser[size_t(ch)] && channels_.ChannelProgram[size_t(ch)] >= 0)
+      all.push_back({0, 0, midi::statusFor(midi::kProgramChange, ch), uint8_t(channels_.ChannelProgram[size_t(ch)]), 0, 0});
+  return all;
 }
 
 void SongEngine::queueInSlices(MidiEventSink& sink, const SongQueue::Request& request) {

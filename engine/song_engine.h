@@ -172,6 +172,9 @@ class SongEngine : public QObject {
   bool fillOneSlice();
   // Gives up the slices still to come.
   void cancelFill();
+  // What selects the instruments a pass of the song plays: the song's own selections (read once
+  // per song) and the user's instruments, for the port to load before the pass starts.
+  std::vector<MidiQueuedMessage> instrumentsToLoad();
   // The chase of the whole song, folded once per loaded song.
   const ChannelChase& wholeSongChase();
   // After a pass from a start point: the channels the user left alone show the song's program and
@@ -207,4 +210,6 @@ class SongEngine : public QObject {
   std::vector<MidiQueuedMessage> pass_;
   std::vector<MidiQueuedMessage> group_;
   std::vector<ChaseMessage> prelude_;
+  std::vector<MidiQueuedMessage> songInstruments_;
+  uint64_t songInstrumentsOf_ = UINT64_MAX;  // the song (generation_) they are of
 };

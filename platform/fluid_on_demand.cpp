@@ -7,6 +7,8 @@
 #include <dlfcn.h>
 #include <fluidsynth.h>
 
+#include "platform/midi_synth.h"
+
 namespace {
 void* fluidLibrary() {
   static void* const handle = [] {
@@ -16,6 +18,11 @@ void* fluidLibrary() {
   return handle;
 }
 
+}  // namespace
+
+bool LoadFluidSynthLibrary() { return fluidLibrary() != nullptr; }
+
+namespace {
 template <typename F>
 F fluidSymbol(const char* name) {
   void* h = fluidLibrary();

@@ -4,12 +4,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QUrl>
 #include <gst/gst.h>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <mutex>
 
 #include "platform/media_error.h"
@@ -116,12 +118,12 @@ class PlaybinStream final : public PlaybackStream {
     open_ = true;
     eos_ = false;
     duration_ = queryDuration();
-    poll_.start();
+    watchBus(true);
     return true;
   }
 
   void close() override {
-    poll_.stop();
+    watchBus(false);
     if (pipeline_) {
       gst_element_set_state(pipeline_, GST_STATE_NULL);
       drainBus();
@@ -186,11 +188,32 @@ class PlaybinStream final : public PlaybackStream {
     g_object_set(pipeline_, "flags", 0x02 | 0x10, nullptr);
     g_signal_connect(pipeline_, "source-setup", G_CALLBACK(&PlaybinStream::onSourceSetup), this);
     bus_ = gst_element_get_bus(pipeline_);
+    // The bus's own descriptor is readable while a message waits: the thread wakes for messages
+    // only, not fifty times a second to look.
+    GPollFD fd{};
+    gst_bus_get_pollfd(bus_, &fd);
+    if (fd.fd >= 0) {
+      busReady_ = new QSocketNotifier(fd.fd, QSocketNotifier::Read, this);
+      busReady_->setEnabled(false);
+      connect(busReady_, &QSocketNotifier::activated, this, [this] { pollBus(); });
+    }
     return true;
   }
 
+  void watchBus(bool on) {
+    if (busReady_) {
+      busReady_->setEnabled(on);
+    } else if (on) {
+      poll_.start();
+    } else {
+      poll_.stop();
+    }
+  }
+
   void destroy() {
-    poll_.stop();
+    watchBus(false);
+    delete busReady_;
+    busReady_ = nullptr;
     if (pipeline_) {
       gst_element_set_state(pipeline_, GST_STATE_NULL);
       g_signal_handlers_disconnect_by_data(pipeline_, this);
@@ -276,7 +299,8 @@ class PlaybinStream final : public PlaybackStream {
   MediaOutputConfig config_;
   GstElement* pipeline_ = nullptr;
   GstBus* bus_ = nullptr;
-  QTimer poll_;
+  QTimer poll_;  // where the bus gives no descriptor
+  QSocketNotifier* busReady_ = nullptr;
   QString cdDevice_;
   bool open_ = false;
   bool eos_ = false;
@@ -286,20 +310,30 @@ class PlaybinStream final : public PlaybackStream {
 
 // ---------------------------------------------------------------- MIDI songs
 
-bool hasChannelMessage(const Midifile& song) {
+size_t channelMessageCount(const Midifile& song) {
+  size_t n = 0;
   for (const MidiTrack& track : song.tracks())
-    for (const MidiEvent& e : track.events)
-      if (e.isChannel()) return true;
-  return false;
+    for (const MidiEvent& e : track.events) n += e.isChannel();
+  return n;
 }
+
+// The first slice of a queue: the song's first seconds from the start point, so that it can start
+// at once; the rest follows from the event loop, a slice of about kMessagesPerSlice at a time.
+constexpr double kFirstSliceMs = 5000;
+constexpr size_t kMessagesPerSlice = 16384;
 
 // A song read by our own reader (up to any damage, RIFF-wrapped ones too) and played on the
 // program's built-in synth through a port of its own, so that it sounds exactly as in track mode
 // without the track panel: the same reader, the same timing on the synth's sample clock, the same
 // synth. The song is parsed once per open. The end comes once the synth's tail has died away.
+// It is queued in slices, as the song engine queues: the first seconds from the start point at
+// once, the rest appended while it plays, so a long song starts as soon as a short one.
 class SongStream final : public PlaybackStream {
  public:
-  SongStream(const MediaOutputConfig& config, QObject* parent) : PlaybackStream(parent), config_(config) {}
+  SongStream(const MediaOutputConfig& config, QObject* parent) : PlaybackStream(parent), config_(config) {
+    fillTimer_.setInterval(0);
+    connect(&fillTimer_, &QTimer::timeout, this, [this] { fillStep(); });
+  }
   ~SongStream() override { close(); }
 
   bool open(const QString& source, QString* error) override {
@@ -315,7 +349,8 @@ class SongStream final : public PlaybackStream {
     double length = SmfLengthMs(*song);
     // The messages in time order only once the song plays: a player that only measures the song
     // (or reads its information) needs none of them.
-    if (!hasChannelMessage(*song) && song->damaged()) {
+    const size_t messages = channelMessageCount(*song);
+    if (messages == 0 && song->damaged()) {
       // Nothing could be read before the damage: say why rather than play silence.
       if (error) *error = QLatin1String(kStreamFaultMark) + QStringLiteral("The MIDI file is damaged: ") + song->damageText();
       return false;
@@ -324,8 +359,8 @@ class SongStream final : public PlaybackStream {
       if (const auto given = config_.midiLength(source)) length = *given;
     }
     song_ = std::move(song);
-    messages_.clear();
-    messagesRead_ = false;
+    messageCount_ = messages;
+    instruments_.clear();
     lengthMs_ = qint64(length + 0.5);
     pos_ = 0;
     open_ = true;
@@ -333,6 +368,7 @@ class SongStream final : public PlaybackStream {
   }
 
   void close() override {
+    cancelFill();
     if (port_) {
       port_->stop();
       port_->close();
@@ -341,8 +377,7 @@ class SongStream final : public PlaybackStream {
     open_ = running_ = false;
     pos_ = 0;
     lengthMs_ = -1;
-    messages_.clear();
-    messagesRead_ = false;
+    instruments_.clear();
     song_.reset();
   }
 
@@ -383,6 +418,7 @@ class SongStream final : public PlaybackStream {
     pos_ = std::clamp<qint64>(ms, 0, std::max<qint64>(lengthMs_, 0));
     if (running_) return startFrom(pos_, nullptr);
     if (port_ && port_->state() == MidiOutput::Paused) {
+      cancelFill();
       port_->stop();  // the next play starts anew
       queuedFrom_ = -1;
     }
@@ -392,8 +428,8 @@ class SongStream final : public PlaybackStream {
   const Midifile* song() const { return song_.get(); }
   std::shared_ptr<Midifile> takeSong() {
     if (running_ || (port_ && port_->state() == MidiOutput::Paused)) return nullptr;  // it plays from it
-    messages_.clear();
-    messagesRead_ = true;
+    cancelFill();
+    if (port_ && port_->state() == MidiOutput::Open) port_->clearQueue();
     queuedFrom_ = -1;
     return std::move(song_);
   }
@@ -424,22 +460,75 @@ class SongStream final : public PlaybackStream {
   }
 
   void queueFrom(qint64 ms) {
-    if (!messagesRead_ && song_) {
-      messages_ = SmfChannelMessages(*song_);
-      messagesRead_ = true;
-    }
+    cancelFill();
     port_->stop();
     port_->clearQueue();
+    queuedFrom_ = -1;
+    if (!song_) return;
+    // The song's instruments load now, off this thread; the port starts once they have.
+    if (instruments_.empty()) instruments_ = SmfInstrumentSelections(*song_);
+    port_->prepareInstruments(instruments_);
+    cursor_ = std::make_unique<SmfMessageCursor>(*song_);
+    fillFrom_ = ms;
+    fillEpoch_ = port_->queueEpoch();
+    port_->reserveQueue(messageCount_ + midi::kChannels * 4 + 1);
     // The state every channel has at the start point, then the song from there.
-    for (const SmfTimedMessage& m : SmfChannelStateAt(messages_, double(ms))) port_->queue(0, m.status, m.data1, m.data2, 0);
-    auto from = std::lower_bound(messages_.begin(), messages_.end(), double(ms),
-                                 [](const SmfTimedMessage& m, double t) { return m.ms < t; });
-    for (auto it = from; it != messages_.end(); ++it)
-      port_->queue(int64_t(std::nearbyint(it->ms - double(ms))), it->status, it->data1, it->data2, 0);
-    // A note-off that sounds nothing marks the song's own end, so a silent close of the song is
-    // played out too before its tail is waited for.
-    port_->queue(std::max<int64_t>(0, lengthMs_ - ms), midi::statusFor(midi::kNoteOff, midi::kChannels), 0, 0, 0);
+    SmfChannelChase chase;
+    for (; !cursor_->atEnd() && cursor_->peek().ms < double(ms); cursor_->pop()) chase.take(cursor_->peek());
+    slice_.clear();
+    for (const SmfTimedMessage& m : chase.messages()) slice_.push_back({0, 0, m.status, m.data1, m.data2, 0});
+    takeSlice(double(ms) + kFirstSliceMs, SIZE_MAX);
     queuedFrom_ = ms;
+    if (cursor_) fillTimer_.start();
+  }
+
+  // Moves the messages before song time `untilMs`, at most about `most` of them, into the port
+  // (with what slice_ holds already); the one that ends the song goes with the last slice.
+  void takeSlice(double untilMs, size_t most) {
+    const double from = double(fillFrom_);
+    int64_t last = -1;
+    size_t taken = 0;
+    for (; !cursor_->atEnd(); cursor_->pop()) {
+      const SmfTimedMessage& m = cursor_->peek();
+      const int64_t stamp = int64_t(std::nearbyint(m.ms - from));
+      // A slice never splits one millisecond's messages, so each is in play order by itself.
+      if (stamp != last && (m.ms >= untilMs || taken >= most)) break;
+      slice_.push_back({stamp, 0, m.status, m.data1, m.data2, 0});
+      last = stamp;
+      ++taken;
+    }
+    const bool more = !cursor_->atEnd();
+    if (!more) {
+      // A note-off that sounds nothing marks the song's own end, so a silent close of the song is
+      // played out too before its tail is waited for.
+      const int64_t end = std::max<int64_t>({0, lengthMs_ - fillFrom_, slice_.empty() ? 0 : slice_.back().timeMs});
+      slice_.push_back({end, 0, midi::statusFor(midi::kNoteOff, midi::kChannels), 0, 0, 0});
+      cursor_.reset();
+    }
+    for (size_t i = 0; i < slice_.size(); ++i) slice_[i].seq = uint32_t(i);
+    MidiSortQueue(slice_);
+    port_->appendInOrder(slice_, more);
+    slice_.clear();
+  }
+
+  void fillStep() {
+    if (!cursor_ || !port_ || port_->queueEpoch() != fillEpoch_) {
+      cancelFill();
+      return;
+    }
+    takeSlice(std::numeric_limits<double>::infinity(), kMessagesPerSlice);
+    fillEpoch_ = port_->queueEpoch();
+    if (!cursor_) fillTimer_.stop();
+  }
+
+  // The slices still to come are given up (the port's queue is being replaced or emptied).
+  void cancelFill() {
+    fillTimer_.stop();
+    if (cursor_ && port_ && port_->queueEpoch() == fillEpoch_) {
+      std::vector<MidiQueuedMessage> none;
+      port_->appendInOrder(none, false);
+    }
+    cursor_.reset();
   }
 
   bool startFrom(qint64 ms, QString* error) {
@@ -463,8 +552,15 @@ class SongStream final : public PlaybackStream {
 
   MediaOutputConfig config_;
   std::shared_ptr<Midifile> song_;
-  std::vector<SmfTimedMessage> messages_;
-  bool messagesRead_ = false;
+  size_t messageCount_ = 0;
+  std::vector<MidiQueuedMessage> instruments_;  // the song's selections, read once it plays
+  // The queue being filled: what of the song is still to be queued, from where, into which of
+  // the port's queues (MidiEventSink::queueEpoch).
+  std::unique_ptr<SmfMessageCursor> cursor_;
+  qint64 fillFrom_ = 0;
+  uint64_t fillEpoch_ = 0;
+  std::vector<MidiQueuedMessage> slice_;
+  QTimer fillTimer_;
   std::unique_ptr<MidiOutput> port_;
   bool open_ = false;
   bool running_ = false;

@@ -1,5 +1,6 @@
 #include "platform/midi_file.h"
 
+#include "platform/huge_pages.h"
 #include "platform/regular_file.h"
 
 #include <QFile>
@@ -60,6 +61,7 @@ TrackResult parseTrack(const uint8_t* p, const uint8_t* end, MidiTrack& track) {
   TrackResult r;
   const size_t avail = size_t(end - p);
   track.events.reserve(avail / 3 + 1);
+  AdviseHugePages(track.events.data(), track.events.capacity() * sizeof(MidiEvent));
   uint8_t running = 0;
   auto damage = [&](const char* why) {
     r.damaged = true;

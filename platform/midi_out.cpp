@@ -8,6 +8,7 @@
 #include <chrono>
 #include <limits>
 
+#include "platform/huge_pages.h"
 #include "platform/midi_constants.h"
 #include "platform/realtime_priority.h"
 
@@ -229,7 +230,10 @@ void MidiOutput::queueInOrder(std::vector<MidiQueuedMessage>& messages) {
 void MidiOutput::reserveQueue(size_t total) {
   if (state_ == Playing || state_ == Paused) return;  // the device may be reading the queue
   std::lock_guard<std::mutex> lock(mu_);
-  if (total > queue_.capacity()) queue_.reserve(total);
+  if (total > queue_.capacity()) {
+    queue_.reserve(total);
+    AdviseHugePages(queue_.data(), queue_.capacity() * sizeof(MidiQueuedMessage));
+  }
 }
 
 bool MidiOutput::appendLocked(std::vector<MidiQueuedMessage>& messages, std::vector<MidiQueuedMessage>& old) {
@@ -434,6 +438,12 @@ void MidiOutput::prepareDevice() {
     std::lock_guard<std::mutex> lock(mu_);
     backend_->prepare(queue_.data(), queue_.size());
   }
+  if (deviceLoading()) loadingSeen_ = true;
+}
+
+void MidiOutput::prepareInstruments(const std::vector<MidiQueuedMessage>& selections) {
+  if (!backend_ || selections.empty()) return;
+  backend_->prepare(selections.data(), selections.size());
   if (deviceLoading()) loadingSeen_ = true;
 }
 

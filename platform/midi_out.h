@@ -107,6 +107,10 @@ class MidiOutput : public QObject, public MidiEventSink {
   // loads its SoundFont and the instruments the queue selects); queueing a song's first message
   // does it too.
   void prepareDevice();
+  // The instruments a song selects (its bank selections and program changes, in time order): the
+  // open device begins loading them now, and a queue started after this waits until they are
+  // loaded, so that nothing of the song loads while it plays.
+  void prepareInstruments(const std::vector<MidiQueuedMessage>& selections);
   // The open device is still being made ready (the built-in synth loading its SoundFont or the
   // instruments of the started queue): what was sent or started waits for it. DeviceReady() is
   // emitted when this turns false; lastError() then tells whether the device failed for good.

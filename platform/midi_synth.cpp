@@ -12,6 +12,7 @@
 #include "platform/midi_constants.h"
 #include "platform/midi_schedule.h"
 #include "platform/synth_engine.h"
+#include "platform/warm_up_thread.h"
 
 namespace {
 std::mutex g_driverMu;
@@ -119,15 +120,28 @@ std::unique_ptr<MidiOutBackend> OpenBuiltInSynth(QString* error) {
   return OpenSynthEngine(SynthEngine::shared(), error);
 }
 
-void WarmUpBuiltInSynthFor(const QString& commandLine, const QString& driverSetting) {
+namespace {
+// The command line names a regular file holding a MIDI song, and there is a SoundFont to play it.
+bool namesSongForTheSynth(const QString& commandLine) {
   QString path = commandLine.trimmed();
   if (path.startsWith(QLatin1String("file://"))) path = QUrl(path).toLocalFile();
   const QFileInfo info(path);
   // Only a regular file is looked into: a FIFO would block the start.
-  if (path.isEmpty() || !info.isFile() || MidiSoundFontPath().isEmpty()) return;
-  if (sniffMediaFile(info.absoluteFilePath()) != MediaFileKind::Midi) return;
+  if (path.isEmpty() || !info.isFile() || MidiSoundFontPath().isEmpty()) return false;
+  return sniffMediaFile(info.absoluteFilePath()) == MediaFileKind::Midi;
+}
+}  // namespace
+
+void WarmUpBuiltInSynthFor(const QString& commandLine, const QString& driverSetting) {
+  if (!namesSongForTheSynth(commandLine)) return;
   SetSynthDriverSetting(driverSetting);
   SynthEngine::shared()->load();
+}
+
+void WarmUpSynthLibraryFor(const QString& commandLine) {
+  if (!namesSongForTheSynth(commandLine)) return;
+  static WarmUpThread thread;
+  thread.startOnce([] { LoadFluidSynthLibrary(); });
 }
 
 std::shared_ptr<MidiOutDevices> SynthEngineDevices(std::shared_ptr<SynthEngine> engine, int channelBase) {

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/huge_pages.h"
 #include "platform/midi_constants.h"
 #include "platform/midi_file.h"
 
@@ -82,30 +83,61 @@ double SmfTempoMap::msAt(uint64_t tick) const {
   return s.ms + double(tick - s.tick) * s.msPerTick;
 }
 
+SmfMessageCursor::SmfMessageCursor(const Midifile& song) : song_(song), map_(song) {
+  const size_t tracks = song.tracks().size();
+  next_.assign(tracks, 0);
+  ticks_.assign(tracks, 0);
+  heads_.reserve(tracks);
+  for (uint32_t t = 0; t < tracks; ++t) advance(t);
+  takeFront();
+}
+
+namespace {
+// Heap order: the earliest tick on top, at equal ticks the lower track.
+bool laterHead(uint64_t tickA, uint32_t trackA, uint64_t tickB, uint32_t trackB) {
+  return tickA != tickB ? tickA > tickB : trackA > trackB;
+}
+}  // namespace
+
+void SmfMessageCursor::advance(uint32_t t) {
+  const std::vector<MidiEvent>& events = song_.tracks()[t].events;
+  size_t& i = next_[t];
+  uint64_t& tick = ticks_[t];
+  for (; i < events.size(); ++i) {
+    tick += events[i].delta;
+    if (!events[i].isChannel()) continue;
+    heads_.push_back({tick, t});
+    std::push_heap(heads_.begin(), heads_.end(),
+                   [](const Head& a, const Head& b) { return laterHead(a.tick, a.track, b.tick, b.track); });
+    return;
+  }
+}
+
+void SmfMessageCursor::takeFront() {
+  if (heads_.empty()) return;
+  const Head& h = heads_.front();
+  const MidiEvent& e = song_.tracks()[h.track].events[next_[h.track]];
+  current_ = {map_.msAt(h.tick), e.status, e.data1, e.data2};
+}
+
+void SmfMessageCursor::pop() {
+  if (heads_.empty()) return;
+  const uint32_t t = heads_.front().track;
+  std::pop_heap(heads_.begin(), heads_.end(),
+                [](const Head& a, const Head& b) { return laterHead(a.tick, a.track, b.tick, b.track); });
+  heads_.pop_back();
+  ++next_[t];
+  advance(t);
+  takeFront();
+}
+
 std::vector<SmfTimedMessage> SmfChannelMessages(const Midifile& song) {
-  const SmfTempoMap map(song);
-  struct At {
-    uint64_t tick;
-    SmfTimedMessage m;
-  };
-  std::vector<At> all;
+  std::vector<SmfTimedMessage> out;
   size_t n = 0;
   for (const MidiTrack& t : song.tracks()) n += t.events.size();
-  all.reserve(n);
-  for (const MidiTrack& track : song.tracks()) {
-    uint64_t tick = 0;
-    for (const MidiEvent& e : track.events) {
-      tick += e.delta;
-      if (e.isChannel()) all.push_back({tick, {0, e.status, e.data1, e.data2}});
-    }
-  }
-  std::stable_sort(all.begin(), all.end(), [](const At& a, const At& b) { return a.tick < b.tick; });
-  std::vector<SmfTimedMessage> out;
-  out.reserve(all.size());
-  for (At& a : all) {
-    a.m.ms = map.msAt(a.tick);
-    out.push_back(a.m);
-  }
+  out.reserve(n);
+  AdviseHugePages(out.data(), out.capacity() * sizeof(SmfTimedMessage));
+  for (SmfMessageCursor c(song); !c.atEnd(); c.pop()) out.push_back(c.peek());
   return out;
 }
 
@@ -114,39 +146,34 @@ double SmfLengthMs(const Midifile& song) {
   return SmfTempoMap(song, w.tempos).msAt(w.last);
 }
 
-std::vector<SmfTimedMessage> SmfChannelStateAt(const std::vector<SmfTimedMessage>& messages, double ms) {
-  struct Channel {
-    int program = -1;
-    int controller[128];
-    std::vector<std::pair<uint8_t, uint8_t>> parameters;
-    int bend = -1;
-    int pressure = -1;
-    Channel() { std::fill(std::begin(controller), std::end(controller), -1); }
-  };
-  std::vector<Channel> ch(midi::kChannels);
-  for (const SmfTimedMessage& m : messages) {
-    if (m.ms >= ms) break;
-    Channel& c = ch[m.status & 0x0F];
-    switch (midi::kindOf(m.status)) {
-      case midi::kProgramChange: c.program = m.data1; break;
-      case midi::kPitchBend: c.bend = m.data1 | (m.data2 << 7); break;
-      case midi::kChannelPressure: c.pressure = m.data1; break;
-      case midi::kControlChange:
-        if (m.data1 >= midi::kAllSoundOff) break;  // channel mode messages set no lasting state
-        if (isParameterController(m.data1)) {
-          c.parameters.emplace_back(m.data1, m.data2);
-          if (c.parameters.size() > 2 * kParameterHistory)
-            c.parameters.erase(c.parameters.begin(), c.parameters.end() - kParameterHistory);
-        } else {
-          c.controller[m.data1] = m.data2;
-        }
-        break;
-      default: break;
-    }
+SmfChannelChase::Channel::Channel() { std::fill(std::begin(controller), std::end(controller), -1); }
+
+SmfChannelChase::SmfChannelChase() : channels_(midi::kChannels) {}
+
+void SmfChannelChase::take(const SmfTimedMessage& m) {
+  Channel& c = channels_[m.status & 0x0F];
+  switch (midi::kindOf(m.status)) {
+    case midi::kProgramChange: c.program = m.data1; break;
+    case midi::kPitchBend: c.bend = m.data1 | (m.data2 << 7); break;
+    case midi::kChannelPressure: c.pressure = m.data1; break;
+    case midi::kControlChange:
+      if (m.data1 >= midi::kAllSoundOff) break;  // channel mode messages set no lasting state
+      if (isParameterController(m.data1)) {
+        c.parameters.emplace_back(m.data1, m.data2);
+        if (c.parameters.size() > 2 * kParameterHistory)
+          c.parameters.erase(c.parameters.begin(), c.parameters.end() - kParameterHistory);
+      } else {
+        c.controller[m.data1] = m.data2;
+      }
+      break;
+    default: break;
   }
+}
+
+std::vector<SmfTimedMessage> SmfChannelChase::messages() const {
   std::vector<SmfTimedMessage> out;
   for (int i = 0; i < midi::kChannels; ++i) {
-    const Channel& c = ch[size_t(i)];
+    const Channel& c = channels_[size_t(i)];
     const uint8_t cc = midi::statusFor(midi::kControlChange, i + 1);
     // The bank first, so that the program change selects from it.
     for (uint8_t k : {midi::kBankSelect, midi::kBankSelectLsb})
@@ -160,5 +187,28 @@ std::vector<SmfTimedMessage> SmfChannelStateAt(const std::vector<SmfTimedMessage
       out.push_back({0, midi::statusFor(midi::kPitchBend, i + 1), uint8_t(c.bend & 0x7F), uint8_t(c.bend >> 7)});
     if (c.pressure >= 0) out.push_back({0, midi::statusFor(midi::kChannelPressure, i + 1), uint8_t(c.pressure), 0});
   }
+  return out;
+}
+
+std::vector<MidiQueuedMessage> SmfInstrumentSelections(const Midifile& song) {
+  struct At {
+    uint64_t tick;
+    MidiQueuedMessage m;
+  };
+  std::vector<At> found;
+  for (const MidiTrack& track : song.tracks()) {
+    uint64_t tick = 0;
+    for (const MidiEvent& e : track.events) {
+      tick += e.delta;
+      if (!e.isChannel()) continue;
+      const uint8_t kind = midi::kindOf(e.status);
+      if (kind == midi::kProgramChange || (kind == midi::kControlChange && e.data1 == midi::kBankSelect))
+        found.push_back({tick, MidiQueuedMessage{0, 0, e.status, e.data1, e.data2, 0}});
+    }
+  }
+  std::stable_sort(found.begin(), found.end(), [](const At& a, const At& b) { return a.tick < b.tick; });
+  std::vector<MidiQueuedMessage> out;
+  out.reserve(found.size());
+  for (const At& a : found) out.push_back(a.m);
   return out;
 }

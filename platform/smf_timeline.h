@@ -2,9 +2,12 @@
 // A song as a listener hears it played through: its tempo map over every track and its channel
 // messages in time order. Used by the media player's MIDI path and the song-length reader; the
 // song engine has its own queueing with the track panel's changes.
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
+
+#include "platform/midi_schedule.h"
 
 class Midifile;
 
@@ -32,12 +35,59 @@ struct SmfTimedMessage {
   uint8_t status = 0, data1 = 0, data2 = 0;
 };
 
+// The song's channel messages in time order, read as they are wanted: simultaneous ones in track
+// order, then file order. A long song's first seconds are ready at once, without the rest read.
+class SmfMessageCursor {
+ public:
+  explicit SmfMessageCursor(const Midifile& song);
+  bool atEnd() const { return heads_.empty(); }
+  // The next message; only while !atEnd().
+  const SmfTimedMessage& peek() const { return current_; }
+  void pop();
+
+ private:
+  struct Head {
+    uint64_t tick;
+    uint32_t track;
+  };
+  // Moves track `t` on to its next channel message and puts it among the heads, if it has one.
+  void advance(uint32_t t);
+  void takeFront();
+  const Midifile& song_;
+  SmfTempoMap map_;
+  std::vector<size_t> next_;     // per track: its next event
+  std::vector<uint64_t> ticks_;  // per track: the tick reached
+  std::vector<Head> heads_;      // a heap: the earliest first, ties by track
+  SmfTimedMessage current_;
+};
+
 // Every channel message of the song, by time; simultaneous ones in track order, then file order.
 std::vector<SmfTimedMessage> SmfChannelMessages(const Midifile& song);
 // Milliseconds from the start to the last event (of any kind) of the longest track; a track cut
 // short by damage counts only to its last note.
 double SmfLengthMs(const Midifile& song);
-// The messages that put every channel into the state the song has at `ms` had it played from the
-// start: bank and program, each controller's last value, the parameter-number selections with
-// their data entries in order, pitch bend and channel pressure. Notes are left out.
-std::vector<SmfTimedMessage> SmfChannelStateAt(const std::vector<SmfTimedMessage>& messages, double ms);
+
+// The state every channel has after the messages taken, in time order: bank and program, each
+// controller's last value, the parameter-number selections with their data entries in order,
+// pitch bend and channel pressure. messages() puts a channel into that state; notes are left out.
+class SmfChannelChase {
+ public:
+  SmfChannelChase();
+  void take(const SmfTimedMessage& m);
+  std::vector<SmfTimedMessage> messages() const;
+
+ private:
+  struct Channel {
+    int program = -1;
+    int controller[128];
+    std::vector<std::pair<uint8_t, uint8_t>> parameters;
+    int bend = -1;
+    int pressure = -1;
+    Channel();
+  };
+  std::vector<Channel> channels_;
+};
+
+// The song's bank selections and program changes, in time order (stamped 0): what selects the
+// instruments it plays, so that a synth can load them before the song starts.
+std::vector<MidiQueuedMessage> SmfInstrumentSelections(const Midifile& song);

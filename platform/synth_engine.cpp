@@ -338,6 +338,13 @@ uint64_t SynthEngine::requestPresets(const std::vector<int>& keys) {
   return ticket;
 }
 
+uint64_t SynthEngine::presetsAsked() {
+  std::lock_guard<std::mutex> lock(presetMu_);
+  return presetSerial_;
+}
+
+bool SynthEngine::instrumentsLoading() { return presetsDone_.load(std::memory_order_acquire) < presetsAsked(); }
+
 void SynthEngine::prepareFor(const MidiQueuedMessage* messages, size_t count) {
   requestPresets(presetsOfQueue(messages, count));
 }

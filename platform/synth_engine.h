@@ -20,6 +20,9 @@
 // started meanwhile waits and goes out once the synth is ready. With FluidSynth's lazy sample
 // loading the instruments a queue or a program change needs are loaded on the engine's thread
 // before that queue starts or that change goes out, so the render loop never reads the disk.
+// A queue starts only once every instrument asked for before its start has loaded (a song's own,
+// asked for by prepareFor() as it is opened): while an instrument loads, FluidSynth holds the
+// synth's lock, and a note the render loop hands it meanwhile would wait with it.
 #include <QString>
 #include <atomic>
 #include <condition_variable>
@@ -140,6 +143,8 @@ class SynthEngine : public std::enable_shared_from_this<SynthEngine> {
   std::unique_ptr<SynthLane> newLane(std::function<void()> changed, int channelBase = 0);
   // A queue is about to start: the instruments it selects begin loading now.
   void prepareFor(const MidiQueuedMessage* messages, size_t count);
+  // Instruments asked for are still loading (and so hold the synth's lock now and then).
+  bool instrumentsLoading();
 
   bool audioRunning() const { return audioRunning_.load(); }
   // Waits until the audio output has been released (tests, benchmarks).
@@ -169,6 +174,8 @@ class SynthEngine : public std::enable_shared_from_this<SynthEngine> {
   void wake();
   void notifyLanes();
   uint64_t requestPresets(const std::vector<int>& keys);
+  // The ticket that covers every instrument asked for so far.
+  uint64_t presetsAsked();
   std::vector<int> presetsOfQueue(const MidiQueuedMessage* messages, size_t count) const;
   bool preloadsPending();
   void runPreloads();

@@ -88,7 +88,10 @@ void SynthLane::start(const MidiQueuedMessage* messages, size_t count, int centi
   }
   centi_ = centiFactor > 0 ? centiFactor : 100;
   paused_ = false;
-  const uint64_t ticket = engine_->requestPresets(engine_->presetsOfQueue(messages, count));
+  // Whatever is still loading would hold the synth's lock under the song's first notes: the
+  // queue's clock starts once it is done.
+  const uint64_t ticket =
+      std::max(engine_->requestPresets(engine_->presetsOfQueue(messages, count)), engine_->presetsAsked());
   publish(messages, count, true, ticket);
   engine_->load();
   engine_->wake();

@@ -1,9 +1,11 @@
 // MIDI songs through the media player (the track panel off), in real time on a synth engine of
 // the test's own: a damaged song plays what our reader reads of it, a RIFF-wrapped one plays, one
-// with nothing readable says why, and the end comes once the last notes have died away.
+// with nothing readable says why, the end comes once the last notes have died away, and a song
+// longer than the first slice of its queue goes on seamlessly into the slices that follow.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <cmath>
 #include <mutex>
 
 #include "platform/media_player.h"
@@ -176,4 +178,44 @@ TEST(MediaPlayerSongs, ASongKeptLoadedWarmsTheSynthAndOneOnlyMeasuredLeavesItUnl
   // Kept: the synth begins loading, so that Play finds it ready.
   ASSERT_TRUE(p.player->setFileName(path));
   EXPECT_TRUE(runUntil(loading, 5000));
+}
+
+TEST(MediaPlayerSongs, ASongLongerThanItsFirstSliceGoesOnSeamlesslyAndEachNoteSoundsInItsBlock) {
+  if (MidiSoundFontPath().isEmpty()) GTEST_SKIP() << "no SoundFont";
+  // A note every 20 ms for 7 s on one channel and every 60 ms on another: the queue's first slice
+  // holds the first five seconds, the rest is appended while the song plays.
+  std::vector<Ev> a{{0, QByteArray("\xC0\x00", 2)}}, b{{0, QByteArray("\xC1\x30", 2)}};
+  for (int i = 0; i < 350; ++i) {
+    a.push_back({i ? 1u : 0u, QByteArray("\x90", 1) + char(40 + i % 40) + char(100)});
+    a.push_back({1, QByteArray("\x80", 1) + char(40 + i % 40) + char(0)});
+  }
+  for (int i = 0; i < 116; ++i) {
+    b.push_back({i ? 4u : 1u, QByteArray("\x91", 1) + char(80 + i % 20) + char(90)});
+    b.push_back({2, QByteArray("\x81", 1) + char(80 + i % 20) + char(0)});
+  }
+  a.push_back({0, endOfTrack()});
+  b.push_back({0, endOfTrack()});
+  // Division 50 at 500,000 us a quarter: a tick is 10 ms.
+  const QByteArray bytes = smf(1, 50, {track({{0, tempo(500000)}, {0, endOfTrack()}}), track(a), track(b)});
+  Midifile f;
+  ASSERT_TRUE(f.LoadBytes(bytes.constData(), bytes.size()));
+  std::vector<double> due;
+  for (const SmfTimedMessage& m : SmfChannelMessages(f))
+    if (midi::kindOf(m.status) == midi::kNoteOn && m.data2 > 0) due.push_back(m.ms);
+
+  SongPlayer p;
+  ASSERT_TRUE(p.player->setFileName(writeFile(qvtest::tempPath("long.mid"), bytes)));
+  ASSERT_TRUE(p.player->Play());
+  ASSERT_TRUE(runUntil([&] { return p.ends == 1; }, 20000));
+  EXPECT_EQ(p.keys(), readerKeys(bytes));
+  std::lock_guard<std::mutex> lock(p.heard.mu);
+  ASSERT_EQ(p.heard.noteOns.size(), due.size());
+  const int rate = p.engine->sampleRate();
+  const int64_t start = p.heard.noteOns.front().first;
+  for (size_t i = 0; i < due.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "note at " << due[i] << " ms");
+    const int64_t dueFrame = start + int64_t(std::nearbyint(due[i] - due.front()) * rate / 1000);
+    EXPECT_LE(p.heard.noteOns[i].first, dueFrame);
+    EXPECT_GT(p.heard.noteOns[i].first + 64, dueFrame);
+  }
 }
