@@ -31,6 +31,7 @@
 #include <taglib/mpegfile.h>
 
 #include "app/techmod2.h"
+#include "fakes/fake_playlist_host.h"
 #include "fakes/fakes.h"
 #include "platform/file_system.h"
 #include "playlist/playlist_model.h"
@@ -164,10 +165,12 @@ NameTree& nameTree() {
 
 struct Window {
   Techmod2 tm;
-  PlaylistModel playlist{tm};
+  FakePlaylistHost player;
+  PlaylistModel playlist{tm, player};
   std::unique_ptr<Techmod2FileSearchHost> host;
   std::unique_ptr<frmFileSearch> w;
   explicit Window(const QString& folder) {
+    player.yieldRunsEvents = true;
     tm.settings = std::make_unique<MemorySettingsStore>();
     host = std::make_unique<Techmod2FileSearchHost>(playlist, nullptr);
     w = std::make_unique<frmFileSearch>(*host);

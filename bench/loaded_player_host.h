@@ -1,13 +1,11 @@
 #pragma once
 // The playlist's view of a player with a file loaded, so that a load selects its first entry and
-// plays nothing; it keeps the chosen file as the player would.
-#include <QString>
+// plays nothing; it keeps the chosen file as the player would, and lets events run at each yield.
+#include "fakes/fake_playlist_host.h"
 
-#include "playlist/playlist_host.h"
-
-struct LoadedPlayerHost : NullPlaylistHost {
-  QString chosen;
-  QString currentFile() const override { return QStringLiteral("/loaded.mp3"); }
-  QString chosenFile() const override { return chosen; }
-  void setChosenFile(const QString& file) override { chosen = file; }
+struct LoadedPlayerHost : FakePlaylistHost {
+  LoadedPlayerHost() {
+    current = QStringLiteral("/loaded.mp3");
+    yieldRunsEvents = true;
+  }
 };

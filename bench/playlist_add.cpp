@@ -47,8 +47,7 @@ void BM_Add1000(benchmark::State& state) {
   Techmod2 tm;
   tm.settings = std::make_unique<MemorySettingsStore>();
   LoadedPlayerHost host;
-  PlaylistModel m(tm);
-  m.setHost(&host);
+  PlaylistModel m(tm, host);
   m.loaded = true;
   for (auto _ : state) {
     m.clear();

@@ -21,10 +21,9 @@ struct Setup {
   QTemporaryDir dir;
   Techmod2 tm;
   LoadedPlayerHost host;  // something loaded: the load selects but does not play
-  PlaylistModel m{tm};
+  PlaylistModel m{tm, host};
   Setup() {
     tm.settings = std::make_unique<MemorySettingsStore>();
-    m.setHost(&host);
     m.loaded = true;
     m.currentFolder = "/";
     fill();

@@ -80,8 +80,7 @@ void BM_WindowLoad(benchmark::State& state) {
   tm.settings = std::make_unique<MemorySettingsStore>();
   tm.messageBoxes = std::make_unique<FakeMessageBoxes>();
   LoadedPlayerHost host;  // something loaded: the load selects but does not play
-  PlaylistModel m(tm);
-  m.setHost(&host);
+  PlaylistModel m(tm, host);
   m.setProbe(std::make_shared<DefaultEntryLengthProbe>());
   TechPLL* w = TechPLL::open(m);
   w->show();

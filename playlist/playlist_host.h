@@ -1,6 +1,8 @@
 #pragma once
-// What the playlist needs of the player and its main window. The player implements it and hands it
-// to the playlist model (PlaylistModel::setHost); until then, and in tests, a stand-in is used.
+// What the playlist needs of the player and its main window. The program implements it over the
+// main window (playlist/techplay_host.h) and gives it to the playlist model when it makes the
+// model; tests use the recording fake of tests/fakes/fake_playlist_host.h. Every method is pure:
+// a wire that nobody joins does not compile.
 #include <QString>
 
 class QWidget;
@@ -14,72 +16,68 @@ class PlaylistHost {
   virtual void openMediaFile(const QString& path, const QString& mode) = 0;
   // The player's mark of an open under way: a double-click sets it before it asks for the open,
   // and while it is set a second double-click and the shared shortcut keys do nothing.
-  virtual bool openInProgress() const { return false; }
-  virtual void setOpenInProgress(bool /*on*/) {}
+  virtual bool openInProgress() const = 0;
+  virtual void setOpenInProgress(bool on) = 0;
 
   // The main window's total-time text of the loaded medium (a clock text such as "3' 05\"").
-  virtual QString totalTimeText() const { return QString(); }
-  // The main window (for docking, the topmost bracket and centring); may be null.
-  virtual QWidget* mainWindow() const { return nullptr; }
+  virtual QString totalTimeText() const = 0;
+  // The main window (for docking, the topmost bracket and centring); null while there is none.
+  virtual QWidget* mainWindow() const = 0;
 
   // The player's loaded medium ("" while none) and the file chosen to open.
-  virtual QString currentFile() const { return QString(); }
-  virtual QString chosenFile() const { return QString(); }
-  virtual void setChosenFile(const QString& /*file*/) {}
+  virtual QString currentFile() const = 0;
+  virtual QString chosenFile() const = 0;
+  virtual void setChosenFile(const QString& file) = 0;
   // The player's repeat switch.
-  virtual bool repeatOn() const { return false; }
-  virtual void setRepeatOn(bool /*on*/) {}
+  virtual bool repeatOn() const = 0;
+  virtual void setRepeatOn(bool on) = 0;
 
   // Shows the repeat and shuffle switches on the main window (lamp colour and latched look).
-  virtual void showRepeat(bool /*on*/) {}
-  virtual void showShuffle(bool /*on*/) {}
+  virtual void showRepeat(bool on) = 0;
+  virtual void showShuffle(bool on) = 0;
   // Enables or disables the repeat and shuffle buttons while they switch.
-  virtual void enableRepeatShuffle(bool /*enabled*/) {}
+  virtual void enableRepeatShuffle(bool enabled) = 0;
   // The main window's two playlist buttons: latched look and enabled state.
-  virtual void showPlaylistButtons(bool /*latched*/, bool /*enabled*/) {}
+  virtual void showPlaylistButtons(bool latched, bool enabled) = 0;
   // The main window's window group: the keyboard window, the track panel and the info window shown.
-  virtual bool keyboardShown() const { return false; }
-  virtual bool trackPanelShown() const { return false; }
-  virtual bool infoShown() const { return false; }
+  virtual bool keyboardShown() const = 0;
+  virtual bool trackPanelShown() const = 0;
+  virtual bool infoShown() const = 0;
   // A command-line medium plays (its end ends the program); the user's choice ends that mode.
-  virtual bool autoMode() const { return false; }
-  virtual void endAutoMode() {}
+  virtual bool autoMode() const = 0;
+  virtual void endAutoMode() = 0;
   // Moves the focus to the keyboard window's octave slider; false when it could not.
-  virtual bool focusKeyboardOctave() { return false; }
+  virtual bool focusKeyboardOctave() = 0;
   // Moves the focus to the main window's off-screen focus button.
-  virtual void focusTrucco() {}
+  virtual void focusTrucco() = 0;
 
   // Transport, for the playlist window's keys. While busy (a command waits in the event loop) the
   // shared shortcut keys are dropped.
-  virtual bool busy() const { return false; }
-  virtual bool songLoaded() const { return false; }  // a MIDI song is in the song engine
-  virtual bool playEnabled() const { return false; }
-  virtual bool playingOrPaused() const { return false; }
-  virtual void play() {}
-  virtual void pause() {}
-  virtual void stop() {}
-  virtual void openCommand() {}  // the main window's open button
+  virtual bool busy() const = 0;
+  virtual bool songLoaded() const = 0;  // a MIDI song is in the song engine
+  virtual bool playEnabled() const = 0;
+  virtual bool playingOrPaused() const = 0;
+  virtual void play() = 0;
+  virtual void pause() = 0;
+  virtual void stop() = 0;
+  virtual void openCommand() = 0;  // the main window's open button
   // The Alt-key dispatcher of the main window.
-  virtual void altKey(int /*qtKey*/) {}
+  virtual void altKey(int qtKey) = 0;
   // The track panel's function keys: row n (1..16), shift held.
-  virtual void selectTrackRow(int /*n*/, bool /*shift*/) {}
+  virtual void selectTrackRow(int n, bool shift) = 0;
 
-  // File information box, favourites, keyboard docking, lyrics window state.
-  virtual void showFileInfo(const QString& /*path*/) {}
-  virtual void addFavourite(const QString& /*entry*/) {}
-  virtual void dockKeyboard() {}
-  virtual bool lyricsMaximised() const { return false; }
+  // The file-information box (path, size, date) of the existing file `path`, modal.
+  virtual void showFileInfo(const QString& path) = 0;
+  // `entry` goes to the top of the favourites, and the main window's favourites menu shows it.
+  virtual void addFavourite(const QString& entry) = 0;
+  // Keyboard docking, lyrics window state.
+  virtual void dockKeyboard() = 0;
+  virtual bool lyricsMaximised() const = 0;
   // Re-captions the main window's tooltips after a language change.
-  virtual void refreshMainTooltips() {}
+  virtual void refreshMainTooltips() = 0;
   // The user chose the language again: every other loaded window takes the new captions.
-  virtual void languageChosen() {}
+  virtual void languageChosen() = 0;
 
   // One pass of the event loop between steps.
-  virtual void yield();
-};
-
-// The host used while none is set: opens nothing, shows nothing.
-class NullPlaylistHost : public PlaylistHost {
- public:
-  void openMediaFile(const QString&, const QString&) override {}
+  virtual void yield() = 0;
 };

@@ -6,8 +6,8 @@
 #include "app/techmod2.h"
 #include "playlist/playlist_lengths.h"
 
-PlaylistModel::PlaylistModel(Techmod2& services, QObject* parent)
-    : QAbstractListModel(parent), services_(services) {
+PlaylistModel::PlaylistModel(Techmod2& services, PlaylistHost& host, QObject* parent)
+    : QAbstractListModel(parent), services_(services), host_(&host) {
   auto engine = std::make_shared<std::mt19937>(std::random_device{}());
   random = [engine] { return std::uniform_real_distribution<float>(0.0f, 1.0f)(*engine); };
 }
@@ -69,6 +69,7 @@ void PlaylistModel::setEntries(QList<PlaylistEntry> entries) {
   ++generation_;
   endResetModel();
   emit selectionChanged(-1);
+  if (entries_.isEmpty()) disableListButtons();
 }
 
 void PlaylistModel::setLines(const QStringList& lines) {
@@ -104,6 +105,7 @@ void PlaylistModel::removeAt(int i) {
   entries_.removeAt(i);
   changed();
   endRemoveRows();
+  if (entries_.isEmpty()) disableListButtons();
   if (selected_ == i) {
     selected_ = -1;
     emit selectionChanged(-1);
@@ -150,11 +152,6 @@ void PlaylistModel::cancelRead() {
 void PlaylistModel::endPending() {
   cancelRead();
   if (lengths_) lengths_->cancelAll();
-}
-
-PlaylistHost& PlaylistModel::host() {
-  static NullPlaylistHost none;
-  return host_ ? *host_ : none;
 }
 
 void PlaylistModel::setProbe(std::shared_ptr<EntryLengthProbe> probe, EntryLengthPool::Options options) {

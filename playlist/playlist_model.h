@@ -24,8 +24,9 @@ class Techmod2;
 class PlaylistModel : public QAbstractListModel {
   Q_OBJECT
  public:
-  // `services` outlives the model; the playlist's procedures (playlist_ops.h) take them from here.
-  explicit PlaylistModel(Techmod2& services, QObject* parent = nullptr);
+  // `services` and `host` outlive the model; the playlist's procedures (playlist_ops.h) take them
+  // from here.
+  PlaylistModel(Techmod2& services, PlaylistHost& host, QObject* parent = nullptr);
   ~PlaylistModel() override;
 
   Techmod2& services() const { return services_; }
@@ -78,6 +79,8 @@ class PlaylistModel : public QAbstractListModel {
   void setSelected(int i);
 
   // The window's buttons and move bar, kept with the list so that the commands can be run headless.
+  // However the list comes to be empty (a command of its own, the main window's CD command or a
+  // recent entry that is gone), Remove, Clear, Save and Next are disabled with it.
   struct Buttons {
     bool next = false, add = true, remove = false, clear = false, save = false, load = true;
   };
@@ -97,8 +100,9 @@ class PlaylistModel : public QAbstractListModel {
   std::shared_ptr<std::atomic<bool>> readCancel;
   void cancelRead();
 
-  void setHost(PlaylistHost* host) { host_ = host; }
-  PlaylistHost& host();
+  // The player the playlist asks and tells (another one from now on: `host` outlives the model).
+  void setHost(PlaylistHost& host) { host_ = &host; }
+  PlaylistHost& host() const { return *host_; }
   // The measure of entry lengths: CD tracks at once on this thread, files on the length pool.
   // Setting a probe ends what the old one was measuring.
   void setProbe(std::shared_ptr<EntryLengthProbe> probe, EntryLengthPool::Options options = {});
@@ -153,7 +157,7 @@ class PlaylistModel : public QAbstractListModel {
   quint64 changes_ = 0;  // every change of the list
   quint64 keptAt_ = 0;
   bool keeping_ = false;
-  PlaylistHost* host_ = nullptr;
+  PlaylistHost* host_;
   std::shared_ptr<EntryLengthProbe> probe_;
   std::unique_ptr<PlaylistLengths> lengths_;
 };

@@ -135,6 +135,13 @@ void Select_Entry(PlaylistModel& m, int index) {
   ListPlay_Click(m);
 }
 
+void Select_Entry_Without_Playing(PlaylistModel& m, int index) {
+  const bool playOnSelect = m.PlayOnSelect;
+  m.PlayOnSelect = false;
+  Select_Entry(m, index);
+  m.PlayOnSelect = playOnSelect;
+}
+
 void ListPlay_Click(PlaylistModel& m) {
   const bool wasBusy = m.moveBarBusy;
   m.moveBarBusy = true;

@@ -24,6 +24,8 @@ void Riordina_Lista(PlaylistModel& m);
 // --- the list and its clicks ---
 // Selects entry i and runs the click handling, as every selection of an entry does.
 void Select_Entry(PlaylistModel& m, int index);
+// Selects entry i with the click handling but never plays it (a pop-up menu opened on it).
+void Select_Entry_Without_Playing(PlaylistModel& m, int index);
 void ListPlay_Click(PlaylistModel& m);
 void ListPlay_DblClick(PlaylistModel& m);
 // The move bar reached value v.

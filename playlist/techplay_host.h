@@ -1,22 +1,28 @@
 #pragma once
 // The playlist's view of the main window: a PlaylistHost over TechPlay, the main window's playlist,
 // repeat and shuffle buttons, and the main window's hooks that the playlist answers.
+//
+// It lives as long as the playlist does and is joined to the main window once that is made. Before
+// that, and after the main window went, the player has nothing loaded and shows nothing: each
+// question answers "none" (nothing loaded, no switch on, no window shown) and each command does
+// nothing, since there is no window for it to act in.
+#include <QPointer>
 #include <QString>
-#include <functional>
 
 #include "playlist/playlist_host.h"
 
 class TechPlay;
+class PlayerTransport;
 class PlaylistModel;
 class Techmod2;
 
 class TechPlayPlaylistHost : public PlaylistHost {
  public:
-  TechPlayPlaylistHost(Techmod2& tm, TechPlay& main);
+  explicit TechPlayPlaylistHost(Techmod2& tm);
+  // The main window the playlist now belongs to (null: none).
+  void joinMainWindow(TechPlay* main) { main_ = main; }
 
-  // The open procedure: (path, mode) with start 0 and keep-settings false. Unset: nothing opens.
-  std::function<void(const QString& path, const QString& mode)> open;
-
+  // The transport's open procedure, with start 0 and keep-settings false.
   void openMediaFile(const QString& path, const QString& mode) override;
   bool openInProgress() const override;
   void setOpenInProgress(bool on) override;
@@ -31,32 +37,40 @@ class TechPlayPlaylistHost : public PlaylistHost {
   void showShuffle(bool on) override;
   void enableRepeatShuffle(bool enabled) override;
   void showPlaylistButtons(bool latched, bool enabled) override;
-  void focusTrucco() override;
-  bool busy() const override;
-  void altKey(int qtKey) override;
-  void selectTrackRow(int n, bool shift) override;
-  bool songLoaded() const override;
-  bool playEnabled() const override;
-  bool playingOrPaused() const override;
-  void play() override;
-  void pause() override;
-  void stop() override;
-  void openCommand() override;
-  void refreshMainTooltips() override;
-  void languageChosen() override;
-  void dockKeyboard() override;
-  bool focusKeyboardOctave() override;
-  bool lyricsMaximised() const override;
   bool keyboardShown() const override;
   bool trackPanelShown() const override;
   bool infoShown() const override;
   bool autoMode() const override;
   void endAutoMode() override;
+  bool focusKeyboardOctave() override;
+  void focusTrucco() override;
+  bool busy() const override;
+  bool songLoaded() const override;
+  bool playEnabled() const override;
+  bool playingOrPaused() const override;
+  // Play, Pause, Stop and the open button: the main window's buttons clicked, when enabled.
+  void play() override;
+  void pause() override;
+  void stop() override;
+  void openCommand() override;
+  void altKey(int qtKey) override;
+  void selectTrackRow(int n, bool shift) override;
+  // The file-information box over the main window.
+  void showFileInfo(const QString& path) override;
+  // The stored favourites, then the main window's favourites menu rebuilt from them.
+  void addFavourite(const QString& entry) override;
+  void dockKeyboard() override;
+  bool lyricsMaximised() const override;
+  void refreshMainTooltips() override;
+  void languageChosen() override;
+  // One pass of the application's event loop.
+  void yield() override;
 
  private:
+  PlayerTransport* transport() const;
   void click(const char* name);
   Techmod2& tm_;
-  TechPlay& main_;
+  QPointer<TechPlay> main_;
 };
 
 // Connects the main window's playlist, repeat and shuffle buttons to the playlist's commands.

@@ -380,9 +380,10 @@ void TechPLL::ListPlay_MouseMove(QPoint pos) {
   ListPlay->setToolTip(name.size() > 35 ? QStringLiteral(" ") + name + QStringLiteral(" ") : QString());
 }
 
-void TechPLL::preparePopup() {
-  const PlaylistModel& m = list_;
-  const bool any = !m.line(m.selected()).isEmpty();
+void TechPLL::preparePopup(int row) {
+  PlaylistModel& m = list_;
+  const bool any = !m.line(row).isEmpty();
+  if (any) Select_Entry_Without_Playing(m, row);
   for (QAction* a : {QMOpen, QMInfo, QMDelete, QMFav}) a->setEnabled(any);
   QMAdd->setEnabled(true);
   QMPopup->setDefaultAction(any ? QMOpen : QMAdd);
@@ -411,9 +412,10 @@ bool TechPLL::eventFilter(QObject* watched, QEvent* event) {
       auto* me = static_cast<QMouseEvent*>(event);
       const QPoint tw(twips::fromPx(int(me->globalPosition().x())), twips::fromPx(int(me->globalPosition().y())));
       if (watched == ListPlay->viewport() && me->button() != Qt::LeftButton) {
-        preparePopup();
+        const QModelIndex at = ListPlay->indexAt(me->position().toPoint());
+        preparePopup(at.isValid() ? at.row() : -1);
         QMPopup->popup(me->globalPosition().toPoint());
-        return true;  // the selection stays what it was
+        return true;
       }
       if (watched == ImgCaption) {
         if (me->button() == Qt::LeftButton) Punto_Inizio(tw);

@@ -47,8 +47,10 @@ class TechPLL : public QWidget {
   void ListPlay_MouseMove(QPoint pos);
   // Files dropped on the window, its caption or its list.
   void Form_OLEDragDrop(const QMimeData* data);
-  // Enables the pop-up items for the current selection and picks the default one.
-  void preparePopup();
+  // The pop-up menu opened on entry `row` (-1: below the entries) acts on that entry: it becomes
+  // the selected one, as a click makes it but without playing it. The items are enabled for it and
+  // the default one is picked; below the entries only Add is offered.
+  void preparePopup(int row);
 
   // The shared tool-window frame: caption strip, drag, roll-up, docking, the screen's edges.
   ToolWindowFrame* frame = nullptr;

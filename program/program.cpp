@@ -24,7 +24,11 @@
 #include "program/wire_playlist.h"
 #include "program/wire_save_song.h"
 
-Program::Program(Techmod2& tm) : tm_(tm), engine_(tm, ports_), playlist_(std::make_unique<PlaylistModel>(tm)) {
+Program::Program(Techmod2& tm)
+    : tm_(tm),
+      engine_(tm, ports_),
+      playlistHost_(std::make_unique<TechPlayPlaylistHost>(tm)),
+      playlist_(std::make_unique<PlaylistModel>(tm, *playlistHost_)) {
   windows_.saveNotice = &saveNotice_;
   playlistWiring_ = std::make_unique<PlaylistWiring>(*this);
 }
@@ -34,9 +38,6 @@ Program::~Program() {
   saveSong_.reset();
   companions_.reset();
   playlistWiring_.reset();
-  PlaylistModel& m = playlist();
-  m.setHost(nullptr);
-  playlistHost_.reset();
   delete TechPLL::instance(playlist());
   windows_.release();
 }
@@ -85,16 +86,9 @@ void Program::mainWindowMade(TechPlay& main) {
       Close_Keyboard_MIDI_Ports(ports_);
   });
 
-  // The playlist's view of the main window; it goes before the window does.
-  playlistHost_ = std::make_unique<TechPlayPlaylistHost>(tm_, main);
-  playlistHost_->open = [this](const QString& path, const QString& mode) { openMediaFile(path, mode, 0, false); };
-  playlist().setHost(playlistHost_.get());
+  playlistHost_->joinMainWindow(&main);
   Connect_Playlist_Buttons(playlist(), main);
   playlistWiring_->mainWindowMade(main);
-  connect(&main, &QObject::destroyed, this, [this] {
-    playlist().setHost(nullptr);
-    playlistHost_.reset();
-  });
   joinCompanions(main);
   saveSong_ = std::make_unique<SaveSongWiring>(*this, main);
   joinDialogs(main);

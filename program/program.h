@@ -181,10 +181,11 @@ class Program : public QObject, public StartupSteps, public MainWindowLinks, pub
   MidiPorts ports_;
   SongEngine engine_;
   std::unique_ptr<MediaHosts> hosts_;
+  // The playlist's view of the main window, joined to each main window as it is made.
+  std::unique_ptr<TechPlayPlaylistHost> playlistHost_;
   // The playlist outlives its window and every window of the run; it goes before the back ends
   // its lengths are measured with.
   std::unique_ptr<PlaylistModel> playlist_;
-  std::unique_ptr<TechPlayPlaylistHost> playlistHost_;
   QPointer<PlayerTransport> transport_;
   SettingsSaveNotice saveNotice_;
   std::unique_ptr<ProgramCompanions> companions_;

@@ -1,5 +1,6 @@
 #include "program/wire_save_song.h"
 
+#include "app/dialogs/techcre.h"
 #include "app/techmod2.h"
 #include "companions/notepad/technote.h"
 #include "engine/song_engine.h"
@@ -46,6 +47,10 @@ bool ProgramSaveSongHost::showNotepad(const QString& notesFile, QWidget*) {
   notepad->open(notesFile, true);
   return true;
 }
+
+void ProgramSaveSongHost::showAbout(QWidget*) { Show_About_Box(p_.dialogServices(), p_.playerShortcuts()); }
+
+void ProgramSaveSongHost::setTooltipsOn(bool on) { p_.setTooltips(on); }
 
 SaveSongWiring::SaveSongWiring(Program& program, TechPlay& main) : main_(main), host_(program, main) {
   if (MainTrackPanel* panel = main.trackPanel())

@@ -23,6 +23,10 @@ class ProgramSaveSongHost : public Techmod2SaveSongHost {
   void playOrPause() override;
   void stop() override;
   bool showNotepad(const QString& notesFile, QWidget* parent) override;
+  // The program's about box, as the main window's Help > About shows it.
+  void showAbout(QWidget* parent) override;
+  // The switch, and every loaded window's tooltips at once, as the main window's Show Tooltips.
+  void setTooltipsOn(bool on) override;
 
  private:
   Program& p_;

@@ -46,9 +46,7 @@ void Techmod2SaveSongHost::showFileInfo(const QString& path, QWidget* parent) { 
 void Techmod2SaveSongHost::showHelp(int context) { Show_Help(tm_, context); }
 void Techmod2SaveSongHost::showVolumeControl() { Show_Volume_Control(tm_); }
 void Techmod2SaveSongHost::openHomePage() { Open_URL(tm_); }
-void Techmod2SaveSongHost::showAbout(QWidget*) {}
 bool Techmod2SaveSongHost::tooltipsOn() const { return tm_.config.TooltipsOn; }
-void Techmod2SaveSongHost::setTooltipsOn(bool on) { tm_.config.TooltipsOn = on; }
 
 QString Techmod2SaveSongHost::askText(const QString& prompt, const QString& title, QWidget* parent) {
   bool ok = false;

@@ -57,8 +57,8 @@ class SaveSongHost : public SongSaverServices {
 };
 
 // The services part over Techmod2 (messages, message boxes, help, the mixer, the home page, the
-// tooltip switch, file information) with the desktop trash; the program adds the song, the
-// playback and the notepad.
+// tooltip switch as it stands, file information) with the desktop trash; the program adds the
+// song, the playback, the notepad, the about box and the tooltips of every window.
 class Techmod2SaveSongHost : public SaveSongHost {
  public:
   explicit Techmod2SaveSongHost(Techmod2& tm);
@@ -73,9 +73,7 @@ class Techmod2SaveSongHost : public SaveSongHost {
   void showHelp(int context) override;
   void showVolumeControl() override;
   void openHomePage() override;
-  void showAbout(QWidget* parent) override;
   bool tooltipsOn() const override;
-  void setTooltipsOn(bool on) override;
   QString askText(const QString& prompt, const QString& title, QWidget* parent) override;
   std::vector<SaveVolume> volumes() const override;  // the desktop's, through QStorageInfo
 

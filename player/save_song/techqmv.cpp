@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolTip>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -467,9 +468,9 @@ void TechQMV::File1_Click(const QModelIndex& index) {
 void TechQMV::File1_DblClick(const QModelIndex& index) {
   if (!index.isValid()) return;
   File1_Click(index);
-  QCoreApplication::processEvents();
-  cmdOK_Click();
-  QCoreApplication::processEvents();
+  // OK is pressed once the list has handled its double-click: a save closes and deletes the
+  // window, which must not happen under the list's own event.
+  QTimer::singleShot(0, this, &TechQMV::cmdOK_Click);
 }
 
 QMenu* TechQMV::File1_MouseDown(const QPoint& pos, bool show) {

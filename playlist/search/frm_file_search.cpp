@@ -275,7 +275,7 @@ frmFileSearch::frmFileSearch(FileSearchHost& host, QWidget* parent)
   connect(cmdPlay, &QToolButton::clicked, this, [this] { listFiles_DblClick(); });
   connect(cmdPLL, &QToolButton::clicked, this, [this] { cmdPLL_Click(); });
   connect(mnuPlay, &QAction::triggered, this, [this] { listFiles_DblClick(); });
-  connect(mnuPLL, &QAction::triggered, this, [this] { cmdPLL_Click(); });
+  connect(mnuPLL, &QAction::triggered, this, [this] { addToPlaylist(popupRow_); });
   connect(chkAll, &QCheckBox::clicked, this, [this] { chkAll_Click(); });
   connect(chkTag, &QCheckBox::clicked, this, [this] { chkTag_Click(); });
   connect(listFiles, &QTreeView::clicked, this, [this] { listFiles_Click(); });
@@ -557,13 +557,18 @@ void frmFileSearch::listFiles_DblClick() {
   host_.yield();
 }
 
-void frmFileSearch::cmdPLL_Click() {
+void frmFileSearch::cmdPLL_Click() { addToPlaylist(-1); }
+
+void frmFileSearch::addToPlaylist(int popupRow) {
   cmdTrucco->setFocus();
   listFiles->setEnabled(false);
-  // The checked files are taken first: adding lets the event loop run.
+  // The files are taken first: adding lets the event loop run.
   std::vector<std::filesystem::path> checked;
-  for (int i = 0; i < results_->count(); ++i)
-    if (results_->row(i).checked) checked.push_back(results_->row(i).path());
+  if (popupRow >= 0 && popupRow < results_->count() && !results_->row(popupRow).checked)
+    checked.push_back(results_->row(popupRow).path());
+  else
+    for (int i = 0; i < results_->count(); ++i)
+      if (results_->row(i).checked) checked.push_back(results_->row(i).path());
   const QPointer<frmFileSearch> self(this);
   // Media files go in runs, each added in one go; a playlist file is merged where it stands.
   std::vector<std::filesystem::path> run;
@@ -626,11 +631,13 @@ void frmFileSearch::chkTag_Click() {
   }
 }
 
-void frmFileSearch::listFiles_MouseDown(Qt::MouseButton button, const QPoint& globalPos) {
+void frmFileSearch::listFiles_MouseDown(Qt::MouseButton button, const QPoint& globalPos, int row) {
   if (button == Qt::LeftButton) return;
   const QPointer<frmFileSearch> self(this);
   listFiles_Click();
-  if (!self || SelectedName.isEmpty()) return;
+  // Off the rows there is nothing for the menu to act on.
+  if (!self || row < 0 || SelectedName.isEmpty()) return;
+  popupRow_ = row;
   mnuPLL->setVisible(true);
   mnuPlay->setVisible(true);
   QMPOPUP->setDefaultAction(mnuPlay);
@@ -661,7 +668,7 @@ bool frmFileSearch::eventFilter(QObject* watched, QEvent* event) {
       // The row under the pointer becomes the selected one, as a press of any button selects.
       const QModelIndex at = listFiles->indexAt(m->position().toPoint());
       if (at.isValid()) listFiles->setCurrentIndex(at);
-      listFiles_MouseDown(m->button(), m->globalPosition().toPoint());
+      listFiles_MouseDown(m->button(), m->globalPosition().toPoint(), at.isValid() ? at.row() : -1);
       return true;
     }
   }

@@ -55,7 +55,7 @@ class frmFileSearch : public QDialog {
   void cmdBrowse_Click();
   void listFiles_Click();
   void listFiles_DblClick();  // also cmdPlay and mnuPlay
-  void cmdPLL_Click();        // also mnuPLL and F7
+  void cmdPLL_Click();        // also F7; mnuPLL on a checked row
   void chkAll_Click();
   void chkTag_Click();
   void Inserisci_URL(const QString& folder);
@@ -103,7 +103,12 @@ class frmFileSearch : public QDialog {
   // The buttons beside the list break a long caption in two lines and widen to it.
   void fitCaptions();
   bool Form_KeyDown(int key, Qt::KeyboardModifiers modifiers);
-  void listFiles_MouseDown(Qt::MouseButton button, const QPoint& globalPos);
+  // A press of any button but the left one on result `row` (-1: off the rows): the click
+  // handling, then the pop-up menu, which acts on that row.
+  void listFiles_MouseDown(Qt::MouseButton button, const QPoint& globalPos, int row);
+  // Adds the checked results to the playlist and hides the window; from the pop-up opened on a
+  // row that is not checked, that row alone.
+  void addToPlaylist(int popupRow);
   void setSearching(bool on);
   void setBusyCursor(bool on);
   int selectedRow() const;
@@ -122,4 +127,5 @@ class frmFileSearch : public QDialog {
   int execDepth_ = 0;
   bool cursorSet_ = false;
   int clicks_ = 0;  // clicks on the list so far
+  int popupRow_ = -1;  // the row the pop-up menu was last opened on
 };

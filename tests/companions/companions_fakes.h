@@ -182,12 +182,6 @@ inline void keyClick(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoMod
   QCoreApplication::sendEvent(w, &release);
 }
 
-inline QString writeFile(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile f(path);
-  f.open(QIODevice::WriteOnly);
-  f.write(bytes);
-  return path;
-}
+using qvtest::writeFile;
 
 }  // namespace companiontest

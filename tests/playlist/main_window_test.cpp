@@ -21,10 +21,9 @@ TEST_F(PlaylistTest, MainWindowButtonsDriveThePlaylist) {
   FakeMainWindowLinks links;
   TechPlay main(tm, engine, links);
   const PlayerTransport* transport = new PlayerTransport(tm, main, hosts, engine);  // the main window's child
-  TechPlayPlaylistHost h(tm, main);
-  std::vector<QString> opened;
-  h.open = [&](const QString& p, const QString&) { opened.push_back(p); };
-  model().setHost(&h);
+  TechPlayPlaylistHost h(tm);
+  h.joinMainWindow(&main);
+  model().setHost(h);
   model().loaded = false;
   Connect_Playlist_Buttons(model(), main);
 
@@ -51,5 +50,6 @@ TEST_F(PlaylistTest, MainWindowButtonsDriveThePlaylist) {
   Save_Playlist_Registry(model());
   EXPECT_EQ(TechPLL::instance(model()), nullptr);
   EXPECT_FALSE(model().PlayOnSelect);
-  EXPECT_TRUE(opened.empty());
+  EXPECT_TRUE(transport->currentFile().isEmpty());  // nothing was opened
+  model().setHost(host);
 }

@@ -159,7 +159,7 @@ TEST_F(PlaylistTest, LoadingWhileNothingIsLoadedPlaysTheFirstEntry) {
 // A Clear while the file is read cancels the read; a Clear once its entries are listed empties
 // the list and ends their measuring.
 TEST_F(PlaylistTest, ClearingDuringALoadEndsIt) {
-  struct ClearingHost : FakeHost {
+  struct ClearingHost : FakePlaylistHost {
     PlaylistModel* t = nullptr;
     bool whileReading = true;
     bool done = false;
@@ -170,7 +170,7 @@ TEST_F(PlaylistTest, ClearingDuringALoadEndsIt) {
     }
   } h;
   h.t = &model();
-  model().setHost(&h);
+  model().setHost(h);
   QByteArray body;
   for (int i = 0; i < 10; ++i) body += "/m/" + QByteArray::number(i) + ".mp3\n";
   const QString list = file("l.pll", -1, body);

@@ -14,39 +14,12 @@
 #include <vector>
 
 #include "app/techmod2.h"
+#include "fakes/fake_playlist_host.h"
 #include "playlist/playlist_lengths.h"
 #include "playlist/playlist_model.h"
 #include "playlist/playlist_ops.h"
 #include "support/test_env.h"
 
-struct FakeHost : PlaylistHost {
-  std::vector<std::pair<QString, QString>> opened;
-  QString total;
-  int repeatShown = 0;
-  // The player's loaded and chosen files and its repeat switch.
-  QString current, chosen;
-  bool repeat = false;
-  Techmod2* tm = nullptr;
-  bool inProgress = false;
-  void openMediaFile(const QString& path, const QString& mode) override {
-    opened.emplace_back(path, mode);
-    current = path;
-    inProgress = false;
-  }
-  bool openInProgress() const override { return inProgress; }
-  void setOpenInProgress(bool on) override { inProgress = on; }
-  QString totalTimeText() const override { return total; }
-  QString currentFile() const override { return current; }
-  QString chosenFile() const override { return chosen; }
-  void setChosenFile(const QString& file) override { chosen = file; }
-  bool repeatOn() const override { return repeat; }
-  void setRepeatOn(bool on) override { repeat = on; }
-  void showRepeat(bool) override { ++repeatShown; }
-  QString AutoMode;  // the main window's command-line mode
-  bool autoMode() const override { return !AutoMode.isEmpty(); }
-  void endAutoMode() override { AutoMode.clear(); }
-  void yield() override {}
-};
 
 // Files are measured on the length pool's workers: `files` is written before the measures start.
 struct FakeProbe : EntryLengthProbe {
@@ -68,11 +41,11 @@ struct FakeProbe : EntryLengthProbe {
 class PlaylistTest : public ::testing::Test {
  protected:
   Techmod2 tm;
-  FakeHost host;
+  FakePlaylistHost host;
   std::shared_ptr<FakeProbe> probe = std::make_shared<FakeProbe>();
   FakeMessageBoxes* boxes = nullptr;
   MemorySettingsStore* store = nullptr;
-  PlaylistModel playlist{tm};
+  PlaylistModel playlist{tm, host};
 
   void SetUp() override {
     auto s = std::make_unique<MemorySettingsStore>();
@@ -81,8 +54,6 @@ class PlaylistTest : public ::testing::Test {
     auto b = std::make_unique<FakeMessageBoxes>();
     boxes = b.get();
     tm.messageBoxes = std::move(b);
-    host.tm = &tm;
-    model().setHost(&host);
     model().setProbe(probe);
     model().loaded = true;
   }

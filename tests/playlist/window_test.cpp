@@ -12,27 +12,14 @@
 #include "playlist/techpll.h"
 #include "playlist_fixture.h"
 
-struct WindowHost : FakeHost {
-  int altKeys = 0, pauses = 0, plays = 0;
-  bool latched = false, enabled = true;
-  QWidget* main = nullptr;
-  QWidget* mainWindow() const override { return main; }
-  void altKey(int) override { ++altKeys; }
-  void pause() override { ++pauses; }
-  void play() override { ++plays; }
-  void showPlaylistButtons(bool l, bool e) override { latched = l; enabled = e; }
-};
-
 class WindowTest : public PlaylistTest {
  protected:
-  WindowHost wh;
+  FakePlaylistHost& wh = host;
   QWidget mainWin;
   void SetUp() override {
     PlaylistTest::SetUp();
-    wh.tm = &tm;
     wh.main = &mainWin;
     mainWin.setGeometry(100, 100, twips::toPx(5355), twips::toPx(1800));
-    model().setHost(&wh);
     model().loaded = false;
   }
   void TearDown() override {
@@ -114,17 +101,17 @@ TEST_F(WindowTest, KeysAndPopup) {
   Aggiungi_Playlist(model(), "/m/b.mp3", "", "");
   EXPECT_FALSE(w->Form_KeyDown(Qt::Key_Space, Qt::NoModifier));  // nothing loaded: not consumed
   EXPECT_FALSE(w->Form_KeyDown(Qt::Key_P, Qt::AltModifier));
-  EXPECT_EQ(wh.altKeys, 1);
+  EXPECT_EQ(wh.altKeys.size(), 1u);
   wh.current = "/playing.mp3";
   EXPECT_TRUE(w->Form_KeyDown(Qt::Key_Space, Qt::NoModifier));
   EXPECT_EQ(wh.pauses, 1);
-  w->preparePopup();  // nothing selected: only Add, as the default
+  w->preparePopup(-1);  // below the entries: only Add, as the default
   EXPECT_FALSE(w->QMOpen->isEnabled());
   EXPECT_EQ(w->QMPopup->defaultAction(), w->QMAdd);
   Select_Entry(model(), 0);
   EXPECT_EQ(w->ListPlay->currentIndex().row(), 0);
   EXPECT_TRUE(w->VScroll1->isEnabled());
-  w->preparePopup();
+  w->preparePopup(0);
   EXPECT_EQ(w->QMPopup->defaultAction(), w->QMOpen);
   EXPECT_TRUE(w->Form_KeyDown(Qt::Key_Return, Qt::NoModifier));
   ASSERT_EQ(wh.opened.size(), 1u);
@@ -162,14 +149,13 @@ TEST_F(WindowTest, DropsFromTheFileManager) {
 // The file is read while the window stays usable; closing the window then cancels the read, and
 // the list it had is what is stored.
 TEST_F(WindowTest, ClosingTheWindowDuringALoadStopsTheLoadSafely) {
-  struct ClosingHost : WindowHost {
+  struct ClosingHost : FakePlaylistHost {
     PlaylistModel* list = nullptr;
     void yield() override {
       if (list->reading)
         if (TechPLL* w = TechPLL::instance(*list)) w->cmdExit_Click();
     }
   } closing;
-  closing.tm = &tm;
   closing.list = &model();
   closing.main = &mainWin;
   QByteArray body;
@@ -180,7 +166,7 @@ TEST_F(WindowTest, ClosingTheWindowDuringALoadStopsTheLoadSafely) {
   tm.fileDialogs = std::move(dialogs);
   TechPLL* w = openWindow();
   Aggiungi_Playlist(model(), "/m/before.mp3", " 1'00\"", "");
-  model().setHost(&closing);
+  model().setHost(closing);
   w->cmdLoad->click();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(TechPLL::instance(model()), nullptr);

@@ -16,6 +16,7 @@
 #include <set>
 
 #include "app/techmod2.h"
+#include "fakes/fake_playlist_host.h"
 #include "platform/media_probe.h"
 #include "platform/smf_length.h"
 #include "playlist/playlist_lengths.h"
@@ -58,14 +59,9 @@ struct ScriptedProbe : EntryLengthProbe {
   }
 };
 
-struct NoYieldHost : PlaylistHost {
-  QString current = "/loaded.mp3";  // something loaded: selecting does not play
-  QString chosen;
-  void openMediaFile(const QString&, const QString&) override {}
-  void yield() override {}
-  QString currentFile() const override { return current; }
-  QString chosenFile() const override { return chosen; }
-  void setChosenFile(const QString& file) override { chosen = file; }
+// The player with something loaded, so that selecting an entry plays nothing; a yield does nothing.
+struct NoYieldHost : FakePlaylistHost {
+  NoYieldHost() { current = "/loaded.mp3"; }
 };
 
 class PlaylistLengthsTest : public ::testing::Test {
@@ -74,12 +70,11 @@ class PlaylistLengthsTest : public ::testing::Test {
   NoYieldHost host;
   std::shared_ptr<ScriptedProbe> probe = std::make_shared<ScriptedProbe>();
   std::vector<std::pair<int, int>> progress;
-  PlaylistModel playlist{tm};
+  PlaylistModel playlist{tm, host};
 
   void SetUp() override {
     tm.settings = std::make_unique<MemorySettingsStore>();
     tm.messageBoxes = std::make_unique<FakeMessageBoxes>();
-    model().setHost(&host);
     model().loaded = true;
     EntryLengthPool::Options o;
     o.workers = 2;
@@ -229,8 +224,7 @@ TEST(PlaylistLengthsRealFiles, ALoadOfRealFilesGetsThePlayersLengths) {
   tm.settings = std::make_unique<MemorySettingsStore>();
   tm.messageBoxes = std::make_unique<FakeMessageBoxes>();
   NoYieldHost host;
-  PlaylistModel m(tm);
-  m.setHost(&host);
+  PlaylistModel m(tm, host);
   m.loaded = true;
   m.setProbe(std::make_shared<DefaultEntryLengthProbe>());
   const QString folder = qvtest::tempPath("realload");
@@ -261,6 +255,5 @@ TEST(PlaylistLengthsRealFiles, ALoadOfRealFilesGetsThePlayersLengths) {
   }
   EXPECT_EQ(m.lengthAt(24), MissingLengthText());
   EXPECT_EQ(m.lengthAt(25), MissingLengthText());
-  m.setHost(nullptr);
   m.releaseLengths();
 }

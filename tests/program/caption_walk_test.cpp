@@ -49,6 +49,8 @@ struct CaptionSaveHost : Techmod2SaveSongHost {
   void playOrPause() override {}
   void stop() override {}
   bool showNotepad(const QString&, QWidget*) override { return false; }
+  void showAbout(QWidget*) override {}
+  void setTooltipsOn(bool) override {}
 };
 
 // The whole program on fake devices with every window of the caption table loaded: the main

@@ -3,6 +3,7 @@
 // message boxes, program end and instance lock, and the program object joining every real part.
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QTimer>
 #include <array>
 #include <memory>
@@ -75,16 +76,21 @@ struct FakeDeviceProgram : WholeProgram {
 };
 
 // Answers every modal dialog that opens while it lives with its Cancel (reject), noting the
-// window's object name: the commands that open a dialog and wait for it return at once.
+// window's object name and the texts of its labels: the commands that open a dialog and wait for
+// it return at once.
 class ModalAnswerer : public QObject {
  public:
   QStringList seen;
+  QStringList texts;  // per dialog seen, its labels' texts joined by line breaks
   ModalAnswerer() {
     timer_.setInterval(5);
     QObject::connect(&timer_, &QTimer::timeout, this, [this] {
       QWidget* m = QApplication::activeModalWidget();
       if (!m) return;
       seen << m->objectName();
+      QStringList labels;
+      for (const QLabel* l : m->findChildren<QLabel*>()) labels << l->text();
+      texts << labels.join('\n');
       if (auto* d = qobject_cast<QDialog*>(m)) d->reject();
       else m->close();
     });

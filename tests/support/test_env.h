@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 #include <memory>
 
@@ -21,4 +22,6 @@ QString tempRoot();
 QString tempPath(const QString& relative);
 // Path of a committed fixture file under tests/fixtures/.
 QString fixture(const QString& name);
+// Writes `bytes` to `path` (its folder made first) and returns the path.
+QString writeFile(const QString& path, const QByteArray& bytes);
 }

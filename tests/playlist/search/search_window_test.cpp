@@ -251,7 +251,8 @@ TEST_F(SearchWindowTest, PopupMenuOnAnyOtherButton) {
   EXPECT_TRUE(w->QMPOPUP->isVisible());
   EXPECT_EQ(w->QMPOPUP->defaultAction(), w->mnuPlay);
   w->QMPOPUP->hide();
-  w->mnuPLL->trigger();  // nothing checked: hides only
+  w->mnuPLL->trigger();  // nothing checked: the row it was opened on goes in
+  EXPECT_EQ(host.entries, std::vector<fs::path>{music / "a.mp3"});
   EXPECT_FALSE(w->isVisible());
 }
 

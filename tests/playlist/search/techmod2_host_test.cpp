@@ -1,19 +1,11 @@
 // The search window's host over the program's present services.
 #include "app/techmod2.h"
+#include "fakes/fake_playlist_host.h"
 #include "playlist/playlist_model.h"
 #include "playlist/search/techmod2_search_host.h"
 #include "search_fixture.h"
 
 using namespace searchtest;
-
-namespace {
-// The player as the playlist sees it: it keeps the chosen file.
-struct ChosenFileHost : NullPlaylistHost {
-  QString chosen;
-  QString chosenFile() const override { return chosen; }
-  void setChosenFile(const QString& file) override { chosen = file; }
-};
-}  // namespace
 
 TEST(Techmod2SearchHost, ReachesTheProgramsServicesAndThePlaylist) {
   Techmod2 tm;
@@ -21,9 +13,8 @@ TEST(Techmod2SearchHost, ReachesTheProgramsServicesAndThePlaylist) {
   auto* dialogs = qvtest::installFake<FakeFileDialogs>(tm.fileDialogs);
   tm.MsgFile = QStringLiteral(QV_DATA_DIR) + "QVMSG";
   tm.MsgSection = "msgIT";
-  ChosenFileHost player;
-  PlaylistModel playlist(tm);
-  playlist.setHost(&player);
+  FakePlaylistHost player;
+  PlaylistModel playlist(tm, player);
   Techmod2FileSearchHost host(playlist, nullptr);
   EXPECT_EQ(host.msg(451, "Search"), "Cerca");
   host.settings().write("LastSearch", "Type", "*.mid");
@@ -69,9 +60,8 @@ TEST(Techmod2SearchHost, ANameThatIsNotUtf8IsRefusedWithAMessage) {
   Techmod2 tm;
   tm.settings = std::make_unique<MemorySettingsStore>();
   auto* boxes = qvtest::installFake<FakeMessageBoxes>(tm.messageBoxes);
-  ChosenFileHost player;
-  PlaylistModel playlist(tm);
-  playlist.setHost(&player);
+  FakePlaylistHost player;
+  PlaylistModel playlist(tm, player);
   Techmod2FileSearchHost host(playlist, nullptr);
   const fs::path bad = root() / std::string("caf\xE9.mp3");  // Latin-1 bytes
   const fs::path lookalike = Path_Of_Text(Path_Text(bad));   // what its text would open

@@ -13,6 +13,7 @@
 #include "playlist/search/search_results_model.h"
 #include "playlist/search/techmod2_search_host.h"
 #include "support/mp3_builder.h"
+#include "fakes/fake_playlist_host.h"
 #include "fakes/fakes.h"
 
 int main(int argc, char** argv) {
@@ -34,7 +35,9 @@ int main(int argc, char** argv) {
   tm.MsgFile = QStringLiteral(QV_DATA_DIR) + "QVMSG";
   tm.MsgSection = "msg" + lang;
   tm.LangCode = lang;
-  PlaylistModel playlist(tm);
+  FakePlaylistHost player;
+  player.yieldRunsEvents = true;
+  PlaylistModel playlist(tm, player);
   Techmod2FileSearchHost host(playlist, nullptr);
   frmFileSearch w(host);
   w.Form_Load();

@@ -1,0 +1,98 @@
+#pragma once
+// The recording fake of playlist/playlist_host.h, for tests and benchmarks: the player as the
+// playlist sees it. What it answers is set by the test; every command it gets is counted or kept.
+// A test that needs a behaviour of its own (a close while a list is read) overrides that method.
+#include <QCoreApplication>
+#include <QString>
+#include <QStringList>
+#include <utility>
+#include <vector>
+
+#include "playlist/playlist_host.h"
+
+struct FakePlaylistHost : PlaylistHost {
+  // --- what the player answers ---
+  QString current, chosen;  // the loaded medium ("" none) and the chosen file
+  QString total;            // the main window's total-time text
+  QString AutoMode;         // the command-line mode ("" none)
+  bool repeat = false;
+  bool inProgress = false;  // an open is under way
+  bool keyboard = false, trackPanel = false, info = false, lyricsMax = false;
+  bool keyboardTakesFocus = false;  // the keyboard's octave slider can take the focus
+  bool busyNow = false, songIn = false, playButtonEnabled = false, playingNow = false;
+  QWidget* main = nullptr;
+  bool yieldRunsEvents = false;  // a yield is one pass of the event loop (else nothing)
+
+  // --- what it was told ---
+  std::vector<std::pair<QString, QString>> opened;  // (path, mode); the path is then the loaded medium
+  int repeatShown = 0, shuffleShown = 0, repeatShuffleEnabled = 0;
+  bool repeatLamp = false, shuffleLamp = false;
+  bool latched = false, enabled = true;  // the main window's playlist buttons
+  int autoModeEnded = 0, keyboardFocused = 0, truccoFocused = 0;
+  int plays = 0, pauses = 0, stops = 0, openCommands = 0;
+  std::vector<int> altKeys;
+  std::vector<std::pair<int, bool>> trackRows;
+  QStringList fileInfos, favourites;
+  int keyboardDocked = 0, mainTooltips = 0, languages = 0, yields = 0;
+
+  void openMediaFile(const QString& path, const QString& mode) override {
+    opened.emplace_back(path, mode);
+    current = path;
+    inProgress = false;
+  }
+  bool openInProgress() const override { return inProgress; }
+  void setOpenInProgress(bool on) override { inProgress = on; }
+  QString totalTimeText() const override { return total; }
+  QWidget* mainWindow() const override { return main; }
+  QString currentFile() const override { return current; }
+  QString chosenFile() const override { return chosen; }
+  void setChosenFile(const QString& file) override { chosen = file; }
+  bool repeatOn() const override { return repeat; }
+  void setRepeatOn(bool on) override { repeat = on; }
+  void showRepeat(bool on) override {
+    ++repeatShown;
+    repeatLamp = on;
+  }
+  void showShuffle(bool on) override {
+    ++shuffleShown;
+    shuffleLamp = on;
+  }
+  void enableRepeatShuffle(bool on) override { repeatShuffleEnabled += on ? 1 : 0; }
+  void showPlaylistButtons(bool l, bool e) override {
+    latched = l;
+    enabled = e;
+  }
+  bool keyboardShown() const override { return keyboard; }
+  bool trackPanelShown() const override { return trackPanel; }
+  bool infoShown() const override { return info; }
+  bool autoMode() const override { return !AutoMode.isEmpty(); }
+  void endAutoMode() override {
+    ++autoModeEnded;
+    AutoMode.clear();
+  }
+  bool focusKeyboardOctave() override {
+    ++keyboardFocused;
+    return keyboardTakesFocus;
+  }
+  void focusTrucco() override { ++truccoFocused; }
+  bool busy() const override { return busyNow; }
+  bool songLoaded() const override { return songIn; }
+  bool playEnabled() const override { return playButtonEnabled; }
+  bool playingOrPaused() const override { return playingNow; }
+  void play() override { ++plays; }
+  void pause() override { ++pauses; }
+  void stop() override { ++stops; }
+  void openCommand() override { ++openCommands; }
+  void altKey(int qtKey) override { altKeys.push_back(qtKey); }
+  void selectTrackRow(int n, bool shift) override { trackRows.emplace_back(n, shift); }
+  void showFileInfo(const QString& path) override { fileInfos << path; }
+  void addFavourite(const QString& entry) override { favourites << entry; }
+  void dockKeyboard() override { ++keyboardDocked; }
+  bool lyricsMaximised() const override { return lyricsMax; }
+  void refreshMainTooltips() override { ++mainTooltips; }
+  void languageChosen() override { ++languages; }
+  void yield() override {
+    ++yields;
+    if (yieldRunsEvents) QCoreApplication::processEvents();
+  }
+};

@@ -1,0 +1,339 @@
+// The search window in the whole program on fake devices: one row for every button, box, field,
+// pop-up item and key of the window, each worked as the user does inside the window's showing from
+// the main window's search button, with what the user then sees (the results, the counts, a file
+// playing, the playlist changed, a setting stored, the window hidden).
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+#include "player/mainwindow/techplay.h"
+#include "player/transport/player_transport.h"
+#include "playlist/playlist_model.h"
+#include "playlist/search/frm_file_search.h"
+#include "playlist/search/search_results_model.h"
+#include "program/wire_playlist.h"
+#include "program_run.h"
+#include "support/mp3_builder.h"
+#include "list_window_table.h"
+
+using qvtable::key;
+using qvtable::mouse;
+using qvtable::Row;
+using qvtest::writeFile;
+
+namespace {
+// The whole program, a folder of tagged MP3 files, a WAV file and a subfolder, and the search
+// window shown from the main window's search button.
+struct SearchRun {
+  FakeDeviceProgram run;
+  QString folder = qvtest::tempPath("search-table");
+  QString one, two, wav, four, many;
+
+  SearchRun() {
+    QDir(folder).removeRecursively();
+    one = writeFile(folder + "/one.mp3",
+                    qvtest::mp3Bytes({"Harbour Lights", "The Quay Band", "Sea Songs", "1998", "sea", 17, "", false}));
+    two = writeFile(folder + "/two.mp3",
+                    qvtest::mp3Bytes({"Gale", "Gale Ensemble", "Winds", "2004", "wind", 13, "", true}));
+    wav = folder + "/three.wav";
+    QFile::copy(qvtest::fixture("media/tone.wav"), wav);
+    four = writeFile(folder + "/sub/four.mp3", qvtest::mp3Bytes({"Deep", "Below", "", "2010", "", -1, "", false}));
+    many = folder + "/many";
+    for (int i = 0; i < 400; ++i) writeFile(many + QString("/f%1.wav").arg(i), {});
+    run.start({});
+    for (const QString& f : {one, two, wav, four}) run.playable(f, 30);
+  }
+  TechPlay& main() { return *run.program->mainWindow(); }
+  frmFileSearch* w() { return run.program->playlistWiring().searchWindow(); }
+  // Runs `inside` while the window is shown from the main window's search button (it is modal);
+  // then the window hides, unless `inside` hid it.
+  void shown(const std::function<void()>& inside) {
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    bool ran = false;
+    QObject::connect(poll, &QTimer::timeout, [this, inside, poll, &ran] {
+      if (!w() || !w()->isVisible()) return;
+      poll->stop();
+      poll->deleteLater();
+      ran = true;
+      inside();
+      if (w() && w()->isVisible()) w()->hide();
+    });
+    poll->start();
+    main().button("cmdSearch")->click();
+    EXPECT_TRUE(ran);
+  }
+  // The search as the user sets it: the folder, the pattern and the subfolder switch.
+  void set(const QString& in, const QString& pattern = "*.mp3", bool subfolders = false, bool tags = false) {
+    w()->CboURL->setEditText(in);
+    w()->txtFileSpec->setText(pattern);
+    if (w()->chkSubDirs->isChecked() != subfolders) w()->chkSubDirs->click();
+    if (w()->chkTag->isChecked() != tags) w()->chkTag->click();
+    for (QLineEdit* e : {w()->txtTit, w()->txtAut, w()->txtAlb, w()->txtCop, w()->txtDes, w()->txtYear}) e->clear();
+    w()->cboGenre->setCurrentIndex(0);
+  }
+  void search() {
+    w()->cmdSearch->click();
+    EXPECT_TRUE(qvtable::settle([this] { return !w()->searching(); }));
+  }
+  QStringList found() {
+    QStringList out;
+    for (int i = 0; i < w()->results().count(); ++i) out << w()->results().row(i).name;
+    out.sort();
+    return out;
+  }
+  // The files of `folder` found, at rest.
+  void searched(const QString& in = QString(), bool tags = false) {
+    set(in.isEmpty() ? folder : in, "*.mp3", false, tags);
+    search();
+  }
+  int rowOf(const QString& name) {
+    for (int i = 0; i < w()->results().count(); ++i)
+      if (w()->results().row(i).name == name) return i;
+    return -1;
+  }
+  QPoint rowCentre(const QString& name) {
+    return w()->listFiles->visualRect(w()->results().index(rowOf(name), 0)).center();
+  }
+  QStringList playlist() {
+    QStringList out;
+    for (int i = 0; i < run.program->playlist().count(); ++i) out << run.program->playlist().pathAt(i);
+    return out;
+  }
+  void emptyPlaylist() { run.program->clear(); }
+  // Every result checked with All/None (a box left checked by an earlier search is cleared first).
+  void checkAll() {
+    if (w()->chkAll->isChecked()) w()->chkAll->click();
+    w()->chkAll->click();
+  }
+  QString stored(const char* section, const char* k) { return run.tm.GetSetting(section, k, QString()); }
+};
+}  // namespace
+
+TEST(SearchWindowTable, EveryControlAndKeyReachesItsEffect) {
+  SearchRun p;
+  auto of = [&p](auto member) { return [&p, member]() -> QObject* { return p.w() ? p.w()->*member : nullptr; }; };
+  // A tag field as a filter: only the files whose tag holds its text are found.
+  auto filter = [&p](QLineEdit* frmFileSearch::*field, const char* text) {
+    return [&p, field, text] {
+      p.set(p.folder, "*.mp3", false, true);
+      (p.w()->*field)->setText(text);
+    };
+  };
+  QString status;
+
+  const std::vector<Row> rows = {
+      {"Files Named: the pattern searched for", of(&frmFileSearch::txtFileSpec), [&] { p.set(p.folder); },
+       [&] {
+         p.w()->txtFileSpec->setText("*.wav");
+         p.search();
+       },
+       [&] {
+         EXPECT_EQ(p.found(), QStringList{"three.wav"});
+         EXPECT_EQ(p.stored("LastSearch", "Type"), "*.wav");
+       }},
+      {"Look In: the folder searched, kept in its history", of(&frmFileSearch::CboURL), [&] { p.set(p.folder); },
+       [&] {
+         p.w()->CboURL->setEditText(p.folder + "/sub");
+         p.search();
+       },
+       [&] {
+         EXPECT_EQ(p.found(), QStringList{"four.mp3"});
+         EXPECT_EQ(p.stored("SearchURL", "0"), p.folder + "/sub");
+         EXPECT_EQ(p.w()->CboURL->itemText(0), p.folder + "/sub");
+       }},
+      {"Look In: a folder of the history chosen goes into the box", of(&frmFileSearch::CboURL),
+       [&] { p.searched(); },
+       [&] { p.w()->CboURL->setCurrentIndex(p.w()->CboURL->findText(p.folder + "/sub")); },
+       [&] {
+         EXPECT_EQ(p.w()->CboURL->currentText(), p.folder + "/sub");
+         EXPECT_EQ(p.found(), (QStringList{"one.mp3", "two.mp3"}));  // nothing searched
+       }},
+      {"Search", of(&frmFileSearch::cmdSearch), [&] { p.set(p.folder, "*.mp3", true); }, [&] { p.search(); },
+       [&] {
+         EXPECT_EQ(p.found(), (QStringList{"four.mp3", "one.mp3", "two.mp3"}));
+         EXPECT_TRUE(p.w()->sbMain->currentMessage().startsWith("Found 3 files in "))
+             << p.w()->sbMain->currentMessage().toStdString();
+         EXPECT_FALSE(p.w()->cmdHalt->isVisible());
+       }},
+      {"the off-screen button takes the focus from the fields at Search", of(&frmFileSearch::cmdTrucco),
+       [&] {
+         p.set(p.folder);
+         p.w()->txtFileSpec->setFocus();
+       },
+       [&] { p.search(); }, [&] { EXPECT_EQ(p.w()->focusWidget(), p.w()->cmdTrucco); }},
+      {"Halt, during a search", of(&frmFileSearch::cmdHalt),
+       [&] {
+         p.set(p.many, "*.wav");
+         p.w()->yieldEveryMs = 0;
+       },
+       [&] {
+         // At the search's first pass of the event loop the user presses Halt.
+         QTimer::singleShot(0, [&] {
+           EXPECT_TRUE(p.w()->cmdHalt->isVisible());
+           p.w()->cmdHalt->click();
+         });
+         p.search();
+       },
+       [&] {
+         EXPECT_LT(p.w()->results().count(), 400);
+         EXPECT_FALSE(p.w()->cmdHalt->isVisible());
+         EXPECT_FALSE(p.w()->cmdSearch->isHidden());
+         p.w()->yieldEveryMs = 10;
+       }},
+      {"Browse: the folder picker", of(&frmFileSearch::cmdBrowse),
+       [&] {
+         p.set(p.folder);
+         p.run.dialogs->answers.push_back({true, {p.folder + "/sub"}, 0});
+       },
+       [&] { p.w()->cmdBrowse->click(); },
+       [&] {
+         EXPECT_EQ(p.w()->CboURL->currentText(), p.folder + "/sub");
+         EXPECT_EQ(p.run.dialogs->shown.back().mode, FileDialogMode::ExistingFolder);
+         EXPECT_EQ(p.run.dialogs->shown.back().directory, p.folder);
+       }},
+      {"Search In Subdirectories, cleared", of(&frmFileSearch::chkSubDirs), [&] { p.set(p.folder, "*.mp3", true); },
+       [&] {
+         p.w()->chkSubDirs->click();
+         p.search();
+       },
+       [&] { EXPECT_EQ(p.found(), (QStringList{"one.mp3", "two.mp3"})); }},
+      {"Only files whose Tag contains: the fields open for filters", of(&frmFileSearch::chkTag),
+       [&] { p.set(p.folder); }, [&] { p.w()->chkTag->click(); },
+       [&] {
+         for (QWidget* f : {static_cast<QWidget*>(p.w()->txtTit), static_cast<QWidget*>(p.w()->cboGenre)})
+           EXPECT_TRUE(f->isEnabled());
+         p.w()->chkTag->click();
+         EXPECT_FALSE(p.w()->txtTit->isEnabled());
+       }},
+      {"Title filter", of(&frmFileSearch::txtTit), filter(&frmFileSearch::txtTit, "harbour"), [&] { p.search(); },
+       [&] { EXPECT_EQ(p.found(), QStringList{"one.mp3"}); }},
+      {"Artist filter", of(&frmFileSearch::txtAut), filter(&frmFileSearch::txtAut, "ensemble"), [&] { p.search(); },
+       [&] { EXPECT_EQ(p.found(), QStringList{"two.mp3"}); }},
+      {"Album filter", of(&frmFileSearch::txtAlb), filter(&frmFileSearch::txtAlb, "Winds"), [&] { p.search(); },
+       [&] { EXPECT_EQ(p.found(), QStringList{"two.mp3"}); }},
+      {"Copyright filter", of(&frmFileSearch::txtCop), filter(&frmFileSearch::txtCop, "true"), [&] { p.search(); },
+       [&] { EXPECT_EQ(p.found(), QStringList{"two.mp3"}); }},
+      {"Description filter", of(&frmFileSearch::txtDes), filter(&frmFileSearch::txtDes, "sea"), [&] { p.search(); },
+       [&] { EXPECT_EQ(p.found(), QStringList{"one.mp3"}); }},
+      {"Year filter", of(&frmFileSearch::txtYear), filter(&frmFileSearch::txtYear, "199"), [&] { p.search(); },
+       [&] { EXPECT_EQ(p.found(), QStringList{"one.mp3"}); }},
+      {"Genre filter", of(&frmFileSearch::cboGenre),
+       [&] {
+         p.set(p.folder, "*.mp3", false, true);
+         p.w()->cboGenre->setCurrentIndex(p.w()->cboGenre->findText("Pop"));
+       },
+       [&] { p.search(); }, [&] { EXPECT_EQ(p.found(), QStringList{"two.mp3"}); }},
+      {"All/None", of(&frmFileSearch::chkAll), [&] { p.searched(); }, [&] { p.checkAll(); },
+       [&] {
+         EXPECT_EQ(p.w()->results().checkedCount(), 2);
+         EXPECT_EQ(p.w()->LabCount->text(), "2 Files - 2 Selected");
+         EXPECT_TRUE(p.w()->cmdPLL->isEnabled());
+         p.w()->chkAll->click();
+         EXPECT_EQ(p.w()->results().checkedCount(), 0);
+       }},
+      {"a click on a result shows its tags", of(&frmFileSearch::listFiles), [&] { p.searched(); },
+       [&] { mouse(p.w()->listFiles->viewport(), p.rowCentre("one.mp3")); },
+       [&] {
+         EXPECT_TRUE(qvtable::settle([&] { return !p.w()->txtTit->text().isEmpty(); }));
+         EXPECT_EQ(p.w()->txtTit->text(), "Harbour Lights");
+         EXPECT_EQ(p.w()->txtAut->text(), "The Quay Band");
+         EXPECT_EQ(p.w()->txtCop->text(), "False");
+         EXPECT_EQ(p.w()->cboGenre->currentText(), "Rock");
+         EXPECT_TRUE(p.w()->cmdPlay->isEnabled());
+       }},
+      {"a double-click on a result plays it", of(&frmFileSearch::listFiles), [&] { p.searched(); },
+       [&] { mouse(p.w()->listFiles->viewport(), p.rowCentre("two.mp3"), Qt::LeftButton, true); },
+       [&] {
+         EXPECT_EQ(p.run.program->transport()->currentFile(), p.two);
+         EXPECT_FALSE(p.w()->isVisible());
+       }},
+      {"Play", of(&frmFileSearch::cmdPlay),
+       [&] {
+         p.searched();
+         mouse(p.w()->listFiles->viewport(), p.rowCentre("one.mp3"));
+       },
+       [&] { p.w()->cmdPlay->click(); },
+       [&] {
+         EXPECT_EQ(p.run.program->transport()->currentFile(), p.one);
+         EXPECT_FALSE(p.w()->isVisible());
+       }},
+      {"Add to Playlist: the checked results", of(&frmFileSearch::cmdPLL),
+       [&] {
+         p.emptyPlaylist();
+         p.searched();
+         p.checkAll();
+       },
+       [&] { p.w()->cmdPLL->click(); },
+       [&] {
+         EXPECT_EQ(p.playlist(), (QStringList{p.one, p.two}));
+         EXPECT_FALSE(p.w()->isVisible());
+       }},
+      {"Play, from the pop-up menu of a result", of(&frmFileSearch::mnuPlay),
+       [&] {
+         p.searched();
+         mouse(p.w()->listFiles->viewport(), p.rowCentre("one.mp3"), Qt::RightButton);
+         EXPECT_TRUE(p.w()->QMPOPUP->isVisible());
+         EXPECT_EQ(p.w()->QMPOPUP->defaultAction(), p.w()->mnuPlay);
+       },
+       [&] {
+         p.w()->QMPOPUP->hide();
+         p.w()->mnuPlay->trigger();
+       },
+       [&] { EXPECT_EQ(p.run.program->transport()->currentFile(), p.one); }},
+      {"Add to Playlist, from the pop-up menu of a result with none checked", of(&frmFileSearch::mnuPLL),
+       [&] {
+         p.emptyPlaylist();
+         p.searched();
+         mouse(p.w()->listFiles->viewport(), p.rowCentre("two.mp3"), Qt::RightButton);
+         EXPECT_TRUE(p.w()->QMPOPUP->isVisible());
+       },
+       [&] {
+         p.w()->QMPOPUP->hide();
+         p.w()->mnuPLL->trigger();
+       },
+       [&] {
+         EXPECT_EQ(p.playlist(), QStringList{p.two});
+         EXPECT_FALSE(p.w()->isVisible());
+       }},
+      {"F7: Add to Playlist", nullptr,
+       [&] {
+         p.emptyPlaylist();
+         p.searched();
+         p.checkAll();
+       },
+       [&] { key(p.w(), Qt::Key_F7); },
+       [&] {
+         EXPECT_EQ(p.playlist(), (QStringList{p.one, p.two}));
+         EXPECT_FALSE(p.w()->isVisible());
+       }},
+      {"Esc: the window hides and keeps its results", nullptr, [&] { p.searched(); }, [&] { key(p.w(), Qt::Key_Escape); },
+       [&] {
+         EXPECT_FALSE(p.w()->isVisible());
+         EXPECT_EQ(p.w()->results().count(), 2);
+       }},
+      {"Alt+F4: the window hides", nullptr, [&] { p.searched(); }, [&] { key(p.w(), Qt::Key_F4, Qt::AltModifier); },
+       [&] { EXPECT_FALSE(p.w()->isVisible()); }},
+      {"the close box: the window hides", nullptr, [&] { p.searched(); }, [&] { p.w()->close(); },
+       [&] {
+         EXPECT_FALSE(p.w()->isVisible());
+         EXPECT_NE(p.w(), nullptr);
+       }},
+  };
+  p.shown([&] { qvtable::Expect_Every_Control_Has_A_Row(p.w(), rows); });
+  qvtable::Run_Rows(rows, [&](const std::function<void()>& row) { p.shown(row); });
+  // Shown again, it has what it had.
+  p.shown([&] { EXPECT_EQ(p.w()->results().count(), 2); });
+  p.main().cmdExit_Click();
+  EXPECT_EQ(p.run.end->calls, 1);
+}
