@@ -233,3 +233,105 @@ QByteArray Write(const Values& values) {
   return out;
 }
 }  // namespace settings_ini
+
+namespace settings_ini {
+namespace {
+// A line that Parse reads as no section and no key.
+bool isCommentLine(QStringView t) {
+  if (t.isEmpty()) return false;
+  if (t.front() == u';' || t.front() == u'#') return true;
+  return t.front() != u'[' && t.indexOf(u'=') <= 0;
+}
+
+QString sectionOf(QStringView t) {
+  const qsizetype close = t.lastIndexOf(u']');
+  const QStringView raw = t.mid(1, (close < 0 ? t.size() : close) - 1).trimmed();
+  if (raw.compare(u"General", Qt::CaseInsensitive) == 0) return QString();
+  if (raw.compare(u"%General", Qt::CaseInsensitive) == 0) return QStringLiteral("General");
+  return unescapeKey(raw);
+}
+
+void keyLine(const QString& key, const QString& value, QByteArray& out) {
+  escapeKey(key, out);
+  out += '=';
+  escapeValue(value, out);
+  out += '\n';
+}
+}  // namespace
+
+QByteArray Write(const Values& values, const QByteArray& previous) {
+  const qsizetype begin = previous.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+  QList<QByteArray> lines = previous.mid(begin).split('\n');
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  bool comments = false;
+  for (const QByteArray& l : lines)
+    if (isCommentLine(QStringView(Decode_Line_8bit(l)).trimmed())) comments = true;
+  // Without comments the file is written in its usual order.
+  if (!comments) return Write(values);
+
+  // The values still to write, by section.
+  QMap<QString, QList<QPair<QString, QString>>> pending;
+  for (auto it = values.cbegin(); it != values.cend(); ++it) {
+    const qsizetype slash = it.key().indexOf(u'/');
+    const QString section = slash > 0 ? it.key().left(slash) : QString();
+    const QString key = slash > 0 ? it.key().mid(slash + 1) : it.key();
+    if (!key.isEmpty()) pending[section].append({key, Text_Of(it.value())});
+  }
+  auto take = [&](const QString& section, const QString& key, QString* value) {
+    auto s = pending.find(section);
+    if (s == pending.end()) return false;
+    for (qsizetype i = 0; i < s->size(); ++i)
+      if (s->at(i).first == key) {
+        *value = s->at(i).second;
+        s->removeAt(i);
+        return true;
+      }
+    return false;
+  };
+
+  QByteArray out;
+  QByteArray trailing;  // comments and blanks after a section's last key: they stay after its new keys
+  QString section;
+  auto endSection = [&] {
+    auto s = pending.find(section);
+    if (s != pending.end()) {
+      for (const auto& [key, value] : *s) keyLine(key, value, out);
+      pending.erase(s);
+    }
+    out += trailing;
+    trailing.clear();
+  };
+  for (const QByteArray& raw : lines) {
+    const QString decoded = Decode_Line_8bit(raw);
+    const QStringView t = QStringView(decoded).trimmed();
+    if (t.isEmpty() || isCommentLine(t)) {
+      trailing += raw + '\n';
+      continue;
+    }
+    if (t.front() == u'[') {
+      endSection();
+      section = sectionOf(t);
+      out += raw + '\n';
+      continue;
+    }
+    const qsizetype eq = t.indexOf(u'=');
+    const QString key = unescapeKey(t.left(eq).trimmed());
+    QString value;
+    // A key that is gone, or the second of two equal keys, loses its line.
+    if (!take(section, key, &value)) continue;
+    out += trailing;
+    trailing.clear();
+    keyLine(key, value, out);
+  }
+  endSection();
+  // Sections the file did not have, in the usual form.
+  QMap<QString, QVariant> rest;
+  for (auto it = pending.cbegin(); it != pending.cend(); ++it)
+    for (const auto& [key, value] : it.value()) rest.insert(it.key().isEmpty() ? key : it.key() + u'/' + key, value);
+  if (!rest.isEmpty()) {
+    if (!out.isEmpty() && !out.endsWith("\n\n")) out += '\n';
+    out += Write(rest);
+  }
+  return out;
+}
+}  // namespace settings_ini

@@ -6,7 +6,8 @@
 //  - a value runs to the end of its line: ";" and "," are text, not a comment or a list;
 //  - the quoting and backslash escapes that QSettings' own INI format writes are understood, so
 //    files it wrote before read the same; an unknown escape is kept as written;
-//  - lines starting with ";" or "#", and lines without "=", are comments (a save drops them).
+//  - lines starting with ";" or "#", and lines without "=", are comments: a save keeps them where
+//    they stand, between the same lines as before.
 // Writing gives text that reads back to the very same values.
 #include <QByteArray>
 #include <QMap>
@@ -19,6 +20,10 @@ using Values = QMap<QString, QVariant>;
 
 Values Parse(const QByteArray& bytes);
 QByteArray Write(const Values& values);
+// The same values written over the file's `previous` text: its comments, blank lines and the order
+// of its sections and keys stay; a changed value is written in its line, a key that is gone loses
+// its line, a new key goes at the end of its section and a new section at the end.
+QByteArray Write(const Values& values, const QByteArray& previous);
 // A value as read back: the text of a string, or of anything else that reached the map.
 QString Text_Of(const QVariant& v);
 }  // namespace settings_ini

@@ -1,11 +1,17 @@
 #include "platform/settings_store.h"
 
 #include <QDir>
+#include <QFileDevice>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QIODevice>
 #include <QSettings>
 
 #include "platform/regular_file.h"
 #include "platform/settings_ini.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 bool readIni(QIODevice& device, QSettings::SettingsMap& map) {
@@ -13,8 +19,38 @@ bool readIni(QIODevice& device, QSettings::SettingsMap& map) {
   return true;
 }
 
+// Temporary copies that an earlier save left when it was killed half-way (the name of the file, a
+// dot and six letters or digits, as the save makes them). QSettings holds its lock file while it
+// writes, so no other save of ours is running now; the copy being written is left alone.
+void removeStaleCopies(const QString& path, const QFileDevice* writing) {
+  const QFileInfo target(path);
+  struct stat own {};
+  const bool haveOwn = writing && writing->handle() >= 0 && fstat(writing->handle(), &own) == 0;
+  static const QRegularExpression tail(QStringLiteral("^\\.[A-Za-z0-9]{6}$"));
+  const QString prefix = target.fileName();
+  const QDir dir = target.dir();
+  for (const QFileInfo& f : dir.entryInfoList({prefix + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden)) {
+    if (!tail.match(f.fileName().mid(prefix.size())).hasMatch() || f.isSymLink()) continue;
+    struct stat st {};
+    if (lstat(QFile::encodeName(f.absoluteFilePath()).constData(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (st.st_uid != geteuid()) continue;
+    if (haveOwn && st.st_ino == own.st_ino && st.st_dev == own.st_dev) continue;
+    QFile::remove(f.absoluteFilePath());
+  }
+}
+
 bool writeIni(QIODevice& device, const QSettings::SettingsMap& map) {
-  const QByteArray bytes = settings_ini::Write(map);
+  // The file as it stands, so that its comments keep their places.
+  QByteArray previous;
+  const auto* file = qobject_cast<const QFileDevice*>(&device);
+  if (file && !file->fileName().isEmpty()) {
+    removeStaleCopies(file->fileName(), file);
+    if (Check_Regular_File(file->fileName()) == FileReadStatus::Ok) {
+      QFile old(file->fileName());
+      if (old.open(QIODevice::ReadOnly)) previous = old.readAll();
+    }
+  }
+  const QByteArray bytes = previous.isEmpty() ? settings_ini::Write(map) : settings_ini::Write(map, previous);
   return device.write(bytes) == bytes.size();
 }
 
@@ -53,7 +89,10 @@ void IniSettingsStore::write(const QString& section, const QString& key, const Q
     unsaved_.insert(section + "/" + key, value);
     return;
   }
-  s_->setValue(section + "/" + key, value);
+  // An unchanged value is no change: the file is not written again for it.
+  const QString k = section + "/" + key;
+  if (s_->contains(k) && settings_ini::Text_Of(s_->value(k)) == value) return;
+  s_->setValue(k, value);
 }
 
 SettingsSaveResult IniSettingsStore::flush() {

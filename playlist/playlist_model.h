@@ -73,6 +73,8 @@ class PlaylistModel : public QAbstractListModel {
     keeping_ = true;
   }
   bool storedCopyKept() const { return keeping_ && keptAt_ == changes_; }
+  // Grows with every change of the list (not with a length that comes in for a listed entry).
+  quint64 changeCount() const { return changes_; }
 
   // The selected entry, -1 for none. Setting it here runs no click handling.
   int selected() const { return selected_; }

@@ -282,6 +282,12 @@ void writeCopy(PlaylistModel& m, bool closing) {
   if (m.storedCopyKept()) return;
   const int n = m.count();
   int k = m.PlaylistSavedCount;
+  // The stored copy may be longer than anything this run saved (a command-line start shows its
+  // item alone): its surplus lines are blanked too, so that no stale line of it stays reachable
+  // after the blank that ends the list.
+  int stored = 0;
+  while (stored < kStoredLimit && !tm.GetSetting(kSection, key(stored), QString()).isEmpty()) ++stored;
+  if (k < stored - 1) k = stored - 1;
   if (k < n - 1) {
     k = n - 1;
     m.PlaylistSavedCount = k;

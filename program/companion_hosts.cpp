@@ -21,6 +21,7 @@
 #include "playlist/playlist_ops.h"
 #include "playlist/techpll.h"
 #include "program/program.h"
+#include "program/settings_keeper.h"
 
 namespace {
 QRect rectTw(const QWidget& w) {
@@ -217,6 +218,7 @@ CaptionContext ProgramNotepadHost::captionContext() const { return Caption_Conte
 QString ProgramNotepadHost::songTitle() const { return shownTitle(p_); }
 QString ProgramNotepadHost::songPath() const { return p_.transport() ? p_.transport()->currentFile() : QString(); }
 QWidget* ProgramNotepadHost::owner() const { return p_.mainWindow(); }
+QString ProgramNotepadHost::unsavedNotesFolder() const { return Unsaved_Notes_Folder(p_.services()); }
 FileDialogs& ProgramNotepadHost::fileDialogs() { return *p_.services().fileDialogs; }
 MessageBoxes& ProgramNotepadHost::messageBoxes() { return *p_.services().messageBoxes; }
 bool ProgramNotepadHost::tooltipsOn() const { return p_.services().config.TooltipsOn; }

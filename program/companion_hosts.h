@@ -110,6 +110,7 @@ class ProgramLyricsHost : public LyricsHost {
 class ProgramNotepadHost : public NotepadHost {
  public:
   explicit ProgramNotepadHost(Program& program);
+  QString unsavedNotesFolder() const override;
   QString msg(int number, const QString& english) const override;
   CaptionContext captionContext() const override;
   QString songTitle() const override;

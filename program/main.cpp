@@ -1,11 +1,30 @@
 #include <QApplication>
+#include <cstdlib>
 
 #include "app/techmod2.h"
+#include "platform/end_signals.h"
 #include "platform/font_warm_up.h"
 #include "platform/media_warm_up.h"
 #include "platform/midi_synth.h"
 #include "program/launch_probe.h"
 #include "program/program.h"
+
+namespace {
+// The program while it runs, for the last chance below.
+Program* running = nullptr;
+
+// The windowing system's connection broke: Qt ends the process with exit() and no orderly end.
+// What the user set, and an unsaved note, are kept on the way out.
+void lastChance() {
+  if (Program* p = running) {
+    running = nullptr;
+    try {
+      p->keepWhatCanBeKept();
+    } catch (...) {
+    }
+  }
+}
+}  // namespace
 
 int main(int argc, char** argv) {
   Warm_Up_Media_Framework();  // all beside the connection to the windowing system
@@ -26,8 +45,17 @@ int main(int argc, char** argv) {
   {
     Techmod2 tm;
     Program program(tm);
+    // A logout, Ctrl+C or a closed terminal end the program as Exit does.
+    EndSignals endSignals;
+    QObject::connect(&endSignals, &EndSignals::endRequested, &program, [&program] { program.endWithoutAsking(); });
+    // Registered after the settings store came up, so that it runs before the store's own
+    // clean-up at exit.
+    running = &program;
+    static const bool registered = std::atexit(lastChance) == 0;
+    (void)registered;
     program.start(app.arguments().mid(1));
     if (!program.programEnding()) rc = app.exec();
+    running = nullptr;
   }
   return rc;
 }

@@ -3,6 +3,8 @@
 #include "program/program_companions.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QFile>
 
 #include "app/techmod2.h"
 #include "engine/midi_device_choice.h"
@@ -22,6 +24,7 @@
 #include "playlist/techplay_host.h"
 #include "playlist/techpll.h"
 #include "program/wire_playlist.h"
+#include "program/settings_keeper.h"
 #include "program/wire_save_song.h"
 
 Program::Program(Techmod2& tm)
@@ -31,9 +34,11 @@ Program::Program(Techmod2& tm)
       playlist_(std::make_unique<PlaylistModel>(tm, *playlistHost_)) {
   windows_.saveNotice = &saveNotice_;
   playlistWiring_ = std::make_unique<PlaylistWiring>(*this);
+  keeper_ = std::make_unique<SettingsKeeper>(*this);
 }
 
 Program::~Program() {
+  keeper_.reset();
   // The companion windows go before the main window their hosts reach.
   saveSong_.reset();
   companions_.reset();
@@ -49,6 +54,7 @@ void Program::start(const QStringList& args) {
 }
 
 void Program::end() {
+  if (keeper_) keeper_->stop();
   playlistWiring_->programEnding();
   End_Program(tm_, windows_);
 }
@@ -121,6 +127,31 @@ void Program::started(const CommandLineItem& item) {
   // What the command line showed is not the user's playlist: the stored copy stays as it was
   // unless the user changes the list in this run.
   if (item.kind != CommandLineItem::None) playlist().keepStoredCopy();
+  if (!windows_.ending) keeper_->start();
+}
+
+void Program::endWithoutAsking() {
+  if (windows_.ending) return;
+  if (companions_) companions_->notepad.programEndingWithoutAsking();
+  TechPlay* main = mainWindow();
+  if (windows_.starting || !main || main->unloaded()) {
+    // The start ends first (End_Program waits for it); a dialog it shows is answered as closed.
+    end();
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->isModal()) d->reject();
+    return;
+  }
+  // Exit's road: the main window's close runs its orderly end and then End_Program.
+  main->close();
+  // A close held back by a window of its own still ends the program.
+  if (!windows_.ending) end();
+}
+
+void Program::keepWhatCanBeKept() {
+  if (windows_.ending) return;
+  if (keeper_) keeper_->storeNow();
+  if (companions_) companions_->notepad.keepUnsavedNow();
+  if (!tm_.HelpIndex.isEmpty()) QFile::remove(tm_.HelpIndex);
 }
 
 // --- the main window's links -----------------------------------------------------------------

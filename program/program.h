@@ -36,6 +36,7 @@ class PlayerTransport;
 class PlaylistModel;
 class PlaylistWiring;
 class SaveSongWiring;
+class SettingsKeeper;
 struct MediaHosts;
 
 class Program : public QObject, public StartupSteps, public MainWindowLinks, public TransportPlaylist {
@@ -52,6 +53,13 @@ class Program : public QObject, public StartupSteps, public MainWindowLinks, pub
   void start(const QStringList& args);
   // The orderly end (End_Program): runs once; during the start it waits for the start's end.
   void end();
+  // The desktop asked the program to end (a signal): the orderly end as Exit runs it, without a
+  // question; an unsaved note is kept for its next opening instead of being asked about.
+  void endWithoutAsking();
+  // The process is about to go without its orderly end (the display was lost): what the user set
+  // is stored, an unsaved note kept and the help index removed, as far as that can be done
+  // without the windows.
+  void keepWhatCanBeKept();
 
   Techmod2& services() const { return tm_; }
   SongEngine& songEngine() override { return engine_; }
@@ -193,4 +201,5 @@ class Program : public QObject, public StartupSteps, public MainWindowLinks, pub
   // The playlist's length measure and the search window (program/wire_playlist.cpp).
   std::unique_ptr<PlaylistWiring> playlistWiring_;
   std::unique_ptr<SaveSongWiring> saveSong_;
+  std::unique_ptr<SettingsKeeper> keeper_;
 };

@@ -241,7 +241,9 @@ void Main(Techmod2& tm, const QStringList& args, StartupSteps& steps, ProgramWin
       steps.setPlaylistMode(true);
       repeatOn();
     }
-    if (cl.kind == CommandLineItem::Playlist) {
+    if (windows.endWanted) {
+      // Closed while the windows came up: nothing more is opened, the end follows below.
+    } else if (cl.kind == CommandLineItem::Playlist) {
       steps.loadPlaylistFile(item);
       steps.setPlaylistMode(true);
       repeatOn();

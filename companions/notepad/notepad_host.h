@@ -39,4 +39,7 @@ class NotepadHost {
   // While the notepad is open an always-on-top main window gives up its topmost state, so that
   // the notepad is never hidden behind it; the host does nothing while always-on-top is off.
   virtual void notepadOpened(bool /*open*/) = 0;
+  // Where a note with unsaved changes is kept when the program ends without a chance to ask
+  // (beside the settings); empty: such a note cannot be kept.
+  virtual QString unsavedNotesFolder() const = 0;
 };

@@ -5,6 +5,7 @@
 
 #include "app/common_dialog.h"
 #include "companions/notepad/notepad_host.h"
+#include "companions/notepad/note_recovery.h"
 #include "companions/notepad/notes_file.h"
 #include "companions/text_printing.h"
 #include "platform/file_dialogs.h"
@@ -13,6 +14,8 @@
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
+// The question that offers a note kept from the last end.
+constexpr int kMsgKeptNote = 23701;
 }  // namespace
 
 NotepadSession::NotepadSession(NotepadHost& host, QString cdNotesFolder)
@@ -25,6 +28,31 @@ void NotepadSession::open(const QString& notesFile) {
   Read_Notes_File(notesFile_, &text_);
   title_ = QStringLiteral("File : ") + host_.songTitle();
   state_ = NoteState::Unchanged;
+}
+
+void NotepadSession::offerKeptNote(QWidget* owner) {
+  const QString folder = host_.unsavedNotesFolder();
+  const std::optional<QString> kept = Kept_Unsaved_Note(folder, notesFile_);
+  if (!kept) return;
+  if (*kept != text_) {
+    MsgBoxRequest box;
+    box.text = host_.msg(kMsgKeptNote, QStringLiteral("When Quavermoor was last ended, this note had changes that were "
+                                                      "not saved. They were kept. Open them in place of the saved note?")) +
+               kCrLf + kCrLf + notesFile_;
+    box.buttons = MsgButtons::YesNo;
+    box.icon = MsgIcon::Question;
+    box.defaultButton = MsgResult::Yes;
+    if (host_.messageBoxes().show(box, owner) == MsgResult::Yes) {
+      text_ = *kept;
+      state_ = NoteState::Modified;
+    }
+  }
+  Drop_Unsaved_Note(folder, notesFile_);
+}
+
+bool NotepadSession::keepUnsaved() {
+  if (state_ != NoteState::Modified) return true;
+  return Keep_Unsaved_Note(host_.unsavedNotesFolder(), notesFile_, text_);
 }
 
 void NotepadSession::textEdited(const QString& text) {

@@ -41,6 +41,14 @@ class NotepadSession {
   // until the note is written or the user says No.
   bool queryClose(QWidget* owner, bool mayCancel = true);
 
+  // A state of this note that had unsaved changes when the program was last ended without a
+  // chance to ask: the user chooses whether it takes the place of the saved note (then modified,
+  // so that closing asks to save it). The kept copy goes either way.
+  void offerKeptNote(QWidget* owner);
+  // The program ends without a chance to ask: a modified note is kept for its next opening. True
+  // when there was nothing to keep or it was kept.
+  bool keepUnsaved();
+
   QString printText() const;
   void print(QWidget* owner) const;
 

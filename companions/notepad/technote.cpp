@@ -46,6 +46,14 @@ void NotepadSlot::songChanging() {
   if (window_) window_->closeAsking(true);
 }
 
+void NotepadSlot::keepUnsavedNow() {
+  if (window_) window_->session().keepUnsaved();
+}
+
+void NotepadSlot::programEndingWithoutAsking() {
+  if (window_) window_->closeKeepingUnsaved();
+}
+
 bool NotepadSlot::programEnding(bool mayCancel) { return !window_ || window_->closeAsking(mayCancel); }
 
 TechNote::TechNote(NotepadHost& host, const QString& notesFile)
@@ -132,6 +140,7 @@ TechNote::TechNote(NotepadHost& host, const QString& notesFile)
   Set_Captions();
   Helptool->setChecked(host_.tooltipsOn());
   session_.open(notesFile);
+  session_.offerKeptNote(host.owner());
   showNote();
   host_.notepadOpened(true);
 }
@@ -168,6 +177,12 @@ void TechNote::reject() {
     host_.notepadOpened(false);
   }
   QDialog::reject();
+}
+
+void TechNote::closeKeepingUnsaved() {
+  session_.keepUnsaved();
+  asked_ = true;
+  reject();
 }
 
 bool TechNote::closeAsking(bool mayCancel) {

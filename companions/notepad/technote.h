@@ -34,6 +34,9 @@ class TechNote : public QDialog {
   void Set_Captions();
   // Closes after asking about a modified note; false when the user keeps it open.
   bool closeAsking(bool mayCancel);
+  // The program ends without a chance to ask: a modified note is kept for its next opening, and
+  // the notepad closes.
+  void closeKeepingUnsaved();
 
   QFrame* Frame4 = nullptr;
   QLabel* LabTitle = nullptr;
@@ -81,6 +84,11 @@ class NotepadSlot {
   // Before the program ends: true when it may end. `mayCancel` false: the end cannot be stopped,
   // so the question has no Cancel.
   bool programEnding(bool mayCancel = true);
+  // The program ends without a chance to ask (a signal, a lost display): an open notepad keeps a
+  // modified note for its next opening and closes.
+  void programEndingWithoutAsking();
+  // The same keeping, the notepad left as it is (the windows can no longer be used).
+  void keepUnsavedNow();
 
  private:
   NotepadHost& host_;

@@ -374,6 +374,14 @@ void TechPlay::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  if (!unloaded_ && links_->starting() && !links_->programEnding()) {
+    // The start is still opening what the command line named: the window goes out of sight, and
+    // the orderly end follows once the start is over, so that nothing half-closed fails under it.
+    event->ignore();
+    hide();
+    links_->endProgram();
+    return;
+  }
   if (!unloaded_) Form_Unload();
   event->accept();
 }
@@ -454,6 +462,21 @@ void TechPlay::Form_Load() {
 }
 
 
+void TechPlay::storeSettings() {
+  tm_.config.set(setting::KeyboardDevice, engine_.ports().KeyboardDeviceId);
+  tm_.config.set(setting::PlaybackDevice, engine_.ports().PlaybackDeviceId);
+  Store_Switches(tm_, EditMode, InfoShown);  // a run-only change of immediate play is not stored
+  if (engine_.ports().LyricsMode) {
+    // No lyrics window: the size it would have restored.
+    const std::optional<double> size = links_->lyricsFontSize();
+    Store_Lyrics_Font_Size(tm_, size ? *size : Read_Lyrics_Font_Size(tm_));
+  }
+  std::optional<KeyboardValues> kv;
+  kv = links_->keyboardValues();
+  // No keyboard window: its values are those it would restore.
+  Store_Keyboard_Values(tm_, kv ? *kv : Read_Keyboard_Values(tm_));
+}
+
 void TechPlay::Form_Unload() {
   if (unloaded_) return;
   unloaded_ = true;
@@ -498,18 +521,7 @@ void TechPlay::Form_Unload() {
   if (lines > 0) step(&MainWindowLinks::savePlaylistRegistry);
   yieldOnce();
 
-  tm_.config.set(setting::KeyboardDevice, engine_.ports().KeyboardDeviceId);
-  tm_.config.set(setting::PlaybackDevice, engine_.ports().PlaybackDeviceId);
-  Store_Switches(tm_, EditMode, InfoShown);  // a run-only change of immediate play is not stored
-  if (engine_.ports().LyricsMode) {
-    // No lyrics window: the size it would have restored.
-    const std::optional<double> size = links_->lyricsFontSize();
-    Store_Lyrics_Font_Size(tm_, size ? *size : Read_Lyrics_Font_Size(tm_));
-  }
-  std::optional<KeyboardValues> kv;
-  kv = links_->keyboardValues();
-  // No keyboard window: its values are those it would restore.
-  Store_Keyboard_Values(tm_, kv ? *kv : Read_Keyboard_Values(tm_));
+  storeSettings();
   Flush_Settings(tm_, links_->settingsSaveNotice(), this);
 
   links_->endProgram();

@@ -42,6 +42,9 @@ class TechPlay : public QWidget {
   void Form_Load();
   // Stops every back end, stores the settings and ends the program. Runs once.
   void Form_Unload();
+  // What the user set in this run, written to the settings store as the end writes it (the
+  // devices, the switches, the lyrics text's size, the keyboard's values); the store is not saved.
+  void storeSettings();
   void Form_DblClick();
   void Form_Resize();
   void cmdBar_Click() { Form_DblClick(); }

@@ -141,6 +141,8 @@ struct FakeNotepadHost : NotepadHost {
   QString songTitle() const override { return title; }
   QString songPath() const override { return path; }
   QWidget* owner() const override { return nullptr; }
+  QString unsavedFolder;
+  QString unsavedNotesFolder() const override { return unsavedFolder; }
   FileDialogs& fileDialogs() override { return dialogs; }
   MessageBoxes& messageBoxes() override { return boxes; }
   PrintChooser& printing() override { return printer; }

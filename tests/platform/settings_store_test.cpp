@@ -113,3 +113,78 @@ TEST(SettingsStore, WrittenTextsReadBackTheSame) {
   ASSERT_EQ(back.keys(), v.keys());
   for (auto it = v.cbegin(); it != v.cend(); ++it) EXPECT_EQ(back.value(it.key()).toString(), it.value().toString()) << it.key().toStdString();
 }
+
+// Comments of a hand-edited file stay where they stand through saves that change, add and remove
+// values: each stays between the same lines as before.
+TEST(SettingsStore, CommentsOfAHandEditedFileKeepTheirPlaces) {
+  struct Case {
+    const char* name;
+    QByteArray before;
+    void (*change)(IniSettingsStore&);
+    QByteArray after;
+  };
+  const Case cases[] = {
+      {"a value changed in its line",
+       "; my settings\n[UserDef]\n# immediate play off for the party\nSWPLAY=0\nSWTOP=0\n",
+       [](IniSettingsStore& s) { s.write("UserDef", "SWPLAY", "-1"); },
+       "; my settings\n[UserDef]\n# immediate play off for the party\nSWPLAY=-1\nSWTOP=0\n"},
+      {"a new key after the section's last key, before its trailing comment",
+       "[UserDef]\nSWPLAY=0\n; end of UserDef\n\n[MidiOut]\nDEVQM_A=-1\n",
+       [](IniSettingsStore& s) { s.write("UserDef", "Volume", "80"); },
+       "[UserDef]\nSWPLAY=0\nVolume=80\n; end of UserDef\n\n[MidiOut]\nDEVQM_A=-1\n"},
+      {"a new section at the end",
+       "; top\n[UserDef]\nSWPLAY=0\n",
+       [](IniSettingsStore& s) { s.write("FontLirycs", "Size", "9.5"); },
+       "; top\n[UserDef]\nSWPLAY=0\n\n[FontLirycs]\nSize=9.5\n"},
+      {"a line without \"=\" is kept like a comment",
+       "[UserDef]\nremember to back this up\nSWPLAY=0\n",
+       [](IniSettingsStore& s) { s.write("UserDef", "SWPLAY", "-1"); },
+       "[UserDef]\nremember to back this up\nSWPLAY=-1\n"},
+  };
+  for (const Case& c : cases) {
+    const QString path = writeFile(qvtest::tempPath(QStringLiteral("comments/%1/Quavermoor.conf").arg(qHash(QString(c.name)))), c.before);
+    {
+      IniSettingsStore s(path);
+      c.change(s);
+      ASSERT_EQ(s.flush(), SettingsSaveResult::Saved) << c.name;
+    }
+    EXPECT_EQ(readFile(path), c.after) << c.name;
+    // The values read back as written.
+    EXPECT_EQ(settings_ini::Parse(readFile(path)), settings_ini::Parse(c.after)) << c.name;
+  }
+}
+
+// A save killed half-way leaves its temporary copy beside the file: the next save removes it, and
+// only copies of ours (the file's name, a dot, six letters or digits).
+TEST(SettingsStore, StaleTemporaryCopiesGoAtTheNextSave) {
+  const QString path = writeFile(qvtest::tempPath("stale/Quavermoor.conf"), "[UserDef]\nSWPLAY=0\n");
+  const QString dir = QFileInfo(path).absolutePath();
+  const QString stale = writeFile(dir + "/Quavermoor.conf.Ab12Cd", "[UserDef]\nSWPLAY=0\n");
+  const QStringList others = {writeFile(dir + "/Quavermoor.conf.backup", "x"), writeFile(dir + "/Quavermoor.conf.Ab12C", "x"),
+                              writeFile(dir + "/Other.conf.Ab12Cd", "x")};
+  {
+    IniSettingsStore s(path);
+    s.write("UserDef", "SWPLAY", "-1");
+    ASSERT_EQ(s.flush(), SettingsSaveResult::Saved);
+  }
+  EXPECT_FALSE(QFile::exists(stale));
+  for (const QString& o : others) EXPECT_TRUE(QFile::exists(o)) << o.toStdString();
+  EXPECT_TRUE(readFile(path).contains("SWPLAY=-1"));
+}
+
+// Writing the value a key already has is no change: the file is not rewritten for it.
+TEST(SettingsStore, AnUnchangedValueDoesNotRewriteTheFile) {
+  const QString path = writeFile(qvtest::tempPath("same/Quavermoor.conf"), "[UserDef]\nSWPLAY=0\n");
+  IniSettingsStore s(path);
+  // A changed file would be seen by its inode: a save replaces the file with a new one.
+  struct stat before {};
+  ASSERT_EQ(stat(QFile::encodeName(path).constData(), &before), 0);
+  s.write("UserDef", "SWPLAY", "0");
+  ASSERT_EQ(s.flush(), SettingsSaveResult::Saved);
+  struct stat after {};
+  ASSERT_EQ(stat(QFile::encodeName(path).constData(), &after), 0);
+  EXPECT_EQ(before.st_ino, after.st_ino);
+  s.write("UserDef", "SWPLAY", "-1");
+  ASSERT_EQ(s.flush(), SettingsSaveResult::Saved);
+  EXPECT_TRUE(readFile(path).contains("SWPLAY=-1"));
+}

@@ -1,0 +1,62 @@
+#include "platform/end_signals.h"
+
+#include <QSocketNotifier>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+int endPipe[2] = {-1, -1};
+volatile std::sig_atomic_t requests = 0;
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+// Only async-signal-safe calls here.
+extern "C" void onEndSignal(int sig) {
+  if (requests > 0) _exit(128 + sig);
+  requests = 1;
+  const int saved = errno;
+  const unsigned char number = static_cast<unsigned char>(sig);
+  [[maybe_unused]] const ssize_t n = write(endPipe[1], &number, 1);
+  errno = saved;
+}
+}  // namespace
+
+EndSignals::EndSignals(QObject* parent) : QObject(parent) {
+  if (endPipe[0] >= 0) return;  // one owner per process
+  if (pipe2(endPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    endPipe[0] = endPipe[1] = -1;
+    return;
+  }
+  requests = 0;
+  notifier_ = new QSocketNotifier(endPipe[0], QSocketNotifier::Read, this);
+  connect(notifier_, &QSocketNotifier::activated, this, &EndSignals::readPipe);
+  struct sigaction sa {};
+  sa.sa_handler = onEndSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  for (const int s : kSignals) sigaction(s, &sa, nullptr);
+}
+
+EndSignals::~EndSignals() {
+  if (!notifier_) return;
+  for (const int s : kSignals) std::signal(s, SIG_DFL);
+  notifier_->setEnabled(false);
+  close(endPipe[0]);
+  close(endPipe[1]);
+  endPipe[0] = endPipe[1] = -1;
+}
+
+void EndSignals::readPipe() {
+  unsigned char number = 0;
+  bool any = false;
+  int last = 0;
+  while (read(endPipe[0], &number, 1) == 1) {
+    any = true;
+    last = number;
+  }
+  if (!any) return;
+  // The handler writes once; the pipe is not read again.
+  notifier_->setEnabled(false);
+  emit endRequested(last);
+}

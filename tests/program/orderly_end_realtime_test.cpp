@@ -1,0 +1,190 @@
+// The real program, ended as a desktop ends it: a signal (a logout sends SIGTERM), a lost X
+// server, and kill -9. It runs in a home of its own (settings, data and cache folders), with a
+// stored playlist whose middle line the program drops when it restores it, a help index file,
+// and track mode stored on, which turns the info window's switch on for the run. Each step waits
+// for what it needs (the window shown, the file written, the process gone) with generous limits;
+// nothing waits a fixed time.
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "platform/settings_ini.h"
+#include "playlist/playlist_line.h"
+
+namespace {
+constexpr int kLimitMs = 120000;
+
+// A process of this test, ended with it.
+struct Owned {
+  QProcess p;
+  ~Owned() {
+    if (p.state() == QProcess::NotRunning) return;
+    p.kill();
+    p.waitForFinished(10000);
+  }
+};
+
+bool waitFor(const std::function<bool()>& done, int limitMs = kLimitMs) {
+  QDeadlineTimer limit(limitMs);
+  while (!done()) {
+    if (limit.hasExpired()) return false;
+    QThread::msleep(50);
+  }
+  return true;
+}
+
+struct Home {
+  QTemporaryDir dir;
+  QString settings() const { return dir.path() + "/config/Quavermoor/Quavermoor.conf"; }
+  QString helpIndex() const { return dir.path() + "/cache/Quavermoor/QV_EN.gid"; }
+  QStringList stored = {PlaylistLine::build(1, "/m/a.mp3", " 1'00\"", "/"),
+                        PlaylistLine::build(2, "/m/b.mp3", " 0'00\"", "/"),  // dropped on restore
+                        PlaylistLine::build(3, "/m/c.mp3", " 3'00\"", "/")};
+
+  Home() {
+    settings_ini::Values v;
+    v.insert("UserDef/Language", "EN");
+    v.insert("UserDef/ShowTips", "0");
+    v.insert("UserDef/SWEDIT", "-1");
+    v.insert("UserDef/SWShowInfo", "0");
+    v.insert("Linked/MID", "-1");
+    for (int i = 0; i < stored.size(); ++i) v.insert("PLAYLIST/PLAY" + QString::number(i), stored[i]);
+    write(settings(), settings_ini::Write(v));
+    write(helpIndex(), "index");
+  }
+  static void write(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+  settings_ini::Values read() const {
+    QFile f(settings());
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return settings_ini::Parse(f.readAll());
+  }
+  QString value(const QString& key) const { return settings_ini::Text_Of(read().value(key)); }
+
+  QProcessEnvironment environment() const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", dir.path() + "/config");
+    env.insert("XDG_DATA_HOME", dir.path() + "/data");
+    env.insert("XDG_CACHE_HOME", dir.path() + "/cache");
+    env.insert("QUAVERMOOR_REPORT_SHOWN", "1");
+    if (!env.contains("QT_QPA_PLATFORM")) env.insert("QT_QPA_PLATFORM", "offscreen");
+    if (!env.contains("QUAVERMOOR_AUDIO_SINK")) env.insert("QUAVERMOOR_AUDIO_SINK", "fakesink");
+    if (!env.contains("QUAVERMOOR_SYNTH_DRIVER")) env.insert("QUAVERMOOR_SYNTH_DRIVER", "null");
+    return env;
+  }
+};
+
+// Starts the program and waits until its main window is shown; false (with its output) when it
+// never is.
+bool startShown(QProcess& p, const QProcessEnvironment& env, QString* output) {
+  p.setProcessEnvironment(env);
+  p.setProcessChannelMode(QProcess::SeparateChannels);
+  p.start(QStringLiteral(QV_QUAVERMOOR_EXE), {});
+  QByteArray err;
+  const bool shown = waitFor([&] {
+    p.waitForReadyRead(100);
+    err += p.readAllStandardError();
+    return err.contains("main window shown") || p.state() == QProcess::NotRunning;
+  });
+  *output = QString::fromLocal8Bit(err);
+  return shown && err.contains("main window shown");
+}
+
+QString outputOf(QProcess& p, const QString& before) {
+  return before + QString::fromLocal8Bit(p.readAllStandardError() + p.readAllStandardOutput());
+}
+}  // namespace
+
+// SIGTERM, SIGINT and SIGHUP end the program as Exit does: status 0, the switches and the playlist
+// copy stored, the help index removed.
+TEST(OrderlyEndRealtime, ASignalEndsTheProgramAsExitDoes) {
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    Home home;
+    ASSERT_TRUE(home.dir.isValid());
+    Owned run;
+    QString out;
+    ASSERT_TRUE(startShown(run.p, home.environment(), &out)) << qPrintable(out);
+    ::kill(static_cast<pid_t>(run.p.processId()), sig);
+    ASSERT_TRUE(run.p.waitForFinished(kLimitMs)) << qPrintable(outputOf(run.p, out));
+    out = outputOf(run.p, out);
+    EXPECT_EQ(run.p.exitStatus(), QProcess::NormalExit) << qPrintable(out);
+    EXPECT_EQ(run.p.exitCode(), 0) << qPrintable(out);
+    // Track mode stored on turned the info window on for the run: stored as the end stores it.
+    EXPECT_EQ(home.value("UserDef/SWShowInfo"), "-1");
+    EXPECT_EQ(home.value("UserDef/SWEDIT"), "-1");
+    EXPECT_FALSE(home.value("UserDef/Volume").isEmpty());  // the keyboard's values, written at the end
+    // The playlist copy as the run restored it, written again by the end.
+    EXPECT_EQ(PlaylistLine::pathOf(home.value("PLAYLIST/PLAY0")), "/m/a.mp3");
+    EXPECT_EQ(PlaylistLine::pathOf(home.value("PLAYLIST/PLAY1")), "/m/c.mp3");
+    EXPECT_EQ(home.value("PLAYLIST/PLAY2"), "");
+    EXPECT_FALSE(QFile::exists(home.helpIndex()));
+  }
+}
+
+// kill -9 a while after a change: what was set more than a second before is on disk, in a file
+// that reads whole.
+TEST(OrderlyEndRealtime, AKillLosesNothingSetBeforeTheLastSecond) {
+  Home home;
+  ASSERT_TRUE(home.dir.isValid());
+  Owned run;
+  QString out;
+  ASSERT_TRUE(startShown(run.p, home.environment(), &out)) << qPrintable(out);
+  // The switch the run changed reaches the file while the program runs.
+  EXPECT_TRUE(waitFor([&] { return home.value("UserDef/SWShowInfo") == "-1"; })) << qPrintable(outputOf(run.p, out));
+  run.p.kill();
+  ASSERT_TRUE(run.p.waitForFinished(kLimitMs));
+  EXPECT_EQ(home.value("UserDef/SWShowInfo"), "-1");
+  EXPECT_EQ(home.value("UserDef/Language"), "EN");
+  EXPECT_EQ(home.value("PLAYLIST/PLAY0"), home.stored[0]);
+}
+
+// The X server goes away under the program: it ends (Qt gives up on the display), with what the
+// user set stored and, on the way out, the help index removed.
+TEST(OrderlyEndRealtime, ALostXServerStillKeepsWhatWasSet) {
+  if (QStandardPaths::findExecutable("Xvfb").isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
+  Owned x;
+  x.p.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+  QByteArray number;
+  waitFor([&] {
+    x.p.waitForReadyRead(100);
+    number += x.p.readAllStandardOutput();
+    return number.contains('\n') || x.p.state() == QProcess::NotRunning;
+  }, 30000);
+  if (!number.contains('\n')) GTEST_SKIP() << "no X server could be started";
+
+  Home home;
+  ASSERT_TRUE(home.dir.isValid());
+  QProcessEnvironment env = home.environment();
+  env.insert("DISPLAY", ":" + QString::fromLatin1(number.trimmed()));
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  const QString asan = env.value("ASAN_OPTIONS");
+  if (!asan.isEmpty()) env.insert("ASAN_OPTIONS", asan + ":strict_string_checks=0");
+  Owned run;
+  QString out;
+  ASSERT_TRUE(startShown(run.p, env, &out)) << qPrintable(out);
+  // The run is under way: what it changed is on disk as it changed.
+  EXPECT_TRUE(waitFor([&] { return home.value("UserDef/SWShowInfo") == "-1"; })) << qPrintable(outputOf(run.p, out));
+  x.p.kill();
+  x.p.waitForFinished(30000);
+  ASSERT_TRUE(run.p.waitForFinished(kLimitMs)) << qPrintable(outputOf(run.p, out));
+  out = outputOf(run.p, out);
+  EXPECT_EQ(run.p.exitStatus(), QProcess::NormalExit) << qPrintable(out);
+  EXPECT_EQ(home.value("UserDef/SWShowInfo"), "-1") << qPrintable(out);
+  EXPECT_EQ(home.value("UserDef/Language"), "EN");
+  EXPECT_EQ(home.value("PLAYLIST/PLAY0"), home.stored[0]);
+  EXPECT_FALSE(QFile::exists(home.helpIndex())) << qPrintable(out);
+}

@@ -1,0 +1,144 @@
+// The program's end when the desktop asks for it, and the faults of its stores: a close while a
+// command-line song opens, a playlist changed in a command-line run, and a note that had unsaved
+// changes when a signal ended the program.
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "app/techmod2.h"
+#include "companions/notepad/note_recovery.h"
+#include "companions/notepad/technote.h"
+#include "platform/settings_store.h"
+#include "platform/smf_fixture.h"
+#include "player/mainwindow/techplay.h"
+#include "playlist/playlist_line.h"
+#include "playlist/playlist_model.h"
+#include "playlist/playlist_ops.h"
+#include "program/settings_keeper.h"
+#include "program_run.h"
+#include "support/test_env.h"
+
+namespace {
+using namespace mediatest;
+
+QString oneNoteSong(const QString& path) {
+  const QByteArray on("\x90\x3C\x64", 3), off("\x80\x3C\x00", 3);
+  return writeFile(path, smf(1, 96, {track({{0, tempo(500000)}, {0, endOfTrack()}}),
+                                     track({{0, on}, {96, off}, {0, endOfTrack()}})}));
+}
+
+// The user's settings in a real file of a temporary folder, as the desktop program keeps them.
+void useSettingsFile(WholeProgram& run, const QString& path) {
+  run.tm.settings = std::make_unique<IniSettingsStore>(path);
+  run.tm.SaveSetting("UserDef", "Language", "EN");
+  run.tm.SaveSetting("Linked", "MID", "-1");
+  run.tm.SaveSetting("UserDef", "ShowTips", "0");
+}
+
+bool anyBoxSays(const FakeMessageBoxes& boxes, const QString& text) {
+  for (const MsgBoxRequest& r : boxes.shown)
+    if (r.text.contains(text)) return true;
+  return false;
+}
+}  // namespace
+
+// The user closes the main window while the start still opens the song or the playlist named on
+// the command line: the program ends once the start is over, and no error box comes up.
+TEST(OrderlyEnd, ACloseWhileTheCommandLineItemOpensEndsCleanly) {
+  const QString song = oneNoteSong(qvtest::tempPath("close-start/song.mid"));
+  const QString list = writeFile(qvtest::tempPath("close-start/list.m3u"), (song + "\n").toUtf8());
+  for (const QString& item : {song, list}) {
+    FakeDeviceProgram run;
+    run.playable(song);
+    QTimer closer;
+    bool closed = false;
+    // The first moment the main window is on screen, in the middle of the start.
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+      TechPlay* w = run.program->mainWindow();
+      if (!closed && w && w->isVisible()) {
+        closed = true;
+        w->close();
+      }
+    });
+    closer.start(0);
+    run.start({item});
+    closer.stop();
+    ASSERT_TRUE(closed) << item.toStdString();
+    EXPECT_TRUE(run.program->programEnding()) << item.toStdString();
+    EXPECT_EQ(run.end->calls, 1) << item.toStdString();
+    EXPECT_FALSE(anyBoxSays(*run.boxes, "ERROR")) << item.toStdString();
+    EXPECT_FALSE(run.program->mainWindow()->isVisible());
+  }
+}
+
+// A stored list longer than the one a command-line run shows: a change stores the list the user
+// sees, whole, and blanks every line after it, so that no stale line stays behind the blank that
+// ends the list.
+TEST(OrderlyEnd, APlaylistChangedInACommandLineRunLeavesNoStaleLines) {
+  const QString song = qvtest::fixture("media/tone.wav");
+  WholeProgram run;
+  constexpr int kStored = 60;
+  for (int i = 0; i < kStored; ++i)
+    run.tm.SaveSetting("PLAYLIST", Playlist_Key(i), PlaylistLine::build(i + 1, QStringLiteral("/m/%1.mp3").arg(i), " 1'00\"", "/"));
+  run.tm.SaveSetting("UserDef", "SWPLAY", "0");
+  run.start({song});
+  ASSERT_FALSE(run.program->programEnding());
+  Aggiungi_Playlist(run.program->playlist(), "/m/added.mp3", " 4'00\"", QString());
+  run.program->mainWindow()->cmdExit_Click();
+  ASSERT_EQ(run.end->calls, 1);
+  EXPECT_EQ(PlaylistLine::pathOf(run.tm.GetSetting("PLAYLIST", "PLAY0", QString())), song);
+  EXPECT_EQ(PlaylistLine::pathOf(run.tm.GetSetting("PLAYLIST", "PLAY1", QString())), "/m/added.mp3");
+  for (int i = 2; i <= kStored; ++i) EXPECT_EQ(run.tm.GetSetting("PLAYLIST", Playlist_Key(i), QString()), QString()) << i;
+}
+
+// A signal ends the program while the notepad holds unsaved changes: they are kept beside the
+// settings (the notes file is not touched), and the next opening of that note offers them.
+TEST(OrderlyEnd, AnUnsavedNoteOutlivesASignalAndIsOfferedAtItsNextOpening) {
+  const QString conf = qvtest::tempPath("kept-note/config/Quavermoor.conf");
+  const QString notes = qvtest::tempPath("kept-note/music/song.txt");
+  writeFile(notes, "the saved note\r\n");
+  const QString typed = QStringLiteral("the saved note\nand a line typed before the logout");
+  {
+    WholeProgram run;
+    useSettingsFile(run, conf);
+    run.start({});
+    ASSERT_NE(run.program->notepad(), nullptr);
+    run.program->notepad()->open(notes, false);
+    TechNote* pad = run.program->notepad()->window();
+    ASSERT_NE(pad, nullptr);
+    pad->txtNote->setPlainText(typed);
+    run.program->endWithoutAsking();
+    EXPECT_EQ(run.end->calls, 1);
+    EXPECT_TRUE(static_cast<FakeMessageBoxes*>(run.tm.messageBoxes.get())->shown.empty());  // nothing asked
+  }
+  EXPECT_EQ(readFile(notes), "the saved note\r\n");
+  WholeProgram probe;
+  useSettingsFile(probe, conf);
+  const QString folder = Unsaved_Notes_Folder(probe.tm);
+  ASSERT_FALSE(folder.isEmpty());
+  ASSERT_EQ(Kept_Unsaved_Note(folder, notes), std::optional<QString>(typed));
+
+  for (const MsgResult answer : {MsgResult::No, MsgResult::Yes}) {
+    if (answer == MsgResult::Yes) ASSERT_TRUE(Keep_Unsaved_Note(folder, notes, typed));
+    WholeProgram run;
+    useSettingsFile(run, conf);
+    auto* boxes = static_cast<FakeMessageBoxes*>(run.tm.messageBoxes.get());
+    run.start({});
+    boxes->answers = {answer};
+    run.program->notepad()->open(notes, false);
+    TechNote* pad = run.program->notepad()->window();
+    ASSERT_NE(pad, nullptr);
+    ASSERT_EQ(boxes->shown.size(), 1u);
+    EXPECT_TRUE(boxes->shown[0].text.contains(notes));
+    if (answer == MsgResult::Yes) {
+      EXPECT_EQ(pad->txtNote->toPlainText(), typed);
+      EXPECT_EQ(pad->session().state(), NoteState::Modified);
+    } else {
+      EXPECT_EQ(pad->txtNote->toPlainText(), "the saved note");
+    }
+    EXPECT_FALSE(Kept_Unsaved_Note(folder, notes).has_value());  // offered once
+    boxes->answers = {MsgResult::No};  // the close asks about the modified note
+    run.program->mainWindow()->cmdExit_Click();
+  }
+}
