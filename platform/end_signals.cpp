@@ -35,12 +35,20 @@ EndSignals::EndSignals(QObject* parent) : QObject(parent) {
   sa.sa_handler = onEndSignal;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;
-  for (const int s : kSignals) sigaction(s, &sa, nullptr);
+  for (const int s : kSignals) {
+    // A signal the caller chose to ignore (nohup) stays ignored.
+    struct sigaction before {};
+    if (sigaction(s, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+    sigaction(s, &sa, nullptr);
+  }
 }
 
 EndSignals::~EndSignals() {
   if (!notifier_) return;
-  for (const int s : kSignals) std::signal(s, SIG_DFL);
+  for (const int s : kSignals) {
+    struct sigaction now {};
+    if (sigaction(s, nullptr, &now) == 0 && now.sa_handler == onEndSignal) std::signal(s, SIG_DFL);
+  }
   notifier_->setEnabled(false);
   close(endPipe[0]);
   close(endPipe[1]);

@@ -10,6 +10,7 @@
 #include "platform/regular_file.h"
 #include "platform/settings_ini.h"
 
+#include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@ bool readIni(QIODevice& device, QSettings::SettingsMap& map) {
 // Temporary copies that an earlier save left when it was killed half-way (the name of the file, a
 // dot and six letters or digits, as the save makes them). QSettings holds its lock file while it
 // writes, so no other save of ours is running now; the copy being written is left alone.
+// Stale copies are removed while the new one is written, so that they do not pile up.
 void removeStaleCopies(const QString& path, const QFileDevice* writing) {
   const QFileInfo target(path);
   struct stat own {};
@@ -30,7 +32,14 @@ void removeStaleCopies(const QString& path, const QFileDevice* writing) {
   const QString prefix = target.fileName();
   const QDir dir = target.dir();
   for (const QFileInfo& f : dir.entryInfoList({prefix + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden)) {
+    const QString letters = f.fileName().mid(prefix.size() + 1);
     if (!tail.match(f.fileName().mid(prefix.size())).hasMatch() || f.isSymLink()) continue;
+    // The six characters are drawn at random from letters and digits; a name of one kind only
+    // ("backup", "201212") is more likely one the user gave a copy, and it stays.
+    const bool lower = std::any_of(letters.begin(), letters.end(), [](QChar c) { return c.isLower(); });
+    const bool upper = std::any_of(letters.begin(), letters.end(), [](QChar c) { return c.isUpper(); });
+    const bool digit = std::any_of(letters.begin(), letters.end(), [](QChar c) { return c.isDigit(); });
+    if (int(lower) + int(upper) + int(digit) < 2) continue;
     struct stat st {};
     if (lstat(QFile::encodeName(f.absoluteFilePath()).constData(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
     if (st.st_uid != geteuid()) continue;

@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the settings file reader: what it reads, written and read again, gives
-// the very same values, and writing it again gives the very same text.
+// the very same values, and writing it again gives the very same text. Written over the bytes as
+// the file from before (its comments kept in place), the values read back the same as well.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,5 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (auto it = first.cbegin(); it != first.cend(); ++it)
     if (settings_ini::Text_Of(second.value(it.key())) != settings_ini::Text_Of(it.value())) abort();
   if (settings_ini::Write(second) != written) abort();
+  const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
+  const settings_ini::Values merged = settings_ini::Parse(settings_ini::Write(first, input));
+  if (merged.keys() != first.keys()) abort();
+  for (auto it = first.cbegin(); it != first.cend(); ++it)
+    if (settings_ini::Text_Of(merged.value(it.key())) != settings_ini::Text_Of(it.value())) abort();
   return 0;
 }

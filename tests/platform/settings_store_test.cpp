@@ -155,12 +155,14 @@ TEST(SettingsStore, CommentsOfAHandEditedFileKeepTheirPlaces) {
 }
 
 // A save killed half-way leaves its temporary copy beside the file: the next save removes it, and
-// only copies of ours (the file's name, a dot, six letters or digits).
+// only copies of ours (the file's name, a dot, six letters and digits drawn at random); a copy the
+// user named stays.
 TEST(SettingsStore, StaleTemporaryCopiesGoAtTheNextSave) {
   const QString path = writeFile(qvtest::tempPath("stale/Quavermoor.conf"), "[UserDef]\nSWPLAY=0\n");
   const QString dir = QFileInfo(path).absolutePath();
   const QString stale = writeFile(dir + "/Quavermoor.conf.Ab12Cd", "[UserDef]\nSWPLAY=0\n");
-  const QStringList others = {writeFile(dir + "/Quavermoor.conf.backup", "x"), writeFile(dir + "/Quavermoor.conf.Ab12C", "x"),
+  const QStringList others = {writeFile(dir + "/Quavermoor.conf.backup", "x"), writeFile(dir + "/Quavermoor.conf.201612", "x"),
+                              writeFile(dir + "/Quavermoor.conf.Ab12C", "x"), writeFile(dir + "/Quavermoor.conf.bak", "x"),
                               writeFile(dir + "/Other.conf.Ab12Cd", "x")};
   {
     IniSettingsStore s(path);

@@ -1,7 +1,7 @@
 // The real program, ended as a desktop ends it: a signal (a logout sends SIGTERM), a lost X
 // server, and kill -9. It runs in a home of its own (settings, data and cache folders), with a
-// stored playlist whose middle line the program drops when it restores it, a help index file,
-// and track mode stored on, which turns the info window's switch on for the run. Each step waits
+// stored playlist, a help index file, and track mode stored on, which turns the info window's
+// switch on for the run. Each step waits
 // for what it needs (the window shown, the file written, the process gone) with generous limits;
 // nothing waits a fixed time.
 #include <QDeadlineTimer>
@@ -47,7 +47,7 @@ struct Home {
   QString settings() const { return dir.path() + "/config/Quavermoor/Quavermoor.conf"; }
   QString helpIndex() const { return dir.path() + "/cache/Quavermoor/QV_EN.gid"; }
   QStringList stored = {PlaylistLine::build(1, "/m/a.mp3", " 1'00\"", "/"),
-                        PlaylistLine::build(2, "/m/b.mp3", " 0'00\"", "/"),  // dropped on restore
+                        PlaylistLine::build(2, "/m/b.mp3", " 2'00\"", "/"),
                         PlaylistLine::build(3, "/m/c.mp3", " 3'00\"", "/")};
 
   Home() {
@@ -127,10 +127,13 @@ TEST(OrderlyEndRealtime, ASignalEndsTheProgramAsExitDoes) {
     EXPECT_EQ(home.value("UserDef/SWShowInfo"), "-1");
     EXPECT_EQ(home.value("UserDef/SWEDIT"), "-1");
     EXPECT_FALSE(home.value("UserDef/Volume").isEmpty());  // the keyboard's values, written at the end
-    // The playlist copy as the run restored it, written again by the end.
-    EXPECT_EQ(PlaylistLine::pathOf(home.value("PLAYLIST/PLAY0")), "/m/a.mp3");
-    EXPECT_EQ(PlaylistLine::pathOf(home.value("PLAYLIST/PLAY1")), "/m/c.mp3");
-    EXPECT_EQ(home.value("PLAYLIST/PLAY2"), "");
+    // The playlist copy as the run restored it, written again by the end: its save covers one key
+    // past the list, which the file did not have before.
+    const settings_ini::Values now = home.read();
+    for (int i = 0; i < home.stored.size(); ++i)
+      EXPECT_EQ(settings_ini::Text_Of(now.value("PLAYLIST/PLAY" + QString::number(i))), home.stored[i]) << i;
+    EXPECT_TRUE(now.contains("PLAYLIST/PLAY3"));
+    EXPECT_EQ(settings_ini::Text_Of(now.value("PLAYLIST/PLAY3")), "");
     EXPECT_FALSE(QFile::exists(home.helpIndex()));
   }
 }

@@ -9,6 +9,7 @@
 #include "app/techmod2.h"
 #include "companions/notepad/note_recovery.h"
 #include "companions/notepad/technote.h"
+#include "platform/media_player.h"
 #include "platform/settings_store.h"
 #include "platform/smf_fixture.h"
 #include "player/mainwindow/techplay.h"
@@ -69,6 +70,9 @@ TEST(OrderlyEnd, ACloseWhileTheCommandLineItemOpensEndsCleanly) {
     EXPECT_EQ(run.end->calls, 1) << item.toStdString();
     EXPECT_FALSE(anyBoxSays(*run.boxes, "ERROR")) << item.toStdString();
     EXPECT_FALSE(run.program->mainWindow()->isVisible());
+    // Nothing plays on after the end: the end stopped what the start opened.
+    for (MediaPlayer* p : {run.program->mediaHosts()->MediaPlayer1.get(), run.program->mediaHosts()->MediaPlayHead.get()})
+      EXPECT_NE(p->PlayState(), MediaPlayer::Playing) << item.toStdString();
   }
 }
 
