@@ -83,6 +83,10 @@ struct Home {
     if (!env.contains("QT_QPA_PLATFORM")) env.insert("QT_QPA_PLATFORM", "offscreen");
     if (!env.contains("QUAVERMOOR_AUDIO_SINK")) env.insert("QUAVERMOOR_AUDIO_SINK", "fakesink");
     if (!env.contains("QUAVERMOOR_SYNTH_DRIVER")) env.insert("QUAVERMOOR_SYNTH_DRIVER", "null");
+    // Under the sanitizers the program's exit status is what this test reads; a leak report of the
+    // libraries it ends with would replace it (the suite's own tests look for leaks).
+    const QString asan = env.value("ASAN_OPTIONS");
+    if (!asan.isEmpty()) env.insert("ASAN_OPTIONS", asan + ":detect_leaks=0");
     return env;
   }
 };
