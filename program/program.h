@@ -75,6 +75,8 @@ class Program : public QObject, public StartupSteps, public MainWindowLinks, pub
   // The save-song window's joint (program/wire_save_song.cpp); null before the main window exists.
   SaveSongWiring* saveSongWiring() const { return saveSong_.get(); }
   MediaHosts* mediaHosts() const { return hosts_.get(); }
+  // Stores what the user sets as it changes (program/settings_keeper.h).
+  SettingsKeeper& settingsKeeper() const { return *keeper_; }
   // Back ends made before the start (tests hand over their fakes); without them the start makes
   // the real ones.
   void setMediaHosts(std::unique_ptr<MediaHosts> hosts);

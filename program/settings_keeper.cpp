@@ -9,6 +9,40 @@
 #include "playlist/playlist_ops.h"
 #include "program/program.h"
 
+namespace {
+// Stands in for the settings store while the values are gathered: writes are caught, reads see
+// them over the real store.
+class CaughtWrites {
+ public:
+  CaughtWrites(Techmod2& tm, QMap<QString, QString>& caught) : tm_(tm), real_(std::move(tm.settings)) {
+    tm_.settings = std::make_unique<Store>(*real_, caught);
+  }
+  ~CaughtWrites() { tm_.settings = std::move(real_); }
+  CaughtWrites(const CaughtWrites&) = delete;
+  CaughtWrites& operator=(const CaughtWrites&) = delete;
+
+ private:
+  class Store : public SettingsStore {
+   public:
+    Store(SettingsStore& real, QMap<QString, QString>& caught) : real_(real), caught_(caught) {}
+    QString read(const QString& section, const QString& key, const QString& def) const override {
+      const auto it = caught_.constFind(section + u'/' + key);
+      return it != caught_.cend() ? *it : real_.read(section, key, def);
+    }
+    void write(const QString& section, const QString& key, const QString& value) override {
+      caught_.insert(section + u'/' + key, value);
+    }
+    SettingsSaveResult flush() override { return SettingsSaveResult::Saved; }
+
+   private:
+    SettingsStore& real_;
+    QMap<QString, QString>& caught_;
+  };
+  Techmod2& tm_;
+  std::unique_ptr<SettingsStore> real_;
+};
+}  // namespace
+
 SettingsKeeper::SettingsKeeper(Program& program) : p_(program) {
   timer_.setInterval(kIntervalMs);
   timer_.setTimerType(Qt::CoarseTimer);
@@ -29,9 +63,21 @@ void SettingsKeeper::storeNow() {
   // Before the end of the start the values are not all the run's yet (the devices not scanned).
   if (!main || main->unloaded() || p_.programEnding() || p_.starting()) return;
   Techmod2& tm = p_.services();
+  if (!tm.settings) return;
   try {
-    // Unchanged values do not make the file change.
-    main->storeSettings();
+    // The values as the end would store them, caught on their way to the store.
+    QMap<QString, QString> now;
+    {
+      CaughtWrites catcher(tm, now);
+      main->storeSettings();
+    }
+    for (auto it = now.cbegin(); it != now.cend(); ++it) {
+      auto was = stored_.constFind(it.key());
+      if (was != stored_.cend() && *was == it.value()) continue;
+      const qsizetype slash = it.key().indexOf(u'/');
+      tm.settings->write(it.key().left(slash), it.key().mid(slash + 1), it.value());
+      stored_.insert(it.key(), it.value());
+    }
     PlaylistModel& list = p_.playlist();
     if (playlistSeen_ && list.changeCount() != playlistChangesStored_ && list.loaded && !list.reading &&
         list.count() > 0) {
@@ -42,7 +88,7 @@ void SettingsKeeper::storeNow() {
     // The next pass, and the end, try again.
   }
   // A failure is told once, at the end: a message every second would stand in the user's way.
-  if (tm.settings) tm.settings->flush();
+  tm.settings->flush();
 }
 
 QString Unsaved_Notes_Folder(const Techmod2& tm) {

@@ -4,6 +4,7 @@
 // playlist copy are written to the settings store where they changed, and the file is saved whole
 // when anything in it changed. A crash, a kill or a lost display then loses at most the last second;
 // the orderly end still stores everything once more.
+#include <QMap>
 #include <QObject>
 #include <QTimer>
 
@@ -24,6 +25,9 @@ class SettingsKeeper : public QObject {
  private:
   Program& p_;
   QTimer timer_;
+  // What this run last stored, by "section/key": only a value that changed in this run is written,
+  // so that two instances of the program never write each other's values back in turn.
+  QMap<QString, QString> stored_;
   quint64 playlistChangesStored_ = 0;
   bool playlistSeen_ = false;
 };

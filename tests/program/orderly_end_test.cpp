@@ -146,3 +146,27 @@ TEST(OrderlyEnd, AnUnsavedNoteOutlivesASignalAndIsOfferedAtItsNextOpening) {
     run.program->mainWindow()->cmdExit_Click();
   }
 }
+
+// Two instances run at once: each stores only what changed in its own run, never the other's
+// change back over it (which would make both rewrite the file every second).
+TEST(OrderlyEnd, TheKeeperStoresOnlyWhatChangedInThisRun) {
+  WholeProgram run;
+  run.tm.SaveSetting("UserDef", "SWPLAY", "-1");
+  run.tm.SaveSetting("UserDef", "SWKEY", "-1");
+  run.start({});
+  ASSERT_FALSE(run.program->programEnding());
+  SettingsKeeper& keeper = run.program->settingsKeeper();
+  run.program->mainWindow()->action("OptPlay")->trigger();
+  keeper.storeNow();
+  EXPECT_EQ(run.tm.GetSetting("UserDef", "SWPLAY", QString()), "0");
+  // The other instance switches immediate play on again.
+  run.tm.SaveSetting("UserDef", "SWPLAY", "-1");
+  keeper.storeNow();
+  EXPECT_EQ(run.tm.GetSetting("UserDef", "SWPLAY", QString()), "-1");
+  // A change of this run is stored, and only it.
+  run.program->mainWindow()->action("optKey")->trigger();
+  keeper.storeNow();
+  EXPECT_EQ(run.tm.GetSetting("UserDef", "SWKEY", QString()), "0");
+  EXPECT_EQ(run.tm.GetSetting("UserDef", "SWPLAY", QString()), "-1");
+  run.program->mainWindow()->cmdExit_Click();
+}
