@@ -51,10 +51,12 @@ class OwnPaletteKeeper : public QObject {
     take(w);
   }
 
-  // The widget's own roles over the window's palette, every role then set (a palette with no
-  // role marked as set would leave the widget on the desktop's).
+  // The widget's own roles over its parent's (the window's palette for a window), every role then
+  // set: a palette with no role marked as set would leave the widget on the desktop's. The parent
+  // is taken first, so a text box's black ground reaches the viewport inside it.
   void take(QWidget* w) {
-    QPalette p = w->palette().resolve(palette_);
+    const QWidget* parent = w->isWindow() ? nullptr : w->parentWidget();
+    QPalette p = w->palette().resolve(parent ? parent->palette() : palette_);
     p.setResolveMask(p.resolveMask() | palette_.resolveMask());
     w->setPalette(p);
   }

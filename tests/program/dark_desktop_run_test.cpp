@@ -2,6 +2,7 @@
 // rendered, and every text, arrow and groove in it is measured against what lies behind it on
 // the rendered picture; the transport buttons look different enabled and disabled.
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSlider>
 #include <QApplication>
 #include <QComboBox>
@@ -10,12 +11,14 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSlider>
 #include <QStyleOptionSlider>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTableWidget>
+#include <QTextEdit>
 #include <cmath>
 #include <map>
 #include <gtest/gtest.h>
@@ -160,6 +163,15 @@ QStringList expectEveryPartReads(QWidget& window, const char* name) {
         else
           area = QRect(at + QPoint(handle.right() + 2, 0), QSize(std::max(1, area.width() - handle.right() - 2), area.height()));
       }
+    } else if (auto* e = qobject_cast<QPlainTextEdit*>(w)) {
+      if (!e->toPlainText().trimmed().isEmpty()) needed = 4.5, what = e->toPlainText().left(20);
+      area = QRect(e->viewport()->mapTo(&window, QPoint(0, 0)), e->viewport()->size());
+    } else if (auto* e = qobject_cast<QTextEdit*>(w)) {
+      if (!e->toPlainText().trimmed().isEmpty()) needed = 4.5, what = e->toPlainText().left(20);
+      area = QRect(e->viewport()->mapTo(&window, QPoint(0, 0)), e->viewport()->size());
+    } else if (auto* v = qobject_cast<QAbstractItemView*>(w)) {
+      if (v->model() && v->model()->rowCount() > 0) needed = 4.5, what = "list";
+      area = QRect(v->viewport()->mapTo(&window, QPoint(0, 0)), v->viewport()->size());
     } else if (auto* c = qobject_cast<QComboBox*>(w)) {
       if (!c->currentText().trimmed().isEmpty()) needed = 4.5, what = c->currentText();
     }
@@ -214,9 +226,11 @@ TEST(DarkDesktop, EveryOwnWindowReadsAndKeepsOnePaletteOfItsOwn) {
       for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Disabled})
         EXPECT_EQ(o.window->palette().color(g, role), own.color(g, role)) << o.name << " role " << role << " group " << g;
     const QStringList measured = expectEveryPartReads(*o.window, o.name);
-    if (o.window == &main)  // the parts named in the complaint were among those measured
+    // The parts named in the complaint were among those measured.
+    if (o.window == &main) {
       for (const char* part : {"Slider1", "SlidVol", "ScrSpeed", "cmdPlay", "cmdRepeat"})
         EXPECT_TRUE(measured.contains(QLatin1String(part))) << part << " not measured: " << qPrintable(measured.join(' '));
+    }
   }
 
   // The transport buttons: enabled and disabled look different.
