@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 
 #include "app/techmod2.h"
+#include "platform/toolkit_language.h"
 
 QString With_Trailing_Slash(const QString& folder) {
   if (folder.isEmpty() || folder.endsWith('/')) return folder;
@@ -51,6 +52,8 @@ void Build_Language_Paths(Techmod2& tm) {
   tm.HelpIndex = Help_Cache_Dir() + "QV_" + tm.LangCode + ".gid";
   tm.MsgSection = Msg_Section_For(tm.LangCode);
   tm.MsgFile = tm.AppDir + "QVMSG";
+  // What Qt draws itself (message-box buttons, file and print dialogs) speaks the same language.
+  Apply_Toolkit_Language(tm.LangCode);
 }
 
 void Build_Web_Addresses(Techmod2& tm) {

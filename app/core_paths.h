@@ -23,7 +23,8 @@ QString Resolve_App_Dir(const QString& exeDir = QString());
 // "msg" followed by the language code, cut or filled with blanks to five characters.
 QString Msg_Section_For(const QString& langCode);
 
-// Sets AppDir, MsgFile and, from LangCode, MsgSection, HelpPath and HelpIndex.
+// Sets AppDir, MsgFile and, from LangCode, MsgSection, HelpPath and HelpIndex; Build_Language_Paths
+// also switches Qt's own texts to the language.
 void Set_App_Dir(Techmod2& tm, const QString& appDir);
 void Build_Language_Paths(Techmod2& tm);
 // HomeURL, MusicURL, TagEditorURL, ShrinkerURL from LangCode; CrLf.

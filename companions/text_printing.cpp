@@ -1,8 +1,11 @@
 #include "companions/text_printing.h"
 
 #include <QPrinter>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <vector>
 
 #include "app/common_dialog.h"
 #include "app/techmod2.h"
@@ -26,14 +29,32 @@ bool Print_Plain_Text(QPrinter& printer, const QString& text, int copies) {
   QString plain = text;
   plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   plain.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  for (int copy = 0; copy < std::max(1, copies); ++copy) {
-    QTextDocument doc;
-    doc.setPlainText(plain);
-    doc.print(&printer);
-    // A printer that could not take the job (gone, an unwritable output file) ends printing.
-    if (printer.printerState() == QPrinter::Error) return false;
+  // The copies the program makes itself go into one job, each from a new page: a job per copy
+  // would, on a printer that is a file, write the file again for each and leave only the last.
+  const int jobs = std::max(1, copies);
+  QTextDocument doc;
+  QTextCursor cursor(&doc);
+  std::vector<int> firstBlocks;
+  for (int copy = 0; copy < jobs; ++copy) {
+    if (copy > 0) {
+      cursor.insertBlock();
+      firstBlocks.push_back(cursor.block().blockNumber());
+    }
+    cursor.insertText(plain);
   }
-  return true;
+  for (int number : firstBlocks) {
+    QTextCursor first(doc.findBlockByNumber(number));
+    QTextBlockFormat format = first.blockFormat();
+    format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    first.setBlockFormat(format);
+  }
+  // Qt would otherwise repeat the document itself for a printer that makes no copies.
+  const int driverCopies = printer.copyCount();
+  if (jobs > 1) printer.setCopyCount(1);
+  doc.print(&printer);
+  if (jobs > 1) printer.setCopyCount(driverCopies);
+  // A printer that could not take the job (gone, an unwritable output file) ends printing.
+  return printer.printerState() != QPrinter::Error;
 }
 
 bool Print_With_Dialog(PrintChooser& chooser, QWidget* owner, const QString& text) {

@@ -1,6 +1,6 @@
 #pragma once
 // Printing a plain text block from the lyrics window and the notepad: the print dialog chooses the
-// printer, then each copy the program must make itself is a print job of its own.
+// printer; the copies the printer cannot make itself are made by the program, in the same job.
 #include <QString>
 #include <QStringList>
 
@@ -12,7 +12,7 @@ class PrintChooser {
  public:
   virtual ~PrintChooser() = default;
   // Shows the print dialog (no "selection" choice; the printer makes the copies where it can).
-  // On OK: the chosen printer, with `copies` the number of jobs to send (1 when the printer
+  // On OK: the chosen printer, with `copies` the number of copies the program makes (1 when the printer
   // makes the copies). Null when the user cancelled or no printer can be used.
   virtual QPrinter* choosePrinter(QWidget* owner, int* copies) = 0;
 };
@@ -32,8 +32,8 @@ class CommonDialogPrintChooser : public PrintChooser {
 QString Text_Print_Block(const QString& title, const QString& path, const QStringList& sections,
                          const QString& crLf = QStringLiteral("\r\n"));
 
-// Sends `text` to `printer` `copies` times, one job each, in the printer's default font and page.
-// False when the printer could not be used (nothing more is tried).
+// Sends `text` to `printer` `copies` times in one job, each copy from a new page, in the printer's
+// default font and page. False when the printer could not be used.
 bool Print_Plain_Text(QPrinter& printer, const QString& text, int copies);
 
 // Asks `chooser` for a printer and prints `text` on it; false when cancelled or failed, silently.

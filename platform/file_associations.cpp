@@ -163,6 +163,13 @@ QString Desktop_Entry_Text(const AssociationRequest& request, const QStringList&
   t += QStringLiteral("Name=") + escapeValue(request.name) + QLatin1Char('\n');
   if (!request.genericName.isEmpty()) t += QStringLiteral("GenericName=") + escapeValue(request.genericName) + QLatin1Char('\n');
   if (!request.comment.isEmpty()) t += QStringLiteral("Comment=") + escapeValue(request.comment) + QLatin1Char('\n');
+  for (const TranslatedEntryTexts& tr : request.translations) {
+    if (tr.locale.isEmpty()) continue;
+    const QString suffix = QLatin1Char('[') + tr.locale + QStringLiteral("]=");
+    if (!tr.name.isEmpty()) t += QStringLiteral("Name") + suffix + escapeValue(tr.name) + QLatin1Char('\n');
+    if (!tr.genericName.isEmpty()) t += QStringLiteral("GenericName") + suffix + escapeValue(tr.genericName) + QLatin1Char('\n');
+    if (!tr.comment.isEmpty()) t += QStringLiteral("Comment") + suffix + escapeValue(tr.comment) + QLatin1Char('\n');
+  }
   // The file arrives as one argument: the program takes its whole command line as one path.
   t += QStringLiteral("Exec=") + Desktop_Exec_Program(request.executable) + QStringLiteral(" %f\n");
   if (!request.icon.isEmpty()) t += QStringLiteral("Icon=") + escapeValue(request.icon) + QLatin1Char('\n');

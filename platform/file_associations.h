@@ -21,6 +21,14 @@ struct FileTypeAssociation {
   QString ownParent;   // the type it is a kind of (e.g. "text/plain"), or empty
 };
 
+// The desktop entry's texts in one more language, written as Name[locale] and so on.
+struct TranslatedEntryTexts {
+  QString locale;  // e.g. "it"
+  QString name;
+  QString genericName;
+  QString comment;
+};
+
 struct AssociationRequest {
   QString executable;   // absolute path of the program
   QString iconFolder;   // folder of the program's SVG icons, ending with "/"; empty: none installed
@@ -28,6 +36,7 @@ struct AssociationRequest {
   QString genericName;  // its GenericName
   QString comment;      // its Comment
   QString icon;         // its Icon (a name in the theme)
+  std::vector<TranslatedEntryTexts> translations;  // the desktop shows these in the user's language
   std::vector<FileTypeAssociation> types;
 };
 

@@ -27,6 +27,7 @@
 #include "playlist/playlist_messages.h"
 #include "playlist/playlist_model.h"
 #include "playlist/playlist_ops.h"
+#include "app/own_look.h"
 
 namespace {
 constexpr int kWidth = 5355, kHeight = 3360;
@@ -52,9 +53,7 @@ TechPLL::TechPLL(PlaylistModel& list)
   setObjectName(QStringLiteral("TechPLL"));
   setAcceptDrops(true);
   setAutoFillBackground(true);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
-  setPalette(pal);
+  Use_Own_Window_Palette(*this);
   setFont(QFont(QStringLiteral("Arial"), 8));
   resize(twips::sizePx(kWidth, kHeight));
 

@@ -78,7 +78,7 @@ void Program::joinCompanions(TechPlay& main) {
     if (!grid || !companions_ || row < 1) return;
     const QRect cell = grid->visualRect(grid->model()->index(row - 1, 3));
     const QRect global(grid->viewport()->mapToGlobal(cell.topLeft()), cell.size());
-    companions_->picker.show(row, program, global);
+    companions_->picker.show(row, program, global, grid->font());
   };
   panel.commitPicker = [this] {
     if (companions_) companions_->picker.commit();

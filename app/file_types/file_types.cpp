@@ -78,6 +78,10 @@ AssociationRequest Association_Request(const QString& appDir, const QString& exe
   q.genericName = QStringLiteral("Media Player");
   q.comment = QStringLiteral("Play MIDI songs with control of every channel, MP3 and WAV files and audio CDs");
   q.icon = QStringLiteral("quavermoor");
+  // The program speaks English and Italian; the desktop shows its entry in the same two.
+  q.translations.push_back({QStringLiteral("it"), QStringLiteral("Quavermoor"),
+                            QStringLiteral("Lettore multimediale"),
+                            QStringLiteral("Suona brani MIDI controllando ogni canale, file MP3 e WAV e CD audio")});
   for (const FileTypeRegistration& r : registrations) q.types.push_back(r.association);
   return q;
 }

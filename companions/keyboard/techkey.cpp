@@ -25,6 +25,7 @@
 #include "companions/keyboard/keyboard_window_host.h"
 #include "companions/keyboard/piano_widget.h"
 #include "platform/midi_in.h"
+#include "app/own_look.h"
 
 using namespace keyboard_geometry;
 
@@ -32,9 +33,6 @@ namespace {
 const QColor kFocusOn(0xFF, 0x00, 0x00);
 const QColor kFocusOff(0xE0, 0xE0, 0xE0);
 const char* kValueLabelStyle = "QLabel { color: #ffff80; background: black; border: 1px solid gray; }";
-const char* kSliderStyle =
-    "QSlider::groove:horizontal { height: 4px; background: #808080; border: 1px solid #404040; }"
-    "QSlider::handle:horizontal { width: 8px; margin: -3px 0; background: #e0e0e0; border: 1px solid #404040; }";
 
 // The oval beside a slider: red while the slider has the focus.
 class FocusMark : public QWidget {
@@ -72,7 +70,7 @@ QSlider* slider(QWidget* parent, const char* name, QRect tw, int max) {
   // The value is taken at the release; the thumb's travel is reported as it goes.
   s->setTracking(false);
   s->setFocusPolicy(Qt::StrongFocus);
-  s->setStyleSheet(QLatin1String(kSliderStyle));
+  s->setStyleSheet(Own_Slider_Style_Sheet());
   return s;
 }
 
@@ -96,9 +94,7 @@ TechKey::~TechKey() { keys_->setChangeListener(nullptr); }
 
 void TechKey::build() {
   setAutoFillBackground(true);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
-  setPalette(pal);
+  Use_Own_Window_Palette(*this);
   QFont f(QStringLiteral("Arial"));
   f.setPointSizeF(6.75);
   setFont(f);

@@ -22,6 +22,7 @@
 #include "companions/text_printing.h"
 #include "engine/song_texts.h"
 #include "player/media/media_info.h"
+#include "app/own_look.h"
 
 using namespace lyrics;
 
@@ -48,10 +49,10 @@ QIcon printerIcon() {
   return QIcon(pm);
 }
 
-QToolButton* titleButton(QWidget* parent, QStyle::StandardPixmap icon, const char* name) {
+QToolButton* titleButton(QWidget* parent, CaptionGlyph glyph, const char* name) {
   auto* b = new QToolButton(parent);
   b->setObjectName(QLatin1String(name));
-  b->setIcon(parent->style()->standardIcon(icon));
+  b->setIcon(Own_Caption_Glyph(glyph));
   b->setText(QString());
   b->setAutoRaise(false);
   b->setFocusPolicy(Qt::NoFocus);
@@ -60,11 +61,11 @@ QToolButton* titleButton(QWidget* parent, QStyle::StandardPixmap icon, const cha
 }
 
 // The frame's own button, in the look of the window's other title buttons.
-void lookLikeTitleButton(QToolButton* b, QStyle::StandardPixmap icon, const char* name) {
+void lookLikeTitleButton(QToolButton* b, CaptionGlyph glyph, const char* name) {
   b->setObjectName(QLatin1String(name));
   b->setArrowType(Qt::NoArrow);
   b->setText(QString());
-  b->setIcon(b->style()->standardIcon(icon));
+  b->setIcon(Own_Caption_Glyph(glyph));
   b->resize(twips::sizePx(kTitleButton, kTitleButton));
 }
 
@@ -81,9 +82,7 @@ TechInfo::TechInfo(LyricsHost& host) : QWidget(nullptr, Qt::Tool | Qt::Frameless
   setObjectName(QStringLiteral("TechInfo"));
   setAttribute(Qt::WA_QuitOnClose, false);
   setAutoFillBackground(true);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
-  setPalette(pal);
+  Use_Own_Window_Palette(*this);
   QFont f(QStringLiteral("Arial"));
   f.setPointSizeF(8.25);
   setFont(f);
@@ -101,10 +100,10 @@ TechInfo::TechInfo(LyricsHost& host) : QWidget(nullptr, Qt::Tool | Qt::Frameless
   icon->setPixmap(style()->standardIcon(QStyle::SP_FileDialogContentsView).pixmap(32));
   frame->caption()->setObjectName(QStringLiteral("LabCaption"));
   frame->caption()->setGeometry(twips::rectPx(345, 75, kCaptionWidth, 195));
-  lookLikeTitleButton(frame->rollButton(), QStyle::SP_TitleBarShadeButton, "CmdBar");
-  lookLikeTitleButton(frame->closeButton(), QStyle::SP_TitleBarCloseButton, "cmdExit");
-  cmdMax = titleButton(SSPanBack, QStyle::SP_TitleBarMaxButton, "cmdMax");
-  cmdNormal = titleButton(SSPanBack, QStyle::SP_TitleBarNormalButton, "cmdNormal");
+  lookLikeTitleButton(frame->rollButton(), CaptionGlyph::RollUp, "CmdBar");
+  lookLikeTitleButton(frame->closeButton(), CaptionGlyph::Close, "cmdExit");
+  cmdMax = titleButton(SSPanBack, CaptionGlyph::Maximise, "cmdMax");
+  cmdNormal = titleButton(SSPanBack, CaptionGlyph::Restore, "cmdNormal");
   cmdNormal->hide();
   cmdMax->setEnabled(false);
   FraBordo = new QFrame(SSPanBack);
@@ -143,7 +142,7 @@ TechInfo::TechInfo(LyricsHost& host) : QWidget(nullptr, Qt::Tool | Qt::Frameless
     QPixmap grip(ImgCorner->size());
     grip.fill(Qt::transparent);
     QPainter p(&grip);
-    p.setPen(QColor(0x80, 0x80, 0x80));
+    p.setPen(Own_Window_Palette().color(QPalette::Active, QPalette::Shadow));
     for (int k = 3; k < grip.width(); k += 4) p.drawLine(grip.width() - 1, k, k, grip.height() - 1);
     ImgCorner->setPixmap(grip);
   }
@@ -202,8 +201,7 @@ void TechInfo::applyLayout() {
   caption->setAlignment(l.captionCentred ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
   QToolButton* roll = frame->rollButton();
   roll->move(twips::pointPx(l.barLeft, 40));
-  roll->setIcon(style()->standardIcon(l.captionCentred ? QStyle::SP_TitleBarShadeButton
-                                                       : QStyle::SP_TitleBarUnshadeButton));
+  roll->setIcon(Own_Caption_Glyph(l.captionCentred ? CaptionGlyph::RollUp : CaptionGlyph::RollDown));
   cmdMax->move(twips::pointPx(l.maxLeft, 40));
   cmdNormal->move(twips::pointPx(l.maxLeft, 45));
   frame->closeButton()->move(twips::pointPx(l.exitLeft, 40));

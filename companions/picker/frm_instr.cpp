@@ -4,20 +4,27 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+#include <algorithm>
 
 #include "app/shortcuts/shortcut_keys_qt.h"
 #include "app/twips.h"
 #include "companions/instrument_list.h"
+#include "app/own_look.h"
 
 frmInstr::frmInstr(PickerSong& song, PickerHost& host, QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint), host_(host), picker_(song) {
   setObjectName(QStringLiteral("frmInstr"));
+  Use_Own_Window_Palette(*this);
   resize(twips::sizePx(1890, 285));
-  ComboPatch = new QComboBox(this);
+  ComboPatch = new InstrumentNameBox(this);
   ComboPatch->setObjectName(QStringLiteral("ComboPatch"));
   ComboPatch->setGeometry(twips::rectPx(0, -10, 1899, 315));
-  ComboPatch->setStyleSheet(QStringLiteral("QComboBox { background: #ffff80; color: palette(button-text); combobox-popup: 0; }"));
+  // Black on the fixed light yellow: the button ink of the program's own palette, on any desktop.
+  ComboPatch->setStyleSheet(QStringLiteral("QComboBox { background: #ffff80; color: black; combobox-popup: 0; }"));
   connect(ComboPatch, &QComboBox::activated, this, &frmInstr::ComboPatch_Click);
   // Every key reaches the window first, the open list's too.
   installEventFilter(this);
@@ -28,12 +35,22 @@ frmInstr::frmInstr(PickerSong& song, PickerHost& host, QWidget* owner)
 
 void frmInstr::Form_Load() { Fill_Instrument_Names(ComboPatch); }
 
-void frmInstr::openOver(int row, int program, const QRect& cell) {
+void frmInstr::openOver(int row, int program, const QRect& cell, const QFont& font) {
   picker_.open(row, program);
   if (program >= 0 && program < ComboPatch->count()) {
     const QSignalBlocker block(ComboPatch);
     ComboPatch->setCurrentIndex(program);
   }
+  // The picker takes the place of the cell and nothing more: the grid's font, the row's height
+  // and the column's width, so it neither hides the next row nor reads larger than the grid.
+  setFont(font);
+  ComboPatch->setFont(font);
+  ComboPatch->view()->setFont(font);
+  if (cell.isValid()) {
+    setFixedSize(cell.size());
+    ComboPatch->setGeometry(rect());
+  }
+  ComboPatch->view()->setMinimumWidth(ComboPatch->listWidth());
   move(cell.topLeft());
   show();
   raise();
@@ -121,12 +138,12 @@ InstrumentPickerSlot::InstrumentPickerSlot(PickerSong& song, PickerHost& host, s
 
 InstrumentPickerSlot::~InstrumentPickerSlot() { delete window_.data(); }
 
-void InstrumentPickerSlot::show(int row, int program, const QRect& cell) {
+void InstrumentPickerSlot::show(int row, int program, const QRect& cell, const QFont& gridFont) {
   if (!window_) {
     window_ = new frmInstr(song_, host_, owner_ ? owner_() : nullptr);
     QObject::connect(window_, &frmInstr::unloadRequested, window_, [this] { unload(); });
   }
-  window_->openOver(row, program, cell);
+  window_->openOver(row, program, cell, gridFont);
 }
 
 void InstrumentPickerSlot::commit() {
@@ -139,4 +156,38 @@ void InstrumentPickerSlot::unload() {
   window_.clear();
   w->hide();
   w->deleteLater();
+}
+
+// --- the list of names ---------------------------------------------------------------------
+
+namespace {
+QRect nameRoom(const QComboBox& box, const QStyleOptionComboBox& opt) {
+  return box.style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, &box);
+}
+}  // namespace
+
+QString InstrumentNameBox::shownText() const {
+  QStyleOptionComboBox opt;
+  initStyleOption(&opt);
+  // The label is drawn a pixel in from each side of its room.
+  const int room = std::max(0, nameRoom(*this, opt).width() - 2);
+  return fontMetrics().elidedText(currentText(), Qt::ElideRight, room);
+}
+
+int InstrumentNameBox::listWidth() const {
+  const QFontMetrics fm(view()->font());
+  int widest = 0;
+  for (int i = 0; i < count(); ++i) widest = std::max(widest, fm.horizontalAdvance(itemText(i)));
+  // Room for the item's margins and the list's scroll bar.
+  const int margins = 4 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 12;
+  return widest + margins + view()->verticalScrollBar()->sizeHint().width();
+}
+
+void InstrumentNameBox::paintEvent(QPaintEvent*) {
+  QStylePainter p(this);
+  QStyleOptionComboBox opt;
+  initStyleOption(&opt);
+  p.drawComplexControl(QStyle::CC_ComboBox, opt);
+  opt.currentText = shownText();
+  p.drawControl(QStyle::CE_ComboBoxLabel, opt);
 }

@@ -3,6 +3,8 @@
 // cell, holding only the list of instrument names. Loaded on first use and unloaded by Enter,
 // Backspace, the function keys and the program's own occasions (opening a file, moving the main
 // window, a row chosen by function key); a pick by the mouse only hides it.
+#include <QComboBox>
+#include <QFont>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -10,7 +12,19 @@
 #include "companions/companion_keys.h"
 #include "companions/picker/instrument_picker.h"
 
-class QComboBox;
+// The list of names in its closed state: as narrow as its cell, the shown name ends in "…" when it
+// is longer than the cell has room for; the open list is as wide as its longest name.
+class InstrumentNameBox : public QComboBox {
+ public:
+  using QComboBox::QComboBox;
+  // The text the closed box shows: the current name, elided to the room beside the arrow.
+  QString shownText() const;
+  // The width the open list needs to show every name whole.
+  int listWidth() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
 
 // What the picker asks of the program besides the song: the main window's commands behind its
 // keys and where the focus goes after a pick.
@@ -28,8 +42,9 @@ class frmInstr : public QWidget {
   InstrumentPicker& picker() { return picker_; }
   // Fills the list with the instrument names.
   void Form_Load();
-  // Over the cell at `cellGlobalPx` of grid row `row`, the list showing `program` (-1: none).
-  void openOver(int row, int program, const QRect& cellGlobalPx);
+  // Exactly over the cell at `cellGlobalPx` of grid row `row`, in the grid's `font`, the list
+  // showing `program` (-1: none).
+  void openOver(int row, int program, const QRect& cellGlobalPx, const QFont& font);
   // The list's selection handler.
   void ComboPatch_Click(int index);
   // Applies the shown entry and asks to be unloaded.
@@ -37,7 +52,7 @@ class frmInstr : public QWidget {
   // True when the key goes no further.
   bool Form_KeyDown(int qtKey, Qt::KeyboardModifiers modifiers, bool autoRepeat = false);
 
-  QComboBox* ComboPatch = nullptr;
+  InstrumentNameBox* ComboPatch = nullptr;
 
  signals:
   void unloadRequested();
@@ -61,8 +76,9 @@ class InstrumentPickerSlot {
   InstrumentPickerSlot(const InstrumentPickerSlot&) = delete;
   InstrumentPickerSlot& operator=(const InstrumentPickerSlot&) = delete;
 
-  // A click on grid row `row` (not channel 10): the picker over its instrument cell.
-  void show(int row, int program, const QRect& cellGlobalPx);
+  // A click on grid row `row` (not channel 10): the picker over its instrument cell, in the
+  // grid's font.
+  void show(int row, int program, const QRect& cellGlobalPx, const QFont& gridFont);
   // A function key chosen from the picker: the shown entry is applied and the picker unloaded.
   void commit();
   void unload();

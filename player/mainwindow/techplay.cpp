@@ -34,6 +34,7 @@
 #include "player/mainwindow/position_slider.h"
 #include "player/tracks/main_track_panel.h"
 #include "player/transport/player_transport.h"
+#include "app/own_look.h"
 
 namespace {
 Medium mediumOf(const TechPlay& w) { return w.transport() ? w.transport()->medium() : Medium::None; }
@@ -44,6 +45,7 @@ void yieldOnce() { QCoreApplication::processEvents(); }
 TechPlay::TechPlay(Techmod2& tm, SongEngine& engine, MainWindowLinks& links, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), tm_(tm), engine_(engine), links_(&links) {
   setObjectName("TechPlay");
+  Use_Own_Window_Palette(*this);
   setAttribute(Qt::WA_DeleteOnClose, false);
   QFont f("Arial");
   f.setPointSizeF(8.25);

@@ -15,6 +15,7 @@
 #include "player/mainwindow/position_slider.h"
 #include "player/mainwindow/techplay_lamps.h"
 #include "player/tracks/main_track_panel.h"
+#include "app/own_look.h"
 
 namespace {
 // Buttons with a latched look (the 3-D buttons of the window).
@@ -74,6 +75,7 @@ void TechPlay::build() {
       w = new QPushButton(parent);
     } else if (name == "Slider1") {
       auto* s = new PositionSlider(Qt::Horizontal, parent);
+      s->setStyleSheet(Own_Slider_Style_Sheet());
       s->setRange(0, 0);
       w = s;
     } else if (lamp || name == "FraCaz") {

@@ -14,6 +14,7 @@
 #include "engine/midi_device_choice.h"
 #include "engine/midi_ports.h"
 #include "player/tracks/device_name_box.h"
+#include "app/own_look.h"
 
 namespace {
 void yieldOnce() { QCoreApplication::processEvents(); }
@@ -117,6 +118,7 @@ MIDISetupPlay::MIDISetupPlay(Techmod2& tm, MidiPorts& ports, std::function<void(
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::Tool), tm_(tm), ports_(ports),
       enableApply_(std::move(enableApply)) {
   QFrame* back = modalPanel(this, "MIDISetupPlay", 3660);
+  Use_Own_Window_Palette(*this);
   ComboMidiOut = list(back, "ComboMidiOut", QStringLiteral(" MIDI Out Device"), 120);
   CmdOk = button(back, "CmdOk", 2640, 150);
   CmdCancel = button(back, "CmdCancel", 2640, 495);
@@ -155,6 +157,7 @@ bool MIDISetupPlay::eventFilter(QObject* o, QEvent* e) {
 MIDISetupForm::MIDISetupForm(Techmod2& tm, MidiPorts& ports, KeyboardDeviceHooks hooks, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::Tool), tm_(tm), ports_(ports), hooks_(std::move(hooks)) {
   QFrame* back = modalPanel(this, "MIDISetupForm", 5940);
+  Use_Own_Window_Palette(*this);
   ComboMidiIn = list(back, "ComboMidiIn", QStringLiteral("MIDI In Device"), 120);
   ComboMidiOut = list(back, "ComboMidiOut", QStringLiteral("MIDI Out Device"), 2460);
   CmdOk = button(back, "CmdOk", 4920, 150);

@@ -16,6 +16,7 @@
 #include "app/captions/caption_fit.h"
 #include "app/techmod2.h"
 #include "app/twips.h"
+#include "app/own_look.h"
 
 namespace {
 
@@ -174,6 +175,7 @@ TrackPanelWidget::TrackPanelWidget(TrackPanel& panel, QWidget* parent) : QWidget
   labVolume_ = makeLabel(this, rectPx(4808, 1920, 585, 195), false);
 
   slidVol_ = new QSlider(Qt::Horizontal, this);
+  slidVol_->setStyleSheet(Own_Slider_Style_Sheet());
   slidVol_->setGeometry(rectPx(4750, 2070, 700, 225));
   slidVol_->setRange(0, TrackPanel::kVolumeMax);
 

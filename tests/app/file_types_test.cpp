@@ -1,7 +1,9 @@
 // File-type registration as the program asks for it, and the file-type dialog.
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QProcess>
 #include <QStandardPaths>
@@ -182,4 +184,32 @@ TEST(FileTypeDialog, AnApplicationsFolderThatCannotBeMadeIsSaidAndLeavesTheRowsU
   EXPECT_TRUE(r.boxes.shown[0].text.contains(XdgFileAssociations::dataHome() + "/applications"));
   EXPECT_EQ(r.store.read("Linked", "MID", ""), "N");
   EXPECT_FALSE(QFile::exists(XdgFileAssociations::configHome() + "/mimeapps.list"));
+}
+
+TEST(FileTypes, TheDesktopEntryNamesTheProgramInItalianTooAndStaysValid) {
+  const AssociationRequest q = Association_Request("/opt/q/share/", "/opt/q/bin/quavermoor", Registrations_For("MID"));
+  const QString entry = Desktop_Entry_Text(q, {"audio/midi"});
+  for (const char* key : {"\nName=", "\nName[it]=", "\nComment=", "\nComment[it]=", "\nGenericName[it]="})
+    EXPECT_TRUE(entry.contains(QLatin1String(key))) << key << "\n" << qPrintable(entry);
+  // The Italian texts are not the English ones written again.
+  const auto value = [&](const QString& key) {
+    for (const QString& line : entry.split('\n'))
+      if (line.startsWith(key + '=')) return line.mid(key.size() + 1);
+    return QString();
+  };
+  EXPECT_NE(value("Comment[it]"), value("Comment"));
+  EXPECT_NE(value("GenericName[it]"), value("GenericName"));
+  if (QStandardPaths::findExecutable("desktop-file-validate").isEmpty())
+    GTEST_SKIP() << "desktop-file-validate is needed (scripts/deps.sh)";
+  const QString file = qvtest::tempPath("entries/quavermoor.desktop");
+  QDir().mkpath(QFileInfo(file).absolutePath());
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(entry.toUtf8());
+  f.close();
+  QProcess p;
+  p.start("desktop-file-validate", {file});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  EXPECT_EQ(p.exitCode(), 0);
+  EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()).trimmed(), QString());
 }

@@ -54,7 +54,7 @@ struct PickerWindow {
   FakePickerSong song{{3, 5}};
   FakePickerHost host;
   InstrumentPickerSlot slot{song, host};
-  PickerWindow() { slot.show(1, 0, QRect(100, 200, 120, 18)); }
+  PickerWindow() { slot.show(1, 0, QRect(100, 200, 120, 18), QFont()); }
   frmInstr& w() { return *slot.window(); }
   void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
     QWidget* target = w().ComboPatch;
@@ -101,7 +101,7 @@ TEST(InstrumentPickerWindow, OpensOverTheCellAndAMousePickAppliesAndHides) {
   EXPECT_EQ(t.host.calls, QStringList{"focus after pick"});
   EXPECT_FALSE(t.w().isVisible());
   ASSERT_NE(t.slot.window(), nullptr);  // hidden, not unloaded
-  t.slot.show(2, 56, QRect(100, 218, 120, 18));
+  t.slot.show(2, 56, QRect(100, 218, 120, 18), QFont());
   EXPECT_EQ(t.w().ComboPatch->currentText(), InstrumentName(56));
 }
 
@@ -177,7 +177,7 @@ TEST(InstrumentPickerWindow, ThePickGoesOutAtOnceOnTheSongPortWhileTheSongPlays)
   EXPECT_EQ(songSide.channelOfRow(1), 3);
   FakePickerHost pickerHost;
   InstrumentPickerSlot slot(songSide, pickerHost);
-  slot.show(1, 0, QRect(0, 0, 120, 18));
+  slot.show(1, 0, QRect(0, 0, 120, 18), QFont());
 
   const size_t before = devices->logSize();
   emit slot.window()->ComboPatch->activated(56);
@@ -194,7 +194,7 @@ TEST(InstrumentPickerWindow, ThePickGoesOutAtOnceOnTheSongPortWhileTheSongPlays)
   EXPECT_EQ(songPort.state(), MidiOutput::Playing);
 
   // The same name again rewrites the cell and sends nothing.
-  slot.show(1, 56, QRect(0, 0, 120, 18));
+  slot.show(1, 56, QRect(0, 0, 120, 18), QFont());
   emit slot.window()->ComboPatch->activated(56);
   EXPECT_EQ(devices->logSize(), before + 1);
 }

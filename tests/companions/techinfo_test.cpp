@@ -7,6 +7,9 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QToolButton>
 #include <QTextBlock>
 #include <gtest/gtest.h>
@@ -283,6 +286,81 @@ TEST(TechInfo, TheProgramsPrintDialogChoosesThePrinter) {
   ASSERT_EQ(dialogs->shown.size(), 2u);
   EXPECT_TRUE(dialogs->shown[1].noSelection);
   EXPECT_TRUE(pdfText(pdf).contains("la la"));
+}
+
+namespace {
+// The number of pages of a PDF as pdfinfo counts them; -1 when it cannot be read.
+int pdfPages(const QString& pdf) {
+  QProcess p;
+  p.start(QStringLiteral("pdfinfo"), {pdf});
+  if (!p.waitForFinished(30000) || p.exitCode() != 0) return -1;
+  for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
+    if (line.startsWith("Pages:")) return line.mid(6).trimmed().toInt();
+  return -1;
+}
+
+// The text of one page of a PDF.
+QString pdfPageText(const QString& pdf, int page) {
+  QProcess p;
+  const QString n = QString::number(page);
+  p.start(QStringLiteral("pdftotext"), {"-f", n, "-l", n, "-enc", "UTF-8", pdf, "-"});
+  if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+}  // namespace
+
+TEST(TechInfo, CopiesToAFileAreOneJobWithEveryCopyFromANewPage) {
+  if (QStandardPaths::findExecutable("pdfinfo").isEmpty()) GTEST_SKIP() << "poppler-utils is needed (scripts/deps.sh)";
+  QString longLyrics;
+  for (int i = 0; i < 120; ++i) longLyrics += QStringLiteral("line %1 of the song\r\n").arg(i);
+  struct Case {
+    const char* name;
+    int copies;
+    QString lyrics;
+    int pagesPerCopy;
+  };
+  const Case cases[] = {
+      {"one copy", 1, "la la", 1},
+      {"three copies of one page", 3, "la la", 1},
+      {"two copies of a longer text", 2, longLyrics, 0},  // its length measured from the one-copy print
+  };
+  int longPages = 0;
+  {
+    Techmod2 tm;
+    tm.settings = std::make_unique<MemorySettingsStore>();
+    tm.printDialogs = std::make_unique<FakePrintDialogs>();
+    tm.printer = std::make_unique<QPrinter>();
+    tm.printer->setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = qvtest::tempPath("long.pdf");
+    tm.printer->setOutputFileName(pdf);
+    ASSERT_TRUE(Print_Plain_Text(*tm.printer, Text_Print_Block("File : long", "/p", {longLyrics, "(c)"}), 1));
+    longPages = pdfPages(pdf);
+    ASSERT_GE(longPages, 2) << "the long text should need more than one page";
+  }
+  for (const Case& c : cases) {
+    Techmod2 tm;
+    tm.settings = std::make_unique<MemorySettingsStore>();
+    auto* dialogs = qvtest::installFake<FakePrintDialogs>(tm.printDialogs);
+    tm.printer = std::make_unique<QPrinter>();
+    tm.printer->setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = qvtest::tempPath(QStringLiteral("copies-%1.pdf").arg(c.copies));
+    tm.printer->setOutputFileName(pdf);
+    PrintDialogResult ok;
+    ok.accepted = true;
+    ok.copies = c.copies;
+    dialogs->answers.push_back(ok);
+    CommonDialogPrintChooser chooser(tm);
+    ASSERT_TRUE(Print_With_Dialog(chooser, nullptr, Text_Print_Block("File : song", "/p", {c.lyrics, "(c)"}))) << c.name;
+    const int perCopy = c.pagesPerCopy ? c.pagesPerCopy : longPages;
+    EXPECT_EQ(pdfPages(pdf), c.copies * perCopy) << c.name;
+    for (int copy = 0; copy < c.copies; ++copy) {
+      const QString first = pdfPageText(pdf, copy * perCopy + 1);
+      EXPECT_TRUE(first.trimmed().startsWith("File : song")) << c.name << " copy " << copy + 1 << ": " << qPrintable(first);
+      EXPECT_TRUE(pdfPageText(pdf, (copy + 1) * perCopy).contains("(c)")) << c.name << " copy " << copy + 1;
+    }
+    // The printer's own copy count is left as the dialog set it.
+    EXPECT_EQ(tm.printer->copyCount(), c.copies) << c.name;
+  }
 }
 
 TEST(TechInfo, HugeLyricsArriveWithoutFreezingTheWindow) {

@@ -4,6 +4,7 @@
 // toggle button against what it reaches, the instrument picker in the grid, the start's dialogs
 // and the settings-save notice.
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -32,10 +34,18 @@
 #include "player/transport/player_transport.h"
 #include "playlist/playlist_model.h"
 #include "playlist/techpll.h"
+#include "platform/toolkit_language.h"
 #include "program_run.h"
 #include "support/smf_builder.h"
 
 namespace {
+// The text of a Yes button in a message box as Qt makes it now.
+QString yesButtonText() {
+  QMessageBox box;
+  box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+  return box.button(QMessageBox::Yes)->text();
+}
+
 void key(QWidget* window, int k, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
   QWidget* target = window->focusWidget() ? window->focusWidget() : window;
   QKeyEvent press(QEvent::KeyPress, k, mods, text);
@@ -287,7 +297,24 @@ TEST(ProgramWiring, F2RecaptionsEveryLoadedWindow) {
   EXPECT_EQ(run.program->playlistWindowOf()->findChild<QAbstractButton*>("cmdAdd")->text(), "AGGIUNGI");
   EXPECT_EQ(l->frame->caption()->text(), "TESTI");
   EXPECT_EQ(l->cmdBig->toolTip().trimmed(), run.tm.Msg(10736, "Increase Character Size").trimmed());
+  // What Qt draws itself follows: a message box's buttons, and back to English with the next F2.
+  const bool haveItalianQt = QFile::exists(Toolkit_Translations_Folder() + "/qtbase_it.qm");
+  if (haveItalianQt) {
+    EXPECT_EQ(yesButtonText(), "&S\u00ec");
+    EXPECT_NE(QCoreApplication::translate("QFileDialog", "File &name:"), "File &name:");
+  }
+  QTimer::singleShot(0, [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == "TechLan" && w->isVisible())
+        if (auto* en = w->findChild<QAbstractButton*>("cmdEN")) en->click();
+  });
+  k->activateWindow();
+  key(k, Qt::Key_F2);
+  EXPECT_EQ(run.tm.LangCode, "EN");
+  EXPECT_EQ(k->LabChan->text(), "Channel");
+  EXPECT_EQ(yesButtonText(), "&Yes");
   main.cmdExit_Click();
+  if (!haveItalianQt) GTEST_SKIP() << "Qt's Italian translations are not installed (qt6-translations-l10n, scripts/deps.sh)";
 }
 
 TEST(ProgramWiring, EveryMenuItemRunsItsCommand) {
@@ -416,6 +443,44 @@ TEST(ProgramWiring, ThePickerOpensOverAGridRowAndChangesItsChannelAtOnce) {
   run.program->openMediaFile(writeSong(run, "picker2.mid", wordySong()), QString(), 0, false);
   main.cmdStop_Click();
   EXPECT_EQ(run.program->instrumentPicker()->window(), nullptr);
+}
+
+TEST(ProgramWiring, ThePickerFitsItsCellInTheGridsFontAndShowsTheNameWholeOrElided) {
+  FakeDeviceProgram run;
+  run.tm.SaveSetting("UserDef", "SWEDIT", "-1");
+  run.start({});
+  TechPlay& main = *run.program->mainWindow();
+  qvtest::TrackBytes t;
+  t.program(0, 1, 33).program(0, 2, 0).on(0, 1, 40).on(0, 2, 60).off(96, 1, 40).off(0, 2, 60).end();
+  run.program->openMediaFile(writeSong(run, "bass.mid", qvtest::song(1, 96, {t})), QString(), 0, false);
+  main.cmdStop_Click();
+  QTableWidget* grid = main.TrackGrid();
+  ASSERT_GE(grid->rowCount(), 2);
+  ASSERT_EQ(grid->item(0, 3)->text(), "Electric Bass (finger)");
+  main.trackPanel()->host().showInstrumentPicker(1, 33);
+  frmInstr* picker = run.program->instrumentPicker()->window();
+  ASSERT_NE(picker, nullptr);
+  ASSERT_TRUE(picker->isVisible());
+  const QRect cell = grid->visualRect(grid->model()->index(0, 3));
+  const QRect next = grid->visualRect(grid->model()->index(1, 3));
+  const QPoint origin = grid->viewport()->mapToGlobal(QPoint(0, 0));
+  // Exactly over its cell: not over the next row, not wider than the column.
+  EXPECT_EQ(picker->geometry(), cell.translated(origin));
+  EXPECT_LE(picker->geometry().bottom(), next.translated(origin).top() - 1);
+  EXPECT_EQ(picker->ComboPatch->geometry(), picker->rect());
+  // In the grid's font.
+  EXPECT_EQ(picker->ComboPatch->font().pointSizeF(), grid->font().pointSizeF());
+  EXPECT_EQ(picker->ComboPatch->font().family(), grid->font().family());
+  // The name whole, or cut with an ellipsis where the cell has no room, never cut bare.
+  const QString shown = picker->ComboPatch->shownText();
+  EXPECT_TRUE(shown == "Electric Bass (finger)" || (shown.endsWith(QChar(0x2026)) && shown.size() > 1)) << qPrintable(shown);
+  // The open list shows every name whole.
+  const QFontMetrics fm(picker->ComboPatch->view()->font());
+  EXPECT_GE(picker->ComboPatch->listWidth(), fm.horizontalAdvance("Electric Bass (finger)"));
+  picker->ComboPatch->showPopup();
+  EXPECT_GE(picker->ComboPatch->view()->width(), fm.horizontalAdvance("Electric Bass (finger)"));
+  picker->ComboPatch->hidePopup();
+  main.cmdExit_Click();
 }
 
 TEST(ProgramWiring, TheStartShowsTheTipAndTheFileTypesAsStoredAndRegistersThePlaylistType) {

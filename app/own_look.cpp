@@ -1,0 +1,132 @@
+#include "app/own_look.h"
+
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygon>
+#include <QChildEvent>
+#include <QEvent>
+#include <QWidget>
+
+QPalette Own_Window_Palette() {
+  const QColor face(0xC0, 0xC0, 0xC0);
+  QPalette p;
+  for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    const bool off = g == QPalette::Disabled;
+    // Disabled ink: the classic grey, clearly apart from black on the grey face.
+    const QColor ink = off ? QColor(0x80, 0x80, 0x80) : QColor(Qt::black);
+    p.setColor(g, QPalette::Window, face);
+    p.setColor(g, QPalette::WindowText, ink);
+    p.setColor(g, QPalette::Base, off ? face : QColor(Qt::white));
+    p.setColor(g, QPalette::AlternateBase, QColor(0xF0, 0xF0, 0xF0));
+    p.setColor(g, QPalette::Text, ink);
+    p.setColor(g, QPalette::Button, face);
+    p.setColor(g, QPalette::ButtonText, ink);
+    p.setColor(g, QPalette::BrightText, Qt::white);
+    p.setColor(g, QPalette::Light, Qt::white);
+    p.setColor(g, QPalette::Midlight, QColor(0xDF, 0xDF, 0xDF));
+    p.setColor(g, QPalette::Mid, QColor(0xA0, 0xA0, 0xA0));
+    p.setColor(g, QPalette::Dark, QColor(0x80, 0x80, 0x80));
+    p.setColor(g, QPalette::Shadow, QColor(0x40, 0x40, 0x40));
+    p.setColor(g, QPalette::Highlight, off ? QColor(0x80, 0x80, 0x80) : QColor(0x00, 0x00, 0x80));
+    p.setColor(g, QPalette::HighlightedText, Qt::white);
+    p.setColor(g, QPalette::Link, QColor(0x00, 0x00, 0xC0));
+    p.setColor(g, QPalette::LinkVisited, QColor(0x80, 0x00, 0x80));
+    p.setColor(g, QPalette::ToolTipBase, QColor(0xFF, 0xFF, 0xE1));
+    p.setColor(g, QPalette::ToolTipText, Qt::black);
+    p.setColor(g, QPalette::PlaceholderText, QColor(0x80, 0x80, 0x80));
+  }
+  return p;
+}
+
+namespace {
+// A style sheet anywhere in a window stops a palette from reaching the widgets below it (they
+// take the desktop's). So every widget of the window, also one made later, is given the palette
+// itself once it is polished; the roles a widget set for itself (a lamp's colour) stay its own.
+class OwnPaletteKeeper : public QObject {
+ public:
+  explicit OwnPaletteKeeper(QWidget& window) : QObject(&window), palette_(Own_Window_Palette()) {}
+
+  void adopt(QWidget* w) {
+    w->installEventFilter(this);
+    take(w);
+  }
+
+  // The widget's own roles over its parent's (the window's palette for a window), every role then
+  // set: a palette with no role marked as set would leave the widget on the desktop's. The parent
+  // is taken first, so a text box's black ground reaches the viewport inside it.
+  void take(QWidget* w) {
+    const QWidget* parent = w->isWindow() ? nullptr : w->parentWidget();
+    QPalette p = w->palette().resolve(parent ? parent->palette() : palette_);
+    p.setResolveMask(p.resolveMask() | palette_.resolveMask());
+    w->setPalette(p);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    // A style sheet set later polishes the widgets again, with the desktop's palette.
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::Polish)
+      if (auto* w = qobject_cast<QWidget*>(watched)) take(w);
+    if (event->type() == QEvent::ChildPolished)
+      if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child())) {
+        // The child's own children were polished before it: they are taken with it.
+        adopt(child);
+        for (QWidget* below : child->findChildren<QWidget*>()) adopt(below);
+      }
+    return false;
+  }
+
+ private:
+  QPalette palette_;
+};
+}  // namespace
+
+void Use_Own_Window_Palette(QWidget& window) {
+  // The caption's menu and the lists' pop-ups are windows of their own: they take it too.
+  window.setAttribute(Qt::WA_WindowPropagation);
+  window.setPalette(Own_Window_Palette());
+  auto* keeper = new OwnPaletteKeeper(window);
+  window.installEventFilter(keeper);
+}
+
+QIcon Own_Caption_Glyph(CaptionGlyph glyph) {
+  QPixmap pm(16, 16);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  const QColor ink = Own_Window_Palette().color(QPalette::Active, QPalette::ButtonText);
+  p.setPen(QPen(ink, 1));
+  switch (glyph) {
+    case CaptionGlyph::Maximise:
+      p.drawRect(3, 3, 9, 9);
+      p.fillRect(3, 3, 10, 2, ink);
+      break;
+    case CaptionGlyph::Restore:
+      p.drawRect(6, 2, 7, 6);
+      p.fillRect(6, 2, 8, 2, ink);
+      p.fillRect(2, 6, 8, 7, Qt::transparent);
+      p.drawRect(2, 6, 7, 6);
+      p.fillRect(2, 6, 8, 2, ink);
+      break;
+    case CaptionGlyph::Close:
+      p.setPen(QPen(ink, 2));
+      p.drawLine(4, 4, 11, 11);
+      p.drawLine(11, 4, 4, 11);
+      break;
+    case CaptionGlyph::RollUp:
+    case CaptionGlyph::RollDown: {
+      const bool up = glyph == CaptionGlyph::RollUp;
+      const QPolygon tip = up ? QPolygon({QPoint(3, 10), QPoint(12, 10), QPoint(8, 5)})
+                              : QPolygon({QPoint(3, 6), QPoint(12, 6), QPoint(8, 11)});
+      p.setBrush(ink);
+      p.drawPolygon(tip);
+      break;
+    }
+  }
+  p.end();
+  return QIcon(pm);
+}
+
+QString Own_Slider_Style_Sheet() {
+  return QStringLiteral(
+      "QSlider::groove:horizontal { height: 4px; background: #808080; border: 1px solid #404040; }"
+      "QSlider::handle:horizontal { width: 8px; margin: -3px 0; background: #e0e0e0; border: 1px solid #404040; }");
+}

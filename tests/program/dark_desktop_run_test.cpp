@@ -1,0 +1,267 @@
+// The program on a dark desktop (a dark Fusion palette, offscreen): each of its own windows is
+// rendered, and every text, arrow and groove in it is measured against what lies behind it on
+// the rendered picture; the transport buttons look different enabled and disabled.
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QSlider>
+#include <QStyleOptionSlider>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <cmath>
+#include <map>
+#include <gtest/gtest.h>
+
+#include "app/own_look.h"
+#include "companions/keyboard/techkey.h"
+#include "companions/lyrics/techinfo.h"
+#include "companions/picker/frm_instr.h"
+#include "player/mainwindow/techplay.h"
+#include "player/tracks/main_track_panel.h"
+#include "playlist/techpll.h"
+#include "program_run.h"
+#include "support/smf_builder.h"
+
+namespace {
+
+// Relative luminance and contrast ratio as the web's accessibility guidelines define them.
+double luminance(QRgb c) {
+  auto channel = [](int v) {
+    const double s = v / 255.0;
+    return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+}
+double contrast(QRgb a, QRgb b) {
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// What a part of the picture shows: its commonest colour (the ground) and, of the others, the one
+// that stands out from it most (the ink of its text, arrow or groove).
+struct Inked {
+  QRgb ground = 0, ink = 0;
+  double ratio = 1;
+};
+Inked inkOf(const QImage& picture, const QRect& area) {
+  std::map<QRgb, int> counts;
+  const QRect r = area.intersected(picture.rect());
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) ++counts[picture.pixel(x, y) | 0xFF000000u];
+  Inked out;
+  int most = -1;
+  for (const auto& [c, n] : counts)
+    if (n > most) most = n, out.ground = c;
+  for (const auto& [c, n] : counts) {
+    const double k = contrast(c, out.ground);
+    if (k > out.ratio) out.ratio = k, out.ink = c;
+  }
+  return out;
+}
+
+QPalette darkPalette() {
+  QPalette p;
+  const QColor window(0x35, 0x35, 0x35), base(0x20, 0x20, 0x20), text(0xEE, 0xEE, 0xEE);
+  for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    const bool off = g == QPalette::Disabled;
+    p.setColor(g, QPalette::Window, window);
+    p.setColor(g, QPalette::WindowText, off ? QColor(0x7F, 0x7F, 0x7F) : text);
+    p.setColor(g, QPalette::Base, base);
+    p.setColor(g, QPalette::AlternateBase, window);
+    p.setColor(g, QPalette::Text, off ? QColor(0x7F, 0x7F, 0x7F) : text);
+    p.setColor(g, QPalette::Button, window);
+    p.setColor(g, QPalette::ButtonText, off ? QColor(0x7F, 0x7F, 0x7F) : text);
+    p.setColor(g, QPalette::Light, QColor(0x50, 0x50, 0x50));
+    p.setColor(g, QPalette::Midlight, QColor(0x45, 0x45, 0x45));
+    p.setColor(g, QPalette::Mid, QColor(0x30, 0x30, 0x30));
+    p.setColor(g, QPalette::Dark, QColor(0x23, 0x23, 0x23));
+    p.setColor(g, QPalette::Shadow, QColor(0x14, 0x14, 0x14));
+    p.setColor(g, QPalette::Highlight, QColor(0x2A, 0x82, 0xDA));
+    p.setColor(g, QPalette::HighlightedText, Qt::black);
+    p.setColor(g, QPalette::ToolTipBase, base);
+    p.setColor(g, QPalette::ToolTipText, text);
+  }
+  return p;
+}
+
+// The desktop's style and palette turned dark for one test, and put back after it.
+struct DarkDesktop {
+  QPalette before = QApplication::palette();
+  QString style = QApplication::style()->name();
+  DarkDesktop() {
+    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    QApplication::setPalette(darkPalette());
+  }
+  ~DarkDesktop() {
+    QApplication::setPalette(before);
+    QApplication::setStyle(QStyleFactory::create(style));
+  }
+};
+
+QString writeSong(FakeDeviceProgram& run, const QString& name, const QByteArray& bytes) {
+  const QString path = qvtest::tempPath("dark/" + name);
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile f(path);
+  f.open(QIODevice::WriteOnly);
+  f.write(bytes);
+  f.close();
+  run.playable(path);
+  return path;
+}
+
+// Every text, picture, arrow and groove of `window` shown enabled, as the rendered window shows it.
+// Returns the names of the parts measured.
+QStringList expectEveryPartReads(QWidget& window, const char* name) {
+  const QImage picture = window.grab().toImage();
+  QStringList measured;
+  EXPECT_FALSE(picture.isNull()) << name;
+  if (picture.isNull()) return measured;
+  const double scale = picture.width() / double(std::max(1, window.width()));
+  for (QWidget* w : window.findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(&window) || !w->isEnabled() || w->width() < 4 || w->height() < 4) continue;
+    QRect area(w->mapTo(&window, QPoint(0, 0)), w->size());
+    double needed = 0;
+    QString what;
+    if (auto* l = qobject_cast<QLabel*>(w)) {
+      if (!l->text().trimmed().isEmpty()) needed = 4.5, what = l->text();
+      else if (!l->pixmap().isNull()) needed = 3, what = "picture";
+    } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+      if (!b->text().trimmed().isEmpty()) needed = 4.5, what = b->text();
+      else if (!b->icon().isNull()) needed = 3, what = "icon";
+      // Inside the bevel: what is measured is the button's text or picture, not its edge.
+      const int inset = std::min(3, std::min(w->width(), w->height()) / 4);
+      area.adjust(inset, inset, -inset, -inset);
+    } else if (qobject_cast<QAbstractSlider*>(w)) {
+      // The groove away from the handle (at its lowest place) and, for a scroll bar, its arrows.
+      if (qobject_cast<QScrollBar*>(w)) {
+        needed = 3, what = "scroll bar arrows";
+      } else if (auto* slider = qobject_cast<QSlider*>(w)) {
+        // The longer side of the groove beside the handle.
+        QStyleOptionSlider opt;
+        opt.initFrom(slider);
+        opt.orientation = slider->orientation();
+        opt.minimum = slider->minimum();
+        opt.maximum = slider->maximum();
+        opt.sliderPosition = opt.sliderValue = slider->value();
+        opt.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
+        const QRect handle = slider->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, slider);
+        needed = 3, what = "slider groove";
+        const QPoint at = area.topLeft();
+        if (handle.left() > slider->width() - handle.right())
+          area = QRect(at, QSize(std::max(1, handle.left() - 1), area.height()));
+        else
+          area = QRect(at + QPoint(handle.right() + 2, 0), QSize(std::max(1, area.width() - handle.right() - 2), area.height()));
+      }
+    } else if (auto* e = qobject_cast<QPlainTextEdit*>(w)) {
+      if (!e->toPlainText().trimmed().isEmpty()) needed = 4.5, what = e->toPlainText().left(20);
+      area = QRect(e->viewport()->mapTo(&window, QPoint(0, 0)), e->viewport()->size());
+    } else if (auto* e = qobject_cast<QTextEdit*>(w)) {
+      if (!e->toPlainText().trimmed().isEmpty()) needed = 4.5, what = e->toPlainText().left(20);
+      area = QRect(e->viewport()->mapTo(&window, QPoint(0, 0)), e->viewport()->size());
+    } else if (auto* v = qobject_cast<QAbstractItemView*>(w)) {
+      if (v->model() && v->model()->rowCount() > 0) needed = 4.5, what = "list";
+      area = QRect(v->viewport()->mapTo(&window, QPoint(0, 0)), v->viewport()->size());
+    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+      if (!c->currentText().trimmed().isEmpty()) needed = 4.5, what = c->currentText();
+    }
+    if (needed == 0) continue;
+    const QRect px(QPoint(int(area.left() * scale), int(area.top() * scale)),
+                   QSize(int(area.width() * scale), int(area.height() * scale)));
+    const Inked k = inkOf(picture, px);
+    measured << w->objectName();
+    EXPECT_GE(k.ratio, needed) << name << " / " << qPrintable(w->objectName()) << " (" << qPrintable(what)
+                               << "): ink " << std::hex << k.ink << " on " << k.ground << std::dec;
+  }
+  EXPECT_FALSE(measured.isEmpty()) << name;
+  return measured;
+}
+
+}  // namespace
+
+TEST(DarkDesktop, EveryOwnWindowReadsAndKeepsOnePaletteOfItsOwn) {
+  DarkDesktop dark;
+  FakeDeviceProgram run;
+  run.tm.SaveSetting("UserDef", "SWEDIT", "-1");  // the track panel, with its grid and arrows
+  run.start({});
+  TechPlay& main = *run.program->mainWindow();
+  qvtest::TrackBytes t;
+  t.meta(0, 2, "(c) dark tests").program(0, 1, 33).program(0, 2, 0);
+  for (const char* w : {"Tan", "to ", "can", "tar"}) t.meta(0, 5, w).on(0, 1, 60).off(48, 1, 60);
+  t.on(0, 2, 64).off(48, 2, 64).end();
+  run.program->openMediaFile(writeSong(run, "dark.mid", qvtest::song(1, 96, {t})), QString(), 0, false);
+  main.cmdStop_Click();
+  if (!run.program->lyricsWindowOf() || !run.program->lyricsWindowOf()->isVisible())
+    main.button(QStringLiteral("cmdInfo"))->click();
+  main.trackPanel()->host().showInstrumentPicker(1, 33);
+
+  struct Own {
+    const char* name;
+    QWidget* window;
+  };
+  const Own windows[] = {
+      {"main window", &main},
+      {"playlist window", run.program->playlistWindowOf()},
+      {"keyboard window", run.program->keyboardWindowOf()},
+      {"lyrics window", run.program->lyricsWindowOf()},
+      {"instrument picker", run.program->instrumentPicker()->window()},
+  };
+  const QPalette own = Own_Window_Palette();
+  for (const Own& o : windows) {
+    ASSERT_NE(o.window, nullptr) << o.name;
+    ASSERT_TRUE(o.window->isVisible()) << o.name;
+    // One palette of the program's own, not the desktop's dark one nor a mix of both.
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText, QPalette::Button, QPalette::ButtonText,
+                                     QPalette::Base, QPalette::Text, QPalette::Light, QPalette::Dark})
+      for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Disabled})
+        EXPECT_EQ(o.window->palette().color(g, role), own.color(g, role)) << o.name << " role " << role << " group " << g;
+    const QStringList measured = expectEveryPartReads(*o.window, o.name);
+    // The parts named in the complaint were among those measured.
+    if (o.window == &main) {
+      for (const char* part : {"Slider1", "SlidVol", "ScrSpeed", "cmdPlay", "cmdRepeat"})
+        EXPECT_TRUE(measured.contains(QLatin1String(part))) << part << " not measured: " << qPrintable(measured.join(' '));
+    }
+  }
+
+  // The transport buttons: enabled and disabled look different.
+  for (const char* name : {"cmdPlay", "CmdPause", "cmdStop"}) {
+    QAbstractButton* b = main.button(QLatin1String(name));
+    ASSERT_NE(b, nullptr) << name;
+    const bool was = b->isEnabled();
+    b->setEnabled(true);
+    // The glyph's colour: in the middle of the face, the one farthest from the face beside it.
+    const QRect middle = b->rect().adjusted(b->width() / 4, b->height() / 4, -b->width() / 4, -b->height() / 4);
+    auto glyphOf = [&] {
+      const QImage image = b->grab().toImage();
+      const double scale = image.width() / double(std::max(1, b->width()));
+      Inked k;
+      k.ground = image.pixel(int(4 * scale), int(b->height() / 2 * scale)) | 0xFF000000u;
+      const QRect r(QPoint(int(middle.left() * scale), int(middle.top() * scale)),
+                    QSize(int(middle.width() * scale), int(middle.height() * scale)));
+      for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+          const QRgb c = image.pixel(x, y) | 0xFF000000u;
+          if (contrast(c, k.ground) > k.ratio) k.ratio = contrast(c, k.ground), k.ink = c;
+        }
+      return k;
+    };
+    const Inked on = glyphOf();
+    b->setEnabled(false);
+    const Inked off = glyphOf();
+    b->setEnabled(was);
+    EXPECT_GE(on.ratio, 4.5) << name;
+    EXPECT_GE(contrast(on.ink, off.ink), 2.0) << name << std::hex << ": enabled ink " << on.ink << " on " << on.ground << ", disabled " << off.ink << " on "
+        << off.ground;
+  }
+  main.cmdExit_Click();
+}
