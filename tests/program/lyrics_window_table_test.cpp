@@ -3,6 +3,8 @@
 // with words loaded on the track panel, with what the user then sees (the window rolled, moved,
 // resized, maximised or hidden, a printout, a text size, playback changed, a window or a box
 // shown); then the taskbar's restore, which brings back the window only as the user had it.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -10,12 +12,12 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
-#include <gtest/gtest.h>
 
 #include "app/tool_window.h"
 #include "app/twips.h"
 #include "companion_window_table.h"
 #include "companions/companions_fakes.h"
+#include "companions/keyboard/techkey.h"
 #include "companions/lyrics/lyrics_text_box.h"
 #include "companions/lyrics/techinfo.h"
 #include "engine/track_panel.h"
@@ -113,8 +115,8 @@ struct LyricsRun {
     const QPointF g = part->mapToGlobal(QPointF(from));
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(from), g, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(part, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(from + by), g + QPointF(by), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(from + by), g + QPointF(by), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     QApplication::sendEvent(part, &release);
   }
   // The main window's minimise button, then the taskbar entry restored.
@@ -156,8 +158,8 @@ TEST(LyricsWindowTable, EveryControlAndKeyReachesItsEffect) {
          EXPECT_FALSE(w.rolledUp());
          normalSize();
        }},
-      {"Maximise, with a song: the window fills the screen, the main window compact at its foot",
-       of(&TechInfo::cmdMax), [&] { p.open(); }, [&] { w.cmdMax->click(); },
+      {"Maximise, with a song: the window fills the screen, the main window compact at its foot", of(&TechInfo::cmdMax),
+       [&] { p.open(); }, [&] { w.cmdMax->click(); },
        [&] {
          EXPECT_TRUE(w.maximisedState());
          EXPECT_TRUE(w.isMaximized());
@@ -230,8 +232,7 @@ TEST(LyricsWindowTable, EveryControlAndKeyReachesItsEffect) {
          mouse(w.frame->caption(), w.frame->caption()->rect().center(), Qt::LeftButton, true);
          EXPECT_FALSE(w.rolledUp());
        }},
-      {"a drag of the title moves the window, which then stays where it was put",
-       [&w] { return w.frame->caption(); },
+      {"a drag of the title moves the window, which then stays where it was put", [&w] { return w.frame->caption(); },
        [&] {
          p.open();
          place = w.pos();
@@ -249,8 +250,7 @@ TEST(LyricsWindowTable, EveryControlAndKeyReachesItsEffect) {
        },
        [&] { p.drag(w.frame->icon(), QPoint(-20, 10)); }, [&] { EXPECT_EQ(w.pos(), place + QPoint(-20, 10)); }},
       {"a double-click on the icon hides the window", [&w] { return w.frame->icon(); }, [&] { p.open(); },
-       [&] { mouse(w.frame->icon(), w.frame->icon()->rect().center(), Qt::LeftButton, true); },
-       [&] { p.hidden(); }},
+       [&] { mouse(w.frame->icon(), w.frame->icon()->rect().center(), Qt::LeftButton, true); }, [&] { p.hidden(); }},
       {"Close, from the icon's pop-up menu", [&w] { return w.findChild<QAction*>("SPClose"); },
        [&] {
          p.open();
@@ -276,10 +276,10 @@ TEST(LyricsWindowTable, EveryControlAndKeyReachesItsEffect) {
        }},
 
       // --- keys ---
-      {"Space with the song stopped: it plays", nullptr, [&] { p.open(); },
-       [&] { key(&w, Qt::Key_Space, {}, " "); }, [&] { EXPECT_TRUE(p.main->Timer1.isActive()); }},
-      {"Space while the song plays: pause", nullptr, [&] { p.playing(); },
-       [&] { key(&w, Qt::Key_Space, {}, " "); }, [&] { EXPECT_TRUE(p.transport().Paused); }},
+      {"Space with the song stopped: it plays", nullptr, [&] { p.open(); }, [&] { key(&w, Qt::Key_Space, {}, " "); },
+       [&] { EXPECT_TRUE(p.main->Timer1.isActive()); }},
+      {"Space while the song plays: pause", nullptr, [&] { p.playing(); }, [&] { key(&w, Qt::Key_Space, {}, " "); },
+       [&] { EXPECT_TRUE(p.transport().Paused); }},
       {"Esc while the song plays: stop", nullptr, [&] { p.playing(); }, [&] { key(&w, Qt::Key_Escape); },
        [&] {
          EXPECT_FALSE(p.main->Timer1.isActive());
@@ -288,8 +288,8 @@ TEST(LyricsWindowTable, EveryControlAndKeyReachesItsEffect) {
        }},
       {"Alt+F4: the window hides", nullptr, [&] { p.open(); }, [&] { key(&w, Qt::Key_F4, Qt::AltModifier); },
        [&] { p.hidden(); }},
-      {"Alt+F1: the lyrics window's help", nullptr, [&] { p.open(); },
-       [&] { key(&w, Qt::Key_F1, Qt::AltModifier); }, [&] { EXPECT_TRUE(qvtable::helpAt(103)); }},
+      {"Alt+F1: the lyrics window's help", nullptr, [&] { p.open(); }, [&] { key(&w, Qt::Key_F1, Qt::AltModifier); },
+       [&] { EXPECT_TRUE(qvtable::helpAt(103)); }},
       {"Alt with a letter: the main window's command (Alt+R, repeat)", nullptr,
        [&] {
          p.open();
@@ -326,6 +326,25 @@ TEST(LyricsWindowTable, EveryControlAndKeyReachesItsEffect) {
        [&] {
          ASSERT_GT(answer.seen.size(), modalsSeen);
          EXPECT_EQ(answer.seen.back(), "TechLan");
+       }},
+      {"Esc with the song stopped: nothing stops, the window stays", nullptr, [&] { p.open(); },
+       [&] { key(&w, Qt::Key_Escape); },
+       [&] {
+         EXPECT_TRUE(w.isVisible());
+         EXPECT_EQ(p.transport().currentFile(), p.song);
+       }},
+      {"a key released in the lyrics, the keyboard shown: the focus to its octave slider", nullptr,
+       [&] {
+         p.open();
+         TechKey* k = p.run.program->keyboardWindowOf();
+         ASSERT_TRUE(k && p.main->KeyboardShown);
+         k->HSliderVolume->setFocus();
+         ASSERT_NE(k->focusWidget(), k->HSliderOctave);
+         w.txtLyric->setFocus();
+       },
+       [&] { key(&w, Qt::Key_Down); },
+       [&] {
+         EXPECT_EQ(p.run.program->keyboardWindowOf()->focusWidget(), p.run.program->keyboardWindowOf()->HSliderOctave);
        }},
       {"Ctrl+C: the selected lyrics to the clipboard", nullptr,
        [&] {

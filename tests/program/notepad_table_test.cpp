@@ -2,12 +2,13 @@
 // window and for its note, each worked as the user does with the notepad opened by the main
 // window's notes button on the loaded file's notes, with what the user then sees (a file written,
 // the note replaced, a printout, a question, a window, a page or a box shown, a switch changed).
+#include <gtest/gtest.h>
+
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <gtest/gtest.h>
 
 #include "companion_window_table.h"
 #include "companions/companions_fakes.h"
@@ -120,6 +121,20 @@ TEST(NotepadTable, EveryMenuItemAndKeyReachesItsEffect) {
          EXPECT_TRUE(p.closed());
          EXPECT_EQ(p.run.boxes->shown.size(), boxes);
        }},
+      {"File > Save As where nothing can be written: the error box, and the note kept as changed",
+       of(&TechNote::mnuFileSave),
+       [&] {
+         p.open();
+         p.type("w");
+         p.saveAnswer("/proc/quavermoor-note.txt");
+       },
+       [&] { p.w()->mnuFileSave->trigger(); },
+       [&] {
+         EXPECT_TRUE(p.run.boxes->shown.back().text.startsWith("ERROR saving file"))
+             << p.run.boxes->shown.back().text.toStdString();
+         EXPECT_EQ(p.w()->session().state(), NoteState::Modified);
+         EXPECT_EQ(p.w()->txtNote->toPlainText(), p.kNote + "w");
+       }},
       {"File > Import: the chosen text replaces the note", of(&TechNote::fileimport),
        [&] {
          p.open();
@@ -165,8 +180,8 @@ TEST(NotepadTable, EveryMenuItemAndKeyReachesItsEffect) {
          EXPECT_TRUE(p.closed());
          EXPECT_EQ(fileBytes(p.notes), stored(p.kNote));
        }},
-      {"Help > Help Topics: the contents", of(&TechNote::HelpTL), [&] { p.open(); },
-       [&] { p.w()->HelpTL->trigger(); }, [&] { EXPECT_TRUE(qvtable::helpAt(0)); }},
+      {"Help > Help Topics: the contents", of(&TechNote::HelpTL), [&] { p.open(); }, [&] { p.w()->HelpTL->trigger(); },
+       [&] { EXPECT_TRUE(qvtable::helpAt(0)); }},
       {"Help > Show Tooltips: the switch and every window's tooltips", of(&TechNote::Helptool),
        [&] {
          p.open();
