@@ -135,6 +135,23 @@ TEST(NotepadTable, EveryMenuItemAndKeyReachesItsEffect) {
          EXPECT_EQ(p.w()->session().state(), NoteState::Modified);
          EXPECT_EQ(p.w()->txtNote->toPlainText(), p.kNote + "w");
        }},
+      {"File > Save As under a name that cannot be looked up: the Retry/Cancel box; Cancel writes nothing",
+       of(&TechNote::mnuFileSave),
+       [&] {
+         p.open();
+         p.type("c");
+         p.saveAnswer(p.folder + "/" + QString(300, 'n') + ".txt");
+         p.run.boxes->answers.push_back(MsgResult::Cancel);
+         boxes = p.run.boxes->shown.size();
+       },
+       [&] { p.w()->mnuFileSave->trigger(); },
+       [&] {
+         ASSERT_EQ(p.run.boxes->shown.size(), boxes + 1);
+         EXPECT_EQ(p.run.boxes->shown.back().buttons, MsgButtons::RetryCancel);
+         EXPECT_TRUE(p.run.boxes->shown.back().text.contains("INCORRECT PATH"));
+         EXPECT_EQ(p.w()->session().state(), NoteState::Modified);
+         EXPECT_EQ(QDir(p.folder).entryList({"nnn*"}), QStringList());
+       }},
       {"File > Import: the chosen text replaces the note", of(&TechNote::fileimport),
        [&] {
          p.open();
