@@ -187,7 +187,7 @@ void Main(Techmod2& tm, const QStringList& args, StartupSteps& steps, ProgramWin
   // Track mode and the info window as the user left them.
   const StoredSwitches stored = Read_Switches(tm);
   main.EditMode = stored.EditMode;
-  main.InfoShown = Info_Shown_At_Start(stored);
+  main.InfoWithNextSong = Info_Shown_At_Start(stored);
   windows.dummy->mainWindow = &main;
   steps.mainWindowMade(main);
 
@@ -218,7 +218,7 @@ void Main(Techmod2& tm, const QStringList& args, StartupSteps& steps, ProgramWin
   if (cl.kind != CommandLineItem::None) {
     // A1: a command-line start plays MIDI songs through the media player.
     main.EditMode = false;
-    main.InfoShown = tm.config.get(setting::ShowInfo);
+    main.InfoWithNextSong = tm.config.get(setting::ShowInfo);
     setBusy(windows, true);
     steps.setChosenFile(cl.item);
     QString item = cl.item;

@@ -31,6 +31,8 @@ ProgramCompanions::ProgramCompanions(Program& program, TechPlay& window)
       lyrics(lyricsHost,
              [&window](bool shown, bool detached) {
                window.InfoShown = shown;
+               // The user showed or hid it: the switch's wish is settled.
+               window.InfoWithNextSong = false;
                window.InfoDetached = detached;
              }),
       notepadHost(program),

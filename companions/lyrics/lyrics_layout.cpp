@@ -1,5 +1,7 @@
 #include "companions/lyrics/lyrics_layout.h"
 
+#include <algorithm>
+
 #include "companions/lyrics/lyrics_host.h"
 #include "player/mainwindow/main_layout.h"
 
@@ -24,15 +26,16 @@ LyricsLayout Lyrics_Layout(int w, int h, bool maximised, bool rolledUp, LyricsBo
     b.lyricWidth = w - 190;
     if (b.lyricWidth > 1235) b.copyrightWidth = b.lyricWidth - 1235;
   }
-  if (h > 780) b.lyricHeight = h - 780;
+  const int grown = std::max(0, b.copyrightHeight - LyricsBoxes::kCopyrightHeight);
+  if (h > 780) b.lyricHeight = std::max(0, h - 780 - grown);
   if (maximised) {
     b.copyrightTop = 360;
-    b.lyricTop = 730;
+    b.lyricTop = 730 + grown;
     l.ruleWidth = w;
-    b.lyricHeight = h - 780;
+    b.lyricHeight = std::max(0, h - 780 - grown);
   } else {
     b.bottomRowShown = b.lyricTop + b.lyricHeight < h && h > 480;
-    b.copyrightTop = h - 430;
+    b.copyrightTop = h - 430 - grown;  // its bottom stays where the designed box ends
     b.lyricTop = 300;
   }
   l.buttonsTop = b.copyrightTop + 15;

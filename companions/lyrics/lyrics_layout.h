@@ -20,8 +20,13 @@ inline constexpr int kMinGripWidth = 440, kMinGripHeight = 250;  // a grip size 
 // The two text boxes and the bottom row keep their places between layouts, as the rules read
 // the places they had before.
 struct LyricsBoxes {
+  static constexpr int kCopyrightHeight = 315;  // one line of the default text size
   int lyricTop = 300, lyricWidth = 6305, lyricHeight = 2580;
   int copyrightTop = 2910, copyrightWidth = 5070;
+  // What one line of the copyright's text size needs (never less than the designed height): the
+  // box grows upwards by the difference and the lyrics box gives up as much, so that a larger
+  // text is never cut.
+  int copyrightHeight = kCopyrightHeight;
   bool bottomRowShown = true;  // the copyright box and the print and size buttons
 };
 

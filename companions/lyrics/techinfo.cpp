@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -12,6 +13,8 @@
 #include <QStyle>
 #include <QTextCursor>
 #include <QToolButton>
+#include <algorithm>
+#include <cmath>
 
 #include "app/captions/caption_table.h"
 #include "app/shortcuts/shortcut_keys_qt.h"
@@ -27,7 +30,7 @@
 using namespace lyrics;
 
 namespace {
-constexpr int kCopyrightLeft = 1315, kCopyrightHeight = 315;
+constexpr int kCopyrightLeft = 1315;
 
 QPoint pointerTw(const QMouseEvent* e) {
   const QPointF g = e->globalPosition();
@@ -213,7 +216,8 @@ void TechInfo::applyLayout() {
   ImgCorner->move(twips::pointPx(l.corner.x(), l.corner.y()));
   ImgCorner->setVisible(!maximised_ && !rolledUp_);
   txtLyric->setGeometry(twips::rectPx(80, boxes_.lyricTop, boxes_.lyricWidth, boxes_.lyricHeight));
-  txtCopyr->setGeometry(twips::rectPx(kCopyrightLeft, boxes_.copyrightTop, boxes_.copyrightWidth, kCopyrightHeight));
+  txtCopyr->setGeometry(
+      twips::rectPx(kCopyrightLeft, boxes_.copyrightTop, boxes_.copyrightWidth, boxes_.copyrightHeight));
   for (QWidget* w : {static_cast<QWidget*>(txtCopyr), static_cast<QWidget*>(cmdPrint), static_cast<QWidget*>(cmdBig),
                      static_cast<QWidget*>(cmdSmall)})
     w->setVisible(boxes_.bottomRowShown);
@@ -233,6 +237,12 @@ void TechInfo::applyFont() {
   f.setPointSizeF(fontSize_);
   txtLyric->setFont(f);
   txtCopyr->setFont(f);
+  // The copyright box holds one whole line of its text: its line, the document's margin above and
+  // below it, and the box's frame.
+  const int linePx = QFontMetrics(f).lineSpacing() + 1;  // the text cursor's extra pixel
+  const int needPx = linePx + 2 * int(std::ceil(txtCopyr->document()->documentMargin())) + 2 * txtCopyr->frameWidth();
+  boxes_.copyrightHeight = std::max(LyricsBoxes::kCopyrightHeight, twips::fromPx(needPx));
+  applyLayout();
 }
 
 void TechInfo::showContent() {

@@ -201,6 +201,13 @@ void TechNote::closeEvent(QCloseEvent* event) {
   QDialog::closeEvent(event);
 }
 
+namespace {
+// Alt held without Ctrl (Ctrl+Alt is how some layouts reach a third character on a key).
+bool Is_Alt_Command(Qt::KeyboardModifiers mods) {
+  return (mods & Qt::AltModifier) && !(mods & Qt::ControlModifier);
+}
+}  // namespace
+
 bool TechNote::Form_KeyDown(int key, Qt::KeyboardModifiers mods) {
   // The dialogs' own keys: Esc and Alt+F4 close, F1 is help.
   if (key == Qt::Key_Escape || Is_Alt_F4(key, mods)) {
@@ -220,6 +227,9 @@ bool TechNote::eventFilter(QObject* watched, QEvent* event) {
     if (watched == (f ? static_cast<QObject*>(f) : this)) {
       auto* k = static_cast<QKeyEvent*>(event);
       if (Form_KeyDown(k->key(), k->modifiers())) return true;
+      // An Alt key is a command (the menus' letters take theirs before it comes here), never a
+      // character of the note: X11 gives Alt+I the text "i", which the box would type.
+      if (Is_Alt_Command(k->modifiers()) && !k->text().isEmpty()) return true;
     }
   }
   return QDialog::eventFilter(watched, event);

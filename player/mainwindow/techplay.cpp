@@ -467,7 +467,9 @@ void TechPlay::Form_Load() {
 void TechPlay::storeSettings() {
   tm_.config.set(setting::KeyboardDevice, engine_.ports().KeyboardDeviceId);
   tm_.config.set(setting::PlaybackDevice, engine_.ports().PlaybackDeviceId);
-  Store_Switches(tm_, EditMode, InfoShown);  // a run-only change of immediate play is not stored
+  // A run-only change of immediate play is not stored; the lyrics switch stays on while it still
+  // waited for a MIDI song.
+  Store_Switches(tm_, EditMode, InfoShown || InfoWithNextSong);
   if (engine_.ports().LyricsMode) {
     // No lyrics window: the size it would have restored.
     const std::optional<double> size = links_->lyricsFontSize();

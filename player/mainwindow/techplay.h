@@ -64,7 +64,10 @@ class TechPlay : public QWidget {
   bool TrackPanelShown = false;
   bool CompactMode = false;       // the compact layout
   bool KeyboardShown = false;     // the keyboard window
-  bool InfoShown = false;         // the lyrics (info) window
+  bool InfoShown = false;         // the lyrics (info) window is on the screen (the user has it shown)
+  // The stored switch wants the lyrics window: it opens with the next MIDI song. Until then it is
+  // not on the screen, so nothing that restores or docks the shown windows counts it.
+  bool InfoWithNextSong = false;
   bool InfoDetached = false;      // the lyrics window was dragged away from its docked place
   bool HiddenByMinimise = false;  // the minimise button hid every window; a restore brings them back
   // "AUTO" while the medium named on the command line plays: its end ends the program. Any medium

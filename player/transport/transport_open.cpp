@@ -291,8 +291,9 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
 
   if (IsMidi && ports_.PlaybackDeviceId != ports_.KeyboardDeviceId) emit keyboardPortsWanted(true);
   const QString info = IsMidi ? tm_.Msg(864, "Lyrics").toUpper() : QStringLiteral("INFO");
-  if (IsMidi && win_.InfoShown && !win_.InfoDetached) {
+  if (IsMidi && (win_.InfoShown || win_.InfoWithNextSong) && !win_.InfoDetached) {
     win_.InfoShown = false;
+    win_.InfoWithNextSong = false;
     emit lyricsWindowWanted();
   }
   for (const char* n : {"cmdInfo", "cmdInfo2"}) {

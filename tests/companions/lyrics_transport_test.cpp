@@ -22,7 +22,7 @@ TEST(LyricsTransport, OpenedFilesFillTheWindow) {
   FakeLyricsHost host;
   r.win->EditMode = true;
   r.tm.config.AutoPlay = false;
-  r.win->InfoShown = true;  // the stored switch: the window opens with the first MIDI song
+  r.win->InfoWithNextSong = true;  // the stored switch: the window opens with the first MIDI song
   LyricsWindowSlot lyrics(host, [&r](bool shown, bool detached) {
     r.win->InfoShown = shown;
     r.win->InfoDetached = detached;

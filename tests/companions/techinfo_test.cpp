@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QFontMetrics>
+#include <QTextCursor>
 #include <QLabel>
 #include <QPushButton>
 #include <QPrinter>
@@ -230,6 +232,41 @@ TEST(TechInfo, TextSizeKeptAndKeysPassedOn) {
             QStringList({"pause", "trucco", "help 103", "language", "main tooltips", "row 3 1", "alt P"}));
   keyClick(t.w->txtLyric, Qt::Key_F4, Qt::AltModifier);
   EXPECT_FALSE(t.w->isVisible());
+}
+
+// However large the text, the copyright line shows whole: its box grows upwards with its font,
+// the lyrics box gives up the room, and both stay inside the window, normal or maximised.
+TEST(TechInfo, TheCopyrightLineShowsWholeAtEverySize) {
+  Window t;
+  t.load(songWithWords({"la"}, {"\xa9 2001 Quavermoor"}));
+  t.w->showWindow();
+  auto lineWhole = [&t](const char* state) {
+    SCOPED_TRACE(testing::Message() << state << " at " << t.w->fontSize() << " pt");
+    QCoreApplication::processEvents();
+    LyricsTextBox* box = t.w->txtCopyr;
+    EXPECT_TRUE(box->isVisibleTo(t.w));
+    EXPECT_GE(box->viewport()->height(), QFontMetrics(box->font()).lineSpacing());
+    const QRect line = box->cursorRect(QTextCursor(box->document()));
+    EXPECT_GE(line.top(), 0);
+    EXPECT_LE(line.bottom(), box->viewport()->height() - 1);
+    EXPECT_FALSE(t.w->txtLyric->geometry().intersects(box->geometry()));
+    EXPECT_LE(box->geometry().bottom(), t.w->height() - 1);
+    EXPECT_LE(t.w->cmdBig->geometry().bottom(), t.w->height() - 1);
+  };
+  EXPECT_EQ(t.w->txtCopyr->height(), 21);  // the designed 315 twips at the default size
+  while (t.w->fontSize() > 1.5) t.w->cmdSmall->click();
+  for (;;) {
+    lineWhole("normal");
+    if (t.w->fontSize() >= 22) break;
+    t.w->cmdBig->click();
+  }
+  t.w->cmdMax_Click();
+  lineWhole("maximised");
+  t.w->cmdNormal_Click();
+  lineWhole("restored");
+  // Smaller again, the box goes back to its designed height.
+  while (t.w->fontSize() > 8) t.w->cmdSmall->click();
+  EXPECT_EQ(t.w->txtCopyr->height(), 21);
 }
 
 TEST(TechInfo, CtrlCCopiesTheSelectedLyrics) {
