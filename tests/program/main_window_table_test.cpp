@@ -9,7 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QEventLoop>
 #include <QMenu>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QSlider>
 #include <gtest/gtest.h>
@@ -307,7 +309,12 @@ TEST(MainWindowTable, AZeroLengthWaveThatEndsAtOnceLeavesNothingToPause) {
     if (auto* f = dynamic_cast<FakeMediaPlayer*>(p)) f->endAtOnce = true;
   r.run.program->openMediaFile(empty, QString(), 0, false);
   r.main->cmdPlay_Click();
-  qvtable::settle([&] { return r.button("cmdPlay")->isEnabled(); });
+  // The end is handled once the start is over, on the event loop's time.
+  for (int i = 0; i < 60 && !r.button("cmdPlay")->isEnabled(); ++i) {
+    QEventLoop wait;
+    QTimer::singleShot(50, &wait, &QEventLoop::quit);
+    wait.exec();
+  }
   EXPECT_TRUE(r.button("cmdPlay")->isEnabled());
   EXPECT_FALSE(r.button("CmdPause")->isEnabled());
   r.main->cmdStop_Click();
