@@ -46,10 +46,15 @@ void Set_App_Dir(Techmod2& tm, const QString& appDir) {
   Build_Language_Paths(tm);
 }
 
+QString Files_Language(const QString& langCode) {
+  return langCode.trimmed().isEmpty() ? QStringLiteral("EN") : langCode;
+}
+
 void Build_Language_Paths(Techmod2& tm) {
   // The help "file" of a language is the folder of its pages; the index is the help window's cache.
-  tm.HelpPath = tm.AppDir + "help/QV_" + tm.LangCode + "/";
-  tm.HelpIndex = Help_Cache_Dir() + "QV_" + tm.LangCode + ".gid";
+  const QString lang = Files_Language(tm.LangCode);
+  tm.HelpPath = tm.AppDir + "help/QV_" + lang + "/";
+  tm.HelpIndex = Help_Cache_Dir() + "QV_" + lang + ".gid";
   tm.MsgSection = Msg_Section_For(tm.LangCode);
   tm.MsgFile = tm.AppDir + "QVMSG";
   // What Qt draws itself (message-box buttons, file and print dialogs) speaks the same language.
@@ -59,16 +64,17 @@ void Build_Language_Paths(Techmod2& tm) {
 void Build_Web_Addresses(Techmod2& tm) {
   // The web-site host is a setting, so a mirror or a new domain needs no new build.
   const QString host = tm.GetSetting("UserDef", "WebHost", QString::fromLatin1(kWebHost));
-  if (tm.LangCode == "EN") {
+  const QString lang = Files_Language(tm.LangCode);
+  if (lang == "EN") {
     tm.HomeURL = host;
     tm.MusicURL = host + "/music.htm";
     tm.TagEditorURL = host + "/Brisko.htm";
     tm.ShrinkerURL = host + "/sondrafel.htm";
   } else {
-    tm.HomeURL = host + "/default_" + tm.LangCode + ".htm";
-    tm.MusicURL = host + "/music_" + tm.LangCode + ".htm";
-    tm.TagEditorURL = host + "/Brisko_" + tm.LangCode + ".htm";
-    tm.ShrinkerURL = host + "/sondrafel_" + tm.LangCode + ".htm";
+    tm.HomeURL = host + "/default_" + lang + ".htm";
+    tm.MusicURL = host + "/music_" + lang + ".htm";
+    tm.TagEditorURL = host + "/Brisko_" + lang + ".htm";
+    tm.ShrinkerURL = host + "/sondrafel_" + lang + ".htm";
   }
   tm.CrLf = QStringLiteral("\r\n");
 }

@@ -20,6 +20,10 @@ inline constexpr const char* kMsg1001English =
 // exists, else the executable's folder. Always ends with "/". `exeDir` empty: the running program's.
 QString Resolve_App_Dir(const QString& exeDir = QString());
 
+// The language whose files (tips, help pages, web pages) a code reads: no language chosen yet
+// (the first-run dialog closed without a choice) reads the English ones.
+QString Files_Language(const QString& langCode);
+
 // "msg" followed by the language code, cut or filled with blanks to five characters.
 QString Msg_Section_For(const QString& langCode);
 

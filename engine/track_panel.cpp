@@ -243,6 +243,13 @@ void TrackPanel::setTransposeBar(int value) {
   onTransposeChanged(v);
 }
 
+void TrackPanel::resetTransposition() {
+  const Change change(*this);
+  c_.transpose = 0;
+  c_.transposeLabel = QStringLiteral("0");
+  transposeValue_ = 0;
+}
+
 void TrackPanel::onTransposeChanged(int v) {
   if (selectedRow_ <= 0 || !grid_.isChannelRow(selectedRow_)) return;
   transposeValue_ = v;

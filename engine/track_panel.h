@@ -108,6 +108,9 @@ class TrackPanel {
   // The user moved the volume slider: the bound channel's volume, marked as the user's.
   void setVolumeSlider(int value);
   void setTransposeBar(int value);
+  // A new song: the bar, its label and the last value at 0. No row is selected then, so no
+  // row's transposition changes and nothing counts as modified.
+  void resetTransposition();
   void setSpeedBar(int value);
   // The speed label shows the engine's speed factor.
   void showSpeedFactor();

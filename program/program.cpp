@@ -109,7 +109,9 @@ void Program::loadCdTracks() {
   if (transport_) transport_->Load_CD_Tracks();
 }
 
-void Program::selectPlaylistEntry(int index) { Select_Entry(playlist(), index); }
+// The start's selection never plays: a command-line file that failed to open would play again,
+// with a second message and a Recent entry the command line does not make.
+void Program::selectPlaylistEntry(int index) { Select_Entry_Without_Playing(playlist(), index); }
 void Program::loadPlaylistFile(const QString& file) { Carica_Lista(playlist(), file, QString()); }
 
 void Program::openMediaFile(const QString& item, const QString& mode, double startMs, bool keep) {

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <filesystem>
 
+#include "app/core_paths.h"
 #include "app/text_decode.h"
 
 namespace {
@@ -10,7 +11,7 @@ namespace {
 constexpr qint64 kMaxTipsBytes = 4 * 1024 * 1024;
 }  // namespace
 
-QString Tips_File_Name(const QString& langCode) { return QStringLiteral("QVTIP_") + langCode; }
+QString Tips_File_Name(const QString& langCode) { return QStringLiteral("QVTIP_") + Files_Language(langCode); }
 
 QString Tips_Missing_Text(const QString& fileName, const QString& appDir) {
   return QStringLiteral("That the ") + fileName + QStringLiteral(" file was not found? \n\nCreate a text file named ") +

@@ -73,5 +73,8 @@ void Load_Recent_Menu(QMenu& menu, const SettingsStore& store, const MenuChoice&
   // end of its load) leaves it as the list says.
   menu.setEnabled(any);
   menu.menuAction()->setEnabled(any);
-  if (QAction* clear = find(menu, "optClear")) clear->setEnabled(any);
+  // Clear Recent sits inside the recent menu or just after it, in the menu that holds it.
+  QAction* clear = find(menu, "optClear");
+  if (auto* holder = qobject_cast<QMenu*>(menu.parentWidget()); !clear && holder) clear = find(*holder, "optClear");
+  if (clear) clear->setEnabled(any);
 }

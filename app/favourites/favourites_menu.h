@@ -2,7 +2,8 @@
 // The favourites menu and the recent-files menu of the main window, rebuilt from the store.
 // The favourites menu holds the actions "Favadd", "Favorg", the separator "menusepf" and the items
 // "favdummy" (the first exists from the start, the others are made as needed, twenty at most); the
-// recent menu (object name "fileRec") holds the items "mnuDummy" and the action "optClear". An
+// recent menu (object name "fileRec") holds the items "mnuDummy"; the action "optClear" follows it
+// in the menu that holds it (or sits inside it). An
 // item shows its stored value (a path or a CD track name) and carries it as its data.
 #include <QString>
 #include <functional>

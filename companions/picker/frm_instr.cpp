@@ -97,7 +97,9 @@ class PickerShortcuts : public MainWindowShortcuts {
 
 bool frmInstr::Form_KeyDown(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat) {
   // Its own keys first: Up and Down browse the list (which then moves), Enter and Backspace apply.
-  if (key == Qt::Key_Down || key == Qt::Key_Up) {
+  // With Alt they step the track panel's transposition instead, and the list neither moves nor
+  // opens.
+  if ((key == Qt::Key_Down || key == Qt::Key_Up) && !(modifiers & Qt::AltModifier)) {
     picker_.browse();
     return false;
   }

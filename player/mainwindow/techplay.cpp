@@ -465,8 +465,13 @@ void TechPlay::Form_Load() {
 
 
 void TechPlay::storeSettings() {
-  tm_.config.set(setting::KeyboardDevice, engine_.ports().KeyboardDeviceId);
-  tm_.config.set(setting::PlaybackDevice, engine_.ports().PlaybackDeviceId);
+  {
+    // The names beside the numbers: at the next start a stored name that is found wins, so a
+    // choice survives ports that come up in another order.
+    const MidiPorts& p = engine_.ports();
+    auto nameOf = [&p](int id) { return p.KeyboardOutNames.value(id + 1); };
+    Store_Devices(tm_, p.KeyboardDeviceId, nameOf(p.KeyboardDeviceId), p.PlaybackDeviceId, nameOf(p.PlaybackDeviceId));
+  }
   // A run-only change of immediate play is not stored; the lyrics switch stays on while it still
   // waited for a MIDI song.
   Store_Switches(tm_, EditMode, InfoShown || InfoWithNextSong);

@@ -190,8 +190,12 @@ void TechPlay::buildMenu() {
     s->menuAction()->setObjectName(QString(name) + "_item");
     return s;
   };
-  for (const char* n : {"fileMidi", "fileMP3", "fileWMA", "fileWave", "fileMultim", "fileCD", "fileURL", "mnuSearch"})
-    act(menuOpen_, n);
+  act(menuOpen_, "fileMidi");
+  menuOpen_->addSeparator();
+  for (const char* n : {"fileMP3", "fileWMA", "fileWave", "fileMultim", "fileCD", "fileURL"}) act(menuOpen_, n);
+  menuOpen_->addSeparator();
+  act(menuOpen_, "mnuSearch");
+  menuOpen_->addSeparator();
   QMenu* fav = sub(menuOpen_, "Menufav");
   act(fav, "Favadd");
   act(fav, "Favorg");
@@ -199,18 +203,24 @@ void TechPlay::buildMenu() {
   act(fav, "favdummy")->setVisible(false);
   QMenu* rec = sub(menuOpen_, "fileRec");
   act(rec, "mnuDummy")->setVisible(false);
-  rec->addSeparator();
-  act(rec, "optClear");
+  act(menuOpen_, "optClear");  // after the recent files, beside them (the recent menu finds it)
+  menuOpen_->addSeparator();
   QMenu* opt = sub(menuOpen_, "MenuOpt");
   for (const char* n : {"OptPlay", "Opttop", "optKey"}) act(opt, n)->setCheckable(true);
-  for (const char* n : {"optMM", "optVol", "optLink"}) act(opt, n);
+  opt->addSeparator();
+  for (const char* n : {"optMM", "optVol"}) act(opt, n);
+  opt->addSeparator();
+  act(opt, "optLink");
+  menuOpen_->addSeparator();
   QMenu* site = sub(menuOpen_, "Helpsite");
   act(site, "HelpInternet");
   act(site, "Helpdown");
   QMenu* help = sub(menuOpen_, "menuhelp");
   act(help, "HelpTL");
   act(help, "Helptool")->setCheckable(true);
+  help->addSeparator();
   act(help, "mnuStartTips");
+  help->addSeparator();
   act(help, "HelpAbout");
   menuOpen_->addSeparator();
   connect(act(menuOpen_, "fileclose"), &QAction::triggered, this, [this] { cmdExit_Click(); });

@@ -109,8 +109,12 @@ BarState TechPlayFunctions::speedBar() const {
 }
 
 BarState TechPlayFunctions::transposeBar() const {
+  // In semitones: the bar's own value runs the other way (its top is its minimum).
   TrackPanelWidget* p = panelWidget(win_);
-  return barState(p ? p->transposeBar() : nullptr);
+  const TransposeBar* b = p ? p->transposeBar() : nullptr;
+  if (!b) return BarState{0, 0, 0, false};
+  return BarState{b->semitones(), TransposeBar::Semitones(b->maximum()), TransposeBar::Semitones(b->minimum()),
+                  b->isEnabled()};
 }
 
 void TechPlayFunctions::setSpeed(int value) {
@@ -118,7 +122,7 @@ void TechPlayFunctions::setSpeed(int value) {
 }
 
 void TechPlayFunctions::setTransposition(int value) {
-  if (TrackPanelWidget* p = panelWidget(win_)) p->transposeBar()->setValue(value);
+  if (TrackPanelWidget* p = panelWidget(win_)) p->transposeBar()->setSemitones(value);
 }
 
 // --- the shared rows -------------------------------------------------------------------------

@@ -124,6 +124,7 @@ void MainTrackPanel::setInstrumentCell(int row, int program) {
 void MainTrackPanel::showSpeedFactor() { panel_.showSpeedFactor(); }
 
 void MainTrackPanel::setSpeedBar(int value) { panel_.setSpeedBar(value); }
+void MainTrackPanel::resetTransposition() { panel_.resetTransposition(); }
 
 void MainTrackPanel::openPanel() { win_.PreparaTracks(); }
 

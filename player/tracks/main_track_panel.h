@@ -94,6 +94,7 @@ class MainTrackPanel : public QObject, public TransportTracks {
   // The speed label shows the current speed factor; the speed bar takes `value`.
   void showSpeedFactor() override;
   void setSpeedBar(int value) override;
+  void resetTransposition() override;
 
  signals:
   // The panel's Save button, whenever its controls are made.

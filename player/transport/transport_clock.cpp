@@ -9,6 +9,7 @@
 #include <QMetaMethod>
 #include <QSlider>
 #include <QTableWidget>
+#include <QTimer>
 #include <cmath>
 
 #include "app/shared_procs.h"
@@ -172,7 +173,17 @@ bool PlayerTransport::playingHere() const {
 
 void PlayerTransport::MediaPlayer1_EndOfStream() {
   // Only the medium the player is playing now ends here.
-  if (busy()) return;
+  if (busy()) {
+    // A medium with no length ends while the open or Play is still starting it: its end is
+    // handled once they are done, unless another medium has been opened by then.
+    if (backend_->endSource() == EndSource::MediaPlayer) {
+      const quint64 medium = serial_;
+      QTimer::singleShot(kClockMs, this, [this, medium] {
+        if (serial_ == medium) MediaPlayer1_EndOfStream();
+      });
+    }
+    return;
+  }
   if (backend_->endSource() != EndSource::MediaPlayer || !playingHere()) return;
   const bool wasAuto = !win_.AutoMode.isEmpty();
   if (const std::optional<double> at = backend_->position({PlayPosition, LastTickMs, MediaLengthMs}))

@@ -57,4 +57,6 @@ class TransportTracks {
   // The speed controls: the label shows the current factor, the bar takes `value`.
   virtual void showSpeedFactor() = 0;
   virtual void setSpeedBar(int value) = 0;
+  // A new song's transposition: the bar and its label at 0, with no row's value changed.
+  virtual void resetTransposition() = 0;
 };

@@ -130,6 +130,7 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
       if (tracks_) {
         tracks_->showSpeedFactor();
         tracks_->setSpeedBar(0);
+        tracks_->resetTransposition();
       }
     }
   }

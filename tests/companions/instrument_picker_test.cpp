@@ -72,7 +72,9 @@ TEST(InstrumentPickerWindow, ItsOwnKeysComeFirstAndTheSharedOnesGoToTheMainWindo
     bool consumed;
   } cases[] = {
       {Qt::Key_Down, Qt::NoModifier, false, {}, false},  // the list moves
-      {Qt::Key_Up, Qt::AltModifier, false, {}, false},
+      // With Alt the arrows step the track panel's transposition; the list neither moves nor opens.
+      {Qt::Key_Up, Qt::AltModifier, false, {QStringLiteral("alt %1").arg(Qt::Key_Up)}, true},
+      {Qt::Key_Down, Qt::AltModifier, false, {QStringLiteral("alt %1").arg(Qt::Key_Down)}, true},
       {Qt::Key_Return, Qt::NoModifier, false, {"focus after pick"}, true},
       {Qt::Key_Backspace, Qt::NoModifier, false, {"focus after pick"}, true},
       {Qt::Key_Space, Qt::NoModifier, true, {"play", "focus trucco"}, true},

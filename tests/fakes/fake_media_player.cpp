@@ -36,6 +36,7 @@ bool FakeMediaPlayer::Play() {
   ++generation_;
   ended_ = false;
   state_ = Playing;
+  if (endAtOnce) finishPlaying();
   return true;
 }
 

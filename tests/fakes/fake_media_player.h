@@ -17,6 +17,7 @@ class FakeMediaPlayer : public MediaPlayer {
   QMap<QString, std::shared_ptr<const Midifile>> songs;  // per path: the song handed out as read
   bool soundCard = true;
   bool failPlay = false;
+  bool endAtOnce = false;  // a medium with no length: it ends as it starts
   QStringList calls;
 
   bool setFileName(const QString& path) override;

@@ -101,6 +101,7 @@ struct FakeTracks : TransportTracks {
   }
   void showSpeedFactor() override {}
   void setSpeedBar(int) override {}
+  void resetTransposition() override {}
 };
 
 struct Rig {

@@ -1,0 +1,103 @@
+// The virtual keyboard window in the whole program on fake devices: one row for every control of
+// the window and for its note keys, each worked as the user does in the state where it is
+// enabled, with what the user then sees or hears (a message on the keyboard's port, a label, a
+// dialog, the window rolled up or hidden).
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "app/tool_window.h"
+#include "companions/keyboard/techkey.h"
+#include "player/mainwindow/techplay.h"
+#include "list_window_table.h"
+#include "program_run.h"
+
+using qvtable::Row;
+
+TEST(KeyboardWindowTable, EveryControlAndNoteKeyReachesItsEffect) {
+  FakeDeviceProgram run;
+  run.start({});
+  TechPlay& main = *run.program->mainWindow();
+  ModalAnswerer answer;
+  if (!main.KeyboardShown) main.button("cmdKey")->click();
+  TechKey* k = run.program->keyboardWindowOf();
+  ASSERT_NE(k, nullptr);
+  ASSERT_TRUE(k->isVisible());
+  auto sent = [&run](size_t from, int status, int data1) {
+    const auto log = run.out->log();
+    for (size_t i = from; i < log.size(); ++i)
+      if ((log[i].status & 0xF0) == status && (data1 < 0 || log[i].data1 == data1)) return true;
+    return false;
+  };
+  size_t mark = 0;
+  auto marked = [&] { mark = run.out->log().size(); };
+  QString before;
+
+  const std::vector<Row> rows = {
+      {"an instrument chosen goes out as a program change", [&] { return k->ComboPatch; }, marked,
+       [&] {
+         k->ComboPatch->setCurrentIndex(56);
+         emit k->ComboPatch->activated(56);
+       },
+       [&] { EXPECT_TRUE(sent(mark, 0xC0, 56)); }},
+      {"the channel slider moves the channel shown", [&] { return k->HSliderMIDIChannel; },
+       [&] { before = k->MidiChannelOutLabel->text(); },
+       [&] { k->HSliderMIDIChannel->setValue(k->HSliderMIDIChannel->value() == 2 ? 3 : 2); },
+       [&] { EXPECT_NE(k->MidiChannelOutLabel->text(), before); }},
+      {"the octave slider moves the octave shown", [&] { return k->HSliderOctave; },
+       [&] { before = k->LabelOctave->text(); },
+       [&] { k->HSliderOctave->setValue(k->HSliderOctave->value() == 1 ? 2 : 1); },
+       [&] { EXPECT_NE(k->LabelOctave->text(), before); }},
+      {"the volume slider moves the volume shown", [&] { return k->HSliderVolume; },
+       [&] {
+         marked();
+         before = k->LabelVolume->text();
+       },
+       [&] { k->HSliderVolume->setValue(k->HSliderVolume->value() == 60 ? 70 : 60); },
+       [&] { EXPECT_NE(k->LabelVolume->text(), before); }},
+      {"a note key sounds and ends", nullptr, marked,
+       [&] {
+         k->activateWindow();
+         k->HSliderOctave->setFocus();
+         qvtable::key(k, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+       },
+       [&] {
+         bool on = false, off = false;
+         const auto log = run.out->log();
+         for (size_t i = mark; i < log.size(); ++i) {
+           on |= (log[i].status & 0xF0) == 0x90 && log[i].data2 > 0;
+           off |= ((log[i].status & 0xF0) == 0x90 && log[i].data2 == 0) || (log[i].status & 0xF0) == 0x80;
+         }
+         EXPECT_TRUE(on);
+         EXPECT_TRUE(off);
+       }},
+      {"the device button asks for the keyboard's devices", [&] { return k->midisetup; },
+       [&] { answer.seen.clear(); }, [&] { k->midisetup->click(); },
+       [&] { EXPECT_TRUE(qvtable::settle([&] { return !answer.seen.isEmpty(); })); }},
+      {"the volume button brings the volume control", [&] { return k->cmdVol; }, nullptr, [&] { k->cmdVol->click(); },
+       [&] { EXPECT_EQ(run.mixer->starts.size(), 1u); }},
+      {"the roll button rolls the window up", [&] { return k->frame->rollButton(); }, nullptr,
+       [&] { k->frame->rollButton()->click(); }, [&] { EXPECT_TRUE(k->rolledUp()); }},
+      {"the roll button rolls it down again", [&] { return k->frame->rollButton(); }, nullptr,
+       [&] { k->frame->rollButton()->click(); }, [&] { EXPECT_FALSE(k->rolledUp()); }},
+      {"Close, from the icon's pop-up menu, hides it", [&] { return k->findChild<QAction*>("SPClose"); }, nullptr,
+       [&] { k->findChild<QAction*>("SPClose")->trigger(); },
+       [&] {
+         EXPECT_FALSE(k->isVisible());
+         EXPECT_FALSE(main.KeyboardShown);
+       }},
+      {"the close button hides it and unlatches the main window's button", [&] { return k->frame->closeButton(); },
+       [&] { main.button("cmdKey")->click(); }, [&] { k->frame->closeButton()->click(); },
+       [&] {
+         EXPECT_FALSE(k->isVisible());
+         EXPECT_FALSE(main.KeyboardShown);
+       }},
+  };
+  qvtable::Expect_Every_Control_Has_A_Row(k, rows);
+  qvtable::Run_Rows(rows);
+}

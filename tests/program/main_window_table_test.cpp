@@ -1,0 +1,362 @@
+// The main window in the whole program on fake devices: one row for every item of its pop-up menu
+// and submenus and for every button, each worked as the user does in the state where it is
+// enabled, with what the user then sees (a dialog or a window shown, a file playing, a setting
+// stored, the desktop asked to open a page). Faults met at the joins have their own tests below.
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QEventLoop>
+#include <QMenu>
+#include <QTimer>
+#include <QPlainTextEdit>
+#include <QSlider>
+#include <gtest/gtest.h>
+
+#include "app/techmod2.h"
+#include "companions/keyboard/techkey.h"
+#include "companions/lyrics/techinfo.h"
+#include "companions/notepad/technote.h"
+#include "player/mainwindow/techplay.h"
+#include "player/transport/player_transport.h"
+#include "playlist/playlist_model.h"
+#include "fakes/fake_media_player.h"
+#include "list_window_table.h"
+#include "program_run.h"
+#include "support/smf_builder.h"
+
+using qvtable::Row;
+
+namespace {
+
+QString copyTone(const QString& path) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile::remove(path);
+  QFile::copy(qvtest::fixture("media/tone.wav"), path);
+  return path;
+}
+
+// The whole program with a wave file and a song to play.
+struct MainRun {
+  FakeDeviceProgram run;
+  QString folder = qvtest::tempPath("main-window-table");
+  QString wave, song;
+  TechPlay* main = nullptr;
+
+  MainRun() {
+    QDir(folder).removeRecursively();
+    wave = copyTone(folder + "/tone.wav");
+    qvtest::TrackBytes t;
+    t.program(0, 1, 40).on(0, 1, 60).off(960, 1, 60).end();
+    song = qvtest::writeFile(folder + "/tune.mid", qvtest::song(1, 96, {t}));
+    run.start({});
+    run.playable(wave, 30);
+    run.playable(song, 30);
+    main = run.program->mainWindow();
+  }
+  PlayerTransport& transport() { return *run.program->transport(); }
+  QAbstractButton* button(const char* name) { return main->button(QLatin1String(name)); }
+  QAction* item(const char* name) { return main->action(QLatin1String(name)); }
+  // `file` opened and playing.
+  void playing(const QString& file) {
+    run.program->openMediaFile(file, QString(), 0, false);
+    main->cmdPlay_Click();
+    ASSERT_EQ(transport().currentFile(), file);
+  }
+  QString stored(const char* section, const char* k) { return run.tm.GetSetting(section, k, QString()); }
+  int lastFilter() { return run.dialogs->shown.empty() ? -1 : run.dialogs->shown.back().selectedFilter; }
+  // The visible entries of a menu as names, "-" for a separator.
+  static QStringList layout(const QMenu* m) {
+    QStringList out;
+    for (const QAction* a : m->actions()) {
+      if (!a->isVisible() && !a->isSeparator()) continue;
+      out << (a->isSeparator() ? QStringLiteral("-") : a->menu() ? a->menu()->objectName() : a->objectName());
+    }
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST(MainWindowTable, ThePopupMenuIsLaidOutInItsGroups) {
+  MainRun r;
+  QMenu* menu = r.main->menuOpen();
+  EXPECT_EQ(MainRun::layout(menu),
+            (QStringList{"fileMidi", "-", "fileMP3", "fileWMA", "fileWave", "fileMultim", "fileCD", "fileURL", "-",
+                         "mnuSearch", "-", "Menufav", "fileRec", "optClear", "-", "MenuOpt", "-", "Helpsite",
+                         "menuhelp", "-", "fileclose"}));
+  EXPECT_EQ(MainRun::layout(menu->findChild<QMenu*>("MenuOpt")),
+            (QStringList{"OptPlay", "Opttop", "optKey", "-", "optMM", "optVol", "-", "optLink"}));
+  EXPECT_EQ(MainRun::layout(menu->findChild<QMenu*>("menuhelp")),
+            (QStringList{"HelpTL", "Helptool", "-", "mnuStartTips", "-", "HelpAbout"}));
+  // Clear Recent follows the recent files and is there only with them.
+  EXPECT_FALSE(r.item("optClear")->isEnabled());
+  r.playing(r.wave);
+  EXPECT_TRUE(r.item("optClear")->isEnabled());
+  r.item("optClear")->trigger();
+  EXPECT_FALSE(r.item("optClear")->isEnabled());
+  EXPECT_FALSE(menu->findChild<QMenu*>("fileRec")->menuAction()->isEnabled());
+  r.main->cmdStop_Click();
+}
+
+TEST(MainWindowTable, EveryMenuItemAndButtonReachesItsEffect) {
+  MainRun r;
+  ModalAnswerer answer;
+  TechPlay& main = *r.main;
+  auto item = [&r](const char* name) { return [&r, name]() -> QObject* { return r.item(name); }; };
+  auto button = [&r](const char* name) { return [&r, name]() -> QObject* { return r.button(name); }; };
+  auto trigger = [&r](const char* name) { return [&r, name] { r.item(name)->trigger(); }; };
+  auto click = [&r](const char* name) { return [&r, name] { r.button(name)->click(); }; };
+  auto stopped = [&r] {
+    r.main->cmdStop_Click();
+    r.transport().setCurrentFile(QString());
+  };
+  auto seen = [&answer](const char* name) {
+    return [&answer, name] { EXPECT_TRUE(qvtable::settle([&] { return answer.seen.contains(name); })) << name; };
+  };
+  int searches = 0;
+  QObject::connect(r.run.program->transport(), &PlayerTransport::searchWanted, [&] { ++searches; });
+  size_t boxes = 0;
+  const bool autoPlay = r.run.tm.config.AutoPlay, top = r.run.tm.config.AlwaysOnTop,
+             tips = r.run.tm.config.TooltipsOn;
+  bool repeat = false, keyboard = false;
+  // The notepad holds a change not saved, and the exit's question is answered Cancel.
+  auto unsavedNote = [&r] {
+    if (!r.run.program->notepad()->window()) r.button("CmdNote")->click();
+    ASSERT_NE(r.run.program->notepad()->window(), nullptr);
+    r.run.program->notepad()->window()->txtNote->insertPlainText("a change");
+    r.run.boxes->answers = {MsgResult::Cancel};
+    r.run.boxes->shown.clear();
+  };
+  auto keptRunning = [&r] {
+    EXPECT_EQ(r.run.boxes->shown.size(), 1u);
+    EXPECT_EQ(r.run.end->calls, 0);
+    EXPECT_FALSE(r.main->unloaded());
+  };
+
+  const std::vector<Row> rows = {
+      // --- the pop-up menu ---
+      {"MIDI file", item("fileMidi"), nullptr, trigger("fileMidi"), [&] { EXPECT_EQ(r.lastFilter(), 2); }},
+      {"MP3 file", item("fileMP3"), nullptr, trigger("fileMP3"), [&] { EXPECT_EQ(r.lastFilter(), 3); }},
+      {"Windows Media file", item("fileWMA"), nullptr, trigger("fileWMA"), [&] { EXPECT_EQ(r.lastFilter(), 4); }},
+      {"wave file", item("fileWave"), nullptr, trigger("fileWave"), [&] { EXPECT_EQ(r.lastFilter(), 5); }},
+      {"other media file", item("fileMultim"), nullptr, trigger("fileMultim"), [&] { EXPECT_EQ(r.lastFilter(), 7); }},
+      {"audio CD, with no disc: a message", item("fileCD"), [&] { boxes = r.run.boxes->shown.size(); },
+       trigger("fileCD"), [&] { EXPECT_GT(r.run.boxes->shown.size(), boxes); }},
+      {"address", item("fileURL"), nullptr, trigger("fileURL"), seen("TechURL")},
+      {"search", item("mnuSearch"), nullptr, trigger("mnuSearch"), [&] { EXPECT_EQ(searches, 1); }},
+      {"Add to Favourites", item("Favadd"), [&] { r.playing(r.wave); }, trigger("Favadd"),
+       [&] { EXPECT_EQ(r.stored("Favor", "0"), r.wave); }},
+      {"Organise Favourites", item("Favorg"), nullptr, trigger("Favorg"), seen("TechFav")},
+      {"a favourite plays", item("favdummy"), stopped,
+       [&] {
+         for (QAction* x : r.main->menuOpen()->findChild<QMenu*>("Menufav")->actions())
+           if (x->objectName() == "favdummy" && x->isVisible()) return x->trigger();
+       },
+       [&] { EXPECT_EQ(r.transport().currentFile(), r.wave); }},
+      {"a recent file plays", item("mnuDummy"), stopped,
+       [&] {
+         for (QAction* x : r.main->menuOpen()->findChild<QMenu*>("fileRec")->actions())
+           if (x->objectName() == "mnuDummy" && x->isVisible()) return x->trigger();
+       },
+       [&] { EXPECT_EQ(r.transport().currentFile(), r.wave); }},
+      {"Clear Recent", item("optClear"), nullptr, trigger("optClear"),
+       [&] { EXPECT_TRUE(r.stored("Recent", "0").isEmpty()); }},
+      {"immediate play", item("OptPlay"), nullptr, trigger("OptPlay"),
+       [&] {
+         EXPECT_NE(r.run.tm.config.AutoPlay, autoPlay);
+         EXPECT_EQ(r.item("OptPlay")->isChecked(), r.run.tm.config.AutoPlay);
+       }},
+      {"always on top", item("Opttop"), nullptr, trigger("Opttop"),
+       [&] {
+         EXPECT_NE(r.run.tm.config.AlwaysOnTop, top);
+         EXPECT_FALSE(r.run.topmost->calls.empty());
+       }},
+      {"keyboard at start", item("optKey"), nullptr, trigger("optKey"),
+       [&] { EXPECT_EQ(r.item("optKey")->isChecked(), r.run.tm.config.KeyboardAtStart); }},
+      {"multimedia control panel", item("optMM"), nullptr, trigger("optMM"),
+       [&] { EXPECT_EQ(r.run.mixer->starts.size(), 1u); }},
+      {"volume control (already running: brought forward)", item("optVol"), nullptr, trigger("optVol"),
+       [&] { EXPECT_EQ(r.run.mixer->activations, 1); }},
+      {"file types", item("optLink"), nullptr, trigger("optLink"), seen("TechLink")},
+      {"home page", item("HelpInternet"), nullptr, trigger("HelpInternet"),
+       [&] { EXPECT_EQ(r.run.opener->opened.size(), 1u); }},
+      {"downloads page", item("Helpdown"), nullptr, trigger("Helpdown"),
+       [&] { EXPECT_EQ(r.run.opener->opened.size(), 2u); }},
+      {"help topics", item("HelpTL"), nullptr, trigger("HelpTL"), [&] { EXPECT_TRUE(qvtable::shown("HelpWindow")); }},
+      {"tooltips", item("Helptool"), nullptr, trigger("Helptool"),
+       [&] {
+         EXPECT_NE(r.run.tm.config.TooltipsOn, tips);
+         EXPECT_EQ(r.item("Helptool")->isChecked(), r.run.tm.config.TooltipsOn);
+       }},
+      {"tip of the day", item("mnuStartTips"), nullptr, trigger("mnuStartTips"),
+       [&] {
+         EXPECT_TRUE(qvtable::settle([&] { return answer.seen.contains("frmTip") || qvtable::shown("frmTip"); }));
+         for (QWidget* w : QApplication::topLevelWidgets())
+           if (w->objectName() == "frmTip") w->close();
+       }},
+      {"about", item("HelpAbout"), nullptr, trigger("HelpAbout"), seen("TechCre")},
+
+      // --- the transport ---
+      {"Open", button("cmdApri"), [&] { r.run.dialogs->answers.push_back({true, {r.wave}, 0}); }, click("cmdApri"),
+       [&] { EXPECT_EQ(r.transport().currentFile(), r.wave); }},
+      {"Play", button("cmdPlay"), [&] { r.main->cmdStop_Click(); }, click("cmdPlay"),
+       [&] {
+         EXPECT_TRUE(r.button("CmdPause")->isEnabled());
+         EXPECT_TRUE(r.main->Timer1.isActive());
+       }},
+      {"Pause", button("CmdPause"), nullptr, click("CmdPause"), [&] { EXPECT_TRUE(r.button("cmdPlay")->isEnabled()); }},
+      {"Stop", button("cmdStop"), nullptr, click("cmdStop"), [&] { EXPECT_FALSE(r.button("cmdStop")->isEnabled()); }},
+      {"the position slider moves the play position", [&r]() -> QObject* { return r.main->Slider1(); }, [&] { r.main->cmdPlay_Click(); },
+       [&] {
+         QSlider* s = r.main->Slider1();
+         s->setSliderDown(true);
+         s->setValue(s->maximum() / 2);
+         s->setSliderDown(false);
+       },
+       [&] { EXPECT_GT(r.transport().PlayPosition, 0); }},
+      {"Search", button("cmdSearch"), nullptr, click("cmdSearch"), [&] { EXPECT_EQ(searches, 2); }},
+
+      // --- the window-toggle row ---
+      {"Repeat", button("cmdRepeat"), [&] { repeat = r.run.program->repeatOn(); }, click("cmdRepeat"),
+       [&] { EXPECT_NE(r.run.program->repeatOn(), repeat); }},
+      {"Shuffle", button("cmdShuffle"), nullptr, click("cmdShuffle"),
+       [&] { EXPECT_EQ(r.main->lamp("ShpShuff"), QColor(255, 0, 0)); }},
+      {"Playlist closes it", button("cmdPlayList"), nullptr, click("cmdPlayList"),
+       [&] { EXPECT_FALSE(r.run.program->playlist().PlaylistShown); }},
+      {"Lyrics shows them", button("cmdInfo"), nullptr, click("cmdInfo"),
+       [&] { EXPECT_TRUE(r.run.program->lyricsWindowOf() && r.run.program->lyricsWindowOf()->isVisible()); }},
+      {"Keyboard shows or hides it", button("cmdKey"), [&] { keyboard = r.run.program->keyboardWindowOf()->isVisible(); },
+       click("cmdKey"), [&] { EXPECT_NE(r.run.program->keyboardWindowOf()->isVisible(), keyboard); }},
+      {"Notes", button("CmdNote"), nullptr, click("CmdNote"),
+       [&] { EXPECT_NE(r.run.program->notepad()->window(), nullptr); }},
+      {"Shortcuts", button("cmdShort"), nullptr, click("cmdShort"), [&] { EXPECT_TRUE(qvtable::shown("HelpWindow")); }},
+      {"Volume", button("cmdVol"), nullptr, click("cmdVol"), [&] { EXPECT_EQ(r.run.mixer->activations, 2); }},
+      {"Menu pops up the menu", button("cmdMenu"), nullptr,
+       [&] {
+         qvtable::onNextPopup([](QMenu*) { return nullptr; });
+         r.button("cmdMenu")->click();
+       },
+       [&] { EXPECT_TRUE(qvtable::settle([&] { return !r.main->menuOpen()->isVisible(); })); }},
+
+      // --- the compact layout and its twins ---
+      {"the bar button switches to the compact layout", button("cmdBar"), nullptr, click("cmdBar"),
+       [&] { EXPECT_TRUE(r.main->CompactMode); }},
+      {"the small Playlist opens it", button("cmdPlayList2"), nullptr, click("cmdPlayList2"),
+       [&] { EXPECT_TRUE(r.run.program->playlist().PlaylistShown); }},
+      {"the small Lyrics hides them", button("cmdInfo2"), nullptr, click("cmdInfo2"),
+       [&] { EXPECT_FALSE(r.run.program->lyricsWindowOf()->isVisible()); }},
+      {"the small Keyboard shows or hides it", button("cmdKey2"),
+       [&] { keyboard = r.run.program->keyboardWindowOf()->isVisible(); }, click("cmdKey2"),
+       [&] { EXPECT_NE(r.run.program->keyboardWindowOf()->isVisible(), keyboard); }},
+      {"the small Minimise hides every window", button("cmdMinimSmall"), nullptr, click("cmdMinimSmall"),
+       [&] {
+         EXPECT_TRUE(r.main->HiddenByMinimise);
+         EXPECT_FALSE(r.main->isVisible());
+         r.main->show();
+         r.main->HiddenByMinimise = false;
+       }},
+      {"the small Exit asks for an unsaved note; Cancel keeps the program", button("cmdExitSmall"), unsavedNote,
+       click("cmdExitSmall"), keptRunning},
+      {"the small bar button returns to the normal layout", button("cmdBarSmall"), nullptr, click("cmdBarSmall"),
+       [&] { EXPECT_FALSE(r.main->CompactMode); }},
+
+      // --- the caption buttons ---
+      {"Minimise hides every window", button("cmdMinim"), nullptr, click("cmdMinim"),
+       [&] {
+         EXPECT_TRUE(r.main->HiddenByMinimise);
+         r.main->show();
+         r.main->HiddenByMinimise = false;
+       }},
+      {"Exit asks for an unsaved note; Cancel keeps the program", button("cmdExit"), unsavedNote, click("cmdExit"),
+       keptRunning},
+      {"Space pauses; the off-screen focus holder does nothing when pressed", button("cmdTrucco"),
+       [&] { r.playing(r.wave); },
+       [&] {
+         r.main->activateWindow();
+         r.button("cmdPlay")->setFocus();
+         qvtable::key(r.main, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+       },
+       [&] {
+         EXPECT_TRUE(r.transport().Paused);
+         r.button("cmdTrucco")->click();
+         EXPECT_TRUE(r.transport().Paused);
+       }},
+      {"Tracks switches track mode", button("cmdTracks"), [&] { r.playing(r.song); }, click("cmdTracks"),
+       [&] { EXPECT_TRUE(r.main->EditMode); }},
+      {"Exit, the note not kept, ends the program and stores the devices by name", item("fileclose"),
+       [&] { r.run.boxes->answers = {MsgResult::No}; }, trigger("fileclose"),
+       [&] {
+         EXPECT_EQ(r.run.end->calls, 1);
+         const MidiPorts& p = r.run.program->midiPorts();
+         EXPECT_FALSE(r.stored("MidiOut", "DEVQM_B_NAME").isEmpty());
+         EXPECT_EQ(r.stored("MidiOut", "DEVQM_B_NAME"), p.KeyboardOutNames.value(p.PlaybackDeviceId + 1));
+         EXPECT_EQ(r.stored("MidiOut", "DEVQM_A_NAME"), p.KeyboardOutNames.value(p.KeyboardDeviceId + 1));
+       }},
+  };
+  qvtable::Expect_Every_Control_Has_A_Row(&main, rows);
+  qvtable::Run_Rows(rows);
+}
+
+TEST(MainWindowTable, AZeroLengthWaveThatEndsAtOnceLeavesNothingToPause) {
+  MainRun r;
+  const QString empty = copyTone(r.folder + "/empty.wav");
+  r.run.playable(empty, 0);
+  for (MediaPlayer* p : {r.run.program->mediaHosts()->MediaPlayer1.get()})
+    if (auto* f = dynamic_cast<FakeMediaPlayer*>(p)) f->endAtOnce = true;
+  r.run.program->openMediaFile(empty, QString(), 0, false);
+  r.main->cmdPlay_Click();
+  // The end is handled once the start is over, on the event loop's time.
+  for (int i = 0; i < 60 && !r.button("cmdPlay")->isEnabled(); ++i) {
+    QEventLoop wait;
+    QTimer::singleShot(50, &wait, &QEventLoop::quit);
+    wait.exec();
+  }
+  EXPECT_TRUE(r.button("cmdPlay")->isEnabled());
+  EXPECT_FALSE(r.button("CmdPause")->isEnabled());
+  r.main->cmdStop_Click();
+}
+
+TEST(MainWindowTable, AFileThatFailsToOpenFromTheCommandLineIsNoRecentFile) {
+  FakeDeviceProgram run;
+  const QString damaged = qvtest::writeFile(qvtest::tempPath("main-window-table/damaged.mp3"), "no sound");
+  run.start({damaged});
+  qvtable::settle([] { return false; }, 200);
+  EXPECT_TRUE(run.tm.GetSetting("Recent", "0", "").isEmpty());
+  EXPECT_GE(run.boxes->shown.size(), 1u);
+  EXPECT_LE(run.boxes->shown.size(), 1u) << "the failure is told once";
+}
+
+TEST(MainWindowTable, TheFirstRunLanguageDialogClosedWithoutAChoiceLeavesEnglishTips) {
+  WholeProgram run;
+  run.tm.SaveSetting("UserDef", "Language", "");
+  run.tm.SaveSetting("UserDef", "ShowTips", "-1");
+  // The language dialog closed with its close box; the tip of the day that follows is read.
+  QString tipText;
+  qvtable::onNextModal([&](QWidget* lan) {
+    EXPECT_EQ(lan->objectName(), "TechLan");
+    lan->close();
+    qvtable::onNextModal([&](QWidget* tip) {
+      QStringList texts;
+      for (const QLabel* l : tip->findChildren<QLabel*>()) texts << l->text();
+      tipText = texts.join('\n');
+      tip->close();
+    });
+  });
+  run.start({});
+  qvtable::settle([&] { return !tipText.isEmpty() || qvtable::shown("frmTip"); });
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == "frmTip" && w->isVisible()) {
+      QStringList texts;
+      for (const QLabel* l : w->findChildren<QLabel*>()) texts << l->text();
+      tipText = texts.join('\n');
+      w->close();
+    }
+  EXPECT_FALSE(tipText.isEmpty());
+  EXPECT_FALSE(tipText.contains("QVTIP_")) << tipText.toStdString();
+  EXPECT_EQ(run.tm.GetSetting("UserDef", "Language", "?"), "");  // asked again at the next start
+  run.program->mainWindow()->cmdStop_Click();
+}
