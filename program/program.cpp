@@ -99,9 +99,9 @@ void Program::openPlaylistWindow(TechPlay&) { cmdPlayList_Click(playlist()); }
 
 void Program::repeatClick(TechPlay&) { cmdRepeat_Click(playlist()); }
 
-void Program::loadCdTracks() {
-  if (transport_) transport_->Load_CD_Tracks();
-}
+bool Program::loadCdTracks() { return transport_ && transport_->Load_CD_Tracks(); }
+
+bool Program::askUntilCdReady() { return transport_ && transport_->Ask_Until_CD_Ready(); }
 
 void Program::selectPlaylistEntry(int index) { Select_Entry(playlist(), index); }
 void Program::loadPlaylistFile(const QString& file) { Carica_Lista(playlist(), file, QString()); }

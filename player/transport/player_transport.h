@@ -188,6 +188,9 @@ class PlayerTransport : public QObject {
 
  private:
   int playlistCount() const;
+  // While the playlist holds no track of the disc: "Not Ready" with Retry, which loads the
+  // tracks again; false when the user cancels.
+  bool Ask_Until_CD_Ready();
   void scanSong();
   void setRowLamp(int lamp, const QColor& colour);
   void showChannelLamp(int ch, bool lit);
