@@ -1,6 +1,7 @@
 #include "platform/desktop_window.h"
 
 #include <QGuiApplication>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 #include <xcb/xcb.h>
