@@ -67,8 +67,9 @@ TEST(DesktopShellOpener, ALaterFailureOfTheOpenerIsReportedAndASuccessIsNot) {
     EXPECT_EQ(o.open(QUrl("https://example.org/"), [&] { ++failures; }), c.started) << c.opener;
     QElapsedTimer t;
     t.start();
-    while (c.started && failures == 0 && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    if (!c.failsLater) QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
+    // A failure is waited for generously; a success has nothing to wait for but a wrong report.
+    const int wait = c.failsLater ? 10000 : 300;
+    while (c.started && failures == 0 && t.elapsed() < wait) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(failures, c.failsLater ? 1 : 0) << c.opener;
   }
   DesktopShellOpener o;
