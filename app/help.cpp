@@ -1,7 +1,11 @@
 #include "app/help.h"
 #include "platform/regular_file.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QDir>
+#include <QKeyEvent>
+#include <QScreen>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -78,6 +82,46 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(close, &QPushButton::clicked, this, &QWidget::close);
 }
 
+void HelpWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void HelpWindow::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  // Modal only for the dialog it was opened over; the next opening decides again.
+  if (!isVisible() && windowModality() != Qt::NonModal) setWindowModality(Qt::NonModal);
+}
+
+void HelpWindow::showUsable(const QRect& screen) {
+  // A modal dialog blocks every window shown before it; the help window opened from it must be
+  // the last modal window, or its links and Close would do nothing until the dialog closed.
+  QWidget* modal = QApplication::activeModalWidget();
+  const Qt::WindowModality wanted = modal && modal != this ? Qt::ApplicationModal : windowModality();
+  if (wanted != windowModality()) {
+    hide();
+    setWindowModality(wanted);
+  }
+  if (!screen.isEmpty()) {
+    // For a window, pos() and move() are its frame's top left. The frame the window manager adds is
+    // known once the window has been shown; before that a title bar's worth is allowed for.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize extra = frame.isEmpty() || !testAttribute(Qt::WA_WState_Created) ? QSize(16, 48) : frame;
+    QRect outer(pos(), size() + extra);
+    if (!placed_) outer.moveCenter(screen.center());
+    const QRect fitted = Fit_On_Screen(outer, screen);
+    resize(fitted.size() - extra);
+    move(fitted.topLeft());
+    placed_ = true;
+  }
+  show();
+  raise();
+  activateWindow();
+}
+
 void HelpWindow::setTexts(const QString& contents, const QString& close) {
   contentsButton_->setText(contents);
   closeButton_->setText(close);
@@ -94,6 +138,15 @@ void HelpWindow::showPage(const QString& path, const QString& wanted, const QStr
   current_.clear();
   browser_->setHtml(QStringLiteral("<h2>Quavermoor</h2><p>The help page <b>%1</b> was not found or cannot be read.</p>")
                         .arg(wanted.toHtmlEscaped()));
+}
+
+QRect Fit_On_Screen(const QRect& wanted, const QRect& screen) {
+  QRect r(wanted.topLeft(), wanted.size().boundedTo(screen.size()));
+  if (r.right() > screen.right()) r.moveRight(screen.right());
+  if (r.bottom() > screen.bottom()) r.moveBottom(screen.bottom());
+  if (r.left() < screen.left()) r.moveLeft(screen.left());
+  if (r.top() < screen.top()) r.moveTop(screen.top());
+  return r;
 }
 
 HelpWindow* Help_Window() { return g_help; }
@@ -116,7 +169,9 @@ void Show_Help(Techmod2& tm, int context) {
   g_help->setTexts(tm.Msg(351, "Help Topics"), tm.Msg(810, "Close"));
   g_help->showPage(Help_Page_Path(tm, context), tm.HelpPath + Help_Page_Name(context),
                    Help_Page_Path(tm, HelpContext::Contents));
-  g_help->show();
-  g_help->raise();
-  g_help->activateWindow();
+  // The screen of the main window, or of the pointer when there is none.
+  const QWidget* near = tm.MainWindow ? tm.MainWindow.data() : QApplication::activeWindow();
+  QScreen* screen = near && near->screen() ? near->screen() : QGuiApplication::screenAt(QCursor::pos());
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  g_help->showUsable(screen ? screen->availableGeometry() : QRect());
 }

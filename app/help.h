@@ -2,10 +2,16 @@
 // Help topics: one HTML page per topic and language under AppDir/help/QV_<code>/, shown in the
 // program's own help window. Show_Help (shared_procs.h) opens a topic. The window is not modal:
 // with AlwaysOnTop set it stays on top itself, so it shows above the main window without a bracket.
+// Opened while a modal dialog is open (F1 in it, or its Help button), it becomes modal itself, above
+// that dialog, so that its links and buttons answer; closing it gives the dialog back. It always
+// opens wholly on the screen, and Esc closes it.
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
 class QPushButton;
+class QKeyEvent;
+class QHideEvent;
 class QTextBrowser;
 class Techmod2;
 
@@ -38,6 +44,12 @@ class HelpWindow : public QWidget {
   void setTexts(const QString& contents, const QString& close);
   QTextBrowser* browser() const { return browser_; }
   QString currentPage() const { return current_; }
+  // Shows the window, usable whatever else is open, wholly inside `screen` (its available area).
+  void showUsable(const QRect& screen);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   QTextBrowser* browser_;
@@ -45,7 +57,12 @@ class HelpWindow : public QWidget {
   QPushButton* closeButton_;
   QString current_;
   QString contents_;
+  bool placed_ = false;  // placed once; later openings keep where the user put it, on the screen
 };
+
+// A window's outer frame `wanted`, shrunk to the screen's size where it is larger and then pulled
+// wholly inside `screen`.
+QRect Fit_On_Screen(const QRect& wanted, const QRect& screen);
 
 // The help window of this run (null before the first topic is opened).
 HelpWindow* Help_Window();

@@ -147,7 +147,7 @@ QUrl Url_For_Target(const QString& targetIn) {
   return QUrl(QStringLiteral("https://") + target, QUrl::TolerantMode);
 }
 
-int Open_Target(ShellOpener* opener, const QString& target) {
+int Open_Target(ShellOpener* opener, const QString& target, std::function<void()> failedLater) {
   const QUrl url = Url_For_Target(target);
   if (!url.isValid() || url.isEmpty()) return 2;
   if (url.isLocalFile()) {
@@ -155,7 +155,7 @@ int Open_Target(ShellOpener* opener, const QString& target) {
     if (!fi.exists()) return QFileInfo(fi.absolutePath()).isDir() ? 2 : 3;
     if (!fi.isReadable()) return 5;
   }
-  return opener && opener->open(url) ? 33 : 31;
+  return opener && opener->open(url, std::move(failedLater)) ? 33 : 31;
 }
 
 int Open_Target(Techmod2& tm, const QString& target) { return Open_Target(tm.shellOpener.get(), target); }
@@ -199,7 +199,21 @@ QString Shell_Error_English(int number) {
 QString Open_URL(ShellOpener* opener, MessageBoxes* boxes, const std::function<QString(int, const QString&)>& msg,
                  const QString& homeUrl, const QString& address) {
   const QString target = address.isEmpty() ? homeUrl : address;
-  const int result = Open_Target(opener, target);
+  // The texts are looked up when the failure arrives, in the language of that moment.
+  auto failedLater = [boxes, msg, target] {
+    auto text = [&msg](int n, const char* english) {
+      return msg ? msg(n, QString::fromUtf8(english)) : QString::fromUtf8(english);
+    };
+    MsgBoxRequest box;
+    box.text = text(23453, "No program on this desktop could open the address:") + QStringLiteral("\n\n") +
+               (target.size() > 300 ? target.left(150) + QStringLiteral("…") + target.right(150) : target) + QStringLiteral("\n\n") +
+               text(23454, "Install a web browser, or choose the default one in the desktop's settings.");
+    box.buttons = MsgButtons::Ok;
+    box.icon = MsgIcon::None;
+    box.defaultButton = MsgResult::Ok;
+    if (boxes) boxes->show(box);
+  };
+  const int result = Open_Target(opener, target, failedLater);
   if (result < 1 || result > 32) return QString();
   const int number = Shell_Error_Number(result);
   const QString english = Shell_Error_English(number);
@@ -219,8 +233,27 @@ void Open_URL(Techmod2& tm, const QString& address) {
 
 void Show_Volume_Control(Techmod2& tm) {
   if (!tm.mixer) return;
-  if (tm.mixer->startedPid != 0 && tm.mixer->activate(tm.mixer->startedPid)) return;
   const QStringList cmd = Read_Mixer_Command(tm);
+  if (tm.mixer->startedPid != 0) {
+    switch (tm.mixer->activate(tm.mixer->startedPid)) {
+      case MixerLauncher::Activation::Raised: return;
+      case MixerLauncher::Activation::RunsUnseen: {
+        // A second one would only stack up: say that it runs, since its window could not be
+        // brought forward here.
+        if (!tm.messageBoxes) return;
+        MsgBoxRequest box;
+        box.title = QStringLiteral("Quavermoor");
+        box.text = tm.Msg(23455, QStringLiteral("The volume control is already running:")) + tm.CrLf + tm.CrLf +
+                   cmd.join(QLatin1Char(' ')) + tm.CrLf + tm.CrLf +
+                   tm.Msg(23456, QStringLiteral("Its window could not be brought forward; find it on the desktop or "
+                                                "in the taskbar."));
+        box.icon = MsgIcon::Information;
+        tm.messageBoxes->show(box, tm.MainWindow);
+        return;
+      }
+      case MixerLauncher::Activation::Gone: break;
+    }
+  }
   if (cmd.isEmpty()) return;
   tm.mixer->startedPid = tm.mixer->start(cmd.first(), cmd.mid(1));
   if (tm.mixer->startedPid != 0 || !tm.messageBoxes) return;

@@ -44,7 +44,8 @@ void Set_Topmost(Techmod2& tm, QWidget* window, int flag);
 // Opens help topic `context` (0 = contents) in the help window.
 void Show_Help(Techmod2& tm, int context);
 // Opens a web address or document; empty opens the home page. Failures are reported in an OK box
-// without icon.
+// without icon, also one the desktop reports after the address was handed over (no browser): that
+// box names the address and says what is missing.
 void Open_URL(Techmod2& tm, const QString& address = QString());
 // The same over the adapters alone: returns the text of the failure box shown, empty on success.
 QString Open_URL(ShellOpener* opener, MessageBoxes* boxes, const std::function<QString(int, const QString&)>& msg,
@@ -54,8 +55,9 @@ QString Open_URL(ShellOpener* opener, MessageBoxes* boxes, const std::function<Q
 QUrl Url_For_Target(const QString& target);
 // The shell-style result of opening `target` (33 = success; 2 file missing, 3 folder missing,
 // 5 access denied, 31 no application); `opener` is asked only when the target can be opened.
+// `failedLater` runs when the desktop reports afterwards that nothing could open it.
 int Open_Target(Techmod2& tm, const QString& target);
-int Open_Target(ShellOpener* opener, const QString& target);
+int Open_Target(ShellOpener* opener, const QString& target, std::function<void()> failedLater = {});
 // Message number and English text reported for a shell result from 1 to 32.
 int Shell_Error_Number(int result);
 QString Shell_Error_English(int number);

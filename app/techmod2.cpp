@@ -12,7 +12,7 @@ Techmod2::Techmod2()
       instanceLock(std::make_unique<FileInstanceLock>()),
       fileDialogs(std::make_unique<QtFileDialogs>()),
       printDialogs(std::make_unique<QtPrintDialogs>()),
-      shellOpener(std::make_unique<QtShellOpener>()),
+      shellOpener(std::make_unique<DesktopShellOpener>()),
       mixer(std::make_unique<ProcessMixerLauncher>()),
       topmost(std::make_unique<QtWindowTopmost>()),
       fileAssociations(std::make_unique<XdgFileAssociations>()) {}

@@ -252,7 +252,56 @@ QString Merge_Mime_Defaults(const QString& existing, const QStringList& mimeType
       lines.insert(at, type + QLatin1Char('=') + desktopId + QLatin1Char(';') + ending);
     }
   }
+
+  // A type the user once took the program off (the desktop writes that under [Removed
+  // Associations]) would keep the program out of that type's applications although it is now the
+  // default: the program's id leaves those lines of the types it becomes the default of.
+  bool inRemoved = false;
+  for (int i = 0; i < lines.size(); ++i) {
+    const QString line = bare(lines[i]);
+    if (isHeader(line)) {
+      inRemoved = line.trimmed() == QLatin1String("[Removed Associations]");
+      continue;
+    }
+    const int eq = line.indexOf(QLatin1Char('='));
+    if (!inRemoved || eq <= 0 || line.trimmed().startsWith(QLatin1Char('#'))) continue;
+    const QString type = line.left(eq).trimmed();
+    if (!mimeTypes.contains(type)) continue;
+    QStringList apps;
+    bool named = false;
+    for (const QString& a : line.mid(eq + 1).split(QLatin1Char(';'))) {
+      const QString app = a.trimmed();
+      if (app == desktopId) named = true;
+      else if (!app.isEmpty()) apps << app;
+    }
+    if (!named) continue;
+    if (apps.isEmpty()) {
+      lines.removeAt(i--);
+    } else {
+      const QString ending = lines[i].endsWith(QLatin1Char('\r')) ? QStringLiteral("\r") : QString();
+      lines[i] = type + QLatin1Char('=') + apps.join(QLatin1Char(';')) + QLatin1Char(';') + ending;
+    }
+  }
   return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+QString Desktop_Entry_Value(const QString& entryText, const QString& key) {
+  bool inEntry = false;
+  for (QString line : entryText.split(QLatin1Char('\n'))) {
+    line = line.trimmed();
+    if (line.startsWith(QLatin1Char('['))) {
+      inEntry = line == QLatin1String("[Desktop Entry]");
+      continue;
+    }
+    const int eq = line.indexOf(QLatin1Char('='));
+    if (inEntry && eq > 0 && line.left(eq).trimmed() == key) return line.mid(eq + 1).trimmed();
+  }
+  return {};
+}
+
+bool Entry_Runs(const QString& entryText, const QString& executable) {
+  return !entryText.isEmpty() &&
+         Desktop_Entry_Value(entryText, QStringLiteral("Exec")) == Desktop_Exec_Program(executable) + QStringLiteral(" %f");
 }
 
 QString Mime_Package_Text(const std::vector<FileTypeAssociation>& ownTypes) {
@@ -275,6 +324,12 @@ QString Mime_Package_Text(const std::vector<FileTypeAssociation>& ownTypes) {
 
 AssociationResult XdgFileAssociations::registerTypes(const AssociationRequest& request) {
   const QString data = dataHome();
+  const QString applications = data + QStringLiteral("/applications");
+  const QString entryPath = applications + QLatin1Char('/') + QLatin1String(kDesktopId);
+  const QString oldEntry = readText(entryPath);
+  // Unasked (the start's own registration), nothing is touched unless the user registered this
+  // very program: a build or copy run from elsewhere must not take the user's file types over.
+  if (!request.userAsked && !Entry_Runs(oldEntry, request.executable)) return {};
   installIcons(request.iconFolder, data);
 
   QStringList types;
@@ -289,9 +344,7 @@ AssociationResult XdgFileAssociations::registerTypes(const AssociationRequest& r
   }
 
   // The entry lists every type registered so far: registrations are never taken back.
-  const QString applications = data + QStringLiteral("/applications");
-  const QString entryPath = applications + QLatin1Char('/') + QLatin1String(kDesktopId);
-  QStringList listed = Desktop_Entry_Mime_Types(readText(entryPath));
+  QStringList listed = Desktop_Entry_Mime_Types(oldEntry);
   for (const QString& m : types)
     if (!listed.contains(m)) listed << m;
   const Written entry = writeIfChanged(entryPath, Desktop_Entry_Text(request, listed).toUtf8());

@@ -38,6 +38,10 @@ struct AssociationRequest {
   QString icon;         // its Icon (a name in the theme)
   std::vector<TranslatedEntryTexts> translations;  // the desktop shows these in the user's language
   std::vector<FileTypeAssociation> types;
+  // The user registers (the file-type dialog). False for the program's own registration at each
+  // start, which writes only when the desktop entry already runs this very executable (and then
+  // only what differs).
+  bool userAsked = true;
 };
 
 struct AssociationResult {
@@ -74,7 +78,12 @@ QString Desktop_Entry_Text(const AssociationRequest& request, const QStringList&
 // The MIME types an existing desktop entry lists (its MimeType key), in order.
 QStringList Desktop_Entry_Mime_Types(const QString& entryText);
 // `existing` (a mimeapps.list, possibly empty or odd) with `desktopId` made the first default of
-// each of `mimeTypes` in its [Default Applications] section; every other line stays as it was.
+// each of `mimeTypes` in its [Default Applications] section, and taken off those types' lines of
+// [Removed Associations] (a line left naming nobody goes); every other line stays as it was.
 QString Merge_Mime_Defaults(const QString& existing, const QStringList& mimeTypes, const QString& desktopId);
+// The raw value of `key` in the [Desktop Entry] group of a desktop entry; empty when missing.
+QString Desktop_Entry_Value(const QString& entryText, const QString& key);
+// True when the desktop entry starts `executable` (its Exec is the one this program writes).
+bool Entry_Runs(const QString& entryText, const QString& executable);
 // The MIME package that describes the program's own types.
 QString Mime_Package_Text(const std::vector<FileTypeAssociation>& ownTypes);

@@ -1,5 +1,7 @@
 #include "platform/mixer_launcher.h"
 
+#include "platform/desktop_window.h"
+
 #include <QFile>
 #include <QProcess>
 #include <csignal>
@@ -21,4 +23,9 @@ bool ProcessMixerLauncher::isRunning(qint64 pid) {
   const QByteArray line = stat.readAll();
   const int close = line.lastIndexOf(')');
   return !(close >= 0 && close + 2 < line.size() && line.at(close + 2) == 'Z');
+}
+
+MixerLauncher::Activation ProcessMixerLauncher::activate(qint64 pid) {
+  if (!isRunning(pid)) return Activation::Gone;
+  return Activate_Window_Of_Process(pid) ? Activation::Raised : Activation::RunsUnseen;
 }

@@ -13,8 +13,9 @@ class MixerLauncher {
   virtual qint64 start(const QString& program, const QStringList& arguments) = 0;
   // True while the process with that id still runs.
   virtual bool isRunning(qint64 pid) = 0;
-  // Brings its window forward where the desktop allows it; false when the process is gone.
-  virtual bool activate(qint64 pid) = 0;
+  // Brings its window forward where the desktop allows it.
+  enum class Activation { Gone, Raised, RunsUnseen };
+  virtual Activation activate(qint64 pid) = 0;
 
   // The volume control started in this run (0: none yet): the volume command brings it forward
   // rather than starting another.
@@ -25,5 +26,7 @@ class ProcessMixerLauncher : public MixerLauncher {
  public:
   qint64 start(const QString& program, const QStringList& arguments) override;
   bool isRunning(qint64 pid) override;
-  bool activate(qint64 pid) override { return isRunning(pid); }
+  // Asks the window manager to activate the process's window (X11 only); RunsUnseen when it has
+  // none that the window manager lists, or the desktop is not X11.
+  Activation activate(qint64 pid) override;
 };

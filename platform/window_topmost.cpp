@@ -1,21 +1,33 @@
 #include "platform/window_topmost.h"
 
 #include <QWidget>
+#include <QWindow>
 
 void QtWindowTopmost::setTopmost(QWidget* w, bool topmost) {
   if (!w) return;
   const bool had = w->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
   if (had != topmost) {
-    // Changing a top-level window's flags hides it; put it back where it was, without activating it.
-    const QPoint pos = w->pos();
-    w->setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
-    w->move(pos);
+    const Qt::WindowFlags flags = topmost ? (w->windowFlags() | Qt::WindowStaysOnTopHint)
+                                          : (w->windowFlags() & ~Qt::WindowStaysOnTopHint);
+    if (QWindow* native = w->windowHandle()) {
+      // QWidget::setWindowFlags would destroy the native window and make a new one, and a dialog
+      // open on it would stay transient for a window that no longer exists (on X11 it falls behind
+      // the window it belongs to). The native window changes its state in place instead (on X11 a
+      // _NET_WM_STATE_ABOVE request to the window manager); the widget only records the flag.
+      w->overrideWindowFlags(flags);
+      native->setFlags(flags);
+    } else {
+      // No native window yet: the flag goes with it when it is made.
+      w->setWindowFlags(flags);
+    }
   }
   // The window is shown in any case, as callers of this call expect.
-  const bool noActivate = w->testAttribute(Qt::WA_ShowWithoutActivating);
-  w->setAttribute(Qt::WA_ShowWithoutActivating, true);
-  w->show();
-  w->setAttribute(Qt::WA_ShowWithoutActivating, noActivate);
+  if (!w->isVisible()) {
+    const bool noActivate = w->testAttribute(Qt::WA_ShowWithoutActivating);
+    w->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    w->show();
+    w->setAttribute(Qt::WA_ShowWithoutActivating, noActivate);
+  }
 }
 
 void QtWindowTopmost::raise(QWidget* w) {

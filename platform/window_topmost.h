@@ -1,6 +1,7 @@
 #pragma once
-// Keeping a window above the others. Real: Qt::WindowStaysOnTopHint, re-shown in place without
-// taking the focus; fake: records the calls and the resulting state per window.
+// Keeping a window above the others. Real: Qt::WindowStaysOnTopHint switched on the window as it
+// stands (never a new native window, so dialogs open on it stay its own), shown without taking the
+// focus; fake: records the calls and the resulting state per window.
 #include <map>
 #include <vector>
 

@@ -105,9 +105,9 @@ void Program::openPlaylistWindow(TechPlay&) { cmdPlayList_Click(playlist()); }
 
 void Program::repeatClick(TechPlay&) { cmdRepeat_Click(playlist()); }
 
-void Program::loadCdTracks() {
-  if (transport_) transport_->Load_CD_Tracks();
-}
+bool Program::loadCdTracks() { return transport_ && transport_->Load_CD_Tracks(); }
+
+bool Program::askUntilCdReady() { return transport_ && transport_->Ask_Until_CD_Ready(); }
 
 // The start's selection never plays: a command-line file that failed to open would play again,
 // with a second message and a Recent entry the command line does not make.

@@ -109,7 +109,8 @@ class Program : public QObject, public StartupSteps, public MainWindowLinks, pub
   void openPlaylistWindow(TechPlay& main) override;
   void openKeyboardWindow(TechPlay& main) override;
   void repeatClick(TechPlay& main) override;
-  void loadCdTracks() override;
+  bool loadCdTracks() override;
+  bool askUntilCdReady() override;
   void selectPlaylistEntry(int index) override;
   void loadPlaylistFile(const QString& file) override;
   void openMediaFile(const QString& item, const QString& mode, double startMs, bool keep) override;
@@ -141,7 +142,6 @@ class Program : public QObject, public StartupSteps, public MainWindowLinks, pub
   void unloadInstrumentPicker() override;
   void focusPlaylistList() override;
   void languageChosen() override;
-  void mainWindowMoved(QPoint fromPx, QPoint toPx) override;
   bool programMayEnd() override;
   void loadFavouritesMenu() override;
   void loadRecentMenu() override;

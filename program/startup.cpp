@@ -222,10 +222,11 @@ void Main(Techmod2& tm, const QStringList& args, StartupSteps& steps, ProgramWin
     setBusy(windows, true);
     steps.setChosenFile(cl.item);
     QString item = cl.item;
+    bool cdReady = true;
     if (cl.kind == CommandLineItem::CdDrive) {
-      steps.loadCdTracks();
+      cdReady = steps.loadCdTracks();
       item = QStringLiteral("CD 1");
-      selectFirst();
+      if (cdReady) selectFirst();
     }
     main.AutoMode = QStringLiteral("AUTO");
     if (!another) Override_AutoPlay_For_Run(tm, true);
@@ -237,12 +238,23 @@ void Main(Techmod2& tm, const QStringList& args, StartupSteps& steps, ProgramWin
     if (tm.config.AlwaysOnTop) main.Top_Form();
     bringUpCompanions();
 
-    if (item == QLatin1String("CD 1")) {
+    // No drive or no disc: the CD command's "Not Ready", now that the windows are up. Cancelled,
+    // nothing is opened and no mode is switched on: the player waits like after a plain start.
+    if (cl.kind == CommandLineItem::CdDrive && !cdReady) {
+      setBusy(windows, false);
+      cdReady = steps.askUntilCdReady();
+      setBusy(windows, true);
+      if (cdReady) selectFirst();
+      else main.AutoMode.clear();
+    }
+    if (item == QLatin1String("CD 1") && cdReady) {
       steps.setPlaylistMode(true);
       repeatOn();
     }
     if (windows.endWanted) {
       // Closed while the windows came up: nothing more is opened, the end follows below.
+    } else if (cl.kind == CommandLineItem::CdDrive && !cdReady) {
+      // Nothing to open.
     } else if (cl.kind == CommandLineItem::Playlist) {
       steps.loadPlaylistFile(item);
       steps.setPlaylistMode(true);

@@ -43,7 +43,11 @@ class StartupSteps {
   virtual void openKeyboardWindow(TechPlay&) = 0;  // the keyboard button
   // The repeat button.
   virtual void repeatClick(TechPlay&) = 0;
-  virtual void loadCdTracks() = 0;
+  // The disc's tracks into the playlist; false when no disc answered (no drive, no disc).
+  virtual bool loadCdTracks() = 0;
+  // The menu's CD command's "Not Ready" with Retry, until the tracks load (true) or the user
+  // cancels (false).
+  virtual bool askUntilCdReady() = 0;
   virtual void selectPlaylistEntry(int) = 0;
   virtual void loadPlaylistFile(const QString& /*file*/) = 0;
   virtual void openMediaFile(const QString& /*item*/, const QString& /*mode*/, double /*startMs*/, bool /*keep*/) = 0;

@@ -161,6 +161,7 @@ void Program::dockKeyboard() {
   // Only a keyboard in sight moves.
   TechKey* k = keyboardWindowOf();
   if (k && k->shown() && !k->rolledUp()) k->Dock_Keyboard();
+  if (TechPlay* m = mainWindow()) m->keepControlsUncovered();
 }
 
 bool Program::focusKeyboard() {
@@ -176,11 +177,6 @@ bool Program::lyricsMaximised() const {
 
 void Program::unloadInstrumentPicker() {
   if (companions_) companions_->picker.unload();
-}
-
-void Program::mainWindowMoved(QPoint fromPx, QPoint toPx) {
-  // Docked, the keyboard keeps its place beside the main window until the user drags it away.
-  if (TechKey* k = keyboardWindowOf()) k->mainWindowMoved(fromPx, toPx);
 }
 
 std::optional<KeyboardValues> Program::keyboardValues() {

@@ -14,7 +14,7 @@ PACKAGES=(
   libcdio-dev libtag1-dev libfontconfig-dev
   shared-mime-info desktop-file-utils
   xdg-utils libfile-mimeinfo-perl libqt6svg6
-  sox lame xvfb xauth x11-utils openbox
+  sox lame xvfb xauth x11-utils openbox libxcb1-dev
   poppler-utils midicsv
 )
 # Packages named as arguments are installed instead (scripts/bench-deps.sh names the benchmarks').

@@ -88,8 +88,10 @@ AssociationRequest Association_Request(const QString& appDir, const QString& exe
 
 AssociationResult Register_File_Type(FileAssociations& associations, const QString& appDir, const QString& extension,
                                      const QString& description, const QString& icon) {
-  return associations.registerTypes(
-      Association_Request(appDir, Program_Executable_Path(), {Build_Registration(extension, description, icon)}));
+  AssociationRequest q =
+      Association_Request(appDir, Program_Executable_Path(), {Build_Registration(extension, description, icon)});
+  q.userAsked = false;
+  return associations.registerTypes(q);
 }
 
 QString Program_Executable_Path() { return QCoreApplication::applicationFilePath(); }

@@ -34,7 +34,8 @@ AssociationRequest Association_Request(const QString& appDir, const QString& exe
                                        const std::vector<FileTypeRegistration>& registrations);
 // The running program, as the desktop is to start it.
 QString Program_Executable_Path();
-// Registers one kind at once (the start-up's registration of the playlist type).
+// Registers one kind at once (the start-up's registration of the playlist type): unasked, so it
+// writes only where the user registered this very program before.
 AssociationResult Register_File_Type(FileAssociations& associations, const QString& appDir, const QString& extension,
                                      const QString& description, const QString& icon);
 

@@ -19,8 +19,3 @@ std::optional<int> Dock_Keyboard_Top(const KeyboardDockScene& s) {
   if (t <= 0) return std::nullopt;
   return t;
 }
-
-QPoint Keyboard_Follow_Place(QPoint keyboardPlace, QSize keyboardSize, QPoint mainFrom, QPoint mainTo,
-                             const QRect& screen) {
-  return Clamp_To_Screen(keyboardPlace + (mainTo - mainFrom), keyboardSize, screen);
-}

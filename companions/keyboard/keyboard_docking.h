@@ -1,7 +1,8 @@
 #pragma once
 // Where the keyboard window goes: below the main window and the shown playlist and lyrics
-// windows, and following the main window (rolling up and the screen's edges are the rules of every
-// tool window, app/tool_window.h). Plain arithmetic in twips, so that tests give it any screen.
+// windows. It is placed only when it opens, on a layout switch and when a window rolls up or down;
+// a drag of the main window leaves it where it is (rolling up and the screen's edges are the rules
+// of every tool window, app/tool_window.h). Plain arithmetic in twips, so that tests give it any screen.
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -31,7 +32,3 @@ struct KeyboardDockScene {
 // bottom when it would not fit (but not while the lyrics window is maximised).
 std::optional<int> Dock_Keyboard_Top(const KeyboardDockScene& scene);
 
-// The keyboard's place after the main window moved from `mainFrom` to `mainTo`: the same offset
-// from it, kept on the screen.
-QPoint Keyboard_Follow_Place(QPoint keyboardPlace, QSize keyboardSize, QPoint mainFrom, QPoint mainTo,
-                             const QRect& screen);

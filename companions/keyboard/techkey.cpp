@@ -354,15 +354,6 @@ void TechKey::Dock_Keyboard() {
   if (const auto top = Dock_Keyboard_Top(s)) move(x(), twips::toPx(*top));
 }
 
-void TechKey::mainWindowMoved(QPoint fromPx, QPoint toPx) {
-  if (!shown_ || frame->detached() || host_.neighbours().mainCompact) return;
-  const QPoint place = Keyboard_Follow_Place(
-      QPoint(twips::fromPx(x()), twips::fromPx(y())), QSize(twips::fromPx(width()), twips::fromPx(height())),
-      QPoint(twips::fromPx(fromPx.x()), twips::fromPx(fromPx.y())),
-      QPoint(twips::fromPx(toPx.x()), twips::fromPx(toPx.y())), frame->screenTw());
-  move(twips::toPx(place.x()), twips::toPx(place.y()));
-}
-
 // --- the keyboard's values -----------------------------------------------------------------
 
 void TechKey::ComboPatch_Click() { keys_->ComboPatch_Click(); }

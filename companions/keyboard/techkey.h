@@ -40,7 +40,7 @@ class TechKey : public QWidget {
 
   // --- showing ---
   // The keyboard button's showing: docked, shown, unrolled, its program sent again, the octave
-  // slider focused. It follows the main window again until dragged away.
+  // slider focused. A drag of the main window never moves it.
   void Open_Keyboard();
   // The keyboard button's toggle: shows the window, or closes it when it is shown.
   void cmdKey_Click();
@@ -50,9 +50,6 @@ class TechKey : public QWidget {
   void Form_DblClick();
   // Moves the window below the shown windows, keeping its left edge.
   void Dock_Keyboard();
-  // The main window was dragged from `fromPx` to `toPx`: the keyboard keeps its place beside it,
-  // while shown, in the normal layout, and not dragged away by the user.
-  void mainWindowMoved(QPoint fromPx, QPoint toPx);
   // The focus to the octave slider, for the other windows; false when it could not go there.
   bool focusOctave();
 

@@ -42,6 +42,7 @@ void frmDummy::Form_Resize() {
     showIf(links.playlistShown(), links.playlistWindow());
     showIf(mainWindow->KeyboardShown, links.keyboardWindow());
     showIf(mainWindow->InfoShown, links.lyricsWindow());
+    mainWindow->keepControlsUncovered();
     QCoreApplication::processEvents();
     if (mainWindow && mainWindow->transport() && !mainWindow->transport()->currentFile().isEmpty()) {
       const QLabel* title = mainWindow->label("LabMIDI");

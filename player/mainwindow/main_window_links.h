@@ -40,8 +40,6 @@ class MainWindowLinks {
   virtual void focusPlaylistList() = 0;
   // The user chose the language again (F2): every loaded window takes the new captions.
   virtual void languageChosen() = 0;
-  // The main window was dragged from `fromPx` to `toPx` (its top left, in pixels).
-  virtual void mainWindowMoved(QPoint /*fromPx*/, QPoint /*toPx*/) = 0;
   // The user closes the program: false when something asked keeps it running (the notepad's
   // unsaved note, cancelled).
   virtual bool programMayEnd() = 0;

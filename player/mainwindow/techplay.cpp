@@ -161,6 +161,21 @@ void TechPlay::showCompanionsByFlags() {
     if (QWidget* w = links_->lyricsWindow()) w->show();
   if (KeyboardShown)
     if (QWidget* w = links_->keyboardWindow()) w->show();
+  keepControlsUncovered();
+}
+
+std::vector<QRect> TechPlay::companionsOver() const {
+  std::vector<QRect> over;
+  const QRect mine = frameGeometry();
+  for (QWidget* w : {links_->playlistWindow(), links_->lyricsWindow(), links_->keyboardWindow()})
+    if (w && w->isVisible() && w->frameGeometry().intersects(mine)) over.push_back(w->frameGeometry());
+  return over;
+}
+
+void TechPlay::keepControlsUncovered() {
+  // A companion window shown or left where the main window now lies goes beneath it, so that a
+  // click on the main window's controls never lands on another window.
+  if (isVisible() && !companionsOver().empty() && tm_.topmost) tm_.topmost->raise(this);
 }
 
 // ---------------------------------------------------------------- layouts
@@ -266,22 +281,18 @@ void TechPlay::Punto_Inizio(double x, double y) {
 
 void TechPlay::Punto_Fine(double x, double y) {
   if (auto place = drag_.end(QPointF(x, y), QSize(layout_.width, layout_.height), screenTw())) {
-    const QPoint from = pos();
     moveTw(*place);
-    links_->mainWindowMoved(from, pos());
     QWidget* playlist = links_->playlistWindow();
     QWidget* lyrics = links_->lyricsWindow();
     const DockedPlaces d =
         Docked_Followers(geometryTw(), layout_.compact, links_->playlistShown() && playlist, links_->playlistDetached(),
                          InfoShown && lyrics, InfoDetached, lyrics ? twips::fromPx(lyrics->width()) : 0);
-    // A docked window that would follow below the screen's bottom edge stays on the screen.
-    auto follow = [this](QWidget* w, QPoint place) {
-      const QSize size(twips::fromPx(w->width()), twips::fromPx(w->height()));
-      const QPoint p = Clamp_To_Screen(place, size, screenTw());
-      w->move(twips::pointPx(p.x(), p.y()));
-    };
+    // The followers are not held on the screen: pulled back up onto it at the screen's bottom, they
+    // would lie over the main window's controls.
+    auto follow = [](QWidget* w, QPoint place) { w->move(twips::pointPx(place.x(), place.y())); };
     if (d.playlist) follow(playlist, *d.playlist);
     if (d.lyrics) follow(lyrics, *d.lyrics);
+    keepControlsUncovered();
     yieldOnce();
   }
   restoreCursor();

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <optional>
+#include <vector>
 
 #include "player/mainwindow/main_layout.h"
 #include "player/mainwindow/main_window_links.h"
@@ -81,6 +82,11 @@ class TechPlay : public QWidget {
   // Drag of the window; X and Y are the pointer in twips as the pressed surface reports it.
   void Punto_Inizio(double x, double y);
   void Punto_Fine(double x, double y);
+  // The shown playlist, lyrics and keyboard windows that lie over part of this window (their
+  // frames, in pixels), and the rule that keeps them beneath it: after a drag, a restore and a
+  // placing of the keyboard, this window is raised above any of them that it meets.
+  std::vector<QRect> companionsOver() const;
+  void keepControlsUncovered();
 
   void Set_Captions();
   void Set_Tooltips(bool on);

@@ -119,6 +119,9 @@ class PlayerTransport : public QObject {
   void Open_Chosen_File(const QString& file);
   void Set_Playlist_Single(const QString& file);
   bool Load_CD_Tracks();
+  // While the playlist holds no track of the disc: "Not Ready" with Retry, which loads the
+  // tracks again; false when the user cancels.
+  bool Ask_Until_CD_Ready();
   enum class LoadResult { Ready, Failed, Cancelled };
   LoadResult Apri_file(const QString& mode, double startMs);
 

@@ -105,16 +105,19 @@ void PlayerTransport::fileCD_Click() {
   win_.AutoMode.clear();
   // The current medium stays the current one until a track of the disc opens.
   win_.setFocus();
-  for (;;) {
-    Load_CD_Tracks();
-    if (playlistCount() > 0) {
-      playlist_->select(0);
-      playlist_->playSelected();
-      return;
-    }
+  Load_CD_Tracks();
+  if (!Ask_Until_CD_Ready()) return;
+  playlist_->select(0);
+  playlist_->playSelected();
+}
+
+bool PlayerTransport::Ask_Until_CD_Ready() {
+  while (playlistCount() <= 0 || !playlist_) {
     const QString drive = tm_.config.get(setting::CdDevice);
-    if (askRetry(QStringLiteral("Drive ") + drive + QLatin1Char(' ') + tm_.Msg(1002, "Not Ready ...")) != 1) return;
+    if (askRetry(QStringLiteral("Drive ") + drive + QLatin1Char(' ') + tm_.Msg(1002, "Not Ready ...")) != 1) return false;
+    Load_CD_Tracks();
   }
+  return true;
 }
 
 void PlayerTransport::Dragga_File(const QStringList& files) {

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QPushButton>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include "app/core_paths.h"
@@ -70,6 +71,7 @@ TEST(FileTypes, RegistrationsNameTheDesktopsTypesAndTheProgramsOwnPlaylist) {
   EXPECT_EQ(fake.requests[0].iconFolder, "/opt/q/share/icons/");
   EXPECT_EQ(fake.requests[0].executable, Program_Executable_Path());
   EXPECT_EQ(fake.requests[0].icon, "quavermoor");
+  EXPECT_FALSE(fake.requests[0].userAsked);  // the start's own: never re-points another program's types
 }
 
 TEST(FileTypeDialog, OkRegistersTheTickedRowsInOrderAndStoresEveryChoice) {
@@ -152,12 +154,14 @@ TEST(FileTypeDialog, TickingMidiMakesTheProgramTheDesktopsDefaultForMidiFiles) {
   XdgFileAssociations xdg;
   r.s.fileAssociations = &xdg;
   r.s.appDir = Resolve_App_Dir();
-  Register_Own_Playlist_Type(r.s);  // as at every start
+  Register_Own_Playlist_Type(r.s);  // as at every start: before the user registers, nothing
+  EXPECT_FALSE(QFileInfo::exists(XdgFileAssociations::dataHome() + "/applications/quavermoor.desktop"));
   {
     TechLink d(r.s);
     d.check("MID")->setChecked(true);
     d.CmdOk_Click();
   }
+  Register_Own_Playlist_Type(r.s);  // the end of the same start: now the program is the registered one
   EXPECT_TRUE(r.boxes.shown.empty());
   EXPECT_EQ(r.store.read("Linked", "MID", ""), "Y");
   EXPECT_EQ(xdgMime({"query", "default", "audio/midi"}), "quavermoor.desktop");

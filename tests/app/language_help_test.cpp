@@ -1,4 +1,6 @@
+#include <QAbstractButton>
 #include <QApplication>
+#include <QScreen>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -9,6 +11,12 @@
 #include <gtest/gtest.h>
 
 #include "app/core_paths.h"
+#include "app/dialogs/dialog_services.h"
+#include "app/dialogs/frmtip.h"
+#include "app/dialogs/techcre.h"
+#include "app/dialogs/techurl.h"
+#include "app/favourites/techfav.h"
+#include "app/file_types/techlink.h"
 #include "app/core_start.h"
 #include "app/help.h"
 #include "app/language_dialog.h"
@@ -146,4 +154,92 @@ TEST(Help, ShowHelpOpensTheTopicAndFallsBack) {
   EXPECT_TRUE(Help_Window()->browser()->toPlainText().contains("999.html"));
   End_Core(l.tm);
   EXPECT_EQ(Help_Window(), nullptr);
+}
+
+namespace {
+struct NoFavourites : FavouriteActions {
+  void openFavourite(const QString&) override {}
+  void showFileInfo(const QString&) override {}
+  void addToPlaylist(const QString&) override {}
+  void favouritesChanged() override {}
+};
+
+void press(QWidget* w, int key) {
+  QWidget* target = w->focusWidget() ? w->focusWidget() : w;
+  QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+  QApplication::sendEvent(target, &down);
+  QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+  QApplication::sendEvent(target, &up);
+}
+}  // namespace
+
+// Help asked for inside a modal dialog (F1, or the tip window's Help button) opens above it and
+// answers at once: it is the modal window the user can reach, wholly on the screen, and Esc gives
+// the dialog back.
+TEST(Help, FromEveryModalDialogItIsUsableOnTheScreenAndEscClosesIt) {
+  Lang l;
+  l.tm.LangCode = "EN";
+  Build_Language_Paths(l.tm);
+  FakeFileAssociations associations;
+  FakeShellOpener opener;
+  DialogServices s = Dialog_Services(l.tm);
+  s.fileAssociations = &associations;
+  s.shellOpener = &opener;
+  NoFavourites favourites;
+  QScreen* screen = QGuiApplication::primaryScreen();
+  ASSERT_NE(screen, nullptr);
+  const QRect avail = screen->availableGeometry();
+  // The window remembers a size taller than the screen: it still opens wholly on it.
+  Show_Help(l.tm, HelpContext::Contents);
+  ASSERT_NE(Help_Window(), nullptr);
+  Help_Window()->resize(avail.width() / 2, avail.height() + 300);
+  Help_Window()->move(avail.left() + 10, avail.bottom() - 100);
+  Help_Window()->close();
+
+  struct Case {
+    const char* what;
+    std::function<void()> open;
+    std::function<void(QWidget*)> askHelp;
+  };
+  auto f1 = [](QWidget* d) { press(d, Qt::Key_F1); };
+  const std::vector<Case> cases = {
+      {"about box", [&] { Show_About_Box(s, nullptr); }, f1},
+      {"address dialog", [&] { Show_Address_Dialog(s); }, f1},
+      {"favourites organiser", [&] { Show_Favourites_Organiser(s, favourites); }, f1},
+      {"file types", [&] { Show_File_Types(s); }, f1},
+      {"tip of the day", [&] { Show_Tip_Of_Day(s); }, f1},
+      {"tip of the day, its Help button",
+       [&] { Show_Tip_Of_Day(s); },
+       [](QWidget* d) {
+         QAbstractButton* help = d->findChild<QAbstractButton*>("cmdHelp");
+         ASSERT_NE(help, nullptr);
+         help->click();
+       }},
+  };
+  for (const Case& c : cases) {
+    bool reached = false, onScreen = false, gaveBack = false, closed = false;
+    QTimer::singleShot(0, [&] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      ASSERT_NE(dialog, nullptr) << c.what;
+      c.askHelp(dialog);
+      HelpWindow* help = Help_Window();
+      ASSERT_NE(help, nullptr) << c.what;
+      reached = help->isVisible() && QApplication::activeModalWidget() == help;
+      onScreen = avail.contains(help->frameGeometry());
+      press(help, Qt::Key_Escape);
+      closed = !help->isVisible();
+      gaveBack = QApplication::activeModalWidget() == dialog;
+      dialog->close();
+    });
+    c.open();
+    EXPECT_TRUE(reached) << c.what;
+    EXPECT_TRUE(onScreen) << c.what;
+    EXPECT_TRUE(closed) << c.what;
+    EXPECT_TRUE(gaveBack) << c.what;
+  }
+  // Opened with no dialog open it is an ordinary window again.
+  Show_Help(l.tm, HelpContext::Contents);
+  EXPECT_EQ(Help_Window()->windowModality(), Qt::NonModal);
+  EXPECT_TRUE(avail.contains(Help_Window()->frameGeometry()));
+  End_Core(l.tm);
 }

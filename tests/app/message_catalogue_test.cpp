@@ -133,8 +133,8 @@ const int kNumbers[] = {
 // Numbers the program added for its own messages, above the highest of the original catalogue.
 constexpr int kOwnNumbers[] = {23101, 23102, 23103, 23104, 23171, 23172, 23201, 23202,
                                 23203, 23204, 23205, 23206, 23301, 23302, 23303, 23304,
-                                23401, 23402, 23403, 23451, 23452, 23601, 23602, 23603,
-                                23604, 23605, 23701};
+                                23401, 23402, 23403, 23451, 23452, 23453, 23454, 23455,
+                                23456, 23601, 23602, 23603, 23604, 23605, 23701};
 
 TEST(MessageCatalogue, ShippedFileHoldsEveryNumberInBothLanguages) {
   ASSERT_EQ(std::size(kNumbers), 221u);

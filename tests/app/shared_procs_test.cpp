@@ -162,6 +162,51 @@ TEST(SharedProcs, VolumeControlStartsOnceWhileItRuns) {
   EXPECT_TRUE(f.boxes->shown[0].text.contains("MixerCommand"));
 }
 
+// The desktop took the address, then its opener found no browser: the user is told, in the
+// language of the moment the failure arrives, with the address.
+TEST(SharedProcs, AnAddressNoProgramCouldOpenIsReportedWhenTheDesktopSaysSo) {
+  Fakes f;
+  Open_URL(f.tm, "https://example.org/page");
+  EXPECT_TRUE(f.boxes->shown.empty());
+  ASSERT_TRUE(f.shell->failLater);
+  f.shell->failLater();
+  ASSERT_EQ(f.boxes->shown.size(), 1u);
+  EXPECT_TRUE(f.boxes->shown[0].text.startsWith("No program on this desktop could open the address:"));
+  EXPECT_TRUE(f.boxes->shown[0].text.contains("https://example.org/page"));
+  EXPECT_EQ(f.boxes->shown[0].buttons, MsgButtons::Ok);
+
+  Open_URL(f.tm);  // the home page
+  f.tm.LangCode = "IT";
+  Build_Language_Paths(f.tm);
+  f.shell->failLater();
+  ASSERT_EQ(f.boxes->shown.size(), 2u);
+  EXPECT_TRUE(f.boxes->shown[1].text.contains(f.tm.HomeURL));
+  EXPECT_TRUE(f.boxes->shown[1].text.contains("browser")) << qPrintable(f.boxes->shown[1].text);
+  EXPECT_FALSE(f.boxes->shown[1].text.contains("No program")) << qPrintable(f.boxes->shown[1].text);
+}
+
+// A second Volume Setting while the mixer runs: its window comes forward, or, where it cannot,
+// the user is told that it runs; no second mixer is started.
+TEST(SharedProcs, ASecondVolumeSettingRaisesTheRunningMixerOrSaysItRuns) {
+  for (const char* lang : {"EN", "IT"}) {
+    Fakes f;
+    f.tm.LangCode = lang;
+    Build_Language_Paths(f.tm);
+    Show_Volume_Control(f.tm);
+    f.mixer->windowSeen = false;
+    Show_Volume_Control(f.tm);
+    EXPECT_EQ(f.mixer->starts.size(), 1u) << lang;
+    ASSERT_EQ(f.boxes->shown.size(), 1u) << lang;
+    const QString text = f.boxes->shown[0].text;
+    EXPECT_TRUE(text.contains("pavucontrol")) << lang;
+    EXPECT_EQ(text.startsWith("The volume control is already running"), QString(lang) == "EN") << qPrintable(text);
+    EXPECT_EQ(f.boxes->shown[0].icon, MsgIcon::Information);
+    f.mixer->windowSeen = true;
+    Show_Volume_Control(f.tm);
+    EXPECT_EQ(f.boxes->shown.size(), 1u) << lang;  // brought forward: nothing to say
+  }
+}
+
 TEST(SharedProcs, TopmostBracketAroundDialogs) {
   Fakes f;
   QWidget main;

@@ -41,19 +41,13 @@ TEST(KeyboardDocking, BelowTheLowestShownWindowNeverUpAndAboveTheScreensBottom) 
   }
 }
 
-TEST(KeyboardDocking, UnrollAndFollowing) {
+TEST(KeyboardDocking, UnrollComesBackOnTheScreen) {
   const QRect screen(0, 0, 19200, 12000);
   // Rolled up near the right and bottom edges: the whole keyboard comes back on the screen (the
   // tool windows' rule).
   EXPECT_EQ(Unroll_Position(QPoint(17000, 11500), keyboard_geometry::kExpanded, screen),
             QPoint(19200 - 9405, 12000 - 1485));
   EXPECT_EQ(Unroll_Position(QPoint(300, 400), keyboard_geometry::kExpanded, screen), QPoint(300, 400));
-
-  // The main window moves by (1000, -200): so does the keyboard, kept on the screen.
-  EXPECT_EQ(Keyboard_Follow_Place(QPoint(500, 2540), QSize(9405, 1485), QPoint(0, 300), QPoint(1000, 100), screen),
-            QPoint(1500, 2340));
-  EXPECT_EQ(Keyboard_Follow_Place(QPoint(9000, 2540), QSize(9405, 1485), QPoint(0, 300), QPoint(5000, 300), screen),
-            QPoint(19200 - 9405, 2540));
 }
 
 }  // namespace

@@ -230,7 +230,7 @@ TEST(TechKeyPlacement, RollsUpToAStripAndBackOnTheScreen) {
   EXPECT_EQ(t.w.frame->closeButton()->x(), twips::toPx(9125));
 }
 
-TEST(TechKeyPlacement, OpensBelowTheMainWindowAndFollowsItUntilDraggedAway) {
+TEST(TechKeyPlacement, OpensBelowTheMainWindowAndStaysWhereItIsDraggedTo) {
   Window t;
   t.w.hide();
   t.host.around.main = QRect(0, 300, 11850, 2000);
@@ -241,12 +241,6 @@ TEST(TechKeyPlacement, OpensBelowTheMainWindowAndFollowsItUntilDraggedAway) {
   EXPECT_EQ(t.port.sent, (std::vector<Sent>{{0xC0, 0, 0}}));  // its program again
 
   const QPoint before = t.w.pos();
-  t.w.mainWindowMoved(QPoint(0, 20), QPoint(30, 40));
-  EXPECT_EQ(t.w.pos(), before + QPoint(30, 20));
-  t.host.around.mainCompact = true;  // the compact layout drags nothing along
-  t.w.mainWindowMoved(QPoint(0, 0), QPoint(10, 0));
-  EXPECT_EQ(t.w.pos(), before + QPoint(30, 20));
-  t.host.around.mainCompact = false;
 
   // The user drags the keyboard itself by its background: from then on it stays put.
   auto mouse = [&](QEvent::Type type, QPoint global) {
@@ -257,10 +251,8 @@ TEST(TechKeyPlacement, OpensBelowTheMainWindowAndFollowsItUntilDraggedAway) {
   const QPoint grab = t.w.mapToGlobal(QPoint(300, 5));
   mouse(QEvent::MouseButtonPress, grab);
   mouse(QEvent::MouseButtonRelease, grab + QPoint(40, 30));
-  EXPECT_EQ(t.w.pos(), before + QPoint(70, 50));
+  EXPECT_EQ(t.w.pos(), before + QPoint(40, 30));
   EXPECT_TRUE(t.w.detached());
-  t.w.mainWindowMoved(QPoint(0, 0), QPoint(100, 0));
-  EXPECT_EQ(t.w.pos(), before + QPoint(70, 50));
   // Opening it again docks it again.
   t.w.cmdExit_Click();
   t.w.Open_Keyboard();

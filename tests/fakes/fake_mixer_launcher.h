@@ -20,9 +20,10 @@ class FakeMixerLauncher : public MixerLauncher {
     return nextPid++;
   }
   bool isRunning(qint64 pid) override { return running.count(pid) > 0; }
-  bool activate(qint64 pid) override {
-    if (!isRunning(pid)) return false;
+  bool windowSeen = true;  // the window manager lists the running mixer's window
+  Activation activate(qint64 pid) override {
+    if (!isRunning(pid)) return Activation::Gone;
     ++activations;
-    return true;
+    return windowSeen ? Activation::Raised : Activation::RunsUnseen;
   }
 };

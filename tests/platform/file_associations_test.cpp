@@ -174,3 +174,68 @@ TEST(XdgFileAssociations, AnUnwritableApplicationsFolderIsReportedAndNoDefaultNa
   EXPECT_FALSE(result.reason.isEmpty());
   EXPECT_EQ(bytesOf(listPath()), QByteArray("[Default Applications]\naudio/midi=timidity.desktop;\n"));
 }
+
+// A type the user once took the program off is listed under [Removed Associations]; registering
+// the program for it again takes it off that line, so that the desktop offers it for the type.
+TEST(MimeDefaults, RegisteringATypeTakesTheProgramOffItsRemovedLine) {
+  const QString id = "quavermoor.desktop";
+  struct Case {
+    const char* what;
+    QString before, after;
+  };
+  const Case cases[] = {
+      {"the only one named: the line goes",
+       "[Removed Associations]\naudio/midi=quavermoor.desktop;\n",
+       "[Removed Associations]\n\n[Default Applications]\naudio/midi=quavermoor.desktop;\n"},
+      {"others named stay, in order; CR LF kept",
+       "[Default Applications]\r\naudio/midi=vlc.desktop;\r\n\r\n[Removed Associations]\r\naudio/midi=a.desktop; quavermoor.desktop;b.desktop\r\n",
+       "[Default Applications]\r\naudio/midi=quavermoor.desktop;vlc.desktop;\r\n\r\n[Removed Associations]\r\naudio/midi=a.desktop;b.desktop;\r\n"},
+      {"another type's line, a comment and another section's line stay",
+       "[Added Associations]\naudio/midi=quavermoor.desktop;\n[Removed Associations]\n# audio/midi=quavermoor.desktop;\n"
+       "audio/x-wav=quavermoor.desktop;\n",
+       "[Added Associations]\naudio/midi=quavermoor.desktop;\n[Removed Associations]\n# audio/midi=quavermoor.desktop;\n"
+       "audio/x-wav=quavermoor.desktop;\n\n[Default Applications]\naudio/midi=quavermoor.desktop;\n"},
+      {"a line that does not name the program stays as it was",
+       "[Removed Associations]\naudio/midi=vlc.desktop\n",
+       "[Removed Associations]\naudio/midi=vlc.desktop\n\n[Default Applications]\naudio/midi=quavermoor.desktop;\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Merge_Mime_Defaults(c.before, {"audio/midi"}, id), c.after) << c.what;
+}
+
+// The start's own registration (unasked) never re-points the user's file types at whichever
+// build happens to run: it writes nothing until the user registered, nothing for another
+// executable, and for the registered one only what differs.
+TEST(XdgFileAssociations, TheStartsRegistrationWritesOnlyForTheRegisteredProgram) {
+  XdgFileAssociations xdg;
+  auto unasked = [](const QString& exe, std::vector<FileTypeAssociation> types) {
+    AssociationRequest r = request(exe, std::move(types));
+    r.userAsked = false;
+    return r;
+  };
+  // Never registered: nothing at all is written.
+  ASSERT_TRUE(xdg.registerTypes(unasked("/usr/bin/quavermoor", {playlist()})).ok);
+  EXPECT_FALSE(QFileInfo::exists(entryPath()));
+  EXPECT_FALSE(QFileInfo::exists(listPath()));
+  EXPECT_FALSE(QFileInfo::exists(XdgFileAssociations::dataHome() + "/mime/packages/quavermoor.xml"));
+  EXPECT_FALSE(QFileInfo::exists(XdgFileAssociations::dataHome() + "/icons"));
+
+  // The user registers the installed program for MIDI files.
+  ASSERT_TRUE(xdg.registerTypes(request("/usr/bin/quavermoor", {midi()})).ok);
+  const QByteArray entry = bytesOf(entryPath()), list = bytesOf(listPath());
+  ASSERT_TRUE(entry.contains("\nExec=/usr/bin/quavermoor %f\n"));
+
+  // A build run from elsewhere: the entry, the defaults and the MIME package stay as they are.
+  ASSERT_TRUE(xdg.registerTypes(unasked("/home/u/src/build/quavermoor", {playlist()})).ok);
+  EXPECT_EQ(bytesOf(entryPath()), entry);
+  EXPECT_EQ(bytesOf(listPath()), list);
+  EXPECT_FALSE(QFileInfo::exists(XdgFileAssociations::dataHome() + "/mime/packages/quavermoor.xml"));
+
+  // The registered program itself: its playlist type is added.
+  ASSERT_TRUE(xdg.registerTypes(unasked("/usr/bin/quavermoor", {playlist()})).ok);
+  EXPECT_TRUE(bytesOf(entryPath()).contains("MimeType=audio/midi;application/x-quavermoor-playlist;"));
+  EXPECT_TRUE(bytesOf(listPath()).contains("application/x-quavermoor-playlist=quavermoor.desktop;"));
+
+  // The user registers from the other build: asked, it is written.
+  ASSERT_TRUE(xdg.registerTypes(request("/home/u/src/build/quavermoor", {midi()})).ok);
+  EXPECT_TRUE(bytesOf(entryPath()).contains("\nExec=/home/u/src/build/quavermoor %f\n"));
+}

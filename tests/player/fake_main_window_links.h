@@ -56,7 +56,6 @@ struct FakeMainWindowLinks : MainWindowLinks {
   void unloadInstrumentPicker() override { rec("unloadPicker"); }
   void focusPlaylistList() override { rec("focusPlaylist"); }
   void languageChosen() override { rec("languageChosen"); }
-  void mainWindowMoved(QPoint, QPoint) override { rec("moved"); }
   bool programMayEnd() override { return mayEnd; }
   void loadFavouritesMenu() override { rec("favouritesMenu"); }
   void loadRecentMenu() override { rec("recentMenu"); }

@@ -150,14 +150,16 @@ TEST(TechPlay, DragMovesTheWindowAndItsDockedWindowsInTheNormalLayoutOnly) {
   EXPECT_EQ(pxOf(f.playlist.get()), twips::pointPx(1800, 1650 + 2400 + 60));
   EXPECT_EQ(pxOf(f.lyrics.get()), twips::pointPx(1800 + 11850 - 6495, 1650 + 2400 + 60));
 
-  // Dragged to the screen's bottom, the docked windows stay on the screen instead of following
-  // below its edge.
+  // Dragged to the screen's bottom, the docked windows follow below its edge: pulled back onto
+  // the screen they would lie over the main window's controls.
   f.playlist->resize(twips::sizePx(5355, 3360));
   w.Punto_Inizio(0, 0);
   w.Punto_Fine(0, 12000);
   EXPECT_EQ(w.geometryTw().bottom() + 1, 12000);
-  EXPECT_EQ(pxOf(f.playlist.get()).y(), twips::toPx(12000 - 3360));
-  EXPECT_EQ(pxOf(f.lyrics.get()).y(), twips::toPx(12000 - 3360));
+  EXPECT_EQ(pxOf(f.playlist.get()).y(), twips::toPx(12000 + 60));
+  EXPECT_EQ(pxOf(f.lyrics.get()).y(), twips::toPx(12000 + 60));
+  EXPECT_FALSE(f.playlist->frameGeometry().intersects(w.frameGeometry()));
+  EXPECT_FALSE(f.lyrics->frameGeometry().intersects(w.frameGeometry()));
   w.moveTw(QPoint(1800, 1650));
 
   // The transport frame's background starts no drag in the normal layout.

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "player/transport/player_transport.h"
+#include "playlist/playlist_model.h"
 #include "player/mainwindow/techplay.h"
 #include "program_run.h"
 #include "support/smf_builder.h"
@@ -88,4 +89,31 @@ TEST(ProgramFailedOpen, ADamagedSongAfterAGoodOneLeavesTheWindowEmpty) {
     EXPECT_EQ(run.program->transport()->currentFile(), goodPath);
     main.cmdExit_Click();
   }
+}
+
+// `quavermoor cdda://` with no drive (the fake CD device sees no disc): the same "Not Ready" as the
+// menu's CD command, once the main window is up. Cancel leaves an ordinary player: no entry in the
+// playlist, repeat and playlist mode off, and no end of the program waiting on a medium.
+TEST(ProgramFailedOpen, ACommandLineCdWithNoDriveSaysNotReadyAsTheCdCommandDoes) {
+  FakeDeviceProgram run;
+  run.boxes->answers = {MsgResult::Retry, MsgResult::Cancel};
+  run.start({QStringLiteral("cdda://")});
+  ASSERT_FALSE(run.program->programEnding());
+  TechPlay& main = *run.program->mainWindow();
+  ASSERT_EQ(run.boxes->shown.size(), 2u);  // asked again after Retry
+  for (const MsgBoxRequest& b : run.boxes->shown) {
+    EXPECT_TRUE(b.text.endsWith(" Not Ready ...")) << qPrintable(b.text);
+    EXPECT_EQ(b.buttons, MsgButtons::RetryCancel);
+  }
+  EXPECT_TRUE(main.isVisible());
+  EXPECT_EQ(run.program->playlist().count(), 0);
+  EXPECT_FALSE(run.program->repeatOn());
+  EXPECT_TRUE(main.AutoMode.isEmpty());
+  EXPECT_TRUE(main.transport()->currentFile().isEmpty());
+
+  // The menu's CD command says the same.
+  run.boxes->answers = {MsgResult::Cancel};
+  main.action(QStringLiteral("fileCD"))->trigger();
+  ASSERT_EQ(run.boxes->shown.size(), 3u);
+  EXPECT_EQ(run.boxes->shown[2].text, run.boxes->shown[0].text);
 }

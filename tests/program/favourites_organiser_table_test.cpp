@@ -16,6 +16,7 @@
 #include "player/mainwindow/techplay.h"
 #include "player/transport/player_transport.h"
 #include "playlist/playlist_model.h"
+#include "app/help.h"
 #include "program_run.h"
 #include "list_window_table.h"
 
@@ -194,7 +195,15 @@ TEST(FavouritesOrganiserTable, EveryControlAndKeyReachesItsEffect) {
          EXPECT_EQ(p.stored(), all);
        }},
       {"F1: the help", nullptr, {}, [&] { key(p.w(), Qt::Key_F1); },
-       [&] { EXPECT_TRUE(qvtable::shown("HelpWindow")); }},
+       [&] {
+         EXPECT_TRUE(qvtable::shown("HelpWindow"));
+         // Usable above the organiser: the modal window the user reaches; Esc gives it back.
+         ASSERT_NE(Help_Window(), nullptr);
+         EXPECT_EQ(QApplication::activeModalWidget(), Help_Window());
+         key(Help_Window(), Qt::Key_Escape);
+         EXPECT_FALSE(qvtable::shown("HelpWindow"));
+         EXPECT_NE(p.w(), nullptr);
+       }},
   };
   p.shown([&] { qvtable::Expect_Every_Control_Has_A_Row(p.w(), rows); });
   qvtable::Run_Rows(rows, [&](const std::function<void()>& row) { p.shown(row); });

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QSettings>
+#include <deque>
 #include <gtest/gtest.h>
 
 #include "engine/song_engine.h"
@@ -73,7 +74,22 @@ struct StartRun : StartupSteps {
   void loadKeyboardHidden() override { rec("keyboardHidden"); }
   void openPlaylistWindow(TechPlay&) override { rec("playlistWindow"); }
   void openKeyboardWindow(TechPlay&) override { rec("keyboardWindow"); }
-  void loadCdTracks() override { rec("cdTracks"); }
+  bool cdAnswers = true;  // the disc's tracks load
+  std::deque<bool> retries;  // the user's answers to "Not Ready": true Retry (the disc then answers)
+  bool loadCdTracks() override {
+    rec("cdTracks");
+    return cdAnswers;
+  }
+  bool askUntilCdReady() override {
+    rec("notReady");
+    while (!retries.empty()) {
+      const bool retry = retries.front();
+      retries.pop_front();
+      if (retry) return true;
+      rec("notReady");
+    }
+    return false;
+  }
   void selectPlaylistEntry(int i) override { rec("select " + QString::number(i)); }
   void loadPlaylistFile(const QString& f) override { rec("loadList " + f + "|"); }
   void openMediaFile(const QString& item, const QString& mode, double, bool) override {
@@ -213,6 +229,30 @@ TEST(Main, DriveRootPlaysTheCdInPlaylistModeWithRepeat) {
   EXPECT_TRUE(r.repeat);
   EXPECT_EQ(r.calls.count("repeat"), 1);  // through the repeat button
   EXPECT_EQ(r.main().AutoMode, "AUTO");
+}
+
+// No drive (or no disc) behind the command line's CD: the CD command's "Not Ready" once the
+// windows are up; cancelled, nothing opens, no playlist mode, no repeat, and the program does not
+// end with a medium that never played; Retry that finds the disc plays it as usual.
+TEST(Main, ACdWithNoDriveSaysNotReadyAndCancelledOpensNothing) {
+  struct Case {
+    const char* what;
+    std::deque<bool> answers;
+    bool plays;
+  };
+  for (const Case& c : {Case{"cancel", {false}, false}, Case{"retry, then the disc answers", {true}, true}}) {
+    StartRun r;
+    r.cdAnswers = false;
+    r.retries = c.answers;
+    r.start("cdda://");
+    ASSERT_TRUE(r.calls.contains("notReady")) << c.what;
+    EXPECT_GT(r.calls.indexOf("notReady"), r.calls.indexOf("mainWindowMade")) << c.what;
+    EXPECT_EQ(r.calls.contains("open CD 1|N|starting"), c.plays) << c.what;
+    EXPECT_EQ(r.playlistMode, c.plays) << c.what;
+    EXPECT_EQ(r.repeat, c.plays) << c.what;
+    EXPECT_EQ(r.main().AutoMode.isEmpty(), !c.plays) << c.what;
+    EXPECT_FALSE(r.windows.cursorBusy) << c.what;
+  }
 }
 
 TEST(Main, CdTrackFileOpensItsTrackAndListsIt) {

@@ -136,7 +136,7 @@ TEST(ProgramWiring, TheKeyboardOpensAtStartDockedBelowAndPlaysThroughItsPort) {
   EXPECT_EQ(run.tm.GetSetting("UserDef", "Patch", ""), "19");
 }
 
-TEST(ProgramWiring, WithItsSwitchOffTheKeyboardWaitsForItsButtonAndFollowsTheMainWindow) {
+TEST(ProgramWiring, WithItsSwitchOffTheKeyboardWaitsForItsButtonAndNeverFollowsTheMainWindow) {
   FakeDeviceProgram run;
   run.tm.SaveSetting("UserDef", "SWKEY", "0");
   run.start({});
@@ -149,13 +149,13 @@ TEST(ProgramWiring, WithItsSwitchOffTheKeyboardWaitsForItsButtonAndFollowsTheMai
   button(*run.program, "cmdKey2")->click();  // the compact twin does the same
   EXPECT_TRUE(k->isVisible());
 
-  // Docked, it follows a drag of the main window; dragged away itself, it stays.
+  // A drag of the main window leaves it where it is, docked or dragged away itself.
   main.setScreenTw(QRect(0, 0, 30000, 20000));
   const QPoint before = k->pos();
   const QPoint mainAt = main.geometryTw().topLeft();
   main.Punto_Inizio(mainAt.x() + 100, mainAt.y() + 100);
   main.Punto_Fine(mainAt.x() + 100 + 600, mainAt.y() + 100 + 300);
-  EXPECT_EQ(k->pos(), before + QPoint(40, 20));
+  EXPECT_EQ(k->pos(), before);
   k->frame->beginDrag(QPoint(twips::fromPx(k->x()) + 100, twips::fromPx(k->y()) + 100));
   ASSERT_TRUE(k->frame->endDrag(QPoint(twips::fromPx(k->x()) + 400, twips::fromPx(k->y()) + 100)));
   const QPoint dragged = k->pos();

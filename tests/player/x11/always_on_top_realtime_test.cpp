@@ -1,5 +1,6 @@
 // Always on Top under X11 with a window manager: the window manager puts the main window above
-// the others and takes it back down (_NET_WM_STATE_ABOVE set and cleared).
+// the others and takes it back down (_NET_WM_STATE_ABOVE set and cleared), and a dialog open on it
+// stays above it.
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -78,4 +79,8 @@ TEST(AlwaysOnTop, TheWindowManagerKeepsTheMainWindowAboveAndLetsItGo) {
   EXPECT_TRUE(out.contains("platform xcb")) << qPrintable(out + err);
   EXPECT_EQ(probe.exitCode(), 0) << qPrintable(out + err);
   EXPECT_TRUE(out.contains("above on: yes\nabove off: yes\nabove on: yes")) << qPrintable(out + err);
+  // A modal dialog open on it while the state changes stays its own and above it.
+  EXPECT_TRUE(out.contains("dialog above: yes")) << qPrintable(out + err);
+  // A companion window left over the main window goes beneath it.
+  EXPECT_TRUE(out.contains("companion beneath: yes")) << qPrintable(out + err);
 }

@@ -1,0 +1,83 @@
+// The companion windows never lie over the main window's controls: a drag of the main window into
+// a corner leaves the docked playlist window below it (not pulled back up onto it), the keyboard
+// where it was, and the main window above any companion it now meets; a restore from the taskbar
+// brings the companions back beneath it.
+#include <QAbstractButton>
+#include <gtest/gtest.h>
+
+#include "app/twips.h"
+#include "companions/keyboard/techkey.h"
+#include "player/mainwindow/frm_dummy.h"
+#include "player/mainwindow/techplay.h"
+#include "playlist/techpll.h"
+#include "program_run.h"
+
+namespace {
+
+// Drags the main window by its caption so that its top left would land on `to` (twips).
+void dragMainTo(TechPlay& main, QPoint to) {
+  const QPoint at = main.geometryTw().topLeft();
+  main.Punto_Inizio(at.x() + 100, at.y() + 100);
+  main.Punto_Fine(to.x() + 100, to.y() + 100);
+}
+
+}  // namespace
+
+TEST(WindowCover, ACornerDragLeavesNoCompanionOverTheMainWindowAndARestoreKeepsItOnTop) {
+  FakeDeviceProgram run;
+  run.tm.SaveSetting("UserDef", "SWKEY", "-1");
+  run.start({});
+  TechPlay& main = *run.program->mainWindow();
+  const QRect screen(0, 0, 1024 * 15, 768 * 15);  // a 1024 x 768 screen
+  main.setScreenTw(screen);
+  if (!run.program->playlistShown()) main.button(QStringLiteral("cmdPlayList"))->click();
+  TechPLL* playlist = run.program->playlistWindowOf();
+  ASSERT_NE(playlist, nullptr);
+  ASSERT_TRUE(playlist->isVisible());
+  TechKey* k = run.program->keyboardWindowOf();
+  ASSERT_NE(k, nullptr);
+  ASSERT_TRUE(k->isVisible());
+  const QPoint keyboardAt = k->pos();
+
+  // Into each corner: the main window ends flush with it; no companion lies over it afterwards
+  // unless the main window was raised above it; the keyboard never moves.
+  struct Corner {
+    const char* what;
+    QPoint to;
+  };
+  for (const Corner& c : {Corner{"bottom right", QPoint(screen.width(), screen.height())},
+                          Corner{"bottom left", QPoint(-5000, screen.height())},
+                          Corner{"top left", QPoint(-5000, -5000)},
+                          Corner{"onto the keyboard", QPoint(twips::fromPx(k->x()), twips::fromPx(k->y()))}}) {
+    const int raisesBefore = run.topmost->raises;
+    dragMainTo(main, c.to);
+    EXPECT_EQ(k->pos(), keyboardAt) << c.what;
+    const QRect mainPx = main.frameGeometry();
+    // The docked playlist window follows below the main window, even past the screen's bottom.
+    EXPECT_FALSE(playlist->frameGeometry().intersects(mainPx)) << c.what;
+    EXPECT_EQ(playlist->y(), main.y() + main.height() + twips::toPx(60)) << c.what;
+    const bool keyboardMet = k->frameGeometry().intersects(mainPx);
+    EXPECT_EQ(main.companionsOver().empty(), !keyboardMet) << c.what;
+    EXPECT_EQ(run.topmost->raises > raisesBefore, keyboardMet) << c.what;
+  }
+  ASSERT_FALSE(main.companionsOver().empty());  // the last drag put it over the keyboard
+
+  // Minimised and restored from the taskbar: the companions come back, the main window over them.
+  main.cmdMinim_Click();
+  EXPECT_FALSE(k->isVisible());
+  auto* taskbar = qobject_cast<frmDummy*>(run.program->taskbarWindow());
+  ASSERT_NE(taskbar, nullptr);
+  const int raisesBefore = run.topmost->raises;
+  taskbar->Form_Resize();
+  EXPECT_TRUE(k->isVisible());
+  EXPECT_TRUE(playlist->isVisible());
+  EXPECT_GT(run.topmost->raises, raisesBefore);
+
+  // A layout switch places the keyboard again; it may land at the screen's bottom over the main
+  // window, which then goes above it.
+  dragMainTo(main, QPoint(0, screen.height()));
+  const int raisesAtSwitch = run.topmost->raises;
+  main.Form_DblClick();
+  if (k->frameGeometry().intersects(main.frameGeometry())) EXPECT_GT(run.topmost->raises, raisesAtSwitch);
+  main.Form_DblClick();
+}
