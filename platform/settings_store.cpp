@@ -6,6 +6,7 @@
 
 #include "platform/regular_file.h"
 #include "platform/settings_ini.h"
+#include "platform/whole_file.h"
 
 namespace {
 bool readIni(QIODevice& device, QSettings::SettingsMap& map) {
@@ -15,7 +16,7 @@ bool readIni(QIODevice& device, QSettings::SettingsMap& map) {
 
 bool writeIni(QIODevice& device, const QSettings::SettingsMap& map) {
   const QByteArray bytes = settings_ini::Write(map);
-  return device.write(bytes) == bytes.size();
+  return Write_All(device, bytes);
 }
 
 QSettings::Format iniFormat() {
