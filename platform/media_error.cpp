@@ -16,6 +16,7 @@ bool Impossible_Wave_Format(const QByteArray& head, qint64 fileSize) {
   const auto* p = reinterpret_cast<const uchar*>(head.constData());
   const qint64 n = head.size();
   bool format = false;
+  quint16 blockAlign = 0;
   for (qint64 at = 12; at + 8 <= n;) {
     const quint32 size = qFromLittleEndian<quint32>(p + at + 4);
     const qint64 body = at + 8;
@@ -26,11 +27,13 @@ bool Impossible_Wave_Format(const QByteArray& head, qint64 fileSize) {
       if (have > 0) std::memcpy(f, p + body, size_t(have));
       const quint16 channels = qFromLittleEndian<quint16>(f + 2);
       const quint32 rate = qFromLittleEndian<quint32>(f + 4);
-      const quint16 blockAlign = qFromLittleEndian<quint16>(f + 12);
+      blockAlign = qFromLittleEndian<quint16>(f + 12);
       if (channels == 0 || rate == 0 || blockAlign == 0) return true;
       format = true;
     } else if (head.mid(at, 4) == "data") {
-      return !format || qint64(size) > fileSize - body;
+      // A data chunk longer than the file is a cut file, which plays to where it ends; one that
+      // claims sound and holds not one block of it has nothing to play.
+      return !format || (size > 0 && fileSize - body < blockAlign);
     }
     at = body + qint64(size) + (size & 1);  // chunks are padded to an even size
   }
