@@ -11,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -20,6 +19,7 @@
 #include "app/techmod2.h"
 #include "app/text_decode.h"
 #include "app/twips.h"
+#include "platform/whole_file.h"
 
 namespace {
 QPointer<HelpWindow> g_help;
@@ -34,13 +34,12 @@ QString pageIn(const QString& folder, int context) {
 void writeIndex(const Techmod2& tm) {
   if (tm.HelpIndex.isEmpty() || QFileInfo::exists(tm.HelpIndex)) return;
   QDir().mkpath(QFileInfo(tm.HelpIndex).absolutePath());
-  QSaveFile f(tm.HelpIndex);
-  if (!f.open(QIODevice::WriteOnly)) return;
+  QByteArray index;
   for (int ctx : HelpContext::All) {
     const QString page = Help_Page_Path(tm, ctx);
-    if (!page.isEmpty()) f.write(QByteArray::number(ctx) + "=" + page.toUtf8() + "\n");
+    if (!page.isEmpty()) index += QByteArray::number(ctx) + "=" + page.toUtf8() + "\n";
   }
-  f.commit();
+  Write_Whole_File(tm.HelpIndex, index);
 }
 }  // namespace
 

@@ -1,19 +1,23 @@
 #include "engine/song_saver.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStorageInfo>
 #include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/song_scan.h"
 #include "platform/file_trash.h"
 #include "platform/midi_constants.h"
 #include "platform/midi_file.h"
 #include "platform/midi_speed.h"
+#include "platform/whole_file.h"
 
 namespace {
 
@@ -206,6 +210,35 @@ bool folderHoldsFolder(const QString& path) {
   return it.hasNext();
 }
 
+// A second name for a file about to be replaced: a hard link (or, where the file system has none,
+// a copy) under the file's own name in a hidden folder beside it, which is what goes to the trash,
+// so that the trash shows the file's name. The folder goes when this does.
+class OldFileAside {
+ public:
+  ~OldFileAside() {
+    if (path_.isEmpty()) return;
+    QFile::remove(path_);  // still here only when the trash did not take it
+    QDir().rmdir(QFileInfo(path_).absolutePath());
+  }
+  bool keep(const QString& file) {
+    const QFileInfo at(file);
+    const QString folder = at.absolutePath() + QStringLiteral("/.quavermoor-replaced-") +
+                           QString::number(QDateTime::currentMSecsSinceEpoch(), 36) + QLatin1Char('-') +
+                           QString::number(::getpid());
+    if (!QDir().mkdir(folder)) return false;
+    path_ = folder + QLatin1Char('/') + at.fileName();
+    const QByteArray from = QFile::encodeName(file), to = QFile::encodeName(path_);
+    if (::link(from.constData(), to.constData()) == 0) return true;
+    if (QFile::copy(file, path_)) return true;
+    QFile::remove(path_);
+    return false;
+  }
+  QString path() const { return path_; }
+
+ private:
+  QString path_;
+};
+
 }  // namespace
 
 bool Write_Song_File(const QByteArray& bytes, const QString& targetPath, FileTrash& trash, bool* trashRefused,
@@ -226,7 +259,7 @@ bool Write_Song_File(const QByteArray& bytes, const QString& targetPath, FileTra
     }
     QSaveFile f(targetPath);
     f.setDirectWriteFallback(false);
-    if (f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit()) return true;
+    if (f.open(QIODevice::WriteOnly) && Write_All(f, bytes) && f.commit()) return true;
     const QString error = f.errorString();
     f.cancelWriting();
     trash.restore(inTrash, targetPath);
@@ -236,16 +269,25 @@ bool Write_Song_File(const QByteArray& bytes, const QString& targetPath, FileTra
   QSaveFile f(targetPath);
   f.setDirectWriteFallback(false);
   if (!f.open(QIODevice::WriteOnly)) return fail(f.errorString());
-  if (f.write(bytes) != bytes.size() || !f.flush()) {
+  if (!Write_All(f, bytes) || !f.flush()) {
     const QString error = f.errorString();
     f.cancelWriting();
     return fail(error);
   }
-  // The file that the commit replaces: the one a symbolic link names, where it is one.
-  const QString replaced = target.isSymLink() ? target.canonicalFilePath() : targetPath;
+  // The file that the commit replaces: the one a symbolic link names, where it is one (the save
+  // asked with that place named).
+  const QString linkTarget = Symbolic_Link_Target(targetPath);
+  const QString replaced = linkTarget.isEmpty() ? targetPath : linkTarget;
+  // The old song goes to the trash under a second name of its own, so that its name holds it until
+  // the commit's rename puts the new song there: at no moment is there no song at the name.
+  OldFileAside aside;
   QString inTrash;
-  if (!replaced.isEmpty() && QFileInfo::exists(replaced)) {
-    if (!trash.moveToTrash(replaced, &inTrash)) {
+  if (QFileInfo(replaced).isFile()) {
+    if (!aside.keep(replaced)) {
+      f.cancelWriting();
+      return fail(QStringLiteral("the old file could not be kept for the trash"));
+    }
+    if (!trash.moveToTrash(aside.path(), &inTrash)) {
       f.cancelWriting();
       if (trashRefused) *trashRefused = true;
       return fail(QStringLiteral("the trash refused the old file"));
@@ -253,7 +295,8 @@ bool Write_Song_File(const QByteArray& bytes, const QString& targetPath, FileTra
   }
   if (f.commit()) return true;
   const QString error = f.errorString();
-  if (!inTrash.isEmpty()) trash.restore(inTrash, replaced);
+  // The old song is still at its name; its second name comes back out of the trash and goes.
+  if (!inTrash.isEmpty() && trash.restore(inTrash, aside.path())) QFile::remove(aside.path());
   return fail(error);
 }
 
@@ -294,8 +337,12 @@ SaveOutcome Salva_MIV(SongSaverServices& s, const SongSaveInput& input, const QS
     if (question(text, MsgButtons::RetryCancel, MsgResult::Cancel) != MsgResult::Retry) return SaveOutcome::Declined;
   }
   const QString replace = s.msg(1020, QStringLiteral("ALREADY EXISTING ... REPLACE ?"));
-  if (kind == SaveTargetKind::File &&
-      question(QStringLiteral("file : ") + targetPath + br + replace, MsgButtons::YesNo, MsgResult::No) != MsgResult::Yes)
+  // A symbolic link is written through to where it leads, so the question names that place; a
+  // dangling one too, which would otherwise make a file there without a word.
+  const QString linkTarget = Symbolic_Link_Target(targetPath);
+  const QString named = linkTarget.isEmpty() ? targetPath : targetPath + QStringLiteral("  ->  ") + linkTarget;
+  if ((kind == SaveTargetKind::File || (kind == SaveTargetKind::Absent && !linkTarget.isEmpty())) &&
+      question(QStringLiteral("file : ") + named + br + replace, MsgButtons::YesNo, MsgResult::No) != MsgResult::Yes)
     return SaveOutcome::Declined;
   if (kind == SaveTargetKind::Folder) {
     const QString text = s.msg(1021, QStringLiteral("Folder")) + QStringLiteral(" '") + targetPath + QStringLiteral("' ") + br + replace;

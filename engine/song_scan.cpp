@@ -112,6 +112,12 @@ SongScanResult Carica_Midifile_Iniz(TrackPanel& panel, const Midifile& song) {
           cs.FileProgram[10] = 0;
         }
         if (cs.FileVolume[size_t(ch)] == -1) cs.FileVolume[size_t(ch)] = int16_t(v);
+      } else if (kind == 0x90 && e.data2 > 0 && cs.FileProgram[size_t(ch)] == -1 && grid.findChannel(ch) < 0) {
+        // A channel that plays before (or without) any program change sounds with program 0, and
+        // has its row so that it can be muted and transposed like the others.
+        const int r = grid.addRow(name, ch, ch == 10 ? percussive() : InstrumentName(0), QStringLiteral("0"));
+        if (ch != 10) grid.row(r).program = 0;
+        cs.FileProgram[size_t(ch)] = 0;
       }
     }
   }

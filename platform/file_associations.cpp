@@ -4,8 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
+
+#include "platform/whole_file.h"
 
 namespace {
 QString homeBased(const char* variable, const char* fallback) {
@@ -57,11 +58,9 @@ Written writeIfChanged(const QString& path, const QByteArray& bytes) {
     w.reason = QStringLiteral("the folder cannot be created");
     return w;
   }
-  QSaveFile out(path);
-  if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+  if (!Write_Whole_File(path, bytes, &w.reason)) {
     w.ok = false;
     w.path = path;
-    w.reason = out.errorString();
     return w;
   }
   w.changed = true;

@@ -2,10 +2,10 @@
 
 #include "platform/huge_pages.h"
 #include "platform/regular_file.h"
+#include "platform/whole_file.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 #include <algorithm>
 #include <cstring>
@@ -365,11 +365,10 @@ bool Midifile::Save() {
   if (!loaded_) return fail(MidiFileError::NoSong);
   if (fileName_.isEmpty()) return fail(MidiFileError::NoFileName);
   const QByteArray bytes = toBytes();
-  QSaveFile f(fileName_);
-  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+  QString why;
+  if (!Write_Whole_File(fileName_, bytes, &why)) {
     fail(MidiFileError::WriteFailed);
-    errorDetail_ = f.errorString();
-    f.cancelWriting();
+    errorDetail_ = why;
     return false;
   }
   error_ = MidiFileError::None;

@@ -3,7 +3,6 @@
 #include <fluidsynth.h>
 
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -11,6 +10,7 @@
 
 #include "platform/midi_speed.h"
 #include "platform/midi_synth.h"
+#include "platform/whole_file.h"
 
 namespace {
 // One offline synth per SoundFont and rate, loaded once per run and reset for every render.
@@ -70,24 +70,21 @@ double RenderedAudio::rms(double fromMs, double toMs) const {
 }
 
 bool RenderedAudio::writeWav(const QString& path, QString* error) const {
-  QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly)) {
-    if (error) *error = f.errorString();
-    return false;
-  }
   const uint32_t frames = uint32_t(left.size());
   const uint32_t dataBytes = frames * 4;
+  QByteArray out;
+  out.reserve(qsizetype(44 + dataBytes));
   auto u32 = [&](uint32_t v) {
-    char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
-    f.write(b, 4);
+    const char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+    out.append(b, 4);
   };
   auto u16 = [&](uint16_t v) {
-    char b[2] = {char(v), char(v >> 8)};
-    f.write(b, 2);
+    const char b[2] = {char(v), char(v >> 8)};
+    out.append(b, 2);
   };
-  f.write("RIFF", 4);
+  out.append("RIFF", 4);
   u32(36 + dataBytes);
-  f.write("WAVEfmt ", 8);
+  out.append("WAVEfmt ", 8);
   u32(16);
   u16(1);
   u16(2);
@@ -95,20 +92,14 @@ bool RenderedAudio::writeWav(const QString& path, QString* error) const {
   u32(uint32_t(sampleRate) * 4);
   u16(4);
   u16(16);
-  f.write("data", 4);
+  out.append("data", 4);
   u32(dataBytes);
-  std::vector<int16_t> pcm(size_t(frames) * 2);
   auto conv = [](float x) { return int16_t(std::lround(std::clamp(x, -1.0f, 1.0f) * 32767.0f)); };
   for (uint32_t i = 0; i < frames; ++i) {
-    pcm[2 * i] = conv(left[i]);
-    pcm[2 * i + 1] = conv(right[i]);
+    u16(uint16_t(conv(left[i])));
+    u16(uint16_t(conv(right[i])));
   }
-  f.write(reinterpret_cast<const char*>(pcm.data()), qint64(pcm.size() * 2));
-  if (!f.commit()) {
-    if (error) *error = f.errorString();
-    return false;
-  }
-  return true;
+  return Write_Whole_File(path, out, error);
 }
 
 void MidiOfflineRender::queue(int64_t timeStampMs, uint8_t status, uint8_t data1, uint8_t data2, int32_t userValue) {

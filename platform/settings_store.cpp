@@ -9,6 +9,7 @@
 
 #include "platform/regular_file.h"
 #include "platform/settings_ini.h"
+#include "platform/whole_file.h"
 
 #include <algorithm>
 #include <sys/stat.h>
@@ -60,7 +61,7 @@ bool writeIni(QIODevice& device, const QSettings::SettingsMap& map) {
     }
   }
   const QByteArray bytes = previous.isEmpty() ? settings_ini::Write(map) : settings_ini::Write(map, previous);
-  return device.write(bytes) == bytes.size();
+  return Write_All(device, bytes);
 }
 
 QSettings::Format iniFormat() {

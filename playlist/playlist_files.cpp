@@ -252,6 +252,18 @@ QString localPathOfFileUrl(const QString& url) {
 }
 }  // namespace
 
+namespace {
+// A cleaned path loses its last "/", which can bare a blank before it ("a /" is "a "): blanks at
+// the ends are what every reader and writer drops, so they are dropped here too, and an entry reads
+// back the same after any save.
+QString cleanEntryPath(const QString& path) {
+  QString p = QDir::cleanPath(path).trimmed();
+  // Until nothing changes: a trim can bare another "/" ("a/ /" is "a/ ", then "a/").
+  for (QString next; (next = QDir::cleanPath(p).trimmed()) != p;) p = next;
+  return p;
+}
+}  // namespace
+
 QString Resolve_Playlist_Entry(const QString& entry, const QString& baseFolder) {
   QString e = entry.trimmed();
   if (e.isEmpty()) return e;
@@ -260,17 +272,17 @@ QString Resolve_Playlist_Entry(const QString& entry, const QString& baseFolder) 
     const QString local = localPathOfFileUrl(e);
     if (local.isNull()) return e;  // another host's file: kept as written, found missing
     e = local;
-    if (e.startsWith('/')) return QDir::cleanPath(e);
+    if (e.startsWith('/')) return cleanEntryPath(e);
   }
   static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+://"));
   if (scheme.match(e).hasMatch()) return e;
   e.replace('\\', '/');
   static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:/"));
   if (drive.match(e).hasMatch()) return e;  // another system's drive: kept as it is, found missing
-  if (e.startsWith('/')) return QDir::cleanPath(e);
-  if (baseFolder.isEmpty()) return QDir::cleanPath(e);
+  if (e.startsWith('/')) return cleanEntryPath(e);
+  if (baseFolder.isEmpty()) return cleanEntryPath(e);
   // Joined by hand: QDir takes a name starting with ":" for one of Qt's resources.
-  return QDir::cleanPath(baseFolder + u'/' + e);
+  return cleanEntryPath(baseFolder + u'/' + e);
 }
 
 bool Has_Control_Character(QStringView text) {

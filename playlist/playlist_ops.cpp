@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -24,6 +23,7 @@
 #include "playlist/playlist_lengths.h"
 #include "playlist/playlist_line.h"
 #include "playlist/playlist_model.h"
+#include "platform/whole_file.h"
 
 namespace {
 constexpr int kStoredLimit = 10000;
@@ -452,13 +452,7 @@ bool Salva_Lista(PlaylistModel& m, const QString& listfile) {
   const QString target = Playlist_Save_Name(listfile);
   const QByteArray bytes = Write_Playlist(Playlist_Kind_Of(target), m.entries(),
                                           Playlist_List_Name(listfile));
-  QSaveFile f(target);
-  if (!f.open(QIODevice::WriteOnly)) return false;
-  if (f.write(bytes) != bytes.size()) {
-    f.cancelWriting();
-    return false;
-  }
-  return f.commit();
+  return Write_Whole_File(target, bytes);
 }
 
 void Finestra_Lista(PlaylistModel& m, bool save, QWidget* parent) {

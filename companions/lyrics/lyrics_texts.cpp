@@ -1,5 +1,6 @@
 #include "companions/lyrics/lyrics_texts.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "companions/text_printing.h"
@@ -42,6 +43,7 @@ QString LyricsContent::printText(const QString& songTitle, const QString& path) 
 }
 
 QStringList Display_Lines(const QString& text, int maxLine) {
+  maxLine = std::max(maxLine, 1);
   QStringList lines;
   QString line;
   auto flush = [&] {
@@ -50,12 +52,17 @@ QStringList Display_Lines(const QString& text, int maxLine) {
     while (line.size() - start > maxLine) {
       qsizetype cut = start + maxLine;
       const qsizetype blank = line.lastIndexOf(QLatin1Char(' '), cut - 1);
-      if (blank >= start + maxLine * 4 / 5) cut = blank + 1;
-      else if (line.at(cut).isLowSurrogate()) --cut;  // never between the halves of one character
+      if (blank >= start + maxLine * 4 / 5) {
+        cut = blank + 1;
+      } else if (line.at(cut).isLowSurrogate()) {
+        // Never between the halves of one character; a line too short for the pair takes it whole.
+        cut += cut - 1 > start ? -1 : 1;
+      }
       lines << line.mid(start, cut - start);
       start = cut;
     }
-    lines << (start ? line.mid(start) : line);
+    // A character taken whole can end the line at the last cut: no empty line after it.
+    if (start == 0 || start < line.size()) lines << (start ? line.mid(start) : line);
     line.clear();
   };
   const qsizetype n = text.size();

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <cerrno>
 #include <fcntl.h>
@@ -11,6 +10,7 @@
 #include <unistd.h>
 
 #include "app/text_decode.h"
+#include "platform/whole_file.h"
 #include "player/transport/transport_rules.h"
 
 QString Notes_File_For(const QString& currentFile, const QString& cdNotesFolder) {
@@ -86,15 +86,12 @@ ExistenceTest Test_Existence(const QString& path) {
 }
 
 bool Write_Notes_File(const QString& path, const QString& text, QString* error) {
-  QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly)) {
-    if (error) *error = f.errorString();
+  // A note named like the song can be a link planted in a shared or unpacked folder; saving would
+  // replace whatever it points at. It is refused, with the place named, and the text stays open.
+  const QString target = Symbolic_Link_Target(path);
+  if (!target.isEmpty()) {
+    if (error) *error = QStringLiteral("This name is a symbolic link to %1; notes are not written through a link.").arg(target);
     return false;
   }
-  f.write(Notes_File_Bytes(text));
-  if (!f.commit()) {
-    if (error) *error = f.errorString();
-    return false;
-  }
-  return true;
+  return Write_Whole_File(path, Notes_File_Bytes(text), error);
 }

@@ -31,5 +31,6 @@ enum class ExistenceTest { Exists, Absent, NotReady, Failed };
 ExistenceTest Test_Existence(const QString& path);
 
 // Writes the note whole through a temporary file, so that a failed write leaves the old file as it
-// was. False with `error` set when it could not be written.
+// was. False with `error` set when it could not be written, or when `path` is a symbolic link
+// (never written through; `error` names where it leads).
 bool Write_Notes_File(const QString& path, const QString& text, QString* error);

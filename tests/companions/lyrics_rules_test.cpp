@@ -54,6 +54,9 @@ TEST(LyricsRules, DisplayLines) {
   const QStringList split = Display_Lines(QString(99, 'x') + clef + "y", 100);
   EXPECT_EQ(split[0], QString(99, 'x'));
   EXPECT_EQ(split[1], clef + "y");
+  // A limit narrower than one such character ends all the same, the pair kept whole.
+  EXPECT_EQ(Display_Lines(clef + "a" + clef, 1), QStringList({clef, "a", clef}));
+  EXPECT_EQ(Display_Lines("ab", 0), QStringList({"a", "b"}));
 }
 
 TEST(LyricsRules, LayoutAtEachSizeAndState) {

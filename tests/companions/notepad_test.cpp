@@ -4,9 +4,12 @@
 // program's end ask first); printing to a PDF.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "companions/notepad/notes_file.h"
@@ -93,6 +96,47 @@ TEST(NotesFile, ReadsOnlyRegularFilesAndWritesWhole) {
   }
   ::chmod(qPrintable(qvtest::tempPath("ro")), 0700);
   EXPECT_FALSE(Write_Notes_File(qvtest::tempRoot() + "/gone/x.txt", "x", &why));
+}
+
+// A nearly full disk takes part of a note and reports nothing for it; a file-size limit does the
+// same here. The note of 1500 lines that once became 36,864 bytes is refused whole, and the old
+// note stays as it was, with nothing left beside it.
+TEST(NotesFile, ANoteTheDiskCannotHoldWholeIsNotSavedCut) {
+  const QString p = writeFile(qvtest::tempPath("full/song.txt"), "old note\r\n");
+  QString note;
+  for (int i = 1; i <= 1500; ++i) note += QStringLiteral("line %1 of the note, some words\n").arg(i, 4, 10, QLatin1Char('0'));
+  ASSERT_GT(Notes_File_Bytes(note).size(), 46000);
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit small = old;
+  small.rlim_cur = 36864;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  QString why;
+  const bool written = Write_Notes_File(p, note, &why);
+  setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_FALSE(written);
+  EXPECT_FALSE(why.isEmpty());
+  EXPECT_EQ(bytesOf(p), QByteArray("old note\r\n"));
+  EXPECT_EQ(QDir(qvtest::tempPath("full")).entryList(QDir::Files | QDir::Hidden), QStringList{"song.txt"});
+}
+
+// A note named like the song that is a symbolic link (planted to point at a file of the user's) is
+// never written through: the save is refused, the refusal names where the link leads.
+TEST(NotesFile, ANoteThatIsALinkIsNotWrittenThrough) {
+  const QString target = writeFile(qvtest::tempPath("home/.bashrc"), "export PATH\n");
+  const QString link = qvtest::tempPath("shared/song.txt");
+  QDir().mkpath(qvtest::tempPath("shared"));
+  ASSERT_TRUE(QFile::link(target, link));
+  QString why;
+  EXPECT_FALSE(Write_Notes_File(link, "overwritten?", &why));
+  EXPECT_TRUE(why.contains(target)) << why.toStdString();
+  EXPECT_EQ(bytesOf(target), QByteArray("export PATH\n"));
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  const QString dangling = qvtest::tempPath("shared/other.txt");
+  ASSERT_TRUE(QFile::link(qvtest::tempPath("home/.profile"), dangling));
+  EXPECT_FALSE(Write_Notes_File(dangling, "made?", &why));
+  EXPECT_FALSE(QFileInfo::exists(qvtest::tempPath("home/.profile")));
 }
 
 TEST(NotepadSession, StatesImportSaveAndTheCloseQuestion) {

@@ -453,6 +453,70 @@ TEST(SongSaverFiles, SavingOverTheSourceKeepsItInTheTrashAndNoLeavesEverything) 
   EXPECT_EQ(folderEntries(r.folder), QStringList{"song_(V).MID"});  // no temporary file left
 }
 
+// The old song reaches the trash while its name still holds it, and only the commit's rename puts
+// the new one there: a kill at any moment of a save leaves the old song or the new at the name.
+TEST(SongSaverFiles, TheNameHoldsTheOldSongUntilTheNewOneTakesItsPlace) {
+  SaveRig r;
+  const QByteArray original = readAll(r.sourcePath);
+  struct WatchingTrash : FakeTrash {
+    using FakeTrash::FakeTrash;
+    QString watched;
+    QByteArray atTheMove;
+    bool moveToTrash(const QString& path, QString* pathInTrash) override {
+      atTheMove = readAll(watched);
+      return FakeTrash::moveToTrash(path, pathInTrash);
+    }
+  };
+  struct WatchedServices : RecordingServices {
+    WatchingTrash watching{qvtest::tempPath("watched-trash")};
+    FileTrash& trash() override { return watching; }
+  } s;
+  s.watching.watched = r.sourcePath;
+  s.boxes.answers = {MsgResult::Yes};
+  ASSERT_EQ(Salva_MIV(s, r.in, r.sourcePath), SaveOutcome::Saved);
+  EXPECT_EQ(s.watching.atTheMove, original);
+  ASSERT_EQ(s.watching.trashed.size(), 1u);
+  EXPECT_EQ(QFileInfo(s.watching.trashed[0]).fileName(), "song_(V).MID");  // the trash shows its name
+  EXPECT_EQ(readAll(qvtest::tempPath("watched-trash/1-song_(V).MID")), original);
+  QByteArray expected;
+  ASSERT_TRUE(Build_Saved_Song(r.in, expected));
+  EXPECT_EQ(readAll(r.sourcePath), expected);
+  EXPECT_EQ(folderEntries(r.folder), QStringList{"song_(V).MID"});  // nothing of the save left beside it
+}
+
+// A name that is a symbolic link is written through to where it leads, and the question names that
+// place; a dangling link is asked about too, instead of a file made there without a word.
+TEST(SongSaverFiles, ALinkIsReplacedOnlyAfterAQuestionNamingWhereItLeads) {
+  SaveRig r;
+  const QString elsewhere = qvtest::tempPath("elsewhere");
+  QDir().mkpath(elsewhere);
+  const QString real = elsewhere + "/real.MID";
+  writeFile(real, "the real file");
+  const QString link = r.folder + "/link.MID";
+  ASSERT_TRUE(QFile::link(real, link));
+  r.s.boxes.answers = {MsgResult::No};
+  EXPECT_EQ(Salva_MIV(r.s, r.in, link), SaveOutcome::Declined);
+  ASSERT_EQ(r.s.boxes.shown.size(), 1u);
+  EXPECT_EQ(r.s.boxes.shown[0].text, "file : " + link + "  ->  " + real + "\r\n\r\n[1020]ALREADY EXISTING ... REPLACE ?");
+  EXPECT_EQ(readAll(real), "the real file");
+
+  r.s.boxes.answers = {MsgResult::Yes};
+  EXPECT_EQ(Salva_MIV(r.s, r.in, link), SaveOutcome::Saved);
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_TRUE(loadBytes(readAll(real)).loaded());
+  EXPECT_EQ(readAll(qEnvironmentVariable("XDG_DATA_HOME") + "/Trash/files/real.MID"), "the real file");
+
+  const QString dangling = r.folder + "/dangling.MID";
+  const QString nowhere = elsewhere + "/none.MID";
+  ASSERT_TRUE(QFile::link(nowhere, dangling));
+  r.s.boxes.shown.clear();
+  r.s.boxes.answers = {MsgResult::No};
+  EXPECT_EQ(Salva_MIV(r.s, r.in, dangling), SaveOutcome::Declined);
+  ASSERT_EQ(r.s.boxes.shown.size(), 1u);
+  EXPECT_TRUE(r.s.boxes.shown[0].text.contains("  ->  " + nowhere));
+  EXPECT_FALSE(QFileInfo::exists(nowhere));
+}
+
 TEST(SongSaverFiles, AHiddenFileIsAskedAboutAndAFreshNameIsWrittenWithoutAQuestion) {
   SaveRig r;
   const QString hidden = r.folder + "/.hidden.MID";

@@ -53,8 +53,7 @@ TEST(SongScan, VolumesAndTheDrumRow) {
   t.volume(0, 10, 0)          // a drum volume of 0 makes no row
       .volume(0, 10, 100)     // one above 0 does, program field "0"
       .program(0, 10, 25)     // and a later program change finds it
-      .volume(0, 4, 0)        // a channel with volumes and notes but no program change: no row
-      .on(0, 4, 60)
+      .volume(0, 4, 0)        // volumes alone make no row for another channel
       .volume(0, 4, 90)
       .end();
   PanelFixture f({t});
@@ -69,6 +68,30 @@ TEST(SongScan, VolumesAndTheDrumRow) {
   EXPECT_EQ(cs.ChannelVolume[4], 90);
   EXPECT_EQ(cs.FileVolume[10], 0);
   EXPECT_EQ(cs.ChannelVolume[10], 100);
+}
+
+// A song with no program change at all: every channel that plays a note has its row, with the
+// instrument the synth plays (program 0), in the order of first occurrence; a later program
+// change finds that row; a note of velocity 0 (a note off) and a note off make none.
+TEST(SongScan, ChannelsThatPlayWithoutAProgramChangeHaveRows) {
+  TrackBytes a, b;
+  a.meta(0, 3, "Lead").on(0, 3, 60).on(0, 10, 36).msg(0, 0x81, 60, 0).msg(0, 0x94, 60, 0).end();
+  b.meta(0, 3, "Bass").on(0, 2, 40).program(0, 3, 33).on(0, 3, 62).end();
+  PanelFixture f({a, b});
+  f.scan();
+  ASSERT_EQ(f.channels(), (std::vector<int>{3, 10, 2}));
+  EXPECT_EQ(f.grid.row(1).name, "1. Lead");
+  EXPECT_EQ(f.grid.row(1).instrument, InstrumentName(33));  // the later change finds the row
+  EXPECT_EQ(f.grid.row(1).programField, "0");
+  EXPECT_EQ(f.grid.row(2).instrument, "Percussive");
+  EXPECT_EQ(f.grid.row(3).name, "3. Bass");
+  EXPECT_EQ(f.grid.row(3).instrument, InstrumentName(0));
+  EXPECT_EQ(f.grid.row(3).program, 0);
+  EXPECT_EQ(f.cs.FileProgram[2], 0);
+  EXPECT_EQ(f.cs.FileProgram[3], 33);
+  EXPECT_EQ(f.cs.ChannelRow[2], 3);
+  EXPECT_EQ(f.cs.ChannelRow[1], -1);
+  EXPECT_EQ(f.cs.ChannelRow[4], -1);
 }
 
 TEST(SongScan, StoredSettingsOfTrackOneAreAppliedAndMutedRowsRemoved) {
@@ -152,7 +175,7 @@ TEST(SongScan, LongTracksAreReadInFull) {
   t.program(0, 7, 33).end();  // event 40,001
   PanelFixture f({t});
   f.scan();
-  EXPECT_EQ(f.channels(), (std::vector<int>{7}));
+  EXPECT_EQ(f.channels(), (std::vector<int>{1, 7}));  // channel 1 plays; 7 comes from the last event
 }
 
 TEST(SongScan, TextsAreGatheredAndASongWithoutTracksStaysUnfinished) {

@@ -147,6 +147,9 @@ TEST(PlaylistFiles, FilesFromTheWildReadAsOtherPlayersReadThem) {
   const std::vector<Case> cases = {
       {"an EXTINF title holding <ASX is still an M3U", "l.m3u",
        "#EXTM3U\n#EXTINF:10,Live <ASX version=3>\n/m/a.mp3\n", PlaylistReadStatus::Ok, {"/m/a.mp3"}},
+      // A cleaned path loses its last "/" and bared a blank that no save keeps: found by fuzzing.
+      {"an M3U line ending in a blank and a slash", "l.m3u", "/m/a /\n/m/b/ /\nfile:///m/c%20\n", PlaylistReadStatus::Ok,
+       {"/m/a", "/m/b", "/m/c"}},
       {"a PLL entry named <smil is a path", "l.pll", "/m/<smil>.mp3\n/m/b.mp3\n", PlaylistReadStatus::Ok,
        {"/m/<smil>.mp3", "/m/b.mp3"}},
       {"the first line names the format whatever the ending", "l.pll", "[playlist]\nFile1=/m/a.mp3\n",

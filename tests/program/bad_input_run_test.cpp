@@ -10,12 +10,15 @@
 #include "program_run.h"
 #include "support/test_env.h"
 
-TEST(BadInputRun, AFifoOrATextFileOnTheCommandLineIsToldAndNothingWaits) {
+TEST(BadInputRun, AFifoATextFileOrAnImpossibleWaveOnTheCommandLineIsToldAndNothingWaits) {
   const QString fifo = qvtest::tempPath("in/song.mid");
   ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
   const QString text = mediatest::writeFile(qvtest::tempPath("in/list.mp3"),
                                             QByteArray("This is a shopping list, not a song.\n").repeated(40));
-  struct Case { QString file; MessageText message; } cases[] = {{fifo, kMsgNotRegularFile}, {text, kMsgBadContent}};
+  // A wave header of 0 channels once sent the decoder into a loop that never ended.
+  const QString noChannels = qvtest::fixture("media/no-channels.wav");
+  struct Case { QString file; MessageText message; } cases[] = {
+      {fifo, kMsgNotRegularFile}, {text, kMsgBadContent}, {noChannels, kMsgBadContent}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file.toStdString());
     WholeProgram program;
