@@ -268,8 +268,11 @@ void ChannelChase::appendChannel(std::vector<ChaseMessage>& out, int ch, const C
       cc(kVolume, volume);
     else if (isValue(v))
       cc(uint8_t(n), v);
-    else if (laterValues && laterValues->value[size_t(n)] != kUnset && !resetByControllerReset(n))
-      cc(uint8_t(n), powerOn ? (*powerOn)[size_t(n)] : resetValueOf(n));  // set only later; a port reset keeps it
+    else if (laterValues && laterValues->value[size_t(n)] != kUnset && !resetByControllerReset(n)) {
+      // Set only later, which a port reset keeps: back to the device's own power-on value.
+      const uint8_t back = powerOn ? (*powerOn)[size_t(n)] : resetValueOf(n);
+      if (back != kNoPowerOnValue) cc(uint8_t(n), back);
+    }
   }
 
   // Parameters: each selected and given its value, then the selection the song left. `held` is

@@ -15,8 +15,10 @@
 
 #include "platform/midi_schedule.h"
 
-// The value of each controller 0..127 on a channel of a device as it powers on.
+// The value of each controller 0..127 on a channel of a device as it powers on; kNoPowerOnValue
+// where the device holds a value no message can set.
 using ControllerValues = std::array<uint8_t, 128>;
+constexpr uint8_t kNoPowerOnValue = 0xFF;
 // General MIDI's: what a device other than the built-in synth is taken to hold.
 ControllerValues GeneralMidiPowerOnControllers();
 

@@ -133,7 +133,10 @@ ControllerValues FluidSynthPowerOnControllers() {
     if (fluid_synth_t* synth = new_fluid_synth(settings)) {
       for (int n = 0; n < 128; ++n) {
         int value = 0;
-        if (fluid_synth_get_cc(synth, 0, n, &value) == FLUID_OK && value >= 0 && value <= 127) v[size_t(n)] = uint8_t(value);
+        // A value no message can set (FluidSynth's 255 for "no portamento source note") is left
+        // to the synth, which returns it there by itself.
+        if (fluid_synth_get_cc(synth, 0, n, &value) == FLUID_OK)
+          v[size_t(n)] = value >= 0 && value <= 127 ? uint8_t(value) : kNoPowerOnValue;
       }
       delete_fluid_synth(synth);
     }

@@ -29,14 +29,14 @@ constexpr double kPointMs = 1000;
 QByteArray song() {
   TimedTrack t;
   t.at(0).program(1, 0).program(2, 24).program(3, 48).cc(3, 91, 70).cc(3, 10, 100);
-  t.note(1, 60, 100, 3500);
-  t.note(2, 64, 100, 3500);
+  t.at(100).on(1, 60).on(2, 64);
   t.at(3000);
   for (int ch : {1, 2, 3}) {
     t.cc(ch, 91, 100).cc(ch, 93, 80).cc(ch, 10, 20).cc(ch, 11, 90).cc(ch, 1, 50).cc(ch, 74, 30).cc(ch, 71, 90);
     t.cc(ch, 7, 60).cc(ch, 8, 10).cc(ch, 64, 127).cc(ch, 65, 127).cc(ch, 5, 40).cc(ch, 84, 60).cc(ch, 16, 33);
     t.cc(ch, 101, 0).cc(ch, 100, 0).cc(ch, 6, 12).cc(ch, 38, 0).bend(ch, 12000);
   }
+  t.at(3500).off(1, 60).off(2, 64);
   t.at(3900).cc(3, 64, 0);
   t.bytes.end();
   return qvtest::song(1, 1000, {qvtest::conductorTrack(), t.bytes});
@@ -101,7 +101,8 @@ TEST(RestartPowerOnSound, AfterARestartEveryControllerOfTheSynthIsAsInAPlainRunT
   SynthRun restarted;
   restarted.play(false);
   ASSERT_TRUE(restarted.renderTo(3600));
-  ASSERT_EQ(restarted.synth->controllerOf(0, 91), 100);
+  ASSERT_EQ(restarted.synth->controllerOf(0, 91), 100) << restarted.port().positionMs() << " ms, "
+                                                        << restarted.port().queuedCount() << " queued";
   restarted.engine->allNotesOff();
   restarted.engine->stopAndClosePort();
   restarted.port().reset();

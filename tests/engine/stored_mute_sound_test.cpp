@@ -59,8 +59,9 @@ TEST(StoredMuteSound, AChannelTheSongsSettingsMuteIsSilentBeforeTheScanHasRun) {
     QString error;
     ASSERT_TRUE(render.render(a, o, &error)) << error.toStdString();
     const char* label = muted ? "muted" : "not muted";
-    EXPECT_NEAR(qvtest::pitchHz(a, 20, 110), 440.0, 15.0) << label;  // channel 1's part of the chord
+    EXPECT_GT(a.rms(20, 110), 0.01) << label;  // the chord
     if (muted) {
+      EXPECT_NEAR(qvtest::pitchHz(a, 20, 110), 440.0, 15.0) << label;  // channel 1's part of it alone
       EXPECT_LT(a.rms(270, 360), 0.001) << label;
       for (const RecordedMidi& m : devices->log()) EXPECT_FALSE(m.status == 0x91 && m.data2 > 0) << "a note of channel 2";
     } else {

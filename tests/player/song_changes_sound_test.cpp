@@ -68,7 +68,7 @@ TEST(SongChangesSound, ATranspositionSetWhileTheSongPlaysIsHeardFromApplyOnAndNe
   playTo(r, 1000);
   r.click(1, 1);
   r.widget().transposeBar()->setSemitones(12);  // at 1 s, not applied
-  playTo(r, 9020);  // past the song's first slice: the later ones are made after the change
+  playTo(r, 9200);  // past the song's first slice, between two notes: the later slices are made after the change
   const double applyMs = r.clock.nowNs() / 1e6;
   r.widget().applyButton()->click();
   ASSERT_EQ(r.port().state(), MidiOutput::Playing);
@@ -94,10 +94,8 @@ TEST(SongChangesSound, ApplyRestartsWhereThePortIsNotWhereThePositionClockLags) 
   if (MidiSoundFontPath().isEmpty()) GTEST_SKIP() << "no SoundFont installed";
   PanelRig r;
   ASSERT_TRUE(r.t->Open_Media_File(pulses(r), "", 0, false));
-  playTo(r, 100);
-  const std::vector<double> first = noteOns(r.devices->log());
-  ASSERT_FALSE(first.empty());
-  const double songStartMs = first[0];  // the song's 0 ms reached the device here
+  ASSERT_EQ(r.port().state(), MidiOutput::Playing);
+  const double songStartMs = r.clock.nowNs() / 1e6;  // the port started the song here
   // Between two position ticks and two notes: the position clock lags the port there.
   playTo(r, 2390);
   r.click(1, 1);
@@ -116,7 +114,7 @@ TEST(SongChangesSound, ApplyRestartsWhereThePortIsNotWhereThePositionClockLags) 
       break;
     }
   ASSERT_GT(next, 0);
-  EXPECT_NEAR(next - applyMs, 150 + (2500 - (applyMs - songStartMs)), 6.0);
+  EXPECT_NEAR(next - applyMs, 150 + (2500 - (applyMs - songStartMs)), 10.0);  // the device is read every 10 ms
   const RenderedAudio a = render(r.devices->log());
   EXPECT_NEAR(pitchHz(a, next + 20, next + 100), 880.0, 30.0);
 }
