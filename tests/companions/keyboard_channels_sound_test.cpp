@@ -99,8 +99,12 @@ TEST(KeyboardChannelsSound, TheKeyboardsInstrumentAndNotesNeverChangeTheSongsCha
   // The song's channels got only the song's programs, and hold them.
   for (const Received& m : synth.received()) {
     if ((m.status & 0xF0) != 0xC0) continue;
-    if (m.channel == 0) EXPECT_EQ(m.data1, 3);
-    if (m.channel == 3) EXPECT_EQ(m.data1, 24);
+    if (m.channel == 0) {
+      EXPECT_EQ(m.data1, 3);
+    }
+    if (m.channel == 3) {
+      EXPECT_EQ(m.data1, 24);
+    }
     EXPECT_TRUE(m.channel == 0 || m.channel == 3 || m.channel >= SynthEngine::kKeyboardChannels) << m.channel;
   }
   EXPECT_EQ(synth.engine->programOf(0), 3);
@@ -108,9 +112,11 @@ TEST(KeyboardChannelsSound, TheKeyboardsInstrumentAndNotesNeverChangeTheSongsCha
   // The keyboard plays on its own channels with its own instruments.
   EXPECT_EQ(synth.engine->programOf(SynthEngine::kKeyboardChannels + 0), 0);
   EXPECT_EQ(synth.engine->programOf(SynthEngine::kKeyboardChannels + 3), 40);
-  for (const Received& m : synth.received())
-    if ((m.status & 0xF0) == 0x90 && m.data2 > 0 && m.channel < SynthEngine::kKeyboardChannels)
+  for (const Received& m : synth.received()) {
+    if ((m.status & 0xF0) == 0x90 && m.data2 > 0 && m.channel < SynthEngine::kKeyboardChannels) {
       EXPECT_TRUE((m.channel == 0 && m.data1 == 60) || (m.channel == 3 && m.data1 == 64)) << m.channel << " " << int(m.data1);
+    }
+  }
   song.stop();
   song.close();
   keys.close();
