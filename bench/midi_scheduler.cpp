@@ -41,6 +41,7 @@ class TimedDevices : public MidiOutDevices {
     if (!b) return nullptr;
     return std::make_unique<Timed>(this, std::move(b));
   }
+  ControllerValues powerOnControllers(int id) override { return inner_->powerOnControllers(id); }
   std::vector<int64_t> times;  // written by the scheduler thread only, never reallocated
   std::atomic<size_t> sentCount{0};
 

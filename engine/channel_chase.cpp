@@ -204,23 +204,24 @@ int ChannelChase::controllerAt(int ch, int controller) const {
 bool ChannelChase::hasState(int ch) const {
   if (ch < 1 || ch > 16) return false;
   std::vector<ChaseMessage> one;
-  appendChannel(one, ch, ChaseOverrides{}, nullptr);
+  appendChannel(one, ch, ChaseOverrides{}, nullptr, nullptr);
   return !one.empty();
 }
 
-std::vector<ChaseMessage> ChannelChase::messages(const ChaseOverrides& overrides, const ChannelChase* wholeSong) const {
+std::vector<ChaseMessage> ChannelChase::messages(const ChaseOverrides& overrides, const ChannelChase* wholeSong,
+                                                 const ControllerValues* powerOn) const {
   std::vector<ChaseMessage> out;
-  appendMessages(out, overrides, wholeSong);
+  appendMessages(out, overrides, wholeSong, powerOn);
   return out;
 }
 
 void ChannelChase::appendMessages(std::vector<ChaseMessage>& out, const ChaseOverrides& overrides,
-                                  const ChannelChase* wholeSong) const {
-  for (int ch = 1; ch <= 16; ++ch) appendChannel(out, ch, overrides, wholeSong);
+                                  const ChannelChase* wholeSong, const ControllerValues* powerOn) const {
+  for (int ch = 1; ch <= 16; ++ch) appendChannel(out, ch, overrides, wholeSong, powerOn);
 }
 
 void ChannelChase::appendChannel(std::vector<ChaseMessage>& out, int ch, const ChaseOverrides& overrides,
-                                 const ChannelChase* wholeSong) const {
+                                 const ChannelChase* wholeSong, const ControllerValues* powerOn) const {
   const Channel& c = channels_[size_t(ch - 1)];
   const Folded& f = folded(ch);
   const Folded* later = wholeSong ? &wholeSong->folded(ch) : nullptr;
@@ -267,8 +268,11 @@ void ChannelChase::appendChannel(std::vector<ChaseMessage>& out, int ch, const C
       cc(kVolume, volume);
     else if (isValue(v))
       cc(uint8_t(n), v);
-    else if (laterValues && laterValues->value[size_t(n)] != kUnset && !resetByControllerReset(n))
-      cc(uint8_t(n), resetValueOf(n));  // set only later; a port reset keeps it
+    else if (laterValues && laterValues->value[size_t(n)] != kUnset && !resetByControllerReset(n)) {
+      // Set only later, which a port reset keeps: back to the device's own power-on value.
+      const uint8_t back = powerOn ? (*powerOn)[size_t(n)] : resetValueOf(n);
+      if (back != kNoPowerOnValue) cc(uint8_t(n), back);
+    }
   }
 
   // Parameters: each selected and given its value, then the selection the song left. `held` is

@@ -41,6 +41,7 @@
 #include <limits>
 #include <vector>
 
+#include "platform/midi_devices.h"
 #include "platform/midi_file.h"
 
 struct TempoMapTable;
@@ -93,11 +94,13 @@ class ChannelChase {
   // Appends the messages that re-create every channel's state, with the overrides on top.
   // `wholeSong`, the chase of the whole song, also returns to their General MIDI reset values the
   // things the song sets only after the point, which a seek backwards would otherwise leave on a
-  // device: a controller reset keeps volume, pan, program, effects and parameter values.
+  // device: a controller reset keeps volume, pan, program, effects and parameter values. A
+  // controller goes back to its value in `powerOn`, the playing device's own as it powers on
+  // (null: General MIDI's), so that the restart sounds as a plain run does on that device.
   void appendMessages(std::vector<ChaseMessage>& out, const ChaseOverrides& overrides = {},
-                      const ChannelChase* wholeSong = nullptr) const;
-  std::vector<ChaseMessage> messages(const ChaseOverrides& overrides = {},
-                                     const ChannelChase* wholeSong = nullptr) const;
+                      const ChannelChase* wholeSong = nullptr, const ControllerValues* powerOn = nullptr) const;
+  std::vector<ChaseMessage> messages(const ChaseOverrides& overrides = {}, const ChannelChase* wholeSong = nullptr,
+                                     const ControllerValues* powerOn = nullptr) const;
 
  private:
   // Value slots of a channel: controllers 0..127, then pitch bend and channel pressure.
@@ -147,7 +150,7 @@ class ChannelChase {
   void fold(int index) const;
   static bool isValue(uint16_t v) { return v < kReset; }
   void appendChannel(std::vector<ChaseMessage>& out, int ch, const ChaseOverrides& overrides,
-                     const ChannelChase* wholeSong) const;
+                     const ChannelChase* wholeSong, const ControllerValues* powerOn) const;
 
   std::array<Channel, 16> channels_;
   mutable std::array<Folded, 16> folded_;

@@ -40,7 +40,10 @@ void scanFailed(Techmod2& tm, MidiPorts& ports) {
 void Create_MIDI_Ports(Techmod2& tm, MidiPorts& ports) {
   SetSynthDriverSetting(tm.GetSetting(QStringLiteral("MidiOut"), QStringLiteral("SynthDriver"), QString()));
   if (!ports.SongPort) ports.SongPort = std::make_unique<MidiOutput>();
-  if (!ports.KeyboardPort) ports.KeyboardPort = std::make_unique<MidiOutput>();
+  // On the built-in synth the keyboard has channels of its own: its instrument and notes never
+  // change a song's channels.
+  if (!ports.KeyboardPort)
+    ports.KeyboardPort = std::make_unique<MidiOutput>(MidiOutput::Options{systemKeyboardMidiOutDevices(), nullptr, true});
   if (!ports.KeyboardInPort) ports.KeyboardInPort = std::make_unique<MidiInput>();
 }
 
@@ -107,11 +110,16 @@ void Scan_MIDI_Devices(Techmod2& tm, MidiPorts& ports) {
   const int m = in.deviceCount();
   if (m < 0) return scanFailed(tm, ports);
   if (m == 0) {
-    ports.KeyboardInNames << fallbackInput;
+    // No input to suggest: the list says so, and why.
+    ports.KeyboardInNames << No_MIDI_Input_Text(in.noDeviceReason());
   } else {
     for (int id = 0; id < m; ++id) ports.KeyboardInNames << in.deviceName(id);
   }
   in.setDeviceId(0);
+}
+
+QString No_MIDI_Input_Text(const QString& reason) {
+  return reason.isEmpty() ? QStringLiteral("(no MIDI input)") : QStringLiteral("(no MIDI input: %1)").arg(reason);
 }
 
 void Save_MIDI_Device_Choice(Techmod2& tm, const MidiPorts& ports) {

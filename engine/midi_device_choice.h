@@ -25,6 +25,9 @@ MidiDevicePick Pick_MIDI_Devices(const QStringList& namesFromMinusOne);
 // NoMidiDevice.
 void Scan_MIDI_Devices(Techmod2& tm, MidiPorts& ports);
 
+// The one entry of the keyboard's input list when there is no input device, with `reason`.
+QString No_MIDI_Input_Text(const QString& reason);
+
 // Stores both ids and the names of their devices (MidiOut DEVQM_A, DEVQM_B, DEVQM_A_NAME,
 // DEVQM_B_NAME), so that the choice is found again when device numbers change.
 void Save_MIDI_Device_Choice(Techmod2& tm, const MidiPorts& ports);

@@ -6,6 +6,7 @@
 #include "engine/channel_state_ops.h"
 #include "engine/event_marker.h"
 #include "engine/midi_ports.h"
+#include "engine/song_timeline.h"
 #include "engine/tempo_map.h"
 #include "platform/midi_constants.h"
 #include "platform/midi_out.h"
@@ -190,7 +191,14 @@ void SongEngine::queueTo(MidiEventSink& sink, const SongQueue::Request& request)
 void SongEngine::queue(const SongQueue::Request& request) {
   if (MidiOutput* p = port()) {
     p->prepareInstruments(instrumentsToLoad());
-    queueInSlices(*p, request);
+    // A restart sounds as a plain run on the device that plays it.
+    SongQueue::Request r = request;
+    powerOn_ = p->powerOnControllers();
+    if (!r.powerOnControllers) r.powerOnControllers = &powerOn_;
+    queueInSlices(*p, r);
+    portPassOf_ = generation_;
+    portPassStartMs_ = startPointMs_;
+    portPassShiftMs_ = startPointMs_ > 0 ? double(SongQueue::kResumeMs - RoundStamp(startPointMs_)) : 0.0;
     fillOnPort_ = fill_ != nullptr;
   } else {
     cancelFill();
@@ -248,6 +256,14 @@ void SongEngine::cancelFill() {
   if (fill_ && (!fillOnPort_ || port() == &fill_->sink())) fill_->abandon();
   fill_.reset();
   fillTimer_.stop();
+}
+
+std::optional<double> SongEngine::portSongPositionMs() const {
+  const MidiOutput* p = port();
+  if (!p || portPassOf_ != generation_ || (p->state() != MidiOutput::Playing && p->state() != MidiOutput::Paused))
+    return std::nullopt;
+  // Before the resume point the port plays the prelude: the song stands at its start point.
+  return std::max(portPassStartMs_, p->positionMs() - portPassShiftMs_);
 }
 
 void SongEngine::stopAndClosePort() {

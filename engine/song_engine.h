@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/channel_state.h"
@@ -141,6 +142,10 @@ class SongEngine : public QObject {
   // The whole pass at once, on any sink (tests, renders, benchmarks).
   void queueTo(MidiEventSink& sink, const SongQueue::Request& request);
 
+  // Where the song port has got to in the song (ms of the song's time line), read from the port's
+  // own clock: none unless the port plays or is paused on a pass of the loaded song.
+  std::optional<double> portSongPositionMs() const;
+
   // Stops the port when it plays or is paused, empties its queue and closes it.
   void stopAndClosePort();
   // 2048 immediate note-offs, channel by channel, on the song port (or `port`).
@@ -211,5 +216,11 @@ class SongEngine : public QObject {
   std::vector<MidiQueuedMessage> group_;
   std::vector<ChaseMessage> prelude_;
   std::vector<MidiQueuedMessage> songInstruments_;
+  ControllerValues powerOn_{};  // of the song port's device, for the pass on it
+  // The pass last queued on the song port: its song, its start point and its queue stamp minus
+  // the song's.
+  uint64_t portPassOf_ = UINT64_MAX;
+  double portPassStartMs_ = 0;
+  double portPassShiftMs_ = 0;
   uint64_t songInstrumentsOf_ = UINT64_MAX;  // the song (generation_) they are of
 };

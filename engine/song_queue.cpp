@@ -6,6 +6,7 @@
 #include "engine/channel_state_ops.h"
 #include "engine/event_marker.h"
 #include "engine/song_engine.h"
+#include "engine/song_scan.h"
 #include "engine/song_timeline.h"
 #include "engine/tempo_map.h"
 #include "platform/midi_constants.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-// Where the song resumes after the port's start, from a start point; the prelude lies before it.
-constexpr double kResumeMs = 150.0;
 constexpr int64_t kPreludeFirstMs = 1;
 constexpr int64_t kPreludeLastMs = 140;
 // Events walked between two chances for the event loop to run, in a whole pass.
@@ -39,8 +38,7 @@ SongQueue::SongQueue(SongEngine& engine, MidiEventSink& sink) : engine_(engine),
 
 bool SongQueue::portSilences() {
   if (!sink_.silencesMutedChannels()) return false;
-  for (int ch = 1; ch <= midi::kChannels; ++ch)
-    sink_.setChannelMuted(ch, engine_.channels().ChannelOn[size_t(ch)] == 0);
+  for (int ch = 1; ch <= midi::kChannels; ++ch) sink_.setChannelMuted(ch, channels_.ChannelOn[size_t(ch)] == 0);
   return true;
 }
 
@@ -83,6 +81,13 @@ void SongQueue::start(const Request& r) {
   generation_ = e.generation_;
   epoch_ = sink_.queueEpoch();
   channels_ = e.channels_;
+  // Before the scan has read the song's stored settings, the channels they mute are muted already
+  // (where the user has not switched them since), so that none sounds before the scan.
+  if (!e.songReady_) {
+    const uint16_t stored = StoredMuteMask(song);
+    for (int ch = 1; ch <= midi::kChannels; ++ch)
+      if ((stored >> (ch - 1)) & 1 && !channels_.OnByUser[size_t(ch)]) channels_.ChannelOn[size_t(ch)] = 0;
+  }
   startMs_ = e.startPointMs_;
   fromStart_ = !(startMs_ > 0);
   silences_ = portSilences();
@@ -104,14 +109,14 @@ void SongQueue::start(const Request& r) {
     next_ = size_t(std::partition_point(line.begin(), line.end(),
                                         [at](const SongTimeline::Event& ev) { return ev.stamp() < at; }) -
                    line.begin());
-    shift_ = int64_t(kResumeMs) - at;
+    shift_ = kResumeMs - at;
   }
 
   // 2. The prelude, ahead of every event from the start point.
   if (r.prelude) {
     const ChaseOverrides overrides = e.userOverrides(silences_);
     e.prelude_.clear();
-    e.chase_.appendMessages(e.prelude_, overrides, &e.wholeSongChase());
+    e.chase_.appendMessages(e.prelude_, overrides, &e.wholeSongChase(), r.powerOnControllers);
     const int64_t n = int64_t(e.prelude_.size());
     for (int64_t i = 0; i < n; ++i) {
       const ChaseMessage& m = e.prelude_[size_t(i)];

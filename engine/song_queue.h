@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "engine/channel_state.h"
+#include "platform/midi_devices.h"
 #include "platform/midi_schedule.h"
 
 class SongEngine;
@@ -46,6 +47,9 @@ class SongQueue {
 
   struct Request {
     bool prelude = false;  // send the chase and the user's values ahead of the events
+    // What the playing device's controllers hold as it powers on: the prelude puts back there what
+    // the song sets only after the start point. Null: General MIDI's values.
+    const ControllerValues* powerOnControllers = nullptr;
   };
   // The pass, whole, as one batch: builds the tempo map when none exists, then steps 1-3 above.
   void queueSong(const Request& r);
@@ -58,6 +62,8 @@ class SongQueue {
   // The channel changes are taken as they are when the pass begins. A pass whose song changed, or
   // whose sink was emptied since (MidiEventSink::queueEpoch), ends without another slice.
   static constexpr int64_t kFirstSliceMs = 5000;
+  // From a start point, the queue stamp the start point's millisecond gets (the prelude before it).
+  static constexpr int64_t kResumeMs = 150;
   bool begin(const Request& r);
   bool step(size_t events);
   // Gives the remaining slices up; the sink hears that none follow, unless it was emptied since.

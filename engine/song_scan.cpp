@@ -38,6 +38,17 @@ QString TimeSignatureText(int numerator, int denominatorExp) {
   return QString::number(numerator) + QLatin1Char('/') + den;
 }
 
+uint16_t StoredMuteMask(const Midifile& song) {
+  if (song.TrackCount() < 1) return 0;
+  uint16_t mask = 0;
+  for (const MidiEvent& e : song.tracks()[0].events) {
+    if (e.isMeta() || !e.isChannel() || e.status != 0xB0 || e.data2 != kStoredMuteValue) continue;
+    const int k = e.data1 - kStoredMuteBase;
+    if (k >= 1 && k <= 16) mask = uint16_t(mask | (1u << (k - 1)));
+  }
+  return mask;
+}
+
 SongScanResult Carica_Midifile_Iniz(TrackPanel& panel, const Midifile& song) {
   Techmod2& tm = panel.techmod();
   SongEngine& engine = panel.engine();

@@ -3,6 +3,7 @@
 // track grid, with its time signature, the settings a song saved by this program carries and
 // its lyric and copyright texts.
 #include <QString>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -21,6 +22,10 @@ constexpr int kStoredKeyboardInstrumentController = 24;
 // Controller kStoredMuteBase + k with the value 127 mutes channel k (1..16).
 constexpr int kStoredMuteBase = 102;
 constexpr int kStoredMuteValue = 127;
+
+// The channels (bit k-1 for channel k) that the settings stored in `song` mute: read before the
+// scan, so that a muted channel is silent from the song's first note.
+uint16_t StoredMuteMask(const Midifile& song);
 
 struct SongScanResult {
   bool finished = false;                 // the grid was finished (the song has tracks)

@@ -63,6 +63,9 @@ QV_FLUID_CALL(int, fluid_synth_all_sounds_off, (fluid_synth_t * s, int c), (s, c
 QV_FLUID_CALL(int, fluid_synth_noteon, (fluid_synth_t * s, int c, int k, int v), (s, c, k, v), FLUID_FAILED)
 QV_FLUID_CALL(int, fluid_synth_noteoff, (fluid_synth_t * s, int c, int k), (s, c, k), FLUID_FAILED)
 QV_FLUID_CALL(int, fluid_synth_cc, (fluid_synth_t * s, int c, int n, int v), (s, c, n, v), FLUID_FAILED)
+QV_FLUID_CALL(int, fluid_synth_get_cc, (fluid_synth_t * s, int c, int n, int* v), (s, c, n, v), FLUID_FAILED)
+QV_FLUID_CALL(int, fluid_synth_get_program, (fluid_synth_t * s, int c, int* f, int* b, int* p), (s, c, f, b, p),
+              FLUID_FAILED)
 QV_FLUID_CALL(int, fluid_synth_pitch_bend, (fluid_synth_t * s, int c, int v), (s, c, v), FLUID_FAILED)
 QV_FLUID_CALL(int, fluid_synth_channel_pressure, (fluid_synth_t * s, int c, int v), (s, c, v), FLUID_FAILED)
 QV_FLUID_CALL(int, fluid_synth_key_pressure, (fluid_synth_t * s, int c, int k, int v), (s, c, k, v), FLUID_FAILED)

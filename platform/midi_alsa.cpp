@@ -10,6 +10,7 @@
 #include "platform/midi_devices.h"
 #include "platform/midi_schedule.h"
 #include "platform/midi_synth.h"
+#include "platform/synth_engine.h"
 
 namespace {
 
@@ -221,6 +222,7 @@ class AlsaOutBackend : public MidiOutBackend, public MidiDeviceQueue {
 
 class SystemOutDevices : public MidiOutDevices {
  public:
+  explicit SystemOutDevices(int synthChannelBase) : synthBase_(synthChannelBase) {}
   int count() override {
     std::lock_guard<std::mutex> lock(mu_);
     std::lock_guard<std::mutex> send(OutClient::get().sendMutex());
@@ -240,7 +242,7 @@ class SystemOutDevices : public MidiOutDevices {
     return id >= 0 && id < int(ports_.size()) ? ports_[id].name : QString();
   }
   std::unique_ptr<MidiOutBackend> open(int id, QString* error) override {
-    if (id == -1) return OpenBuiltInSynth(error);
+    if (id == -1) return OpenBuiltInSynth(error, synthBase_);
     if (id < -1 || (id >= 0 && name(id).isEmpty())) {
       if (error) *error = QStringLiteral("MIDI output device %1 does not exist").arg(id);
       return nullptr;
@@ -261,8 +263,12 @@ class SystemOutDevices : public MidiOutDevices {
     }
     return std::make_unique<AlsaOutBackend>(seq, myPort, dest);
   }
+  ControllerValues powerOnControllers(int id) override {
+    return id == -1 ? FluidSynthPowerOnControllers() : GeneralMidiPowerOnControllers();
+  }
 
  private:
+  const int synthBase_;
   std::mutex mu_;
   std::vector<SeqPort> ports_;
   bool listed_ = false;
@@ -374,6 +380,10 @@ class SystemInDevices : public MidiInDevices {
     snd_seq_connect_from(seq, myPort, SND_SEQ_CLIENT_SYSTEM, SND_SEQ_PORT_SYSTEM_ANNOUNCE);
     return std::make_unique<AlsaInBackend>(seq, myPort, src, std::move(arrival), std::move(lost));
   }
+  QString noDeviceReason() override {
+    if (!OutClient::get().seq()) return QStringLiteral("the MIDI sequencer (ALSA) is missing");
+    return QStringLiteral("no device that sends MIDI is connected");
+  }
 
  private:
   void relist() {
@@ -389,7 +399,12 @@ class SystemInDevices : public MidiInDevices {
 }  // namespace
 
 std::shared_ptr<MidiOutDevices> systemMidiOutDevices() {
-  static std::shared_ptr<MidiOutDevices> d = std::make_shared<SystemOutDevices>();
+  static std::shared_ptr<MidiOutDevices> d = std::make_shared<SystemOutDevices>(0);
+  return d;
+}
+
+std::shared_ptr<MidiOutDevices> systemKeyboardMidiOutDevices() {
+  static std::shared_ptr<MidiOutDevices> d = std::make_shared<SystemOutDevices>(SynthEngine::kKeyboardChannels);
   return d;
 }
 

@@ -4,6 +4,7 @@
 // fakes record what is sent and let tests inject arrivals and failures.
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -13,6 +14,13 @@
 #include <vector>
 
 #include "platform/midi_schedule.h"
+
+// The value of each controller 0..127 on a channel of a device as it powers on; kNoPowerOnValue
+// where the device holds a value no message can set.
+using ControllerValues = std::array<uint8_t, 128>;
+constexpr uint8_t kNoPowerOnValue = 0xFF;
+// General MIDI's: what a device other than the built-in synth is taken to hold.
+ControllerValues GeneralMidiPowerOnControllers();
 
 // Monotonic time for the scheduler; tests use a manual one.
 class MidiClock {
@@ -108,10 +116,16 @@ class MidiOutDevices {
   virtual QString name(int id) = 0;
   // Null with `error` set when the device cannot be opened.
   virtual std::unique_ptr<MidiOutBackend> open(int id, QString* error) = 0;
+  // The controllers of device `id` as it powers on (a restart puts back there what a song sets
+  // only later); never opens the device.
+  virtual ControllerValues powerOnControllers(int id) = 0;
 };
 
 // The built-in synth as -1 and every ALSA sequencer port that takes MIDI as 0..n-1.
 std::shared_ptr<MidiOutDevices> systemMidiOutDevices();
+// The same for the keyboard: its -1 is the built-in synth on the keyboard's own channels, so that
+// what the keyboard plays never changes a song's channels there.
+std::shared_ptr<MidiOutDevices> systemKeyboardMidiOutDevices();
 
 // Receives what an opened input device hears, on any thread.
 using MidiInArrival = std::function<void(uint8_t status, uint8_t data1, uint8_t data2)>;
@@ -130,6 +144,8 @@ class MidiInDevices {
   // `lost` is called (any thread) when the device goes away.
   virtual std::unique_ptr<MidiInBackend> open(int id, MidiInArrival arrival, std::function<void(QString)> lost,
                                               QString* error) = 0;
+  // With no device to list: why, for the user ("the MIDI sequencer is missing", ...).
+  virtual QString noDeviceReason() = 0;
 };
 
 // ALSA sequencer ports that send MIDI, except our own and "Midi Through".

@@ -22,6 +22,8 @@ class MidiInput : public QObject {
   QString deviceName() const { return deviceName(deviceId_); }
   int deviceId() const { return deviceId_; }
   void setDeviceId(int id) { deviceId_ = id; }  // used at the next open()
+  // With no device to list: why (see MidiInDevices::noDeviceReason).
+  QString noDeviceReason() const;
 
   int state() const { return state_; }  // 0 closed, 1 open, 2 started
   bool open();   // failure: Error(code 1, text)

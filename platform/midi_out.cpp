@@ -77,6 +77,8 @@ int MidiOutput::deviceCount() const { return devices_->count(); }
 
 QString MidiOutput::deviceName(int id) const { return devices_->name(id); }
 
+ControllerValues MidiOutput::powerOnControllers() const { return devices_->powerOnControllers(deviceId_); }
+
 bool MidiOutput::open() {
   if (state_ != Closed) return true;
   QString err;

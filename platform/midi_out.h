@@ -56,6 +56,8 @@ class MidiOutput : public QObject, public MidiEventSink {
   void setDeviceId(int id) { deviceId_ = id; }  // used at the next open()
   // The device the port has open, or last had open.
   int openDeviceId() const { return openDeviceId_; }
+  // The controllers of the device the port is set to (deviceId()) as it powers on.
+  ControllerValues powerOnControllers() const;
 
   int state() const { return state_; }
   QString lastError() const { return lastError_; }

@@ -54,6 +54,9 @@ class EngineDevices : public MidiOutDevices {
     }
     return OpenSynthEngine(engine_, error, base_);
   }
+  ControllerValues powerOnControllers(int id) override {
+    return id == -1 ? FluidSynthPowerOnControllers() : GeneralMidiPowerOnControllers();
+  }
 
  private:
   std::shared_ptr<SynthEngine> engine_;
@@ -112,12 +115,35 @@ std::unique_ptr<MidiOutBackend> OpenSynthEngine(const std::shared_ptr<SynthEngin
   return std::make_unique<SynthBackend>(engine, channelBase);
 }
 
-std::unique_ptr<MidiOutBackend> OpenBuiltInSynth(QString* error) {
+std::unique_ptr<MidiOutBackend> OpenBuiltInSynth(QString* error, int channelBase) {
   if (MidiSoundFontPath().isEmpty()) {
     if (error) *error = QStringLiteral("no General MIDI SoundFont is installed");
     return nullptr;
   }
-  return OpenSynthEngine(SynthEngine::shared(), error);
+  return OpenSynthEngine(SynthEngine::shared(), error, channelBase);
+}
+
+ControllerValues FluidSynthPowerOnControllers() {
+  static const ControllerValues values = [] {
+    ControllerValues v = GeneralMidiPowerOnControllers();
+    fluid_settings_t* settings = new_fluid_settings();
+    if (!settings) return v;
+    fluid_settings_setint(settings, "synth.midi-channels", 16);
+    fluid_settings_setint(settings, "synth.polyphony", 16);
+    if (fluid_synth_t* synth = new_fluid_synth(settings)) {
+      for (int n = 0; n < 128; ++n) {
+        int value = 0;
+        // A value no message can set (FluidSynth's 255 for "no portamento source note") is left
+        // to the synth, which returns it there by itself.
+        if (fluid_synth_get_cc(synth, 0, n, &value) == FLUID_OK)
+          v[size_t(n)] = value >= 0 && value <= 127 ? uint8_t(value) : kNoPowerOnValue;
+      }
+      delete_fluid_synth(synth);
+    }
+    delete_fluid_settings(settings);
+    return v;
+  }();
+  return values;
 }
 
 namespace {

@@ -31,7 +31,10 @@ void MidiSendToSynth(fluid_synth_t* synth, uint8_t status, uint8_t data1, uint8_
 
 // A handle on the program's synth. It opens at once, whether or not the synth is loaded yet; it
 // fails only when no SoundFont is installed.
-std::unique_ptr<MidiOutBackend> OpenBuiltInSynth(QString* error);
+std::unique_ptr<MidiOutBackend> OpenBuiltInSynth(QString* error, int channelBase = 0);
+// FluidSynth's own controller values on a channel it has just made (General MIDI's without the
+// library); read once from a synth made for the purpose.
+ControllerValues FluidSynthPowerOnControllers();
 // A handle on `engine`'s bank of channels at `channelBase` (see SynthEngine::kMediaPlayerChannels).
 std::unique_ptr<MidiOutBackend> OpenSynthEngine(const std::shared_ptr<SynthEngine>& engine, QString* error,
                                                 int channelBase = 0);

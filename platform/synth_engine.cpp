@@ -26,8 +26,8 @@ constexpr int kIdleCheckMs = 250;
 constexpr int kRenderPriority = 70;
 constexpr int kPresetKeys = 129 * 128;   // banks 0..127 and the drum bank 128
 constexpr int kDrumBank = 128;
-constexpr int kPlayedChannels = 32;      // two banks of 16: song port and keyboard, media player
-constexpr int kSpareChannels = 32;       // channels 32..63 hold the instruments loaded ahead
+constexpr int kPlayedChannels = 48;      // three banks of 16: song port, media player, keyboard
+constexpr int kSpareChannels = 32;       // channels 48..79 hold the instruments loaded ahead
 
 int presetKey(int bank, int program) { return std::clamp(bank, 0, kDrumBank) * 128 + (program & 0x7F); }
 
@@ -227,7 +227,7 @@ void SynthEngine::quiesce() const {
 std::unique_ptr<SynthLane> SynthEngine::newLane(std::function<void()> changed, int channelBase) {
   auto* s = new SynthLaneState;
   s->changed = std::move(changed);
-  s->channelBase = channelBase == kMediaPlayerChannels ? kMediaPlayerChannels : 0;
+  s->channelBase = bankBase(channelBase);
   std::lock_guard<std::mutex> lock(lanesMu_);
   for (auto& slot : lanes_) {
     if (!slot.load()) {
@@ -263,7 +263,7 @@ void SynthEngine::send(uint8_t status, uint8_t d1, uint8_t d2, int channelBase) 
   if (MidiDataByteCount(status) == 1) d2 = 0;
   const State st = state();
   if (st == State::Failed) return;
-  const int base = channelBase == kMediaPlayerChannels ? kMediaPlayerChannels : 0;
+  const int base = bankBase(channelBase);
   const uint8_t kind = midi::kindOf(status);
   const int ch = base + (status & 0x0F);
   const bool quietening = silencesOnly(status, d1, d2);
@@ -275,10 +275,10 @@ void SynthEngine::send(uint8_t status, uint8_t d1, uint8_t d2, int channelBase) 
       // Nothing can sound before the load, nor while the output is released with no voice left
       // (the voices as the render loop last counted them: asking the synth would wait for its
       // lock, which the engine's thread holds while it loads instruments).
-      if (st != State::Ready && !(pendingNoteOns_ & (1u << ch))) return;
+      if (st != State::Ready && !(pendingNoteOns_ & (uint64_t(1) << ch))) return;
       if (st == State::Ready && !audioRunning_.load() && inboxRead_ == inbox_.size() && voices_.load() == 0) return;
     }
-    if (noteOn && st != State::Ready) pendingNoteOns_ |= 1u << ch;
+    if (noteOn && st != State::Ready) pendingNoteOns_ |= uint64_t(1) << ch;
     uint64_t ticket = 0;
     if (kind == midi::kProgramChange && options_.dynamicSampleLoading) {
       std::vector<int> keys;
@@ -419,10 +419,12 @@ bool SynthEngine::doLoad() {
     delete_fluid_synth(synth);
     return fail(QStringLiteral("the SoundFont %1 cannot be loaded").arg(sf));
   }
-  // The media player's bank has its drum channel too.
-  const int drums = kMediaPlayerChannels + midi::kDrumChannel - 1;
-  fluid_synth_set_channel_type(synth, drums, CHANNEL_TYPE_DRUM);
-  fluid_synth_program_change(synth, drums, 0);
+  // The media player's bank and the keyboard's have their drum channel too.
+  for (int base : {kMediaPlayerChannels, kKeyboardChannels}) {
+    const int drums = base + midi::kDrumChannel - 1;
+    fluid_synth_set_channel_type(synth, drums, CHANNEL_TYPE_DRUM);
+    fluid_synth_program_change(synth, drums, 0);
+  }
   synth_.store(synth);
   return true;
 }
@@ -561,6 +563,22 @@ void SynthEngine::renderInto(int frames, float* left, float* right) {
 void SynthEngine::dispatch(int64_t frame, int channelBase, uint8_t status, uint8_t d1, uint8_t d2) {
   MidiSendToSynth(synth_.load(std::memory_order_relaxed), status, d1, d2, channelBase);
   if (options_.dispatchTap) options_.dispatchTap(frame, status, d1, d2);
+  if (options_.channelTap) options_.channelTap(frame, channelBase + (status & 0x0F), status, d1, d2);
+}
+
+int SynthEngine::programOf(int synthChannel) const {
+  fluid_synth_t* synth = synth_.load();
+  if (!synth) return -1;
+  int font = 0, bank = 0, program = -1;
+  if (fluid_synth_get_program(synth, synthChannel, &font, &bank, &program) != FLUID_OK) return -1;
+  return program;
+}
+
+int SynthEngine::controllerOf(int synthChannel, int controller) const {
+  fluid_synth_t* synth = synth_.load();
+  int value = -1;
+  if (!synth || fluid_synth_get_cc(synth, synthChannel, controller, &value) != FLUID_OK) return -1;
+  return value;
 }
 
 void SynthEngine::beginBlock(int64_t frame) {

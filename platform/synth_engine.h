@@ -52,6 +52,8 @@ struct SynthEngineOptions {
   // Called on the render thread for each message as it reaches the synth, with the frame of the
   // block it took effect in (tests).
   std::function<void(int64_t frame, uint8_t status, uint8_t data1, uint8_t data2)> dispatchTap;
+  // The same with the synth's own channel (0..47: the bank's first plus the message's).
+  std::function<void(int64_t frame, int synthChannel, uint8_t status, uint8_t data1, uint8_t data2)> channelTap;
 };
 
 class SynthEngine;
@@ -129,10 +131,19 @@ class SynthEngine : public std::enable_shared_from_this<SynthEngine> {
   // Loading was asked for and has not ended yet.
   bool loading() const;
 
-  // The synth has two banks of 16 channels: one for the song port and the keyboard, one for songs
-  // played by the media player, so that a reset of one never silences the other. A message's
-  // channel counts from the bank's first.
+  // The synth has three banks of 16 channels: one for the song port, one for songs played by the
+  // media player and one for the keyboard, so that a reset of one never silences another and the
+  // keyboard's instrument never replaces a song's. A message's channel counts from the bank's
+  // first; any other base means the song port's bank.
   static constexpr int kMediaPlayerChannels = 16;
+  static constexpr int kKeyboardChannels = 32;
+  static int bankBase(int channelBase) {
+    return channelBase == kMediaPlayerChannels || channelBase == kKeyboardChannels ? channelBase : 0;
+  }
+
+  // What a channel of the synth holds now (tests): its program, and controller `controller`'s value.
+  int programOf(int synthChannel) const;
+  int controllerOf(int synthChannel, int controller) const;
 
   // At once (the next block), in order; any thread. Messages that are no valid channel message are
   // dropped, and so are those that could only silence a synth that sounds nothing.
@@ -224,8 +235,8 @@ class SynthEngine : public std::enable_shared_from_this<SynthEngine> {
   std::vector<Pending> inbox_;
   size_t inboxRead_ = 0;
   std::atomic<size_t> inboxWaiting_{0};
-  uint32_t pendingNoteOns_ = 0;  // before the load: channels with a note-on waiting
-  uint8_t bankOf_[32] = {};
+  uint64_t pendingNoteOns_ = 0;  // before the load: channels with a note-on waiting
+  uint8_t bankOf_[48] = {};
 
   // Lanes, read by the render loop.
   static constexpr int kLanes = 16;

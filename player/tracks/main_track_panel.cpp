@@ -38,6 +38,8 @@ void SongPanelHost::restart(double startMs) {
 }
 
 double SongPanelHost::playPositionMs() const {
+  // The port's own place while it plays: the position clock runs up to a tenth of a second off.
+  if (const std::optional<double> at = engine_.portSongPositionMs()) return *at;
   const PlayerTransport* t = win_.transport();
   return t ? t->PlayPosition : 0.0;
 }

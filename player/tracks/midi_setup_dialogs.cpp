@@ -81,7 +81,13 @@ bool Playback_Device_Ok(MidiPorts& ports, int index) {
 }
 
 bool Keyboard_Device_Ok(Techmod2& tm, MidiPorts& ports, int outIndex, int inIndex, const KeyboardDeviceHooks& hooks) {
-  if (outIndex == ports.ActiveDeviceId + 1) {
+  const int k = outIndex - 1;
+  // The song stops only where the keyboard would take an outside device from it: the built-in
+  // synth gives the keyboard channels of its own, a keyboard already on the song's device takes
+  // nothing new, and a closed song port has nothing to stop.
+  const bool songMustStop = k == ports.ActiveDeviceId && k != -1 && k != ports.KeyboardDeviceId && ports.SongPort &&
+                            ports.SongPort->state() > MidiOutput::Closed;
+  if (songMustStop) {
     MsgBoxRequest r;
     r.text = tm.Msg(41, QStringLiteral("This Midi Output is actually used by Playing Song ...")) + tm.CrLf +
              tm.Msg(42, QStringLiteral(" Continuing the Song will be stopped to free this MidiOutput"));
@@ -90,11 +96,10 @@ bool Keyboard_Device_Ok(Techmod2& tm, MidiPorts& ports, int outIndex, int inInde
     r.defaultButton = MsgResult::No;
     if (tm.messageBoxes->show(r) != MsgResult::Yes) return false;
   }
-  const int k = outIndex - 1;
   // From here on a failing step (a device that vanished, a port that does not open) is passed by.
   if (ports.KeyboardInPort) ports.KeyboardInPort->setDeviceId(inIndex);
   yieldOnce();
-  if (k == ports.ActiveDeviceId && ports.SongPort) {
+  if (songMustStop) {
     MidiOutput& song = *ports.SongPort;
     if (song.state() > 0 && hooks.stopSong) hooks.stopSong();
     if (song.state() > 0) {

@@ -337,6 +337,10 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
     if (!keepTrackSettings_) {
       scanSong();
       if (tracks_) tracks_->clearSelection();
+    } else {
+      // No scan with the settings kept, but the lyrics window shows the song's texts again.
+      Carica_Midifile_Text(engine_, engine_.song());
+      emit songTextsRead(Deliver_Song_Texts(engine_));
     }
     engine_.setSongReady(true);
   }

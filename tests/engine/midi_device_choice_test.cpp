@@ -75,9 +75,15 @@ TEST(MidiDeviceChoice, ChoiceIsFoundAgainByNameWhenNumbersChange) {
 }
 
 TEST(MidiDeviceChoice, InputListAndFailure) {
+  // No input: the list offers no output as an input, but says that there is none and why.
   Rig noInputs({"Synth"}, {});
+  noInputs.ins->noDeviceText = "the MIDI sequencer (ALSA) is missing";
   Scan_MIDI_Devices(noInputs.tm, noInputs.ports);
-  EXPECT_EQ(noInputs.ports.KeyboardInNames, QStringList{"Synth"});
+  EXPECT_EQ(noInputs.ports.KeyboardInNames, QStringList{"(no MIDI input: the MIDI sequencer (ALSA) is missing)"});
+  EXPECT_FALSE(noInputs.ports.NoMidiDevice);
+  Open_Keyboard_MIDI_Ports(noInputs.ports);
+  EXPECT_EQ(noInputs.ports.KeyboardInPort->state(), 0);
+  EXPECT_TRUE(noInputs.boxes->shown.empty());
 
   Rig fails;
   fails.outs->listFails = true;

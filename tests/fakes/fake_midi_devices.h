@@ -20,9 +20,11 @@ class FakeMidiOutDevices : public MidiOutDevices {
   int count() override;
   QString name(int id) override;
   std::unique_ptr<MidiOutBackend> open(int id, QString* error) override;
+  ControllerValues powerOnControllers(int) override { return powerOn; }
 
   // Scripting.
   QStringList names;        // index 0 is device -1
+  ControllerValues powerOn = GeneralMidiPowerOnControllers();  // of every device
   bool listFails = false;   // count() reports an error
   bool openFails = false;
   int opens = 0;
@@ -66,8 +68,10 @@ class FakeMidiInDevices : public MidiInDevices {
   // Delivers a message to the opened device (as its reader thread would).
   void inject(uint8_t status, uint8_t data1, uint8_t data2);
   void disconnect(const QString& why);
+  QString noDeviceReason() override { return noDeviceText; }
 
   QStringList names;
+  QString noDeviceText = QStringLiteral("no device that sends MIDI is connected");
   bool listFails = false;
   bool openFails = false;
   int openedId = -2;

@@ -88,6 +88,43 @@ TEST(MIDISetupForm, TakingTheSongsDeviceAsksFirst) {
   EXPECT_EQ(d.result(), QDialog::Accepted);
 }
 
+// OK where nothing has to stop: no question, and the song plays on.
+TEST(MIDISetupForm, NothingToStopAsksNothing) {
+  struct Case {
+    const char* what;
+    int songDevice, keyboardDevice, chosenIndex;
+    bool songPlays;
+  } cases[] = {
+      {"both on the built-in synth, nothing changed", -1, -1, 0, true},
+      {"the keyboard moves to the built-in synth the song plays on", -1, 0, 0, true},
+      {"the keyboard already shares the song's outside device", 1, 1, 2, true},
+      {"the song's outside device, with the song port closed", 1, -1, 2, false},
+  };
+  for (const Case& c : cases) {
+    Rig r;
+    Scan_MIDI_Devices(r.tm, r.ports);
+    r.ports.ActiveDeviceId = c.songDevice;
+    r.ports.KeyboardDeviceId = c.keyboardDevice;
+    Open_Keyboard_MIDI_Ports(r.ports);
+    MidiOutput& song = *r.ports.SongPort;
+    if (c.songPlays) {
+      song.setDeviceId(c.songDevice);
+      ASSERT_TRUE(song.open());
+      song.queue(0, 0x90, 60, 100, 0);
+      song.start();
+    }
+    int stops = 0;
+    MIDISetupForm d(r.tm, r.ports, KeyboardDeviceHooks{[&] { ++stops; }, [] {}});
+    d.ComboMidiOut->setCurrentIndex(c.chosenIndex);
+    d.CmdOk->click();
+    EXPECT_TRUE(r.boxes->shown.empty()) << c.what;
+    EXPECT_EQ(stops, 0) << c.what;
+    EXPECT_EQ(song.state(), c.songPlays ? MidiOutput::Playing : MidiOutput::Closed) << c.what;
+    EXPECT_EQ(r.ports.KeyboardDeviceId, c.chosenIndex - 1) << c.what;
+    EXPECT_EQ(d.result(), QDialog::Accepted) << c.what;
+  }
+}
+
 TEST(MIDISetupForm, OtherDeviceNeedsNoQuestion) {
   Rig r;
   Scan_MIDI_Devices(r.tm, r.ports);
