@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <functional>
@@ -120,9 +122,16 @@ inline void Run_Rows(const std::vector<Row>& rows,
   }
 }
 
-// Lets queued events run for up to `ms` or until `done`.
-inline bool settle(const std::function<bool()>& done, int ms = 2000) {
-  for (int i = 0; i < ms / 10 && !done(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+// Lets queued events run for up to `ms` or until `done`. The bound is wide: a folder read or a
+// probe on a starved machine can take seconds, and a row that runs on before its state is reached
+// may open a modal window nobody answers.
+inline bool settle(const std::function<bool()>& done, int ms = 20000) {
+  QElapsedTimer waited;
+  waited.start();
+  while (!done() && waited.elapsed() < ms) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::usleep(200);  // an idle loop returns at once: the bound is in time, not in turns
+  }
   return done();
 }
 
