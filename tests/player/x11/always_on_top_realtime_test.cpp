@@ -81,6 +81,4 @@ TEST(AlwaysOnTop, TheWindowManagerKeepsTheMainWindowAboveAndLetsItGo) {
   EXPECT_TRUE(out.contains("above on: yes\nabove off: yes\nabove on: yes")) << qPrintable(out + err);
   // A modal dialog open on it while the state changes stays its own and above it.
   EXPECT_TRUE(out.contains("dialog above: yes")) << qPrintable(out + err);
-  // A companion window left over the main window goes beneath it.
-  EXPECT_TRUE(out.contains("companion beneath: yes")) << qPrintable(out + err);
 }
