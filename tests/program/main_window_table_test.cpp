@@ -12,7 +12,9 @@
 #include <QEventLoop>
 #include <QMenu>
 #include <QTimer>
+#include <QListView>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTableWidget>
@@ -27,6 +29,7 @@
 #include "player/tracks/track_panel_widget.h"
 #include "player/transport/player_transport.h"
 #include "playlist/playlist_model.h"
+#include "playlist/techpll.h"
 #include "fakes/fake_media_player.h"
 #include "list_window_table.h"
 #include "program_run.h"
@@ -394,6 +397,7 @@ TEST(MainWindowTable, EveryShortcutKeyReachesItsEffect) {
   bool was = false;
   size_t dialogs = 0;
   int mixer = 0;
+  size_t mark = 0;
   auto mixerCalls = [&r] { return r.run.mixer->activations + int(r.run.mixer->starts.size()); };
 
   std::vector<Row> rows = {
@@ -446,6 +450,33 @@ TEST(MainWindowTable, EveryShortcutKeyReachesItsEffect) {
          seen("TechLan")();
          EXPECT_EQ(r.run.tm.GetSetting("UserDef", "Language", "?"), "EN");
        }},
+      {"F1 with the track panel shut shows the help", nullptr, [&] { qvtable::closeNamed("HelpWindow"); },
+       press(Qt::Key_F1, Qt::NoModifier), [&] { EXPECT_TRUE(qvtable::shown("HelpWindow")); }},
+      {"Ctrl with the playlist shown moves the focus to its list", nullptr,
+       [&] {
+         if (!r.run.program->playlist().PlaylistShown) r.button("cmdPlayList")->click();
+         ASSERT_TRUE(r.run.program->playlist().PlaylistShown);
+         r.run.program->playlistWindowOf()->ListPlay->clearFocus();
+         ASSERT_NE(r.run.program->playlistWindowOf()->focusWidget(), r.run.program->playlistWindowOf()->ListPlay);
+       },
+       press(Qt::Key_Control, Qt::ControlModifier),
+       [&] {
+         TechPLL* list = r.run.program->playlistWindowOf();
+         EXPECT_EQ(list->focusWidget(), static_cast<QWidget*>(list->ListPlay));
+       }},
+      {"Alt+F4 is Exit: asked for an unsaved note, Cancel keeps the program", nullptr,
+       [&] {
+         if (!r.run.program->notepad()->window()) r.button("CmdNote")->click();
+         ASSERT_NE(r.run.program->notepad()->window(), nullptr);
+         r.run.program->notepad()->window()->txtNote->insertPlainText("a change");
+         r.run.boxes->answers = {MsgResult::Cancel};
+         r.run.boxes->shown.clear();
+       },
+       press(Qt::Key_F4),
+       [&] {
+         EXPECT_EQ(r.run.boxes->shown.size(), 1u);
+         EXPECT_EQ(r.run.end->calls, 0);
+       }},
       {"Esc stops", nullptr, nullptr, press(Qt::Key_Escape, Qt::NoModifier),
        [&] {
          EXPECT_FALSE(r.main->Timer1.isActive());
@@ -474,6 +505,34 @@ TEST(MainWindowTable, EveryShortcutKeyReachesItsEffect) {
        },
        press(Qt::Key_L),
        [&] { EXPECT_NE(r.run.program->lyricsWindowOf() && r.run.program->lyricsWindowOf()->isVisible(), was); }},
+      {"Alt+Up on a selected row: a semitone up", nullptr,
+       [&] {
+         QTableWidget* g = panel().grid();
+         qvtable::mouse(g->viewport(), g->visualRect(g->model()->index(0, 1)).center());
+         qvtable::closeNamed("frmInstr");
+         ASSERT_TRUE(panel().transposeBar()->isEnabled());
+       },
+       press(Qt::Key_Up), [&] { EXPECT_EQ(panel().transposeBar()->semitones(), 1); }},
+      {"Alt+PgUp: twelve up", nullptr, nullptr, press(Qt::Key_PageUp),
+       [&] { EXPECT_EQ(panel().transposeBar()->semitones(), 13); }},
+      {"Alt+PgDn: twelve down", nullptr, nullptr, press(Qt::Key_PageDown),
+       [&] { EXPECT_EQ(panel().transposeBar()->semitones(), 1); }},
+      {"Alt+A applies the change: the song starts again with it", nullptr,
+       [&] {
+         ASSERT_TRUE(panel().applyButton()->isEnabled());
+         mark = r.run.out->log().size();
+       },
+       press(Qt::Key_A),
+       [&] {
+         EXPECT_TRUE(qvtable::settle([&] {
+           const auto log = r.run.out->log();
+           for (size_t i = mark; i < log.size(); ++i)
+             if ((log[i].status & 0xF0) == 0xC0) return true;
+           return false;
+         }));
+       }},
+      {"Alt+Down: a semitone down", nullptr, nullptr, press(Qt::Key_Down),
+       [&] { EXPECT_EQ(panel().transposeBar()->semitones(), 0); }},
       {"Alt+X mutes every channel", nullptr, nullptr, press(Qt::Key_X),
        [&] {
          for (int n = 1; n <= 16; ++n) EXPECT_FALSE(rowOn(n)) << n;
