@@ -543,6 +543,8 @@ TEST(MainWindowTable, EveryShortcutKeyReachesItsEffect) {
        }},
       {"Alt+O asks for the song's device", nullptr, watch, press(Qt::Key_O),
        [&] { EXPECT_TRUE(qvtable::settle([&] { return !modal.name.isEmpty(); })); }},
+      {"Alt+F1 with the track panel open shows the help", nullptr, [&] { qvtable::closeNamed("HelpWindow"); },
+       press(Qt::Key_F1), [&] { EXPECT_TRUE(qvtable::shown("HelpWindow")); }},
   };
   // F1 to F16 switch their row's channel off; with Shift, F2 to F4 switch rows 14 to 16 on again.
   static const char* const names[] = {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8",
