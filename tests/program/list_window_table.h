@@ -238,6 +238,12 @@ inline void contextMenu(QWidget* w, QPoint at) {
   QApplication::sendEvent(w, &e);
 }
 
+// The top-level windows named `name` are closed.
+inline void closeNamed(const char* name) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == QLatin1String(name) && w->isVisible()) w->close();
+}
+
 // The top-level window named `name` is on the screen.
 inline bool shown(const char* name) {
   for (QWidget* w : QApplication::topLevelWidgets())

@@ -12,8 +12,12 @@
 #include <QEventLoop>
 #include <QMenu>
 #include <QTimer>
+#include <QListView>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QSlider>
+#include <QTableWidget>
 #include <gtest/gtest.h>
 
 #include "app/techmod2.h"
@@ -21,8 +25,11 @@
 #include "companions/lyrics/techinfo.h"
 #include "companions/notepad/technote.h"
 #include "player/mainwindow/techplay.h"
+#include "player/tracks/main_track_panel.h"
+#include "player/tracks/track_panel_widget.h"
 #include "player/transport/player_transport.h"
 #include "playlist/playlist_model.h"
+#include "playlist/techpll.h"
 #include "fakes/fake_media_player.h"
 #include "list_window_table.h"
 #include "program_run.h"
@@ -359,4 +366,198 @@ TEST(MainWindowTable, TheFirstRunLanguageDialogClosedWithoutAChoiceLeavesEnglish
   EXPECT_FALSE(tipText.contains("QVTIP_")) << tipText.toStdString();
   EXPECT_EQ(run.tm.GetSetting("UserDef", "Language", "?"), "");  // asked again at the next start
   run.program->mainWindow()->cmdStop_Click();
+}
+
+// The shortcut keys, pressed where the main window's focus is, each with what the user then sees.
+// The Alt keys that step the track panel's bars from other controls have their rows in the track
+// panel's table.
+TEST(MainWindowTable, EveryShortcutKeyReachesItsEffect) {
+  MainRun r;
+  // A song on all sixteen channels, so that every function key has a track row.
+  qvtest::TrackBytes t;
+  for (int ch = 1; ch <= 16; ++ch) t.program(0, ch, 0).on(0, ch, 60);
+  for (int ch = 1; ch <= 16; ++ch) t.off(ch == 1 ? 960 : 0, ch, 60);
+  t.end();
+  const QString sixteen = qvtest::writeFile(r.folder + "/sixteen.mid", qvtest::song(1, 96, {t}));
+  r.run.playable(sixteen, 30);
+  qvtable::SeenModal modal;
+  auto press = [&r](int k, Qt::KeyboardModifiers mods = Qt::AltModifier) {
+    return [&r, k, mods] {
+      r.button("cmdPlay")->setFocus(Qt::OtherFocusReason);
+      qvtable::key(r.main, k, mods);
+    };
+  };
+  auto watch = [&modal] { modal.watch(); };
+  auto seen = [&modal](const char* name) {
+    return [&modal, name] { EXPECT_TRUE(qvtable::settle([&] { return modal.name == name; })) << name; };
+  };
+  auto panel = [&r]() -> TrackPanelWidget& { return *r.main->trackPanel()->widget(); };
+  // The switch of track row `n` (1 on top) shows the channel on.
+  auto rowOn = [&panel](int n) { return !panel().grid()->item(n - 1, 0)->text().isEmpty(); };
+  bool was = false;
+  size_t dialogs = 0;
+  int mixer = 0;
+  size_t mark = 0;
+  auto mixerCalls = [&r] { return r.run.mixer->activations + int(r.run.mixer->starts.size()); };
+
+  std::vector<Row> rows = {
+      // --- the track panel shut, a wave playing ---
+      {"Alt+R switches repeat", nullptr, [&] { r.playing(r.wave); was = r.run.program->repeatOn(); },
+       press(Qt::Key_R), [&] { EXPECT_NE(r.run.program->repeatOn(), was); }},
+      {"Alt+U switches shuffle on", nullptr, nullptr, press(Qt::Key_U),
+       [&] { EXPECT_EQ(r.main->lamp("ShpShuff"), QColor(255, 0, 0)); }},
+      {"Alt+P shows or closes the playlist", nullptr, [&] { was = r.run.program->playlist().PlaylistShown; },
+       press(Qt::Key_P), [&] { EXPECT_NE(r.run.program->playlist().PlaylistShown, was); }},
+      {"Alt+K shows or hides the keyboard", nullptr, [&] { was = r.run.program->keyboardWindowOf()->isVisible(); },
+       press(Qt::Key_K), [&] { EXPECT_NE(r.run.program->keyboardWindowOf()->isVisible(), was); }},
+      {"Alt+N opens the notepad", nullptr, nullptr, press(Qt::Key_N),
+       [&] { EXPECT_TRUE(qvtable::shown("TechNote")); }},
+      {"Alt+I shows the shortcuts help", nullptr, nullptr, press(Qt::Key_I),
+       [&] { EXPECT_TRUE(qvtable::shown("HelpWindow")); }},
+      {"Alt+S adds the file to the favourites", nullptr, nullptr, press(Qt::Key_S),
+       [&] { EXPECT_EQ(r.stored("Favor", "0"), r.wave); }},
+      {"Alt+F asks for a file to open", nullptr, [&] { dialogs = r.run.dialogs->shown.size(); }, press(Qt::Key_F),
+       [&] { EXPECT_EQ(r.run.dialogs->shown.size(), dialogs + 1); }},
+      {"Shift+Alt with a key asks for a file to open", nullptr, [&] { dialogs = r.run.dialogs->shown.size(); },
+       press(Qt::Key_O, Qt::ShiftModifier | Qt::AltModifier),
+       [&] { EXPECT_EQ(r.run.dialogs->shown.size(), dialogs + 1); }},
+      {"Shift+Alt alone opens nothing", nullptr, [&] { dialogs = r.run.dialogs->shown.size(); },
+       press(Qt::Key_Alt, Qt::ShiftModifier | Qt::AltModifier),
+       [&] { EXPECT_EQ(r.run.dialogs->shown.size(), dialogs); }},
+      {"Alt+M pops up the menu", nullptr,
+       [&] {
+         was = false;
+         qvtable::onNextPopup([&](QMenu* m) {
+           was = m == r.main->menuOpen();
+           return nullptr;
+         });
+       },
+       press(Qt::Key_M), [&] {
+         EXPECT_TRUE(qvtable::settle([&] { return was; }));
+         EXPECT_TRUE(qvtable::settle([&] { return !r.main->menuOpen()->isVisible(); }));
+       }},
+      {"Alt+Z with the keyboard shown asks for its devices", nullptr,
+       [&] {
+         if (!r.run.program->keyboardWindowOf()->isVisible()) r.button("cmdKey")->click();
+         ASSERT_TRUE(r.main->KeyboardShown);
+         modal.watch();
+       },
+       press(Qt::Key_Z), [&] { EXPECT_TRUE(qvtable::settle([&] { return !modal.name.isEmpty(); })); }},
+      {"Shift pressed with Ctrl held opens the volume control", nullptr, [&] { mixer = mixerCalls(); },
+       press(Qt::Key_Shift, Qt::ShiftModifier | Qt::ControlModifier), [&] { EXPECT_EQ(mixerCalls(), mixer + 1); }},
+      {"F2 with the track panel shut asks for the language", nullptr, watch, press(Qt::Key_F2, Qt::NoModifier),
+       [&] {
+         seen("TechLan")();
+         EXPECT_EQ(r.run.tm.GetSetting("UserDef", "Language", "?"), "EN");
+       }},
+      {"F1 with the track panel shut shows the help", nullptr, [&] { qvtable::closeNamed("HelpWindow"); },
+       press(Qt::Key_F1, Qt::NoModifier), [&] { EXPECT_TRUE(qvtable::shown("HelpWindow")); }},
+      {"Ctrl with the playlist shown moves the focus to its list", nullptr,
+       [&] {
+         if (!r.run.program->playlist().PlaylistShown) r.button("cmdPlayList")->click();
+         ASSERT_TRUE(r.run.program->playlist().PlaylistShown);
+         r.run.program->playlistWindowOf()->ListPlay->clearFocus();
+         ASSERT_NE(r.run.program->playlistWindowOf()->focusWidget(), r.run.program->playlistWindowOf()->ListPlay);
+       },
+       press(Qt::Key_Control, Qt::ControlModifier),
+       [&] {
+         TechPLL* list = r.run.program->playlistWindowOf();
+         EXPECT_EQ(list->focusWidget(), static_cast<QWidget*>(list->ListPlay));
+       }},
+      {"Alt+F4 is Exit: asked for an unsaved note, Cancel keeps the program", nullptr,
+       [&] {
+         if (!r.run.program->notepad()->window()) r.button("CmdNote")->click();
+         ASSERT_NE(r.run.program->notepad()->window(), nullptr);
+         r.run.program->notepad()->window()->txtNote->insertPlainText("a change");
+         r.run.boxes->answers = {MsgResult::Cancel};
+         r.run.boxes->shown.clear();
+       },
+       press(Qt::Key_F4),
+       [&] {
+         EXPECT_EQ(r.run.boxes->shown.size(), 1u);
+         EXPECT_EQ(r.run.end->calls, 0);
+       }},
+      {"Esc stops", nullptr, nullptr, press(Qt::Key_Escape, Qt::NoModifier),
+       [&] {
+         EXPECT_FALSE(r.main->Timer1.isActive());
+         EXPECT_FALSE(r.button("cmdStop")->isEnabled());
+       }},
+
+      // --- the track panel open on a song of sixteen channels ---
+      {"Alt+Right: faster by a step", nullptr,
+       [&] {
+         r.playing(sixteen);
+         if (!r.main->TrackPanelShown) r.button("cmdTracks")->click();
+         ASSERT_TRUE(r.main->TrackPanelShown);
+         ASSERT_EQ(panel().grid()->rowCount(), 16);
+       },
+       press(Qt::Key_Right), [&] { EXPECT_EQ(panel().speedBar()->value(), 15); }},
+      {"Alt+Left: slower by a step", nullptr, nullptr, press(Qt::Key_Left),
+       [&] { EXPECT_EQ(panel().speedBar()->value(), 0); }},
+      {"Alt+Home: speed back to 0", nullptr, [&] { panel().speedBar()->setValue(60); }, press(Qt::Key_Home),
+       [&] { EXPECT_EQ(panel().speedBar()->value(), 0); }},
+      {"Alt+0: speed back to 0", nullptr, [&] { panel().speedBar()->setValue(-60); }, press(Qt::Key_0),
+       [&] { EXPECT_EQ(panel().speedBar()->value(), 0); }},
+      {"Alt+L shows or hides the lyrics", nullptr,
+       [&] {
+         qvtable::settle([] { return false; }, 300);  // the song's own showing of them is over
+         was = r.run.program->lyricsWindowOf() && r.run.program->lyricsWindowOf()->isVisible();
+       },
+       press(Qt::Key_L),
+       [&] { EXPECT_NE(r.run.program->lyricsWindowOf() && r.run.program->lyricsWindowOf()->isVisible(), was); }},
+      {"Alt+Up on a selected row: a semitone up", nullptr,
+       [&] {
+         QTableWidget* g = panel().grid();
+         qvtable::mouse(g->viewport(), g->visualRect(g->model()->index(0, 1)).center());
+         qvtable::closeNamed("frmInstr");
+         ASSERT_TRUE(panel().transposeBar()->isEnabled());
+       },
+       press(Qt::Key_Up), [&] { EXPECT_EQ(panel().transposeBar()->semitones(), 1); }},
+      {"Alt+PgUp: twelve up", nullptr, nullptr, press(Qt::Key_PageUp),
+       [&] { EXPECT_EQ(panel().transposeBar()->semitones(), 13); }},
+      {"Alt+PgDn: twelve down", nullptr, nullptr, press(Qt::Key_PageDown),
+       [&] { EXPECT_EQ(panel().transposeBar()->semitones(), 1); }},
+      {"Alt+A applies the change: the song starts again with it", nullptr,
+       [&] {
+         ASSERT_TRUE(panel().applyButton()->isEnabled());
+         mark = r.run.out->log().size();
+       },
+       press(Qt::Key_A),
+       [&] {
+         EXPECT_TRUE(qvtable::settle([&] {
+           const auto log = r.run.out->log();
+           for (size_t i = mark; i < log.size(); ++i)
+             if ((log[i].status & 0xF0) == 0xC0) return true;
+           return false;
+         }));
+       }},
+      {"Alt+Down: a semitone down", nullptr, nullptr, press(Qt::Key_Down),
+       [&] { EXPECT_EQ(panel().transposeBar()->semitones(), 0); }},
+      {"Alt+X mutes every channel", nullptr, nullptr, press(Qt::Key_X),
+       [&] {
+         for (int n = 1; n <= 16; ++n) EXPECT_FALSE(rowOn(n)) << n;
+       }},
+      {"Alt+V plays every channel", nullptr, nullptr, press(Qt::Key_V),
+       [&] {
+         for (int n = 1; n <= 16; ++n) EXPECT_TRUE(rowOn(n)) << n;
+       }},
+      {"Alt+O asks for the song's device", nullptr, watch, press(Qt::Key_O),
+       [&] { EXPECT_TRUE(qvtable::settle([&] { return !modal.name.isEmpty(); })); }},
+      {"Alt+F1 with the track panel open shows the help", nullptr, [&] { qvtable::closeNamed("HelpWindow"); },
+       press(Qt::Key_F1), [&] { EXPECT_TRUE(qvtable::shown("HelpWindow")); }},
+  };
+  // F1 to F16 switch their row's channel off; with Shift, F2 to F4 switch rows 14 to 16 on again.
+  static const char* const names[] = {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8",
+                                      "F9", "F10", "F11", "F12", "F13", "F14", "F15", "F16"};
+  for (int n = 1; n <= 16; ++n)
+    rows.push_back({names[n - 1], nullptr, nullptr, press(Qt::Key_F1 + n - 1, Qt::NoModifier),
+                    [&rowOn, n] { EXPECT_FALSE(rowOn(n)); }});
+  static const char* const shifted[] = {"Shift+F2: row 14", "Shift+F3: row 15", "Shift+F4: row 16"};
+  for (int n = 14; n <= 16; ++n)
+    rows.push_back({shifted[n - 14], nullptr, nullptr, press(Qt::Key_F1 + n - 13, Qt::ShiftModifier),
+                    [&rowOn, n] { EXPECT_TRUE(rowOn(n)); }});
+  rows.push_back({"Shift+F1 is no row key: row 13 stays off", nullptr, nullptr,
+                  press(Qt::Key_F1, Qt::ShiftModifier), [&rowOn] { EXPECT_FALSE(rowOn(13)); }});
+  qvtable::Run_Rows(rows);
+  r.main->cmdStop_Click();
 }
