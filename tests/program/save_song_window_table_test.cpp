@@ -123,6 +123,9 @@ void renameBoxAnswers(const QString& typed, int k, bool& seen) {
     qvtable::Expect_Every_Control_Has_A_Row(box, {{"the new name", [box] { return box->txtFile; }, {}, {}, {}}});
     EXPECT_EQ(box->txtFile->selectedText(), box->txtFile->text());  // the old name, all selected
     box->txtFile->setText(typed);
+    // The box may not be active yet on a busy machine: the key goes to its name box, where the
+    // user's typing goes, not to the dialog, which takes no Return of its own.
+    box->txtFile->setFocus();
     key(box, k);
   });
 }
