@@ -11,7 +11,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -26,10 +29,20 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "support/test_env.h"
+
 // Texts show as texts when a row fails.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace qvtable {
+
+// A short wave file at `path` (its folder made, an older file replaced), for a row to play.
+inline QString copyTone(const QString& path) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile::remove(path);
+  QFile::copy(qvtest::fixture("media/tone.wav"), path);
+  return path;
+}
 
 struct Row {
   const char* name;                  // the control, key or drop as the user meets it

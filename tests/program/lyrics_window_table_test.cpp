@@ -34,6 +34,8 @@ using qvtable::mouse;
 using qvtable::Row;
 using qvtest::writeFile;
 
+using qvtable::copyTone;
+
 namespace {
 // A song of half a minute with three words and a copyright line, on channel 1.
 QByteArray wordsSong() {
@@ -45,12 +47,6 @@ QByteArray wordsSong() {
   return qvtest::song(1, 96, {words, notes});
 }
 
-QString copyTone(const QString& path) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile::remove(path);
-  QFile::copy(qvtest::fixture("media/tone.wav"), path);
-  return path;
-}
 
 // The whole program in track mode (the lyrics window then opens with the first song), printing
 // to a PDF file through the print dialog.

@@ -37,14 +37,9 @@
 
 using qvtable::Row;
 
-namespace {
+using qvtable::copyTone;
 
-QString copyTone(const QString& path) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile::remove(path);
-  QFile::copy(qvtest::fixture("media/tone.wav"), path);
-  return path;
-}
+namespace {
 
 // The whole program with a wave file and a song to play.
 struct MainRun {

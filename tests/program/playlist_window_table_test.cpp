@@ -31,13 +31,9 @@ using qvtable::mouse;
 using qvtable::Row;
 using qvtest::writeFile;
 
+using qvtable::copyTone;
+
 namespace {
-QString copyTone(const QString& path) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile::remove(path);
-  QFile::copy(qvtest::fixture("media/tone.wav"), path);
-  return path;
-}
 
 // The whole program with its playlist window open and three short files to play.
 struct PlaylistRun {
