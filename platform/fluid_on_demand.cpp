@@ -20,8 +20,6 @@ void* fluidLibrary() {
 
 }  // namespace
 
-bool LoadFluidSynthLibrary() { return fluidLibrary() != nullptr; }
-
 namespace {
 template <typename F>
 F fluidSymbol(const char* name) {

@@ -12,7 +12,6 @@
 #include "platform/midi_constants.h"
 #include "platform/midi_schedule.h"
 #include "platform/synth_engine.h"
-#include "platform/warm_up_thread.h"
 
 namespace {
 std::mutex g_driverMu;
@@ -164,10 +163,9 @@ void WarmUpBuiltInSynthFor(const QString& commandLine, const QString& driverSett
   SynthEngine::shared()->load();
 }
 
-void WarmUpSynthLibraryFor(const QString& commandLine) {
+void WarmUpBuiltInSynthAtProcessStartFor(const QString& commandLine) {
   if (!namesSongForTheSynth(commandLine)) return;
-  static WarmUpThread thread;
-  thread.startOnce([] { LoadFluidSynthLibrary(); });
+  SynthEngine::shared()->load();
 }
 
 std::shared_ptr<MidiOutDevices> SynthEngineDevices(std::shared_ptr<SynthEngine> engine, int channelBase) {

@@ -42,12 +42,11 @@ std::unique_ptr<MidiOutBackend> OpenSynthEngine(const std::shared_ptr<SynthEngin
 // synth: when it is a regular file holding a MIDI song, the synth begins loading now, on its own
 // thread, while the windows are built. `driverSetting` is the stored MidiOut/SynthDriver.
 void WarmUpBuiltInSynthFor(const QString& commandLine, const QString& driverSetting);
-// The same song, as the process starts: the FluidSynth library (some forty libraries with it)
-// begins loading on a thread of its own, beside the program's own start, before any setting is
-// read; the synth then only has its SoundFont to read.
-void WarmUpSynthLibraryFor(const QString& commandLine);
-// Opens the FluidSynth library now (the synth's first call opens it otherwise); false without it.
-bool LoadFluidSynthLibrary();
+// The same song, as the process starts: the synth (the FluidSynth library, some forty libraries
+// with it, and the SoundFont) begins loading on its own thread, beside the program's own start,
+// before any setting is read. Its driver is read from the settings when its output first starts,
+// by then they are read.
+void WarmUpBuiltInSynthAtProcessStartFor(const QString& commandLine);
 // Devices whose -1 is `engine` (on its bank at `channelBase`) and that have no other device.
 std::shared_ptr<MidiOutDevices> SynthEngineDevices(std::shared_ptr<SynthEngine> engine, int channelBase = 0);
 // Device -1: the program's synth on the channels of songs played by the media player.

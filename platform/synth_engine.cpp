@@ -160,7 +160,7 @@ SynthEngine::~SynthEngine() {
 std::shared_ptr<SynthEngine> SynthEngine::shared() {
   std::call_once(g_sharedOnce, [] {
     SynthEngineOptions o;
-    o.driver = SynthDriverChoice();
+    o.driverChosenAtFirstOutput = true;
     g_shared = std::make_shared<SynthEngine>(o);
   });
   return g_shared;
@@ -208,7 +208,10 @@ bool SynthEngine::waitUntilReleased(int timeoutMs) {
   return true;
 }
 
-QString SynthEngine::outputFile() const { return output_ == Output::File ? outputName_ : QString(); }
+QString SynthEngine::outputFile() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return output_ == Output::File ? outputName_ : QString();
+}
 
 void SynthEngine::wake() {
   // Under the lock, so that the engine thread cannot miss it between its check and its wait.
@@ -385,9 +388,10 @@ void SynthEngine::runPreloads() {
 // ---------------------------------------------------------------------------------------------
 // The engine's thread: loading, instruments, and the audio output's life.
 
-bool SynthEngine::doLoad() {
-  quietFluidSynth();
-  const QString driver = options_.driver.trimmed();
+void SynthEngine::chooseOutput(const QString& choice) {
+  const QString driver = choice.trimmed();
+  std::lock_guard<std::mutex> lock(mu_);
+  outputChosen_ = true;
   if (driver == QLatin1String("null")) {
     output_ = Output::Null;
   } else if (driver == QLatin1String("manual")) {
@@ -399,6 +403,11 @@ bool SynthEngine::doLoad() {
     output_ = Output::Named;
     outputName_ = driver;
   }
+}
+
+bool SynthEngine::doLoad() {
+  quietFluidSynth();
+  if (!options_.driverChosenAtFirstOutput) chooseOutput(options_.driver);
   const QString sf = options_.soundFont.isEmpty() ? MidiSoundFontPath() : options_.soundFont;
   auto fail = [this](const QString& why) {
     std::lock_guard<std::mutex> lock(mu_);
@@ -411,7 +420,6 @@ bool SynthEngine::doLoad() {
   fluid_settings_setnum(settings_, "synth.sample-rate", options_.sampleRate);
   fluid_settings_setint(settings_, "synth.dynamic-sample-loading", options_.dynamicSampleLoading ? 1 : 0);
   fluid_settings_setint(settings_, "synth.midi-channels", kPlayedChannels + kSpareChannels);
-  if (output_ == Output::Named) fluid_settings_setstr(settings_, "audio.driver", outputName_.toUtf8().constData());
   fluid_synth_t* synth = new_fluid_synth(settings_);
   if (!synth) return fail(QStringLiteral("the synth cannot be created"));
   sfontId_ = fluid_synth_sfload(synth, QFile::encodeName(sf).constData(), 1);
@@ -430,6 +438,8 @@ bool SynthEngine::doLoad() {
 }
 
 void SynthEngine::startAudio() {
+  if (!outputChosen_) chooseOutput(SynthDriverChoice());
+  if (output_ == Output::Named) fluid_settings_setstr(settings_, "audio.driver", outputName_.toUtf8().constData());
   // The render loop is not running: its silence count starts afresh.
   silentFrames_ = 0;
   silentFramesShared_.store(0);

@@ -46,6 +46,9 @@ struct SynthEngineOptions {
   // "null" (real time, no sound), "file:PATH" (a WAV written in real time), "manual" (rendered
   // only by renderManual(), for tests), or a FluidSynth driver name; empty: FluidSynth's default.
   QString driver;
+  // The driver is the program's choice (SynthDriverChoice()) read as the output first starts, not
+  // `driver`: the SoundFont may then load before any setting has been read.
+  bool driverChosenAtFirstOutput = false;
   int sampleRate = 44100;
   bool dynamicSampleLoading = true;
   int releaseAfterMs = 1000;  // silence before the audio output is let go
@@ -118,8 +121,8 @@ class SynthEngine : public std::enable_shared_from_this<SynthEngine> {
   SynthEngine(const SynthEngine&) = delete;
   SynthEngine& operator=(const SynthEngine&) = delete;
 
-  // The program's engine, made on first use; its driver and SoundFont are read from the settings
-  // and the environment when it loads.
+  // The program's engine, made on first use; its SoundFont is found when it loads, its driver is
+  // read from the settings and the environment when its output first starts.
   static std::shared_ptr<SynthEngine> shared();
 
   State state() const;
@@ -179,6 +182,8 @@ class SynthEngine : public std::enable_shared_from_this<SynthEngine> {
 
   void serviceMain();
   bool doLoad();
+  // Engine thread; the output cannot change once chosen.
+  void chooseOutput(const QString& driver);
   void startAudio();
   void stopAudio();
   bool needsAudio();
@@ -202,6 +207,7 @@ class SynthEngine : public std::enable_shared_from_this<SynthEngine> {
   SynthEngineOptions options_;
   enum class Output { Default, Null, File, Manual, Named } output_ = Output::Default;
   QString outputName_;  // file path or driver name
+  bool outputChosen_ = false;  // engine thread
 
   // Engine thread and its state.
   mutable std::mutex mu_;

@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     // The whole command-line text is the path (the program's start-up reads it the same way).
     QStringList words;
     for (int i = 1; i < argc; ++i) words << QString::fromLocal8Bit(argv[i]);
-    WarmUpSynthLibraryFor(words.join(' '));
+    WarmUpBuiltInSynthAtProcessStartFor(words.join(' '));
   }
   QApplication app(argc, argv);
   QCoreApplication::setOrganizationName("Quavermoor");

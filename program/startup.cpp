@@ -151,7 +151,8 @@ void Main(Techmod2& tm, const QStringList& args, StartupSteps& steps, ProgramWin
   windows.dummy->showMinimized();
 
   Read_Start_Values(tm);  // remembered folders and stored switches
-  // A song named on the command line will need the synth: it loads while the windows are built.
+  // A song named on the command line: the synth began loading as the process started; this gives
+  // it the stored driver before its output first starts.
   if (!args.isEmpty()) WarmUpBuiltInSynthFor(args.join(' '), tm.config.get(setting::SynthDriver));
 
   const bool another = tm.instanceLock && tm.instanceLock->anotherInstanceRunning();

@@ -8,6 +8,8 @@
 #include <QVariant>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace {
 constexpr double kStepPt = 0.25;
@@ -104,15 +106,38 @@ CaptionFont Fit_Caption_Font(const QFont& designed, const QString& textIn, doubl
   if (r.fits) return r;
   QFont face = r.font;
   if (const std::optional<QFont> narrow = Narrower_Face(r.font)) face = *narrow;
-  // The narrower face at the designed size first, then smaller sizes of it.
-  for (double size = pt; size >= kSmallestCaptionPt - 1e-9; size -= kStepPt) {
-    face.setPointSizeF(std::max(size, kSmallestCaptionPt));
-    r.font = face;
-    r.textWidth = widthOf(face, text);
-    r.fits = r.textWidth <= room;
-    if (r.fits) return r;
+  // The narrower face at the designed size first, then smaller sizes of it, a step at a time: the
+  // largest step that fits. Each size measured is a face the font system must make, so the search
+  // starts at the size the width at the designed size points to (a caption's width grows with its
+  // size) and walks from there to the first size that fits.
+  int last = 0;
+  while (pt - (last + 1) * kStepPt >= kSmallestCaptionPt - 1e-9) ++last;
+  auto sizeAt = [&](int step) { return std::max(pt - step * kStepPt, kSmallestCaptionPt); };
+  std::vector<std::optional<CaptionFont>> tried(size_t(last) + 1);
+  auto at = [&](int step) -> const CaptionFont& {
+    std::optional<CaptionFont>& t = tried[size_t(step)];
+    if (!t) {
+      CaptionFont c;
+      c.font = face;
+      c.font.setPointSizeF(sizeAt(step));
+      c.textWidth = widthOf(c.font, text);
+      c.fits = c.textWidth <= room;
+      t = c;
+    }
+    return *t;
+  };
+  const int width = at(0).textWidth;
+  int step = 0;
+  if (width > room && width > 0) {
+    const double guess = pt * room / width;
+    step = std::clamp(int(std::ceil((pt - guess) / kStepPt - 1e-9)), 0, last);
   }
-  return r;
+  if (at(step).fits) {
+    while (step > 0 && at(step - 1).fits) --step;
+  } else {
+    while (step < last && !at(step).fits) ++step;
+  }
+  return at(step);
 }
 
 void Fit_Caption(QWidget* w, const QString& text, double basePt, int margin) {

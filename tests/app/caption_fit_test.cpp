@@ -59,3 +59,34 @@ TEST(CaptionFit, NarrowerFaceFirstThenSmallerThenAWiderControlNeverACutCaption) 
   EXPECT_EQ(b.geometry().right(), window.width() - 1);
   EXPECT_EQ(b.width(), widthIn(b, longest) + kMargin);
 }
+
+// The fitted size is the largest step of 0.25 points that fits, as a walk down every size finds
+// it, for every room from nothing to more than enough, at designed sizes on the steps and off them.
+TEST(CaptionFit, TheLargestSizeThatFitsAsAWalkThroughEverySizeFindsIt) {
+  const QFont designed(QStringLiteral("Arial"), 8);
+  const QString text = QStringLiteral("PLAYLIST");
+  for (const double pt : {8.25, 7.1, 6.0}) {
+    QFont face = designed;
+    face.setPointSizeF(pt);
+    const int full = QFontMetrics(face).horizontalAdvance(text);
+    if (const std::optional<QFont> narrow = Narrower_Face(face)) face = *narrow;
+    for (int room = 0; room <= full + 2; ++room) {
+      const CaptionFont fit = Fit_Caption_Font(designed, text, pt, room);
+      if (full <= room) {
+        EXPECT_TRUE(fit.fits);
+        EXPECT_DOUBLE_EQ(fit.font.pointSizeF(), pt);
+        continue;
+      }
+      QFont walked = face;
+      bool fits = false;
+      for (double size = pt; size >= kSmallestCaptionPt - 1e-9 && !fits; size -= 0.25) {
+        walked.setPointSizeF(std::max(size, kSmallestCaptionPt));
+        fits = QFontMetrics(walked).horizontalAdvance(text) <= room;
+      }
+      SCOPED_TRACE(QStringLiteral("%1 pt in %2 px").arg(pt).arg(room).toStdString());
+      EXPECT_EQ(fit.fits, fits);
+      EXPECT_DOUBLE_EQ(fit.font.pointSizeF(), walked.pointSizeF());
+      EXPECT_EQ(fit.textWidth, QFontMetrics(fit.font).horizontalAdvance(text));
+    }
+  }
+}

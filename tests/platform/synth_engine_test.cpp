@@ -14,6 +14,8 @@
 #include "platform/midi_speed.h"
 #include "platform/midi_synth.h"
 #include "platform/synth_engine.h"
+#include "support/audio_measure.h"
+#include "support/test_env.h"
 
 namespace {
 
@@ -314,4 +316,31 @@ TEST(SynthEngine, AQueueGrownWhileItPlaysPlaysOnAndEndsOnlyWithItsLastSlice) {
     EXPECT_EQ(tap[i].status, q[i].status) << i;
     EXPECT_EQ(tap[i].data2, q[i].data2) << i;
   }
+}
+
+// The program's synth starts loading as the process starts, before any setting is read: the
+// driver stored in the settings, read since, is the one its sound goes to.
+TEST(SynthEngine, AnEngineLoadedBeforeTheSettingsWereReadSoundsThroughTheDriverStoredSince) {
+  if (!haveSoundFont()) GTEST_SKIP() << "no SoundFont";
+  const QByteArray envDriver = qgetenv("QUAVERMOOR_SYNTH_DRIVER");
+  qunsetenv("QUAVERMOOR_SYNTH_DRIVER");
+  SetSynthDriverSetting("null");
+  SynthEngineOptions o;
+  o.driverChosenAtFirstOutput = true;
+  o.releaseAfterMs = 200;
+  auto engine = std::make_shared<SynthEngine>(o);
+  engine->load();
+  ASSERT_TRUE(engine->waitUntilLoaded(20000)) << engine->errorText().toStdString();
+  const QString wav = qvtest::tempPath("driver-read-late.wav");
+  SetSynthDriverSetting("file:" + wav);
+  engine->send(0x90, 60, 100);
+  QThread::msleep(300);
+  engine->send(0x80, 60, 0);
+  EXPECT_EQ(engine->outputFile(), wav);
+  EXPECT_TRUE(engine->waitUntilReleased(10000));
+  engine.reset();  // the file is whole once the engine has gone
+  const RenderedAudio audio = qvtest::readWav16(wav);
+  EXPECT_GT(qvtest::sideRms(audio, 0, 0, 1e9), 0.001);
+  SetSynthDriverSetting(QString());
+  if (!envDriver.isNull()) qputenv("QUAVERMOOR_SYNTH_DRIVER", envDriver);
 }
