@@ -11,9 +11,11 @@
 
 namespace {
 void* fluidLibrary() {
+  // Bound as each function is first called: binding all forty libraries at once holds the loader
+  // for as long as the toolkit, loading its own plugins meanwhile, waits on it.
   static void* const handle = [] {
-    void* h = dlopen("libfluidsynth.so.3", RTLD_NOW | RTLD_LOCAL);
-    return h ? h : dlopen("libfluidsynth.so", RTLD_NOW | RTLD_LOCAL);
+    void* h = dlopen("libfluidsynth.so.3", RTLD_LAZY | RTLD_LOCAL);
+    return h ? h : dlopen("libfluidsynth.so", RTLD_LAZY | RTLD_LOCAL);
   }();
   return handle;
 }
