@@ -474,7 +474,7 @@ class SongStream final : public PlaybackStream {
     port_->reserveQueue(messageCount_ + midi::kChannels * 4 + 1);
     // The state every channel has at the start point, then the song from there.
     SmfChannelChase chase;
-    for (; !cursor_->atEnd() && cursor_->peek().ms < double(ms); cursor_->pop()) chase.take(cursor_->peek());
+    cursor_->skipBefore(double(ms), chase);
     slice_.clear();
     for (const SmfTimedMessage& m : chase.messages()) slice_.push_back({0, 0, m.status, m.data1, m.data2, 0});
     takeSlice(double(ms) + kFirstSliceMs, SIZE_MAX);

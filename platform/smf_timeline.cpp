@@ -131,6 +131,62 @@ void SmfMessageCursor::pop() {
   takeFront();
 }
 
+void SmfMessageCursor::skipBefore(double ms, SmfChannelChase& chase) {
+  // The first tick at or after `ms`, found with the very times the messages are given, so that
+  // exactly those a pop loop would pass are passed.
+  uint64_t below = 0, atOrAfter = 1;
+  if (map_.msAt(0) >= ms) {
+    atOrAfter = 0;
+  } else {
+    while (map_.msAt(atOrAfter) < ms && atOrAfter < (uint64_t(1) << 62)) {
+      below = atOrAfter;
+      atOrAfter *= 2;
+    }
+    while (atOrAfter - below > 1) {
+      const uint64_t mid = below + (atOrAfter - below) / 2;
+      (map_.msAt(mid) < ms ? below : atOrAfter) = mid;
+    }
+  }
+  struct Passed {
+    uint64_t tick;
+    SmfTimedMessage m;
+  };
+  std::vector<Passed> passed;
+  const std::vector<MidiTrack>& tracks = song_.tracks();
+  for (uint32_t t = 0; t < tracks.size(); ++t) {
+    // From the track's present place: the event its head stands on is not yet counted in.
+    const std::vector<MidiEvent>& events = tracks[t].events;
+    size_t i = next_[t];
+    uint64_t tick = ticks_[t];
+    if (i < events.size() && isHead(t)) tick -= events[i].delta;
+    for (; i < events.size() && tick + events[i].delta < atOrAfter; ++i) {
+      const MidiEvent& e = events[i];
+      tick += e.delta;
+      if (!e.isChannel()) continue;
+      const uint8_t kind = midi::kindOf(e.status);
+      if (kind == midi::kNoteOn || kind == midi::kNoteOff || kind == midi::kPolyPressure) continue;
+      passed.push_back({tick, {0, e.status, e.data1, e.data2}});
+    }
+    next_[t] = i;
+    ticks_[t] = tick;
+  }
+  // Gathered track by track: a stable sort by tick leaves equal ticks in track, then file order.
+  std::stable_sort(passed.begin(), passed.end(), [](const Passed& a, const Passed& b) { return a.tick < b.tick; });
+  for (Passed& p : passed) {
+    p.m.ms = map_.msAt(p.tick);
+    chase.take(p.m);
+  }
+  heads_.clear();
+  for (uint32_t t = 0; t < tracks.size(); ++t) advance(t);
+  takeFront();
+}
+
+bool SmfMessageCursor::isHead(uint32_t track) const {
+  for (const Head& h : heads_)
+    if (h.track == track) return true;
+  return false;
+}
+
 std::vector<SmfTimedMessage> SmfChannelMessages(const Midifile& song) {
   std::vector<SmfTimedMessage> out;
   size_t n = 0;

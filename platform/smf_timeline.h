@@ -10,6 +10,7 @@
 #include "platform/midi_schedule.h"
 
 class Midifile;
+class SmfChannelChase;
 
 // Tick to milliseconds: Set Tempo events of every track in tick order (at equal ticks the later
 // one wins), SMPTE songs at their frame rate with tempo events ignored.
@@ -44,6 +45,10 @@ class SmfMessageCursor {
   // The next message; only while !atEnd().
   const SmfTimedMessage& peek() const { return current_; }
   void pop();
+  // Moves on past every message before song time `ms`, handing the ones that set a channel's
+  // state to `chase` in time order: as popping them one by one would, without merging the notes
+  // of every track on the way (a start in the middle of a long song).
+  void skipBefore(double ms, SmfChannelChase& chase);
 
  private:
   struct Head {
@@ -53,6 +58,7 @@ class SmfMessageCursor {
   // Moves track `t` on to its next channel message and puts it among the heads, if it has one.
   void advance(uint32_t t);
   void takeFront();
+  bool isHead(uint32_t track) const;
   const Midifile& song_;
   SmfTempoMap map_;
   std::vector<size_t> next_;     // per track: its next event
