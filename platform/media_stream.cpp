@@ -1,7 +1,9 @@
 #include "platform/media_stream.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
@@ -9,10 +11,12 @@
 #include <QUrl>
 #include <gst/gst.h>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <limits>
 #include <mutex>
+#include <thread>
 
 #include "platform/media_error.h"
 #include "platform/midi_constants.h"
@@ -317,6 +321,45 @@ size_t channelMessageCount(const Midifile& song) {
   return n;
 }
 
+// A song as the media player needs it to open: read, measured, its channel messages counted.
+struct SongRead {
+  std::shared_ptr<Midifile> song = std::make_shared<Midifile>();
+  bool ok = false;
+  double lengthMs = 0;
+  size_t messages = 0;
+};
+
+SongRead readSong(const QString& source) {
+  SongRead r;
+  r.ok = r.song->Load(source);
+  if (!r.ok) return r;
+  r.lengthMs = SmfLengthMs(*r.song);
+  // The messages in time order only once the song plays: a player that only measures the song
+  // (or reads its information) needs none of them.
+  r.messages = channelMessageCount(*r.song);
+  return r;
+}
+
+// From this size on a song takes the window tens of milliseconds and more to read (a million
+// events, about 60 ms): it is read on a thread of its own while the event loop runs on, the
+// user's input kept waiting until it is read.
+constexpr qint64 kSongReadAsideBytes = 1 << 20;
+
+SongRead readSongKeepingTheWindowLive(const QString& source) {
+  if (!QCoreApplication::instance() || QFileInfo(source).size() < kSongReadAsideBytes) return readSong(source);
+  SongRead read;
+  QEventLoop loop;
+  std::atomic<bool> done{false};
+  std::thread reader([&] {
+    read = readSong(source);
+    done.store(true);
+    QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+  });
+  if (!done.load()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+  reader.join();
+  return read;
+}
+
 // The first slice of a queue: the song's first seconds from the start point, so that it can start
 // at once; the rest follows from the event loop, a slice of about kMessagesPerSlice at a time.
 constexpr double kFirstSliceMs = 5000;
@@ -337,19 +380,30 @@ class SongStream final : public PlaybackStream {
   ~SongStream() override { close(); }
 
   bool open(const QString& source, QString* error) override {
+    if (opening_) {
+      // Asked again from the event loop that runs while a long song is read.
+      if (error) *error = QStringLiteral("another song is being opened");
+      return false;
+    }
     close();
-    auto song = std::make_shared<Midifile>();
-    if (!song->Load(source)) {
+    opening_ = true;
+    closeAsked_ = false;
+    SongRead read = readSongKeepingTheWindowLive(source);
+    opening_ = false;
+    if (closeAsked_) {
+      if (error) *error = QStringLiteral("the song was closed while it was being read");
+      return false;
+    }
+    std::shared_ptr<Midifile>& song = read.song;
+    if (!read.ok) {
       // The file's content at fault, as against the disk: the caller tells the user so.
       const MidiFileError e = song->error();
       const bool content = e != MidiFileError::NotFound && e != MidiFileError::ReadFailed && e != MidiFileError::TooLarge;
       if (error) *error = (content ? QLatin1String(kStreamFaultMark) : QLatin1String()) + song->errorText();
       return false;
     }
-    double length = SmfLengthMs(*song);
-    // The messages in time order only once the song plays: a player that only measures the song
-    // (or reads its information) needs none of them.
-    const size_t messages = channelMessageCount(*song);
+    double length = read.lengthMs;
+    const size_t messages = read.messages;
     if (messages == 0 && song->damaged()) {
       // Nothing could be read before the damage: say why rather than play silence.
       if (error) *error = QLatin1String(kStreamFaultMark) + QStringLiteral("The MIDI file is damaged: ") + song->damageText();
@@ -368,6 +422,7 @@ class SongStream final : public PlaybackStream {
   }
 
   void close() override {
+    if (opening_) closeAsked_ = true;
     cancelFill();
     if (port_) {
       port_->stop();
@@ -551,6 +606,8 @@ class SongStream final : public PlaybackStream {
   }
 
   MediaOutputConfig config_;
+  bool opening_ = false;     // a long song is being read, the event loop running meanwhile
+  bool closeAsked_ = false;  // closed meanwhile: the song read is dropped
   std::shared_ptr<Midifile> song_;
   size_t messageCount_ = 0;
   std::vector<MidiQueuedMessage> instruments_;  // the song's selections, read once it plays
