@@ -10,11 +10,13 @@
 // starts this executable again, the whole program started in it as a user starts it, then opens
 // one song). Warm: the next song opened in the same program.
 //
-// Cold is timed twice: as a user meets it, and with the built-in synth loaded (SoundFont read)
-// before the open, which leaves what of the cold gap is not the synth's (the first read of the
-// song, the first allocations, objects made on first use, the first window update, GStreamer).
-// synth_ready_ms is when the synth became ready, from the start of the open (negative: before).
-// Each on a song of 40,000 events and of 500,000.
+// Cold is timed as a user meets it, and with the built-in synth loaded (SoundFont read) before
+// the open, which leaves what of the cold gap is not the synth's (the first read of the song, the
+// first allocations, objects made on first use, the first window update, GStreamer); each with
+// the song opened at once after the start, and after half a second of the event loop (the
+// window shown, the moment a user takes to choose a song at the least). synth_ready_ms is when
+// the synth became ready, from the start of the open (negative: before). Each on a song of
+// 40,000 events and of 500,000.
 //
 // A 5,000,000-event song in the window, with the track panel off (the window's default: the song
 // goes to the media player) beside track mode (the song engine), in turns in the same program,
@@ -150,11 +152,16 @@ QString writeSong(const QTemporaryDir& dir, const QString& name, int events) {
 }
 
 // The cold open, in a process of its own: prints "<ready ms> <first note ms> <synth ready ms>".
-int coldOpenChild(int argc, char** argv, const char* song, bool synthFirst) {
+int coldOpenChild(int argc, char** argv, const char* song, bool synthFirst, bool idleFirst) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   setUpEnvironment();
   QApplication app(argc, argv);
   StartedProgram p;
+  if (idleFirst) {
+    QElapsedTimer idle;
+    idle.start();
+    while (idle.elapsed() < 500) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
   if (synthFirst) {
     SynthEngine::shared()->load();
     SynthEngine::shared()->waitUntilLoaded(30000);
@@ -170,6 +177,7 @@ int coldOpenChild(int argc, char** argv, const char* song, bool synthFirst) {
 
 constexpr const char* kColdFlag = "--cold-open=";
 constexpr const char* kSynthFirstFlag = "--synth-first";
+constexpr const char* kIdleFirstFlag = "--idle-first";
 
 bool addOpen(benchmark::State& state, Samples& samples, const OpenTimes& t) {
   if (t.readyMs < 0 || t.firstNoteMs < 0) {
@@ -182,12 +190,14 @@ bool addOpen(benchmark::State& state, Samples& samples, const OpenTimes& t) {
   return true;
 }
 
-// range(0): the song's events; range(1): 1 when the synth is loaded before the open.
+// range(0): the song's events; range(1): 1 when the synth is loaded before the open; range(2): 1
+// when the event loop runs half a second before it.
 void BM_OpenSongInTrackMode_RealBackEnds_Cold(benchmark::State& state) {
   QTemporaryDir dir;
   const QString song = writeSong(dir, "cold.mid", int(state.range(0)));
   QStringList args{kColdFlag + song};
   if (state.range(1)) args << kSynthFirstFlag;
+  if (state.range(2)) args << kIdleFirstFlag;
   Samples samples;
   for (auto _ : state) {
     QProcess child;
@@ -360,7 +370,7 @@ void BM_IdleAfterASongInTrackMode(benchmark::State& state) {
 
 // 40,000 events: a four-minute band arrangement on 16 channels; 500,000: a huge one.
 BENCHMARK(BM_OpenSongInTrackMode_RealBackEnds_Cold)
-    ->ArgsProduct({{40000, 500000}, {0, 1}})
+    ->ArgsProduct({{40000, 500000}, {0, 1}, {0, 1}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
@@ -374,11 +384,14 @@ BENCHMARK(BM_HugeSongInTheWindow_PanelOffBesideTrackMode)->Unit(benchmark::kMill
 BENCHMARK(BM_IdleAfterASongInTrackMode)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
-  bool synthFirst = false;
-  for (int i = 1; i < argc; ++i) synthFirst = synthFirst || std::strcmp(argv[i], kSynthFirstFlag) == 0;
+  bool synthFirst = false, idleFirst = false;
+  for (int i = 1; i < argc; ++i) {
+    synthFirst = synthFirst || std::strcmp(argv[i], kSynthFirstFlag) == 0;
+    idleFirst = idleFirst || std::strcmp(argv[i], kIdleFirstFlag) == 0;
+  }
   for (int i = 1; i < argc; ++i)
     if (std::strncmp(argv[i], kColdFlag, std::strlen(kColdFlag)) == 0)
-      return coldOpenChild(argc, argv, argv[i] + std::strlen(kColdFlag), synthFirst);
+      return coldOpenChild(argc, argv, argv[i] + std::strlen(kColdFlag), synthFirst, idleFirst);
   qputenv("QT_QPA_PLATFORM", "offscreen");
   setUpEnvironment();
   QApplication app(argc, argv);
