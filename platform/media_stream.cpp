@@ -10,6 +10,9 @@
 #include <QThread>
 #include <QUrl>
 #include <gst/gst.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -357,6 +360,12 @@ SongRead readSongKeepingTheWindowLive(const QString& source) {
   });
   if (!done.load()) loop.exec(QEventLoop::ExcludeUserInputEvents);
   reader.join();
+#ifdef __GLIBC__
+  // The song was made in the reader's own allocation arena, where the freed memory of the songs
+  // before it stays beside what this thread holds: handed back, the peak stays as it was with
+  // the song read here (about 410 MB with a 5,000,000-event song, not 470-500 MB).
+  malloc_trim(0);
+#endif
   return read;
 }
 
