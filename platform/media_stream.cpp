@@ -19,6 +19,7 @@
 #include <cmath>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "platform/media_error.h"
@@ -317,29 +318,25 @@ class PlaybinStream final : public PlaybackStream {
 
 // ---------------------------------------------------------------- MIDI songs
 
-size_t channelMessageCount(const Midifile& song) {
-  size_t n = 0;
-  for (const MidiTrack& track : song.tracks())
-    for (const MidiEvent& e : track.events) n += e.isChannel();
-  return n;
-}
-
-// A song as the media player needs it to open: read, measured, its channel messages counted.
+// A song as the media player needs it to open: read, measured, its channel messages counted,
+// with its tempo map and instrument selections, made on the way, for every start of it.
 struct SongRead {
   std::shared_ptr<Midifile> song = std::make_shared<Midifile>();
   bool ok = false;
   double lengthMs = 0;
   size_t messages = 0;
+  std::optional<SmfTempoMap> tempoMap;
+  std::vector<MidiQueuedMessage> instruments;
 };
 
 SongRead readSong(const QString& source) {
   SongRead r;
   r.ok = r.song->Load(source);
   if (!r.ok) return r;
-  r.lengthMs = SmfLengthMs(*r.song);
+  r.lengthMs = SmfLengthMs(*r.song, &r.tempoMap);
   // The messages in time order only once the song plays: a player that only measures the song
   // (or reads its information) needs none of them.
-  r.messages = channelMessageCount(*r.song);
+  r.instruments = SmfInstrumentSelections(*r.song, &r.messages);
   return r;
 }
 
@@ -423,7 +420,8 @@ class SongStream final : public PlaybackStream {
     }
     song_ = std::move(song);
     messageCount_ = messages;
-    instruments_.clear();
+    tempoMap_ = std::move(read.tempoMap);
+    instruments_ = std::move(read.instruments);
     lengthMs_ = qint64(length + 0.5);
     pos_ = 0;
     open_ = true;
@@ -442,6 +440,7 @@ class SongStream final : public PlaybackStream {
     pos_ = 0;
     lengthMs_ = -1;
     instruments_.clear();
+    tempoMap_.reset();
     song_.reset();
   }
 
@@ -532,7 +531,7 @@ class SongStream final : public PlaybackStream {
     // The song's instruments load now, off this thread; the port starts once they have.
     if (instruments_.empty()) instruments_ = SmfInstrumentSelections(*song_);
     port_->prepareInstruments(instruments_);
-    cursor_ = std::make_unique<SmfMessageCursor>(*song_);
+    cursor_ = tempoMap_ ? std::make_unique<SmfMessageCursor>(*song_, *tempoMap_) : std::make_unique<SmfMessageCursor>(*song_);
     fillFrom_ = ms;
     fillEpoch_ = port_->queueEpoch();
     port_->reserveQueue(messageCount_ + midi::kChannels * 4 + 1);
@@ -619,7 +618,8 @@ class SongStream final : public PlaybackStream {
   bool closeAsked_ = false;  // closed meanwhile: the song read is dropped
   std::shared_ptr<Midifile> song_;
   size_t messageCount_ = 0;
-  std::vector<MidiQueuedMessage> instruments_;  // the song's selections, read once it plays
+  std::vector<MidiQueuedMessage> instruments_;  // the song's selections
+  std::optional<SmfTempoMap> tempoMap_;
   // The queue being filled: what of the song is still to be queued, from where, into which of
   // the port's queues (MidiEventSink::queueEpoch).
   std::unique_ptr<SmfMessageCursor> cursor_;

@@ -83,7 +83,9 @@ double SmfTempoMap::msAt(uint64_t tick) const {
   return s.ms + double(tick - s.tick) * s.msPerTick;
 }
 
-SmfMessageCursor::SmfMessageCursor(const Midifile& song) : song_(song), map_(song) {
+SmfMessageCursor::SmfMessageCursor(const Midifile& song) : SmfMessageCursor(song, SmfTempoMap(song)) {}
+
+SmfMessageCursor::SmfMessageCursor(const Midifile& song, const SmfTempoMap& map) : song_(song), map_(map) {
   const size_t tracks = song.tracks().size();
   next_.assign(tracks, 0);
   ticks_.assign(tracks, 0);
@@ -197,9 +199,12 @@ std::vector<SmfTimedMessage> SmfChannelMessages(const Midifile& song) {
   return out;
 }
 
-double SmfLengthMs(const Midifile& song) {
+double SmfLengthMs(const Midifile& song, std::optional<SmfTempoMap>* tempoMap) {
   const SongWalk w = walkSong(song);
-  return SmfTempoMap(song, w.tempos).msAt(w.last);
+  SmfTempoMap map(song, w.tempos);
+  const double length = map.msAt(w.last);
+  if (tempoMap) tempoMap->emplace(std::move(map));
+  return length;
 }
 
 SmfChannelChase::Channel::Channel() { std::fill(std::begin(controller), std::end(controller), -1); }
@@ -246,7 +251,8 @@ std::vector<SmfTimedMessage> SmfChannelChase::messages() const {
   return out;
 }
 
-std::vector<MidiQueuedMessage> SmfInstrumentSelections(const Midifile& song) {
+std::vector<MidiQueuedMessage> SmfInstrumentSelections(const Midifile& song, size_t* channelMessages) {
+  size_t counted = 0;
   struct At {
     uint64_t tick;
     MidiQueuedMessage m;
@@ -257,12 +263,14 @@ std::vector<MidiQueuedMessage> SmfInstrumentSelections(const Midifile& song) {
     for (const MidiEvent& e : track.events) {
       tick += e.delta;
       if (!e.isChannel()) continue;
+      ++counted;
       const uint8_t kind = midi::kindOf(e.status);
       if (kind == midi::kProgramChange || (kind == midi::kControlChange && e.data1 == midi::kBankSelect))
         found.push_back({tick, MidiQueuedMessage{0, 0, e.status, e.data1, e.data2, 0}});
     }
   }
   std::stable_sort(found.begin(), found.end(), [](const At& a, const At& b) { return a.tick < b.tick; });
+  if (channelMessages) *channelMessages = counted;
   std::vector<MidiQueuedMessage> out;
   out.reserve(found.size());
   for (const At& a : found) out.push_back(a.m);
