@@ -1,18 +1,26 @@
 #include "platform/media_stream.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
 #include <QThread>
 #include <QUrl>
 #include <gst/gst.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <limits>
 #include <mutex>
+#include <optional>
+#include <thread>
 
 #include "platform/media_error.h"
 #include "platform/midi_constants.h"
@@ -310,11 +318,52 @@ class PlaybinStream final : public PlaybackStream {
 
 // ---------------------------------------------------------------- MIDI songs
 
-size_t channelMessageCount(const Midifile& song) {
-  size_t n = 0;
-  for (const MidiTrack& track : song.tracks())
-    for (const MidiEvent& e : track.events) n += e.isChannel();
-  return n;
+// A song as the media player needs it to open: read, measured, its channel messages counted,
+// with its tempo map and instrument selections, made on the way, for every start of it.
+struct SongRead {
+  std::shared_ptr<Midifile> song = std::make_shared<Midifile>();
+  bool ok = false;
+  double lengthMs = 0;
+  size_t messages = 0;
+  std::optional<SmfTempoMap> tempoMap;
+  std::vector<MidiQueuedMessage> instruments;
+};
+
+SongRead readSong(const QString& source) {
+  SongRead r;
+  r.ok = r.song->Load(source);
+  if (!r.ok) return r;
+  r.lengthMs = SmfLengthMs(*r.song, &r.tempoMap);
+  // The messages in time order only once the song plays: a player that only measures the song
+  // (or reads its information) needs none of them.
+  r.instruments = SmfInstrumentSelections(*r.song, &r.messages);
+  return r;
+}
+
+// From this size on a song takes the window tens of milliseconds and more to read (a million
+// events, about 60 ms): it is read on a thread of its own while the event loop runs on, the
+// user's input kept waiting until it is read.
+constexpr qint64 kSongReadAsideBytes = 1 << 20;
+
+SongRead readSongKeepingTheWindowLive(const QString& source) {
+  if (!QCoreApplication::instance() || QFileInfo(source).size() < kSongReadAsideBytes) return readSong(source);
+  SongRead read;
+  QEventLoop loop;
+  std::atomic<bool> done{false};
+  std::thread reader([&] {
+    read = readSong(source);
+    done.store(true);
+    QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+  });
+  if (!done.load()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+  reader.join();
+#ifdef __GLIBC__
+  // The song was made in the reader's own allocation arena, where the freed memory of the songs
+  // before it stays beside what this thread holds: handed back, the peak stays as it was with
+  // the song read here (about 410 MB with a 5,000,000-event song, not 470-500 MB).
+  malloc_trim(0);
+#endif
+  return read;
 }
 
 // The first slice of a queue: the song's first seconds from the start point, so that it can start
@@ -337,19 +386,30 @@ class SongStream final : public PlaybackStream {
   ~SongStream() override { close(); }
 
   bool open(const QString& source, QString* error) override {
+    if (opening_) {
+      // Asked again from the event loop that runs while a long song is read.
+      if (error) *error = QStringLiteral("another song is being opened");
+      return false;
+    }
     close();
-    auto song = std::make_shared<Midifile>();
-    if (!song->Load(source)) {
+    opening_ = true;
+    closeAsked_ = false;
+    SongRead read = readSongKeepingTheWindowLive(source);
+    opening_ = false;
+    if (closeAsked_) {
+      if (error) *error = QStringLiteral("the song was closed while it was being read");
+      return false;
+    }
+    std::shared_ptr<Midifile>& song = read.song;
+    if (!read.ok) {
       // The file's content at fault, as against the disk: the caller tells the user so.
       const MidiFileError e = song->error();
       const bool content = e != MidiFileError::NotFound && e != MidiFileError::ReadFailed && e != MidiFileError::TooLarge;
       if (error) *error = (content ? QLatin1String(kStreamFaultMark) : QLatin1String()) + song->errorText();
       return false;
     }
-    double length = SmfLengthMs(*song);
-    // The messages in time order only once the song plays: a player that only measures the song
-    // (or reads its information) needs none of them.
-    const size_t messages = channelMessageCount(*song);
+    double length = read.lengthMs;
+    const size_t messages = read.messages;
     if (messages == 0 && song->damaged()) {
       // Nothing could be read before the damage: say why rather than play silence.
       if (error) *error = QLatin1String(kStreamFaultMark) + QStringLiteral("The MIDI file is damaged: ") + song->damageText();
@@ -360,7 +420,8 @@ class SongStream final : public PlaybackStream {
     }
     song_ = std::move(song);
     messageCount_ = messages;
-    instruments_.clear();
+    tempoMap_ = std::move(read.tempoMap);
+    instruments_ = std::move(read.instruments);
     lengthMs_ = qint64(length + 0.5);
     pos_ = 0;
     open_ = true;
@@ -368,6 +429,7 @@ class SongStream final : public PlaybackStream {
   }
 
   void close() override {
+    if (opening_) closeAsked_ = true;
     cancelFill();
     if (port_) {
       port_->stop();
@@ -378,6 +440,7 @@ class SongStream final : public PlaybackStream {
     pos_ = 0;
     lengthMs_ = -1;
     instruments_.clear();
+    tempoMap_.reset();
     song_.reset();
   }
 
@@ -468,13 +531,13 @@ class SongStream final : public PlaybackStream {
     // The song's instruments load now, off this thread; the port starts once they have.
     if (instruments_.empty()) instruments_ = SmfInstrumentSelections(*song_);
     port_->prepareInstruments(instruments_);
-    cursor_ = std::make_unique<SmfMessageCursor>(*song_);
+    cursor_ = tempoMap_ ? std::make_unique<SmfMessageCursor>(*song_, *tempoMap_) : std::make_unique<SmfMessageCursor>(*song_);
     fillFrom_ = ms;
     fillEpoch_ = port_->queueEpoch();
     port_->reserveQueue(messageCount_ + midi::kChannels * 4 + 1);
     // The state every channel has at the start point, then the song from there.
     SmfChannelChase chase;
-    for (; !cursor_->atEnd() && cursor_->peek().ms < double(ms); cursor_->pop()) chase.take(cursor_->peek());
+    cursor_->skipBefore(double(ms), chase);
     slice_.clear();
     for (const SmfTimedMessage& m : chase.messages()) slice_.push_back({0, 0, m.status, m.data1, m.data2, 0});
     takeSlice(double(ms) + kFirstSliceMs, SIZE_MAX);
@@ -551,9 +614,12 @@ class SongStream final : public PlaybackStream {
   }
 
   MediaOutputConfig config_;
+  bool opening_ = false;     // a long song is being read, the event loop running meanwhile
+  bool closeAsked_ = false;  // closed meanwhile: the song read is dropped
   std::shared_ptr<Midifile> song_;
   size_t messageCount_ = 0;
-  std::vector<MidiQueuedMessage> instruments_;  // the song's selections, read once it plays
+  std::vector<MidiQueuedMessage> instruments_;  // the song's selections
+  std::optional<SmfTempoMap> tempoMap_;
   // The queue being filled: what of the song is still to be queued, from where, into which of
   // the port's queues (MidiEventSink::queueEpoch).
   std::unique_ptr<SmfMessageCursor> cursor_;

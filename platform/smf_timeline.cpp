@@ -83,7 +83,9 @@ double SmfTempoMap::msAt(uint64_t tick) const {
   return s.ms + double(tick - s.tick) * s.msPerTick;
 }
 
-SmfMessageCursor::SmfMessageCursor(const Midifile& song) : song_(song), map_(song) {
+SmfMessageCursor::SmfMessageCursor(const Midifile& song) : SmfMessageCursor(song, SmfTempoMap(song)) {}
+
+SmfMessageCursor::SmfMessageCursor(const Midifile& song, const SmfTempoMap& map) : song_(song), map_(map) {
   const size_t tracks = song.tracks().size();
   next_.assign(tracks, 0);
   ticks_.assign(tracks, 0);
@@ -131,6 +133,62 @@ void SmfMessageCursor::pop() {
   takeFront();
 }
 
+void SmfMessageCursor::skipBefore(double ms, SmfChannelChase& chase) {
+  // The first tick at or after `ms`, found with the very times the messages are given, so that
+  // exactly those a pop loop would pass are passed.
+  uint64_t below = 0, atOrAfter = 1;
+  if (map_.msAt(0) >= ms) {
+    atOrAfter = 0;
+  } else {
+    while (map_.msAt(atOrAfter) < ms && atOrAfter < (uint64_t(1) << 62)) {
+      below = atOrAfter;
+      atOrAfter *= 2;
+    }
+    while (atOrAfter - below > 1) {
+      const uint64_t mid = below + (atOrAfter - below) / 2;
+      (map_.msAt(mid) < ms ? below : atOrAfter) = mid;
+    }
+  }
+  struct Passed {
+    uint64_t tick;
+    SmfTimedMessage m;
+  };
+  std::vector<Passed> passed;
+  const std::vector<MidiTrack>& tracks = song_.tracks();
+  for (uint32_t t = 0; t < tracks.size(); ++t) {
+    // From the track's present place: the event its head stands on is not yet counted in.
+    const std::vector<MidiEvent>& events = tracks[t].events;
+    size_t i = next_[t];
+    uint64_t tick = ticks_[t];
+    if (i < events.size() && isHead(t)) tick -= events[i].delta;
+    for (; i < events.size() && tick + events[i].delta < atOrAfter; ++i) {
+      const MidiEvent& e = events[i];
+      tick += e.delta;
+      if (!e.isChannel()) continue;
+      const uint8_t kind = midi::kindOf(e.status);
+      if (kind == midi::kNoteOn || kind == midi::kNoteOff || kind == midi::kPolyPressure) continue;
+      passed.push_back({tick, {0, e.status, e.data1, e.data2}});
+    }
+    next_[t] = i;
+    ticks_[t] = tick;
+  }
+  // Gathered track by track: a stable sort by tick leaves equal ticks in track, then file order.
+  std::stable_sort(passed.begin(), passed.end(), [](const Passed& a, const Passed& b) { return a.tick < b.tick; });
+  for (Passed& p : passed) {
+    p.m.ms = map_.msAt(p.tick);
+    chase.take(p.m);
+  }
+  heads_.clear();
+  for (uint32_t t = 0; t < tracks.size(); ++t) advance(t);
+  takeFront();
+}
+
+bool SmfMessageCursor::isHead(uint32_t track) const {
+  for (const Head& h : heads_)
+    if (h.track == track) return true;
+  return false;
+}
+
 std::vector<SmfTimedMessage> SmfChannelMessages(const Midifile& song) {
   std::vector<SmfTimedMessage> out;
   size_t n = 0;
@@ -141,9 +199,12 @@ std::vector<SmfTimedMessage> SmfChannelMessages(const Midifile& song) {
   return out;
 }
 
-double SmfLengthMs(const Midifile& song) {
+double SmfLengthMs(const Midifile& song, std::optional<SmfTempoMap>* tempoMap) {
   const SongWalk w = walkSong(song);
-  return SmfTempoMap(song, w.tempos).msAt(w.last);
+  SmfTempoMap map(song, w.tempos);
+  const double length = map.msAt(w.last);
+  if (tempoMap) tempoMap->emplace(std::move(map));
+  return length;
 }
 
 SmfChannelChase::Channel::Channel() { std::fill(std::begin(controller), std::end(controller), -1); }
@@ -190,7 +251,8 @@ std::vector<SmfTimedMessage> SmfChannelChase::messages() const {
   return out;
 }
 
-std::vector<MidiQueuedMessage> SmfInstrumentSelections(const Midifile& song) {
+std::vector<MidiQueuedMessage> SmfInstrumentSelections(const Midifile& song, size_t* channelMessages) {
+  size_t counted = 0;
   struct At {
     uint64_t tick;
     MidiQueuedMessage m;
@@ -201,12 +263,14 @@ std::vector<MidiQueuedMessage> SmfInstrumentSelections(const Midifile& song) {
     for (const MidiEvent& e : track.events) {
       tick += e.delta;
       if (!e.isChannel()) continue;
+      ++counted;
       const uint8_t kind = midi::kindOf(e.status);
       if (kind == midi::kProgramChange || (kind == midi::kControlChange && e.data1 == midi::kBankSelect))
         found.push_back({tick, MidiQueuedMessage{0, 0, e.status, e.data1, e.data2, 0}});
     }
   }
   std::stable_sort(found.begin(), found.end(), [](const At& a, const At& b) { return a.tick < b.tick; });
+  if (channelMessages) *channelMessages = counted;
   std::vector<MidiQueuedMessage> out;
   out.reserve(found.size());
   for (const At& a : found) out.push_back(a.m);

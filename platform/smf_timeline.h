@@ -4,12 +4,14 @@
 // song engine has its own queueing with the track panel's changes.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "platform/midi_schedule.h"
 
 class Midifile;
+class SmfChannelChase;
 
 // Tick to milliseconds: Set Tempo events of every track in tick order (at equal ticks the later
 // one wins), SMPTE songs at their frame rate with tempo events ignored.
@@ -40,10 +42,16 @@ struct SmfTimedMessage {
 class SmfMessageCursor {
  public:
   explicit SmfMessageCursor(const Midifile& song);
+  // With the song's tempo map made already (SmfLengthMs gives it).
+  SmfMessageCursor(const Midifile& song, const SmfTempoMap& map);
   bool atEnd() const { return heads_.empty(); }
   // The next message; only while !atEnd().
   const SmfTimedMessage& peek() const { return current_; }
   void pop();
+  // Moves on past every message before song time `ms`, handing the ones that set a channel's
+  // state to `chase` in time order: as popping them one by one would, without merging the notes
+  // of every track on the way (a start in the middle of a long song).
+  void skipBefore(double ms, SmfChannelChase& chase);
 
  private:
   struct Head {
@@ -53,6 +61,7 @@ class SmfMessageCursor {
   // Moves track `t` on to its next channel message and puts it among the heads, if it has one.
   void advance(uint32_t t);
   void takeFront();
+  bool isHead(uint32_t track) const;
   const Midifile& song_;
   SmfTempoMap map_;
   std::vector<size_t> next_;     // per track: its next event
@@ -64,8 +73,9 @@ class SmfMessageCursor {
 // Every channel message of the song, by time; simultaneous ones in track order, then file order.
 std::vector<SmfTimedMessage> SmfChannelMessages(const Midifile& song);
 // Milliseconds from the start to the last event (of any kind) of the longest track; a track cut
-// short by damage counts only to its last note.
-double SmfLengthMs(const Midifile& song);
+// short by damage counts only to its last note. `tempoMap`, when given, receives the song's tempo
+// map, made on the way.
+double SmfLengthMs(const Midifile& song, std::optional<SmfTempoMap>* tempoMap = nullptr);
 
 // The state every channel has after the messages taken, in time order: bank and program, each
 // controller's last value, the parameter-number selections with their data entries in order,
@@ -90,4 +100,6 @@ class SmfChannelChase {
 
 // The song's bank selections and program changes, in time order (stamped 0): what selects the
 // instruments it plays, so that a synth can load them before the song starts.
-std::vector<MidiQueuedMessage> SmfInstrumentSelections(const Midifile& song);
+// `channelMessages`, when given, receives the number of the song's channel messages, counted on
+// the way.
+std::vector<MidiQueuedMessage> SmfInstrumentSelections(const Midifile& song, size_t* channelMessages = nullptr);

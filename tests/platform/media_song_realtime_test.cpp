@@ -219,3 +219,79 @@ TEST(MediaPlayerSongs, ASongLongerThanItsFirstSliceGoesOnSeamlesslyAndEachNoteSo
     EXPECT_GT(p.heard.noteOns[i].first + 64, dueFrame);
   }
 }
+
+TEST(MediaPlayerSongs, ALongSongReadAsideOfTheWindowPlaysTheSameAndFromTheMiddleInItsStateThere) {
+  if (MidiSoundFontPath().isEmpty()) GTEST_SKIP() << "no SoundFont";
+  // Two seconds of notes on two channels whose instruments and volumes change as they go, and a
+  // text of over a megabyte: long enough to be read off the window's thread.
+  std::vector<Ev> a, b;
+  for (int i = 0; i < 40; ++i) {
+    if (i % 8 == 0) a.push_back({0, QByteArray("\xC0", 1) + char(i)}), b.push_back({0, QByteArray("\xB1\x07", 2) + char(40 + i)});
+    a.push_back({i % 8 ? 5u : 0u, QByteArray("\x90", 1) + char(50 + i) + char(100)});
+    a.push_back({5, QByteArray("\x80", 1) + char(50 + i) + char(0)});
+    b.push_back({i % 8 ? 10u : 0u, QByteArray("\x91", 1) + char(70 - i % 10) + char(90)});
+  }
+  a.push_back({0, endOfTrack()});
+  b.push_back({0, endOfTrack()});
+  const QByteArray text(1200000, 'x');
+  const QByteArray padding = QByteArray("\xFF\x01", 2) + vlq(quint32(text.size())) + text;
+  // Division 100 at 500,000 us a quarter: a tick is 5 ms.
+  const QByteArray bytes = smf(1, 100, {track({{0, tempo(500000)}, {0, padding}, {0, endOfTrack()}}), track(a), track(b)});
+  Midifile f;
+  ASSERT_TRUE(f.LoadBytes(bytes.constData(), bytes.size()));
+  const QString path = writeFile(qvtest::tempPath("long-text.mid"), bytes);
+
+  SongPlayer whole;
+  ASSERT_TRUE(whole.player->setFileName(path)) << whole.player->lastError().detail.toStdString();
+  EXPECT_NEAR(whole.player->Duration() * 1000.0, SmfLengthMs(f), 1.0);
+  ASSERT_TRUE(whole.player->Play());
+  ASSERT_TRUE(runUntil([&] { return whole.ends == 1; }, 15000));
+  EXPECT_EQ(whole.keys(), readerKeys(bytes));
+
+  // From the middle: every channel first put into the state the song has there (its instrument,
+  // its volume), then the notes from there on.
+  const double middleMs = 1000;
+  std::vector<SmfTimedMessage> state, after;
+  {
+    SmfMessageCursor c(f);
+    SmfChannelChase chase;
+    for (; !c.atEnd() && c.peek().ms < middleMs; c.pop()) chase.take(c.peek());
+    state = chase.messages();
+    for (; !c.atEnd(); c.pop())
+      if (midi::kindOf(c.peek().status) == midi::kNoteOn && c.peek().data2 > 0) after.push_back(c.peek());
+  }
+  ASSERT_GE(state.size(), 2u);
+  ASSERT_GE(after.size(), 10u);
+  struct Message { uint8_t status, data1, data2; };
+  std::vector<Message> heard;
+  std::mutex mu;
+  SynthEngineOptions o;
+  o.driver = "null";
+  o.dispatchTap = [&](int64_t, uint8_t s, uint8_t d1, uint8_t d2) {
+    std::lock_guard<std::mutex> lock(mu);
+    heard.push_back({s, d1, d2});
+  };
+  auto engine = std::make_shared<SynthEngine>(o);
+  MediaOutputConfig c = MediaOutputConfig::fromSettings(nullptr);
+  c.midiDevices = SynthEngineDevices(engine);
+  GstMediaPlayer player(c);
+  int ends = 0;
+  QObject::connect(&player, &MediaPlayer::EndOfStream, [&](long) { ++ends; });
+  ASSERT_TRUE(player.setFileName(path));
+  player.setCurrentPosition(middleMs / 1000.0);
+  ASSERT_TRUE(player.Play());
+  ASSERT_TRUE(runUntil([&] { return ends == 1; }, 15000));
+  std::lock_guard<std::mutex> lock(mu);
+  size_t next = 0, i = 0;
+  // The state comes before the first note, in its order.
+  for (; i < heard.size() && !(midi::kindOf(heard[i].status) == midi::kNoteOn && heard[i].data2 > 0); ++i)
+    if (next < state.size() && heard[i].status == state[next].status && heard[i].data1 == state[next].data1 &&
+        heard[i].data2 == state[next].data2)
+      ++next;
+  EXPECT_EQ(next, state.size());
+  std::vector<uint8_t> keys, wanted;
+  for (; i < heard.size(); ++i)
+    if (midi::kindOf(heard[i].status) == midi::kNoteOn && heard[i].data2 > 0) keys.push_back(heard[i].data1);
+  for (const SmfTimedMessage& m : after) wanted.push_back(m.data1);
+  EXPECT_EQ(keys, wanted);
+}
