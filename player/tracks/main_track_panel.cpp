@@ -3,7 +3,6 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTableWidget>
-#include <QTimer>
 
 #include "app/techmod2.h"
 #include "engine/instrument_names.h"
@@ -63,10 +62,6 @@ bool SongPanelHost::keyboardShown() const { return win_.KeyboardShown; }
 
 // --- the panel -------------------------------------------------------------------------------
 
-namespace {
-constexpr int kControlsAheadMs = 300;
-}  // namespace
-
 MainTrackPanel::MainTrackPanel(SongEngine& engine, TechPlay& window, QWidget* picture)
     : QObject(&window),
       tm_(engine.techmod()),
@@ -74,15 +69,7 @@ MainTrackPanel::MainTrackPanel(SongEngine& engine, TechPlay& window, QWidget* pi
       sink_(engine.ports()),
       host_(engine, window),
       panel_(engine, grid_, sink_, host_),
-      picture_(picture) {
-  // In track mode the first song opens the panel: its controls are made a moment after the start
-  // (the window shown and painted), while the user chooses a song, rather than as the song opens.
-  // A song opened sooner makes them itself.
-  QTimer::singleShot(kControlsAheadMs, this, [this] {
-    if (!win_.EditMode || widget_) return;
-    if (TrackPanelWidget* w = widget()) w->ensurePolished();
-  });
-}
+      picture_(picture) {}
 
 TrackPanelWidget* MainTrackPanel::widget() {
   if (widget_ || !picture_) return widget_.data();

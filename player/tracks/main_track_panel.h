@@ -68,9 +68,8 @@ class MainTrackPanel : public QObject, public TransportTracks {
   TrackPanel& panel() { return panel_; }
   TrackGrid& grid() { return grid_; }
   SongPanelHost& host() { return host_; }
-  // The panel's controls, made on their first use (the panel opened, a song scanned) or, in track
-  // mode, a moment after the start: a start does not wait for them. Null once the window's
-  // Picture1 is gone.
+  // The panel's controls, made on their first use (the panel opened, a song scanned): a start
+  // that does not show the panel does not wait for them. Null once the window's Picture1 is gone.
   TrackPanelWidget* widget();
   bool widgetMade() const { return !widget_.isNull(); }
   // Called once the controls are made, so that the window captions them and takes them in.

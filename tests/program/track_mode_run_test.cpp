@@ -1,10 +1,7 @@
 // The whole program in track mode: a song opened from the running program fills the main
 // window's track panel, and the Tracks button hands it to the media player and back.
 #include <QAbstractButton>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QThread>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
@@ -40,16 +37,8 @@ TEST(ProgramRun, InTrackModeASongFillsTheMainWindowsTrackPanel) {
   program.start({});
   TechPlay& w = *program.mainWindow();
   ASSERT_TRUE(program.mainWindow()->EditMode);
-  // The panel's controls: the start does not wait for them; they are made a moment later, so
-  // that the first song does not wait for them either, and it fills them.
+  // The panel's controls wait for their first use: the start does not make them.
   EXPECT_FALSE(w.trackPanel()->widgetMade());
-  QElapsedTimer waited;
-  waited.start();
-  while (!w.trackPanel()->widgetMade() && waited.elapsed() < 20000) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(2);
-  }
-  EXPECT_TRUE(w.trackPanel()->widgetMade());
   program.openMediaFile(song, QString(), 0, false);
 
   EXPECT_EQ(program.transport()->medium(), Medium::Song);
