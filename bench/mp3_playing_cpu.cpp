@@ -25,10 +25,11 @@ namespace {
 
 constexpr int kSeconds = 30;
 
-// A 45-second MP3 made with sox and lame; empty when either is missing.
-QString makeMp3(const QTemporaryDir& dir) {
+// An MP3 of `seconds` made with sox and lame; empty when either is missing.
+QString makeMp3(const QTemporaryDir& dir, int seconds) {
   const QString wav = dir.filePath("tone.wav"), mp3 = dir.filePath("tone.mp3");
-  if (QProcess::execute("sox", {"-q", "-n", "-r", "44100", "-c", "2", wav, "synth", "45", "sine", "220-880"}) != 0)
+  if (QProcess::execute("sox", {"-q", "-n", "-r", "44100", "-c", "2", wav, "synth", QString::number(seconds), "sine",
+                                "220-880"}) != 0)
     return QString();
   if (QProcess::execute("lame", {"--quiet", "-b", "192", wav, mp3}) != 0) return QString();
   return mp3;
@@ -84,7 +85,7 @@ PlayingCpu cpuWhilePlaying(const QString& program, const QStringList& args, cons
 void BM_CpuWhilePlayingAnMp3(benchmark::State& state) {
   const QString gst = peerExecutable("gst-launch-1.0");
   QTemporaryDir dir;
-  const QString mp3 = makeMp3(dir);
+  const QString mp3 = makeMp3(dir, int(state.range(0)));
   if (gst.isEmpty() || mp3.isEmpty()) {
     state.SkipWithError("gst-launch-1.0, sox or lame is missing");
     return;
@@ -112,6 +113,8 @@ void BM_CpuWhilePlayingAnMp3(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_CpuWhilePlayingAnMp3)->Unit(benchmark::kSecond)->Iterations(3);
+// The MP3's length in seconds: a short clip, whose slider thumb moves at almost every tick of the
+// clock, and a song of ordinary length, whose thumb moves every few ticks.
+BENCHMARK(BM_CpuWhilePlayingAnMp3)->Arg(45)->Arg(240)->Unit(benchmark::kSecond)->Iterations(3);
 
 int main(int argc, char** argv) { return RunQtBenchmarks<QCoreApplication>(argc, argv); }
