@@ -1,7 +1,11 @@
 // A click in the position slider's groove: the thumb goes to the click and the medium plays on
-// from there, as after a drag of the thumb.
+// from there, as after a drag of the thumb. The slider repaints only when its thumb moves.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <functional>
+
+#include "app/own_look.h"
 #include "player/mainwindow/position_slider.h"
 #include "support/smf_builder.h"
 #include "support/widget_input.h"
@@ -45,5 +49,66 @@ TEST(PositionSlider, AClickInTheGrooveMovesTheThumbThereAndSeeksToTheClickedFrac
       EXPECT_FALSE(r.t->SliderHeld);
     }
     r.t->cmdStop_Click();
+  }
+}
+
+namespace {
+// Counts the paints a widget receives.
+class PaintCounter : public QObject {
+ public:
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+}  // namespace
+
+// The clock sets the value ten times a second; most of those leave the thumb on its pixel, and
+// such a value repaints nothing, while one that moves the thumb (or the slider's range) repaints it.
+// Swept value by value over many pixels, in the window's own look and the plain one, either way up.
+TEST(PositionSlider, OnlyAValueThatMovesTheThumbRepaintsTheSlider) {
+  struct Case {
+    const char* name;
+    bool ownLook;
+    bool inverted;
+  };
+  for (const Case& c : {Case{"own look", true, false}, Case{"plain", false, false}, Case{"inverted", true, true}}) {
+    SCOPED_TRACE(c.name);
+    QWidget window;
+    window.resize(300, 40);
+    auto* s = new PositionSlider(Qt::Horizontal, &window);
+    if (c.ownLook) s->setStyleSheet(Own_Slider_Style_Sheet());
+    s->setInvertedAppearance(c.inverted);
+    s->setGeometry(10, 10, 253, 20);
+    s->setRange(0, 27000);
+    window.show();
+    QCoreApplication::processEvents();
+    PaintCounter counter;
+    s->installEventFilter(&counter);
+    const auto paintsAfter = [&](const std::function<void()>& change) {
+      counter.paints = 0;
+      change();
+      QCoreApplication::processEvents();
+      return counter.paints;
+    };
+    const auto thumbPlace = [&] { return sliderPart(s, QStyle::SC_SliderHandle).x(); };
+
+    int painted = thumbPlace(), moves = 0;
+    for (int v = 0; v <= 3000; v += 9) {
+      const int paints = paintsAfter([&] { s->setValue(v); });
+      ASSERT_EQ(s->value(), v);
+      const int place = thumbPlace();
+      ASSERT_EQ(paints > 0, place != painted) << v;
+      moves += place != painted;
+      painted = place;
+    }
+    EXPECT_GT(moves, 10);
+    EXPECT_GT(paintsAfter([&] { s->setValue(27000); }), 0);
+    EXPECT_GT(paintsAfter([&] { s->setValue(0); }), 0);
+    // A new range moves the thumb though the value stays.
+    EXPECT_EQ(paintsAfter([&] { s->setValue(20); }), 0);
+    EXPECT_GT(paintsAfter([&] { s->setRange(0, 40); }), 0);
+    EXPECT_EQ(s->value(), 20);
   }
 }
