@@ -148,7 +148,10 @@ class PlaybinStream final : public PlaybackStream {
     if (!open_) return 0;
     if (eos_ && duration_ >= 0) return duration_;
     gint64 pos = 0;
-    if (!gst_element_query_position(pipeline_, GST_FORMAT_TIME, &pos) || pos < 0) return lastPos_;
+    // The sound's own sink first: the pipeline asks each of its sinks in turn for what, in a
+    // player of sound only, is the audio sink's answer, at ten times the cost of each clock tick.
+    const bool heard = audioSink_ && gst_element_query_position(audioSink_, GST_FORMAT_TIME, &pos) && pos >= 0;
+    if (!heard && (!gst_element_query_position(pipeline_, GST_FORMAT_TIME, &pos) || pos < 0)) return lastPos_;
     lastPos_ = pos / GST_MSECOND;
     return lastPos_;
   }
@@ -191,6 +194,7 @@ class PlaybinStream final : public PlaybackStream {
     GstElement* sink = makeSink(config_.audioSink, error);
     if (!sink) { gst_object_unref(pipeline_); pipeline_ = nullptr; return false; }
     g_object_set(pipeline_, "audio-sink", sink, nullptr);
+    audioSink_ = sink;  // the pipeline holds it
     if (GstElement* vs = gst_element_factory_make("fakesink", nullptr)) g_object_set(pipeline_, "video-sink", vs, nullptr);
     // Sound only (GST_PLAY_FLAG_AUDIO | GST_PLAY_FLAG_SOFT_VOLUME): pictures in tags are not decoded.
     g_object_set(pipeline_, "flags", 0x02 | 0x10, nullptr);
@@ -227,6 +231,7 @@ class PlaybinStream final : public PlaybackStream {
       g_signal_handlers_disconnect_by_data(pipeline_, this);
       gst_object_unref(pipeline_);
       pipeline_ = nullptr;
+      audioSink_ = nullptr;
     }
     if (bus_) { gst_object_unref(bus_); bus_ = nullptr; }
   }
@@ -306,6 +311,7 @@ class PlaybinStream final : public PlaybackStream {
 
   MediaOutputConfig config_;
   GstElement* pipeline_ = nullptr;
+  GstElement* audioSink_ = nullptr;  // inside pipeline_
   GstBus* bus_ = nullptr;
   QTimer poll_;  // where the bus gives no descriptor
   QSocketNotifier* busReady_ = nullptr;

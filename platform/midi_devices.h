@@ -121,6 +121,8 @@ class MidiOutDevices {
   virtual ControllerValues powerOnControllers(int id) = 0;
 };
 
+inline constexpr int kBuiltInSynthDeviceId = -1;
+
 // The built-in synth as -1 and every ALSA sequencer port that takes MIDI as 0..n-1.
 std::shared_ptr<MidiOutDevices> systemMidiOutDevices();
 // The same for the keyboard: its -1 is the built-in synth on the keyboard's own channels, so that

@@ -163,6 +163,11 @@ void WarmUpBuiltInSynthFor(const QString& commandLine, const QString& driverSett
   SynthEngine::shared()->load();
 }
 
+void WarmUpBuiltInSynth() {
+  if (MidiSoundFontPath().isEmpty()) return;
+  SynthEngine::shared()->load();
+}
+
 void WarmUpBuiltInSynthAtProcessStartFor(const QString& commandLine) {
   if (!namesSongForTheSynth(commandLine)) return;
   SynthEngine::shared()->load();

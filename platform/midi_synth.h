@@ -42,6 +42,9 @@ std::unique_ptr<MidiOutBackend> OpenSynthEngine(const std::shared_ptr<SynthEngin
 // synth: when it is a regular file holding a MIDI song, the synth begins loading now, on its own
 // thread, while the windows are built. `driverSetting` is the stored MidiOut/SynthDriver.
 void WarmUpBuiltInSynthFor(const QString& commandLine, const QString& driverSetting);
+// A song may be about to play on the synth (the user is choosing one): the synth begins loading
+// now, on its own thread, when a SoundFont is installed, so that the song chosen finds it ready.
+void WarmUpBuiltInSynth();
 // The same song, as the process starts: the synth (the FluidSynth library, some forty libraries
 // with it, and the SoundFont) begins loading on its own thread, beside the program's own start,
 // before any setting is read. Its driver is read from the settings when its output first starts,

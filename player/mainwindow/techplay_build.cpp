@@ -76,6 +76,9 @@ void TechPlay::build() {
     } else if (name == "Slider1") {
       auto* s = new PositionSlider(Qt::Horizontal, parent);
       s->setStyleSheet(Own_Slider_Style_Sheet());
+      // Opaque on the frame's own colour: the ten moves a second repaint the slider alone, not the
+      // frame behind it as well.
+      s->setAutoFillBackground(true);
       s->setRange(0, 0);
       w = s;
     } else if (lamp || name == "FraCaz") {

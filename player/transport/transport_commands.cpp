@@ -22,7 +22,9 @@
 #include "platform/mci_control.h"
 #include "platform/media_player.h"
 #include "platform/midi_out.h"
+#include "platform/midi_devices.h"
 #include "platform/midi_speed.h"
+#include "platform/midi_synth.h"
 #include "player/mainwindow/position_slider.h"
 #include "player/mainwindow/techplay.h"
 #include "player/media/media_hosts.h"
@@ -53,6 +55,11 @@ void PlayerTransport::Finestra_File(const QString& path, int kind) {
                    QStringLiteral("Audio CD (*.cda *.CDA)"),
                    QStringLiteral("All files (*)")};
   r.selectedFilter = kind == 99 ? 1 : (kind >= 2 && kind <= 5 ? kind : (kind == 8 ? 7 : 0));
+  // A MIDI song chosen here plays on the built-in synth with the track panel off, and in track
+  // mode when the song port is on it: its SoundFont loads while the user chooses, not after.
+  const bool mayChooseSong = kind == 0 || kind == 2 || kind == 8;
+  if (mayChooseSong && !ports_.NoMidiDevice && (!win_.EditMode || ports_.PlaybackDeviceId == kBuiltInSynthDeviceId))
+    WarmUpBuiltInSynth();
   const FileDialogResult res = tm_.fileDialogs->getOpen(r);
   if (!res.accepted || res.files.isEmpty()) return;
   chosenFile_ = Strip_Null(res.files.first());
