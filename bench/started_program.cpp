@@ -16,7 +16,9 @@
 // the song opened at once after the start, and after half a second of the event loop (the
 // window shown, the moment a user takes to choose a song at the least). synth_ready_ms is when
 // the synth became ready, from the start of the open (negative: before). Each on a song of
-// 40,000 events and of 500,000.
+// 40,000 events and of 500,000. Cold through the Open dialog: the user chooses the song in the
+// main window's Open dialog half a second after it shows (the synth loads meanwhile, as for any
+// user), timed from the choice; its synth_ready_ms counts from the dialog's showing.
 //
 // A 5,000,000-event song in the window, with the track panel off (the window's default: the song
 // goes to the media player) beside track mode (the song engine), in turns in the same program,
@@ -47,6 +49,7 @@
 #include <thread>
 
 #include "app/techmod2.h"
+#include "platform/file_dialogs.h"
 #include "platform/synth_engine.h"
 #include "player/mainwindow/techplay.h"
 #include "player/media/media_hosts.h"
@@ -123,6 +126,39 @@ struct StartedProgram {
   bool sounding(bool trackMode, double fromMs) const {
     return trackMode ? noteOut : program->mediaHosts()->MediaPlayer1->CurrentPosition() * 1000.0 > fromMs;
   }
+  // The user picks `song` in the Open dialog `afterMs` after it shows; timed from the pick.
+  OpenTimes openThroughDialog(const QString& song, int afterMs) {
+    struct Chooser : FileDialogs {
+      QString song;
+      int afterMs = 0;
+      QElapsedTimer picked;
+      FileDialogResult getOpen(const FileDialogRequest&) override {
+        QElapsedTimer shown;
+        shown.start();
+        while (shown.elapsed() < afterMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        picked.start();
+        return {true, {song}, 0};
+      }
+    };
+    OpenTimes r;
+    PlayerTransport* t = program->transport();
+    if (!t) return r;
+    auto chooser = std::make_unique<Chooser>();
+    Chooser& c = *chooser;
+    c.song = song;
+    c.afterMs = afterMs;
+    tm.fileDialogs = std::move(chooser);
+    noteOut = false;
+    program->mainWindow()->EditMode = true;
+    tm.config.AutoPlay = true;
+    t->cmdApri_Click();
+    if (!c.picked.isValid() || !program->songEngine().songReady()) return r;
+    r.readyMs = c.picked.nsecsElapsed() / 1e6;
+    while (!sounding(true, 0) && c.picked.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    if (sounding(true, 0)) r.firstNoteMs = c.picked.nsecsElapsed() / 1e6;
+    t->cmdStop_Click();
+    return r;
+  }
   OpenTimes open(const QString& song, bool trackMode = true) {
     OpenTimes r;
     PlayerTransport* t = program->transport();
@@ -152,7 +188,7 @@ QString writeSong(const QTemporaryDir& dir, const QString& name, int events) {
 }
 
 // The cold open, in a process of its own: prints "<ready ms> <first note ms> <synth ready ms>".
-int coldOpenChild(int argc, char** argv, const char* song, bool synthFirst, bool idleFirst) {
+int coldOpenChild(int argc, char** argv, const char* song, bool synthFirst, bool idleFirst, bool throughDialog) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   setUpEnvironment();
   QApplication app(argc, argv);
@@ -168,7 +204,7 @@ int coldOpenChild(int argc, char** argv, const char* song, bool synthFirst, bool
   }
   SynthReadyWatch watch;
   watch.start();
-  OpenTimes t = p.open(QString::fromLocal8Bit(song));
+  OpenTimes t = throughDialog ? p.openThroughDialog(QString::fromLocal8Bit(song), 500) : p.open(QString::fromLocal8Bit(song));
   t.synthReadyMs = watch.finish();
   std::printf("%f %f %f\n", t.readyMs, t.firstNoteMs, t.synthReadyMs);
   std::fflush(stdout);
@@ -178,6 +214,7 @@ int coldOpenChild(int argc, char** argv, const char* song, bool synthFirst, bool
 constexpr const char* kColdFlag = "--cold-open=";
 constexpr const char* kSynthFirstFlag = "--synth-first";
 constexpr const char* kIdleFirstFlag = "--idle-first";
+constexpr const char* kThroughDialogFlag = "--through-dialog";
 
 bool addOpen(benchmark::State& state, Samples& samples, const OpenTimes& t) {
   if (t.readyMs < 0 || t.firstNoteMs < 0) {
@@ -191,13 +228,14 @@ bool addOpen(benchmark::State& state, Samples& samples, const OpenTimes& t) {
 }
 
 // range(0): the song's events; range(1): 1 when the synth is loaded before the open; range(2): 1
-// when the event loop runs half a second before it.
+// when the event loop runs half a second before it, 2 when the song is chosen in the Open dialog.
 void BM_OpenSongInTrackMode_RealBackEnds_Cold(benchmark::State& state) {
   QTemporaryDir dir;
   const QString song = writeSong(dir, "cold.mid", int(state.range(0)));
   QStringList args{kColdFlag + song};
   if (state.range(1)) args << kSynthFirstFlag;
-  if (state.range(2)) args << kIdleFirstFlag;
+  if (state.range(2) == 1) args << kIdleFirstFlag;
+  if (state.range(2) == 2) args << kThroughDialogFlag;
   Samples samples;
   for (auto _ : state) {
     QProcess child;
@@ -370,7 +408,7 @@ void BM_IdleAfterASongInTrackMode(benchmark::State& state) {
 
 // 40,000 events: a four-minute band arrangement on 16 channels; 500,000: a huge one.
 BENCHMARK(BM_OpenSongInTrackMode_RealBackEnds_Cold)
-    ->ArgsProduct({{40000, 500000}, {0, 1}, {0, 1}})
+    ->ArgsProduct({{40000, 500000}, {0, 1}, {0, 1, 2}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
@@ -384,14 +422,15 @@ BENCHMARK(BM_HugeSongInTheWindow_PanelOffBesideTrackMode)->Unit(benchmark::kMill
 BENCHMARK(BM_IdleAfterASongInTrackMode)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
-  bool synthFirst = false, idleFirst = false;
+  bool synthFirst = false, idleFirst = false, throughDialog = false;
   for (int i = 1; i < argc; ++i) {
     synthFirst = synthFirst || std::strcmp(argv[i], kSynthFirstFlag) == 0;
     idleFirst = idleFirst || std::strcmp(argv[i], kIdleFirstFlag) == 0;
+    throughDialog = throughDialog || std::strcmp(argv[i], kThroughDialogFlag) == 0;
   }
   for (int i = 1; i < argc; ++i)
     if (std::strncmp(argv[i], kColdFlag, std::strlen(kColdFlag)) == 0)
-      return coldOpenChild(argc, argv, argv[i] + std::strlen(kColdFlag), synthFirst, idleFirst);
+      return coldOpenChild(argc, argv, argv[i] + std::strlen(kColdFlag), synthFirst, idleFirst, throughDialog);
   qputenv("QT_QPA_PLATFORM", "offscreen");
   setUpEnvironment();
   QApplication app(argc, argv);
