@@ -86,6 +86,21 @@ GstElement* makeSink(const QString& sinkText, QString* error) {
   return sink;
 }
 
+// The element that keeps the sound's time: the sink itself, or the first sink inside a bin made
+// from a description. Asking a bin for the position makes it walk its sinks on every clock tick.
+GstElement* timeKeepingSinkOf(GstElement* sink) {
+  if (!GST_IS_BIN(sink)) return sink;
+  GstIterator* it = gst_bin_iterate_sinks(GST_BIN(sink));
+  GValue v = G_VALUE_INIT;
+  GstElement* found = nullptr;
+  if (gst_iterator_next(it, &v) == GST_ITERATOR_OK) {
+    found = GST_ELEMENT(g_value_get_object(&v));  // the bin holds it
+    g_value_unset(&v);
+  }
+  gst_iterator_free(it);
+  return found ? found : sink;
+}
+
 QString messageText(GstMessage* msg) {
   GError* err = nullptr;
   gchar* dbg = nullptr;
@@ -194,7 +209,7 @@ class PlaybinStream final : public PlaybackStream {
     GstElement* sink = makeSink(config_.audioSink, error);
     if (!sink) { gst_object_unref(pipeline_); pipeline_ = nullptr; return false; }
     g_object_set(pipeline_, "audio-sink", sink, nullptr);
-    audioSink_ = sink;  // the pipeline holds it
+    audioSink_ = timeKeepingSinkOf(sink);  // the pipeline holds it
     if (GstElement* vs = gst_element_factory_make("fakesink", nullptr)) g_object_set(pipeline_, "video-sink", vs, nullptr);
     // Sound only (GST_PLAY_FLAG_AUDIO | GST_PLAY_FLAG_SOFT_VOLUME): pictures in tags are not decoded.
     g_object_set(pipeline_, "flags", 0x02 | 0x10, nullptr);
