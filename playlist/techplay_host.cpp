@@ -89,10 +89,13 @@ void TechPlayPlaylistHost::showPlaylistButtons(bool latched, bool enabled) {
 bool TechPlayPlaylistHost::keyboardShown() const { return main_ && main_->KeyboardShown; }
 bool TechPlayPlaylistHost::trackPanelShown() const { return main_ && main_->TrackPanelShown; }
 bool TechPlayPlaylistHost::infoShown() const { return main_ && main_->InfoShown; }
-bool TechPlayPlaylistHost::autoMode() const { return main_ && !main_->AutoMode.isEmpty(); }
+bool TechPlayPlaylistHost::autoMode() const {
+  const PlayerTransport* t = transport();
+  return t && t->autoMode();
+}
 
 void TechPlayPlaylistHost::endAutoMode() {
-  if (main_) main_->AutoMode.clear();
+  if (PlayerTransport* t = transport()) t->endAutoMode();
 }
 
 bool TechPlayPlaylistHost::focusKeyboardOctave() { return main_ && main_->links().focusKeyboard(); }
@@ -108,7 +111,7 @@ bool TechPlayPlaylistHost::busy() const {
 
 bool TechPlayPlaylistHost::songLoaded() const {
   const PlayerTransport* t = transport();
-  return t && !t->LoadedMidiFile.isEmpty();
+  return t && !t->loadedSong().isEmpty();
 }
 
 bool TechPlayPlaylistHost::playEnabled() const {
@@ -117,7 +120,8 @@ bool TechPlayPlaylistHost::playEnabled() const {
 }
 
 bool TechPlayPlaylistHost::playingOrPaused() const {
-  return main_ && (main_->Timer1.isActive() || main_->Timer2.isActive());
+  const PlayerTransport* t = transport();
+  return t && t->playingOrPaused();
 }
 
 void TechPlayPlaylistHost::click(const char* name) {

@@ -67,7 +67,7 @@ KeyboardNeighbours ProgramKeyboardHost::neighbours() const {
   if (const TechPLL* pll = p_.playlistWindowOf(); pll && p_.playlist().PlaylistShown) n.playlist = rectTw(*pll);
   const PlayerTransport* t = p_.transport();
   if (const TechInfo* lyrics = p_.lyricsWindowOf()) {
-    if (m && m->InfoShown && t && t->IsMidi) n.lyrics = rectTw(*lyrics);
+    if (m && m->InfoShown && t && t->isMidi()) n.lyrics = rectTw(*lyrics);
     n.lyricsMaximised = lyrics->maximisedState();
   }
   return n;
@@ -263,7 +263,7 @@ void ProgramListedOpening::openMediaFile(const QString& path, const QString& mod
 void ProgramListedOpening::setPlaylistSingle(const QString& entry) { Set_Playlist_Single(p_.playlist(), entry); }
 void ProgramListedOpening::yield() { QCoreApplication::processEvents(); }
 void ProgramListedOpening::endAutoMode() {
-  if (TechPlay* m = p_.mainWindow()) m->AutoMode.clear();
+  if (PlayerTransport* t = p_.transport()) t->endAutoMode();
 }
 
 void ProgramFavouriteActions::openFavourite(const QString& mediaRef) {

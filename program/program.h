@@ -125,6 +125,7 @@ class Program : public QObject, public StartupSteps, public MainWindowLinks, pub
   void setChosenFile(const QString& file) override;
   bool repeatOn() const override;
   void setRepeatOn(bool on) override;
+  void setAutoMode(bool on) override;
 
   // --- MainWindowLinks ---
   QWidget* playlistWindow() const override;

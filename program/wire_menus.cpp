@@ -19,7 +19,6 @@
 #include "program/program_companions.h"
 
 void Program::joinMenus(TechPlay& main) {
-  PlayerTransport* t = transport_.data();
   auto item = [&main, this](const char* name, auto command) {
     if (QAction* a = main.action(QLatin1String(name))) connect(a, &QAction::triggered, this, command);
   };
@@ -29,11 +28,9 @@ void Program::joinMenus(TechPlay& main) {
   QMenu* favourites = main.menuOpen()->findChild<QMenu*>(QStringLiteral("Menufav"));
   QMenu* recent = main.menuOpen()->findChild<QMenu*>(QStringLiteral("fileRec"));
 
-  // Open items (MP3, WMA, other media, CD and Help Topics are the transport's own).
-  item("fileMidi", [this, t] { fileMidi_Click(tm_, *t); });
-  item("fileWave", [this, t] { fileWave_Click(tm_, *t); });
-  item("fileURL", [this, &main] {
-    main.AutoMode.clear();
+  // The address item (the other open items and Help Topics are the window's and its transport's).
+  item("fileURL", [this] {
+    if (transport_) transport_->endAutoMode();
     Show_Address_Dialog(dialogServices());
   });
 

@@ -30,14 +30,9 @@ PlaylistWiring::~PlaylistWiring() {
   program_.playlist().releaseLengths();
 }
 
-void PlaylistWiring::mainWindowMade(TechPlay& main) {
+void PlaylistWiring::mainWindowMade(TechPlay&) {
   if (PlayerTransport* t = program_.transport())
     connect(t, &PlayerTransport::searchWanted, this, &PlaylistWiring::showSearch);
-  // The menu item of the main window's menu button does what its search button does.
-  if (QAction* item = main.action(QStringLiteral("mnuSearch")))
-    connect(item, &QAction::triggered, this, [this] {
-      if (PlayerTransport* t = program_.transport()) t->cmdSearch_Click();
-    });
 }
 
 frmFileSearch* PlaylistWiring::searchWindow() const { return search_.data(); }

@@ -56,9 +56,14 @@ TechPlay::TechPlay(Techmod2& tm, SongEngine& engine, MainWindowLinks& links, QWi
   buildMenu();
   applyLayout();
   new MainWindowKeys(tm_, *this);
+  connect(&Timer2, &QTimer::timeout, this, [this] { Timer2_Timer(); });
+  connect(&Timer3, &QTimer::timeout, this, [this] { Timer3_Timer(); });
 }
 
-TechPlay::~TechPlay() { restoreCursor(); }
+TechPlay::~TechPlay() {
+  restoreCursor();
+  if (transportPointerSet_) QApplication::restoreOverrideCursor();
+}
 
 void TechPlay::watch(QWidget* w) {
   w->installEventFilter(this);
@@ -220,6 +225,7 @@ void TechPlay::PreparaTracks() {
 }
 
 void TechPlay::ShutTrackPanel() {
+  TrackPanelShown = false;
   layout_.shutTrackPanel(isMinimized());
   applyLayout();
 }
@@ -238,7 +244,7 @@ void TechPlay::cmdTracks_Click() {
   b->setProperty("ToggleLook", EditMode ? 1 : 2);
   yieldOnce();
   // The place the medium has reached; the slider only shows it.
-  const double start = t->OutputStopped ? 0.0 : t->PlayPosition;
+  const double start = t->outputStopped() ? 0.0 : t->playPosition();
   bool keep = false;
   if (t->currentFile() == LastToggledFile)
     keep = true;
@@ -452,10 +458,8 @@ void TechPlay::Form_Load() {
   for (const char* n : {"cmdKey", "cmdKey2", "CmdNote", "cmdPlay", "Slider1", "CmdPause", "cmdStop", "cmdTracks"})
     control(n)->setEnabled(false);
   Slider1()->setValue(0);
-  for (QTimer* t : {&Timer1, &Timer2}) {
-    t->stop();
-    t->setInterval(0);
-  }
+  Timer2.stop();
+  Timer2.setInterval(0);
 
   Set_Captions();
   Set_Tooltips(tm_.config.TooltipsOn);
@@ -512,8 +516,7 @@ void TechPlay::Form_Unload() {
   if (PlayerTransport* t = transport()) t->setPlaylistMode(false);
 
   if (links_->outputRunning()) {
-    Timer1.stop();
-    if (PlayerTransport* t = transport()) t->OutputStopped = true;
+    if (PlayerTransport* t = transport()) t->stopForProgramEnd();
     if (links_->songLoaded()) step(&MainWindowLinks::silenceAndStopSong);  // if the engine plays it
   }
   // Also after Stop: the song port and the synth are closed on every path.
@@ -530,7 +533,8 @@ void TechPlay::Form_Unload() {
     step(&MainWindowLinks::releaseMediaPlayer);
     step(&MainWindowLinks::closeMci);
   }
-  for (QTimer* t : {&Timer1, &Timer2, &Timer3}) t->stop();
+  if (PlayerTransport* t = transport()) t->stopForProgramEnd();
+  for (QTimer* t : {&Timer2, &Timer3}) t->stop();
   yieldOnce();
 
   int lines = 0;

@@ -137,13 +137,16 @@ bool TechPlayShortcuts::fileLoaded() const {
 }
 bool TechPlayShortcuts::songLoaded() const {
   const PlayerTransport* t = win_.transport();
-  return t && !t->LoadedMidiFile.isEmpty();
+  return t && !t->loadedSong().isEmpty();
 }
 bool TechPlayShortcuts::playEnabled() const {
   const QAbstractButton* b = win_.button(QStringLiteral("cmdPlay"));
   return b && b->isEnabled();
 }
-bool TechPlayShortcuts::playingOrPaused() const { return win_.Timer1.isActive() || win_.Timer2.isActive(); }
+bool TechPlayShortcuts::playingOrPaused() const {
+  const PlayerTransport* t = win_.transport();
+  return t && t->playingOrPaused();
+}
 bool TechPlayShortcuts::playlistShown() const { return win_.links().playlistShown(); }
 bool TechPlayShortcuts::keyboardShown() const { return win_.KeyboardShown; }
 bool TechPlayShortcuts::trackPanelShown() const { return win_.TrackPanelShown; }

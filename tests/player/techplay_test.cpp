@@ -46,7 +46,8 @@ struct Fixture {
   FakeMainWindowLinks links;
   // A transport for `w` on fake back ends, with the back end of `medium` chosen.
   PlayerTransport& transport(TechPlay& w, Medium medium) {
-    auto* t = new PlayerTransport(tm, w, hosts, engine);
+    auto* t = new PlayerTransport(tm, hosts, engine, &w);
+    w.attachTransport(*t);
     t->selectBackend(medium);
     return *t;
   }
@@ -207,7 +208,8 @@ TEST(TechPlay, MinimiseHidesEveryWindowAndTheTaskbarEntryRestoresTheFlaggedOnes)
   frmDummy dummy(f.tm);
   MediaHosts hosts = FakeMediaHosts();
   TechPlay w(f.tm, f.engine, f.hooks());
-  PlayerTransport* transport = new PlayerTransport(f.tm, w, hosts, f.engine);  // the window's child
+  auto* transport = new PlayerTransport(f.tm, hosts, f.engine, &w);  // the window's child
+  w.attachTransport(*transport);
   w.taskbarWindow = &dummy;
   dummy.mainWindow = &w;
   w.Form_Load();
@@ -246,7 +248,9 @@ TEST(TechPlay, LoadSetsCaptionsTooltipsAndDisablesTransport) {
   MediaHosts hosts = FakeMediaHosts();
   TechPlay w(f.tm, f.engine, f.hooks());
   w.EditMode = true;
-  (new PlayerTransport(f.tm, w, hosts, f.engine))->setRepeatOn(true);  // the window's child
+  auto* transport = new PlayerTransport(f.tm, hosts, f.engine, &w);  // the window's child
+  w.attachTransport(*transport);
+  transport->setRepeatOn(true);
   w.setScreenTw(QRect(0, 0, 19200, 12000));
   w.Form_Load();
   EXPECT_EQ(w.geometryTw(), QRect(3675, 300, 5355, 2400));
