@@ -131,6 +131,7 @@ class Program : public QObject, public StartupSteps, public MainWindowLinks, pub
   QWidget* playlistWindow() const override;
   QWidget* lyricsWindow() const override;
   QWidget* keyboardWindow() const override;
+  QWidget* notepadWindow() const override;
   bool playlistShown() const override;
   bool playlistDetached() const override;
   bool starting() const override { return windows_.starting; }
@@ -139,6 +140,8 @@ class Program : public QObject, public StartupSteps, public MainWindowLinks, pub
   void dropFiles(const QStringList& files) override;
   void dockKeyboard() override;
   bool focusKeyboard() override;
+  bool keyboardDevicesEnabled() const override;
+  void showKeyboardDevices() override;
   bool lyricsMaximised() const override;
   void unloadInstrumentPicker() override;
   void focusPlaylistList() override;

@@ -198,8 +198,7 @@ void Main(Techmod2& tm, const QStringList& args, StartupSteps& steps, ProgramWin
       if (tm.config.KeyboardAtStart) {
         steps.openKeyboardWindow(main);
       } else {
-        main.control("cmdKey")->setEnabled(true);
-        main.control("cmdKey2")->setEnabled(true);
+        main.enableKeyboardButtons();
       }
     }
     // The main window has the focus at start, not the companion windows just shown.

@@ -1,7 +1,5 @@
 #include "program/wire_playlist.h"
 
-#include <QAction>
-
 #include "app/techmod2.h"
 #include "platform/mci_control.h"
 #include "player/mainwindow/techplay.h"

@@ -29,6 +29,7 @@
 #include "engine/midi_ports.h"
 #include "player/tracks/track_panel_widget.h"
 #include "player/mainwindow/main_captions.h"
+#include "player/shortcuts/attiva_funzione.h"
 #include "player/mainwindow/techplay_lamps.h"
 #include "player/shortcuts/main_window_keys.h"
 #include "player/mainwindow/position_slider.h"
@@ -422,6 +423,106 @@ void TechPlay::changeEvent(QEvent* event) {
 void TechPlay::Top_Form() {
   Set_Topmost(tm_, this, tm_.config.AlwaysOnTop);
   if (QAction* a = action("Opttop")) a->setChecked(tm_.config.AlwaysOnTop);
+}
+
+// ---------------------------------------------------------------- what other parts show and ask
+
+void TechPlay::showRepeat(bool on) {
+  setLamp("shpRep", on ? kRed : kLightGrey);
+  if (QAbstractButton* b = button("cmdRepeat")) b->setChecked(on);
+}
+
+void TechPlay::showShuffle(bool on) {
+  setLamp("ShpShuff", on ? kRed : kLightGrey);
+  if (QAbstractButton* b = button("cmdShuffle")) b->setChecked(on);
+}
+
+void TechPlay::enableRepeatShuffle(bool enabled) {
+  for (const char* n : {"cmdRepeat", "cmdShuffle"})
+    if (QAbstractButton* b = button(n)) b->setEnabled(enabled);
+}
+
+void TechPlay::showPlaylistButtons(bool latched, bool enabled) {
+  for (const char* n : {"cmdPlayList", "cmdPlayList2"})
+    if (QAbstractButton* b = button(n)) {
+      b->setChecked(latched);
+      b->setEnabled(enabled);
+    }
+}
+
+void TechPlay::showInfoButtons(bool latched, bool enabled) {
+  for (const char* n : {"cmdInfo", "cmdInfo2"})
+    if (QAbstractButton* b = button(n)) {
+      b->setChecked(latched);
+      b->setEnabled(enabled);
+    }
+}
+
+void TechPlay::keyboardWindowShown(bool shown) {
+  KeyboardShown = shown;
+  for (const char* n : {"cmdKey", "cmdKey2"})
+    if (QAbstractButton* b = button(n)) {
+      b->setChecked(shown);
+      b->setEnabled(true);
+    }
+}
+
+void TechPlay::enableKeyboardButtons() {
+  for (const char* n : {"cmdKey", "cmdKey2"}) control(n)->setEnabled(true);
+}
+
+void TechPlay::focusOffscreenButton() {
+  if (QWidget* t = control("cmdTrucco")) t->setFocus(Qt::OtherFocusReason);
+}
+
+QMenu* TechPlay::favouritesMenu() const { return menuOpen_->findChild<QMenu*>(QStringLiteral("Menufav")); }
+QMenu* TechPlay::recentMenu() const { return menuOpen_->findChild<QMenu*>(QStringLiteral("fileRec")); }
+
+QAbstractButton* TechPlay::commandButton(MainCommand c) const {
+  const char* name = nullptr;
+  switch (c) {
+    case MainCommand::Menu: name = "cmdMenu"; break;
+    case MainCommand::Open: name = "cmdApri"; break;
+    case MainCommand::Repeat: name = "cmdRepeat"; break;
+    case MainCommand::Shuffle: name = "cmdShuffle"; break;
+    case MainCommand::Playlist: name = "cmdPlayList"; break;
+    case MainCommand::Lyrics: name = "cmdInfo"; break;
+    case MainCommand::Keyboard: name = "cmdKey"; break;
+    case MainCommand::Notepad: name = "CmdNote"; break;
+    case MainCommand::ShortcutHelp: name = "cmdShort"; break;
+    case MainCommand::KeyboardDevices:
+    case MainCommand::AddFavourite: return nullptr;
+    default: {
+      TrackPanelWidget* p = tracks_ ? tracks_->widget() : nullptr;
+      if (!p) return nullptr;
+      switch (c) {
+        case MainCommand::Reset: return p->resetButton();
+        case MainCommand::PlayAll: return p->playAllButton();
+        case MainCommand::MuteAll: return p->muteAllButton();
+        case MainCommand::Apply: return p->applyButton();
+        case MainCommand::SongDevice: return p->midiOutButton();
+        default: return nullptr;
+      }
+    }
+  }
+  return button(QLatin1String(name));
+}
+
+bool TechPlay::commandEnabled(MainCommand c) const {
+  if (c == MainCommand::AddFavourite) return true;  // it checks for a file itself
+  if (c == MainCommand::KeyboardDevices) return links_->keyboardDevicesEnabled();
+  const QAbstractButton* b = commandButton(c);
+  return b && b->isEnabled();
+}
+
+void TechPlay::runCommand(MainCommand c) {
+  if (c == MainCommand::AddFavourite) {
+    if (QAction* a = action(QStringLiteral("Favadd"))) a->trigger();
+  } else if (c == MainCommand::KeyboardDevices) {
+    links_->showKeyboardDevices();
+  } else if (QAbstractButton* b = commandButton(c)) {
+    b->click();
+  }
 }
 
 // ---------------------------------------------------------------- captions

@@ -18,6 +18,7 @@ class MainTrackPanel;
 class SongEngine;
 class TrackPanelWidget;
 class PlayerTransport;
+enum class MainCommand;
 enum class TransportState;
 enum class TransportCommand;
 enum class TransportPointer;
@@ -26,6 +27,27 @@ class QMenu;
 class QSlider;
 class QAbstractButton;
 class QTableWidget;
+
+// The window's buttons and menu items whose commands other parts of the program carry out (the
+// window runs its own, its transport's and the options' itself).
+enum class MainWindowCommand {
+  // The buttons of the toggle row (each with its compact twin).
+  Playlist,
+  Repeat,
+  Shuffle,
+  Lyrics,
+  Notepad,
+  Keyboard,
+  // The file menu.
+  OpenAddress,
+  AddFavourite,
+  OrganiseFavourites,
+  ClearRecent,
+  FileTypes,
+  ShowTooltips,
+  TipsAtStart,
+  About,
+};
 
 class TechPlay : public QWidget, public TransportWindow {
   Q_OBJECT
@@ -92,6 +114,29 @@ class TechPlay : public QWidget, public TransportWindow {
   void Set_Captions();
   void Set_Tooltips(bool on);
 
+  // What other parts show on the window: the repeat and shuffle switches (lamp and latched
+  // button) and whether their buttons are enabled, the playlist and info buttons.
+  void showRepeat(bool on);
+  void showShuffle(bool on);
+  void enableRepeatShuffle(bool enabled);
+  void showPlaylistButtons(bool latched, bool enabled);
+  void showInfoButtons(bool latched, bool enabled);
+  // The keyboard window shown or hidden: the keyboard buttons show it and are enabled (hidden,
+  // they are ready to show it again).
+  void keyboardWindowShown(bool shown);
+  // The keyboard buttons usable before the keyboard window first shows.
+  void enableKeyboardButtons();
+  // The focus to the window's hidden button, away from the menu and the buttons.
+  void focusOffscreenButton();
+  // The favourites and recent-files submenus of the file menu, for the lists that fill them.
+  QMenu* favouritesMenu() const;
+  QMenu* recentMenu() const;
+  // The commands of the Alt keys (attiva_funzione.h) over this window's buttons and Favadd item,
+  // its track panel's buttons and the keyboard window's device button: enabled as the control is,
+  // and run as a click on it.
+  bool commandEnabled(MainCommand command) const;
+  void runCommand(MainCommand command);
+
   // A control by its name (nullptr when there is none).
   QWidget* control(const QString& name) const;
   QAbstractButton* button(const QString& name) const;
@@ -154,6 +199,10 @@ class TechPlay : public QWidget, public TransportWindow {
   // The CD command: the window takes the focus back from the menu first.
   void fileCD_Click();
 
+ signals:
+  // A button clicked or a menu item chosen whose command another part carries out.
+  void commandChosen(MainWindowCommand command);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -169,6 +218,8 @@ class TechPlay : public QWidget, public TransportWindow {
   void takeTrackPanelWidget(TrackPanelWidget& panel);
   void showCompanionsByFlags();
   void restoreCursor();
+  // The button an Alt key's command clicks (null: none, or not a button).
+  QAbstractButton* commandButton(MainCommand command) const;
   // What the transport says, shown.
   void showTransportState(TransportState state);
   void showCommandEnabled(TransportCommand command, bool enabled);

@@ -236,11 +236,16 @@ TEST(TechPlay, MinimiseHidesEveryWindowAndTheTaskbarEntryRestoresTheFlaggedOnes)
   EXPECT_FALSE(dummy.isEnabled());
   EXPECT_EQ(dummy.windowTitle(), " Quavermoor");  // no file loaded
 
-  transport->setCurrentFile("/m/a.mid");
-  w.label("LabMIDI")->setText("a.mid");
+  // A file loaded: the restore names it as the main window's title does.
+  const QString song = qvtest::tempPath("m/a.mid");
+  QFile(song).open(QIODevice::WriteOnly);
+  static_cast<FakeMediaPlayer*>(hosts.MediaPlayer1.get())->durations[song] = 2;
+  ASSERT_TRUE(transport->Open_Media_File(song, "NOPLAY", 0, false));
+  ASSERT_EQ(transport->title(), " a.mid");
+  dummy.setWindowTitle(QString());
   w.cmdMinim_Click();
   dummy.Form_Resize();
-  EXPECT_EQ(dummy.windowTitle(), " Quavermoor - a.mid ");
+  EXPECT_EQ(dummy.windowTitle(), " Quavermoor - " + transport->title() + " ");
 }
 
 TEST(TechPlay, LoadSetsCaptionsTooltipsAndDisablesTransport) {
