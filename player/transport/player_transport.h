@@ -227,7 +227,7 @@ class PlayerTransport : public QObject {
   // --- what the window shows ---
   void stateChanged(TransportState state);
   void commandEnabledChanged(TransportCommand command, bool enabled);
-  // The play position and the elapsed time's text ("" while nothing is loaded).
+  // The play position shown, with its elapsed-time text.
   void positionChanged(double positionMs, const QString& elapsedText);
   // The slider's thumb, in the slider's steps (0 to sliderMaximum()).
   void sliderValueChanged(int value);
