@@ -4,7 +4,6 @@
 // MIDI ports, the transport, the playlist model, the main window, the program object), not here.
 #include <QPointer>
 #include <QString>
-#include <QWidget>
 #include <memory>
 
 #include "app/settings.h"
@@ -20,6 +19,7 @@
 #include "platform/window_topmost.h"
 
 class QPrinter;
+class QWidget;
 
 class Techmod2 {
  public:

@@ -120,7 +120,8 @@ struct Player {
     hosts = std::make_unique<MediaHosts>(MediaHosts::create(tm));
     win = std::make_unique<TechPlay>(tm, engine, links);
     win->EditMode = true;
-    t = new PlayerTransport(tm, *win, *hosts, engine);
+    t = new PlayerTransport(tm, *hosts, engine, win.get());
+    win->attachTransport(*t);
     t->setTracks(win->trackPanel());
     if (withWindow) {
       MediaHosts* h = hosts.get();

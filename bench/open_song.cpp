@@ -67,7 +67,8 @@ struct Player {
     tm.config.AutoPlay = false;
     win = std::make_unique<TechPlay>(tm, engine, links);
     win->EditMode = true;
-    t = new PlayerTransport(tm, *win, *hosts, engine);
+    t = new PlayerTransport(tm, *hosts, engine, win.get());
+    win->attachTransport(*t);
     t->setTracks(win->trackPanel());
   }
   ~Player() {
@@ -124,8 +125,8 @@ void ApplyFromTheMiddle(benchmark::State& state) {
   p.fill();
   for (auto _ : state) {
     p.engine.setTracksModified(true);
-    p.t->PlayPosition = p.t->MediaLengthMs / 2;  // the place the song has reached
-    p.t->cmdApply_Click();
+    // What Apply runs with the song in its middle: a restart from the place reached.
+    p.t->restartFrom(p.t->lengthMs() / 2, false);
     if (p.ports.SongPort->state() != MidiOutput::Playing) state.SkipWithError("the song did not restart");
     settle(state, p);
   }
@@ -140,9 +141,9 @@ void SeekToTheMiddle(benchmark::State& state) {
   for (auto _ : state) {
     // Back and forth about the middle, always far enough to seek.
     s->setValue(s->maximum() / 4);
-    p.t->Slider1_MouseDown();
+    p.t->sliderPressed(s->value());
     s->setValue(s->maximum() / 2 + (i++ % 2) * (s->maximum() / 10));
-    p.t->Slider1_MouseUp();
+    p.t->sliderReleased(s->value());
     if (p.ports.SongPort->state() != MidiOutput::Playing) state.SkipWithError("the song did not play on");
     settle(state, p);
   }
@@ -156,7 +157,7 @@ void ApplyFromTheMiddleThroughThePanel(benchmark::State& state) {
   TrackPanel& panel = p.win->trackPanel()->panel();
   for (auto _ : state) {
     p.engine.setTracksModified(true);
-    p.t->PlayPosition = p.t->MediaLengthMs / 2;
+    p.t->MIDIOutput2_MessagePlayed(int(p.t->lengthMs() / 2));  // the port reports the middle reached
     if (!panel.apply()) state.SkipWithError("nothing was applied");
     if (p.ports.SongPort->state() != MidiOutput::Playing) state.SkipWithError("the song did not restart");
     settle(state, p);

@@ -350,10 +350,10 @@ void BM_HugeSongInTheWindow_PanelOffBesideTrackMode(benchmark::State& state) {
     stall.start();
     since.restart();
     slider->setValue(slider->maximum() / 4);
-    t->Slider1_MouseDown();
+    t->sliderPressed(slider->value());
     slider->setValue(slider->maximum() / 2);
-    t->Slider1_MouseUp();
-    const double middleMs = t->MediaLengthMs / 2 - 1000;
+    t->sliderReleased(slider->value());
+    const double middleMs = t->lengthMs() / 2 - 1000;
     if (!waitFor([&] { return sounding(middleMs); })) return false;
     samples.add(name + "_seek_sound_ms", since.nsecsElapsed() / 1e6);
     samples.add(name + "_stall_seek_ms", stall.longestMs());

@@ -82,7 +82,8 @@ struct RealPlayer {
     songEngine = std::make_unique<SongEngine>(tm, ports);
     win = std::make_unique<TechPlay>(tm, *songEngine, links);
     win->EditMode = true;
-    t = new PlayerTransport(tm, *win, *hosts, *songEngine);
+    t = new PlayerTransport(tm, *hosts, *songEngine, win.get());
+    win->attachTransport(*t);
   }
   ~RealPlayer() {
     t->cmdStop_Click();

@@ -1,6 +1,5 @@
 #include "playlist/techplay_host.h"
 
-#include <QAbstractButton>
 #include <QCoreApplication>
 
 #include "app/favourites/favourites_store.h"
@@ -60,45 +59,37 @@ void TechPlayPlaylistHost::setRepeatOn(bool on) {
 }
 
 void TechPlayPlaylistHost::showRepeat(bool on) {
-  if (!main_) return;
-  main_->setLamp(QStringLiteral("shpRep"), QColor::fromRgb(Lamp_Colour(on)));
-  if (auto* b = main_->button(QStringLiteral("cmdRepeat"))) b->setChecked(on);
+  if (main_) main_->showRepeat(on);
 }
 
 void TechPlayPlaylistHost::showShuffle(bool on) {
-  if (!main_) return;
-  main_->setLamp(QStringLiteral("ShpShuff"), QColor::fromRgb(Lamp_Colour(on)));
-  if (auto* b = main_->button(QStringLiteral("cmdShuffle"))) b->setChecked(on);
+  if (main_) main_->showShuffle(on);
 }
 
 void TechPlayPlaylistHost::enableRepeatShuffle(bool enabled) {
-  if (!main_) return;
-  for (const char* n : {"cmdRepeat", "cmdShuffle"})
-    if (auto* b = main_->button(QLatin1String(n))) b->setEnabled(enabled);
+  if (main_) main_->enableRepeatShuffle(enabled);
 }
 
 void TechPlayPlaylistHost::showPlaylistButtons(bool latched, bool enabled) {
-  if (!main_) return;
-  for (const char* n : {"cmdPlayList", "cmdPlayList2"})
-    if (auto* b = main_->button(QLatin1String(n))) {
-      b->setChecked(latched);
-      b->setEnabled(enabled);
-    }
+  if (main_) main_->showPlaylistButtons(latched, enabled);
 }
 
 bool TechPlayPlaylistHost::keyboardShown() const { return main_ && main_->KeyboardShown; }
 bool TechPlayPlaylistHost::trackPanelShown() const { return main_ && main_->TrackPanelShown; }
 bool TechPlayPlaylistHost::infoShown() const { return main_ && main_->InfoShown; }
-bool TechPlayPlaylistHost::autoMode() const { return main_ && !main_->AutoMode.isEmpty(); }
+bool TechPlayPlaylistHost::autoMode() const {
+  const PlayerTransport* t = transport();
+  return t && t->autoMode();
+}
 
 void TechPlayPlaylistHost::endAutoMode() {
-  if (main_) main_->AutoMode.clear();
+  if (PlayerTransport* t = transport()) t->endAutoMode();
 }
 
 bool TechPlayPlaylistHost::focusKeyboardOctave() { return main_ && main_->links().focusKeyboard(); }
 
 void TechPlayPlaylistHost::focusTrucco() {
-  if (QWidget* w = main_ ? main_->control(QStringLiteral("cmdTrucco")) : nullptr) w->setFocus();
+  if (main_) main_->focusOffscreenButton();
 }
 
 bool TechPlayPlaylistHost::busy() const {
@@ -108,26 +99,38 @@ bool TechPlayPlaylistHost::busy() const {
 
 bool TechPlayPlaylistHost::songLoaded() const {
   const PlayerTransport* t = transport();
-  return t && !t->LoadedMidiFile.isEmpty();
+  return t && !t->loadedSong().isEmpty();
 }
 
-bool TechPlayPlaylistHost::playEnabled() const {
-  const auto* b = main_ ? main_->button(QStringLiteral("cmdPlay")) : nullptr;
-  return b && b->isEnabled();
-}
+bool TechPlayPlaylistHost::playEnabled() const { return enabled(TransportCommand::Play); }
 
 bool TechPlayPlaylistHost::playingOrPaused() const {
-  return main_ && (main_->Timer1.isActive() || main_->Timer2.isActive());
+  const PlayerTransport* t = transport();
+  return t && t->playingOrPaused();
 }
 
-void TechPlayPlaylistHost::click(const char* name) {
-  if (auto* b = main_ ? main_->button(QLatin1String(name)) : nullptr; b && b->isEnabled()) b->click();
+bool TechPlayPlaylistHost::enabled(TransportCommand command) const {
+  // As the main window shows the command: allowed by the transport, the window not locked.
+  const PlayerTransport* t = transport();
+  return t && t->isEnabled(command) && !t->windowLocked();
 }
 
-void TechPlayPlaylistHost::play() { click("cmdPlay"); }
-void TechPlayPlaylistHost::pause() { click("CmdPause"); }
-void TechPlayPlaylistHost::stop() { click("cmdStop"); }
-void TechPlayPlaylistHost::openCommand() { click("cmdApri"); }
+void TechPlayPlaylistHost::play() {
+  if (enabled(TransportCommand::Play)) transport()->cmdPlay_Click();
+}
+
+void TechPlayPlaylistHost::pause() {
+  if (enabled(TransportCommand::Pause)) transport()->CmdPause_Click();
+}
+
+void TechPlayPlaylistHost::stop() {
+  if (enabled(TransportCommand::Stop)) transport()->cmdStop_Click();
+}
+
+void TechPlayPlaylistHost::openCommand() {
+  // The open button is always there while the window takes input.
+  if (PlayerTransport* t = transport(); t && !t->windowLocked()) t->cmdApri_Click();
+}
 
 void TechPlayPlaylistHost::altKey(int qtKey) {
   if (!main_) return;
@@ -166,11 +169,12 @@ void TechPlayPlaylistHost::languageChosen() {
 void TechPlayPlaylistHost::yield() { QCoreApplication::processEvents(); }
 
 void Connect_Playlist_Buttons(PlaylistModel& list, TechPlay& main) {
-  for (const char* n : {"cmdPlayList", "cmdPlayList2"})
-    if (auto* b = main.button(QLatin1String(n)))
-      QObject::connect(b, &QAbstractButton::clicked, &main, [&list] { cmdPlayList_Click(list); });
-  if (auto* b = main.button(QStringLiteral("cmdRepeat")))
-    QObject::connect(b, &QAbstractButton::clicked, &main, [&list] { cmdRepeat_Click(list); });
-  if (auto* b = main.button(QStringLiteral("cmdShuffle")))
-    QObject::connect(b, &QAbstractButton::clicked, &main, [&list] { cmdShuffle_Click(list); });
+  QObject::connect(&main, &TechPlay::commandChosen, &main, [&list](MainWindowCommand command) {
+    switch (command) {
+      case MainWindowCommand::Playlist: cmdPlayList_Click(list); break;
+      case MainWindowCommand::Repeat: cmdRepeat_Click(list); break;
+      case MainWindowCommand::Shuffle: cmdShuffle_Click(list); break;
+      default: break;
+    }
+  });
 }

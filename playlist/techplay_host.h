@@ -13,6 +13,7 @@
 
 class TechPlay;
 class PlayerTransport;
+enum class TransportCommand;
 class PlaylistModel;
 class Techmod2;
 
@@ -48,7 +49,8 @@ class TechPlayPlaylistHost : public PlaylistHost {
   bool songLoaded() const override;
   bool playEnabled() const override;
   bool playingOrPaused() const override;
-  // Play, Pause, Stop and the open button: the main window's buttons clicked, when enabled.
+  // Play, Pause, Stop and the open button: the transport's commands, when the main window shows
+  // them enabled.
   void play() override;
   void pause() override;
   void stop() override;
@@ -68,7 +70,8 @@ class TechPlayPlaylistHost : public PlaylistHost {
 
  private:
   PlayerTransport* transport() const;
-  void click(const char* name);
+  // The main window shows the transport's command enabled.
+  bool enabled(TransportCommand command) const;
   Techmod2& tm_;
   QPointer<TechPlay> main_;
 };

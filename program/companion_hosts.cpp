@@ -1,8 +1,6 @@
 #include "program/companion_hosts.h"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QLabel>
 #include <QListView>
 
 #include "app/captions/caption_context.h"
@@ -33,10 +31,7 @@ void moveTw(QWidget* w, QPoint topLeft) {
 }
 
 // The loaded file's title as the main window shows it.
-QString shownTitle(const Program& p) {
-  const QLabel* l = p.mainWindow() ? p.mainWindow()->label(QStringLiteral("LabMIDI")) : nullptr;
-  return l ? l->text() : QString();
-}
+QString shownTitle(const Program& p) { return p.transport() ? p.transport()->title() : QString(); }
 
 void bringForward(QWidget* w) {
   if (!w || !w->isVisible()) return;
@@ -67,7 +62,7 @@ KeyboardNeighbours ProgramKeyboardHost::neighbours() const {
   if (const TechPLL* pll = p_.playlistWindowOf(); pll && p_.playlist().PlaylistShown) n.playlist = rectTw(*pll);
   const PlayerTransport* t = p_.transport();
   if (const TechInfo* lyrics = p_.lyricsWindowOf()) {
-    if (m && m->InfoShown && t && t->IsMidi) n.lyrics = rectTw(*lyrics);
+    if (m && m->InfoShown && t && t->isMidi()) n.lyrics = rectTw(*lyrics);
     n.lyricsMaximised = lyrics->maximisedState();
   }
   return n;
@@ -97,15 +92,7 @@ void ProgramKeyboardHost::showPortError(const QString& text) {
 }
 
 void ProgramKeyboardHost::keyboardShown(bool shown) {
-  TechPlay* m = p_.mainWindow();
-  if (m) m->KeyboardShown = shown;
-  // The keyboard buttons show the window's state; hidden, they are ready to show it again.
-  if (m)
-    for (const char* n : {"cmdKey", "cmdKey2"})
-      if (QAbstractButton* b = m->button(QLatin1String(n))) {
-        b->setChecked(shown);
-        b->setEnabled(true);
-      }
+  if (TechPlay* m = p_.mainWindow()) m->keyboardWindowShown(shown);
 }
 
 void ProgramPickerHost::focusAfterPick() {
@@ -160,12 +147,7 @@ QString ProgramLyricsHost::songTitle() const { return shownTitle(p_); }
 QString ProgramLyricsHost::songPath() const { return p_.transport() ? p_.transport()->currentFile() : QString(); }
 
 void ProgramLyricsHost::showInfoButtons(bool latched, bool enabled) {
-  if (TechPlay* m = p_.mainWindow())
-    for (const char* n : {"cmdInfo", "cmdInfo2"})
-      if (QAbstractButton* b = m->button(QLatin1String(n))) {
-        b->setChecked(latched);
-        b->setEnabled(enabled);
-      }
+  if (TechPlay* m = p_.mainWindow()) m->showInfoButtons(latched, enabled);
 }
 
 void ProgramLyricsHost::setMainCompact(bool compact) {
@@ -263,7 +245,7 @@ void ProgramListedOpening::openMediaFile(const QString& path, const QString& mod
 void ProgramListedOpening::setPlaylistSingle(const QString& entry) { Set_Playlist_Single(p_.playlist(), entry); }
 void ProgramListedOpening::yield() { QCoreApplication::processEvents(); }
 void ProgramListedOpening::endAutoMode() {
-  if (TechPlay* m = p_.mainWindow()) m->AutoMode.clear();
+  if (PlayerTransport* t = p_.transport()) t->endAutoMode();
 }
 
 void ProgramFavouriteActions::openFavourite(const QString& mediaRef) {

@@ -82,7 +82,8 @@ MediaHostResult Program::loadMediaPlayerHost() {
 void Program::mainWindowMade(TechPlay& main) {
   if (!hosts_) hosts_ = std::make_unique<MediaHosts>(MediaHosts::create(tm_));
   // A child of the main window: it goes with it.
-  transport_ = new PlayerTransport(tm_, main, *hosts_, engine_);
+  transport_ = new PlayerTransport(tm_, *hosts_, engine_, &main);
+  main.attachTransport(*transport_);
   transport_->setPlaylist(this);
   transport_->setTracks(main.trackPanel());
   connect(transport_.data(), &PlayerTransport::keyboardPortsWanted, this, [this](bool open) {
@@ -181,7 +182,7 @@ void Program::openKeyboardPorts() {
 }
 
 bool Program::songLoaded() const { return engine_.loaded(); }
-bool Program::outputRunning() const { return transport() && !transport()->OutputStopped; }
+bool Program::outputRunning() const { return transport() && !transport()->outputStopped(); }
 
 void Program::silenceAndStopSong() {
   if (transport_) transport_->silenceAndStopSong();
@@ -253,4 +254,8 @@ bool Program::repeatOn() const { return transport_ && transport_->repeatOn(); }
 
 void Program::setRepeatOn(bool on) {
   if (transport_) transport_->setRepeatOn(on);
+}
+
+void Program::setAutoMode(bool on) {
+  if (transport_) transport_->setAutoMode(on);
 }

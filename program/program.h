@@ -125,11 +125,13 @@ class Program : public QObject, public StartupSteps, public MainWindowLinks, pub
   void setChosenFile(const QString& file) override;
   bool repeatOn() const override;
   void setRepeatOn(bool on) override;
+  void setAutoMode(bool on) override;
 
   // --- MainWindowLinks ---
   QWidget* playlistWindow() const override;
   QWidget* lyricsWindow() const override;
   QWidget* keyboardWindow() const override;
+  QWidget* notepadWindow() const override;
   bool playlistShown() const override;
   bool playlistDetached() const override;
   bool starting() const override { return windows_.starting; }
@@ -138,6 +140,8 @@ class Program : public QObject, public StartupSteps, public MainWindowLinks, pub
   void dropFiles(const QStringList& files) override;
   void dockKeyboard() override;
   bool focusKeyboard() override;
+  bool keyboardDevicesEnabled() const override;
+  void showKeyboardDevices() override;
   bool lyricsMaximised() const override;
   void unloadInstrumentPicker() override;
   void focusPlaylistList() override;

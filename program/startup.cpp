@@ -198,8 +198,7 @@ void Main(Techmod2& tm, const QStringList& args, StartupSteps& steps, ProgramWin
       if (tm.config.KeyboardAtStart) {
         steps.openKeyboardWindow(main);
       } else {
-        main.control("cmdKey")->setEnabled(true);
-        main.control("cmdKey2")->setEnabled(true);
+        main.enableKeyboardButtons();
       }
     }
     // The main window has the focus at start, not the companion windows just shown.
@@ -229,7 +228,7 @@ void Main(Techmod2& tm, const QStringList& args, StartupSteps& steps, ProgramWin
       item = QStringLiteral("CD 1");
       if (cdReady) selectFirst();
     }
-    main.AutoMode = QStringLiteral("AUTO");
+    steps.setAutoMode(true);
     if (!another) Override_AutoPlay_For_Run(tm, true);
 
     main.Form_Load();
@@ -246,7 +245,7 @@ void Main(Techmod2& tm, const QStringList& args, StartupSteps& steps, ProgramWin
       cdReady = steps.askUntilCdReady();
       setBusy(windows, true);
       if (cdReady) selectFirst();
-      else main.AutoMode.clear();
+      else steps.setAutoMode(false);
     }
     if (item == QLatin1String("CD 1") && cdReady) {
       steps.setPlaylistMode(true);

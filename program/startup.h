@@ -66,6 +66,9 @@ class StartupSteps {
   virtual bool repeatOn() const = 0;
   virtual void setRepeatOn(bool /*on*/) = 0;
   virtual void setPlaylistMode(bool /*on*/) = 0;
+  // The player's command-line mode: the medium named on the command line plays, and its end ends
+  // the program.
+  virtual void setAutoMode(bool /*on*/) = 0;
   // The start is over (the program may still end at once, when a close came meanwhile).
   virtual void started(const CommandLineItem&) = 0;
 };

@@ -1,9 +1,9 @@
 // The companion windows joined to the program: the keyboard window with its port and MIDI input,
 // the instrument picker in the track grid, the lyrics window and the notepad, each reached through
 // the program object and listening to the transport.
-#include <QAbstractButton>
 #include <QApplication>
 #include <QListView>
+#include <QPushButton>
 #include <QTableWidget>
 
 #include "app/stored_settings.h"
@@ -107,18 +107,14 @@ void Program::joinCompanions(TechPlay& main) {
     r.yield = [] { QCoreApplication::processEvents(); };
     return r;
   });
-  for (const char* n : {"cmdInfo", "cmdInfo2"})
-    if (QAbstractButton* b = main.button(QLatin1String(n)))
-      connect(b, &QAbstractButton::clicked, this, [this] {
-        if (companions_) companions_->lyrics.ensure().cmdInfo_Click();
-      });
-
   // The notepad: opened by its button, asked before the song changes and before an end that
   // cannot be stopped (a command-line start's medium that ended).
-  if (QAbstractButton* b = main.button(QStringLiteral("CmdNote")))
-    connect(b, &QAbstractButton::clicked, this, [this] {
-      if (companions_) CmdNote_Click(companions_->notepad, transport_ ? transport_->currentFile() : QString());
-    });
+  connect(&main, &TechPlay::commandChosen, this, [this](MainWindowCommand command) {
+    if (!companions_) return;
+    if (command == MainWindowCommand::Lyrics) companions_->lyrics.ensure().cmdInfo_Click();
+    if (command == MainWindowCommand::Notepad)
+      CmdNote_Click(companions_->notepad, transport_ ? transport_->currentFile() : QString());
+  });
   connect(&t, &PlayerTransport::songChanging, this, [this] {
     if (companions_) companions_->notepad.songChanging();
   });
@@ -139,11 +135,9 @@ void Program::loadKeyboardHidden() {
   // Its first place: at the main window's left edge; showing it docks it below the others.
   c.keyboard->move(c.main.x(), c.main.y());
   attachKeyboardInput();
-  for (const char* n : {"cmdKey", "cmdKey2"})
-    if (QAbstractButton* b = c.main.button(QLatin1String(n)))
-      connect(b, &QAbstractButton::clicked, c.keyboard.get(), [this] {
-        if (TechKey* k = keyboardWindowOf()) k->cmdKey_Click();
-      });
+  connect(&c.main, &TechPlay::commandChosen, c.keyboard.get(), [this](MainWindowCommand command) {
+    if (TechKey* k = keyboardWindowOf(); k && command == MainWindowCommand::Keyboard) k->cmdKey_Click();
+  });
 }
 
 void Program::attachKeyboardInput() {
@@ -156,6 +150,7 @@ void Program::openKeyboardWindow(TechPlay&) {
 
 QWidget* Program::keyboardWindow() const { return keyboardWindowOf(); }
 QWidget* Program::lyricsWindow() const { return lyricsWindowOf(); }
+QWidget* Program::notepadWindow() const { return companions_ ? companions_->notepad.window() : nullptr; }
 
 void Program::dockKeyboard() {
   // Only a keyboard in sight moves.
@@ -168,6 +163,15 @@ bool Program::focusKeyboard() {
   TechKey* k = keyboardWindowOf();
   const TechPlay* m = mainWindow();
   return k && m && m->KeyboardShown && k->focusOctave();
+}
+
+bool Program::keyboardDevicesEnabled() const {
+  const TechKey* k = keyboardWindowOf();
+  return k && k->midisetup && k->midisetup->isEnabled();
+}
+
+void Program::showKeyboardDevices() {
+  if (TechKey* k = keyboardWindowOf(); k && k->midisetup) k->midisetup->click();
 }
 
 bool Program::lyricsMaximised() const {

@@ -20,12 +20,6 @@
 #include "program/program.h"
 #include "program/program_companions.h"
 
-namespace {
-QMenu* submenu(const TechPlay* main, const char* name) {
-  return main && main->menuOpen() ? main->menuOpen()->findChild<QMenu*>(QLatin1String(name)) : nullptr;
-}
-}  // namespace
-
 DialogServices Program::dialogServices() const { return Dialog_Services(tm_); }
 
 void Program::joinDialogs(TechPlay& main) {
@@ -33,7 +27,7 @@ void Program::joinDialogs(TechPlay& main) {
   QApplication::setWindowIcon(Program_Icon(tm_.AppDir));
   // The Recent list's writer: every file a command opens goes to its top.
   connect(transport_.data(), &PlayerTransport::recentFileOpened, this, [this, &main](const QString& file) {
-    QMenu* recent = submenu(&main, "fileRec");
+    QMenu* recent = main.recentMenu();
     if (!recent || !tm_.settings) return;
     Inserisci_Recenti(*tm_.settings, *recent, file, [this](const QString& v) { openListedFile(v, true); });
   });
@@ -52,12 +46,12 @@ void Program::registerFileType(const QString& ext, const QString& description, c
 // --- the favourites and recent menus ---------------------------------------------------------
 
 void Program::loadFavouritesMenu() {
-  if (QMenu* m = submenu(mainWindow(), "Menufav"); m && tm_.settings)
+  if (QMenu* m = mainWindow() ? mainWindow()->favouritesMenu() : nullptr; m && tm_.settings)
     Load_Favourites_Menu(*m, *tm_.settings, [this](const QString& v) { openListedFile(v, false); });
 }
 
 void Program::loadRecentMenu() {
-  if (QMenu* m = submenu(mainWindow(), "fileRec"); m && tm_.settings)
+  if (QMenu* m = mainWindow() ? mainWindow()->recentMenu() : nullptr; m && tm_.settings)
     Load_Recent_Menu(*m, *tm_.settings, [this](const QString& v) { openListedFile(v, true); });
 }
 

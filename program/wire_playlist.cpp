@@ -1,7 +1,5 @@
 #include "program/wire_playlist.h"
 
-#include <QAction>
-
 #include "app/techmod2.h"
 #include "platform/mci_control.h"
 #include "player/mainwindow/techplay.h"
@@ -30,14 +28,9 @@ PlaylistWiring::~PlaylistWiring() {
   program_.playlist().releaseLengths();
 }
 
-void PlaylistWiring::mainWindowMade(TechPlay& main) {
+void PlaylistWiring::mainWindowMade(TechPlay&) {
   if (PlayerTransport* t = program_.transport())
     connect(t, &PlayerTransport::searchWanted, this, &PlaylistWiring::showSearch);
-  // The menu item of the main window's menu button does what its search button does.
-  if (QAction* item = main.action(QStringLiteral("mnuSearch")))
-    connect(item, &QAction::triggered, this, [this] {
-      if (PlayerTransport* t = program_.transport()) t->cmdSearch_Click();
-    });
 }
 
 frmFileSearch* PlaylistWiring::searchWindow() const { return search_.data(); }

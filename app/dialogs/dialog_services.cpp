@@ -1,5 +1,7 @@
 #include "app/dialogs/dialog_services.h"
 
+#include <QWidget>
+
 #include "app/captions/caption_context.h"
 #include "app/ini_reader.h"
 #include "app/shared_procs.h"

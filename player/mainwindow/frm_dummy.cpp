@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QScreen>
 
 #include "app/techmod2.h"
@@ -44,10 +43,8 @@ void frmDummy::Form_Resize() {
     showIf(mainWindow->InfoShown, links.lyricsWindow());
     mainWindow->keepControlsUncovered();
     QCoreApplication::processEvents();
-    if (mainWindow && mainWindow->transport() && !mainWindow->transport()->currentFile().isEmpty()) {
-      const QLabel* title = mainWindow->label("LabMIDI");
-      setWindowTitle(" Quavermoor - " + (title ? title->text() : QString()) + " ");
-    }
+    if (const PlayerTransport* t = mainWindow ? mainWindow->transport() : nullptr; t && !t->currentFile().isEmpty())
+      setWindowTitle(" Quavermoor - " + t->title() + " ");
   }
   if (!isMinimized()) showMinimized();
   QCoreApplication::processEvents();

@@ -18,6 +18,7 @@ class MainWindowLinks {
   virtual QWidget* playlistWindow() const = 0;
   virtual QWidget* lyricsWindow() const = 0;
   virtual QWidget* keyboardWindow() const = 0;
+  virtual QWidget* notepadWindow() const = 0;
 
   // The playlist window is shown (restored with the others) / was dragged away from its docked place.
   virtual bool playlistShown() const = 0;
@@ -34,6 +35,10 @@ class MainWindowLinks {
   virtual void dropFiles(const QStringList&) = 0;
   virtual void dockKeyboard() = 0;            // places the keyboard window below the others
   virtual bool focusKeyboard() = 0;  // its octave slider; false when it could not
+  // The keyboard window's device button: enabled (false while the window is not loaded), and
+  // pressed (its MIDI device dialog).
+  virtual bool keyboardDevicesEnabled() const = 0;
+  virtual void showKeyboardDevices() = 0;
   virtual bool lyricsMaximised() const = 0;
   virtual void unloadInstrumentPicker() = 0;  // when it is visible
   // The playlist window's list takes the focus (the Ctrl key): choosing in it no longer plays.

@@ -29,6 +29,7 @@
 #include "engine/midi_ports.h"
 #include "player/tracks/track_panel_widget.h"
 #include "player/mainwindow/main_captions.h"
+#include "player/shortcuts/attiva_funzione.h"
 #include "player/mainwindow/techplay_lamps.h"
 #include "player/shortcuts/main_window_keys.h"
 #include "player/mainwindow/position_slider.h"
@@ -56,9 +57,14 @@ TechPlay::TechPlay(Techmod2& tm, SongEngine& engine, MainWindowLinks& links, QWi
   buildMenu();
   applyLayout();
   new MainWindowKeys(tm_, *this);
+  connect(&Timer2, &QTimer::timeout, this, [this] { Timer2_Timer(); });
+  connect(&Timer3, &QTimer::timeout, this, [this] { Timer3_Timer(); });
 }
 
-TechPlay::~TechPlay() { restoreCursor(); }
+TechPlay::~TechPlay() {
+  restoreCursor();
+  if (transportPointerSet_) QApplication::restoreOverrideCursor();
+}
 
 void TechPlay::watch(QWidget* w) {
   w->installEventFilter(this);
@@ -220,6 +226,7 @@ void TechPlay::PreparaTracks() {
 }
 
 void TechPlay::ShutTrackPanel() {
+  TrackPanelShown = false;
   layout_.shutTrackPanel(isMinimized());
   applyLayout();
 }
@@ -238,7 +245,7 @@ void TechPlay::cmdTracks_Click() {
   b->setProperty("ToggleLook", EditMode ? 1 : 2);
   yieldOnce();
   // The place the medium has reached; the slider only shows it.
-  const double start = t->OutputStopped ? 0.0 : t->PlayPosition;
+  const double start = t->outputStopped() ? 0.0 : t->playPosition();
   bool keep = false;
   if (t->currentFile() == LastToggledFile)
     keep = true;
@@ -418,6 +425,106 @@ void TechPlay::Top_Form() {
   if (QAction* a = action("Opttop")) a->setChecked(tm_.config.AlwaysOnTop);
 }
 
+// ---------------------------------------------------------------- what other parts show and ask
+
+void TechPlay::showRepeat(bool on) {
+  setLamp("shpRep", on ? kRed : kLightGrey);
+  if (QAbstractButton* b = button("cmdRepeat")) b->setChecked(on);
+}
+
+void TechPlay::showShuffle(bool on) {
+  setLamp("ShpShuff", on ? kRed : kLightGrey);
+  if (QAbstractButton* b = button("cmdShuffle")) b->setChecked(on);
+}
+
+void TechPlay::enableRepeatShuffle(bool enabled) {
+  for (const char* n : {"cmdRepeat", "cmdShuffle"})
+    if (QAbstractButton* b = button(n)) b->setEnabled(enabled);
+}
+
+void TechPlay::showPlaylistButtons(bool latched, bool enabled) {
+  for (const char* n : {"cmdPlayList", "cmdPlayList2"})
+    if (QAbstractButton* b = button(n)) {
+      b->setChecked(latched);
+      b->setEnabled(enabled);
+    }
+}
+
+void TechPlay::showInfoButtons(bool latched, bool enabled) {
+  for (const char* n : {"cmdInfo", "cmdInfo2"})
+    if (QAbstractButton* b = button(n)) {
+      b->setChecked(latched);
+      b->setEnabled(enabled);
+    }
+}
+
+void TechPlay::keyboardWindowShown(bool shown) {
+  KeyboardShown = shown;
+  for (const char* n : {"cmdKey", "cmdKey2"})
+    if (QAbstractButton* b = button(n)) {
+      b->setChecked(shown);
+      b->setEnabled(true);
+    }
+}
+
+void TechPlay::enableKeyboardButtons() {
+  for (const char* n : {"cmdKey", "cmdKey2"}) control(n)->setEnabled(true);
+}
+
+void TechPlay::focusOffscreenButton() {
+  if (QWidget* t = control("cmdTrucco")) t->setFocus(Qt::OtherFocusReason);
+}
+
+QMenu* TechPlay::favouritesMenu() const { return menuOpen_->findChild<QMenu*>(QStringLiteral("Menufav")); }
+QMenu* TechPlay::recentMenu() const { return menuOpen_->findChild<QMenu*>(QStringLiteral("fileRec")); }
+
+QAbstractButton* TechPlay::commandButton(MainCommand c) const {
+  const char* name = nullptr;
+  switch (c) {
+    case MainCommand::Menu: name = "cmdMenu"; break;
+    case MainCommand::Open: name = "cmdApri"; break;
+    case MainCommand::Repeat: name = "cmdRepeat"; break;
+    case MainCommand::Shuffle: name = "cmdShuffle"; break;
+    case MainCommand::Playlist: name = "cmdPlayList"; break;
+    case MainCommand::Lyrics: name = "cmdInfo"; break;
+    case MainCommand::Keyboard: name = "cmdKey"; break;
+    case MainCommand::Notepad: name = "CmdNote"; break;
+    case MainCommand::ShortcutHelp: name = "cmdShort"; break;
+    case MainCommand::KeyboardDevices:
+    case MainCommand::AddFavourite: return nullptr;
+    default: {
+      TrackPanelWidget* p = tracks_ ? tracks_->widget() : nullptr;
+      if (!p) return nullptr;
+      switch (c) {
+        case MainCommand::Reset: return p->resetButton();
+        case MainCommand::PlayAll: return p->playAllButton();
+        case MainCommand::MuteAll: return p->muteAllButton();
+        case MainCommand::Apply: return p->applyButton();
+        case MainCommand::SongDevice: return p->midiOutButton();
+        default: return nullptr;
+      }
+    }
+  }
+  return button(QLatin1String(name));
+}
+
+bool TechPlay::commandEnabled(MainCommand c) const {
+  if (c == MainCommand::AddFavourite) return true;  // it checks for a file itself
+  if (c == MainCommand::KeyboardDevices) return links_->keyboardDevicesEnabled();
+  const QAbstractButton* b = commandButton(c);
+  return b && b->isEnabled();
+}
+
+void TechPlay::runCommand(MainCommand c) {
+  if (c == MainCommand::AddFavourite) {
+    if (QAction* a = action(QStringLiteral("Favadd"))) a->trigger();
+  } else if (c == MainCommand::KeyboardDevices) {
+    links_->showKeyboardDevices();
+  } else if (QAbstractButton* b = commandButton(c)) {
+    b->click();
+  }
+}
+
 // ---------------------------------------------------------------- captions
 
 void TechPlay::Set_Captions() { Apply_Main_Captions(tm_, *this); }
@@ -452,10 +559,8 @@ void TechPlay::Form_Load() {
   for (const char* n : {"cmdKey", "cmdKey2", "CmdNote", "cmdPlay", "Slider1", "CmdPause", "cmdStop", "cmdTracks"})
     control(n)->setEnabled(false);
   Slider1()->setValue(0);
-  for (QTimer* t : {&Timer1, &Timer2}) {
-    t->stop();
-    t->setInterval(0);
-  }
+  Timer2.stop();
+  Timer2.setInterval(0);
 
   Set_Captions();
   Set_Tooltips(tm_.config.TooltipsOn);
@@ -512,8 +617,7 @@ void TechPlay::Form_Unload() {
   if (PlayerTransport* t = transport()) t->setPlaylistMode(false);
 
   if (links_->outputRunning()) {
-    Timer1.stop();
-    if (PlayerTransport* t = transport()) t->OutputStopped = true;
+    if (PlayerTransport* t = transport()) t->stopForProgramEnd();
     if (links_->songLoaded()) step(&MainWindowLinks::silenceAndStopSong);  // if the engine plays it
   }
   // Also after Stop: the song port and the synth are closed on every path.
@@ -530,7 +634,8 @@ void TechPlay::Form_Unload() {
     step(&MainWindowLinks::releaseMediaPlayer);
     step(&MainWindowLinks::closeMci);
   }
-  for (QTimer* t : {&Timer1, &Timer2, &Timer3}) t->stop();
+  if (PlayerTransport* t = transport()) t->stopForProgramEnd();
+  for (QTimer* t : {&Timer2, &Timer3}) t->stop();
   yieldOnce();
 
   int lines = 0;

@@ -11,19 +11,45 @@
 #include "player/mainwindow/main_layout.h"
 #include "player/mainwindow/main_window_links.h"
 #include "player/mainwindow/window_drag.h"
+#include "player/transport/transport_links.h"
 
 class Techmod2;
 class MainTrackPanel;
 class SongEngine;
 class TrackPanelWidget;
 class PlayerTransport;
+enum class MainCommand;
+enum class TransportState;
+enum class TransportCommand;
+enum class TransportPointer;
 class QLabel;
 class QMenu;
 class QSlider;
 class QAbstractButton;
 class QTableWidget;
 
-class TechPlay : public QWidget {
+// The window's buttons and menu items whose commands other parts of the program carry out (the
+// window runs its own, its transport's and the options' itself).
+enum class MainWindowCommand {
+  // The buttons of the toggle row (each with its compact twin).
+  Playlist,
+  Repeat,
+  Shuffle,
+  Lyrics,
+  Notepad,
+  Keyboard,
+  // The file menu.
+  OpenAddress,
+  AddFavourite,
+  OrganiseFavourites,
+  ClearRecent,
+  FileTypes,
+  ShowTooltips,
+  TipsAtStart,
+  About,
+};
+
+class TechPlay : public QWidget, public TransportWindow {
   Q_OBJECT
  public:
   // What each surface answers to; see surfaceFlags().
@@ -71,9 +97,6 @@ class TechPlay : public QWidget {
   bool InfoWithNextSong = false;
   bool InfoDetached = false;      // the lyrics window was dragged away from its docked place
   bool HiddenByMinimise = false;  // the minimise button hid every window; a restore brings them back
-  // "AUTO" while the medium named on the command line plays: its end ends the program. Any medium
-  // the user chooses ends the mode.
-  QString AutoMode;
   // The media player could not be loaded at start-up: files play through the MCI control.
   bool NoMediaPlayer = false;
   void cmdMinim_Click();
@@ -90,6 +113,29 @@ class TechPlay : public QWidget {
 
   void Set_Captions();
   void Set_Tooltips(bool on);
+
+  // What other parts show on the window: the repeat and shuffle switches (lamp and latched
+  // button) and whether their buttons are enabled, the playlist and info buttons.
+  void showRepeat(bool on);
+  void showShuffle(bool on);
+  void enableRepeatShuffle(bool enabled);
+  void showPlaylistButtons(bool latched, bool enabled);
+  void showInfoButtons(bool latched, bool enabled);
+  // The keyboard window shown or hidden: the keyboard buttons show it and are enabled (hidden,
+  // they are ready to show it again).
+  void keyboardWindowShown(bool shown);
+  // The keyboard buttons usable before the keyboard window first shows.
+  void enableKeyboardButtons();
+  // The focus to the window's hidden button, away from the menu and the buttons.
+  void focusOffscreenButton();
+  // The favourites and recent-files submenus of the file menu, for the lists that fill them.
+  QMenu* favouritesMenu() const;
+  QMenu* recentMenu() const;
+  // The commands of the Alt keys (attiva_funzione.h) over this window's buttons and Favadd item,
+  // its track panel's buttons and the keyboard window's device button: enabled as the control is,
+  // and run as a click on it.
+  bool commandEnabled(MainCommand command) const;
+  void runCommand(MainCommand command);
 
   // A control by its name (nullptr when there is none).
   QWidget* control(const QString& name) const;
@@ -119,10 +165,26 @@ class TechPlay : public QWidget {
   bool unloaded() const { return unloaded_; }
   bool dragging() const { return drag_.dragging(); }
 
-  QTimer Timer1, Timer2, Timer3;
+  // The lamps' blinking: the pause lamp while paused, the play lamp while a loaded file waits.
+  QTimer Timer2, Timer3;
+  void Timer2_Timer();
+  void Timer3_Timer();
+
+  // The transport this window shows and sends the user's commands to (player/mainwindow/
+  // techplay_transport.cpp): its controls are joined to the transport's commands and the
+  // transport's signals to what the window shows. Once, before the window loads.
+  void attachTransport(PlayerTransport& transport);
+  // Null until one is attached.
+  PlayerTransport* transport() const;
+  // What the transport asks of its window (TransportWindow).
+  bool trackMode() const override { return EditMode; }
+  bool mediaPlayerMissing() const override { return NoMediaPlayer; }
+  bool lyricsShown() const override { return InfoShown; }
+  bool takeLyricsWithSong() override;
+  void exitProgram() override { cmdExit_Click(); }
+  QWidget* dialogParent() override { return this; }
 
   // Opening and the transport, handed to the window's transport (nothing happens without one).
-  PlayerTransport* transport() const;
   void Apri_file(const QString& mode, double startMs);
   void cmdPlay_Click();
   void CmdPause_Click();
@@ -132,9 +194,14 @@ class TechPlay : public QWidget {
   void ScrSpeed_Change(int value);
   void Dragga_File(const QStringList& files);
   void MIDIOutput2_MessagePlayed(int userValue);
-  void Timer1_Timer();
-  void Timer2_Timer();
-  void Timer3_Timer();
+  // The search button and menu item: the focus leaves the menu for the hidden button first.
+  void cmdSearch_Click();
+  // The CD command: the window takes the focus back from the menu first.
+  void fileCD_Click();
+
+ signals:
+  // A button clicked or a menu item chosen whose command another part carries out.
+  void commandChosen(MainWindowCommand command);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -151,6 +218,17 @@ class TechPlay : public QWidget {
   void takeTrackPanelWidget(TrackPanelWidget& panel);
   void showCompanionsByFlags();
   void restoreCursor();
+  // The button an Alt key's command clicks (null: none, or not a button).
+  QAbstractButton* commandButton(MainCommand command) const;
+  // What the transport says, shown.
+  void showTransportState(TransportState state);
+  void showCommandEnabled(TransportCommand command, bool enabled);
+  void showTitle(const QString& text, const QString& toolTip);
+  void showEmpty();
+  void showInfoKind(bool songLyrics);
+  void showTransportPointer(TransportPointer pointer);
+  void setLatch(int play, int pause, int stop);
+  void setLamps(const QColor& play, const QColor& pause, const QColor& stop);
 
   Techmod2& tm_;
   SongEngine& engine_;
@@ -161,8 +239,10 @@ class TechPlay : public QWidget {
   QMap<const QWidget*, int> surfaces_;
   QPointer<MainTrackPanel> tracks_;
   QMenu* menuOpen_ = nullptr;
+  QPointer<PlayerTransport> transport_;
   std::optional<QRect> screenOverride_;
   bool unloaded_ = false;
   bool inResize_ = false;
   bool cursorSet_ = false;
+  bool transportPointerSet_ = false;  // the transport's pointer is on Qt's override stack
 };

@@ -13,6 +13,7 @@
 
 #include "app/twips.h"
 #include "player/mainwindow/position_slider.h"
+#include "player/menus/option_commands.h"
 #include "player/mainwindow/techplay_lamps.h"
 #include "player/tracks/main_track_panel.h"
 #include "app/own_look.h"
@@ -173,6 +174,17 @@ void TechPlay::build() {
   click("cmdExit", [this] { cmdExit_Click(); });
   click("cmdExitSmall", [this] { cmdExit_Click(); });
   click("cmdTracks", [this] { cmdTracks_Click(); });
+  // The toggle row's buttons, carried out by the parts whose windows they show; the option
+  // buttons are the window's own.
+  const std::pair<const char*, MainWindowCommand> chosen[] = {
+      {"cmdPlayList", MainWindowCommand::Playlist}, {"cmdPlayList2", MainWindowCommand::Playlist},
+      {"cmdRepeat", MainWindowCommand::Repeat},     {"cmdShuffle", MainWindowCommand::Shuffle},
+      {"cmdInfo", MainWindowCommand::Lyrics},       {"cmdInfo2", MainWindowCommand::Lyrics},
+      {"CmdNote", MainWindowCommand::Notepad},      {"cmdKey", MainWindowCommand::Keyboard},
+      {"cmdKey2", MainWindowCommand::Keyboard}};
+  for (const auto& [name, command] : chosen) click(name, [this, c = command] { emit commandChosen(c); });
+  click("cmdShort", [this] { cmdShort_Click(tm_); });
+  click("cmdVol", [this] { cmdVol_Click(tm_, *this); });
   click("cmdMenu", [this] {
     const QPoint at = layout_.compact ? twips::pointPx(30, 30) : twips::pointPx(50, 220);
     menuOpen_->popup(mapToGlobal(at));
@@ -227,4 +239,25 @@ void TechPlay::buildMenu() {
   act(help, "HelpAbout");
   menuOpen_->addSeparator();
   connect(act(menuOpen_, "fileclose"), &QAction::triggered, this, [this] { cmdExit_Click(); });
+
+  // The items other parts carry out (the open items are the transport's, joined with it).
+  const std::pair<const char*, MainWindowCommand> chosen[] = {
+      {"fileURL", MainWindowCommand::OpenAddress},       {"Favadd", MainWindowCommand::AddFavourite},
+      {"Favorg", MainWindowCommand::OrganiseFavourites}, {"optClear", MainWindowCommand::ClearRecent},
+      {"optLink", MainWindowCommand::FileTypes},         {"Helptool", MainWindowCommand::ShowTooltips},
+      {"mnuStartTips", MainWindowCommand::TipsAtStart},  {"HelpAbout", MainWindowCommand::About}};
+  for (const auto& [name, command] : chosen)
+    connect(action(name), &QAction::triggered, this, [this, c = command] { emit commandChosen(c); });
+  // The options, with their check marks, and the sites: the window's own.
+  auto own = [this](const char* name, auto command) {
+    QAction* a = action(name);
+    connect(a, &QAction::triggered, this, [a, command] { command(a); });
+  };
+  own("OptPlay", [this](QAction* a) { OptPlay_Click(tm_, a); });
+  own("Opttop", [this](QAction* a) { Opttop_Click(tm_, this, a); });
+  own("optKey", [this](QAction* a) { optKey_Click(tm_, a); });
+  own("optMM", [this](QAction*) { optMM_Click(tm_); });
+  own("optVol", [this](QAction*) { optVol_Click(tm_); });
+  own("HelpInternet", [this](QAction*) { HelpInternet_Click(tm_); });
+  own("Helpdown", [this](QAction*) { Helpdown_Click(tm_); });
 }

@@ -1,16 +1,16 @@
 #include "player/menus/file_menu_commands.h"
 
 #include <QDir>
+#include <QWidget>
 
 #include "app/favourites/favourites_store.h"
 #include "app/shared_procs.h"
 #include "app/techmod2.h"
-#include "player/mainwindow/techplay.h"
 #include "player/transport/player_transport.h"
 
 namespace {
 void openKind(QString& folder, int kind, PlayerTransport& transport) {
-  transport.window().AutoMode.clear();
+  transport.endAutoMode();
   if (folder.isEmpty() || !QDir(folder).exists()) folder.clear();
   transport.Finestra_File(QString(), kind);
 }

@@ -38,7 +38,7 @@ void optMM_Click(Techmod2& tm) { Show_Volume_Control(tm); }
 void optVol_Click(Techmod2& tm) { Show_Volume_Control(tm); }
 
 void cmdVol_Click(Techmod2& tm, TechPlay& mainWindow) {
-  if (QWidget* t = mainWindow.control(QStringLiteral("cmdTrucco"))) t->setFocus(Qt::OtherFocusReason);
+  mainWindow.focusOffscreenButton();
   Show_Volume_Control(tm);
 }
 

@@ -1,10 +1,6 @@
 #include "player/shortcuts/main_window_keys.h"
 
-#include <QAbstractButton>
-#include <QAction>
-#include <QApplication>
 #include <QKeyEvent>
-#include <QPushButton>
 #include <QScrollBar>
 
 #include "app/shared_procs.h"
@@ -21,41 +17,6 @@ namespace {
 TrackPanelWidget* panelWidget(const TechPlay& w) {
   MainTrackPanel* p = w.trackPanel();
   return p ? p->widget() : nullptr;
-}
-
-// The button behind a command: the main window's own, the track panel's, or the keyboard
-// window's device button.
-QAbstractButton* buttonOf(const TechPlay& w, MainCommand c) {
-  const char* name = nullptr;
-  switch (c) {
-    case MainCommand::Menu: name = "cmdMenu"; break;
-    case MainCommand::Open: name = "cmdApri"; break;
-    case MainCommand::Repeat: name = "cmdRepeat"; break;
-    case MainCommand::Shuffle: name = "cmdShuffle"; break;
-    case MainCommand::Playlist: name = "cmdPlayList"; break;
-    case MainCommand::Lyrics: name = "cmdInfo"; break;
-    case MainCommand::Keyboard: name = "cmdKey"; break;
-    case MainCommand::Notepad: name = "CmdNote"; break;
-    case MainCommand::ShortcutHelp: name = "cmdShort"; break;
-    case MainCommand::KeyboardDevices: {
-      QWidget* k = w.links().keyboardWindow();
-      return k ? k->findChild<QAbstractButton*>(QStringLiteral("midisetup")) : nullptr;
-    }
-    case MainCommand::AddFavourite: return nullptr;
-    default: {
-      TrackPanelWidget* p = panelWidget(w);
-      if (!p) return nullptr;
-      switch (c) {
-        case MainCommand::Reset: return p->resetButton();
-        case MainCommand::PlayAll: return p->playAllButton();
-        case MainCommand::MuteAll: return p->muteAllButton();
-        case MainCommand::Apply: return p->applyButton();
-        case MainCommand::SongDevice: return p->midiOutButton();
-        default: return nullptr;
-      }
-    }
-  }
-  return w.button(QLatin1String(name));
 }
 
 BarState barState(const QScrollBar* b) {
@@ -76,19 +37,9 @@ void focus(QWidget* w) {
 bool TechPlayFunctions::trackPanelShown() const { return win_.TrackPanelShown; }
 bool TechPlayFunctions::keyboardShown() const { return win_.KeyboardShown; }
 
-bool TechPlayFunctions::enabled(MainCommand c) const {
-  if (c == MainCommand::AddFavourite) return true;  // it checks for a file itself
-  QAbstractButton* b = buttonOf(win_, c);
-  return b && b->isEnabled();
-}
+bool TechPlayFunctions::enabled(MainCommand c) const { return win_.commandEnabled(c); }
 
-void TechPlayFunctions::run(MainCommand c) {
-  if (c == MainCommand::AddFavourite) {
-    if (QAction* a = win_.action(QStringLiteral("Favadd"))) a->trigger();
-    return;
-  }
-  if (QAbstractButton* b = buttonOf(win_, c)) b->click();
-}
+void TechPlayFunctions::run(MainCommand c) { win_.runCommand(c); }
 
 void TechPlayFunctions::focusWindow(CompanionWindow w) {
   const MainWindowLinks& links = win_.links();
@@ -96,10 +47,7 @@ void TechPlayFunctions::focusWindow(CompanionWindow w) {
     case CompanionWindow::Playlist: focus(links.playlistWindow()); break;
     case CompanionWindow::Lyrics: focus(links.lyricsWindow()); break;
     case CompanionWindow::Keyboard: focus(links.keyboardWindow()); break;
-    case CompanionWindow::Notepad:
-      for (QWidget* t : QApplication::topLevelWidgets())
-        if (t->objectName() == QLatin1String("TechNote")) focus(t);
-      break;
+    case CompanionWindow::Notepad: focus(links.notepadWindow()); break;
   }
 }
 
@@ -137,13 +85,17 @@ bool TechPlayShortcuts::fileLoaded() const {
 }
 bool TechPlayShortcuts::songLoaded() const {
   const PlayerTransport* t = win_.transport();
-  return t && !t->LoadedMidiFile.isEmpty();
+  return t && !t->loadedSong().isEmpty();
 }
 bool TechPlayShortcuts::playEnabled() const {
-  const QAbstractButton* b = win_.button(QStringLiteral("cmdPlay"));
-  return b && b->isEnabled();
+  // As the window shows Play: allowed by the transport, the window not locked.
+  const PlayerTransport* t = win_.transport();
+  return t && t->isEnabled(TransportCommand::Play) && !t->windowLocked();
 }
-bool TechPlayShortcuts::playingOrPaused() const { return win_.Timer1.isActive() || win_.Timer2.isActive(); }
+bool TechPlayShortcuts::playingOrPaused() const {
+  const PlayerTransport* t = win_.transport();
+  return t && t->playingOrPaused();
+}
 bool TechPlayShortcuts::playlistShown() const { return win_.links().playlistShown(); }
 bool TechPlayShortcuts::keyboardShown() const { return win_.KeyboardShown; }
 bool TechPlayShortcuts::trackPanelShown() const { return win_.TrackPanelShown; }
@@ -156,9 +108,7 @@ void TechPlayShortcuts::volumeControl() { Show_Volume_Control(tm_); }
 
 void TechPlayShortcuts::focusPlaylist() { win_.links().focusPlaylistList(); }
 
-void TechPlayShortcuts::focusOffscreenButton() {
-  if (QWidget* t = win_.control(QStringLiteral("cmdTrucco"))) t->setFocus(Qt::OtherFocusReason);
-}
+void TechPlayShortcuts::focusOffscreenButton() { win_.focusOffscreenButton(); }
 
 void TechPlayShortcuts::altFunction(int qtKey) { Attiva_Funzione(qtKey, functions_); }
 void TechPlayShortcuts::selectTrackRow(int n, bool plusTwelve) { Select_Main_Track_Row(win_, n, plusTwelve); }

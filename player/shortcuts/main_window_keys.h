@@ -11,8 +11,9 @@ class QKeyEvent;
 class TechPlay;
 class Techmod2;
 
-// The Alt commands over the main window's buttons, its Favadd item, the keyboard window's device
-// button and the track panel's bars and buttons; a command without its control does nothing.
+// The Alt commands over the main window's commands (its buttons, its Favadd item, the keyboard
+// window's device button, the track panel's buttons) and the track panel's bars; a command without
+// its control does nothing.
 class TechPlayFunctions : public MainWindowFunctions {
  public:
   TechPlayFunctions(Techmod2& tm, TechPlay& window) : tm_(tm), win_(window) {}

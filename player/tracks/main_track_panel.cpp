@@ -41,7 +41,7 @@ double SongPanelHost::playPositionMs() const {
   // The port's own place while it plays: the position clock runs up to a tenth of a second off.
   if (const std::optional<double> at = engine_.portSongPositionMs()) return *at;
   const PlayerTransport* t = win_.transport();
-  return t ? t->PlayPosition : 0.0;
+  return t ? t->playPosition() : 0.0;
 }
 
 void SongPanelHost::setChannelMuted(int ch, bool muted) { engine_.setChannelMuted(ch, muted); }
@@ -131,3 +131,5 @@ void MainTrackPanel::resetTransposition() { panel_.resetTransposition(); }
 void MainTrackPanel::openPanel() { win_.PreparaTracks(); }
 
 void MainTrackPanel::shutPanel() { win_.ShutTrackPanel(); }
+
+bool MainTrackPanel::panelShown() const { return win_.TrackPanelShown; }

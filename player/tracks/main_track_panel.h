@@ -87,6 +87,7 @@ class MainTrackPanel : public QObject, public TransportTracks {
   // What the transport drives (TransportTracks).
   void openPanel() override;
   void shutPanel() override;
+  bool panelShown() const override;
   SongScanResult scanSong(const Midifile& song) override { return songScan(song); }
   int topRow() const override { return grid_.TopRow; }
   void setRowLamp(int lamp, const QColor& colour) override;

@@ -1,72 +1,33 @@
 #include "player/transport/player_transport.h"
 
-#include <QAbstractButton>
-#include <QAction>
-#include <QApplication>
-#include <QDir>
-#include <QLabel>
+#include <QCoreApplication>
 #include <QMetaMethod>
-#include <QSlider>
-#include <QTableWidget>
 #include <cmath>
 
 #include "app/shared_procs.h"
 #include "app/techmod2.h"
 #include "engine/channel_state_ops.h"
-#include "engine/event_marker.h"
-#include "engine/instrument_names.h"
 #include "engine/song_engine.h"
-#include "engine/song_queue.h"
-#include "engine/tempo_map.h"
 #include "platform/mci_control.h"
 #include "platform/media_player.h"
 #include "platform/midi_out.h"
-#include "platform/midi_speed.h"
-#include "player/mainwindow/position_slider.h"
-#include "player/mainwindow/techplay.h"
 #include "player/media/media_hosts.h"
 #include "player/transport/transport_internal.h"
 
 using namespace transportlook;
 
-PlayerTransport::PlayerTransport(Techmod2& tm, TechPlay& window, MediaHosts& hosts, SongEngine& engine)
-    : QObject(&window), tm_(tm), win_(window), hosts_(hosts), engine_(engine),
-      backends_(std::make_unique<Backends>(*this)) {
+PlayerTransport::PlayerTransport(Techmod2& tm, MediaHosts& hosts, SongEngine& engine, QObject* parent)
+    : QObject(parent), tm_(tm), hosts_(hosts), engine_(engine), backends_(std::make_unique<Backends>(*this)) {
   selectBackend(Medium::None);
   engine_.yieldOnce = [this] { yield(); };
   engine_.fillWaits = [this] { return busy(); };
   connect(&engine_, &SongEngine::positionReached, this, [this](double ms) {
-    if (ms > PlayPosition) PlayPosition = ms;
+    if (ms > playPosition_) playPosition_ = ms;
   });
   connect(&engine_, &SongEngine::channelLamp, this, &PlayerTransport::showChannelLamp);
   connect(&engine_, &SongEngine::instrumentChanged, this, &PlayerTransport::showInstrument);
-  win_.Timer1.setTimerType(Qt::PreciseTimer);
-  connect(&win_.Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
-  connect(&win_.Timer2, &QTimer::timeout, this, [this] { Timer2_Timer(); });
-  connect(&win_.Timer3, &QTimer::timeout, this, [this] { Timer3_Timer(); });
-  for (const char* n : {"cmdPlay", "CmdPause", "cmdStop"})
-    if (QAbstractButton* b = win_.button(n)) b->setCheckable(true);
-  auto click = [this](const char* name, auto fn) {
-    if (QAbstractButton* b = win_.button(name)) connect(b, &QAbstractButton::clicked, this, fn);
-  };
-  click("cmdPlay", [this] { cmdPlay_Click(); });
-  click("CmdPause", [this] { CmdPause_Click(); });
-  click("cmdStop", [this] { cmdStop_Click(); });
-  click("cmdApri", [this] { cmdApri_Click(); });
-  auto menu = [this](const char* name, auto fn) {
-    if (QAction* a = win_.action(name)) connect(a, &QAction::triggered, this, fn);
-  };
-  menu("fileMP3", [this] { fileMP3_Click(); });
-  menu("fileWMA", [this] { fileWMA_Click(); });
-  menu("fileMultim", [this] { fileMultim_Click(); });
-  menu("fileCD", [this] { fileCD_Click(); });
-  menu("HelpTL", [this] { HelpTL_Click(); });
-  click("cmdSearch", [this] { cmdSearch_Click(); });
-  if (QSlider* s = win_.Slider1()) connect(s, &QSlider::sliderMoved, this, [this](int v) { Slider1_Scroll(v); });
-  if (auto* s = qobject_cast<PositionSlider*>(win_.Slider1())) {
-    connect(s, &PositionSlider::mouseDown, this, [this] { Slider1_MouseDown(); });
-    connect(s, &PositionSlider::mouseUp, this, [this] { Slider1_MouseUp(); });
-  }
+  clock_.setTimerType(Qt::PreciseTimer);
+  connect(&clock_, &QTimer::timeout, this, [this] { Timer1_Timer(); });
   if (hosts_.MediaPlayer1)
     connect(hosts_.MediaPlayer1.get(), &MediaPlayer::EndOfStream, this, [this](long) { MediaPlayer1_EndOfStream(); });
   if (hosts_.MMCPlay)
@@ -77,14 +38,23 @@ PlayerTransport::PlayerTransport(Techmod2& tm, TechPlay& window, MediaHosts& hos
 PlayerTransport::~PlayerTransport() {
   if (engine_.yieldOnce) engine_.yieldOnce = nullptr;
   engine_.fillWaits = nullptr;
-  if (cursorPushed_) QApplication::restoreOverrideCursor();
 }
+
+void PlayerTransport::setWindow(TransportWindow* window) {
+  window_ = window;
+  // Whether files play on the media player is the window's to say.
+  selectBackend(medium_);
+}
+
+bool PlayerTransport::trackMode() const { return window_ && window_->trackMode(); }
+bool PlayerTransport::mediaPlayerMissing() const { return window_ && window_->mediaPlayerMissing(); }
+QWidget* PlayerTransport::dialogParent() const { return window_ ? window_->dialogParent() : nullptr; }
 
 void PlayerTransport::selectBackend(Medium medium) {
   medium_ = medium;
   // Files play on the media player, or on the MCI control where there is none.
-  PlaybackBackend& files = win_.NoMediaPlayer || !player() ? static_cast<PlaybackBackend&>(backends_->mciFiles)
-                                                          : backends_->mediaPlayer;
+  PlaybackBackend& files =
+      mediaPlayerMissing() || !player() ? static_cast<PlaybackBackend&>(backends_->mciFiles) : backends_->mediaPlayer;
   switch (medium) {
     case Medium::Song:
       backends_->song.setMeasurer(&files);
@@ -122,44 +92,26 @@ void PlayerTransport::scanSong() {
 }
 
 void PlayerTransport::setRowLamp(int i, const QColor& c) {
-  if (tracks_)
-    tracks_->setRowLamp(i, c);
-  else
-    win_.setLamp(QStringLiteral("ShpRow%1").arg(i), c);
+  if (tracks_) tracks_->setRowLamp(i, c);
 }
 
 void PlayerTransport::showChannelLamp(int ch, bool lit) {
+  if (!tracks_) return;
   const int row = engine_.channels().ChannelRow[size_t(ch)];
-  int top = 1;
-  if (tracks_) {
-    top = tracks_->topRow();
-  } else if (QTableWidget* g = win_.TrackGrid()) {
-    top = std::max(1, g->rowAt(0));
-  }
+  const int top = tracks_->topRow();
   if (row < top || row > top + 6) return;
   setRowLamp(row - top, lit ? kRed : kDarkGrey);
 }
 
 void PlayerTransport::showInstrument(int ch, int program) {
-  const int row = engine_.channels().ChannelRow[size_t(ch)];
-  const QString name = InstrumentName(program);
-  if (tracks_) {
-    tracks_->setInstrumentCell(row, program);
-  } else if (QTableWidget* g = win_.TrackGrid(); g && row < g->rowCount()) {
-    const QSignalBlocker block(g);
-    g->setCurrentCell(row, 3);
-    if (QTableWidgetItem* it = g->item(row, 3))
-      it->setText(name);
-    else
-      g->setItem(row, 3, new QTableWidgetItem(name));
-  }
+  if (tracks_) tracks_->setInstrumentCell(engine_.channels().ChannelRow[size_t(ch)], program);
 }
 
 void PlayerTransport::askEndOfProgram() {
   if (isSignalConnected(QMetaMethod::fromSignal(&PlayerTransport::endOfProgramWanted)))
     emit endOfProgramWanted();
-  else
-    win_.cmdExit_Click();
+  else if (window_)
+    window_->exitProgram();
 }
 
 MidiOutput* PlayerTransport::songPort() const { return ports_.SongPort.get(); }
@@ -204,31 +156,57 @@ void PlayerTransport::yield() {
   if (waiting) --suspended_;
 }
 
-void PlayerTransport::setLatch(int play, int pause, int stop) {
-  const std::pair<const char*, int> looks[] = {{"cmdPlay", play}, {"CmdPause", pause}, {"cmdStop", stop}};
-  for (const auto& [name, look] : looks) {
-    if (QAbstractButton* b = win_.button(name)) {
-      b->setChecked(look == 1);
-      b->setProperty("ToggleLook", look);
-    }
-  }
+void PlayerTransport::setState(TransportState state) {
+  state_ = state;
+  emit stateChanged(state);
 }
 
-void PlayerTransport::setLamps(const QColor& play, const QColor& pause, const QColor& stop) {
-  win_.setLamp("shpPlay", play);
-  win_.setLamp("shpPause", pause);
-  win_.setLamp("shpStop", stop);
+void PlayerTransport::setEnabled(TransportCommand command, bool enabled) {
+  enabled_[size_t(command)] = enabled;
+  emit commandEnabledChanged(command, enabled);
+}
+
+void PlayerTransport::setPosition(double ms) {
+  playPosition_ = ms;
+  lastTickMs_ = ms;
+}
+
+void PlayerTransport::showPosition() { emit positionChanged(playPosition_, ClockText(playPosition_)); }
+
+void PlayerTransport::showSliderValue(int value) { emit sliderValueChanged(value); }
+
+void PlayerTransport::showLength(const QString& text, int sliderMaximum) {
+  lengthText_ = text;
+  sliderMaximum_ = sliderMaximum;
+  emit lengthChanged(lengthMs_, lengthText_, sliderMaximum_);
+}
+
+void PlayerTransport::setSongInTrackMode(bool on) {
+  songInTrackMode_ = on;
+  emit songInTrackModeChanged(on);
+}
+
+void PlayerTransport::lockWindow(bool locked) {
+  windowLocked_ = locked;
+  emit windowLockChanged(locked);
+}
+
+void PlayerTransport::startClock() {
+  clock_.setInterval(kClockMs);
+  clock_.start();
+}
+
+void PlayerTransport::stopClock() {
+  clock_.stop();
+  clock_.setInterval(0);
 }
 
 // After a restart or a seek: playing, with the lamps, latches and buttons as after Play.
 void PlayerTransport::showPlaying() {
-  stopTimer(2);
-  stopTimer(3);
-  setLamps(kGreen, kLightGrey, kLightGrey);
-  setLatch(1, 2, 2);
-  win_.control("cmdPlay")->setEnabled(false);
-  win_.control("CmdPause")->setEnabled(true);
-  win_.control("cmdStop")->setEnabled(true);
+  setState(TransportState::Playing);
+  setEnabled(TransportCommand::Play, false);
+  setEnabled(TransportCommand::Pause, true);
+  setEnabled(TransportCommand::Stop, true);
 }
 
 void PlayerTransport::greyRowLamps() {
@@ -237,32 +215,17 @@ void PlayerTransport::greyRowLamps() {
 
 void PlayerTransport::showCursor() {
   const bool wanted = !boxShown_ && (cursorSet_ || loadingCursor_);
-  const Qt::CursorShape shape = cursorSet_ ? Qt::WaitCursor : Qt::BusyCursor;
-  if (wanted && cursorPushed_) {
-    QApplication::changeOverrideCursor(shape);
-  } else if (wanted) {
-    QApplication::setOverrideCursor(shape);
-    cursorPushed_ = true;
-  } else if (cursorPushed_) {
-    QApplication::restoreOverrideCursor();
-    cursorPushed_ = false;
-  }
+  emit pointerChanged(!wanted      ? TransportPointer::Normal
+                      : cursorSet_ ? TransportPointer::Wait
+                                   : TransportPointer::Busy);
 }
 
-void PlayerTransport::stopTimer(int n) {
-  QTimer& t = n == 1 ? win_.Timer1 : n == 2 ? win_.Timer2 : win_.Timer3;
-  t.stop();
-  t.setInterval(0);
-}
-
-void PlayerTransport::focusKeyboard() {
-  if (win_.KeyboardShown) emit keyboardFocusWanted();
-}
+void PlayerTransport::focusKeyboard() { emit keyboardFocusWanted(); }
 
 int PlayerTransport::askRetry(const QString& text) {
   // The box is answered with the window usable and the normal pointer.
-  const bool enabled = win_.isEnabled();
-  win_.setEnabled(true);
+  const bool locked = windowLocked_;
+  lockWindow(false);
   boxShown_ = true;
   showCursor();
   MsgBoxRequest r;
@@ -271,15 +234,15 @@ int PlayerTransport::askRetry(const QString& text) {
   r.buttons = MsgButtons::RetryCancel;
   r.icon = MsgIcon::Question;
   r.defaultButton = MsgResult::Cancel;
-  const MsgResult answer = tm_.messageBoxes ? tm_.messageBoxes->show(r, &win_) : MsgResult::Cancel;
+  const MsgResult answer = tm_.messageBoxes ? tm_.messageBoxes->show(r, dialogParent()) : MsgResult::Cancel;
   boxShown_ = false;
   showCursor();
-  win_.setEnabled(enabled);
+  lockWindow(locked);
   return answer == MsgResult::Retry ? 1 : 0;
 }
 
 void PlayerTransport::showNotFound(const QString& text) {
-  win_.setEnabled(true);
+  lockWindow(false);
   MsgBoxRequest r;
   r.text = text;
   r.title = QStringLiteral("Quavermoor");
@@ -288,7 +251,7 @@ void PlayerTransport::showNotFound(const QString& text) {
   r.defaultButton = MsgResult::Ok;
   boxShown_ = true;
   showCursor();
-  if (tm_.messageBoxes) tm_.messageBoxes->show(r, &win_);
+  if (tm_.messageBoxes) tm_.messageBoxes->show(r, dialogParent());
   boxShown_ = false;
   showCursor();
 }

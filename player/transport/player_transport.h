@@ -1,19 +1,23 @@
 #pragma once
-// Opening and playing: every file goes through Open_Media_File to one of three back ends (the song
-// port with its MIDI file, the media player, the MCI control; playback_backends.h), chosen once per
-// opened medium from its Medium, and the main window's transport (play, pause, stop, the position
-// clock, the lamps and the end of a medium) drives the chosen one through PlaybackBackend.
+// Opening and playing: a state machine over the back ends. Every file goes through Open_Media_File
+// to one of three back ends (the song port with its MIDI file, the media player, the MCI control;
+// playback_backends.h), chosen once per opened medium from its Medium, and the transport drives the
+// chosen one through PlaybackBackend: play, pause, stop, seek, the position clock and the end of a
+// medium.
 //
-// One PlayerTransport serves one Techmod2, its main window and its song engine. The playlist and
-// the track panel join through the small interfaces of transport_links.h (none: the transport
-// stands alone); companion windows listen to its signals.
-#include <QColor>
+// The transport knows no widget. It holds its state (the position, the length, what it is doing,
+// which commands the medium allows) and says what changed through its signals; the main window
+// shows them and sends the user's commands, the slider's among them. The window's switches that
+// its rules read and the parent of its boxes come through TransportWindow; the playlist and the
+// track panel join through TransportPlaylist and TransportTracks (transport_links.h; none: the
+// transport stands alone); companion windows listen to its signals.
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <functional>
+#include <QTimer>
+#include <array>
 #include <memory>
 
 #include "engine/midi_ports.h"
@@ -29,68 +33,111 @@
 #include "player/transport/transport_rules.h"
 
 class Techmod2;
-class TechPlay;
 struct MediaHosts;
 class MediaPlayer;
 class MciControl;
 class SongEngine;
 class PlaybackBackend;
 
+// What the transport is doing, as its window shows it with the lamps and the latched button.
+enum class TransportState {
+  Idle,     // nothing is ready to play: at the start, and after an open that gave up
+  Opening,  // a medium is being opened: the stop lamp goes out
+  Ready,    // opened, waiting for Play: the play lamp blinks
+  Playing,  // Play pressed: the play lamp lit, Play latched
+  Paused,   // the pause lamp blinks, Pause latched
+  Stopped,  // the stop lamp lit, Stop latched
+};
+
+// The commands the loaded medium allows, each enabled and disabled by the transport.
+enum class TransportCommand {
+  Play,
+  Pause,
+  Stop,
+  Seek,          // the position slider
+  Notepad,       // the notepad of the loaded file
+  Tracks,        // the Tracks button: a MIDI song is loaded
+  AddFavourite,  // the loaded file to the favourites
+};
+inline constexpr int kTransportCommandCount = 7;
+
+// The pointer the transport wants over the program while its commands run.
+enum class TransportPointer {
+  Normal,
+  Wait,  // a command runs
+  Busy,  // the song port's synth is still loading
+};
+
 class PlayerTransport : public QObject {
   Q_OBJECT
  public:
-  // Lives as a child of `window`; the back ends and the engine outlive it.
-  PlayerTransport(Techmod2& tm, TechPlay& window, MediaHosts& hosts, SongEngine& engine);
+  // The back ends and the engine outlive the transport; `parent` owns it (the main window).
+  PlayerTransport(Techmod2& tm, MediaHosts& hosts, SongEngine& engine, QObject* parent = nullptr);
   ~PlayerTransport() override;
 
-  // The playlist and the track panel it drives (null: none); they outlive the transport or are
-  // unset first.
+  // The window, the playlist and the track panel it serves (null: none); they outlive the
+  // transport or are unset first.
+  void setWindow(TransportWindow* window);
   void setPlaylist(TransportPlaylist* playlist) { playlist_ = playlist; }
   void setTracks(TransportTracks* tracks) { tracks_ = tracks; }
   SongEngine& engine() const { return engine_; }
-  // The length of the loaded medium as the total-time label shows it ("" while none).
+
+  // --- the state ---
+  TransportState state() const { return state_; }
+  // The command is enabled (the window shows it so).
+  bool isEnabled(TransportCommand command) const { return enabled_[size_t(command)]; }
+  // The play position of every back end (ms): the clock advances it, a song's reports raise it,
+  // the slider shows it and every start point is taken from it.
+  double playPosition() const { return playPosition_; }
+  // The loaded medium's length (ms) as measured when it was opened (grown when playing found it
+  // longer), and as the total-time label shows it ("" while none).
+  double lengthMs() const { return lengthMs_; }
   const QString& totalTimeText() const { return lengthText_; }
+  // The position slider's scale: its maximum, and the milliseconds of one of its steps.
+  int sliderMaximum() const { return sliderMaximum_; }
+  double sliderStepMs() const { return sliderStepMs_; }
+  // The slider's thumb is held: the clock leaves the slider and the elapsed time alone.
+  bool sliderHeld() const { return sliderHeld_; }
+  // The slider's value where the thumb was pressed (0 once released).
+  int dragStartValue() const { return dragStartValue_; }
+  // The position clock runs (a medium plays).
+  bool clockRunning() const { return clock_.isActive(); }
+  bool paused() const { return paused_; }
+  // Something plays or is paused.
+  bool playingOrPaused() const { return clockRunning() || paused_; }
+  // No output runs: nothing has been started since the last Stop, end or open.
+  bool outputStopped() const { return outputStopped_; }
+  // The title of the loaded medium as the window shows it ("" while none).
+  const QString& title() const { return title_; }
+  // The opened medium is a MIDI song that plays in track mode (the window's track lamp).
+  bool songInTrackMode() const { return songInTrackMode_; }
+  // The window is locked while the transport opens or starts a medium.
+  bool windowLocked() const { return windowLocked_; }
   // The loaded medium: its full path, or a CD track name; "" while nothing is loaded. The open
   // procedure sets it (tests set it as an open would leave it).
   const QString& currentFile() const { return currentFile_; }
   void setCurrentFile(const QString& file) { currentFile_ = file; }
+  // The file-name part of the file being opened, the song loaded into the song engine ("" while
+  // none), and whether the file is a MIDI song.
+  const QString& currentFileName() const { return currentFileName_; }
+  const QString& loadedSong() const { return loadedSong_; }
+  bool isMidi() const { return isMidi_; }
   // The file chosen to open (by a dialog, the playlist, a favourite, the search, the command line).
   const QString& chosenFile() const { return chosenFile_; }
   void setChosenFile(const QString& file) { chosenFile_ = file; }
   // The repeat switch: the end of a medium plays it (or the playlist) again.
   bool repeatOn() const { return repeatOn_; }
   void setRepeatOn(bool on) { repeatOn_ = on; }
+  // The medium named on the command line plays: its end ends the program. Any medium the user
+  // chooses ends the mode, and so does Stop.
+  bool autoMode() const { return autoMode_; }
+  void setAutoMode(bool on) { autoMode_ = on; }
+  void endAutoMode() { autoMode_ = false; }
   // Playlist mode, as the playlist holds it (never on without a playlist).
   bool playlistMode() const { return playlist_ && playlist_->playlistMode(); }
   void setPlaylistMode(bool on) {
     if (playlist_) playlist_->setPlaylistMode(on);
   }
-
-  // The play position of every back end (ms): the clock advances it, a song's reports raise it,
-  // the slider shows it and every start point is taken from it.
-  double PlayPosition = 0;
-  // The loaded medium's length (ms) as measured when it was opened (grown when playing found it
-  // longer), and whether it is paused.
-  double MediaLengthMs = 0;
-  bool Paused = false;
-  // No output runs: nothing has been started since the last Stop, end or open.
-  bool OutputStopped = true;
-  // The clock's memory: PlayPosition as the previous tick left it.
-  double LastTickMs = 0;
-  // The slider's step (ms per slider unit) and the value where its drag began.
-  double SliderStepMs = 0.0;
-  int DragStartValue = 0;
-  // A stop for a reopen at a place keeps the slider where it is.
-  bool KeepPosition = false;
-  // Set by the open procedure for the file being opened: its file-name part, the song loaded
-  // into the song engine, and whether it is a MIDI song.
-  QString CurrentFileName;
-  QString LoadedMidiFile;
-  bool IsMidi = false;
-  // The loaded medium's length as measured and as playing found it.
-  MediumLength Length;
-  // The position slider's thumb is held: the clock leaves the slider and the elapsed time alone.
-  bool SliderHeld = false;
   // A command of the transport (open, play, pause, stop, seek, Apply) waits in the event loop
   // while it rebuilds the queue or changes the back end: any other such command that arrives
   // meanwhile is ignored.
@@ -103,8 +150,8 @@ class PlayerTransport : public QObject {
   bool midiActive() const;
   // The open under way keeps the track panel's settings of the same song (the Tracks button).
   bool keepTrackSettings() const { return keepTrackSettings_; }
-  // An open is under way: the main window is locked while the transport opens or starts a medium,
-  // and the playlist marks it from a double-click until its open is done.
+  // An open is under way: the window is locked while the transport opens or starts a medium, and
+  // the playlist marks it from a double-click until its open is done.
   bool openInProgress() const { return openInProgress_; }
   void setOpenInProgress(bool on) { openInProgress_ = on; }
   // Chooses the back end of `medium`: the one selection, made by the open procedure for every file
@@ -114,6 +161,7 @@ class PlayerTransport : public QObject {
   // transport's rules over a scripted back end. It must outlive the transport or be unset first.
   void replaceBackend(Medium medium, PlaybackBackend* backend);
 
+  // --- the commands ---
   // Returns false when the user cancelled or the open failed.
   bool Open_Media_File(const QString& path, const QString& mode, double startMs, bool keep);
   void Open_Chosen_File(const QString& file);
@@ -128,14 +176,14 @@ class PlayerTransport : public QObject {
   bool cmdPlay_Click();
   void CmdPause_Click();
   void cmdStop_Click();
+  // One tick of the position clock.
   void Timer1_Timer();
-  void Timer2_Timer();
-  void Timer3_Timer();
-  void Slider1_Scroll(int value);
-  // The position slider pressed and released: a release far enough from where the press began
-  // (at least a hundredth of the new value) plays on from the new place, on any back end.
-  void Slider1_MouseDown();
-  void Slider1_MouseUp();
+  // The position slider as the user works it, by its value: pressed, moved while held, and
+  // released; a release far enough from where the press began (at least a hundredth of the new
+  // value) plays on from the new place, on any back end.
+  void sliderPressed(int value);
+  void sliderMoved(int value);
+  void sliderReleased(int value);
   void MediaPlayer1_EndOfStream();
   void MMCPlay_Notification();
 
@@ -155,7 +203,16 @@ class PlayerTransport : public QObject {
   // The open dialog of `kind`; the chosen file goes to Open_Chosen_File.
   void Finestra_File(const QString& path, int kind);
 
-  // Shutdown pieces the main window's unload asks for.
+  // The focus back to the keyboard window (where it is shown).
+  void focusKeyboard();
+  // Restarts the loaded song from `startMs` with every change: Apply, and with `seek` the seek
+  // (reset messages in every case, row lamps grey). False when no song is loaded or another
+  // command is under way.
+  bool restartFrom(double startMs, bool seek);
+
+  // Shutdown pieces the main window's unload asks for: first the clock stops and no output
+  // counts as running any more, then the back ends close.
+  void stopForProgramEnd();
   void silenceAndStopSong();
   void closeSongPort();
   void releaseMidiFile();
@@ -165,9 +222,33 @@ class PlayerTransport : public QObject {
   MediaPlayer* player() const;
   MciControl* mci() const;
   MciControl* measuringMci() const;  // the control that only measures
-  TechPlay& window() const { return win_; }
 
  signals:
+  // --- what the window shows ---
+  void stateChanged(TransportState state);
+  void commandEnabledChanged(TransportCommand command, bool enabled);
+  // The play position shown, with its elapsed-time text.
+  void positionChanged(double positionMs, const QString& elapsedText);
+  // The slider's thumb, in the slider's steps (0 to sliderMaximum()).
+  void sliderValueChanged(int value);
+  // The loaded medium's length, its text ("" none) and the slider's scale.
+  void lengthChanged(double lengthMs, const QString& lengthText, int sliderMaximum);
+  // The title of the loaded medium with its tooltip, and the title emptied (its tooltip stays).
+  void titleChanged(const QString& text, const QString& toolTip);
+  void titleCleared();
+  void taskbarTitleChanged(const QString& title);
+  // An open failed once the file was named: the window shows nothing loaded (its title and times
+  // emptied with their tooltips).
+  void emptied();
+  void songInTrackModeChanged(bool inTrackMode);
+  // The opened medium's information is a song's lyrics or another medium's tags (the info buttons
+  // say which, and are enabled).
+  void infoKindChanged(bool songLyrics);
+  // The window locked or unlocked, and the pointer over the program.
+  void windowLockChanged(bool locked);
+  void pointerChanged(TransportPointer pointer);
+
+  // --- what the rest of the program hears ---
   // Another file than the loaded one is about to open (before anything of the loaded one goes).
   void songChanging(const QString& path);
   // A file was opened by a command that lists it in the recent files (every mode but "N").
@@ -185,8 +266,8 @@ class PlayerTransport : public QObject {
   void keyboardPortsWanted(bool open);
   void keyboardSettingsRead(const StoredKeyboardSettings& settings);
   void instrumentPickerUnloadWanted();
-  // A medium of a command-line start ended: the program ends (without a listener the main
-  // window's exit runs).
+  // A medium of a command-line start ended: the program ends (without a listener the window's
+  // exit runs).
   void endOfProgramWanted();
 
  private:
@@ -199,14 +280,21 @@ class PlayerTransport : public QObject {
   friend class TransportBusy;
   void connectPort();
   void yield();
-  void setLatch(int play, int pause, int stop);
-  void setLamps(const QColor& play, const QColor& pause, const QColor& stop);
+  void setState(TransportState state);
+  void setEnabled(TransportCommand command, bool enabled);
+  void setPosition(double ms);
+  void showPosition();
+  void showSliderValue(int value);
+  void showLength(const QString& text, int sliderMaximum);
+  void setSongInTrackMode(bool on);
+  void lockWindow(bool locked);
+  void startClock();
+  void stopClock();
   void showPlaying();
   void greyRowLamps();
-  void stopTimer(int n);
   void endMedium(EndAction a);
   bool waitingForSongTail();
-  // The busy cursor while the song port's synth is still loading.
+  // The busy pointer while the song port's synth is still loading.
   void showWhileSynthLoads(MidiOutput& port);
   // The one pointer the transport puts over the program: the hourglass while a command runs, the
   // busy pointer while the synth loads, the normal one while a box waits for an answer.
@@ -214,26 +302,20 @@ class PlayerTransport : public QObject {
   // A song on the media player: its texts for the lyrics window.
   void readPlayedSongTexts();
   void seekTo(int value);
-
- public:
-  // The focus back to the keyboard window while it is shown.
-  void focusKeyboard();
-  // Restarts the loaded song from `startMs` with every change: Apply, and with `seek` the seek
-  // (reset messages in every case, row lamps grey). False when no song is loaded or another
-  // command is under way.
-  bool restartFrom(double startMs, bool seek);
-
- private:
   void freeSongEngine();
   int askRetry(const QString& text);
   void showNotFound(const QString& text);
   bool playingHere() const;
+  // What the window says, and where the transport's boxes go (null without a window).
+  bool trackMode() const;
+  bool mediaPlayerMissing() const;
+  QWidget* dialogParent() const;
 
   Techmod2& tm_;
-  TechPlay& win_;
   MediaHosts& hosts_;
   SongEngine& engine_;
   MidiPorts& ports_ = engine_.ports();  // the song engine's: the song port and the devices chosen
+  TransportWindow* window_ = nullptr;
   TransportPlaylist* playlist_ = nullptr;
   TransportTracks* tracks_ = nullptr;
   QPointer<MidiOutput> connectedPort_;  // a replaced port may be gone already
@@ -241,10 +323,33 @@ class PlayerTransport : public QObject {
   std::unique_ptr<Backends> backends_;
   PlaybackBackend* backend_ = nullptr;  // one of backends_, chosen by selectBackend
   Medium medium_ = Medium::None;
+  // The position clock: ten ticks a second while a medium plays.
+  QTimer clock_;
+  TransportState state_ = TransportState::Idle;
+  std::array<bool, kTransportCommandCount> enabled_{};
+  double playPosition_ = 0;
+  double lastTickMs_ = 0;  // the position the previous tick left
+  double lengthMs_ = 0;
+  MediumLength length_;  // the length as measured and as playing found it
+  QString lengthText_;
+  int sliderMaximum_ = 0;
+  double sliderStepMs_ = 0.0;
+  int dragStartValue_ = 0;  // the slider's value where its drag began
+  bool sliderHeld_ = false;
+  bool paused_ = false;
+  bool outputStopped_ = true;
+  // A stop for a reopen at a place keeps the slider where it is.
+  bool keepPosition_ = false;
+  QString title_;
+  bool songInTrackMode_ = false;
+  bool windowLocked_ = false;
+  bool autoMode_ = false;
   bool keepTrackSettings_ = false;
   bool openInProgress_ = false;
-  QString lengthText_;
   QString currentFile_;
+  QString currentFileName_;
+  QString loadedSong_;
+  bool isMidi_ = false;
   QString chosenFile_;
   bool repeatOn_ = false;
   quint64 serial_ = 0;
@@ -255,7 +360,6 @@ class PlayerTransport : public QObject {
   bool cursorSet_ = false;       // a command's hourglass
   bool loadingCursor_ = false;   // the synth still loading
   bool boxShown_ = false;
-  bool cursorPushed_ = false;    // our one override cursor is on Qt's stack
   bool inPlay_ = false;
   QElapsedTimer pastEnd_;  // the clock has passed the song's end; its tail still sounds
 };

@@ -1,31 +1,14 @@
-// The position clock, the lamps' blinking, the slider and seek, and the end of a medium.
+// The position clock, the slider and seek, and the end of a medium.
 #include "player/transport/player_transport.h"
 
-#include <QAbstractButton>
-#include <QAction>
-#include <QApplication>
-#include <QDir>
-#include <QLabel>
-#include <QMetaMethod>
-#include <QSlider>
-#include <QTableWidget>
 #include <QTimer>
 #include <cmath>
 
-#include "app/shared_procs.h"
 #include "app/techmod2.h"
-#include "engine/channel_state_ops.h"
-#include "engine/event_marker.h"
-#include "engine/instrument_names.h"
 #include "engine/song_engine.h"
-#include "engine/song_queue.h"
-#include "engine/tempo_map.h"
 #include "platform/mci_control.h"
 #include "platform/media_player.h"
 #include "platform/midi_out.h"
-#include "platform/midi_speed.h"
-#include "player/mainwindow/position_slider.h"
-#include "player/mainwindow/techplay.h"
 #include "player/media/media_hosts.h"
 #include "player/media/medium_length.h"
 #include "player/transport/transport_internal.h"
@@ -34,31 +17,26 @@ using namespace transportlook;
 
 void PlayerTransport::Timer1_Timer() {
   if (busy()) return;
-  const std::optional<double> at = backend_->position({PlayPosition, LastTickMs, MediaLengthMs});
+  const std::optional<double> at = backend_->position({playPosition_, lastTickMs_, lengthMs_});
   if (!at) return;
-  PlayPosition = *at;
-  LastTickMs = PlayPosition;
-  if (PlayPosition > MediaLengthMs) {
+  setPosition(*at);
+  if (playPosition_ > lengthMs_) {
     if (backend_->clockEndsMedium()) {
       if (waitingForSongTail()) return;
-      endMedium(End_Of_Medium_Action(EndSource::Clock, !win_.AutoMode.isEmpty(), repeatOn_, playlistMode(),
-                                     playlistCount()));
+      endMedium(End_Of_Medium_Action(EndSource::Clock, autoMode_, repeatOn_, playlistMode(), playlistCount()));
       return;
     }
     // The back end reports the end; a medium longer than its measure shows the length it has.
-    Length.extendTo(PlayPosition);
-    MediaLengthMs = Length.shownMs;
-    lengthText_ = ClockText(MediaLengthMs);
-    win_.label("LabTot")->setText(lengthText_);
-    const SliderScale grown = Slider_Scale(MediaLengthMs);
-    SliderStepMs = grown.stepMs;
-    win_.Slider1()->setMaximum(grown.max);
+    length_.extendTo(playPosition_);
+    lengthMs_ = length_.shownMs;
+    const SliderScale grown = Slider_Scale(lengthMs_);
+    sliderStepMs_ = grown.stepMs;
+    showLength(ClockText(lengthMs_), grown.max);
   }
-  if (SliderHeld) return;
-  win_.label("LabRun")->setText(ClockText(PlayPosition));
-  QSlider* s = win_.Slider1();
-  const double v = std::nearbyint(PlayPosition / (SliderStepMs > 0 ? SliderStepMs : 1.0));
-  s->setValue(v < s->maximum() ? int(v) : s->maximum());
+  if (sliderHeld_) return;
+  showPosition();
+  const double v = std::nearbyint(playPosition_ / (sliderStepMs_ > 0 ? sliderStepMs_ : 1.0));
+  showSliderValue(v < sliderMaximum_ ? int(v) : sliderMaximum_);
 }
 
 bool PlayerTransport::waitingForSongTail() {
@@ -80,7 +58,7 @@ void PlayerTransport::endMedium(EndAction a) {
       return;
     case EndAction::EndProgram:
       // The unload lets events through; the clock must not end the program a second time.
-      stopTimer(1);
+      stopClock();
       askEndOfProgram();
       return;
     case EndAction::Stop:
@@ -105,70 +83,57 @@ void PlayerTransport::endMedium(EndAction a) {
   }
 }
 
-void PlayerTransport::Timer2_Timer() {
-  if (!Paused) return;
-  win_.setLamp("shpPause", win_.lamp("shpPause") == kRed ? kLightGrey : kRed);
+void PlayerTransport::sliderMoved(int value) {
+  playPosition_ = value * sliderStepMs_;
+  showPosition();
 }
 
-void PlayerTransport::Timer3_Timer() {
-  win_.setLamp("shpPlay", win_.lamp("shpPlay") == kYellow ? kLightGrey : kYellow);
-}
-
-void PlayerTransport::Slider1_Scroll(int value) {
-  PlayPosition = value * SliderStepMs;
-  win_.label("LabRun")->setText(ClockText(PlayPosition));
-}
-
-void PlayerTransport::Slider1_MouseDown() {
-  QSlider* s = win_.Slider1();
-  DragStartValue = s->value();
+void PlayerTransport::sliderPressed(int value) {
+  dragStartValue_ = value;
   // Held apart from the start value: a drag that begins at 0 is a drag too.
-  SliderHeld = true;
+  sliderHeld_ = true;
 }
 
-void PlayerTransport::Slider1_MouseUp() {
-  if (!SliderHeld) return;
-  SliderHeld = false;
-  const int old = DragStartValue;
-  const int now = win_.Slider1()->value();
-  DragStartValue = 0;
-  if (!Seek_Wanted(old, now) || busy() || currentFile_.isEmpty() || win_.Slider1()->maximum() <= 0) return;
-  seekTo(now);
+void PlayerTransport::sliderReleased(int value) {
+  if (!sliderHeld_) return;
+  sliderHeld_ = false;
+  const int old = dragStartValue_;
+  dragStartValue_ = 0;
+  if (!Seek_Wanted(old, value) || busy() || currentFile_.isEmpty() || sliderMaximum_ <= 0) return;
+  seekTo(value);
 }
 
 void PlayerTransport::seekTo(int value) {
-  QSlider* slider = win_.Slider1();
   if (midiActive() && backend_->trackMode()) {
     // Stops at the old place and plays on from the new one, the lamps and buttons set as after
     // Play.
-    restartFrom(double(value) * MediaLengthMs / double(slider->maximum()), true);
+    restartFrom(double(value) * lengthMs_ / double(sliderMaximum_), true);
     return;
   }
   TransportBusy busy(*this, false);
-  stopTimer(1);
-  Paused = false;
+  stopClock();
+  paused_ = false;
   if (!backend_->available()) return;
-  if (!backend_->playFrom(double(value) * SliderStepMs)) {
+  if (!backend_->playFrom(double(value) * sliderStepMs_)) {
     // The medium would not play on: it stays stopped, and the user is told.
     cmdStop_Click();
     MsgBoxRequest r;
     r.text = tm_.Msg(1023, "ERROR loading file ...") + tm_.CrLf + tm_.CrLf + currentFile_;
     r.title = QStringLiteral("Quavermoor");
     r.icon = MsgIcon::Critical;
-    if (tm_.messageBoxes) tm_.messageBoxes->show(r, &win_);
+    if (tm_.messageBoxes) tm_.messageBoxes->show(r, dialogParent());
     return;
   }
   playSerial_ = serial_;
-  OutputStopped = false;
+  outputStopped_ = false;
   yield();
-  win_.Timer1.setInterval(kClockMs);
-  win_.Timer1.start();
+  startClock();
   showPlaying();
   focusKeyboard();
 }
 
 bool PlayerTransport::playingHere() const {
-  return playSerial_ == serial_ && (win_.Timer1.isActive() || Paused) && !OutputStopped;
+  return playSerial_ == serial_ && (clock_.isActive() || paused_) && !outputStopped_;
 }
 
 void PlayerTransport::MediaPlayer1_EndOfStream() {
@@ -185,10 +150,10 @@ void PlayerTransport::MediaPlayer1_EndOfStream() {
     return;
   }
   if (backend_->endSource() != EndSource::MediaPlayer || !playingHere()) return;
-  const bool wasAuto = !win_.AutoMode.isEmpty();
-  if (const std::optional<double> at = backend_->position({PlayPosition, LastTickMs, MediaLengthMs}))
-    Length.extendTo(*at);
-  if (Length.differs() && playlist_) playlist_->lengthFound(currentFile_, Length.shownMs);
+  const bool wasAuto = autoMode_;
+  if (const std::optional<double> at = backend_->position({playPosition_, lastTickMs_, lengthMs_}))
+    length_.extendTo(*at);
+  if (length_.differs() && playlist_) playlist_->lengthFound(currentFile_, length_.shownMs);
   yield();
   if (!playingHere()) return;
   const EndAction a = End_Of_Medium_Action(EndSource::MediaPlayer, wasAuto, repeatOn_, playlistMode(),
@@ -204,10 +169,10 @@ void PlayerTransport::MMCPlay_Notification() {
   if (busy()) return;
   if (backend_->endSource() != EndSource::Mci || !playingHere()) return;
   // Only a medium whose clock does not end it can have run past its measure.
-  if (Length.differs() && !backend_->clockEndsMedium() && playlist_)
-    playlist_->lengthFound(currentFile_, Length.shownMs);
+  if (length_.differs() && !backend_->clockEndsMedium() && playlist_)
+    playlist_->lengthFound(currentFile_, length_.shownMs);
   yield();
-  const EndAction a = End_Of_Medium_Action(EndSource::Mci, !win_.AutoMode.isEmpty(), repeatOn_, playlistMode(),
-                                           playlistCount(), backend_->devicePlaying());
+  const EndAction a = End_Of_Medium_Action(EndSource::Mci, autoMode_, repeatOn_, playlistMode(), playlistCount(),
+                                           backend_->devicePlaying());
   endMedium(a);
 }

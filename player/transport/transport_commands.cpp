@@ -1,32 +1,16 @@
 // The open commands, the open dialog and drops, and the pieces of the shutdown.
 #include "player/transport/player_transport.h"
 
-#include <QAbstractButton>
-#include <QAction>
-#include <QApplication>
 #include <QDir>
-#include <QLabel>
-#include <QMetaMethod>
-#include <QSlider>
-#include <QTableWidget>
-#include <cmath>
 
 #include "app/shared_procs.h"
 #include "app/techmod2.h"
-#include "engine/channel_state_ops.h"
-#include "engine/event_marker.h"
-#include "engine/instrument_names.h"
 #include "engine/song_engine.h"
-#include "engine/song_queue.h"
-#include "engine/tempo_map.h"
 #include "platform/mci_control.h"
 #include "platform/media_player.h"
-#include "platform/midi_out.h"
 #include "platform/midi_devices.h"
-#include "platform/midi_speed.h"
+#include "platform/midi_out.h"
 #include "platform/midi_synth.h"
-#include "player/mainwindow/position_slider.h"
-#include "player/mainwindow/techplay.h"
 #include "player/media/media_hosts.h"
 #include "player/transport/transport_internal.h"
 
@@ -43,7 +27,7 @@ void PlayerTransport::Finestra_File(const QString& path, int kind) {
     default: break;
   }
   FileDialogRequest r;
-  r.parent = &win_;
+  r.parent = dialogParent();
   r.title = QLatin1Char(' ') + tm_.Msg(30, "Open Multimedia File");
   r.directory = path.isEmpty() ? tm_.LastFolder : path;
   r.nameFilters = {QStringLiteral("All media (*.mid *.MID *.mp3 *.MP3 *.wav *.WAV *.wma *.WMA *.asf *.ASF *.cda *.CDA)"),
@@ -58,7 +42,7 @@ void PlayerTransport::Finestra_File(const QString& path, int kind) {
   // A MIDI song chosen here plays on the built-in synth with the track panel off, and in track
   // mode when the song port is on it: its SoundFont loads while the user chooses, not after.
   const bool mayChooseSong = kind == 0 || kind == 2 || kind == 8;
-  if (mayChooseSong && !ports_.NoMidiDevice && (!win_.EditMode || ports_.PlaybackDeviceId == kBuiltInSynthDeviceId))
+  if (mayChooseSong && !ports_.NoMidiDevice && (!trackMode() || ports_.PlaybackDeviceId == kBuiltInSynthDeviceId))
     WarmUpBuiltInSynth();
   const FileDialogResult res = tm_.fileDialogs->getOpen(r);
   if (!res.accepted || res.files.isEmpty()) return;
@@ -67,18 +51,16 @@ void PlayerTransport::Finestra_File(const QString& path, int kind) {
 }
 
 void PlayerTransport::cmdApri_Click() {
-  win_.setEnabled(false);
-  if (tm_.config.AlwaysOnTop) Set_Topmost(tm_, &win_, false);
+  lockWindow(true);
+  if (tm_.config.AlwaysOnTop) Set_Topmost(tm_, dialogParent(), false);
   setPlaylistMode(false);
   Finestra_File(QString(), 0);
   yield();
-  win_.control("cmdApri")->setEnabled(true);
-  if (tm_.config.AlwaysOnTop) Set_Topmost(tm_, &win_, true);
-  win_.setEnabled(true);
+  if (tm_.config.AlwaysOnTop) Set_Topmost(tm_, dialogParent(), true);
+  lockWindow(false);
 }
 
 void PlayerTransport::cmdSearch_Click() {
-  if (QWidget* t = win_.control("cmdTrucco")) t->setFocus();
   yield();
   emit searchWanted();
 }
@@ -86,7 +68,7 @@ void PlayerTransport::cmdSearch_Click() {
 void PlayerTransport::HelpTL_Click() { Show_Help(tm_, 0); }
 
 void PlayerTransport::fileMP3_Click() {
-  win_.AutoMode.clear();
+  endAutoMode();
   if (!tm_.Mp3Folder.isEmpty() && QDir(tm_.Mp3Folder).exists())
     QDir::setCurrent(tm_.Mp3Folder);
   else
@@ -95,7 +77,7 @@ void PlayerTransport::fileMP3_Click() {
 }
 
 void PlayerTransport::fileWMA_Click() {
-  win_.AutoMode.clear();
+  endAutoMode();
   if (!tm_.WmaFolder.isEmpty() && QDir(tm_.WmaFolder).exists())
     QDir::setCurrent(tm_.WmaFolder);
   else
@@ -104,14 +86,13 @@ void PlayerTransport::fileWMA_Click() {
 }
 
 void PlayerTransport::fileMultim_Click() {
-  win_.AutoMode.clear();
+  endAutoMode();
   Finestra_File(QString(), 8);
 }
 
 void PlayerTransport::fileCD_Click() {
-  win_.AutoMode.clear();
+  endAutoMode();
   // The current medium stays the current one until a track of the disc opens.
-  win_.setFocus();
   Load_CD_Tracks();
   if (!Ask_Until_CD_Ready()) return;
   playlist_->select(0);
@@ -130,23 +111,27 @@ bool PlayerTransport::Ask_Until_CD_Ready() {
 void PlayerTransport::Dragga_File(const QStringList& files) {
   if (files.isEmpty() || files.first().isEmpty() || busy()) return;
   const QString file = files.first();
-  if (!win_.AutoMode.isEmpty() && !OutputStopped) cmdStop_Click();
+  if (autoMode_ && !outputStopped_) cmdStop_Click();
   if (Is_Playlist_Path(file, true)) {
     // Playlist files, an ASX among them, are read by the playlist, never played as media.
     if (playlist_) playlist_->load(file);
     return;
   }
   chosenFile_.clear();
-  win_.Slider1()->setValue(0);
-  PlayPosition = 0;
-  win_.update();
+  showSliderValue(0);
+  playPosition_ = 0;
   Open_Media_File(file, QString(), 0, false);
 }
 
 // --- shutdown -------------------------------------------------------------------------------
 
+void PlayerTransport::stopForProgramEnd() {
+  clock_.stop();
+  outputStopped_ = true;
+}
+
 void PlayerTransport::silenceAndStopSong() {
-  stopTimer(1);
+  stopClock();
   if (midiActive()) backends_->song.shutDown();
 }
 

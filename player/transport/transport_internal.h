@@ -1,23 +1,18 @@
 #pragma once
-// What the transport's source files share: the lamp colours, the timers' periods, the back ends and
-// the guard of a command that runs.
-#include <QApplication>
+// What the transport's source files share: the row lamps' colours, the clock's period, the back
+// ends and the guard of a command that runs.
 #include <QColor>
 #include <array>
 
 #include "app/techmod2.h"
-#include "player/mainwindow/techplay.h"
 #include "player/transport/playback_backends.h"
 #include "player/transport/player_transport.h"
 
 namespace transportlook {
-inline const QColor kGreen(0x00, 0xFF, 0x00);
-inline const QColor kYellow(0xFF, 0xFF, 0x00);
+// The track panel's row lamps: a channel's note sounding, and out.
 inline const QColor kRed(0xFF, 0x00, 0x00);
-inline const QColor kLightGrey(0xE0, 0xE0, 0xE0);
 inline const QColor kDarkGrey(0x80, 0x80, 0x80);
 inline constexpr int kClockMs = 100;
-inline constexpr int kBlinkMs = 525;
 // The longest a song's end waits for the synth's release and reverb tail to die away once the
 // clock has passed the song's length, should the port never say that it has fallen silent (the
 // built-in synth says so at most three seconds after the song's last message).
@@ -26,7 +21,7 @@ inline constexpr int kLongestTailMs = 3000;
 
 // While a command of the transport runs: the transport counts as busy, so that commands arriving
 // through the event loop while it waits there are ignored; for an open or a start also the
-// hourglass, the main window disabled and the open marked as under way. All of it comes back on every way
+// hourglass, the window locked and the open marked as under way. All of it comes back on every way
 // out, however deeply the steps nest.
 class TransportBusy {
  public:
@@ -38,15 +33,15 @@ class TransportBusy {
       t_.showCursor();
     }
     if (lock_) {
-      wasEnabled_ = t_.win_.isEnabled();
+      wasEnabled_ = !t_.windowLocked_;
       wasInProgress_ = t_.openInProgress_;
-      t_.win_.setEnabled(false);
+      t_.lockWindow(true);
       t_.openInProgress_ = true;
     }
   }
   ~TransportBusy() {
     if (lock_ && !wasInProgressOuter()) {
-      t_.win_.setEnabled(true);
+      t_.lockWindow(false);
       t_.openInProgress_ = false;
     }
     --t_.busy_;

@@ -1,12 +1,35 @@
 #pragma once
-// The two small interfaces the transport asks of the parts around it. The transport works without
-// either (a player that knows no playlist and no track panel); the program joins them once.
+// The small interfaces the transport asks of the parts around it. The transport works without any
+// of them (a player that knows no window, no playlist and no track panel); the program joins them
+// once.
 #include <QColor>
 #include <QString>
 
 #include "engine/song_scan.h"
 
 class Midifile;
+class QWidget;
+
+// The window the transport serves, as its rules ask it: the switches the user sets there, the
+// companion window it shows, its exit, and the window the transport's boxes and dialogs belong to.
+class TransportWindow {
+ public:
+  virtual ~TransportWindow() = default;
+  // Track mode: a MIDI song plays through the song engine with the track panel.
+  virtual bool trackMode() const = 0;
+  // The media player could not be loaded at the start: files play on the MCI control.
+  virtual bool mediaPlayerMissing() const = 0;
+  // The lyrics window is on the screen.
+  virtual bool lyricsShown() const = 0;
+  // A MIDI song has opened: true when the lyrics window is to come up with it (it was shown, or
+  // the stored switch wanted it with the next song, and it was not dragged away); the window then
+  // counts it as not shown until it comes up.
+  virtual bool takeLyricsWithSong() = 0;
+  // The window's exit: the program ends as its exit button ends it.
+  virtual void exitProgram() = 0;
+  // The parent of the boxes and dialogs the transport raises, and the window kept on top.
+  virtual QWidget* dialogParent() = 0;
+};
 
 // A playlist, as a player core sees one.
 class TransportPlaylist {
@@ -43,6 +66,7 @@ class TransportTracks {
   // Opens the panel (the window widens) and closes it for a medium that does not play as a song.
   virtual void openPanel() = 0;
   virtual void shutPanel() = 0;
+  virtual bool panelShown() const = 0;
   // A new song: no row selected, the volume slider bound to none; unless `keep`, buttons off,
   // grid emptied.
   virtual void prepareForSong(bool keep) = 0;

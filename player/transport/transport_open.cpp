@@ -1,30 +1,15 @@
 // The open procedure: a file or CD track to its back end, measured, loaded and ready to play.
 #include "player/transport/player_transport.h"
 
-#include <QAbstractButton>
-#include <QAction>
-#include <QApplication>
-#include <QDir>
-#include <QLabel>
-#include <QMetaMethod>
-#include <QSlider>
-#include <QTableWidget>
 #include <cmath>
 
 #include "app/shared_procs.h"
 #include "app/techmod2.h"
-#include "engine/channel_state_ops.h"
-#include "engine/event_marker.h"
-#include "engine/instrument_names.h"
 #include "engine/song_engine.h"
 #include "engine/song_queue.h"
-#include "engine/tempo_map.h"
 #include "platform/mci_control.h"
 #include "platform/media_player.h"
 #include "platform/midi_out.h"
-#include "platform/midi_speed.h"
-#include "player/mainwindow/position_slider.h"
-#include "player/mainwindow/techplay.h"
 #include "player/media/media_hosts.h"
 #include "player/media/open_failure_text.h"
 #include "player/transport/transport_internal.h"
@@ -37,10 +22,10 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
   if (path != currentFile_) emit songChanging(path);
   TransportBusy busy(*this, true);
   keepTrackSettings_ = keep;
-  IsMidi = Is_Midi_Path(path);
+  isMidi_ = Is_Midi_Path(path);
 
-  if (win_.Timer1.isActive() || Paused) {
-    KeepPosition = startMs > 0;
+  if (clock_.isActive() || paused_) {
+    keepPosition_ = startMs > 0;
     cmdStop_Click();
     yield();
   }
@@ -48,52 +33,45 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
   freeSongEngine();
 
   if (startMs == 0) {
-    win_.label("LabMIDI")->clear();
-    lengthText_.clear();
-    win_.label("LabTot")->clear();
+    title_.clear();
+    emit titleCleared();
+    showLength(QString(), sliderMaximum_);
   }
-  win_.control("cmdPlay")->setEnabled(false);
-  win_.setLamp("shpStop", kLightGrey);
-  win_.control("cmdTracks")->setEnabled(IsMidi);
-  win_.setLamp("ShpEdit", IsMidi && win_.EditMode ? kGreen : kLightGrey);
+  setEnabled(TransportCommand::Play, false);
+  setState(TransportState::Opening);
+  setEnabled(TransportCommand::Tracks, isMidi_);
+  setSongInTrackMode(isMidi_ && trackMode());
   yield();
 
   // An open that gives up leaves nothing waiting for Play.
-  auto abandon = [this] {
-    stopTimer(3);
-    win_.setLamp("shpPlay", kLightGrey);
-  };
+  auto abandon = [this] { setState(TransportState::Idle); };
   // An open that fails once the file is named leaves the window empty, never half-filled: the
   // earlier song is already freed, and nothing of the failed file plays.
   auto leaveEmpty = [this, &abandon] {
     abandon();
     freeSongEngine();
-    LoadedMidiFile.clear();
+    loadedSong_.clear();
     backends_->song.setActive(false);
     currentFile_.clear();
-    CurrentFileName.clear();
+    currentFileName_.clear();
     lengthText_.clear();
-    for (const char* n : {"LabMIDI", "LabTot", "LabRun", "labMinim"}) {
-      if (QLabel* l = win_.label(n)) {
-        l->clear();
-        l->setToolTip(QString());
-      }
-    }
-    if (win_.taskbarWindow) win_.taskbarWindow->setWindowTitle(QStringLiteral(" Quavermoor"));
-    if (QAction* a = win_.action("Favadd")) a->setEnabled(false);
-    for (const char* n : {"cmdTracks", "CmdNote", "Slider1"}) win_.control(n)->setEnabled(false);
-    win_.setLamp("ShpEdit", kLightGrey);
+    title_.clear();
+    emit emptied();
+    emit taskbarTitleChanged(QStringLiteral(" Quavermoor"));
+    for (TransportCommand c :
+         {TransportCommand::AddFavourite, TransportCommand::Tracks, TransportCommand::Notepad, TransportCommand::Seek})
+      setEnabled(c, false);
+    setSongInTrackMode(false);
     if (tracks_) {
       tracks_->prepareForSong(false);
-      if (win_.TrackPanelShown) tracks_->shutPanel();
+      if (tracks_->panelShown()) tracks_->shutPanel();
     }
-    win_.TrackPanelShown = false;
   };
   const bool cd = Is_Cd_Track_Ref(path);
   const QString shown = cd ? Cd_Track_Name(path) : path;
   // The failure block: true when the failing step is to run again.
   auto failure = [&](OpenFailure kind) -> bool {
-    win_.setEnabled(true);
+    lockWindow(false);
     if (playlist_) playlist_->setEnabled(true);
     if (playlistMode()) return false;
     const OpenFailureText message = Open_Failure_Text(tm_, kind, path, shown);
@@ -110,7 +88,7 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
         abandon();
         return false;
       }
-      win_.setEnabled(false);
+      lockWindow(true);
     }
     currentFile_ = path;
   } else {
@@ -118,12 +96,12 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
   }
   ++serial_;
 
-  LoadedMidiFile.clear();
-  if (win_.InfoShown) emit songTextsCleared();
+  loadedSong_.clear();
+  if (window_ && window_->lyricsShown()) emit songTextsCleared();
 
   // Without a MIDI device a song goes to the media player even in track mode.
   Medium medium = Medium::MediaPlayer;
-  if (IsMidi && win_.EditMode && !ports_.NoMidiDevice) {
+  if (isMidi_ && trackMode() && !ports_.NoMidiDevice) {
     medium = Medium::Song;
     if (!keep) {
       engine_.resetForNewSong();
@@ -142,28 +120,18 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
     backends_->cd.setTrack(Cd_Track_Number(path));
     display = QLatin1Char(' ') + currentFile_;
   } else {
-    CurrentFileName = File_Name_Of(path);
-    display = QLatin1Char(' ') + CurrentFileName;
+    currentFileName_ = File_Name_Of(path);
+    display = QLatin1Char(' ') + currentFileName_;
   }
   selectBackend(medium);
 
   yield();
-  if (QAction* a = win_.action("Favadd")) a->setEnabled(true);
-  if (win_.taskbarWindow) win_.taskbarWindow->setWindowTitle(QStringLiteral(" Quavermoor -") + display + QLatin1Char(' '));
-  const QString tip = display.size() > 51 ? display : QString();
-  win_.label("LabMIDI")->setText(display.left(51));
-  win_.label("LabMIDI")->setToolTip(tip);
-  if (win_.CompactMode) {
-    if (QLabel* m = win_.label("labMinim")) {
-      m->setText(display.left(51));
-      m->setToolTip(tip);
-    }
-  }
-  if (cd) {
-    // A disc's track shows its name alone.
-    win_.label("LabMIDI")->setText(currentFile_);
-    if (win_.taskbarWindow) win_.taskbarWindow->setWindowTitle(currentFile_ + QStringLiteral(" - Quavermoor"));
-  }
+  setEnabled(TransportCommand::AddFavourite, true);
+  // A disc's track shows its name alone.
+  title_ = cd ? currentFile_ : display.left(51);
+  emit titleChanged(title_, display.size() > 51 ? display : QString());
+  emit taskbarTitleChanged(cd ? currentFile_ + QStringLiteral(" - Quavermoor")
+                              : QStringLiteral(" Quavermoor -") + display + QLatin1Char(' '));
   if (!mode.startsWith(QLatin1Char('N'))) emit recentFileOpened(cd ? currentFile_ : path);
 
   yield();
@@ -188,18 +156,16 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
       emit keyboardPortsWanted(true);
       return false;
     }
-    win_.setEnabled(false);
+    lockWindow(true);
   }
 }
 
 PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, double startMs) {
   if (busy()) return LoadResult::Cancelled;
   TransportBusy busy(*this, true);
-  QSlider* slider = win_.Slider1();
-  stopTimer(1);
-  slider->setEnabled(false);
-  PlayPosition = 0;
-  LastTickMs = 0;
+  stopClock();
+  setEnabled(TransportCommand::Seek, false);
+  setPosition(0);
   engine_.setStartPointMs(startMs);
   yield();
   emit keyboardPortsWanted(false);
@@ -209,11 +175,7 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
   if (song) {
     connectPort();
     engine_.setSongReady(false);
-    if (!keepTrackSettings_) {
-      if (tracks_) tracks_->prepareForSong(false);
-      for (int i = 0; i < 7; ++i)
-        if (QWidget* w = win_.control(QStringLiteral("ShpRow%1").arg(i))) w->hide();
-    }
+    if (!keepTrackSettings_ && tracks_) tracks_->prepareForSong(false);
     ports_.ActiveDeviceId = ports_.PlaybackDeviceId;
     if (port) {
       if (ports_.ActiveDeviceId != ports_.KeyboardDeviceId) port->setDeviceId(ports_.ActiveDeviceId);
@@ -224,43 +186,41 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
   if (tracks_) tracks_->clearSelection();
 
   // Measure.
-  MediaLengthMs = 0;
+  lengthMs_ = 0;
   lastError_ = {};
   const OpenedMedium opened = backend_->open(currentFile_);
   if (!opened.ok) {
     lastError_ = opened.error;
     return LoadResult::Failed;
   }
-  MediaLengthMs = opened.lengthMs;
+  lengthMs_ = opened.lengthMs;
   // The song as measured is the song played: the engine takes it over rather than read it again.
   std::shared_ptr<Midifile> measuredSong = opened.song;
-  slider->setEnabled(true);
-  if (!backend_->trackMode() && IsMidi && !ports_.NoMidiDevice) readPlayedSongTexts();
+  setEnabled(TransportCommand::Seek, true);
+  if (!backend_->trackMode() && isMidi_ && !ports_.NoMidiDevice) readPlayedSongTexts();
 
   if (!backend_->trackMode()) {
     // Also in the compact layout: the caption buttons must be back in the narrow layout's place
     // before it is shown again.
     if (tracks_) tracks_->shutPanel();
-    win_.TrackPanelShown = false;
     backends_->song.setActive(false);
   } else {
     backends_->song.setActive(true);
     yield();
   }
-  if (engine_.startPointMs() > 0) PlayPosition = engine_.startPointMs();
+  if (engine_.startPointMs() > 0) playPosition_ = engine_.startPointMs();
   yield();
 
   if (song) {
-    LoadedMidiFile = currentFile_;
+    loadedSong_ = currentFile_;
     for (;;) {
-      if (measuredSong && measuredSong->FileName() == LoadedMidiFile && engine_.adopt(std::move(*measuredSong))) break;
+      if (measuredSong && measuredSong->FileName() == loadedSong_ && engine_.adopt(std::move(*measuredSong))) break;
       measuredSong.reset();
-      if (engine_.load(LoadedMidiFile)) break;
+      if (engine_.load(loadedSong_)) break;
       const MidiFileError e = engine_.song().error();
       if (Song_Failure_Kind(e) == OpenFailure::BadContent) {
         // Read, and no song: nothing to retry.
         showNotFound(Open_Failure_Text(tm_, OpenFailure::BadContent, currentFile_, currentFile_).text);
-        if (QWidget* a = win_.control("cmdApri")) a->setEnabled(true);
         emit keyboardPortsWanted(true);
         return LoadResult::Cancelled;
       }
@@ -271,7 +231,6 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
                  : tm_.Msg(1023, "ERROR loading file ...") + tm_.CrLf + tm_.CrLf +
                        tm_.Msg(1024, "INCORRECT PATH / CD / FLOPPY DISK FOR FILE:") + tm_.CrLf + tm_.CrLf + currentFile_;
       if (askRetry(text) != 1) {
-        if (QWidget* a = win_.control("cmdApri")) a->setEnabled(true);
         emit keyboardPortsWanted(true);
         return LoadResult::Cancelled;
       }
@@ -287,33 +246,22 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
     yield();
     engine_.CopyrightText.clear();
     engine_.LyricsText.clear();
-    if (win_.EditMode && !win_.TrackPanelShown && tracks_) tracks_->openPanel();
+    if (trackMode() && tracks_ && !tracks_->panelShown()) tracks_->openPanel();
   }
 
-  if (IsMidi && ports_.PlaybackDeviceId != ports_.KeyboardDeviceId) emit keyboardPortsWanted(true);
-  const QString info = IsMidi ? tm_.Msg(864, "Lyrics").toUpper() : QStringLiteral("INFO");
-  if (IsMidi && (win_.InfoShown || win_.InfoWithNextSong) && !win_.InfoDetached) {
-    win_.InfoShown = false;
-    win_.InfoWithNextSong = false;
-    emit lyricsWindowWanted();
-  }
-  for (const char* n : {"cmdInfo", "cmdInfo2"}) {
-    if (QAbstractButton* b = win_.button(n)) {
-      b->setText(info);
-      b->setEnabled(true);
-    }
-  }
+  if (isMidi_ && ports_.PlaybackDeviceId != ports_.KeyboardDeviceId) emit keyboardPortsWanted(true);
+  if (isMidi_ && window_ && window_->takeLyricsWithSong()) emit lyricsWindowWanted();
+  emit infoKindChanged(isMidi_);
   yield();
 
-  Paused = false;
-  OutputStopped = false;
-  lengthText_ = ClockText(MediaLengthMs);
-  win_.label("LabTot")->setText(lengthText_);
-  const SliderScale scale = Slider_Scale(MediaLengthMs);
-  MediaLengthMs = scale.lengthMs;
-  Length.opened(MediaLengthMs);
-  SliderStepMs = scale.stepMs;
-  slider->setMaximum(scale.max);
+  paused_ = false;
+  outputStopped_ = false;
+  const QString lengthText = ClockText(lengthMs_);
+  const SliderScale scale = Slider_Scale(lengthMs_);
+  lengthMs_ = scale.lengthMs;
+  length_.opened(lengthMs_);
+  sliderStepMs_ = scale.stepMs;
+  showLength(lengthText, scale.max);
   if (song && keepTrackSettings_) {
     // The changes kept from an earlier time in track mode are heard at every later queueing too.
     engine_.setTracksModified(true);
@@ -328,9 +276,9 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
     yield();
   } else {
     emit keyboardPortsWanted(true);
-    win_.Timer3.setInterval(kBlinkMs);
-    win_.Timer3.start();
-    for (const char* n : {"cmdPlay", "CmdNote", "Slider1"}) win_.control(n)->setEnabled(true);
+    setState(TransportState::Ready);
+    for (TransportCommand c : {TransportCommand::Play, TransportCommand::Notepad, TransportCommand::Seek})
+      setEnabled(c, true);
   }
 
   if (song) {

@@ -1,38 +1,16 @@
 // Play, pause and stop on every back end, and the song's restart and speed.
 #include "player/transport/player_transport.h"
 
-#include <QAbstractButton>
-#include <QAction>
-#include <QApplication>
-#include <QDir>
-#include <QLabel>
-#include <QMetaMethod>
-#include <QSlider>
-#include <QTableWidget>
-#include <cmath>
-
-#include "app/shared_procs.h"
 #include "app/techmod2.h"
-#include "engine/channel_state_ops.h"
-#include "engine/event_marker.h"
-#include "engine/instrument_names.h"
 #include "engine/song_engine.h"
-#include "engine/song_queue.h"
-#include "engine/tempo_map.h"
-#include "platform/mci_control.h"
-#include "platform/media_player.h"
 #include "platform/midi_out.h"
-#include "platform/midi_speed.h"
-#include "player/mainwindow/position_slider.h"
-#include "player/mainwindow/techplay.h"
-#include "player/media/media_hosts.h"
 #include "player/transport/transport_internal.h"
 
 using namespace transportlook;
 
 bool PlayerTransport::cmdPlay_Click() {
   // A medium that already plays goes on as it is.
-  if (inPlay_ || (win_.Timer1.isActive() && !Paused)) return true;
+  if (inPlay_ || (clock_.isActive() && !paused_)) return true;
   if (currentFile_.isEmpty() || busy()) return false;
   inPlay_ = true;
   struct Leave {
@@ -40,41 +18,39 @@ bool PlayerTransport::cmdPlay_Click() {
     ~Leave() { f = false; }
   } leave{inPlay_};
   TransportBusy busy(*this, true);
-  win_.control("cmdStop")->setEnabled(true);
-  win_.control("CmdPause")->setEnabled(true);
-  win_.control("cmdPlay")->setEnabled(false);
-  setLatch(1, 2, 2);
+  setEnabled(TransportCommand::Stop, true);
+  setEnabled(TransportCommand::Pause, true);
+  setEnabled(TransportCommand::Play, false);
+  setState(TransportState::Playing);
   emit keyboardPortsWanted(false);
   yield();
-  stopTimer(2);
-  stopTimer(3);
-  setLamps(kGreen, kLightGrey, kLightGrey);
 
   auto failed = [&]() -> bool {  // true: retry
     if (askRetry(tm_.Msg(1023, "ERROR loading file ...") + tm_.CrLf + tm_.CrLf + currentFile_) == 1) return true;
-    win_.label("LabMIDI")->clear();
-    win_.control("CmdPause")->setEnabled(true);
+    title_.clear();
+    emit titleCleared();
+    setEnabled(TransportCommand::Pause, true);
     emit keyboardPortsWanted(true);
     return false;
   };
 
   if (!backend_->available()) return false;
   connectPort();
-  win_.control("CmdPause")->setEnabled(true);
+  setEnabled(TransportCommand::Pause, true);
   yield();
-  while (!backend_->play({PlayPosition, Paused, OutputStopped}))
+  while (!backend_->play({playPosition_, paused_, outputStopped_}))
     if (!failed()) return false;
   // A synth still loading shows the busy pointer until it is ready.
   if (MidiOutput* port = backend_->port()) showWhileSynthLoads(*port);
   playSerial_ = serial_;
-  OutputStopped = false;
-  Paused = false;
+  outputStopped_ = false;
+  paused_ = false;
   yield();
-  win_.Timer1.setInterval(kClockMs);
-  win_.Timer1.start();
+  startClock();
   emit keyboardPortsWanted(true);
   yield();
-  for (const char* n : {"CmdNote", "Slider1", "CmdPause"}) win_.control(n)->setEnabled(true);
+  for (TransportCommand c : {TransportCommand::Notepad, TransportCommand::Seek, TransportCommand::Pause})
+    setEnabled(c, true);
   emit keyboardInstrumentWanted();
   focusKeyboard();
   return true;
@@ -83,30 +59,24 @@ bool PlayerTransport::cmdPlay_Click() {
 void PlayerTransport::CmdPause_Click() {
   if (currentFile_.isEmpty() || busy()) return;
   TransportBusy busy(*this, false, false);
-  stopTimer(1);
+  stopClock();
   yield();
-  win_.control("cmdStop")->setEnabled(true);
-  win_.control("cmdPlay")->setEnabled(true);
-  win_.control("CmdPause")->setEnabled(false);
-  backend_->pauseOrContinue(PlayPosition);
+  setEnabled(TransportCommand::Stop, true);
+  setEnabled(TransportCommand::Play, true);
+  setEnabled(TransportCommand::Pause, false);
+  backend_->pauseOrContinue(playPosition_);
   if (midiActive()) greyRowLamps();
-  if (!Paused) {
-    win_.Timer2.setInterval(kBlinkMs);
-    win_.Timer2.start();
-    setLamps(kLightGrey, kRed, kLightGrey);
-    setLatch(2, 1, 2);
-    Paused = true;
+  if (!paused_) {
+    paused_ = true;
+    setState(TransportState::Paused);
   } else {
-    stopTimer(2);
-    win_.Timer1.setInterval(kClockMs);
-    win_.Timer1.start();
-    setLamps(kGreen, kLightGrey, kLightGrey);
-    setLatch(1, 2, 2);
-    Paused = false;
+    startClock();
+    paused_ = false;
+    setState(TransportState::Playing);
     // Playing again: Play stays off, so Space pauses again.
-    win_.control("cmdPlay")->setEnabled(false);
+    setEnabled(TransportCommand::Play, false);
   }
-  win_.control("CmdPause")->setEnabled(true);
+  setEnabled(TransportCommand::Pause, true);
   focusKeyboard();
 }
 
@@ -114,27 +84,25 @@ void PlayerTransport::cmdStop_Click() {
   // Never under a command that is still rebuilding the queue or changing the back end.
   if (busy()) return;
   TransportBusy busy(*this, false, false);
-  win_.AutoMode.clear();
-  OutputStopped = true;
-  Paused = false;
-  stopTimer(1);
-  stopTimer(2);
+  endAutoMode();
+  outputStopped_ = true;
+  paused_ = false;
+  stopClock();
   yield();
-  for (const char* n : {"CmdPause", "cmdStop", "cmdPlay"}) win_.control(n)->setEnabled(false);
-  setLatch(2, 2, 1);
-  setLamps(kLightGrey, kLightGrey, kRed);
-  PlayPosition = 0;
-  LastTickMs = 0;
+  for (TransportCommand c : {TransportCommand::Pause, TransportCommand::Stop, TransportCommand::Play})
+    setEnabled(c, false);
+  setState(TransportState::Stopped);
+  setPosition(0);
   engine_.setStartPointMs(0);
-  if (KeepPosition) {
-    KeepPosition = false;
+  if (keepPosition_) {
+    keepPosition_ = false;
   } else {
-    win_.label("LabRun")->setText(ClockText(0));
-    win_.Slider1()->setValue(0);
+    showPosition();
+    showSliderValue(0);
   }
   backend_->stop();
   if (midiActive()) greyRowLamps();
-  win_.control("cmdPlay")->setEnabled(!currentFile_.isEmpty());
+  setEnabled(TransportCommand::Play, !currentFile_.isEmpty());
   yield();
   focusKeyboard();
 }
@@ -145,13 +113,13 @@ bool PlayerTransport::restartFrom(double startMs, bool seek) {
   MidiOutput* port = songPort();
   if (!port || busy() || !backend_->trackMode() || !engine_.loaded()) return false;
   TransportBusy busy(*this, false);
-  stopTimer(1);
-  Paused = false;
+  stopClock();
+  paused_ = false;
   backends_->song.silenceAndClose();
-  OutputStopped = true;
+  outputStopped_ = true;
   if (seek) greyRowLamps();
   yield();
-  stopTimer(1);
+  stopClock();
   if (!backends_->song.startFrom(startMs)) {
     // The port would not reopen: say so and stay stopped.
     showNotFound(tm_.Msg(1023, "ERROR loading file ...") + tm_.CrLf + tm_.CrLf + port->lastError());
@@ -161,12 +129,10 @@ bool PlayerTransport::restartFrom(double startMs, bool seek) {
   connectPort();
   showWhileSynthLoads(*port);
   yield();
-  PlayPosition = engine_.startPointMs();
-  LastTickMs = engine_.startPointMs();
-  OutputStopped = false;
+  setPosition(engine_.startPointMs());
+  outputStopped_ = false;
   playSerial_ = serial_;
-  win_.Timer1.setInterval(kClockMs);
-  win_.Timer1.start();
+  startClock();
   yield();
   showPlaying();
   yield();
@@ -176,7 +142,7 @@ bool PlayerTransport::restartFrom(double startMs, bool seek) {
 
 void PlayerTransport::cmdApply_Click() {
   if (!engine_.tracksModified() && ports_.ActiveDeviceId == ports_.ChosenDeviceId) return;
-  restartFrom(PlayPosition, false);
+  restartFrom(playPosition_, false);
 }
 
 void PlayerTransport::ScrSpeed_Change(int value) {

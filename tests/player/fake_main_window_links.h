@@ -19,8 +19,9 @@ struct FakeMainWindowLinks : MainWindowLinks {
   QWidget* playlist = nullptr;
   QWidget* lyrics = nullptr;
   QWidget* keyboard = nullptr;
+  QWidget* notepad = nullptr;
   bool playlistIsShown = false, playlistIsDetached = false, isStarting = false, isEnding = false;
-  bool keyboardTakesFocus = false, lyricsIsMaximised = false, mayEnd = true;
+  bool keyboardTakesFocus = false, lyricsIsMaximised = false, mayEnd = true, keyboardDevices = false;
   bool loaded = false, running = false;
   int lines = 0;
   std::optional<double> fontSize;
@@ -35,6 +36,7 @@ struct FakeMainWindowLinks : MainWindowLinks {
   QWidget* playlistWindow() const override { return playlist; }
   QWidget* lyricsWindow() const override { return lyrics; }
   QWidget* keyboardWindow() const override { return keyboard; }
+  QWidget* notepadWindow() const override { return notepad; }
   bool playlistShown() const override { return playlistIsShown; }
   bool playlistDetached() const override { return playlistIsDetached; }
   bool starting() const override { return isStarting; }
@@ -52,6 +54,8 @@ struct FakeMainWindowLinks : MainWindowLinks {
     rec("focusKeyboard");
     return keyboardTakesFocus;
   }
+  bool keyboardDevicesEnabled() const override { return keyboardDevices; }
+  void showKeyboardDevices() override { rec("keyboardDevices"); }
   bool lyricsMaximised() const override { return lyricsIsMaximised; }
   void unloadInstrumentPicker() override { rec("unloadPicker"); }
   void focusPlaylistList() override { rec("focusPlaylist"); }

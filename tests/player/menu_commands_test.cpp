@@ -226,10 +226,10 @@ TEST(OpenItems, MidiAndWaveOpenTheirDialogInTheirFolderAndForgetOneThatIsGone) {
   QDir().mkpath(waves);
   r.tm.MidFolder = qvtest::tempPath("gone-midi");
   r.tm.WavFolder = waves;
-  r.win->AutoMode = "AUTO";
+  r.t->setAutoMode(true);
   fileMidi_Click(r.tm, *r.t);
   EXPECT_TRUE(r.tm.MidFolder.isEmpty());
-  EXPECT_TRUE(r.win->AutoMode.isEmpty());
+  EXPECT_FALSE(r.t->autoMode());
   fileWave_Click(r.tm, *r.t);
   EXPECT_EQ(r.tm.WavFolder, waves);
   ASSERT_EQ(dialogs->shown.size(), 2u);

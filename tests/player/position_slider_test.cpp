@@ -29,7 +29,7 @@ TEST(PositionSlider, AClickInTheGrooveMovesTheThumbThereAndSeeksToTheClickedFrac
     r.mp().durations[song] = 4.0;
     ASSERT_TRUE(r.t->Open_Media_File(song, "", 0, false));
     QSlider* s = r.win->Slider1();
-    const double lengthMs = r.t->MediaLengthMs;
+    const double lengthMs = r.t->lengthMs();
     ASSERT_GT(lengthMs, 3000);
 
     for (double fraction : {0.7, 0.25}) {
@@ -44,9 +44,9 @@ TEST(PositionSlider, AClickInTheGrooveMovesTheThumbThereAndSeeksToTheClickedFrac
       if (trackMode)
         EXPECT_NEAR(r.engine.startPointMs() / lengthMs, fraction, 0.01) << fraction;
       else
-        EXPECT_NEAR(r.mp().CurrentPosition() * 1000.0, s->value() * r.t->SliderStepMs, 1) << fraction;
+        EXPECT_NEAR(r.mp().CurrentPosition() * 1000.0, s->value() * r.t->sliderStepMs(), 1) << fraction;
       EXPECT_TRUE(trackMode ? r.port().state() == MidiOutput::Playing : r.mp().PlayState() == MediaPlayer::Playing);
-      EXPECT_FALSE(r.t->SliderHeld);
+      EXPECT_FALSE(r.t->sliderHeld());
     }
     r.t->cmdStop_Click();
   }

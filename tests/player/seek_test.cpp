@@ -30,18 +30,19 @@ std::vector<int> noteOns(Rig& r) {
   return out;
 }
 
+// The thumb pressed at `from` and let go at `to`, as the window hands the slider's value over.
 void drag(Rig& r, int from, int to) {
   QSlider* s = r.win->Slider1();
   s->setValue(from);
-  r.t->Slider1_MouseDown();
+  r.t->sliderPressed(s->value());
   s->setValue(to);
-  r.t->Slider1_MouseUp();
+  r.t->sliderReleased(s->value());
 }
 
 void expectPlayingLook(Rig& r) {
-  EXPECT_FALSE(r.t->Paused);
-  EXPECT_FALSE(r.t->OutputStopped);
-  EXPECT_TRUE(r.win->Timer1.isActive());
+  EXPECT_FALSE(r.t->paused());
+  EXPECT_FALSE(r.t->outputStopped());
+  EXPECT_TRUE(r.t->clockRunning());
   EXPECT_FALSE(r.win->Timer2.isActive() || r.win->Timer3.isActive());
   EXPECT_EQ(r.lamp("shpPlay"), kGreen);
   EXPECT_EQ(r.lamp("shpPause"), kLightGrey);
@@ -71,16 +72,16 @@ TEST(Seek, APausedSongPlaysOnFromTheNewPlace) {
   ASSERT_TRUE(r.t->Open_Media_File(eightNotes(r), "", 0, false));
   r.runSongTo(600);
   r.t->CmdPause_Click();
-  ASSERT_TRUE(r.t->Paused);
+  ASSERT_TRUE(r.t->paused());
   const int max = r.win->Slider1()->maximum();
   greyed.clear();
   r.devices->clearLog();
   drag(r, max / 8, max / 2);
   EXPECT_NEAR(r.engine.startPointMs(), 2000, 1);  // the slider's fraction of the song
-  EXPECT_NEAR(r.t->PlayPosition, 2000, 1);
+  EXPECT_NEAR(r.t->playPosition(), 2000, 1);
   EXPECT_EQ(r.port().state(), MidiOutput::Playing);
   EXPECT_EQ(greyed.size(), 7u);
-  EXPECT_EQ(r.t->DragStartValue, 0);
+  EXPECT_EQ(r.t->dragStartValue(), 0);
   expectPlayingLook(r);
   r.devices->clearLog();
   r.runSongTo(r.clock.nowNs() / 1e6 + 2400, false);
@@ -96,24 +97,24 @@ TEST(Seek, ADragFromTheStartOfAStoppedSongSeeksAndTheClockLeavesTheHeldThumbAlon
   const int max = s->maximum();
   // Held: the clock neither moves the thumb nor rewrites the elapsed time.
   s->setValue(0);
-  r.t->Slider1_MouseDown();
+  r.t->sliderPressed(s->value());
   s->setValue(max / 4);
-  r.t->Slider1_Scroll(max / 4);
+  r.t->sliderMoved(max / 4);
   const QString shown = r.text("LabRun");
-  r.t->PlayPosition = 300;
+  r.t->MIDIOutput2_MessagePlayed(300);  // the song has gone on meanwhile
   r.t->Timer1_Timer();
   EXPECT_EQ(s->value(), max / 4);
   EXPECT_EQ(r.text("LabRun"), shown);
   s->setValue(max / 2);
-  r.t->Slider1_MouseUp();  // began at 0, and seeks all the same
+  r.t->sliderReleased(s->value());  // began at 0, and seeks all the same
   EXPECT_EQ(r.port().state(), MidiOutput::Playing);
   EXPECT_NEAR(r.engine.startPointMs(), 2000, 1);
   expectPlayingLook(r);
   // Released: the clock takes the thumb again.
-  r.t->PlayPosition = 3000;
-  r.t->LastTickMs = 3000;
+  r.t->MIDIOutput2_MessagePlayed(3000);
+  r.t->Timer1_Timer();  // the clock's memory takes the reported place
   r.t->Timer1_Timer();
-  EXPECT_NEAR(s->value(), 3100 / r.t->SliderStepMs, 1);
+  EXPECT_NEAR(s->value(), 3100 / r.t->sliderStepMs(), 1);
   // The slider's own mouse press and release make a drag as well.
   r.t->cmdStop_Click();
   ASSERT_EQ(s->value(), 0);
@@ -122,13 +123,13 @@ TEST(Seek, ADragFromTheStartOfAStoppedSongSeeksAndTheClockLeavesTheHeldThumbAlon
   QMouseEvent release(QEvent::MouseButtonRelease, at, s->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
                       Qt::NoModifier);
   QCoreApplication::sendEvent(s, &press);
-  EXPECT_TRUE(r.t->SliderHeld);
+  EXPECT_TRUE(r.t->sliderHeld());
   QCoreApplication::sendEvent(s, &release);
-  EXPECT_FALSE(r.t->SliderHeld);
+  EXPECT_FALSE(r.t->sliderHeld());
   EXPECT_GT(s->value(), 0);
   EXPECT_EQ(r.port().state(), MidiOutput::Playing);
   // A release without a press before it, or one too close to where it began, changes nothing.
-  r.t->Slider1_MouseUp();
+  r.t->sliderReleased(s->value());
   const double start = r.engine.startPointMs();
   drag(r, 1000, 1005);
   EXPECT_EQ(r.engine.startPointMs(), start);
@@ -141,7 +142,7 @@ TEST(Seek, TheMediaPlayerAndTheMciControlTakeTheSliderAsSteps) {
     const QString p = writeBytes(qvtest::tempPath("seek.mp3"), "x");
     r.mp().durations[p] = 60;  // 3 ms a step
     ASSERT_TRUE(r.t->Open_Media_File(p, "", 0, false));
-    ASSERT_EQ(r.t->SliderStepMs, 3);
+    ASSERT_EQ(r.t->sliderStepMs(), 3);
     drag(r, 0, 1000);
     EXPECT_DOUBLE_EQ(r.mp().CurrentPosition(), 3.0);
     EXPECT_EQ(r.mp().PlayState(), MediaPlayer::Playing);
@@ -152,7 +153,7 @@ TEST(Seek, TheMediaPlayerAndTheMciControlTakeTheSliderAsSteps) {
     r.tm.config.AutoPlay = false;
     r.mci().disc = FakeCdDrive::withTracks({178000, 29000});  // track 2 starts 180000 ms into the disc
     ASSERT_TRUE(r.t->Open_Media_File("CD 2", "", 0, false));
-    ASSERT_EQ(r.t->SliderStepMs, 1);
+    ASSERT_EQ(r.t->sliderStepMs(), 1);
     drag(r, 100, 5000);
     EXPECT_EQ(r.mci().calls.last(), "play from 185000");
     expectPlayingLook(r);
@@ -168,7 +169,7 @@ TEST(Seek, TheMediaPlayerAndTheMciControlTakeTheSliderAsSteps) {
     // A medium that will not play on stays stopped, and the user is told.
     r.mci().failPlay = true;
     drag(r, 9000, 2000);
-    EXPECT_TRUE(r.t->OutputStopped);
+    EXPECT_TRUE(r.t->outputStopped());
     EXPECT_TRUE(r.enabled("cmdPlay"));
     ASSERT_FALSE(r.boxes->shown.empty());
     EXPECT_TRUE(r.boxes->shown.back().text.contains(p));
@@ -191,9 +192,9 @@ TEST(Seek, CommandsArrivingWhileTheQueueIsRebuiltAreIgnored) {
     EXPECT_TRUE(r.t->busy());
     r.t->cmdStop_Click();
     r.t->CmdPause_Click();
-    r.t->Slider1_MouseDown();
+    r.t->sliderPressed(s->value());
     s->setValue(max / 8);
-    r.t->Slider1_MouseUp();
+    r.t->sliderReleased(s->value());
     r.engine.setTracksModified(true);
     r.t->cmdApply_Click();
     EXPECT_FALSE(r.t->Open_Media_File(other, "", 0, false));

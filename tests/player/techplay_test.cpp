@@ -46,7 +46,8 @@ struct Fixture {
   FakeMainWindowLinks links;
   // A transport for `w` on fake back ends, with the back end of `medium` chosen.
   PlayerTransport& transport(TechPlay& w, Medium medium) {
-    auto* t = new PlayerTransport(tm, w, hosts, engine);
+    auto* t = new PlayerTransport(tm, hosts, engine, &w);
+    w.attachTransport(*t);
     t->selectBackend(medium);
     return *t;
   }
@@ -207,7 +208,8 @@ TEST(TechPlay, MinimiseHidesEveryWindowAndTheTaskbarEntryRestoresTheFlaggedOnes)
   frmDummy dummy(f.tm);
   MediaHosts hosts = FakeMediaHosts();
   TechPlay w(f.tm, f.engine, f.hooks());
-  PlayerTransport* transport = new PlayerTransport(f.tm, w, hosts, f.engine);  // the window's child
+  auto* transport = new PlayerTransport(f.tm, hosts, f.engine, &w);  // the window's child
+  w.attachTransport(*transport);
   w.taskbarWindow = &dummy;
   dummy.mainWindow = &w;
   w.Form_Load();
@@ -234,11 +236,16 @@ TEST(TechPlay, MinimiseHidesEveryWindowAndTheTaskbarEntryRestoresTheFlaggedOnes)
   EXPECT_FALSE(dummy.isEnabled());
   EXPECT_EQ(dummy.windowTitle(), " Quavermoor");  // no file loaded
 
-  transport->setCurrentFile("/m/a.mid");
-  w.label("LabMIDI")->setText("a.mid");
+  // A file loaded: the restore names it as the main window's title does.
+  const QString song = qvtest::tempPath("m/a.mid");
+  QFile(song).open(QIODevice::WriteOnly);
+  static_cast<FakeMediaPlayer*>(hosts.MediaPlayer1.get())->durations[song] = 2;
+  ASSERT_TRUE(transport->Open_Media_File(song, "NOPLAY", 0, false));
+  ASSERT_EQ(transport->title(), " a.mid");
+  dummy.setWindowTitle(QString());
   w.cmdMinim_Click();
   dummy.Form_Resize();
-  EXPECT_EQ(dummy.windowTitle(), " Quavermoor - a.mid ");
+  EXPECT_EQ(dummy.windowTitle(), " Quavermoor - " + transport->title() + " ");
 }
 
 TEST(TechPlay, LoadSetsCaptionsTooltipsAndDisablesTransport) {
@@ -246,7 +253,9 @@ TEST(TechPlay, LoadSetsCaptionsTooltipsAndDisablesTransport) {
   MediaHosts hosts = FakeMediaHosts();
   TechPlay w(f.tm, f.engine, f.hooks());
   w.EditMode = true;
-  (new PlayerTransport(f.tm, w, hosts, f.engine))->setRepeatOn(true);  // the window's child
+  auto* transport = new PlayerTransport(f.tm, hosts, f.engine, &w);  // the window's child
+  w.attachTransport(*transport);
+  transport->setRepeatOn(true);
   w.setScreenTw(QRect(0, 0, 19200, 12000));
   w.Form_Load();
   EXPECT_EQ(w.geometryTw(), QRect(3675, 300, 5355, 2400));

@@ -184,7 +184,8 @@ TEST(TrackPanelWindow, TheTracksButtonReopensTheSongInTheOtherModeAtThePlaceItHa
   r.click(2, 0);  // channel 2 off
   r.click(1, 1);
   r.widget().transposeBar()->setSemitones(-5);
-  r.t->PlayPosition = 1000;  // the song has played to a third
+  r.t->MIDIOutput2_MessagePlayed(1000);  // the song has played to a third
+  ASSERT_EQ(r.t->playPosition(), 1000);
 
   tracks->click();  // track mode off: the media player plays on from there
   EXPECT_FALSE(r.win->EditMode);
@@ -226,5 +227,5 @@ TEST(TrackPanelWindow, TheTracksButtonReopensTheSongInTheOtherModeAtThePlaceItHa
   r.t->cmdStop_Click();
   tracks->click();
   EXPECT_EQ(r.engine.startPointMs(), 0);
-  EXPECT_EQ(r.t->PlayPosition, 0);
+  EXPECT_EQ(r.t->playPosition(), 0);
 }

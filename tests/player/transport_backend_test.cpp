@@ -72,19 +72,19 @@ TEST(ScriptedBackend, PlayRetryPauseSeekAndTheClock) {
   EXPECT_EQ(r.text("LabRun"), "0' 02\"");
   r.backend.at.reset();  // the back end is not ready: the clock stands
   r.t->Timer1_Timer();
-  EXPECT_EQ(r.t->PlayPosition, 2500);
+  EXPECT_EQ(r.t->playPosition(), 2500);
 
   r.backend.calls.clear();
   r.t->CmdPause_Click();
   r.t->CmdPause_Click();
   EXPECT_EQ(r.backend.calls, (QStringList{"pause 2500", "pause 2500"}));
-  EXPECT_FALSE(r.t->Paused);
+  EXPECT_FALSE(r.t->paused());
 
   r.backend.calls.clear();
-  r.t->Slider1_MouseDown();
+  r.t->sliderPressed(r.win->Slider1()->value());
   r.win->Slider1()->setValue(5000);
-  r.t->Slider1_MouseUp();
-  EXPECT_EQ(r.backend.calls, QStringList{QString("from %1").arg(5000 * r.t->SliderStepMs)});
+  r.t->sliderReleased(r.win->Slider1()->value());
+  EXPECT_EQ(r.backend.calls, QStringList{QString("from %1").arg(5000 * r.t->sliderStepMs())});
 
   r.backend.calls.clear();
   r.t->cmdStop_Click();
@@ -139,6 +139,6 @@ TEST(BackendChoice, ACdCommandWithoutADiscLeavesThePlayingFileOnItsBackEnd) {
   EXPECT_EQ(r.t->medium(), Medium::MediaPlayer);
   r.mp().advanceTo(2.5);
   r.t->Timer1_Timer();  // the clock still reads the media player
-  EXPECT_EQ(r.t->PlayPosition, 2500);
+  EXPECT_EQ(r.t->playPosition(), 2500);
   EXPECT_EQ(r.mp().PlayState(), MediaPlayer::Playing);
 }

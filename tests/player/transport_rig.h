@@ -83,6 +83,7 @@ struct FakeTracks : TransportTracks {
   std::function<void(int, const QString&)> cell;
   void openPanel() override {}
   void shutPanel() override {}
+  bool panelShown() const override { return false; }
   void prepareForSong(bool) override {}
   void clearSelection() override { ++selectionsCleared; }
   int selectionsCleared = 0;
@@ -128,7 +129,8 @@ struct Rig {
     Put_Test_Ports(ports, MidiOutput::Options{devices, &clock, false});
     hosts = h ? std::move(h) : std::make_unique<MediaHosts>(FakeMediaHosts());
     win = std::make_unique<TechPlay>(tm, engine, links);
-    t = new PlayerTransport(tm, *win, *hosts, engine);
+    t = new PlayerTransport(tm, *hosts, engine, win.get());
+    win->attachTransport(*t);
     t->setPlaylist(&playlist);
     QObject::connect(t, &PlayerTransport::endOfProgramWanted, [this] { ++ended; });
     QObject::connect(t, &PlayerTransport::recentFileOpened, [this](const QString& f) { recent << f; });
@@ -150,7 +152,7 @@ struct Rig {
       clock.advanceMs(10);
       port().pump();
       port().deliverReports();
-      if (ticks && int64_t(clock.nowNs() / 1000000) % 100 == 0 && win->Timer1.isActive()) t->Timer1_Timer();
+      if (ticks && int64_t(clock.nowNs() / 1000000) % 100 == 0 && t->clockRunning()) t->Timer1_Timer();
       if (clock.nowNs() / 1e6 >= ms) break;
     }
   }

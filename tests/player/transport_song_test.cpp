@@ -32,7 +32,7 @@ QByteArray eightNotes() {
 TEST(Song, OpenQueuesPlaysReportsAndEnds) {
   Rig r;
   r.win->EditMode = true;
-  r.win->AutoMode = "AUTO";
+  r.t->setAutoMode(true);
   const QString song = writeBytes(qvtest::tempPath("s.mid"), eightNotes());
   r.mp().durations[song] = 4.0;
   r.engine.channels().ChannelTranspose[3] = 5;
@@ -45,8 +45,8 @@ TEST(Song, OpenQueuesPlaysReportsAndEnds) {
   EXPECT_EQ(r.engine.LyricsText.trimmed(), "la!");
   EXPECT_EQ(r.mp().FileName(), "");  // the measuring player let go
   r.runSongTo(2000);
-  EXPECT_GE(r.t->PlayPosition, 1900);
-  EXPECT_LE(r.t->PlayPosition, 2200);
+  EXPECT_GE(r.t->playPosition(), 1900);
+  EXPECT_LE(r.t->playPosition(), 2200);
   EXPECT_EQ(r.ended, 0);
   r.runSongTo(4300);
   EXPECT_EQ(r.ended, 1);  // the clock ends a command-line song
@@ -70,7 +70,7 @@ TEST(Song, PauseStopAndPlayAgainQueueTheSongAfresh) {
   r.t->CmdPause_Click();
   EXPECT_EQ(r.port().state(), MidiOutput::Playing);
   r.t->cmdStop_Click();
-  EXPECT_TRUE(r.t->OutputStopped);
+  EXPECT_TRUE(r.t->outputStopped());
   EXPECT_LE(r.port().state(), MidiOutput::Open);
   EXPECT_EQ(r.port().queuedCount(), 0u);
   ASSERT_TRUE(r.t->cmdPlay_Click());
@@ -104,14 +104,15 @@ TEST(Song, ReportsMoveThePositionAndLightTheRows) {
   cell.clear();
   r.t->MIDIOutput2_MessagePlayed(-(2000 * 4 + 40));
   EXPECT_TRUE(cell.isEmpty());
-  r.t->PlayPosition = 5000;
+  r.t->MIDIOutput2_MessagePlayed(5000);
+  ASSERT_EQ(r.t->playPosition(), 5000);
   r.t->MIDIOutput2_MessagePlayed(4000);
-  EXPECT_EQ(r.t->PlayPosition, 5000);
+  EXPECT_EQ(r.t->playPosition(), 5000);
   r.t->MIDIOutput2_MessagePlayed(6000);
-  EXPECT_EQ(r.t->PlayPosition, 6000);
+  EXPECT_EQ(r.t->playPosition(), 6000);
   r.engine.setSongReady(false);
   r.t->MIDIOutput2_MessagePlayed(9000);
-  EXPECT_EQ(r.t->PlayPosition, 6000);
+  EXPECT_EQ(r.t->playPosition(), 6000);
 }
 
 TEST(Song, ApplyRestartsFromThePlaceReachedAndSpeedScalesTheClock) {
@@ -124,14 +125,15 @@ TEST(Song, ApplyRestartsFromThePlaceReachedAndSpeedScalesTheClock) {
   r.t->cmdApply_Click();  // nothing changed: nothing happens
   EXPECT_EQ(r.port().state(), MidiOutput::Open);
   r.engine.setTracksModified(true);
-  r.t->PlayPosition = 2000;  // the song has reached its middle
+  r.t->MIDIOutput2_MessagePlayed(2000);  // the song has reached its middle
+  ASSERT_EQ(r.t->playPosition(), 2000);
   r.devices->clearLog();
   r.t->cmdApply_Click();
   EXPECT_EQ(r.port().state(), MidiOutput::Playing);
   EXPECT_NEAR(r.engine.startPointMs(), 2000, 5);
-  EXPECT_NEAR(r.t->PlayPosition, 2000, 5);
+  EXPECT_NEAR(r.t->playPosition(), 2000, 5);
   EXPECT_FALSE(r.enabled("cmdPlay"));
-  EXPECT_TRUE(r.win->Timer1.isActive());
+  EXPECT_TRUE(r.t->clockRunning());
   EXPECT_GE(r.devices->logSize(), 2048u);
   // The second half only: notes 64..67.
   r.devices->clearLog();
@@ -147,10 +149,10 @@ TEST(Song, ApplyRestartsFromThePlaceReachedAndSpeedScalesTheClock) {
   r.t->ScrSpeed_Change(100);
   EXPECT_EQ(r.engine.speedFactor(), 2.0);
   EXPECT_EQ(r.port().speed(), 100);
-  const double before = r.t->PlayPosition;
-  r.t->LastTickMs = before;
+  r.t->Timer1_Timer();  // the clock's memory takes the place the reports raised it to
+  const double before = r.t->playPosition();
   r.t->Timer1_Timer();
-  EXPECT_DOUBLE_EQ(r.t->PlayPosition, before + 200);
+  EXPECT_DOUBLE_EQ(r.t->playPosition(), before + 200);
 }
 
 TEST(Song, WithoutADeviceOrTrackModeTheMediaPlayerPlaysTheSong) {
@@ -216,10 +218,9 @@ TEST(Song, ReopeningAtAPositionKeepsTheSettingsAndThePositionDisplayOnce) {
   EXPECT_EQ(r.engine.speedFactor(), 0.5);
   EXPECT_TRUE(r.engine.songReady());
   EXPECT_EQ(r.engine.startPointMs(), 2000);
-  EXPECT_EQ(r.t->PlayPosition, 2000);
+  EXPECT_EQ(r.t->playPosition(), 2000);
   EXPECT_EQ(r.text("LabRun"), "0' 01\"");  // the stop of the open kept the display
-  EXPECT_FALSE(r.t->KeepPosition);
-  r.t->cmdStop_Click();
+  r.t->cmdStop_Click();                    // once: the next stop shows the start again
   EXPECT_EQ(r.text("LabRun"), "0' 00\"");
 }
 

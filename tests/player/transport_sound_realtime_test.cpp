@@ -49,7 +49,7 @@ struct EnvOverride {
 TEST(SoundEndToEnd, ASongThroughTheSongEngineSoundsToItsEnd) {
   Rig r;
   r.win->EditMode = true;
-  r.win->AutoMode = "AUTO";
+  r.t->setAutoMode(true);
   const QString song = writeBytes(qvtest::tempPath("scale.mid"), scaleSong());
   r.mp().durations[song] = 2.0;
   ASSERT_TRUE(r.t->Open_Media_File(song, "N", 0, false));
@@ -81,14 +81,14 @@ TEST(SoundEndToEnd, MediaFilesThroughGStreamerPlayToTheEndAndEndTheProgram) {
       probe.settings = std::make_unique<MemorySettingsStore>();
       auto hosts = std::make_unique<MediaHosts>(MediaHosts::create(probe));
       Rig r(std::move(hosts));
-      r.win->AutoMode = "AUTO";
+      r.t->setAutoMode(true);
       ASSERT_TRUE(r.t->Open_Media_File(qvtest::fixture(c.file), "N", 0, false)) << c.file;
-      EXPECT_NEAR(r.t->MediaLengthMs, c.lengthMs, 60) << c.file;
+      EXPECT_NEAR(r.t->lengthMs(), c.lengthMs, 60) << c.file;
       QElapsedTimer waited;
       waited.start();
       while (r.ended == 0 && waited.elapsed() < 15000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
       EXPECT_EQ(r.ended, 1) << c.file;
-      measured = r.t->MediaLengthMs;
+      measured = r.t->lengthMs();
     }
     double lengthMs = 0;
     const std::vector<double> rms = wavWindowsRms(out, 100, &lengthMs);
@@ -103,7 +103,7 @@ TEST(SoundEndToEnd, ASongPlaysInRealTimeOnTheBuiltInSynthAndEveryMessageIsReport
   Rig r;
   r.ports.SongPort = std::make_unique<MidiOutput>();  // the system's devices: -1 is the built-in synth
   r.win->EditMode = true;
-  r.win->AutoMode = "AUTO";
+  r.t->setAutoMode(true);
   const QString song = writeBytes(qvtest::tempPath("rt.mid"), scaleSong());
   r.mp().durations[song] = 2.0;
   int reports = 0;

@@ -38,14 +38,14 @@ TEST(TransportSynth, TheClockWaitsForASynthStillLoadingUnderTheBusyCursor) {
   ASSERT_TRUE(r.port().deviceLoading());
   EXPECT_EQ(cursor(), Qt::BusyCursor);
   for (int i = 0; i < 5; ++i) r.t->Timer1_Timer();
-  EXPECT_EQ(r.t->PlayPosition, 0);  // the song has not begun: neither has the clock
+  EXPECT_EQ(r.t->playPosition(), 0);  // the song has not begun: neither has the clock
 
   r.devices->finishLoading();
   r.port().deliverReports();
   EXPECT_EQ(cursor(), Qt::ArrowCursor);
   EXPECT_TRUE(r.boxes->shown.empty());
   r.t->Timer1_Timer();
-  EXPECT_EQ(r.t->PlayPosition, 100);
+  EXPECT_EQ(r.t->playPosition(), 100);
 }
 
 TEST(TransportSynth, ASynthThatCannotSoundSaysWhyAndTheSongStops) {
@@ -68,19 +68,19 @@ TEST(TransportSynth, ASynthThatCannotSoundSaysWhyAndTheSongStops) {
   EXPECT_TRUE(r.boxes->shown[0].text.contains("the SoundFont cannot be read"));
   EXPECT_EQ(underBox, Qt::ArrowCursor);  // the box is answered with the normal pointer
   EXPECT_NE(r.port().state(), MidiOutput::Playing);
-  EXPECT_FALSE(r.win->Timer1.isActive());
+  EXPECT_FALSE(r.t->clockRunning());
   EXPECT_EQ(cursor(), Qt::ArrowCursor);
 }
 
 TEST(TransportSynth, TheEndOfASongWaitsUntilItsLastMessagesHaveGoneOut) {
   Rig r;
   r.win->EditMode = true;
-  r.win->AutoMode = "AUTO";  // a command-line song: the end ends the program
+  r.t->setAutoMode(true);  // a command-line song: the end ends the program
   const QString song = writeBytes(qvtest::tempPath("tail.mid"), fourNotes());
   r.mp().durations[song] = 1.0;  // measured shorter than the song plays
   ASSERT_TRUE(r.t->Open_Media_File(song, "N", 0, false));
   r.runSongTo(1500);
-  EXPECT_GT(r.t->PlayPosition, r.t->MediaLengthMs);
+  EXPECT_GT(r.t->playPosition(), r.t->lengthMs());
   EXPECT_FALSE(r.port().fallenSilent());
   EXPECT_EQ(r.ended, 0);  // past its measure, still sounding
   r.runSongTo(2300);

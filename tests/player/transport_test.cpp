@@ -128,7 +128,7 @@ TEST(Open, AMeasureFailureOffersRetryThatRunsTheStepAgain) {
   EXPECT_TRUE(r.t->Open_Media_File(p, "", 0, false));
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(r.text("LabTot"), "0' 03\"");
-  EXPECT_TRUE(r.win->Timer1.isActive());
+  EXPECT_TRUE(r.t->clockRunning());
 
   // Cancel: nothing plays, and the window, pointer and flag are back.
   Rig c;
@@ -139,7 +139,7 @@ TEST(Open, AMeasureFailureOffersRetryThatRunsTheStepAgain) {
   ASSERT_EQ(c.boxes->shown.size(), 1u);
   EXPECT_TRUE(c.boxes->shown[0].text.startsWith("ERROR reading Drive"));
   EXPECT_TRUE(c.boxes->shown[0].text.endsWith(q));
-  EXPECT_FALSE(c.win->Timer1.isActive());
+  EXPECT_FALSE(c.t->clockRunning());
   EXPECT_TRUE(c.win->isEnabled());
   EXPECT_FALSE(c.t->openInProgress());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -156,7 +156,7 @@ TEST(Open, ModesDecideRecentEntryAndStart) {
     const QString p = mediaFile(r, "m.mp3", 5);
     ASSERT_TRUE(r.t->Open_Media_File(p, c.mode, 0, false));
     EXPECT_EQ(!r.recent.isEmpty(), c.recent) << c.mode;
-    EXPECT_EQ(r.win->Timer1.isActive(), c.plays) << c.mode;
+    EXPECT_EQ(r.t->clockRunning(), c.plays) << c.mode;
     EXPECT_EQ(r.win->Timer3.isActive(), !c.plays) << c.mode;
     EXPECT_EQ(r.enabled("cmdPlay"), !c.plays) << c.mode;
     EXPECT_EQ(r.t->medium(), Medium::MediaPlayer);
@@ -167,7 +167,7 @@ TEST(Open, ModesDecideRecentEntryAndStart) {
   r.playlist.mode = true;
   r.t->setRepeatOn(true);
   ASSERT_TRUE(r.t->Open_Media_File(mediaFile(r, "p.mp3", 5), "PLAY", 0, false));
-  EXPECT_TRUE(r.win->Timer1.isActive());
+  EXPECT_TRUE(r.t->clockRunning());
 }
 
 TEST(Open, CaptionsAndCdTracks) {
@@ -195,7 +195,7 @@ TEST(Open, CaptionsAndCdTracks) {
   EXPECT_EQ(r.mci().Mode(), MciControl::ModePlay);
   r.mci().advanceTo(r.mci().TrackPosition() + 5000);
   r.t->Timer1_Timer();
-  EXPECT_NEAR(r.t->PlayPosition, 5000, 1);
+  EXPECT_NEAR(r.t->playPosition(), 5000, 1);
   r.mci().advanceTo(0);  // before the track: its end
   r.t->Timer1_Timer();
   EXPECT_TRUE(r.latched("cmdStop"));
@@ -222,10 +222,10 @@ TEST(Open, ChosenFilesGoWhereTheirKindSays) {
 TEST(Open, DropsOpenTheFirstFileAndSendPlaylistsToThePlaylist) {
   Rig r;
   const QString a = mediaFile(r, "d1.mp3", 5), b = mediaFile(r, "d2.mp3", 5);
-  r.win->AutoMode = "AUTO";
+  r.t->setAutoMode(true);
   ASSERT_TRUE(r.t->Open_Media_File(a, "N", 0, false));
   r.t->Dragga_File({b, a, a});
-  EXPECT_TRUE(r.win->AutoMode.isEmpty());  // the drop stopped the command-line medium first
+  EXPECT_FALSE(r.t->autoMode());  // the drop stopped the command-line medium first
   EXPECT_EQ(r.t->currentFile(), b);
   for (const char* name : {"l.m3u", "l.asx", "l.PLS"}) {
     const QString pl = writeBytes(qvtest::tempPath(name), "x");
@@ -246,9 +246,9 @@ TEST(Transport, PlayPauseContinueStopOnTheMediaPlayer) {
   r.tm.config.AutoPlay = false;
   const QString p = mediaFile(r, "t.mp3", 10);
   ASSERT_TRUE(r.t->Open_Media_File(p, "", 0, false));
-  r.t->Timer3_Timer();
+  r.win->Timer3_Timer();
   EXPECT_EQ(r.lamp("shpPlay"), QColor(0xFF, 0xFF, 0));
-  r.t->Timer3_Timer();
+  r.win->Timer3_Timer();
   EXPECT_EQ(r.lamp("shpPlay"), kLightGrey);
 
   ASSERT_TRUE(r.t->cmdPlay_Click());
@@ -269,26 +269,26 @@ TEST(Transport, PlayPauseContinueStopOnTheMediaPlayer) {
   EXPECT_EQ(r.win->Slider1()->value(), 2500);
 
   r.t->CmdPause_Click();
-  EXPECT_TRUE(r.t->Paused);
+  EXPECT_TRUE(r.t->paused());
   EXPECT_EQ(r.mp().PlayState(), MediaPlayer::Paused);
   EXPECT_TRUE(r.latched("CmdPause"));
   EXPECT_EQ(r.lamp("shpPause"), kRed);
   EXPECT_TRUE(r.win->Timer2.isActive());
-  EXPECT_FALSE(r.win->Timer1.isActive());
-  r.t->Timer2_Timer();
+  EXPECT_FALSE(r.t->clockRunning());
+  r.win->Timer2_Timer();
   EXPECT_EQ(r.lamp("shpPause"), kLightGrey);
 
   r.t->CmdPause_Click();
-  EXPECT_FALSE(r.t->Paused);
+  EXPECT_FALSE(r.t->paused());
   EXPECT_EQ(r.mp().PlayState(), MediaPlayer::Playing);
-  EXPECT_TRUE(r.win->Timer1.isActive());
+  EXPECT_TRUE(r.t->clockRunning());
   EXPECT_FALSE(r.enabled("cmdPlay"));
 
-  r.win->AutoMode = "AUTO";
+  r.t->setAutoMode(true);
   ASSERT_EQ(r.win->transport(), r.t);
   r.win->cmdStop_Click();  // the window's handler reaches its transport
   EXPECT_EQ(r.mp().PlayState(), MediaPlayer::Stopped);
-  EXPECT_TRUE(r.win->AutoMode.isEmpty());
+  EXPECT_FALSE(r.t->autoMode());
   EXPECT_TRUE(r.latched("cmdStop"));
   EXPECT_EQ(r.lamp("shpStop"), kRed);
   EXPECT_TRUE(r.enabled("cmdPlay"));
@@ -312,7 +312,7 @@ TEST(Transport, PlayFailureRetryAndCancel) {
     return MsgResult::Retry;
   };
   EXPECT_TRUE(r.t->cmdPlay_Click());
-  EXPECT_TRUE(r.win->Timer1.isActive());
+  EXPECT_TRUE(r.t->clockRunning());
   r.t->cmdStop_Click();
 
   r.mp().failPlay = true;
@@ -320,7 +320,7 @@ TEST(Transport, PlayFailureRetryAndCancel) {
   r.log.clear();
   EXPECT_FALSE(r.t->cmdPlay_Click());
   EXPECT_TRUE(r.text("LabMIDI").isEmpty());
-  EXPECT_FALSE(r.win->Timer1.isActive());
+  EXPECT_FALSE(r.t->clockRunning());
   EXPECT_FALSE(r.enabled("cmdPlay"));
   EXPECT_TRUE(r.latched("cmdPlay"));
   EXPECT_TRUE(r.win->isEnabled());
@@ -332,7 +332,7 @@ TEST(Transport, EndsOfTheMediaPlayerAndTheClock) {
   // Command-line start, repeat off: the player's end closes the program.
   {
     Rig r;
-    r.win->AutoMode = "AUTO";
+    r.t->setAutoMode(true);
     ASSERT_TRUE(r.t->Open_Media_File(mediaFile(r, "e.mp3", 2), "N", 0, false));
     r.mp().finishPlaying();
     QCoreApplication::processEvents();
@@ -342,7 +342,7 @@ TEST(Transport, EndsOfTheMediaPlayerAndTheClock) {
   // length grows the shown length, and only the player's end ends the medium.
   {
     Rig r;
-    r.win->AutoMode = "AUTO";
+    r.t->setAutoMode(true);
     r.t->setRepeatOn(true);
     ASSERT_TRUE(r.t->Open_Media_File(mediaFile(r, "e.mp3", 2), "N", 0, false));
     const int plays = r.mp().calls.count("Play");
@@ -350,12 +350,12 @@ TEST(Transport, EndsOfTheMediaPlayerAndTheClock) {
     QCoreApplication::processEvents();
     EXPECT_EQ(r.ended, 0);
     EXPECT_EQ(r.mp().calls.count("Play"), plays + 1);
-    EXPECT_TRUE(r.win->Timer1.isActive());
-    r.win->AutoMode = "AUTO";
+    EXPECT_TRUE(r.t->clockRunning());
+    r.t->setAutoMode(true);
     r.mp().advanceTo(62.5);
     r.t->Timer1_Timer();
     EXPECT_EQ(r.ended, 0);
-    EXPECT_DOUBLE_EQ(r.t->MediaLengthMs, 62500);
+    EXPECT_DOUBLE_EQ(r.t->lengthMs(), 62500);
     EXPECT_EQ(r.win->label("LabTot")->text(), "1' 02\"");
     EXPECT_EQ(r.win->Slider1()->maximum(), Slider_Scale(62500).max);
   }
@@ -387,7 +387,7 @@ TEST(Transport, EndsOfTheMediaPlayerAndTheClock) {
     emit r.mp().EndOfStream(0);  // late, from a
     ASSERT_TRUE(r.t->Open_Media_File(b, "", 0, false));
     QCoreApplication::processEvents();
-    EXPECT_TRUE(r.win->Timer1.isActive());
+    EXPECT_TRUE(r.t->clockRunning());
     EXPECT_EQ(r.mp().PlayState(), MediaPlayer::Playing);
   }
 }
@@ -395,7 +395,7 @@ TEST(Transport, EndsOfTheMediaPlayerAndTheClock) {
 TEST(Transport, TheMciControlPlaysWithoutAMediaPlayer) {
   Rig r;
   r.win->NoMediaPlayer = true;
-  r.win->AutoMode = "AUTO";
+  r.t->setAutoMode(true);
   r.t->setRepeatOn(true);
   const QString p = writeBytes(qvtest::tempPath("w.wav"), "x");
   r.mci().fileLengths[p] = 3000;
@@ -403,7 +403,7 @@ TEST(Transport, TheMciControlPlaysWithoutAMediaPlayer) {
   EXPECT_EQ(r.mci().Mode(), MciControl::ModePlay);
   r.mci().advanceTo(1500);
   r.t->Timer1_Timer();
-  EXPECT_EQ(r.t->PlayPosition, 1500);
+  EXPECT_EQ(r.t->playPosition(), 1500);
   r.t->CmdPause_Click();
   EXPECT_EQ(r.mci().Mode(), MciControl::ModePause);
   r.t->CmdPause_Click();
@@ -425,7 +425,7 @@ TEST(Commands, TheCdCommandRetriesUntilADiscIsReady) {
   r.playlist.countFn = [&] { return int(entries.size()); };
   r.playlist.played = [&] { ++played; };
   r.mci().disc.discPresent = false;
-  r.win->AutoMode = "AUTO";
+  r.t->setAutoMode(true);
   r.boxes->answer = [&](const MsgBoxRequest& b) {
     EXPECT_TRUE(b.text.endsWith(" Not Ready ..."));
     r.mci().disc = FakeCdDrive::withTracks({185000, 600000});  // a disc goes in
@@ -435,7 +435,7 @@ TEST(Commands, TheCdCommandRetriesUntilADiscIsReady) {
   EXPECT_EQ(r.boxes->shown.size(), 1u);
   EXPECT_EQ(entries, (QStringList{"CD Track 1|3'05\"", "CD Track 2|10'00\""}));
   EXPECT_EQ(played, 1);
-  EXPECT_TRUE(r.win->AutoMode.isEmpty());
+  EXPECT_FALSE(r.t->autoMode());
 
   Rig c;
   c.mci().disc.discPresent = false;

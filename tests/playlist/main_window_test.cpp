@@ -20,7 +20,8 @@ TEST_F(PlaylistTest, MainWindowButtonsDriveThePlaylist) {
   MediaHosts hosts = FakeMediaHosts();
   FakeMainWindowLinks links;
   TechPlay main(tm, engine, links);
-  const PlayerTransport* transport = new PlayerTransport(tm, main, hosts, engine);  // the main window's child
+  auto* transport = new PlayerTransport(tm, hosts, engine, &main);  // the main window's child
+  main.attachTransport(*transport);
   TechPlayPlaylistHost h(tm);
   h.joinMainWindow(&main);
   model().setHost(h);

@@ -108,7 +108,7 @@ TEST(ProgramFailedOpen, ACommandLineCdWithNoDriveSaysNotReadyAsTheCdCommandDoes)
   EXPECT_TRUE(main.isVisible());
   EXPECT_EQ(run.program->playlist().count(), 0);
   EXPECT_FALSE(run.program->repeatOn());
-  EXPECT_TRUE(main.AutoMode.isEmpty());
+  EXPECT_FALSE(main.transport()->autoMode());
   EXPECT_TRUE(main.transport()->currentFile().isEmpty());
 
   // The menu's CD command says the same.

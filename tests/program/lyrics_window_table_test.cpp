@@ -97,7 +97,7 @@ struct LyricsRun {
   void playing() {
     open();
     main->cmdPlay_Click();
-    ASSERT_TRUE(main->Timer1.isActive());
+    ASSERT_TRUE(transport().clockRunning());
   }
   void hidden() {
     EXPECT_FALSE(w()->isVisible());
@@ -273,13 +273,13 @@ TEST(LyricsWindowTable, EveryControlAndKeyReachesItsEffect) {
 
       // --- keys ---
       {"Space with the song stopped: it plays", nullptr, [&] { p.open(); }, [&] { key(&w, Qt::Key_Space, {}, " "); },
-       [&] { EXPECT_TRUE(p.main->Timer1.isActive()); }},
+       [&] { EXPECT_TRUE(p.transport().clockRunning()); }},
       {"Space while the song plays: pause", nullptr, [&] { p.playing(); }, [&] { key(&w, Qt::Key_Space, {}, " "); },
-       [&] { EXPECT_TRUE(p.transport().Paused); }},
+       [&] { EXPECT_TRUE(p.transport().paused()); }},
       {"Esc while the song plays: stop", nullptr, [&] { p.playing(); }, [&] { key(&w, Qt::Key_Escape); },
        [&] {
-         EXPECT_FALSE(p.main->Timer1.isActive());
-         EXPECT_FALSE(p.transport().Paused);
+         EXPECT_FALSE(p.transport().clockRunning());
+         EXPECT_FALSE(p.transport().paused());
          EXPECT_TRUE(w.isVisible());
        }},
       {"Alt+F4: the window hides", nullptr, [&] { p.open(); }, [&] { key(&w, Qt::Key_F4, Qt::AltModifier); },

@@ -208,7 +208,7 @@ TEST(MainWindowTable, EveryMenuItemAndButtonReachesItsEffect) {
       {"Play", button("cmdPlay"), [&] { r.main->cmdStop_Click(); }, click("cmdPlay"),
        [&] {
          EXPECT_TRUE(r.button("CmdPause")->isEnabled());
-         EXPECT_TRUE(r.main->Timer1.isActive());
+         EXPECT_TRUE(r.transport().clockRunning());
        }},
       {"Pause", button("CmdPause"), nullptr, click("CmdPause"), [&] { EXPECT_TRUE(r.button("cmdPlay")->isEnabled()); }},
       {"Stop", button("cmdStop"), nullptr, click("cmdStop"), [&] { EXPECT_FALSE(r.button("cmdStop")->isEnabled()); }},
@@ -219,7 +219,7 @@ TEST(MainWindowTable, EveryMenuItemAndButtonReachesItsEffect) {
          s->setValue(s->maximum() / 2);
          s->setSliderDown(false);
        },
-       [&] { EXPECT_GT(r.transport().PlayPosition, 0); }},
+       [&] { EXPECT_GT(r.transport().playPosition(), 0); }},
       {"Search", button("cmdSearch"), nullptr, click("cmdSearch"), [&] { EXPECT_EQ(searches, 2); }},
 
       // --- the window-toggle row ---
@@ -283,9 +283,9 @@ TEST(MainWindowTable, EveryMenuItemAndButtonReachesItsEffect) {
          qvtable::key(r.main, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
        },
        [&] {
-         EXPECT_TRUE(r.transport().Paused);
+         EXPECT_TRUE(r.transport().paused());
          r.button("cmdTrucco")->click();
-         EXPECT_TRUE(r.transport().Paused);
+         EXPECT_TRUE(r.transport().paused());
        }},
       {"Tracks switches track mode", button("cmdTracks"), [&] { r.playing(r.song); }, click("cmdTracks"),
        [&] { EXPECT_TRUE(r.main->EditMode); }},
@@ -474,7 +474,7 @@ TEST(MainWindowTable, EveryShortcutKeyReachesItsEffect) {
        }},
       {"Esc stops", nullptr, nullptr, press(Qt::Key_Escape, Qt::NoModifier),
        [&] {
-         EXPECT_FALSE(r.main->Timer1.isActive());
+         EXPECT_FALSE(r.transport().clockRunning());
          EXPECT_FALSE(r.button("cmdStop")->isEnabled());
        }},
 

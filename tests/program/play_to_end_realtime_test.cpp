@@ -36,6 +36,6 @@ TEST(ProgramRun, ACommandLineFilePlaysToItsEndAndTheProgramCloses) {
     EXPECT_EQ(end->calls, 1) << c.file.toStdString();
     EXPECT_GE(run.elapsed(), c.lengthMs * 0.9) << c.file.toStdString();
     ASSERT_TRUE(program.program->transport());
-    EXPECT_NEAR(program.program->transport()->MediaLengthMs, c.lengthMs, 80) << c.file.toStdString();
+    EXPECT_NEAR(program.program->transport()->lengthMs(), c.lengthMs, 80) << c.file.toStdString();
   }
 }

@@ -81,7 +81,7 @@ struct PlaylistRun {
     Select_Entry(list(), 0);
     ListPlay_DblClick(list());
     ASSERT_EQ(transport().currentFile(), files.first());
-    ASSERT_TRUE(main->Timer1.isActive());
+    ASSERT_TRUE(transport().clockRunning());
   }
   QPoint rowCentre(int i) { return w()->ListPlay->visualRect(list().index(i)).center(); }
   void click(int row) { mouse(w()->ListPlay->viewport(), rowCentre(row)); }
@@ -343,11 +343,11 @@ TEST(PlaylistWindowTable, EveryControlKeyAndDropReachesItsEffect) {
        [&] { key(p.w(), Qt::Key_Shift, Qt::ControlModifier | Qt::ShiftModifier); },
        [&] { EXPECT_EQ(int(p.run.mixer->starts.size()) + p.run.mixer->activations, mixerCalls + 1); }},
       {"Space while playing: pause", nullptr, [&] { p.playing({a}); }, [&] { key(p.w(), Qt::Key_Space, {}, " "); },
-       [&] { EXPECT_TRUE(p.transport().Paused); }},
+       [&] { EXPECT_TRUE(p.transport().paused()); }},
       {"Esc while playing: stop", nullptr, [&] { p.playing({a}); }, [&] { key(p.w(), Qt::Key_Escape); },
        [&] {
-         EXPECT_FALSE(p.main->Timer1.isActive());
-         EXPECT_FALSE(p.transport().Paused);
+         EXPECT_FALSE(p.transport().clockRunning());
+         EXPECT_FALSE(p.transport().paused());
        }},
       {"Alt with a letter: the main window's command (Alt+R, repeat)", nullptr,
        [&] {

@@ -366,18 +366,18 @@ TEST(SaveSongWindowTable, EveryControlOfTheWindowAndItsRenameBoxReachesItsEffect
        },
        [&] { key(p.w(), Qt::Key_Space, {}, " "); },
        [&] {
-         EXPECT_TRUE(p.main().Timer1.isActive());
+         EXPECT_TRUE(p.run.program->transport()->clockRunning());
          EXPECT_EQ(p.w()->txtFile->text(), "x ");
        }},
       {"Esc while the song plays: it stops, the window stays", nullptr,
        [&] {
          p.open();
          p.main().cmdPlay_Click();
-         ASSERT_TRUE(p.main().Timer1.isActive());
+         ASSERT_TRUE(p.run.program->transport()->clockRunning());
        },
        [&] { key(p.w(), Qt::Key_Escape); },
        [&] {
-         EXPECT_FALSE(p.main().Timer1.isActive());
+         EXPECT_FALSE(p.run.program->transport()->clockRunning());
          EXPECT_FALSE(p.gone());
        }},
       {"Esc with the song stopped: Cancel", nullptr, [&] { p.open(); }, [&] { key(p.w(), Qt::Key_Escape); },

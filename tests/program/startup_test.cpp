@@ -38,9 +38,10 @@ struct StartRun : StartupSteps {
   QStringList calls;
   ProgramWindows windows;
   MediaHostResult host = MediaHostResult::Ready;
-  // The player's files and repeat switch and the playlist's mode, as the start-up leaves them.
+  // The player's files, repeat switch and command-line mode, and the playlist's mode, as the
+  // start-up leaves them.
   QString current, chosen;
-  bool repeat = false, playlistMode = false;
+  bool repeat = false, playlistMode = false, autoMode = false;
 
   FakeMainWindowLinks links;
 
@@ -106,6 +107,7 @@ struct StartRun : StartupSteps {
   bool repeatOn() const override { return repeat; }
   void setRepeatOn(bool on) override { repeat = on; }
   void setPlaylistMode(bool on) override { playlistMode = on; }
+  void setAutoMode(bool on) override { autoMode = on; }
   void addToPlaylist(const QString& item) override { rec("add " + item); }
   void addPlaylistEntry(const QString& item) override { rec("entry " + item); }
   void showTipOfDay() override { rec("tip"); }
@@ -167,7 +169,7 @@ TEST(Main, WithoutArgumentBringsUpTheWindowsInOrderAndOffersTipsAndFileTypes) {
   EXPECT_EQ(r.calls, (QStringList{"host", "mainWindowMade", "keyboardHidden", "playlistWindow", "keyboardWindow", "tip",
                                   "fileTypes", "started", "register PLL|Quavermoor PlayList|QVIcons.icl,7"}));
   EXPECT_FALSE(r.windows.starting);
-  EXPECT_TRUE(r.main().AutoMode.isEmpty());
+  EXPECT_FALSE(r.autoMode);
   EXPECT_FALSE(r.tm.config.AutoPlay);
   EXPECT_TRUE(r.tm.AppDir.endsWith('/'));
   EXPECT_EQ(r.tm.MsgSection, "msgEN");
@@ -190,7 +192,7 @@ TEST(Main, MediaFileArgumentOpensItForThisRunOnly) {
   EXPECT_EQ(r.calls, (QStringList{"host", "mainWindowMade", "keyboardHidden", "playlistWindow",
                                   "open " + mid + "|N|starting", "add " + mid, "select 0", "started " + mid,
                                   "register PLL|Quavermoor PlayList|QVIcons.icl,7"}));
-  EXPECT_EQ(r.main().AutoMode, "AUTO");
+  EXPECT_TRUE(r.autoMode);
   EXPECT_TRUE(r.tm.config.AutoPlay);
   EXPECT_FALSE(r.main().EditMode);
   EXPECT_FALSE(r.main().InfoShown);
@@ -210,7 +212,7 @@ TEST(Main, SecondInstanceDoesNotPlayByItselfAndOpensLower) {
   const QString mid = touch("songs/a.mid");
   r.start(mid);
   EXPECT_FALSE(r.tm.config.AutoPlay);
-  EXPECT_EQ(r.main().AutoMode, "AUTO");
+  EXPECT_TRUE(r.autoMode);
   EXPECT_TRUE(r.calls.contains("open " + mid + "|N|starting"));
   EXPECT_EQ(r.main().geometryTw().top(), 600);
   r.main().Form_Unload();
@@ -228,7 +230,7 @@ TEST(Main, DriveRootPlaysTheCdInPlaylistModeWithRepeat) {
   EXPECT_TRUE(r.playlistMode);
   EXPECT_TRUE(r.repeat);
   EXPECT_EQ(r.calls.count("repeat"), 1);  // through the repeat button
-  EXPECT_EQ(r.main().AutoMode, "AUTO");
+  EXPECT_TRUE(r.autoMode);
 }
 
 // No drive (or no disc) behind the command line's CD: the CD command's "Not Ready" once the
@@ -250,7 +252,7 @@ TEST(Main, ACdWithNoDriveSaysNotReadyAndCancelledOpensNothing) {
     EXPECT_EQ(r.calls.contains("open CD 1|N|starting"), c.plays) << c.what;
     EXPECT_EQ(r.playlistMode, c.plays) << c.what;
     EXPECT_EQ(r.repeat, c.plays) << c.what;
-    EXPECT_EQ(r.main().AutoMode.isEmpty(), !c.plays) << c.what;
+    EXPECT_EQ(r.autoMode, c.plays) << c.what;
     EXPECT_FALSE(r.windows.cursorBusy) << c.what;
   }
 }
@@ -282,7 +284,7 @@ TEST(Main, BadArgumentGivesAClearMessageAndAnOrdinaryStart) {
     ASSERT_EQ(r.boxes->shown.size(), 1u) << bad.toStdString();
     EXPECT_EQ(r.boxes->shown[0].icon, MsgIcon::Critical);
     EXPECT_TRUE(r.boxes->shown[0].text.contains(bad)) << r.boxes->shown[0].text.toStdString();
-    EXPECT_TRUE(r.main().AutoMode.isEmpty());
+    EXPECT_FALSE(r.autoMode);
     EXPECT_TRUE(r.main().isVisible());
     for (const QString& c : r.calls) EXPECT_FALSE(c.startsWith("open ")) << c.toStdString();
     EXPECT_FALSE(r.windows.starting);

@@ -49,7 +49,7 @@ TEST(MediaEnd, AnMp3LongerThanItsMeasurePlaysToItsRealEnd) {
     QObject::connect(&list, &PlaylistModel::dataChanged, [&] { lineAtEnd = list.line(0); });
     program.start({file});
     ASSERT_TRUE(program.program->transport());
-    const double measured = program.program->transport()->MediaLengthMs;
+    const double measured = program.program->transport()->lengthMs();
     while (program.end->calls == 0 && clock.elapsed() < 30000)
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     SCOPED_TRACE(file.toStdString() + " measured " + std::to_string(measured));
@@ -57,7 +57,7 @@ TEST(MediaEnd, AnMp3LongerThanItsMeasurePlaysToItsRealEnd) {
     // The whole 6 s played, and the shown length grew to it.
     EXPECT_GE(clock.elapsed(), 5500);
     ASSERT_TRUE(program.program->transport());
-    EXPECT_GE(program.program->transport()->MediaLengthMs, 5500);
+    EXPECT_GE(program.program->transport()->lengthMs(), 5500);
     // The playlist shows the length that playing found.
     const auto shown = PlaylistLine::lengthMsOf(lineAtEnd);
     ASSERT_TRUE(shown.has_value()) << lineAtEnd.toStdString();
