@@ -109,6 +109,9 @@ void TechPlay::build() {
       if (name == "LabTot" || name == "LabRun") {
         l->setAlignment(Qt::AlignCenter);
         l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        // Opaque on the frame's own colour, as the slider: the elapsed time's change each second
+        // repaints the label alone, not the frame behind it as well.
+        l->setAutoFillBackground(true);
       }
       if (name == "LabMIDI") l->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
       if (name == "ImgCaption") {

@@ -63,12 +63,15 @@ void TechPlay::attachTransport(PlayerTransport& t) {
   // What the transport says.
   connect(&t, &PlayerTransport::stateChanged, this, &TechPlay::showTransportState);
   connect(&t, &PlayerTransport::commandEnabledChanged, this, &TechPlay::showCommandEnabled);
-  connect(&t, &PlayerTransport::positionChanged, this,
-          [this](double, const QString& elapsed) { label("LabRun")->setText(elapsed); });
-  connect(&t, &PlayerTransport::sliderValueChanged, this, [this](int v) { Slider1()->setValue(v); });
-  connect(&t, &PlayerTransport::lengthChanged, this, [this](double, const QString& text, int sliderMaximum) {
-    label("LabTot")->setText(text);
-    Slider1()->setMaximum(sliderMaximum);
+  // The clock's ten ticks a second reach these three: found once, not by name at every tick.
+  QLabel* elapsed = label("LabRun");
+  QLabel* total = label("LabTot");
+  QSlider* slider = Slider1();
+  connect(&t, &PlayerTransport::positionChanged, this, [elapsed](double, const QString& text) { elapsed->setText(text); });
+  connect(&t, &PlayerTransport::sliderValueChanged, this, [slider](int v) { slider->setValue(v); });
+  connect(&t, &PlayerTransport::lengthChanged, this, [total, slider](double, const QString& text, int sliderMaximum) {
+    total->setText(text);
+    slider->setMaximum(sliderMaximum);
   });
   connect(&t, &PlayerTransport::titleChanged, this, &TechPlay::showTitle);
   connect(&t, &PlayerTransport::titleCleared, this, [this] { label("LabMIDI")->clear(); });

@@ -171,7 +171,15 @@ void PlayerTransport::setPosition(double ms) {
   lastTickMs_ = ms;
 }
 
-void PlayerTransport::showPosition() { emit positionChanged(playPosition_, ClockText(playPosition_)); }
+void PlayerTransport::showPosition() {
+  // The text shows whole seconds; the clock ticks ten times in each.
+  const qint64 second = playPosition_ > 0 ? qint64(std::floor(playPosition_ / 1000.0)) : 0;
+  if (second != elapsedSecond_ || elapsedText_.isEmpty()) {
+    elapsedSecond_ = second;
+    elapsedText_ = ClockText(playPosition_);
+  }
+  emit positionChanged(playPosition_, elapsedText_);
+}
 
 void PlayerTransport::showSliderValue(int value) { emit sliderValueChanged(value); }
 

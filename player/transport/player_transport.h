@@ -332,6 +332,8 @@ class PlayerTransport : public QObject {
   double lengthMs_ = 0;
   MediumLength length_;  // the length as measured and as playing found it
   QString lengthText_;
+  QString elapsedText_;     // the elapsed time's text, made anew only when its second changes
+  qint64 elapsedSecond_ = 0;
   int sliderMaximum_ = 0;
   double sliderStepMs_ = 0.0;
   int dragStartValue_ = 0;  // the slider's value where its drag began
