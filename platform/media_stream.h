@@ -1,7 +1,7 @@
 #pragma once
 // One medium being played: the engine under the media player and MCI adapters. Two kinds: a
-// GStreamer playbin (files, audio-CD tracks) and MIDI songs, read by our own reader and played on
-// the program's built-in synth.
+// GStreamer playbin (files, audio-CD tracks; media_stream.cpp) and MIDI songs, read by our own
+// reader and played on the program's built-in synth (song_stream.cpp).
 // Everything runs on the GUI thread; the engine's messages are polled from a timer there. A long
 // song alone is read on a thread of its own, open() running the event loop (user input held back)
 // until it is read.

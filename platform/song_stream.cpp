@@ -1,0 +1,360 @@
+// MIDI songs as the media player plays them: read by our own reader, queued on the built-in synth.
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QTimer>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <thread>
+
+#include "platform/media_error.h"
+#include "platform/media_stream.h"
+#include "platform/midi_constants.h"
+#include "platform/midi_file.h"
+#include "platform/midi_out.h"
+#include "platform/midi_synth.h"
+#include "platform/smf_timeline.h"
+
+namespace {
+// A song as the media player needs it to open: read, measured, its channel messages counted,
+// with its tempo map and instrument selections, made on the way, for every start of it.
+struct SongRead {
+  std::shared_ptr<Midifile> song = std::make_shared<Midifile>();
+  bool ok = false;
+  double lengthMs = 0;
+  size_t messages = 0;
+  std::optional<SmfTempoMap> tempoMap;
+  std::vector<MidiQueuedMessage> instruments;
+};
+
+SongRead readSong(const QString& source) {
+  SongRead r;
+  r.ok = r.song->Load(source);
+  if (!r.ok) return r;
+  r.lengthMs = SmfLengthMs(*r.song, &r.tempoMap);
+  // The messages in time order only once the song plays: a player that only measures the song
+  // (or reads its information) needs none of them.
+  r.instruments = SmfInstrumentSelections(*r.song, &r.messages);
+  return r;
+}
+
+// From this size on a song takes the window tens of milliseconds and more to read (a million
+// events, about 60 ms): it is read on a thread of its own while the event loop runs on, the
+// user's input kept waiting until it is read.
+constexpr qint64 kSongReadAsideBytes = 1 << 20;
+
+SongRead readSongKeepingTheWindowLive(const QString& source) {
+  if (!QCoreApplication::instance() || QFileInfo(source).size() < kSongReadAsideBytes) return readSong(source);
+  SongRead read;
+  QEventLoop loop;
+  std::atomic<bool> done{false};
+  std::thread reader([&] {
+    read = readSong(source);
+    done.store(true);
+    QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+  });
+  if (!done.load()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+  reader.join();
+#ifdef __GLIBC__
+  // The song was made in the reader's own allocation arena, where the freed memory of the songs
+  // before it stays beside what this thread holds: handed back, the peak stays as it was with
+  // the song read here (about 410 MB with a 5,000,000-event song, not 470-500 MB).
+  malloc_trim(0);
+#endif
+  return read;
+}
+
+// The first slice of a queue: the song's first seconds from the start point, so that it can start
+// at once; the rest follows from the event loop, a slice of about kMessagesPerSlice at a time.
+constexpr double kFirstSliceMs = 5000;
+constexpr size_t kMessagesPerSlice = 16384;
+
+// A song read by our own reader (up to any damage, RIFF-wrapped ones too) and played on the
+// program's built-in synth through a port of its own, so that it sounds exactly as in track mode
+// without the track panel: the same reader, the same timing on the synth's sample clock, the same
+// synth. The song is parsed once per open. The end comes once the synth's tail has died away.
+// It is queued in slices, as the song engine queues: the first seconds from the start point at
+// once, the rest appended while it plays, so a long song starts as soon as a short one.
+class SongStream final : public PlaybackStream {
+ public:
+  SongStream(const MediaOutputConfig& config, QObject* parent) : PlaybackStream(parent), config_(config) {
+    fillTimer_.setInterval(0);
+    connect(&fillTimer_, &QTimer::timeout, this, [this] { fillStep(); });
+  }
+  ~SongStream() override { close(); }
+
+  bool open(const QString& source, QString* error) override {
+    if (opening_) {
+      // Asked again from the event loop that runs while a long song is read.
+      if (error) *error = QStringLiteral("another song is being opened");
+      return false;
+    }
+    close();
+    opening_ = true;
+    closeAsked_ = false;
+    SongRead read = readSongKeepingTheWindowLive(source);
+    opening_ = false;
+    if (closeAsked_) {
+      if (error) *error = QStringLiteral("the song was closed while it was being read");
+      return false;
+    }
+    std::shared_ptr<Midifile>& song = read.song;
+    if (!read.ok) {
+      // The file's content at fault, as against the disk: the caller tells the user so.
+      const MidiFileError e = song->error();
+      const bool content = e != MidiFileError::NotFound && e != MidiFileError::ReadFailed && e != MidiFileError::TooLarge;
+      if (error) *error = (content ? QLatin1String(kStreamFaultMark) : QLatin1String()) + song->errorText();
+      return false;
+    }
+    double length = read.lengthMs;
+    const size_t messages = read.messages;
+    if (messages == 0 && song->damaged()) {
+      // Nothing could be read before the damage: say why rather than play silence.
+      if (error) *error = QLatin1String(kStreamFaultMark) + QStringLiteral("The MIDI file is damaged: ") + song->damageText();
+      return false;
+    }
+    if (config_.midiLength) {
+      if (const auto given = config_.midiLength(source)) length = *given;
+    }
+    song_ = std::move(song);
+    messageCount_ = messages;
+    tempoMap_ = std::move(read.tempoMap);
+    instruments_ = std::move(read.instruments);
+    lengthMs_ = qint64(length + 0.5);
+    pos_ = 0;
+    open_ = true;
+    return true;
+  }
+
+  void close() override {
+    if (opening_) closeAsked_ = true;
+    cancelFill();
+    if (port_) {
+      port_->stop();
+      port_->close();
+    }
+    queuedFrom_ = -1;
+    open_ = running_ = false;
+    pos_ = 0;
+    lengthMs_ = -1;
+    instruments_.clear();
+    tempoMap_.reset();
+    song_.reset();
+  }
+
+  bool isOpen() const override { return open_; }
+  qint64 durationMs() const override { return lengthMs_; }
+
+  qint64 positionMs() const override {
+    if (!open_) return 0;
+    if (!running_) return pos_;
+    return std::min<qint64>(base_ + qint64(port_->positionMs()), std::max<qint64>(lengthMs_, 0));
+  }
+
+  bool play(QString* error) override {
+    if (!open_) {
+      if (error) *error = QStringLiteral("nothing is open");
+      return false;
+    }
+    if (running_) return true;
+    if (port_ && port_->state() == MidiOutput::Paused) {
+      port_->pauseResume();
+      running_ = true;
+      return true;
+    }
+    return startFrom(pos_, error);
+  }
+
+  void pause() override {
+    if (!running_) return;
+    pos_ = positionMs();
+    running_ = false;
+    port_->pauseResume();
+    for (int ch = 1; ch <= midi::kChannels; ++ch)
+      port_->send(midi::statusFor(midi::kControlChange, ch), midi::kAllSoundOff, 0);
+  }
+
+  bool seekMs(qint64 ms) override {
+    if (!open_) return false;
+    pos_ = std::clamp<qint64>(ms, 0, std::max<qint64>(lengthMs_, 0));
+    if (running_) return startFrom(pos_, nullptr);
+    if (port_ && port_->state() == MidiOutput::Paused) {
+      cancelFill();
+      port_->stop();  // the next play starts anew
+      queuedFrom_ = -1;
+    }
+    return true;
+  }
+
+  const Midifile* song() const { return song_.get(); }
+  std::shared_ptr<Midifile> takeSong() {
+    if (running_ || (port_ && port_->state() == MidiOutput::Paused)) return nullptr;  // it plays from it
+    cancelFill();
+    if (port_ && port_->state() == MidiOutput::Open) port_->clearQueue();
+    queuedFrom_ = -1;
+    return std::move(song_);
+  }
+
+  // The synth and the song's instruments begin loading now, so that Play finds them ready.
+  void warmUp() {
+    if (!open_ || running_ || !openPort(nullptr)) return;
+    queueFrom(pos_);
+    port_->prepareDevice();
+  }
+
+ private:
+  bool openPort(QString* error) {
+    if (!port_) {
+      MidiOutput::Options o;
+      // The synth's own channels for the media player: a reset of the song port or the keyboard
+      // never cuts a song playing here.
+      o.devices = config_.midiDevices ? config_.midiDevices : MediaPlayerSynthDevices();
+      port_ = std::make_unique<MidiOutput>(o);
+      connect(port_.get(), &MidiOutput::FallenSilent, this, [this] { onSilent(); });
+    }
+    port_->setDeviceId(-1);
+    if (port_->state() == MidiOutput::Closed && !port_->open()) {
+      if (error) *error = port_->lastError();
+      return false;
+    }
+    return true;
+  }
+
+  void queueFrom(qint64 ms) {
+    cancelFill();
+    port_->stop();
+    port_->clearQueue();
+    queuedFrom_ = -1;
+    if (!song_) return;
+    // The song's instruments load now, off this thread; the port starts once they have.
+    if (instruments_.empty()) instruments_ = SmfInstrumentSelections(*song_);
+    port_->prepareInstruments(instruments_);
+    cursor_ = tempoMap_ ? std::make_unique<SmfMessageCursor>(*song_, *tempoMap_) : std::make_unique<SmfMessageCursor>(*song_);
+    fillFrom_ = ms;
+    fillEpoch_ = port_->queueEpoch();
+    port_->reserveQueue(messageCount_ + midi::kChannels * 4 + 1);
+    // The state every channel has at the start point, then the song from there.
+    SmfChannelChase chase;
+    cursor_->skipBefore(double(ms), chase);
+    slice_.clear();
+    for (const SmfTimedMessage& m : chase.messages()) slice_.push_back({0, 0, m.status, m.data1, m.data2, 0});
+    takeSlice(double(ms) + kFirstSliceMs, SIZE_MAX);
+    queuedFrom_ = ms;
+    if (cursor_) fillTimer_.start();
+  }
+
+  // Moves the messages before song time `untilMs`, at most about `most` of them, into the port
+  // (with what slice_ holds already); the one that ends the song goes with the last slice.
+  void takeSlice(double untilMs, size_t most) {
+    const double from = double(fillFrom_);
+    int64_t last = -1;
+    size_t taken = 0;
+    for (; !cursor_->atEnd(); cursor_->pop()) {
+      const SmfTimedMessage& m = cursor_->peek();
+      const int64_t stamp = int64_t(std::nearbyint(m.ms - from));
+      // A slice never splits one millisecond's messages, so each is in play order by itself.
+      if (stamp != last && (m.ms >= untilMs || taken >= most)) break;
+      slice_.push_back({stamp, 0, m.status, m.data1, m.data2, 0});
+      last = stamp;
+      ++taken;
+    }
+    const bool more = !cursor_->atEnd();
+    if (!more) {
+      // A note-off that sounds nothing marks the song's own end, so a silent close of the song is
+      // played out too before its tail is waited for.
+      const int64_t end = std::max<int64_t>({0, lengthMs_ - fillFrom_, slice_.empty() ? 0 : slice_.back().timeMs});
+      slice_.push_back({end, 0, midi::statusFor(midi::kNoteOff, midi::kChannels), 0, 0, 0});
+      cursor_.reset();
+    }
+    for (size_t i = 0; i < slice_.size(); ++i) slice_[i].seq = uint32_t(i);
+    MidiSortQueue(slice_);
+    port_->appendInOrder(slice_, more);
+    slice_.clear();
+  }
+
+  void fillStep() {
+    if (!cursor_ || !port_ || port_->queueEpoch() != fillEpoch_) {
+      cancelFill();
+      return;
+    }
+    takeSlice(std::numeric_limits<double>::infinity(), kMessagesPerSlice);
+    fillEpoch_ = port_->queueEpoch();
+    if (!cursor_) fillTimer_.stop();
+  }
+
+  // The slices still to come are given up (the port's queue is being replaced or emptied).
+  void cancelFill() {
+    fillTimer_.stop();
+    if (cursor_ && port_ && port_->queueEpoch() == fillEpoch_) {
+      std::vector<MidiQueuedMessage> none;
+      port_->appendInOrder(none, false);
+    }
+    cursor_.reset();
+  }
+
+  bool startFrom(qint64 ms, QString* error) {
+    if (!openPort(error)) return false;
+    if (queuedFrom_ != ms || port_->state() != MidiOutput::Open) queueFrom(ms);
+    queuedFrom_ = -1;
+    port_->start();
+    base_ = ms;
+    running_ = true;
+    return true;
+  }
+
+  void onSilent() {
+    if (!running_) return;
+    running_ = false;
+    pos_ = std::max<qint64>(lengthMs_, 0);
+    port_->stop();
+    queuedFrom_ = -1;
+    emit finished();
+  }
+
+  MediaOutputConfig config_;
+  bool opening_ = false;     // a long song is being read, the event loop running meanwhile
+  bool closeAsked_ = false;  // closed meanwhile: the song read is dropped
+  std::shared_ptr<Midifile> song_;
+  size_t messageCount_ = 0;
+  std::vector<MidiQueuedMessage> instruments_;  // the song's selections
+  std::optional<SmfTempoMap> tempoMap_;
+  // The queue being filled: what of the song is still to be queued, from where, into which of
+  // the port's queues (MidiEventSink::queueEpoch).
+  std::unique_ptr<SmfMessageCursor> cursor_;
+  qint64 fillFrom_ = 0;
+  uint64_t fillEpoch_ = 0;
+  std::vector<MidiQueuedMessage> slice_;
+  QTimer fillTimer_;
+  std::unique_ptr<MidiOutput> port_;
+  bool open_ = false;
+  bool running_ = false;
+  qint64 base_ = 0;   // song time at the port's queue time 0
+  qint64 pos_ = 0;    // position while not running
+  qint64 lengthMs_ = -1;
+  qint64 queuedFrom_ = -1;  // the port holds the song queued from here, not started yet
+};
+}  // namespace
+
+std::unique_ptr<PlaybackStream> makeMidiStream(const MediaOutputConfig& config, QObject* parent) {
+  return std::make_unique<SongStream>(config, parent);
+}
+
+const Midifile* midiStreamSong(const PlaybackStream* stream) {
+  const auto* s = dynamic_cast<const SongStream*>(stream);
+  return s ? s->song() : nullptr;
+}
+
+std::shared_ptr<Midifile> takeMidiStreamSong(PlaybackStream* stream) {
+  auto* s = dynamic_cast<SongStream*>(stream);
+  return s ? s->takeSong() : nullptr;
+}
+
+void warmUpMidiStream(PlaybackStream* stream) {
+  if (auto* s = dynamic_cast<SongStream*>(stream)) s->warmUp();
+}
