@@ -72,7 +72,7 @@ struct Player {
     t->setTracks(win->trackPanel());
   }
   ~Player() {
-    if (t) t->cmdStop_Click();
+    if (t) t->stop();
     win.reset();
   }
   bool open() {

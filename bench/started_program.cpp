@@ -119,7 +119,7 @@ struct StartedProgram {
     });
   }
   ~StartedProgram() {
-    if (PlayerTransport* t = program->transport()) t->cmdStop_Click();
+    if (PlayerTransport* t = program->transport()) t->stop();
   }
   // Sounding: in track mode a channel's lamp lit by a note-on, with the panel off the media
   // player's position past `fromMs` (its song has a note at every start point).
@@ -151,12 +151,12 @@ struct StartedProgram {
     noteOut = false;
     program->mainWindow()->EditMode = true;
     tm.config.AutoPlay = true;
-    t->cmdApri_Click();
+    t->chooseAndOpenFile();
     if (!c.picked.isValid() || !program->songEngine().songReady()) return r;
     r.readyMs = c.picked.nsecsElapsed() / 1e6;
     while (!sounding(true, 0) && c.picked.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     if (sounding(true, 0)) r.firstNoteMs = c.picked.nsecsElapsed() / 1e6;
-    t->cmdStop_Click();
+    t->stop();
     return r;
   }
   OpenTimes open(const QString& song, bool trackMode = true) {
@@ -173,7 +173,7 @@ struct StartedProgram {
     while (!sounding(trackMode, 0) && since.elapsed() < 60000)
       QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     if (sounding(trackMode, 0)) r.firstNoteMs = since.nsecsElapsed() / 1e6;
-    t->cmdStop_Click();
+    t->stop();
     return r;
   }
 };
@@ -358,7 +358,7 @@ void BM_HugeSongInTheWindow_PanelOffBesideTrackMode(benchmark::State& state) {
     samples.add(name + "_seek_sound_ms", since.nsecsElapsed() / 1e6);
     samples.add(name + "_stall_seek_ms", stall.longestMs());
     samples.add(name + "_peak_mb", peakResidentMb());
-    t->cmdStop_Click();
+    t->stop();
     return true;
   };
   for (auto _ : state) {
@@ -393,7 +393,7 @@ void BM_IdleAfterASongInTrackMode(benchmark::State& state) {
       return;
     }
     // open() stops at the first note: this time it plays on to its end, and a little after.
-    p.program->transport()->cmdPlay_Click();
+    p.program->transport()->play();
     runEventsFor(2000 + 3000);
     const double before = ownCpuSeconds();
     const int64_t from = monotonicNs();

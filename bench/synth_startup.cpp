@@ -86,7 +86,7 @@ struct RealPlayer {
     win->attachTransport(*t);
   }
   ~RealPlayer() {
-    t->cmdStop_Click();
+    t->stop();
     win.reset();
   }
 };

@@ -116,20 +116,20 @@ bool TechPlayPlaylistHost::enabled(TransportCommand command) const {
 }
 
 void TechPlayPlaylistHost::play() {
-  if (enabled(TransportCommand::Play)) transport()->cmdPlay_Click();
+  if (enabled(TransportCommand::Play)) transport()->play();
 }
 
 void TechPlayPlaylistHost::pause() {
-  if (enabled(TransportCommand::Pause)) transport()->CmdPause_Click();
+  if (enabled(TransportCommand::Pause)) transport()->pauseOrContinue();
 }
 
 void TechPlayPlaylistHost::stop() {
-  if (enabled(TransportCommand::Stop)) transport()->cmdStop_Click();
+  if (enabled(TransportCommand::Stop)) transport()->stop();
 }
 
 void TechPlayPlaylistHost::openCommand() {
   // The open button is always there while the window takes input.
-  if (PlayerTransport* t = transport(); t && !t->windowLocked()) t->cmdApri_Click();
+  if (PlayerTransport* t = transport(); t && !t->windowLocked()) t->chooseAndOpenFile();
 }
 
 void TechPlayPlaylistHost::altKey(int qtKey) {

@@ -38,22 +38,22 @@ void TechPlay::attachTransport(PlayerTransport& t) {
   auto click = [this, &t](const char* name, auto fn) {
     if (QAbstractButton* b = button(name)) connect(b, &QAbstractButton::clicked, &t, fn);
   };
-  click("cmdPlay", [&t] { t.cmdPlay_Click(); });
-  click("CmdPause", [&t] { t.CmdPause_Click(); });
-  click("cmdStop", [&t] { t.cmdStop_Click(); });
-  click("cmdApri", [&t] { t.cmdApri_Click(); });
+  click("cmdPlay", [&t] { t.play(); });
+  click("CmdPause", [&t] { t.pauseOrContinue(); });
+  click("cmdStop", [&t] { t.stop(); });
+  click("cmdApri", [&t] { t.chooseAndOpenFile(); });
   click("cmdSearch", [this] { cmdSearch_Click(); });
   auto menu = [this, &t](const char* name, auto fn) {
     if (QAction* a = action(name)) connect(a, &QAction::triggered, &t, fn);
   };
   menu("fileMidi", [this, &t] { fileMidi_Click(tm_, t); });
-  menu("fileMP3", [&t] { t.fileMP3_Click(); });
-  menu("fileWMA", [&t] { t.fileWMA_Click(); });
+  menu("fileMP3", [&t] { t.chooseMp3File(); });
+  menu("fileWMA", [&t] { t.chooseWmaFile(); });
   menu("fileWave", [this, &t] { fileWave_Click(tm_, t); });
-  menu("fileMultim", [&t] { t.fileMultim_Click(); });
+  menu("fileMultim", [&t] { t.chooseAnyMediaFile(); });
   menu("fileCD", [this] { fileCD_Click(); });
   menu("mnuSearch", [this] { cmdSearch_Click(); });
-  menu("HelpTL", [&t] { t.HelpTL_Click(); });
+  menu("HelpTL", [&t] { t.showHelpTopics(); });
   if (auto* s = qobject_cast<PositionSlider*>(Slider1())) {
     connect(s, &QSlider::sliderMoved, &t, [&t](int v) { t.sliderMoved(v); });
     connect(s, &PositionSlider::mouseDown, &t, [&t, s] { t.sliderPressed(s->value()); });
@@ -210,24 +210,24 @@ void TechPlay::showTransportPointer(TransportPointer pointer) {
 
 void TechPlay::cmdSearch_Click() {
   if (QWidget* t = control("cmdTrucco")) t->setFocus();
-  if (transport_) transport_->cmdSearch_Click();
+  if (transport_) transport_->openSearch();
 }
 
 void TechPlay::fileCD_Click() {
   setFocus();
-  if (transport_) transport_->fileCD_Click();
+  if (transport_) transport_->playCd();
 }
 
 #define QV_FORWARD(call) \
   if (PlayerTransport* t = transport()) t->call
 
 void TechPlay::Apri_file(const QString& mode, double startMs) { QV_FORWARD(Apri_file(mode, startMs)); }
-void TechPlay::cmdPlay_Click() { QV_FORWARD(cmdPlay_Click()); }
-void TechPlay::CmdPause_Click() { QV_FORWARD(CmdPause_Click()); }
-void TechPlay::cmdStop_Click() { QV_FORWARD(cmdStop_Click()); }
-void TechPlay::cmdApri_Click() { QV_FORWARD(cmdApri_Click()); }
-void TechPlay::cmdApply_Click() { QV_FORWARD(cmdApply_Click()); }
-void TechPlay::ScrSpeed_Change(int value) { QV_FORWARD(ScrSpeed_Change(value)); }
+void TechPlay::cmdPlay_Click() { QV_FORWARD(play()); }
+void TechPlay::CmdPause_Click() { QV_FORWARD(pauseOrContinue()); }
+void TechPlay::cmdStop_Click() { QV_FORWARD(stop()); }
+void TechPlay::cmdApri_Click() { QV_FORWARD(chooseAndOpenFile()); }
+void TechPlay::cmdApply_Click() { QV_FORWARD(applyChanges()); }
+void TechPlay::ScrSpeed_Change(int value) { QV_FORWARD(setSpeed(value)); }
 void TechPlay::Dragga_File(const QStringList& files) { QV_FORWARD(Dragga_File(files)); }
 void TechPlay::MIDIOutput2_MessagePlayed(int userValue) { QV_FORWARD(MIDIOutput2_MessagePlayed(userValue)); }
 

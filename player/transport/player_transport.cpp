@@ -27,7 +27,7 @@ PlayerTransport::PlayerTransport(Techmod2& tm, MediaHosts& hosts, SongEngine& en
   connect(&engine_, &SongEngine::channelLamp, this, &PlayerTransport::showChannelLamp);
   connect(&engine_, &SongEngine::instrumentChanged, this, &PlayerTransport::showInstrument);
   clock_.setTimerType(Qt::PreciseTimer);
-  connect(&clock_, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+  connect(&clock_, &QTimer::timeout, this, [this] { clockTick(); });
   if (hosts_.MediaPlayer1)
     connect(hosts_.MediaPlayer1.get(), &MediaPlayer::EndOfStream, this, [this](long) { MediaPlayer1_EndOfStream(); });
   if (hosts_.MMCPlay)
@@ -135,7 +135,7 @@ void PlayerTransport::showWhileSynthLoads(MidiOutput& port) {
     if (watched && !watched->lastError().isEmpty() && watched == self->backend_->port()) {
       self->showNotFound(self->tm_.Msg(1023, "ERROR loading file ...") + self->tm_.CrLf + self->tm_.CrLf +
                          watched->lastError());
-      self->cmdStop_Click();
+      self->stop();
     }
   });
 }

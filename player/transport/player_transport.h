@@ -173,11 +173,11 @@ class PlayerTransport : public QObject {
   enum class LoadResult { Ready, Failed, Cancelled };
   LoadResult Apri_file(const QString& mode, double startMs);
 
-  bool cmdPlay_Click();
-  void CmdPause_Click();
-  void cmdStop_Click();
+  bool play();
+  void pauseOrContinue();
+  void stop();
   // One tick of the position clock.
-  void Timer1_Timer();
+  void clockTick();
   // The position slider as the user works it, by its value: pressed, moved while held, and
   // released; a release far enough from where the press began (at least a hundredth of the new
   // value) plays on from the new place, on any back end.
@@ -188,18 +188,18 @@ class PlayerTransport : public QObject {
   void MMCPlay_Notification();
 
   void MIDIOutput2_MessagePlayed(int userValue);
-  void cmdApply_Click();
-  void ScrSpeed_Change(int value);
+  void applyChanges();
+  void setSpeed(int value);
   void All_Notes_Off(MidiOutput& port);
 
-  void cmdApri_Click();
-  void fileMP3_Click();
-  void fileWMA_Click();
-  void fileMultim_Click();
-  void fileCD_Click();
+  void chooseAndOpenFile();
+  void chooseMp3File();
+  void chooseWmaFile();
+  void chooseAnyMediaFile();
+  void playCd();
   void Dragga_File(const QStringList& files);
-  void cmdSearch_Click();
-  void HelpTL_Click();
+  void openSearch();
+  void showHelpTopics();
   // The open dialog of `kind`; the chosen file goes to Open_Chosen_File.
   void Finestra_File(const QString& path, int kind);
 

@@ -15,7 +15,7 @@
 
 using namespace transportlook;
 
-void PlayerTransport::Timer1_Timer() {
+void PlayerTransport::clockTick() {
   if (busy()) return;
   const std::optional<double> at = backend_->position({playPosition_, lastTickMs_, lengthMs_});
   if (!at) return;
@@ -62,22 +62,22 @@ void PlayerTransport::endMedium(EndAction a) {
       askEndOfProgram();
       return;
     case EndAction::Stop:
-      cmdStop_Click();
+      stop();
       yield();
       return;
     case EndAction::StopThenNext:
-      cmdStop_Click();
+      stop();
       yield();
       if (playlist_)
         playlist_->playNext();
       else
-        cmdPlay_Click();
+        play();
       yield();
       return;
     case EndAction::StopThenAgain:
-      cmdStop_Click();
+      stop();
       yield();
-      cmdPlay_Click();
+      play();
       yield();
       return;
   }
@@ -116,7 +116,7 @@ void PlayerTransport::seekTo(int value) {
   if (!backend_->available()) return;
   if (!backend_->playFrom(double(value) * sliderStepMs_)) {
     // The medium would not play on: it stays stopped, and the user is told.
-    cmdStop_Click();
+    stop();
     MsgBoxRequest r;
     r.text = tm_.Msg(1023, "ERROR loading file ...") + tm_.CrLf + tm_.CrLf + currentFile_;
     r.title = QStringLiteral("Quavermoor");
@@ -159,7 +159,7 @@ void PlayerTransport::MediaPlayer1_EndOfStream() {
   const EndAction a = End_Of_Medium_Action(EndSource::MediaPlayer, wasAuto, repeatOn_, playlistMode(),
                                            playlistCount());
   if (a == EndAction::EndProgram) {
-    cmdStop_Click();
+    stop();
     yield();
   }
   endMedium(a);

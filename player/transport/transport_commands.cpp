@@ -50,7 +50,7 @@ void PlayerTransport::Finestra_File(const QString& path, int kind) {
   if (!chosenFile_.isEmpty()) Open_Chosen_File(chosenFile_);
 }
 
-void PlayerTransport::cmdApri_Click() {
+void PlayerTransport::chooseAndOpenFile() {
   lockWindow(true);
   if (tm_.config.AlwaysOnTop) Set_Topmost(tm_, dialogParent(), false);
   setPlaylistMode(false);
@@ -60,14 +60,14 @@ void PlayerTransport::cmdApri_Click() {
   lockWindow(false);
 }
 
-void PlayerTransport::cmdSearch_Click() {
+void PlayerTransport::openSearch() {
   yield();
   emit searchWanted();
 }
 
-void PlayerTransport::HelpTL_Click() { Show_Help(tm_, 0); }
+void PlayerTransport::showHelpTopics() { Show_Help(tm_, 0); }
 
-void PlayerTransport::fileMP3_Click() {
+void PlayerTransport::chooseMp3File() {
   endAutoMode();
   if (!tm_.Mp3Folder.isEmpty() && QDir(tm_.Mp3Folder).exists())
     QDir::setCurrent(tm_.Mp3Folder);
@@ -76,7 +76,7 @@ void PlayerTransport::fileMP3_Click() {
   Finestra_File(QString(), 3);
 }
 
-void PlayerTransport::fileWMA_Click() {
+void PlayerTransport::chooseWmaFile() {
   endAutoMode();
   if (!tm_.WmaFolder.isEmpty() && QDir(tm_.WmaFolder).exists())
     QDir::setCurrent(tm_.WmaFolder);
@@ -85,12 +85,12 @@ void PlayerTransport::fileWMA_Click() {
   Finestra_File(QString(), 4);
 }
 
-void PlayerTransport::fileMultim_Click() {
+void PlayerTransport::chooseAnyMediaFile() {
   endAutoMode();
   Finestra_File(QString(), 8);
 }
 
-void PlayerTransport::fileCD_Click() {
+void PlayerTransport::playCd() {
   endAutoMode();
   // The current medium stays the current one until a track of the disc opens.
   Load_CD_Tracks();
@@ -111,7 +111,7 @@ bool PlayerTransport::Ask_Until_CD_Ready() {
 void PlayerTransport::Dragga_File(const QStringList& files) {
   if (files.isEmpty() || files.first().isEmpty() || busy()) return;
   const QString file = files.first();
-  if (autoMode_ && !outputStopped_) cmdStop_Click();
+  if (autoMode_ && !outputStopped_) stop();
   if (Is_Playlist_Path(file, true)) {
     // Playlist files, an ASX among them, are read by the playlist, never played as media.
     if (playlist_) playlist_->load(file);

@@ -26,7 +26,7 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
 
   if (clock_.isActive() || paused_) {
     keepPosition_ = startMs > 0;
-    cmdStop_Click();
+    stop();
     yield();
   }
   emit instrumentPickerUnloadWanted();
@@ -272,7 +272,7 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
   yield();
 
   if (Starts_By_Itself(mode, tm_.config.AutoPlay, playlistMode(), repeatOn_)) {
-    cmdPlay_Click();
+    play();
     yield();
   } else {
     emit keyboardPortsWanted(true);

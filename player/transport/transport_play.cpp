@@ -8,7 +8,7 @@
 
 using namespace transportlook;
 
-bool PlayerTransport::cmdPlay_Click() {
+bool PlayerTransport::play() {
   // A medium that already plays goes on as it is.
   if (inPlay_ || (clock_.isActive() && !paused_)) return true;
   if (currentFile_.isEmpty() || busy()) return false;
@@ -56,7 +56,7 @@ bool PlayerTransport::cmdPlay_Click() {
   return true;
 }
 
-void PlayerTransport::CmdPause_Click() {
+void PlayerTransport::pauseOrContinue() {
   if (currentFile_.isEmpty() || busy()) return;
   TransportBusy busy(*this, false, false);
   stopClock();
@@ -80,7 +80,7 @@ void PlayerTransport::CmdPause_Click() {
   focusKeyboard();
 }
 
-void PlayerTransport::cmdStop_Click() {
+void PlayerTransport::stop() {
   // Never under a command that is still rebuilding the queue or changing the back end.
   if (busy()) return;
   TransportBusy busy(*this, false, false);
@@ -123,7 +123,7 @@ bool PlayerTransport::restartFrom(double startMs, bool seek) {
   if (!backends_->song.startFrom(startMs)) {
     // The port would not reopen: say so and stay stopped.
     showNotFound(tm_.Msg(1023, "ERROR loading file ...") + tm_.CrLf + tm_.CrLf + port->lastError());
-    cmdStop_Click();
+    stop();
     return false;
   }
   connectPort();
@@ -140,12 +140,12 @@ bool PlayerTransport::restartFrom(double startMs, bool seek) {
   return true;
 }
 
-void PlayerTransport::cmdApply_Click() {
+void PlayerTransport::applyChanges() {
   if (!engine_.tracksModified() && ports_.ActiveDeviceId == ports_.ChosenDeviceId) return;
   restartFrom(playPosition_, false);
 }
 
-void PlayerTransport::ScrSpeed_Change(int value) {
+void PlayerTransport::setSpeed(int value) {
   engine_.setSpeed(value);
   if (tracks_) tracks_->showSpeedFactor();
   yield();

@@ -48,7 +48,7 @@ TEST(PositionSlider, AClickInTheGrooveMovesTheThumbThereAndSeeksToTheClickedFrac
       EXPECT_TRUE(trackMode ? r.port().state() == MidiOutput::Playing : r.mp().PlayState() == MediaPlayer::Playing);
       EXPECT_FALSE(r.t->sliderHeld());
     }
-    r.t->cmdStop_Click();
+    r.t->stop();
   }
 }
 

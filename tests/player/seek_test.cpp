@@ -71,7 +71,7 @@ TEST(Seek, APausedSongPlaysOnFromTheNewPlace) {
   r.t->setTracks(&tracks);
   ASSERT_TRUE(r.t->Open_Media_File(eightNotes(r), "", 0, false));
   r.runSongTo(600);
-  r.t->CmdPause_Click();
+  r.t->pauseOrContinue();
   ASSERT_TRUE(r.t->paused());
   const int max = r.win->Slider1()->maximum();
   greyed.clear();
@@ -102,7 +102,7 @@ TEST(Seek, ADragFromTheStartOfAStoppedSongSeeksAndTheClockLeavesTheHeldThumbAlon
   r.t->sliderMoved(max / 4);
   const QString shown = r.text("LabRun");
   r.t->MIDIOutput2_MessagePlayed(300);  // the song has gone on meanwhile
-  r.t->Timer1_Timer();
+  r.t->clockTick();
   EXPECT_EQ(s->value(), max / 4);
   EXPECT_EQ(r.text("LabRun"), shown);
   s->setValue(max / 2);
@@ -112,11 +112,11 @@ TEST(Seek, ADragFromTheStartOfAStoppedSongSeeksAndTheClockLeavesTheHeldThumbAlon
   expectPlayingLook(r);
   // Released: the clock takes the thumb again.
   r.t->MIDIOutput2_MessagePlayed(3000);
-  r.t->Timer1_Timer();  // the clock's memory takes the reported place
-  r.t->Timer1_Timer();
+  r.t->clockTick();  // the clock's memory takes the reported place
+  r.t->clockTick();
   EXPECT_NEAR(s->value(), 3100 / r.t->sliderStepMs(), 1);
   // The slider's own mouse press and release make a drag as well.
-  r.t->cmdStop_Click();
+  r.t->stop();
   ASSERT_EQ(s->value(), 0);
   const QPoint at(s->width() * 3 / 4, s->height() / 2);
   QMouseEvent press(QEvent::MouseButtonPress, at, s->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
@@ -190,16 +190,16 @@ TEST(Seek, CommandsArrivingWhileTheQueueIsRebuiltAreIgnored) {
   auto reenter = [&] {
     ++arrived;
     EXPECT_TRUE(r.t->busy());
-    r.t->cmdStop_Click();
-    r.t->CmdPause_Click();
+    r.t->stop();
+    r.t->pauseOrContinue();
     r.t->sliderPressed(s->value());
     s->setValue(max / 8);
     r.t->sliderReleased(s->value());
     r.engine.setTracksModified(true);
-    r.t->cmdApply_Click();
+    r.t->applyChanges();
     EXPECT_FALSE(r.t->Open_Media_File(other, "", 0, false));
     r.win->cmdTracks_Click();
-    r.t->Timer1_Timer();
+    r.t->clockTick();
   };
   for (int pass = 0; pass < 2; ++pass) {
     QTimer::singleShot(0, r.win.get(), reenter);
@@ -208,7 +208,7 @@ TEST(Seek, CommandsArrivingWhileTheQueueIsRebuiltAreIgnored) {
     } else {
       s->setValue(max / 2);
       r.engine.setTracksModified(true);
-      r.t->cmdApply_Click();  // an Apply
+      r.t->applyChanges();  // an Apply
     }
     EXPECT_EQ(arrived, pass + 1);
     EXPECT_FALSE(r.t->busy());

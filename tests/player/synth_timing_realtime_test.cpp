@@ -56,12 +56,12 @@ void playClickTrack(bool busy, double limitFrames) {
     qvtest::BusyCores cores(busy);
     ASSERT_TRUE(r.t->Open_Media_File(song, "N", 0, false));
     ASSERT_EQ(r.t->medium(), Medium::Song);
-    if (r.port().state() != MidiOutput::Playing) r.t->cmdPlay_Click();
+    if (r.port().state() != MidiOutput::Playing) r.t->play();
     ASSERT_EQ(r.port().state(), MidiOutput::Playing);
     ASSERT_TRUE(mediatest::runUntil([&] { return r.port().positionMs() >= 1450; }, 10000));
-    r.t->ScrSpeed_Change(kSpeedValue);
+    r.t->setSpeed(kSpeedValue);
     ASSERT_TRUE(mediatest::runUntil([&] { return r.port().fallenSilent() || r.port().state() != MidiOutput::Playing; }, 15000));
-    r.t->cmdStop_Click();
+    r.t->stop();
   }
   ASSERT_TRUE(engine->waitUntilReleased(10000));
   const RenderedAudio audio = qvtest::readWav16(wav);

@@ -198,7 +198,7 @@ TEST(TrackPanelWindow, TheTracksButtonReopensTheSongInTheOtherModeAtThePlaceItHa
   EXPECT_EQ(r.win->LastToggledFile, song);
 
   r.mp().advanceTo(1.5);
-  r.t->Timer1_Timer();
+  r.t->clockTick();
   tracks->click();  // back, keeping the channels as they were
   EXPECT_TRUE(r.win->EditMode);
   EXPECT_TRUE(tracks->isChecked());
@@ -216,15 +216,15 @@ TEST(TrackPanelWindow, TheTracksButtonReopensTheSongInTheOtherModeAtThePlaceItHa
   ASSERT_FALSE(noteOns(r, 1).empty());
   EXPECT_EQ(noteOns(r, 1).front().note, 64);
   // Also after Stop and Play.
-  r.t->cmdStop_Click();
-  ASSERT_TRUE(r.t->cmdPlay_Click());
+  r.t->stop();
+  ASSERT_TRUE(r.t->play());
   r.devices->clearLog();
   r.runSongTo(r.clock.nowNs() / 1e6 + 300);
   ASSERT_FALSE(noteOns(r, 1).empty());
   EXPECT_EQ(noteOns(r, 1).front().note, 64);
 
   // Stopped: the song is reopened from its beginning.
-  r.t->cmdStop_Click();
+  r.t->stop();
   tracks->click();
   EXPECT_EQ(r.engine.startPointMs(), 0);
   EXPECT_EQ(r.t->playPosition(), 0);

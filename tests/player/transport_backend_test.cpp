@@ -62,21 +62,21 @@ TEST(ScriptedBackend, PlayRetryPauseSeekAndTheClock) {
   // A refused start asks, and Retry starts it again from the same place.
   r.backend.refusals = 1;
   r.boxes->answer = [](const MsgBoxRequest&) { return MsgResult::Retry; };
-  ASSERT_TRUE(r.t->cmdPlay_Click());
+  ASSERT_TRUE(r.t->play());
   EXPECT_EQ(r.boxes->shown.size(), 1u);
   EXPECT_EQ(r.backend.calls.mid(1), (QStringList{"play 0", "play 0"}));
   EXPECT_EQ(r.lamp("shpPlay"), kGreen);
 
   r.backend.at = 2500;
-  r.t->Timer1_Timer();
+  r.t->clockTick();
   EXPECT_EQ(r.text("LabRun"), "0' 02\"");
   r.backend.at.reset();  // the back end is not ready: the clock stands
-  r.t->Timer1_Timer();
+  r.t->clockTick();
   EXPECT_EQ(r.t->playPosition(), 2500);
 
   r.backend.calls.clear();
-  r.t->CmdPause_Click();
-  r.t->CmdPause_Click();
+  r.t->pauseOrContinue();
+  r.t->pauseOrContinue();
   EXPECT_EQ(r.backend.calls, (QStringList{"pause 2500", "pause 2500"}));
   EXPECT_FALSE(r.t->paused());
 
@@ -87,7 +87,7 @@ TEST(ScriptedBackend, PlayRetryPauseSeekAndTheClock) {
   EXPECT_EQ(r.backend.calls, QStringList{QString("from %1").arg(5000 * r.t->sliderStepMs())});
 
   r.backend.calls.clear();
-  r.t->cmdStop_Click();
+  r.t->stop();
   EXPECT_EQ(r.backend.calls, QStringList{"stop"});
   EXPECT_EQ(r.lamp("shpStop"), kRed);
 }
@@ -97,13 +97,13 @@ TEST(ScriptedBackend, TheEndWaitsForTheTailAndComesOnlyFromTheBackEndsOwnDevice)
     // The clock ends the medium once its last notes have died away.
     ScriptedRig r;
     ASSERT_TRUE(r.t->Open_Media_File(r.file, "", 0, false));
-    ASSERT_TRUE(r.t->cmdPlay_Click());
+    ASSERT_TRUE(r.t->play());
     r.backend.at = 10100;
     r.backend.tail = true;
-    r.t->Timer1_Timer();
+    r.t->clockTick();
     EXPECT_FALSE(r.backend.calls.contains("stop"));
     r.backend.tail = false;
-    r.t->Timer1_Timer();
+    r.t->clockTick();
     EXPECT_TRUE(r.backend.calls.contains("stop"));
     EXPECT_TRUE(r.latched("cmdStop"));
   }
@@ -116,9 +116,9 @@ TEST(ScriptedBackend, TheEndWaitsForTheTailAndComesOnlyFromTheBackEndsOwnDevice)
     QString found;
     r.playlist.lengthFoundFn = [&](const QString& f, double ms) { found = QFileInfo(f).fileName() + QString(" %1").arg(ms); };
     ASSERT_TRUE(r.t->Open_Media_File(r.file, "", 0, false));
-    ASSERT_TRUE(r.t->cmdPlay_Click());
+    ASSERT_TRUE(r.t->play());
     r.backend.at = 12500;
-    r.t->Timer1_Timer();
+    r.t->clockTick();
     EXPECT_EQ(r.text("LabTot"), "0' 12\"");
     r.t->MMCPlay_Notification();
     EXPECT_FALSE(r.backend.calls.contains("stop"));
@@ -134,11 +134,11 @@ TEST(BackendChoice, ACdCommandWithoutADiscLeavesThePlayingFileOnItsBackEnd) {
   r.mp().durations[playing] = 10;
   ASSERT_TRUE(r.t->Open_Media_File(playing, "", 0, false));
   r.mci().disc.discPresent = false;
-  r.t->fileCD_Click();  // Cancel
+  r.t->playCd();  // Cancel
   ASSERT_EQ(r.boxes->shown.size(), 1u);
   EXPECT_EQ(r.t->medium(), Medium::MediaPlayer);
   r.mp().advanceTo(2.5);
-  r.t->Timer1_Timer();  // the clock still reads the media player
+  r.t->clockTick();  // the clock still reads the media player
   EXPECT_EQ(r.t->playPosition(), 2500);
   EXPECT_EQ(r.mp().PlayState(), MediaPlayer::Playing);
 }

@@ -152,7 +152,7 @@ struct Rig {
       clock.advanceMs(10);
       port().pump();
       port().deliverReports();
-      if (ticks && int64_t(clock.nowNs() / 1000000) % 100 == 0 && t->clockRunning()) t->Timer1_Timer();
+      if (ticks && int64_t(clock.nowNs() / 1000000) % 100 == 0 && t->clockRunning()) t->clockTick();
       if (clock.nowNs() / 1e6 >= ms) break;
     }
   }

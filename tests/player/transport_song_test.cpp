@@ -64,16 +64,16 @@ TEST(Song, PauseStopAndPlayAgainQueueTheSongAfresh) {
   ASSERT_TRUE(r.t->Open_Media_File(song, "", 0, false));
   r.runSongTo(600);
   r.devices->clearLog();
-  r.t->CmdPause_Click();
+  r.t->pauseOrContinue();
   EXPECT_EQ(r.port().state(), MidiOutput::Paused);
   EXPECT_GE(r.devices->logSize(), 2048u);  // every note silenced
-  r.t->CmdPause_Click();
+  r.t->pauseOrContinue();
   EXPECT_EQ(r.port().state(), MidiOutput::Playing);
-  r.t->cmdStop_Click();
+  r.t->stop();
   EXPECT_TRUE(r.t->outputStopped());
   EXPECT_LE(r.port().state(), MidiOutput::Open);
   EXPECT_EQ(r.port().queuedCount(), 0u);
-  ASSERT_TRUE(r.t->cmdPlay_Click());
+  ASSERT_TRUE(r.t->play());
   EXPECT_EQ(r.port().state(), MidiOutput::Playing);
   EXPECT_GT(r.port().queuedCount(), 8u);
 }
@@ -122,13 +122,13 @@ TEST(Song, ApplyRestartsFromThePlaceReachedAndSpeedScalesTheClock) {
   const QString song = writeBytes(qvtest::tempPath("s.mid"), eightNotes());
   r.mp().durations[song] = 4.0;
   ASSERT_TRUE(r.t->Open_Media_File(song, "", 0, false));
-  r.t->cmdApply_Click();  // nothing changed: nothing happens
+  r.t->applyChanges();  // nothing changed: nothing happens
   EXPECT_EQ(r.port().state(), MidiOutput::Open);
   r.engine.setTracksModified(true);
   r.t->MIDIOutput2_MessagePlayed(2000);  // the song has reached its middle
   ASSERT_EQ(r.t->playPosition(), 2000);
   r.devices->clearLog();
-  r.t->cmdApply_Click();
+  r.t->applyChanges();
   EXPECT_EQ(r.port().state(), MidiOutput::Playing);
   EXPECT_NEAR(r.engine.startPointMs(), 2000, 5);
   EXPECT_NEAR(r.t->playPosition(), 2000, 5);
@@ -146,12 +146,12 @@ TEST(Song, ApplyRestartsFromThePlaceReachedAndSpeedScalesTheClock) {
     }
   EXPECT_EQ(noteOns, 4);
 
-  r.t->ScrSpeed_Change(100);
+  r.t->setSpeed(100);
   EXPECT_EQ(r.engine.speedFactor(), 2.0);
   EXPECT_EQ(r.port().speed(), 100);
-  r.t->Timer1_Timer();  // the clock's memory takes the place the reports raised it to
+  r.t->clockTick();  // the clock's memory takes the place the reports raised it to
   const double before = r.t->playPosition();
-  r.t->Timer1_Timer();
+  r.t->clockTick();
   EXPECT_DOUBLE_EQ(r.t->playPosition(), before + 200);
 }
 
@@ -210,7 +210,7 @@ TEST(Song, ReopeningAtAPositionKeepsTheSettingsAndThePositionDisplayOnce) {
   ASSERT_TRUE(r.t->Open_Media_File(song, "", 0, false));
   r.runSongTo(1000);
   r.engine.channels().ChannelTranspose[1] = 3;
-  r.t->ScrSpeed_Change(-100);
+  r.t->setSpeed(-100);
   r.win->label("LabRun")->setText("0' 01\"");
   ASSERT_TRUE(r.t->Open_Media_File(song, "", 2000, true));
   EXPECT_EQ(r.engine.channels().ChannelTranspose[1], 3);
@@ -220,7 +220,7 @@ TEST(Song, ReopeningAtAPositionKeepsTheSettingsAndThePositionDisplayOnce) {
   EXPECT_EQ(r.engine.startPointMs(), 2000);
   EXPECT_EQ(r.t->playPosition(), 2000);
   EXPECT_EQ(r.text("LabRun"), "0' 01\"");  // the stop of the open kept the display
-  r.t->cmdStop_Click();                    // once: the next stop shows the start again
+  r.t->stop();                    // once: the next stop shows the start again
   EXPECT_EQ(r.text("LabRun"), "0' 00\"");
 }
 
@@ -250,7 +250,7 @@ TEST(Song, ReopeningTheKeyboardBesideAPlayingSongLeavesItsNotesSounding) {
     EXPECT_FALSE((m.status & 0xF0) == 0xB0 && (m.data1 == 120 || m.data1 == 123)) << int(m.data1);
   EXPECT_EQ(r.ports.KeyboardPort->state(), MidiOutput::Open);
   // Stopped, the keyboard's device is reset as usual.
-  r.t->cmdStop_Click();
+  r.t->stop();
   r.devices->clearLog();
   Close_Keyboard_MIDI_Ports(r.ports);
   Open_Keyboard_Ports_Beside_Song(r.ports);

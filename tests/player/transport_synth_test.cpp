@@ -37,14 +37,14 @@ TEST(TransportSynth, TheClockWaitsForASynthStillLoadingUnderTheBusyCursor) {
   ASSERT_EQ(r.port().state(), MidiOutput::Playing);
   ASSERT_TRUE(r.port().deviceLoading());
   EXPECT_EQ(cursor(), Qt::BusyCursor);
-  for (int i = 0; i < 5; ++i) r.t->Timer1_Timer();
+  for (int i = 0; i < 5; ++i) r.t->clockTick();
   EXPECT_EQ(r.t->playPosition(), 0);  // the song has not begun: neither has the clock
 
   r.devices->finishLoading();
   r.port().deliverReports();
   EXPECT_EQ(cursor(), Qt::ArrowCursor);
   EXPECT_TRUE(r.boxes->shown.empty());
-  r.t->Timer1_Timer();
+  r.t->clockTick();
   EXPECT_EQ(r.t->playPosition(), 100);
 }
 

@@ -191,13 +191,13 @@ TEST(Open, CaptionsAndCdTracks) {
   EXPECT_EQ(r.recent, QStringList{"CD Track 12"});
   EXPECT_EQ(r.text("LabTot"), "3' 05\"");
   // Play starts at the track's start on the disc plus the slider's offset.
-  r.t->cmdPlay_Click();
+  r.t->play();
   EXPECT_EQ(r.mci().Mode(), MciControl::ModePlay);
   r.mci().advanceTo(r.mci().TrackPosition() + 5000);
-  r.t->Timer1_Timer();
+  r.t->clockTick();
   EXPECT_NEAR(r.t->playPosition(), 5000, 1);
   r.mci().advanceTo(0);  // before the track: its end
-  r.t->Timer1_Timer();
+  r.t->clockTick();
   EXPECT_TRUE(r.latched("cmdStop"));
 }
 
@@ -251,7 +251,7 @@ TEST(Transport, PlayPauseContinueStopOnTheMediaPlayer) {
   r.win->Timer3_Timer();
   EXPECT_EQ(r.lamp("shpPlay"), kLightGrey);
 
-  ASSERT_TRUE(r.t->cmdPlay_Click());
+  ASSERT_TRUE(r.t->play());
   EXPECT_EQ(r.mp().PlayState(), MediaPlayer::Playing);
   EXPECT_TRUE(r.latched("cmdPlay"));
   EXPECT_FALSE(r.latched("cmdStop"));
@@ -260,15 +260,15 @@ TEST(Transport, PlayPauseContinueStopOnTheMediaPlayer) {
   EXPECT_TRUE(r.enabled("CmdPause") && r.enabled("cmdStop"));
   EXPECT_FALSE(r.win->Timer3.isActive());
   const int plays = r.mp().calls.count("Play");
-  r.t->cmdPlay_Click();  // already playing: nothing
+  r.t->play();  // already playing: nothing
   EXPECT_EQ(r.mp().calls.count("Play"), plays);
 
   r.mp().advanceTo(2.5);
-  r.t->Timer1_Timer();
+  r.t->clockTick();
   EXPECT_EQ(r.text("LabRun"), "0' 02\"");
   EXPECT_EQ(r.win->Slider1()->value(), 2500);
 
-  r.t->CmdPause_Click();
+  r.t->pauseOrContinue();
   EXPECT_TRUE(r.t->paused());
   EXPECT_EQ(r.mp().PlayState(), MediaPlayer::Paused);
   EXPECT_TRUE(r.latched("CmdPause"));
@@ -278,7 +278,7 @@ TEST(Transport, PlayPauseContinueStopOnTheMediaPlayer) {
   r.win->Timer2_Timer();
   EXPECT_EQ(r.lamp("shpPause"), kLightGrey);
 
-  r.t->CmdPause_Click();
+  r.t->pauseOrContinue();
   EXPECT_FALSE(r.t->paused());
   EXPECT_EQ(r.mp().PlayState(), MediaPlayer::Playing);
   EXPECT_TRUE(r.t->clockRunning());
@@ -311,14 +311,14 @@ TEST(Transport, PlayFailureRetryAndCancel) {
     r.mp().failPlay = false;
     return MsgResult::Retry;
   };
-  EXPECT_TRUE(r.t->cmdPlay_Click());
+  EXPECT_TRUE(r.t->play());
   EXPECT_TRUE(r.t->clockRunning());
-  r.t->cmdStop_Click();
+  r.t->stop();
 
   r.mp().failPlay = true;
   r.boxes->answer = [](const MsgBoxRequest&) { return MsgResult::Cancel; };
   r.log.clear();
-  EXPECT_FALSE(r.t->cmdPlay_Click());
+  EXPECT_FALSE(r.t->play());
   EXPECT_TRUE(r.text("LabMIDI").isEmpty());
   EXPECT_FALSE(r.t->clockRunning());
   EXPECT_FALSE(r.enabled("cmdPlay"));
@@ -353,7 +353,7 @@ TEST(Transport, EndsOfTheMediaPlayerAndTheClock) {
     EXPECT_TRUE(r.t->clockRunning());
     r.t->setAutoMode(true);
     r.mp().advanceTo(62.5);
-    r.t->Timer1_Timer();
+    r.t->clockTick();
     EXPECT_EQ(r.ended, 0);
     EXPECT_DOUBLE_EQ(r.t->lengthMs(), 62500);
     EXPECT_EQ(r.win->label("LabTot")->text(), "1' 02\"");
@@ -371,7 +371,7 @@ TEST(Transport, EndsOfTheMediaPlayerAndTheClock) {
     QString found;
     r.playlist.lengthFoundFn = [&](const QString& f, double ms) { found = f + " " + QString::number(ms); };
     r.mp().advanceTo(3.5);
-    r.t->Timer1_Timer();
+    r.t->clockTick();
     EXPECT_EQ(next, 0);
     r.mp().finishPlaying();
     QCoreApplication::processEvents();
@@ -402,11 +402,11 @@ TEST(Transport, TheMciControlPlaysWithoutAMediaPlayer) {
   ASSERT_TRUE(r.t->Open_Media_File(p, "N", 0, false));
   EXPECT_EQ(r.mci().Mode(), MciControl::ModePlay);
   r.mci().advanceTo(1500);
-  r.t->Timer1_Timer();
+  r.t->clockTick();
   EXPECT_EQ(r.t->playPosition(), 1500);
-  r.t->CmdPause_Click();
+  r.t->pauseOrContinue();
   EXPECT_EQ(r.mci().Mode(), MciControl::ModePause);
-  r.t->CmdPause_Click();
+  r.t->pauseOrContinue();
   EXPECT_EQ(r.mci().Mode(), MciControl::ModePlay);
   // The notification ends the command-line start whatever repeat says.
   r.mci().finishPlaying();
@@ -431,7 +431,7 @@ TEST(Commands, TheCdCommandRetriesUntilADiscIsReady) {
     r.mci().disc = FakeCdDrive::withTracks({185000, 600000});  // a disc goes in
     return MsgResult::Retry;
   };
-  r.t->fileCD_Click();
+  r.t->playCd();
   EXPECT_EQ(r.boxes->shown.size(), 1u);
   EXPECT_EQ(entries, (QStringList{"CD Track 1|3'05\"", "CD Track 2|10'00\""}));
   EXPECT_EQ(played, 1);
@@ -439,7 +439,7 @@ TEST(Commands, TheCdCommandRetriesUntilADiscIsReady) {
 
   Rig c;
   c.mci().disc.discPresent = false;
-  c.t->fileCD_Click();  // Cancel is the default
+  c.t->playCd();  // Cancel is the default
   EXPECT_EQ(c.boxes->shown.size(), 1u);
   EXPECT_EQ(c.boxes->shown[0].defaultButton, MsgResult::Cancel);
 }
@@ -452,12 +452,12 @@ TEST(Commands, TheOpenButtonOpensTheChosenFile) {
   const QString p = mediaFile(r, "chosen.mp3", 3);
   d->answers.push_back(FileDialogResult{true, {p}, 0});
   r.playlist.mode = true;
-  r.t->cmdApri_Click();
+  r.t->chooseAndOpenFile();
   EXPECT_FALSE(r.playlist.mode);
   EXPECT_EQ(r.t->currentFile(), p);
   EXPECT_EQ(r.t->chosenFile(), p);
   EXPECT_TRUE(r.win->isEnabled());
-  r.t->cmdApri_Click();  // cancelled: nothing changes
+  r.t->chooseAndOpenFile();  // cancelled: nothing changes
   EXPECT_EQ(r.t->currentFile(), p);
   EXPECT_EQ(d->shown.size(), 2u);
   EXPECT_TRUE(r.win->isEnabled());

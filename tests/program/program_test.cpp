@@ -117,7 +117,7 @@ TEST(Program, TheWholeProgramRunsOnFakeBackEnds) {
   // Past its measure the clock only grows the shown length; the media player's own end ends the
   // medium, and with it the program.
   player->advanceTo(2.2);
-  run.program->transport()->Timer1_Timer();
+  run.program->transport()->clockTick();
   EXPECT_EQ(run.end->calls, 0);
   player->finishPlaying();
   QApplication::processEvents();
