@@ -18,6 +18,7 @@
 #include <QSlider>
 #include <QTableWidget>
 #include <QToolButton>
+#include <utility>
 
 #include "app/shared_procs.h"
 #include "app/captions/caption_context.h"
@@ -194,8 +195,10 @@ void TechPlay::Form_DblClick() {
     QLabel* small = label("labMinim");
     small->setText(title->text().left(36));
     small->setToolTip(title->toolTip());
-    for (const char* n : {"cmdPlayList", "cmdInfo", "cmdKey"})
-      control(QString(n) + "2")->setEnabled(control(n)->isEnabled());
+    // The compact twins of the window buttons follow them.
+    const std::pair<const char*, const char*> twins[] = {
+        {"cmdPlayList", "cmdPlayList2"}, {"cmdInfo", "cmdInfo2"}, {"cmdKey", "cmdKey2"}};
+    for (const auto& [full, twin] : twins) control(twin)->setEnabled(control(full)->isEnabled());
   }
   applyLayout();
   Form_Resize();

@@ -26,12 +26,14 @@ const char* const kThreeD[] = {"cmdPlay",  "CmdPause",   "cmdStop",   "cmdApri",
 // Picture buttons of the caption strip and their compact twins.
 const char* const kPicture[] = {"cmdMenu", "cmdMinim", "cmdBar", "cmdExit", "cmdMinimSmall", "cmdBarSmall",
                                 "cmdExitSmall"};
+// The compact layout's picture buttons, drawn in a smaller font.
+const char* const kCompactPicture[] = {"cmdMinimSmall", "cmdBarSmall", "cmdExitSmall"};
 const char* const kLamps[] = {"shpPlay", "shpPause", "shpStop", "shpRep", "ShpShuff", "ShpEdit"};
 
 QString pictureText(const QString& n) {
   if (n == "cmdMenu") return QStringLiteral("\u2261");
-  if (n.startsWith("cmdMinim")) return QStringLiteral("\u2013");
-  if (n.startsWith("cmdBar")) return QStringLiteral("\u25ad");
+  if (n == "cmdMinim" || n == "cmdMinimSmall") return QStringLiteral("\u2013");
+  if (n == "cmdBar" || n == "cmdBarSmall") return QStringLiteral("\u25ad");
   return QStringLiteral("\u00d7");
 }
 // The transport row's buttons carry pictures rather than words.
@@ -65,7 +67,9 @@ void TechPlay::build() {
       auto* b = new QToolButton(parent);
       b->setText(pictureText(name));
       b->setAutoRaise(false);
-      if (name.endsWith("Small")) {
+      bool compact = false;
+      for (const char* n : kCompactPicture) compact |= name == n;
+      if (compact) {
         QFont sf("Arial");
         sf.setPointSizeF(5);
         b->setFont(sf);
