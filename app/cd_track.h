@@ -5,8 +5,8 @@
 #include <QString>
 
 // The number a ".cda" file name carries; 0 when it carries none above 0.
-int Cda_Track_Number(const QString& fileName);
+int cdaTrackNumber(const QString& fileName);
 // The number at the end of a track text ("CD 7", "CD Track 12"); 0 when it ends in none.
-int Cd_Text_Track_Number(const QString& text);
-QString Cd_Track_Ref(int track);    // "CD 7"
-QString Cd_Track_Title(int track);  // "CD Track 7"
+int cdTextTrackNumber(const QString& text);
+QString cdTrackRef(int track);      // "CD 7"
+QString cdTrackTitle(int track);    // "CD Track 7"

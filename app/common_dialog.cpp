@@ -6,55 +6,55 @@
 #include <QRegularExpression>
 #include <algorithm>
 
+#include "app/services.h"
 #include "app/shared_procs.h"
-#include "app/techmod2.h"
 
-QPrinter& Current_Printer(Techmod2& tm) {
-  if (!tm.printer) tm.printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-  return *tm.printer;
+QPrinter& currentPrinter(Services& services) {
+  if (!services.printer) services.printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  return *services.printer;
 }
 
-clsCommonDialog::clsCommonDialog(Techmod2& tm) : tm_(tm) {}
+CommonDialog::CommonDialog(Services& services) : services_(services) {}
 
-int clsCommonDialog::Copies() const {
-  return (Flags & cdlg::PD_USEDEVMODECOPIESANDCOLLATE) ? 1 : copies_;
+int CommonDialog::copies() const {
+  return (flags & cdlg::PD_USEDEVMODECOPIESANDCOLLATE) ? 1 : copies_;
 }
 
-int16_t clsCommonDialog::clampPage(int v) {
+int16_t CommonDialog::clampPage(int v) {
   return static_cast<int16_t>(std::clamp(v, 0, 32767));
 }
 
-void clsCommonDialog::setCopies(int v) { copies_ = clampPage(v); }
+void CommonDialog::setCopies(int v) { copies_ = clampPage(v); }
 
-void clsCommonDialog::setMax(int v) {
+void CommonDialog::setMax(int v) {
   max_ = clampPage(v);
   toPage_ = std::min(toPage_, max_);
   fromPage_ = std::min(fromPage_, max_);
   min_ = std::min(min_, max_);
 }
 
-void clsCommonDialog::setMin(int v) {
+void CommonDialog::setMin(int v) {
   min_ = clampPage(v);
   max_ = std::max(max_, min_);
   fromPage_ = std::max(fromPage_, min_);
   toPage_ = std::max(toPage_, min_);
 }
 
-void clsCommonDialog::setFromPage(int v) {
+void CommonDialog::setFromPage(int v) {
   fromPage_ = clampPage(v);
   max_ = std::max(max_, fromPage_);
   toPage_ = std::max(toPage_, fromPage_);
   min_ = std::min(min_, fromPage_);
 }
 
-void clsCommonDialog::setToPage(int v) {
+void CommonDialog::setToPage(int v) {
   toPage_ = clampPage(v);
   max_ = std::max(max_, toPage_);
   min_ = std::min(min_, toPage_);
   fromPage_ = std::min(fromPage_, toPage_);
 }
 
-QStringList clsCommonDialog::Qt_Name_Filters(const QString& filter) {
+QStringList CommonDialog::qtNameFilters(const QString& filter) {
   QStringList out;
   if (filter.isEmpty()) return out;
   const QStringList parts = filter.split('|');
@@ -81,7 +81,7 @@ QStringList clsCommonDialog::Qt_Name_Filters(const QString& filter) {
   return out;
 }
 
-QString clsCommonDialog::Result_Buffer(const QString& offered, int32_t maxFileSize, const QStringList& files) {
+QString CommonDialog::resultBuffer(const QString& offered, int32_t maxFileSize, const QStringList& files) {
   const int size = std::max(1, maxFileSize);
   QString buf = offered.left(size - 1).leftJustified(size - 1, ' ') + QChar(0);
   QString content;
@@ -99,56 +99,56 @@ QString clsCommonDialog::Result_Buffer(const QString& offered, int32_t maxFileSi
   return buf;
 }
 
-bool clsCommonDialog::ShowOpen() { return show(false); }
-bool clsCommonDialog::ShowSave() { return show(true); }
+bool CommonDialog::showOpen() { return show(false); }
+bool CommonDialog::showSave() { return show(true); }
 
-bool clsCommonDialog::show(bool saveBox) {
+bool CommonDialog::show(bool saveBox) {
   extendedError_ = 0;
   FileDialogRequest req;
   req.parent = parent_;
-  req.title = p_DialogTitle;
-  req.directory = InitDir;
-  req.nameFilters = Qt_Name_Filters(Filter);
-  req.selectedFilter = std::max(0, FilterIndex - 1);
-  req.defaultSuffix = DefaultExt;
-  req.proposedName = Strip_Null(FileName.left(std::max(0, MaxFileSize - 1))).trimmed();
-  if (Flags & cdlg::OFN_ALLOWMULTISELECT) req.mode = FileDialogMode::ExistingFiles;
-  else if (Flags & cdlg::OFN_FILEMUSTEXIST) req.mode = FileDialogMode::ExistingFile;
+  req.title = pDialogTitle;
+  req.directory = initDir;
+  req.nameFilters = qtNameFilters(filter);
+  req.selectedFilter = std::max(0, filterIndex - 1);
+  req.defaultSuffix = defaultExt;
+  req.proposedName = stripNull(fileName.left(std::max(0, maxFileSize - 1))).trimmed();
+  if (flags & cdlg::OFN_ALLOWMULTISELECT) req.mode = FileDialogMode::ExistingFiles;
+  else if (flags & cdlg::OFN_FILEMUSTEXIST) req.mode = FileDialogMode::ExistingFile;
   else req.mode = FileDialogMode::AnyFile;
   req.saveBox = saveBox;
 
-  const FileDialogResult r = tm_.fileDialogs->getOpen(req);
+  const FileDialogResult r = services_.fileDialogs->getOpen(req);
   if (!r.accepted || r.files.isEmpty()) {
-    FileName.clear();
+    fileName.clear();
     return false;
   }
   chosen_.clear();
   for (const QString& f : r.files) chosen_ << QDir::fromNativeSeparators(f);
-  if (!req.nameFilters.isEmpty()) FilterIndex = r.selectedFilter + 1;
-  FileName = Result_Buffer(FileName, MaxFileSize, chosen_);
+  if (!req.nameFilters.isEmpty()) filterIndex = r.selectedFilter + 1;
+  fileName = resultBuffer(fileName, maxFileSize, chosen_);
   fileTitle_ = QFileInfo(chosen_.first()).fileName();
   return true;
 }
 
-QPrinter& clsCommonDialog::Printer() { return Current_Printer(tm_); }
+QPrinter& CommonDialog::chosenPrinter() { return currentPrinter(services_); }
 
-bool clsCommonDialog::ShowPrinter() {
+bool CommonDialog::showPrinter() {
   extendedError_ = 0;
-  QPrinter& printer = Printer();
+  QPrinter& printer = chosenPrinter();
   PrintDialogRequest req;
   req.parent = parent_;
-  req.noSelection = (Flags & cdlg::PD_NOSELECTION) != 0;
+  req.noSelection = (flags & cdlg::PD_NOSELECTION) != 0;
   req.minPage = min_;
   req.maxPage = max_;
   req.fromPage = fromPage_;
   req.toPage = toPage_;
   req.copies = std::max<int>(1, copies_);
-  const PrintDialogResult r = tm_.printDialogs->exec(printer, req);
+  const PrintDialogResult r = services_.printDialogs->exec(printer, req);
   if (!r.accepted) return false;
   hdc_ = 0;
   // The driver makes the copies only where the printer can; otherwise the caller prints them.
-  if ((Flags & cdlg::PD_USEDEVMODECOPIESANDCOLLATE) && !printer.supportsMultipleCopies())
-    Flags &= ~cdlg::PD_USEDEVMODECOPIESANDCOLLATE;
+  if ((flags & cdlg::PD_USEDEVMODECOPIESANDCOLLATE) && !printer.supportsMultipleCopies())
+    flags &= ~cdlg::PD_USEDEVMODECOPIESANDCOLLATE;
   copies_ = clampPage(r.copies);
   if (r.fromPage > 0) fromPage_ = clampPage(r.fromPage);
   if (r.toPage > 0) toPage_ = clampPage(r.toPage);

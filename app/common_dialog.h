@@ -1,6 +1,6 @@
 #pragma once
 // The open and print dialog object: a caller makes one per dialog, sets the fields it needs,
-// calls ShowOpen or ShowPrinter, reads the results and drops it. Saving uses ShowOpen without
+// calls showOpen or showPrinter, reads the results and drops it. Saving uses showOpen without
 // the must-exist flag, so a new name can be typed.
 #include <QPointer>
 #include <QString>
@@ -9,7 +9,7 @@
 #include <cstdint>
 
 class QPrinter;
-class Techmod2;
+class Services;
 
 namespace cdlg {
 inline constexpr int32_t OFN_HIDEREADONLY = 0x4;
@@ -21,69 +21,69 @@ inline constexpr int32_t PD_USEDEVMODECOPIESANDCOLLATE = 0x40000;
 }  // namespace cdlg
 
 // The program's printer, made on first use.
-QPrinter& Current_Printer(Techmod2& tm);
+QPrinter& currentPrinter(Services& services);
 
-class clsCommonDialog {
+class CommonDialog {
  public:
-  explicit clsCommonDialog(Techmod2& tm);
+  explicit CommonDialog(Services& services);
 
   // Public fields, as callers set and read them.
-  QString p_DialogTitle;
-  bool CancelError = false;  // kept only: cancel is always reported by the result
-  int32_t Flags = 0;
-  QString DefaultExt;
-  QString FileName;  // in: proposed name; out: the result buffer (paths ended by NUL)
-  QString Filter;    // "description|patterns|description|patterns..."
-  int32_t FilterIndex = 0;
-  QString InitDir;
-  int32_t MaxFileSize = 256;
+  QString pDialogTitle;
+  bool cancelError = false;  // kept only: cancel is always reported by the result
+  int32_t flags = 0;
+  QString defaultExt;
+  QString fileName;  // in: proposed name; out: the result buffer (paths ended by NUL)
+  QString filter;    // "description|patterns|description|patterns..."
+  int32_t filterIndex = 0;
+  QString initDir;
+  int32_t maxFileSize = 256;
 
-  QString DialogTitle() const { return p_DialogTitle; }
-  void setDialogTitle(const QString& t) { p_DialogTitle = t; }
-  int32_t ExtendedError() const { return extendedError_; }
-  QWidget* Parent() const { return parent_; }
+  QString dialogTitle() const { return pDialogTitle; }
+  void setDialogTitle(const QString& t) { pDialogTitle = t; }
+  int32_t extendedError() const { return extendedError_; }
+  QWidget* parent() const { return parent_; }
   void setParent(QWidget* w) { parent_ = w; }
-  QString FileTitle() const { return fileTitle_; }
+  QString fileTitle() const { return fileTitle_; }
   quintptr hdc() const { return hdc_; }
-  int Copies() const;
+  int copies() const;
   void setCopies(int v);
-  int Max() const { return max_; }
-  int Min() const { return min_; }
-  int FromPage() const { return fromPage_; }
-  int ToPage() const { return toPage_; }
+  int max() const { return max_; }
+  int min() const { return min_; }
+  int fromPage() const { return fromPage_; }
+  int toPage() const { return toPage_; }
   void setMax(int v);
   void setMin(int v);
   void setFromPage(int v);
   void setToPage(int v);
   void setHelpCommand(int32_t v) { helpCommand_ = v; }
-  QString HelpContext() const { return helpContext_; }
+  QString helpContext() const { return helpContext_; }
   void setHelpContext(const QString& v) { helpContext_ = v; }
-  QString HelpFile() const { return helpFile_; }
+  QString helpFile() const { return helpFile_; }
   void setHelpFile(const QString& v) { helpFile_ = v; }
-  QString HelpKey() const { return helpKey_; }
+  QString helpKey() const { return helpKey_; }
   void setHelpKey(const QString& v) { helpKey_ = v; }
 
-  bool ShowOpen();
+  bool showOpen();
   // The same as a save box: a Save button, a new name may be typed, and no question when the name
   // exists (the caller asks).
-  bool ShowSave();
-  bool ShowPrinter();
-  // The printer that ShowPrinter set up; print on it after a true result.
-  QPrinter& Printer();
+  bool showSave();
+  bool showPrinter();
+  // The printer that showPrinter set up; print on it after a true result.
+  QPrinter& chosenPrinter();
 
-  // The chosen paths of the last ShowOpen (absolute), whatever the buffer form.
-  QStringList ChosenFiles() const { return chosen_; }
+  // The chosen paths of the last showOpen (absolute), whatever the buffer form.
+  QStringList chosenFiles() const { return chosen_; }
 
   // "desc|pat;pat|..." to the dialog's filters; patterns match without regard to case.
-  static QStringList Qt_Name_Filters(const QString& filter);
+  static QStringList qtNameFilters(const QString& filter);
   // The result buffer: the path and a NUL, or the folder and each name each with a NUL and one
-  // more NUL; laid over the offered buffer (FileName padded with blanks and a closing NUL).
-  static QString Result_Buffer(const QString& offered, int32_t maxFileSize, const QStringList& files);
+  // more NUL; laid over the offered buffer (fileName padded with blanks and a closing NUL).
+  static QString resultBuffer(const QString& offered, int32_t maxFileSize, const QStringList& files);
 
  private:
   bool show(bool saveBox);
   static int16_t clampPage(int v);
-  Techmod2& tm_;
+  Services& services_;
   int32_t extendedError_ = 0;
   QPointer<QWidget> parent_;
   QString helpFile_;

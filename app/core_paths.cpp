@@ -5,76 +5,76 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include "app/techmod2.h"
+#include "app/services.h"
 #include "platform/toolkit_language.h"
 
-QString With_Trailing_Slash(const QString& folder) {
+QString withTrailingSlash(const QString& folder) {
   if (folder.isEmpty() || folder.endsWith('/')) return folder;
   return folder + '/';
 }
 
-QString Resolve_App_Dir(const QString& exeDirIn) {
+QString resolveAppDir(const QString& exeDirIn) {
   const QString env = qEnvironmentVariable("QUAVERMOOR_DATA_DIR");
-  if (!env.isEmpty()) return With_Trailing_Slash(QDir::cleanPath(env));
+  if (!env.isEmpty()) return withTrailingSlash(QDir::cleanPath(env));
   QString exeDir = exeDirIn;
   if (exeDir.isEmpty() && QCoreApplication::instance()) exeDir = QCoreApplication::applicationDirPath();
   if (exeDir.isEmpty()) exeDir = QDir::currentPath();
   const QString shared = QDir::cleanPath(exeDir + "/../share/quavermoor");
-  if (QFileInfo(shared).isDir()) return With_Trailing_Slash(shared);
-  return With_Trailing_Slash(QDir::cleanPath(exeDir));
+  if (QFileInfo(shared).isDir()) return withTrailingSlash(shared);
+  return withTrailingSlash(QDir::cleanPath(exeDir));
 }
 
-QString Msg_Section_For(const QString& langCode) {
+QString msgSectionFor(const QString& langCode) {
   return (QStringLiteral("msg") + langCode).leftJustified(5, ' ', true);
 }
 
-QString Help_Cache_Dir() {
+QString helpCacheDir() {
   QString base = qEnvironmentVariable("XDG_CACHE_HOME");
   if (base.isEmpty()) base = QDir::homePath() + "/.cache";
   return base + "/Quavermoor/";
 }
 
-QString Default_Media_Folder() {
+QString defaultMediaFolder() {
   QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
   if (music.isEmpty() || !QFileInfo(music).isDir()) music = QDir::homePath();
-  return With_Trailing_Slash(music);
+  return withTrailingSlash(music);
 }
 
-void Set_App_Dir(Techmod2& tm, const QString& appDir) {
-  tm.AppDir = With_Trailing_Slash(appDir);
-  tm.MsgFile = tm.AppDir + "QVMSG";
-  Build_Language_Paths(tm);
+void setAppDir(Services& services, const QString& appDir) {
+  services.appDir = withTrailingSlash(appDir);
+  services.msgFile = services.appDir + "QVMSG";
+  buildLanguagePaths(services);
 }
 
-QString Files_Language(const QString& langCode) {
+QString filesLanguage(const QString& langCode) {
   return langCode.trimmed().isEmpty() ? QStringLiteral("EN") : langCode;
 }
 
-void Build_Language_Paths(Techmod2& tm) {
+void buildLanguagePaths(Services& services) {
   // The help "file" of a language is the folder of its pages; the index is the help window's cache.
-  const QString lang = Files_Language(tm.LangCode);
-  tm.HelpPath = tm.AppDir + "help/QV_" + lang + "/";
-  tm.HelpIndex = Help_Cache_Dir() + "QV_" + lang + ".gid";
-  tm.MsgSection = Msg_Section_For(tm.LangCode);
-  tm.MsgFile = tm.AppDir + "QVMSG";
+  const QString lang = filesLanguage(services.langCode);
+  services.helpPath = services.appDir + "help/QV_" + lang + "/";
+  services.helpIndex = helpCacheDir() + "QV_" + lang + ".gid";
+  services.msgSection = msgSectionFor(services.langCode);
+  services.msgFile = services.appDir + "QVMSG";
   // What Qt draws itself (message-box buttons, file and print dialogs) speaks the same language.
-  Apply_Toolkit_Language(tm.LangCode);
+  applyToolkitLanguage(services.langCode);
 }
 
-void Build_Web_Addresses(Techmod2& tm) {
+void buildWebAddresses(Services& services) {
   // The web-site host is a setting, so a mirror or a new domain needs no new build.
-  const QString host = tm.GetSetting("UserDef", "WebHost", QString::fromLatin1(kWebHost));
-  const QString lang = Files_Language(tm.LangCode);
+  const QString host = services.getSetting("UserDef", "WebHost", QString::fromLatin1(kWebHost));
+  const QString lang = filesLanguage(services.langCode);
   if (lang == "EN") {
-    tm.HomeURL = host;
-    tm.MusicURL = host + "/music.htm";
-    tm.TagEditorURL = host + "/Brisko.htm";
-    tm.ShrinkerURL = host + "/sondrafel.htm";
+    services.homeURL = host;
+    services.musicURL = host + "/music.htm";
+    services.tagEditorURL = host + "/Brisko.htm";
+    services.shrinkerURL = host + "/sondrafel.htm";
   } else {
-    tm.HomeURL = host + "/default_" + lang + ".htm";
-    tm.MusicURL = host + "/music_" + lang + ".htm";
-    tm.TagEditorURL = host + "/Brisko_" + lang + ".htm";
-    tm.ShrinkerURL = host + "/sondrafel_" + lang + ".htm";
+    services.homeURL = host + "/default_" + lang + ".htm";
+    services.musicURL = host + "/music_" + lang + ".htm";
+    services.tagEditorURL = host + "/Brisko_" + lang + ".htm";
+    services.shrinkerURL = host + "/sondrafel_" + lang + ".htm";
   }
-  tm.CrLf = QStringLiteral("\r\n");
+  services.crLf = QStringLiteral("\r\n");
 }

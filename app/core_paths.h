@@ -2,7 +2,7 @@
 // Where the program's data files are and the paths and addresses built from the language.
 #include <QString>
 
-class Techmod2;
+class Services;
 
 // The web-site host of the program's pages (no scheme) and the page that offers the
 // multimedia packages the player needs.
@@ -18,28 +18,28 @@ inline constexpr const char* kMsg1001English =
 
 // The data folder: QUAVERMOOR_DATA_DIR when set, else <executable>/../share/quavermoor/ when it
 // exists, else the executable's folder. Always ends with "/". `exeDir` empty: the running program's.
-QString Resolve_App_Dir(const QString& exeDir = QString());
+QString resolveAppDir(const QString& exeDir = QString());
 
 // The language whose files (tips, help pages, web pages) a code reads: no language chosen yet
 // (the first-run dialog closed without a choice) reads the English ones.
-QString Files_Language(const QString& langCode);
+QString filesLanguage(const QString& langCode);
 
 // "msg" followed by the language code, cut or filled with blanks to five characters.
-QString Msg_Section_For(const QString& langCode);
+QString msgSectionFor(const QString& langCode);
 
-// Sets AppDir, MsgFile and, from LangCode, MsgSection, HelpPath and HelpIndex; Build_Language_Paths
+// Sets appDir, msgFile and, from langCode, msgSection, helpPath and helpIndex; buildLanguagePaths
 // also switches Qt's own texts to the language.
-void Set_App_Dir(Techmod2& tm, const QString& appDir);
-void Build_Language_Paths(Techmod2& tm);
-// HomeURL, MusicURL, TagEditorURL, ShrinkerURL from LangCode; CrLf.
-void Build_Web_Addresses(Techmod2& tm);
+void setAppDir(Services& services, const QString& appDir);
+void buildLanguagePaths(Services& services);
+// homeURL, musicURL, tagEditorURL, shrinkerURL from langCode; crLf.
+void buildWebAddresses(Services& services);
 
 // The folder of the help window's cache files (the help index lives there): below
 // $XDG_CACHE_HOME (else ~/.cache), ending with "/".
-QString Help_Cache_Dir();
+QString helpCacheDir();
 
 // The user's music folder, else the home folder, ending with "/": the default remembered folder.
-QString Default_Media_Folder();
+QString defaultMediaFolder();
 
 // A folder text with exactly one trailing "/" (empty stays empty).
-QString With_Trailing_Slash(const QString& folder);
+QString withTrailingSlash(const QString& folder);

@@ -1,14 +1,14 @@
 #pragma once
 // The core's part of start-up and end: folder, language, paths and addresses, stored values.
 class SettingsSaveNotice;
-class Techmod2;
+class Services;
 
-// AppDir and the message file; the stored language, asking for it in the language dialog when
-// none is stored (first run); MsgSection, the help paths, the web addresses and CrLf.
-void Init_Core(Techmod2& tm);
+// appDir and the message file; the stored language, asking for it in the language dialog when
+// none is stored (first run); msgSection, the help paths, the web addresses and crLf.
+void initCore(Services& services);
 // The remembered folders and the user's options (the main window takes track mode and the info
 // window from the store when it is made).
-void Read_Start_Values(Techmod2& tm);
+void readStartValues(Services& services);
 // The core's share of the program's end: the help window closed, its index file deleted,
 // the settings made durable (a failure told through `notice`, once in the run).
-void End_Core(Techmod2& tm, SettingsSaveNotice* notice = nullptr);
+void endCore(Services& services, SettingsSaveNotice* notice = nullptr);

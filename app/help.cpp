@@ -15,8 +15,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "app/services.h"
 #include "app/shared_procs.h"
-#include "app/techmod2.h"
 #include "app/text_decode.h"
 #include "app/twips.h"
 #include "platform/whole_file.h"
@@ -25,31 +25,31 @@ namespace {
 QPointer<HelpWindow> g_help;
 
 QString pageIn(const QString& folder, int context) {
-  const QString p = folder + Help_Page_Name(context);
+  const QString p = folder + helpPageName(context);
   return QFileInfo(p).isFile() ? p : QString();
 }
 
 // The help window keeps a small index of the topics it found for the language, as a cache file;
 // it is deleted at program end.
-void writeIndex(const Techmod2& tm) {
-  if (tm.HelpIndex.isEmpty() || QFileInfo::exists(tm.HelpIndex)) return;
-  QDir().mkpath(QFileInfo(tm.HelpIndex).absolutePath());
+void writeIndex(const Services& services) {
+  if (services.helpIndex.isEmpty() || QFileInfo::exists(services.helpIndex)) return;
+  QDir().mkpath(QFileInfo(services.helpIndex).absolutePath());
   QByteArray index;
-  for (int ctx : HelpContext::All) {
-    const QString page = Help_Page_Path(tm, ctx);
+  for (int ctx : helpContext::All) {
+    const QString page = helpPagePath(services, ctx);
     if (!page.isEmpty()) index += QByteArray::number(ctx) + "=" + page.toUtf8() + "\n";
   }
-  Write_Whole_File(tm.HelpIndex, index);
+  writeWholeFile(services.helpIndex, index);
 }
 }  // namespace
 
-QString Help_Page_Name(int context) {
+QString helpPageName(int context) {
   return context == 0 ? QStringLiteral("index.html") : QString::number(context) + ".html";
 }
 
-QString Help_Page_Path(const Techmod2& tm, int context) {
-  QString p = pageIn(tm.HelpPath, context);
-  if (p.isEmpty()) p = pageIn(tm.AppDir + "help/QV_EN/", context);
+QString helpPagePath(const Services& services, int context) {
+  QString p = pageIn(services.helpPath, context);
+  if (p.isEmpty()) p = pageIn(services.appDir + "help/QV_EN/", context);
   return p;
 }
 
@@ -58,14 +58,14 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   setWindowTitle(" Quavermoor");
   resize(twips::sizePx(9000, 7500));
   browser_ = new QTextBrowser(this);
-  browser_->setObjectName("HelpBrowser");
+  browser_->setObjectName("helpBrowser");
   browser_->setOpenExternalLinks(true);
   auto* contents = contentsButton_ = new QPushButton(QStringLiteral("Help Topics"), this);
-  contents->setObjectName("cmdContents");
+  contents->setObjectName("contentsButton");
   auto* back = new QPushButton(QStringLiteral("<<"), this);
-  back->setObjectName("cmdBack");
+  back->setObjectName("backButton");
   auto* close = closeButton_ = new QPushButton(QStringLiteral("Close"), this);
-  close->setObjectName("cmdClose");
+  close->setObjectName("closeButton");
   auto* bar = new QHBoxLayout;
   bar->addWidget(contents);
   bar->addWidget(back);
@@ -111,7 +111,7 @@ void HelpWindow::showUsable(const QRect& screen) {
     const QSize extra = frame.isEmpty() || !testAttribute(Qt::WA_WState_Created) ? QSize(16, 48) : frame;
     QRect outer(pos(), size() + extra);
     if (!placed_) outer.moveCenter(screen.center());
-    const QRect fitted = Fit_On_Screen(outer, screen);
+    const QRect fitted = fitOnScreen(outer, screen);
     resize(fitted.size() - extra);
     move(fitted.topLeft());
     placed_ = true;
@@ -130,7 +130,7 @@ void HelpWindow::showPage(const QString& path, const QString& wanted, const QStr
   contents_ = contentsPath;
   current_ = path;
   // Only a regular file: the browser would wait for ever on a FIFO.
-  if (!path.isEmpty() && Check_Regular_File(path) == FileReadStatus::Ok) {
+  if (!path.isEmpty() && checkRegularFile(path) == FileReadStatus::Ok) {
     browser_->setSource(QUrl::fromLocalFile(path));
     if (!browser_->document()->isEmpty()) return;
   }
@@ -139,7 +139,7 @@ void HelpWindow::showPage(const QString& path, const QString& wanted, const QStr
                         .arg(wanted.toHtmlEscaped()));
 }
 
-QRect Fit_On_Screen(const QRect& wanted, const QRect& screen) {
+QRect fitOnScreen(const QRect& wanted, const QRect& screen) {
   QRect r(wanted.topLeft(), wanted.size().boundedTo(screen.size()));
   if (r.right() > screen.right()) r.moveRight(screen.right());
   if (r.bottom() > screen.bottom()) r.moveBottom(screen.bottom());
@@ -148,28 +148,28 @@ QRect Fit_On_Screen(const QRect& wanted, const QRect& screen) {
   return r;
 }
 
-HelpWindow* Help_Window() { return g_help; }
+HelpWindow* helpWindow() { return g_help; }
 
-void Close_Help_Window() {
+void closeHelpWindow() {
   if (g_help) {
     g_help->close();
     delete g_help;
   }
 }
 
-void Show_Help(Techmod2& tm, int context) {
+void openHelp(Services& services, int context) {
   if (!g_help) {
     g_help = new HelpWindow(nullptr);
     g_help->setAttribute(Qt::WA_DeleteOnClose, false);
   }
   // With the main window always on top, the help window goes above it too, or it would hide.
-  g_help->setWindowFlag(Qt::WindowStaysOnTopHint, tm.config.AlwaysOnTop);
-  writeIndex(tm);
-  g_help->setTexts(tm.Msg(351, "Help Topics"), tm.Msg(810, "Close"));
-  g_help->showPage(Help_Page_Path(tm, context), tm.HelpPath + Help_Page_Name(context),
-                   Help_Page_Path(tm, HelpContext::Contents));
+  g_help->setWindowFlag(Qt::WindowStaysOnTopHint, services.config.alwaysOnTop);
+  writeIndex(services);
+  g_help->setTexts(services.msg(351, "Help Topics"), services.msg(810, "Close"));
+  g_help->showPage(helpPagePath(services, context), services.helpPath + helpPageName(context),
+                   helpPagePath(services, helpContext::Contents));
   // The screen of the main window, or of the pointer when there is none.
-  const QWidget* near = tm.MainWindow ? tm.MainWindow.data() : QApplication::activeWindow();
+  const QWidget* near = services.mainWindow ? services.mainWindow.data() : QApplication::activeWindow();
   QScreen* screen = near && near->screen() ? near->screen() : QGuiApplication::screenAt(QCursor::pos());
   if (!screen) screen = QGuiApplication::primaryScreen();
   g_help->showUsable(screen ? screen->availableGeometry() : QRect());

@@ -1,7 +1,7 @@
 #pragma once
-// Help topics: one HTML page per topic and language under AppDir/help/QV_<code>/, shown in the
-// program's own help window. Show_Help (shared_procs.h) opens a topic. The window is not modal:
-// with AlwaysOnTop set it stays on top itself, so it shows above the main window without a bracket.
+// Help topics: one HTML page per topic and language under appDir/help/QV_<code>/, shown in the
+// program's own help window. openHelp (shared_procs.h) opens a topic. The window is not modal:
+// with alwaysOnTop set it stays on top itself, so it shows above the main window without a bracket.
 // Opened while a modal dialog is open (F1 in it, or its Help button), it becomes modal itself, above
 // that dialog, so that its links and buttons answer; closing it gives the dialog back. It always
 // opens wholly on the screen, and Esc closes it.
@@ -13,9 +13,9 @@ class QPushButton;
 class QKeyEvent;
 class QHideEvent;
 class QTextBrowser;
-class Techmod2;
+class Services;
 
-namespace HelpContext {
+namespace helpContext {
 inline constexpr int Contents = 0;
 inline constexpr int Playlist = 102;
 inline constexpr int Lyrics = 103;
@@ -26,12 +26,12 @@ inline constexpr int MainWindow = 114;  // also the playback device dialog and t
 inline constexpr int Shortcuts = 122;
 inline constexpr int About = 126;
 inline constexpr int All[] = {Contents, Playlist, Lyrics, Keyboard, Notepad, SaveSong, MainWindow, Shortcuts, About};
-}  // namespace HelpContext
+}  // namespace helpContext
 
 // The page file of a topic in the current language: "index.html" for 0, else "<context>.html".
-QString Help_Page_Name(int context);
+QString helpPageName(int context);
 // The page to show: the current language's, else the English one; empty when neither exists.
-QString Help_Page_Path(const Techmod2& tm, int context);
+QString helpPagePath(const Services& services, int context);
 
 // The help window: a browser over the pages, with Contents, Back and Close.
 class HelpWindow : public QWidget {
@@ -62,9 +62,9 @@ class HelpWindow : public QWidget {
 
 // A window's outer frame `wanted`, shrunk to the screen's size where it is larger and then pulled
 // wholly inside `screen`.
-QRect Fit_On_Screen(const QRect& wanted, const QRect& screen);
+QRect fitOnScreen(const QRect& wanted, const QRect& screen);
 
 // The help window of this run (null before the first topic is opened).
-HelpWindow* Help_Window();
+HelpWindow* helpWindow();
 // Closes and deletes the help window (program end).
-void Close_Help_Window();
+void closeHelpWindow();

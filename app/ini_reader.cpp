@@ -18,17 +18,17 @@ QStringView trimmed(QStringView s) {
 }
 }  // namespace
 
-QString Cut_Value(const QString& value) {
+QString cutValue(const QString& value) {
   if (value.size() <= kMaxValue) return value;
   int n = kMaxValue;
   if (value.at(n - 1).isHighSurrogate()) --n;
   return value.left(n);
 }
 
-QString Shape_Default(const QString& def) {
+QString shapeDefault(const QString& def) {
   qsizetype e = def.size();
   while (e > 0 && isBlank(def[e - 1])) --e;
-  return Cut_Value(def.left(e));
+  return cutValue(def.left(e));
 }
 
 namespace {
@@ -62,41 +62,41 @@ void forEachEntry(const QString& text, const QString& section, Fn fn) {
 }
 }  // namespace
 
-bool Find_Value(const QString& text, const QString& section, const QString& key, QString* value) {
+bool findValue(const QString& text, const QString& section, const QString& key, QString* value) {
   const QStringView wantKey = trimmed(key);
   bool found = false;
   forEachEntry(text, section, [&](QStringView k, QStringView v) {
     if (k.compare(wantKey, Qt::CaseInsensitive) != 0) return true;
-    if (value) *value = Cut_Value(v.toString());
+    if (value) *value = cutValue(v.toString());
     found = true;
     return false;
   });
   return found;
 }
 
-QHash<QString, QString> Read_Section(const QString& text, const QString& section) {
+QHash<QString, QString> readSection(const QString& text, const QString& section) {
   QHash<QString, QString> out;
   forEachEntry(text, section, [&](QStringView k, QStringView v) {
     const QString key = k.toString().toLower();
-    if (!out.contains(key)) out.insert(key, Cut_Value(v.toString()));
+    if (!out.contains(key)) out.insert(key, cutValue(v.toString()));
     return true;
   });
   return out;
 }
 
-QString Read_File_Text(const QString& file) {
+QString readFileText(const QString& file) {
   // A message file is a few kilobytes; a huge or foreign file is read only in part.
   constexpr qint64 kMaxBytes = 16 * 1024 * 1024;
-  const FileReadResult r = Read_Regular_File(file, kMaxBytes, OverLimit::ReadPrefix);
-  return r ? Decode_Text(r.bytes) : QString();
+  const FileReadResult r = readRegularFile(file, kMaxBytes, OverLimit::ReadPrefix);
+  return r ? decodeText(r.bytes) : QString();
 }
 }  // namespace ini
 
-QString Read_Ini_String(const QString& section, const QString& key, const QString& def, const QString& file) {
-  if (file.isEmpty()) return ini::Shape_Default(def);
+QString readIniString(const QString& section, const QString& key, const QString& def, const QString& file) {
+  if (file.isEmpty()) return ini::shapeDefault(def);
   QString value;
-  if (ini::Find_Value(ini::Read_File_Text(file), section, key, &value)) return value;
-  return ini::Shape_Default(def);
+  if (ini::findValue(ini::readFileText(file), section, key, &value)) return value;
+  return ini::shapeDefault(def);
 }
 
 QString MessageCatalogue::lookup(const QString& file, const QString& section, int number, const QString& english) {
@@ -104,12 +104,12 @@ QString MessageCatalogue::lookup(const QString& file, const QString& section, in
   if (!loaded_ || file != file_ || section != section_) {
     file_ = file;
     section_ = section;
-    values_ = file.isEmpty() ? QHash<QString, QString>() : ini::Read_Section(ini::Read_File_Text(file), section);
+    values_ = file.isEmpty() ? QHash<QString, QString>() : ini::readSection(ini::readFileText(file), section);
     loaded_ = true;
     ++reads_;
   }
   const auto it = values_.constFind(QString::number(number));
-  return it != values_.cend() ? *it : ini::Shape_Default(english);
+  return it != values_.cend() ? *it : ini::shapeDefault(english);
 }
 
 void MessageCatalogue::reload() {
@@ -118,7 +118,7 @@ void MessageCatalogue::reload() {
   values_.clear();
 }
 
-MessageCatalogue& Message_Catalogue() {
+MessageCatalogue& messageCatalogue() {
   static MessageCatalogue catalogue;
   return catalogue;
 }

@@ -14,16 +14,16 @@
 namespace ini {
 constexpr int kMaxValue = 299;
 // Looks `key` up in `section` of the already loaded file text. True when found.
-bool Find_Value(const QString& text, const QString& section, const QString& key, QString* value);
+bool findValue(const QString& text, const QString& section, const QString& key, QString* value);
 // The default as the reader hands it back: trailing blanks removed, cut to 299 characters.
-QString Shape_Default(const QString& def);
+QString shapeDefault(const QString& def);
 // Cut to 299 characters, never splitting a surrogate pair.
-QString Cut_Value(const QString& value);
+QString cutValue(const QString& value);
 // Every key of `section` with its value, keys lower-cased; the first of two equal keys wins.
-QHash<QString, QString> Read_Section(const QString& text, const QString& section);
+QHash<QString, QString> readSection(const QString& text, const QString& section);
 // The text of an initialisation-format file: a regular file only, at most 16 MiB of it, read
 // within a time limit; empty when it cannot be read.
-QString Read_File_Text(const QString& file);
+QString readFileText(const QString& file);
 }  // namespace ini
 
 // The message file of one language, read once and then looked up from memory. Asking for
@@ -47,4 +47,4 @@ class MessageCatalogue {
 };
 
 // The catalogue the program's lookups share.
-MessageCatalogue& Message_Catalogue();
+MessageCatalogue& messageCatalogue();

@@ -7,9 +7,9 @@
 #include <QPushButton>
 
 #include "app/core_paths.h"
+#include "app/services.h"
 #include "app/shared_procs.h"
 #include "app/stored_settings.h"
-#include "app/techmod2.h"
 #include "app/twips.h"
 
 namespace {
@@ -38,11 +38,11 @@ QPixmap flag(bool italian) {
 }
 }  // namespace
 
-TechLan::TechLan(Techmod2& tm, QWidget* parent)
+LanguageDialog::LanguageDialog(Services& services, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
-      tm_(tm) {
-  setObjectName("TechLan");
+      services_(services) {
+  setObjectName("LanguageDialog");
   setWindowTitle(" Quavermoor");
   setModal(true);
   QFont f("Arial");
@@ -50,49 +50,49 @@ TechLan::TechLan(Techmod2& tm, QWidget* parent)
   setFont(f);
   setFixedSize(twips::sizePx(4905, 1395));
 
-  auto* frame1 = new QFrame(this);
-  frame1->setObjectName("frame1");
-  frame1->setGeometry(twips::rectPx(70, 0, 4775, 1335));
-  frame1->setFrameShape(QFrame::Box);
-  frame1->setFrameShadow(QFrame::Sunken);
+  auto* languageFrame = new QFrame(this);
+  languageFrame->setObjectName("languageFrame");
+  languageFrame->setGeometry(twips::rectPx(70, 0, 4775, 1335));
+  languageFrame->setFrameShape(QFrame::Box);
+  languageFrame->setFrameShadow(QFrame::Sunken);
 
-  auto* label1 = new QLabel(QStringLiteral("Select the language              Selezionare la lingua "), frame1);
-  label1->setObjectName("Label1");
+  auto* label1 = new QLabel(QStringLiteral("Select the language              Selezionare la lingua "), languageFrame);
+  label1->setObjectName("languageLabel");
   QFont bold = f;
   bold.setBold(true);
   label1->setFont(bold);
   label1->setGeometry(twips::rectPx(360, 240, 4095, 375));
 
-  cmdEN = new QPushButton(QStringLiteral("English"), frame1);
-  cmdEN->setObjectName("cmdEN");
-  cmdEN->setGeometry(twips::rectPx(840, 720, 1100, 330));
-  cmdIT = new QPushButton(QStringLiteral("Italiano"), frame1);
-  cmdIT->setObjectName("cmdIT");
-  cmdIT->setGeometry(twips::rectPx(3240, 720, 1100, 330));
+  englishButton = new QPushButton(QStringLiteral("English"), languageFrame);
+  englishButton->setObjectName("englishButton");
+  englishButton->setGeometry(twips::rectPx(840, 720, 1100, 330));
+  italianButton = new QPushButton(QStringLiteral("Italiano"), languageFrame);
+  italianButton->setObjectName("italianButton");
+  italianButton->setGeometry(twips::rectPx(3240, 720, 1100, 330));
 
-  auto* image0 = new QLabel(frame1);
-  image0->setObjectName("Image0");
+  auto* image0 = new QLabel(languageFrame);
+  image0->setObjectName("englishFlag");
   image0->setScaledContents(true);
   image0->setPixmap(flag(false));
   image0->setGeometry(twips::rectPx(360, 698, 375, 375));
-  auto* image3 = new QLabel(frame1);
-  image3->setObjectName("Image3");
+  auto* image3 = new QLabel(languageFrame);
+  image3->setObjectName("italianFlag");
   image3->setScaledContents(true);
   image3->setPixmap(flag(true));
   image3->setGeometry(twips::rectPx(2640, 698, 375, 375));
 
-  connect(cmdEN, &QPushButton::clicked, this, [this] { cmdEN_Click(); });
-  connect(cmdIT, &QPushButton::clicked, this, [this] { cmdIt_Click(); });
+  connect(englishButton, &QPushButton::clicked, this, [this] { englishButtonClicked(); });
+  connect(italianButton, &QPushButton::clicked, this, [this] { cmdItClicked(); });
 }
 
-void TechLan::showEvent(QShowEvent* e) {
+void LanguageDialog::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
-  Center_Form(this, nullptr);
-  if (tm_.LangCode == "EN") cmdEN->setFocus();
-  else if (tm_.LangCode == "IT") cmdIT->setFocus();
+  centreWindow(this, nullptr);
+  if (services_.langCode == "EN") englishButton->setFocus();
+  else if (services_.langCode == "IT") italianButton->setFocus();
 }
 
-void TechLan::keyPressEvent(QKeyEvent* e) {
+void LanguageDialog::keyPressEvent(QKeyEvent* e) {
   const bool altF4 = e->key() == Qt::Key_F4 && (e->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier;
   if (e->key() == Qt::Key_Escape || altF4) {
     reject();
@@ -101,29 +101,29 @@ void TechLan::keyPressEvent(QKeyEvent* e) {
   QDialog::keyPressEvent(e);
 }
 
-void TechLan::cmdEN_Click() {
-  tm_.LangCode = "EN";
+void LanguageDialog::englishButtonClicked() {
+  services_.langCode = "EN";
   accept();
 }
 
-void TechLan::cmdIt_Click() {
-  tm_.LangCode = "IT";
+void LanguageDialog::cmdItClicked() {
+  services_.langCode = "IT";
   accept();
 }
 
-void TechLan::done(int r) {
+void LanguageDialog::done(int r) {
   // Every way of closing fixes the message section to the language now set.
-  tm_.MsgSection = Msg_Section_For(tm_.LangCode);
+  services_.msgSection = msgSectionFor(services_.langCode);
   QDialog::done(r);
 }
 
-void Choose_Language(Techmod2& tm) {
+void runLanguageDialog(Services& services) {
   {
-    TopmostBracket bracket(tm);
-    TechLan dlg(tm, tm.MainWindow);
+    TopmostBracket bracket(services);
+    LanguageDialog dlg(services, services.mainWindow);
     dlg.exec();
-    tm.MsgSection = Msg_Section_For(tm.LangCode);
-    Store_Language(tm, tm.LangCode);
-    Build_Language_Paths(tm);
+    services.msgSection = msgSectionFor(services.langCode);
+    storeLanguage(services, services.langCode);
+    buildLanguagePaths(services);
   }
 }

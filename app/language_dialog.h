@@ -5,14 +5,14 @@
 class QFrame;
 class QLabel;
 class QPushButton;
-class Techmod2;
+class Services;
 
-class TechLan : public QDialog {
+class LanguageDialog : public QDialog {
   Q_OBJECT
  public:
-  explicit TechLan(Techmod2& tm, QWidget* parent = nullptr);
-  QPushButton* cmdEN;
-  QPushButton* cmdIT;
+  explicit LanguageDialog(Services& services, QWidget* parent = nullptr);
+  QPushButton* englishButton;
+  QPushButton* italianButton;
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -20,7 +20,7 @@ class TechLan : public QDialog {
   void done(int r) override;
 
  private:
-  void cmdEN_Click();
-  void cmdIt_Click();
-  Techmod2& tm_;
+  void englishButtonClicked();
+  void cmdItClicked();
+  Services& services_;
 };

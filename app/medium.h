@@ -7,4 +7,4 @@
 enum class Medium { None, Song, MediaPlayer, Cd };
 
 // A file is a MIDI song by its name's ".MID" ending, in any case.
-inline bool Is_Midi_Path(const QString& path) { return path.endsWith(QLatin1String(".MID"), Qt::CaseInsensitive); }
+inline bool isMidiPath(const QString& path) { return path.endsWith(QLatin1String(".MID"), Qt::CaseInsensitive); }

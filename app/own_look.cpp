@@ -7,7 +7,7 @@
 #include <QEvent>
 #include <QWidget>
 
-QPalette Own_Window_Palette() {
+QPalette ownWindowPalette() {
   const QColor face(0xC0, 0xC0, 0xC0);
   QPalette p;
   for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
@@ -44,7 +44,7 @@ namespace {
 // itself once it is polished; the roles a widget set for itself (a lamp's colour) stay its own.
 class OwnPaletteKeeper : public QObject {
  public:
-  explicit OwnPaletteKeeper(QWidget& window) : QObject(&window), palette_(Own_Window_Palette()) {}
+  explicit OwnPaletteKeeper(QWidget& window) : QObject(&window), palette_(ownWindowPalette()) {}
 
   void adopt(QWidget* w) {
     w->installEventFilter(this);
@@ -80,19 +80,19 @@ class OwnPaletteKeeper : public QObject {
 };
 }  // namespace
 
-void Use_Own_Window_Palette(QWidget& window) {
+void useOwnWindowPalette(QWidget& window) {
   // The caption's menu and the lists' pop-ups are windows of their own: they take it too.
   window.setAttribute(Qt::WA_WindowPropagation);
-  window.setPalette(Own_Window_Palette());
+  window.setPalette(ownWindowPalette());
   auto* keeper = new OwnPaletteKeeper(window);
   window.installEventFilter(keeper);
 }
 
-QIcon Own_Caption_Glyph(CaptionGlyph glyph) {
+QIcon ownCaptionGlyph(CaptionGlyph glyph) {
   QPixmap pm(16, 16);
   pm.fill(Qt::transparent);
   QPainter p(&pm);
-  const QColor ink = Own_Window_Palette().color(QPalette::Active, QPalette::ButtonText);
+  const QColor ink = ownWindowPalette().color(QPalette::Active, QPalette::ButtonText);
   p.setPen(QPen(ink, 1));
   switch (glyph) {
     case CaptionGlyph::Maximise:
@@ -125,7 +125,7 @@ QIcon Own_Caption_Glyph(CaptionGlyph glyph) {
   return QIcon(pm);
 }
 
-QString Own_Slider_Style_Sheet() {
+QString ownSliderStyleSheet() {
   return QStringLiteral(
       "QSlider::groove:horizontal { height: 4px; background: #808080; border: 1px solid #404040; }"
       "QSlider::handle:horizontal { width: 8px; margin: -3px 0; background: #e0e0e0; border: 1px solid #404040; }");

@@ -12,16 +12,16 @@
 class QWidget;
 
 // Every role of every group (active, inactive, disabled) set: nothing is left to the desktop.
-QPalette Own_Window_Palette();
+QPalette ownWindowPalette();
 
 // Gives `window` the palette above, also for its menus and other child windows.
-void Use_Own_Window_Palette(QWidget& window);
+void useOwnWindowPalette(QWidget& window);
 
 // The glyphs of the caption strips' buttons, drawn in the palette's button ink rather than taken
 // from the desktop's icon theme (whose glyphs for a dark desktop are light and vanish on grey).
 enum class CaptionGlyph { Maximise, Restore, RollUp, RollDown, Close };
-QIcon Own_Caption_Glyph(CaptionGlyph glyph);
+QIcon ownCaptionGlyph(CaptionGlyph glyph);
 
 // The sliders' look in these windows: a groove and handle outlined in the palette's shadow, so
 // that both stand out from the grey face (the style's own groove is too faint on it).
-QString Own_Slider_Style_Sheet();
+QString ownSliderStyleSheet();

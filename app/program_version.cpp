@@ -4,8 +4,8 @@
 #error "the build defines QV_VERSION_MAJOR and QV_VERSION_MINOR from the project version"
 #endif
 
-int Program_Version_Major() { return QV_VERSION_MAJOR; }
-int Program_Version_Minor() { return QV_VERSION_MINOR; }
-QString Program_Version_Text() {
-  return QString::number(Program_Version_Major()) + QLatin1Char('.') + QString::number(Program_Version_Minor());
+int programVersionMajor() { return QV_VERSION_MAJOR; }
+int programVersionMinor() { return QV_VERSION_MINOR; }
+QString programVersionText() {
+  return QString::number(programVersionMajor()) + QLatin1Char('.') + QString::number(programVersionMinor());
 }

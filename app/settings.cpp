@@ -13,38 +13,38 @@ void Settings::write(const char* section, const char* key, const QString& value)
   if (store_) store_->write(QLatin1String(section), QLatin1String(key), value);
 }
 
-bool Settings::SwitchOf(const QString& text, bool def) {
+bool Settings::switchOf(const QString& text, bool def) {
   bool ok = false;
   const double v = text.trimmed().toDouble(&ok);
   return ok ? v != 0.0 : def;
 }
 
-int Settings::NumberOf(const QString& text, int def, int min, int max) {
+int Settings::numberOf(const QString& text, int def, int min, int max) {
   bool ok = false;
   const double v = text.trimmed().toDouble(&ok);
   if (!ok || !std::isfinite(v) || v < double(min) || v > double(max)) return def;
   return static_cast<int>(v);
 }
 
-int Settings::ClampedNumberOf(const QString& text, int def, int min, int max) {
+int Settings::clampedNumberOf(const QString& text, int def, int min, int max) {
   bool ok = false;
   const double v = text.trimmed().toDouble(&ok);
   if (!ok || !std::isfinite(v)) return def;
   return static_cast<int>(std::clamp(v, double(min), double(max)));
 }
 
-bool Settings::get(const SwitchSetting& s) const { return SwitchOf(read(s.section, s.key, QString()), s.def); }
+bool Settings::get(const SwitchSetting& s) const { return switchOf(read(s.section, s.key, QString()), s.def); }
 
 void Settings::set(const SwitchSetting& s, bool on) {
   write(s.section, s.key, on ? QStringLiteral("-1") : QStringLiteral("0"));
 }
 
 int Settings::get(const NumberSetting& s) const {
-  return NumberOf(read(s.section, s.key, QString()), s.def, s.min, s.max);
+  return numberOf(read(s.section, s.key, QString()), s.def, s.min, s.max);
 }
 
 int Settings::clamped(const NumberSetting& s) const {
-  return ClampedNumberOf(read(s.section, s.key, QString()), s.def, s.min, s.max);
+  return clampedNumberOf(read(s.section, s.key, QString()), s.def, s.min, s.max);
 }
 
 void Settings::set(const NumberSetting& s, int value) {

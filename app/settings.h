@@ -1,6 +1,6 @@
 #pragma once
 // The typed settings: every value the program keeps between runs, named once with its section,
-// key, default and range, read and written over the settings-store adapter (Techmod2::settings).
+// key, default and range, read and written over the settings-store adapter (Services::settings).
 // A switch is stored "-1"/"0" (any non-zero number reads as on); a number outside its range or no
 // number at all reads as its default (or, read with clamped(), as the range's nearest end), and a
 // number written is clamped into its range.
@@ -60,7 +60,7 @@ inline constexpr TextSetting MixerCommand{"MidiOut", "MixerCommand", "pavucontro
 inline constexpr TextSetting AudioSink{"MidiOut", "AudioSink"};
 inline constexpr TextSetting SynthDriver{"MidiOut", "SynthDriver"};
 inline constexpr TextSetting CdDevice{"MidiOut", "CdDevice", "/dev/cdrom"};
-// The lyrics text's size in points, a decimal number (Lyrics_Font_Size_Of reads it).
+// The lyrics text's size in points, a decimal number (lyricsFontSizeOf reads it).
 inline constexpr TextSetting LyricsFontSize{"FontLirycs", "Size", "8"};
 // The folder search's last folder and file type.
 inline constexpr TextSetting LastSearchPath{"LastSearch", "Path"};
@@ -82,18 +82,18 @@ class Settings {
   void set(const TextSetting& s, const QString& value);
 
   // The rule for text that is stored: a switch, and a number in a range (else `def`).
-  static bool SwitchOf(const QString& text, bool def);
-  static int NumberOf(const QString& text, int def, int min = INT_MIN, int max = INT_MAX);
-  static int ClampedNumberOf(const QString& text, int def, int min, int max);
+  static bool switchOf(const QString& text, bool def);
+  static int numberOf(const QString& text, int def, int min = INT_MIN, int max = INT_MAX);
+  static int clampedNumberOf(const QString& text, int def, int min, int max);
 
   // The user's options as they stand in this run: loaded from the store at start-up
-  // (Apply_Stored_Switches), stored at the shutdown (Store_Switches). AutoPlay may change for one
-  // run only (a command-line start, a second instance); AutoPlayChoice is what the user chose.
-  bool AutoPlay = true;
-  bool AutoPlayChoice = true;
-  bool TooltipsOn = true;
-  bool AlwaysOnTop = false;
-  bool KeyboardAtStart = true;
+  // (applyStoredSwitches), stored at the shutdown (storeSwitches). autoPlay may change for one
+  // run only (a command-line start, a second instance); autoPlayChoice is what the user chose.
+  bool autoPlay = true;
+  bool autoPlayChoice = true;
+  bool tooltipsOn = true;
+  bool alwaysOnTop = false;
+  bool keyboardAtStart = true;
 
  private:
   QString read(const char* section, const char* key, const QString& def) const;

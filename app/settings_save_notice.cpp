@@ -1,29 +1,29 @@
 #include "app/settings_save_notice.h"
 
 #include "app/file_messages.h"
-#include "app/techmod2.h"
+#include "app/services.h"
 
-SettingsSaveResult SettingsSaveNotice::flushAndTell(Techmod2& tm, QWidget* parent) {
-  if (!tm.settings) return SettingsSaveResult::Saved;
-  const SettingsSaveResult r = tm.settings->flush();
-  tell(tm, r, parent);
+SettingsSaveResult SettingsSaveNotice::flushAndTell(Services& services, QWidget* parent) {
+  if (!services.settings) return SettingsSaveResult::Saved;
+  const SettingsSaveResult r = services.settings->flush();
+  tell(services, r, parent);
   return r;
 }
 
-void SettingsSaveNotice::tell(Techmod2& tm, SettingsSaveResult result, QWidget* parent) {
+void SettingsSaveNotice::tell(Services& services, SettingsSaveResult result, QWidget* parent) {
   if (result == SettingsSaveResult::Saved || told_) return;
   told_ = true;
-  QString text = tm.Msg(kMsgSettingsNotSaved.number, QString::fromUtf8(kMsgSettingsNotSaved.english));
-  if (const auto* ini = dynamic_cast<const IniSettingsStore*>(tm.settings.get())) text += tm.CrLf + tm.CrLf + ini->path();
+  QString text = services.msg(kMsgSettingsNotSaved.number, QString::fromUtf8(kMsgSettingsNotSaved.english));
+  if (const auto* ini = dynamic_cast<const IniSettingsStore*>(services.settings.get())) text += services.crLf + services.crLf + ini->path();
   MsgBoxRequest box;
   box.text = text;
   box.title = QStringLiteral("Quavermoor");
   box.buttons = MsgButtons::Ok;
   box.icon = MsgIcon::Exclamation;
-  if (tm.messageBoxes) tm.messageBoxes->show(box, parent);
+  if (services.messageBoxes) services.messageBoxes->show(box, parent);
 }
 
-void Flush_Settings(Techmod2& tm, SettingsSaveNotice* notice, QWidget* parent) {
-  if (notice) notice->flushAndTell(tm, parent);
-  else if (tm.settings) tm.settings->flush();
+void flushSettings(Services& services, SettingsSaveNotice* notice, QWidget* parent) {
+  if (notice) notice->flushAndTell(services, parent);
+  else if (services.settings) services.settings->flush();
 }

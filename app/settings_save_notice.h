@@ -5,15 +5,15 @@
 #include "platform/settings_store.h"
 
 class QWidget;
-class Techmod2;
+class Services;
 
 class SettingsSaveNotice {
  public:
   // Makes the settings durable and, when that failed for the first time, shows the message.
   // Returns the save's result.
-  SettingsSaveResult flushAndTell(Techmod2& tm, QWidget* parent = nullptr);
+  SettingsSaveResult flushAndTell(Services& services, QWidget* parent = nullptr);
   // Shows the message for a failed `result`, once.
-  void tell(Techmod2& tm, SettingsSaveResult result, QWidget* parent = nullptr);
+  void tell(Services& services, SettingsSaveResult result, QWidget* parent = nullptr);
   bool told() const { return told_; }
 
  private:
@@ -21,4 +21,4 @@ class SettingsSaveNotice {
 };
 
 // Makes the settings durable through `notice` (null: a failure is not told).
-void Flush_Settings(Techmod2& tm, SettingsSaveNotice* notice, QWidget* parent = nullptr);
+void flushSettings(Services& services, SettingsSaveNotice* notice, QWidget* parent = nullptr);

@@ -8,30 +8,30 @@
 #include <QWidget>
 #include <cmath>
 
+#include "app/services.h"
 #include "app/stored_settings.h"
-#include "app/techmod2.h"
 
 // Paths here use "/"; a path that is nothing but a name has no folder.
-QString Folder_Of(const QString& path) {
+QString folderOfPath(const QString& path) {
   const int i = path.lastIndexOf('/');
   return i < 0 ? QString() : path.left(i + 1);
 }
 
-QString File_Name_Of(const QString& path) { return path.mid(path.lastIndexOf('/') + 1); }
+QString fileNameOf(const QString& path) { return path.mid(path.lastIndexOf('/') + 1); }
 
-bool File_Exists(const QString& path) {
+bool fileExists(const QString& path) {
   if (path.isEmpty() || path.contains('*') || path.contains('?')) return false;
   const QFileInfo fi(path);
   // Hidden files (a leading dot) count as absent, as they do for the file lists.
   return fi.isFile() && !fi.fileName().startsWith('.');
 }
 
-QString Strip_Null(const QString& text) {
+QString stripNull(const QString& text) {
   const int i = text.indexOf(QChar(0));
   return i < 0 ? text : text.left(i);
 }
 
-QStringList Split_String(const QString& textIn, const QString& separator, QString* rest) {
+QStringList splitString(const QString& textIn, const QString& separator, QString* rest) {
   QStringList pieces;
   QString text = textIn;
   const qsizetype startLen = text.size();
@@ -50,7 +50,7 @@ QStringList Split_String(const QString& textIn, const QString& separator, QStrin
   return pieces;
 }
 
-QString Format_File_Size(qint64 bytes) {
+QString formatFileSize(qint64 bytes) {
   // Whole kilobytes, halves to the even number (1536 and 2560 bytes both give 2).
   return QString::number(static_cast<qint64>(std::rint(bytes / 1024.0))) + " K";
 }
@@ -70,18 +70,18 @@ QString sizeText(qint64 n, const QString& bytesWord) {
 }
 }  // namespace
 
-QString Format_File_Size(Techmod2& tm, const QString& path, double size) {
-  if (path.isEmpty()) return Search_Size_Text(static_cast<qint64>(std::llround(size)), tm.Msg(100, "bytes"));
+QString formatFileSize(Services& services, const QString& path, double size) {
+  if (path.isEmpty()) return searchSizeText(static_cast<qint64>(std::llround(size)), services.msg(100, "bytes"));
   const QFileInfo fi(path);
   if (!fi.isFile()) return QString();
-  return sizeText(fi.size(), tm.Msg(100, "bytes"));
+  return sizeText(fi.size(), services.msg(100, "bytes"));
 }
 
-QString Search_Size_Text(qint64 size, const QString& bytesWord) {
+QString searchSizeText(qint64 size, const QString& bytesWord) {
   return size == 0 ? QString() : sizeText(size, bytesWord);
 }
 
-QRect Centered_Rect(const QRect& form, const QRect& over, const QRect& screen) {
+QRect centeredRect(const QRect& form, const QRect& over, const QRect& screen) {
   int left = over.left() + (over.width() - form.width()) / 2;
   int top = over.top() + (over.height() - form.height()) / 2;
   if (left + form.width() > screen.left() + screen.width()) left = screen.left() + screen.width() - form.width();
@@ -102,40 +102,41 @@ QRect screenOf(const QWidget* w) {
 }
 }  // namespace
 
-void Center_Form(QWidget* form, QWidget* over) {
+void centreWindow(QWidget* form, QWidget* over) {
   if (!form || form->isMinimized() || form->isMaximized()) return;
   const QRect screen = screenOf(over ? over : form);
   const QRect overRect = over ? over->frameGeometry() : screen;
-  const QRect r = Centered_Rect(form->frameGeometry(), overRect, screen);
+  const QRect r = centeredRect(form->frameGeometry(), overRect, screen);
   form->move(r.topLeft());
 }
 
-void Center_Form(QWidget* window) {
+void centreWindow(QWidget* window) {
   if (!window) return;
   QWidget* parent = window->parentWidget();
-  Center_Form(window, parent ? parent->window() : nullptr);
+  centreWindow(window, parent ? parent->window() : nullptr);
 }
 
-void Set_Topmost(Techmod2& tm, QWidget* window, bool topmost) {
-  if (!window || !tm.topmost) return;
-  tm.topmost->setTopmost(window, topmost);
+void setWindowTopmost(Services& services, QWidget* window, bool topmost) {
+  if (!window || !services.topmost) return;
+  services.topmost->setTopmost(window, topmost);
 }
 
-void Set_Topmost(Techmod2& tm, QWidget* window, int flag) {
-  if (!window || !tm.topmost) return;
-  if (flag == -1 || flag == 0) tm.topmost->setTopmost(window, flag == -1);
-  else tm.topmost->raise(window);
+void setWindowTopmost(Services& services, QWidget* window, int flag) {
+  if (!window || !services.topmost) return;
+  if (flag == -1 || flag == 0) services.topmost->setTopmost(window, flag == -1);
+  else services.topmost->raise(window);
 }
 
-TopmostBracket::TopmostBracket(Techmod2& tm) : tm_(tm), active_(tm.config.AlwaysOnTop && tm.MainWindow) {
-  if (active_) Set_Topmost(tm_, tm_.MainWindow, false);
+TopmostBracket::TopmostBracket(Services& services)
+    : services_(services), active_(services.config.alwaysOnTop && services.mainWindow) {
+  if (active_) setWindowTopmost(services_, services_.mainWindow, false);
 }
 
 TopmostBracket::~TopmostBracket() {
-  if (active_ && tm_.MainWindow) Set_Topmost(tm_, tm_.MainWindow, true);
+  if (active_ && services_.mainWindow) setWindowTopmost(services_, services_.mainWindow, true);
 }
 
-QUrl Url_For_Target(const QString& targetIn) {
+QUrl urlForTarget(const QString& targetIn) {
   const QString target = targetIn.trimmed();
   if (target.isEmpty()) return QUrl();
   if (target.startsWith('/')) return QUrl::fromLocalFile(target);
@@ -147,8 +148,8 @@ QUrl Url_For_Target(const QString& targetIn) {
   return QUrl(QStringLiteral("https://") + target, QUrl::TolerantMode);
 }
 
-int Open_Target(ShellOpener* opener, const QString& target, std::function<void()> failedLater) {
-  const QUrl url = Url_For_Target(target);
+int openTarget(ShellOpener* opener, const QString& target, std::function<void()> failedLater) {
+  const QUrl url = urlForTarget(target);
   if (!url.isValid() || url.isEmpty()) return 2;
   if (url.isLocalFile()) {
     const QFileInfo fi(url.toLocalFile());
@@ -158,9 +159,9 @@ int Open_Target(ShellOpener* opener, const QString& target, std::function<void()
   return opener && opener->open(url, std::move(failedLater)) ? 33 : 31;
 }
 
-int Open_Target(Techmod2& tm, const QString& target) { return Open_Target(tm.shellOpener.get(), target); }
+int openTarget(Services& services, const QString& target) { return openTarget(services.shellOpener.get(), target); }
 
-int Shell_Error_Number(int result) {
+int shellErrorNumber(int result) {
   switch (result) {
     case 2: return 1101;
     case 3: return 1102;
@@ -178,7 +179,7 @@ int Shell_Error_Number(int result) {
   }
 }
 
-QString Shell_Error_English(int number) {
+QString shellErrorEnglish(int number) {
   switch (number) {
     case 1101: return "File not found";
     case 1102: return "Path not found";
@@ -196,7 +197,7 @@ QString Shell_Error_English(int number) {
   }
 }
 
-QString Open_URL(ShellOpener* opener, MessageBoxes* boxes, const std::function<QString(int, const QString&)>& msg,
+QString openUrl(ShellOpener* opener, MessageBoxes* boxes, const std::function<QString(int, const QString&)>& msg,
                  const QString& homeUrl, const QString& address) {
   const QString target = address.isEmpty() ? homeUrl : address;
   // The texts are looked up when the failure arrives, in the language of that moment.
@@ -213,10 +214,10 @@ QString Open_URL(ShellOpener* opener, MessageBoxes* boxes, const std::function<Q
     box.defaultButton = MsgResult::Ok;
     if (boxes) boxes->show(box);
   };
-  const int result = Open_Target(opener, target, failedLater);
+  const int result = openTarget(opener, target, failedLater);
   if (result < 1 || result > 32) return QString();
-  const int number = Shell_Error_Number(result);
-  const QString english = Shell_Error_English(number);
+  const int number = shellErrorNumber(result);
+  const QString english = shellErrorEnglish(number);
   MsgBoxRequest box;
   box.text = msg ? msg(number, english) : english;
   box.buttons = MsgButtons::Ok;
@@ -226,45 +227,47 @@ QString Open_URL(ShellOpener* opener, MessageBoxes* boxes, const std::function<Q
   return box.text;
 }
 
-void Open_URL(Techmod2& tm, const QString& address) {
-  Open_URL(tm.shellOpener.get(), tm.messageBoxes.get(), [&tm](int n, const QString& e) { return tm.Msg(n, e); },
-           tm.HomeURL, address);
+void openUrl(Services& services, const QString& address) {
+  openUrl(
+      services.shellOpener.get(), services.messageBoxes.get(),
+      [&services](int n, const QString& e) { return services.msg(n, e); }, services.homeURL, address);
 }
 
-void Show_Volume_Control(Techmod2& tm) {
-  if (!tm.mixer) return;
-  const QStringList cmd = Read_Mixer_Command(tm);
-  if (tm.mixer->startedPid != 0) {
-    switch (tm.mixer->activate(tm.mixer->startedPid)) {
+void startVolumeControl(Services& services) {
+  if (!services.mixer) return;
+  const QStringList cmd = readMixerCommand(services);
+  if (services.mixer->startedPid != 0) {
+    switch (services.mixer->activate(services.mixer->startedPid)) {
       case MixerLauncher::Activation::Raised: return;
       case MixerLauncher::Activation::RunsUnseen: {
         // A second one would only stack up: say that it runs, since its window could not be
         // brought forward here.
-        if (!tm.messageBoxes) return;
+        if (!services.messageBoxes) return;
         MsgBoxRequest box;
         box.title = QStringLiteral("Quavermoor");
-        box.text = tm.Msg(23455, QStringLiteral("The volume control is already running:")) + tm.CrLf + tm.CrLf +
-                   cmd.join(QLatin1Char(' ')) + tm.CrLf + tm.CrLf +
-                   tm.Msg(23456, QStringLiteral("Its window could not be brought forward; find it on the desktop or "
-                                                "in the taskbar."));
+        box.text =
+            services.msg(23455, QStringLiteral("The volume control is already running:")) + services.crLf +
+            services.crLf + cmd.join(QLatin1Char(' ')) + services.crLf + services.crLf +
+            services.msg(23456, QStringLiteral("Its window could not be brought forward; find it on the desktop or "
+                                               "in the taskbar."));
         box.icon = MsgIcon::Information;
-        tm.messageBoxes->show(box, tm.MainWindow);
+        services.messageBoxes->show(box, services.mainWindow);
         return;
       }
       case MixerLauncher::Activation::Gone: break;
     }
   }
   if (cmd.isEmpty()) return;
-  tm.mixer->startedPid = tm.mixer->start(cmd.first(), cmd.mid(1));
-  if (tm.mixer->startedPid != 0 || !tm.messageBoxes) return;
+  services.mixer->startedPid = services.mixer->start(cmd.first(), cmd.mid(1));
+  if (services.mixer->startedPid != 0 || !services.messageBoxes) return;
   // No volume control comes with every Linux desktop: say which program is missing and how to
   // name another one.
   MsgBoxRequest box;
   box.title = QStringLiteral("Quavermoor");
-  box.text = tm.Msg(23451, QStringLiteral("The volume control could not be started:")) + tm.CrLf + tm.CrLf +
-             cmd.join(QLatin1Char(' ')) + tm.CrLf + tm.CrLf +
-             tm.Msg(23452, QStringLiteral("Install that program, or name another one as MixerCommand in section "
-                                          "MidiOut of the settings."));
+  box.text = services.msg(23451, QStringLiteral("The volume control could not be started:")) + services.crLf +
+             services.crLf + cmd.join(QLatin1Char(' ')) + services.crLf + services.crLf +
+             services.msg(23452, QStringLiteral("Install that program, or name another one as MixerCommand in section "
+                                                "MidiOut of the settings."));
   box.icon = MsgIcon::Exclamation;
-  tm.messageBoxes->show(box, tm.MainWindow);
+  services.messageBoxes->show(box, services.mainWindow);
 }

@@ -4,116 +4,118 @@
 #include <cmath>
 
 #include "app/core_paths.h"
-#include "app/techmod2.h"
+#include "app/services.h"
 
 using namespace qvset;
 
-QString Switch_Text(bool on) { return on ? QStringLiteral("-1") : QStringLiteral("0"); }
+QString switchText(bool on) { return on ? QStringLiteral("-1") : QStringLiteral("0"); }
 
-QString Read_Language(const Techmod2& tm) { return tm.config.get(setting::Language).trimmed(); }
-void Store_Language(Techmod2& tm, const QString& code) { tm.config.set(setting::Language, code); }
+QString readLanguage(const Services& services) { return services.config.get(setting::Language).trimmed(); }
+void storeLanguage(Services& services, const QString& code) { services.config.set(setting::Language, code); }
 
-QString Read_Folder(const Techmod2& tm, const QString& key) {
-  const QString v = tm.GetSetting(UserDef, key, QString());
-  if (v.trimmed().isEmpty()) return Default_Media_Folder();
-  return With_Trailing_Slash(v);
+QString readFolder(const Services& services, const QString& key) {
+  const QString v = services.getSetting(UserDef, key, QString());
+  if (v.trimmed().isEmpty()) return defaultMediaFolder();
+  return withTrailingSlash(v);
 }
 
-void Store_Folder(Techmod2& tm, const QString& key, const QString& folder) {
-  tm.SaveSetting(UserDef, key, With_Trailing_Slash(folder));
+void storeFolder(Services& services, const QString& key, const QString& folder) {
+  services.saveSetting(UserDef, key, withTrailingSlash(folder));
 }
 
-void Read_Remembered_Folders(Techmod2& tm) {
-  tm.WavFolder = Read_Folder(tm, WavPath);
-  tm.WmaFolder = Read_Folder(tm, WmaPath);
-  tm.Mp3Folder = Read_Folder(tm, MP3Path);
-  tm.MidFolder = Read_Folder(tm, MidPath);
-  tm.ListFolder = Read_Folder(tm, ListPath);
+void readRememberedFolders(Services& services) {
+  services.wavFolder = readFolder(services, WavPath);
+  services.wmaFolder = readFolder(services, WmaPath);
+  services.mp3Folder = readFolder(services, MP3Path);
+  services.midFolder = readFolder(services, MidPath);
+  services.listFolder = readFolder(services, ListPath);
 }
 
-StoredSwitches Read_Switches(const Techmod2& tm) {
+StoredSwitches readSwitches(const Services& services) {
   StoredSwitches s;
-  s.AutoPlay = tm.config.get(setting::AutoPlay);
-  s.TooltipsOn = tm.config.get(setting::Tooltips);
-  s.AlwaysOnTop = tm.config.get(setting::AlwaysOnTop);
-  s.KeyboardAtStart = tm.config.get(setting::KeyboardAtStart);
-  s.EditMode = tm.config.get(setting::TrackMode);
-  s.ShowInfo = tm.config.get(setting::ShowInfo);
+  s.autoPlay = services.config.get(setting::AutoPlay);
+  s.tooltipsOn = services.config.get(setting::Tooltips);
+  s.alwaysOnTop = services.config.get(setting::AlwaysOnTop);
+  s.keyboardAtStart = services.config.get(setting::KeyboardAtStart);
+  s.editMode = services.config.get(setting::TrackMode);
+  s.showInfo = services.config.get(setting::ShowInfo);
   return s;
 }
 
-void Apply_Stored_Switches(Techmod2& tm) {
-  const StoredSwitches s = Read_Switches(tm);
-  Settings& c = tm.config;
-  c.AutoPlay = s.AutoPlay;
-  c.AutoPlayChoice = s.AutoPlay;
-  c.TooltipsOn = s.TooltipsOn;
-  c.AlwaysOnTop = s.AlwaysOnTop;
-  c.KeyboardAtStart = s.KeyboardAtStart;
+void applyStoredSwitches(Services& services) {
+  const StoredSwitches s = readSwitches(services);
+  Settings& c = services.config;
+  c.autoPlay = s.autoPlay;
+  c.autoPlayChoice = s.autoPlay;
+  c.tooltipsOn = s.tooltipsOn;
+  c.alwaysOnTop = s.alwaysOnTop;
+  c.keyboardAtStart = s.keyboardAtStart;
 }
 
-bool Info_Shown_At_Start(const StoredSwitches& s) { return s.EditMode ? true : s.ShowInfo; }
+bool infoShownAtStart(const StoredSwitches& s) { return s.editMode ? true : s.showInfo; }
 
-void Override_AutoPlay_For_Run(Techmod2& tm, bool on) { tm.config.AutoPlay = on; }
+void overrideAutoPlayForRun(Services& services, bool on) { services.config.autoPlay = on; }
 
-void Set_AutoPlay_Choice(Techmod2& tm, bool on) {
-  tm.config.AutoPlay = on;
-  tm.config.AutoPlayChoice = on;
+void setAutoPlayChoice(Services& services, bool on) {
+  services.config.autoPlay = on;
+  services.config.autoPlayChoice = on;
 }
 
-void Store_Switches(Techmod2& tm, bool editMode, bool infoShown) {
-  Settings& c = tm.config;
-  c.set(setting::Tooltips, c.TooltipsOn);
-  c.set(setting::AutoPlay, c.AutoPlayChoice);
-  c.set(setting::AlwaysOnTop, c.AlwaysOnTop);
-  c.set(setting::KeyboardAtStart, c.KeyboardAtStart);
+void storeSwitches(Services& services, bool editMode, bool infoShown) {
+  Settings& c = services.config;
+  c.set(setting::Tooltips, c.tooltipsOn);
+  c.set(setting::AutoPlay, c.autoPlayChoice);
+  c.set(setting::AlwaysOnTop, c.alwaysOnTop);
+  c.set(setting::KeyboardAtStart, c.keyboardAtStart);
   c.set(setting::TrackMode, editMode);
   c.set(setting::ShowInfo, infoShown);
 }
 
-bool Read_Show_Tips(const Techmod2& tm) { return tm.GetSwitch(UserDef, ShowTips, true); }
-void Store_Show_Tips(Techmod2& tm, bool show) { tm.SaveSetting(UserDef, ShowTips, show ? "1" : "0"); }
+bool readShowTips(const Services& services) { return services.getSwitch(UserDef, ShowTips, true); }
+void storeShowTips(Services& services, bool show) { services.saveSetting(UserDef, ShowTips, show ? "1" : "0"); }
 
-KeyboardValues Read_Keyboard_Values(const Techmod2& tm) {
+KeyboardValues readKeyboardValues(const Services& services) {
   KeyboardValues v;
   // A hand-edited value past its range is taken as the range's end, not thrown away.
-  v.Volume = tm.config.clamped(setting::KeyboardVolume);
-  v.Octave = tm.config.clamped(setting::KeyboardOctave);
-  v.Channel = tm.config.clamped(setting::KeyboardChannel);
-  v.Patch = tm.config.clamped(setting::KeyboardPatch);
+  v.volume = services.config.clamped(setting::KeyboardVolume);
+  v.octave = services.config.clamped(setting::KeyboardOctave);
+  v.channel = services.config.clamped(setting::KeyboardChannel);
+  v.patch = services.config.clamped(setting::KeyboardPatch);
   return v;
 }
 
-void Store_Keyboard_Values(Techmod2& tm, const KeyboardValues& v) {
-  tm.config.set(setting::KeyboardVolume, v.Volume);
-  tm.config.set(setting::KeyboardOctave, v.Octave);
-  tm.config.set(setting::KeyboardChannel, v.Channel);
-  tm.config.set(setting::KeyboardPatch, v.Patch);
+void storeKeyboardValues(Services& services, const KeyboardValues& v) {
+  services.config.set(setting::KeyboardVolume, v.volume);
+  services.config.set(setting::KeyboardOctave, v.octave);
+  services.config.set(setting::KeyboardChannel, v.channel);
+  services.config.set(setting::KeyboardPatch, v.patch);
 }
 
-int Read_Keyboard_Device(const Techmod2& tm) { return tm.config.get(setting::KeyboardDevice); }
-int Read_Playback_Device(const Techmod2& tm) { return tm.config.get(setting::PlaybackDevice); }
-QString Read_Keyboard_Device_Name(const Techmod2& tm) { return tm.config.get(setting::KeyboardDeviceName); }
-QString Read_Playback_Device_Name(const Techmod2& tm) { return tm.config.get(setting::PlaybackDeviceName); }
+int readKeyboardDevice(const Services& services) { return services.config.get(setting::KeyboardDevice); }
+int readPlaybackDevice(const Services& services) { return services.config.get(setting::PlaybackDevice); }
+QString readKeyboardDeviceName(const Services& services) { return services.config.get(setting::KeyboardDeviceName); }
+QString readPlaybackDeviceName(const Services& services) { return services.config.get(setting::PlaybackDeviceName); }
 
-void Store_Devices(Techmod2& tm, int keyboardId, const QString& keyboardName, int playbackId,
+void storeDevices(Services& services, int keyboardId, const QString& keyboardName, int playbackId,
                    const QString& playbackName) {
-  tm.config.set(setting::KeyboardDevice, keyboardId);
-  tm.config.set(setting::PlaybackDevice, playbackId);
-  tm.config.set(setting::KeyboardDeviceName, keyboardName);
-  tm.config.set(setting::PlaybackDeviceName, playbackName);
+  services.config.set(setting::KeyboardDevice, keyboardId);
+  services.config.set(setting::PlaybackDevice, playbackId);
+  services.config.set(setting::KeyboardDeviceName, keyboardName);
+  services.config.set(setting::PlaybackDeviceName, playbackName);
 }
 
-QStringList Read_Mixer_Command(const Techmod2& tm) {
-  QString cmd = tm.config.get(setting::MixerCommand).trimmed();
+QStringList readMixerCommand(const Services& services) {
+  QString cmd = services.config.get(setting::MixerCommand).trimmed();
   if (cmd.isEmpty()) cmd = QString::fromUtf8(setting::MixerCommand.def);
   return QProcess::splitCommand(cmd);
 }
 
-QString Read_Linked(const Techmod2& tm, const QString& ext) { return tm.GetSetting(Linked, ext, QString()); }
-void Store_Linked(Techmod2& tm, const QString& ext, bool linked) { tm.SaveSetting(Linked, ext, linked ? "Y" : "N"); }
+QString readLinked(const Services& services, const QString& ext) { return services.getSetting(Linked, ext, QString()); }
+void storeLinked(Services& services, const QString& ext, bool linked) {
+  services.saveSetting(Linked, ext, linked ? "Y" : "N");
+}
 
-double Lyrics_Font_Size_Of(const QString& stored) {
+double lyricsFontSizeOf(const QString& stored) {
   constexpr double kLargest = 400.0;
   QString t = stored.trimmed();
   t.replace(QLatin1Char(','), QLatin1Char('.'));
@@ -123,32 +125,34 @@ double Lyrics_Font_Size_Of(const QString& stored) {
   return v;
 }
 
-double Read_Lyrics_Font_Size(const Techmod2& tm) { return Lyrics_Font_Size_Of(tm.config.get(setting::LyricsFontSize)); }
+double readLyricsFontSize(const Services& services) {
+  return lyricsFontSizeOf(services.config.get(setting::LyricsFontSize));
+}
 
-void Store_Lyrics_Font_Size(Techmod2& tm, double size) {
+void storeLyricsFontSize(Services& services, double size) {
   QString s = QString::number(size, 'f', 4);
   while (s.contains(QLatin1Char('.')) && (s.endsWith(QLatin1Char('0')) || s.endsWith(QLatin1Char('.')))) s.chop(1);
-  tm.config.set(setting::LyricsFontSize, s);
+  services.config.set(setting::LyricsFontSize, s);
 }
 
-QString Read_Last_Search_Path(const Techmod2& tm) { return tm.config.get(setting::LastSearchPath); }
-QString Read_Last_Search_Type(const Techmod2& tm) { return tm.config.get(setting::LastSearchType); }
-void Store_Last_Search(Techmod2& tm, const QString& path, const QString& type) {
-  tm.config.set(setting::LastSearchPath, path);
-  tm.config.set(setting::LastSearchType, type);
+QString readLastSearchPath(const Services& services) { return services.config.get(setting::LastSearchPath); }
+QString readLastSearchType(const Services& services) { return services.config.get(setting::LastSearchType); }
+void storeLastSearch(Services& services, const QString& path, const QString& type) {
+  services.config.set(setting::LastSearchPath, path);
+  services.config.set(setting::LastSearchType, type);
 }
 
-DuplicateRule Duplicate_Rule_For(const QString& /*section*/) {
+DuplicateRule duplicateRuleFor(const QString& /*section*/) {
   // Favourites and the search history compared without case on a case-insensitive file
   // system; here two names that differ in case are two files, so every list compares exactly.
   return DuplicateRule::Exact;
 }
 
-int List_Keys_For(const QString& section) {
+int listKeysFor(const QString& section) {
   return section.compare(SearchURL, Qt::CaseInsensitive) == 0 ? kSearchListKeys : kListKeys;
 }
 
-QStringList Read_Registry_List(const SettingsStore& store, const QString& section, int keys) {
+QStringList readRegistryList(const SettingsStore& store, const QString& section, int keys) {
   QStringList out;
   for (int i = 0; i < keys; ++i) {
     const QString v = store.read(section, QString::number(i), QString());
@@ -158,13 +162,13 @@ QStringList Read_Registry_List(const SettingsStore& store, const QString& sectio
   return out;
 }
 
-QStringList Read_Registry_List_All(const SettingsStore& store, const QString& section, int keys) {
+QStringList readRegistryListAll(const SettingsStore& store, const QString& section, int keys) {
   QStringList out;
   for (int i = 0; i < keys; ++i) out << store.read(section, QString::number(i), QString());
   return out;
 }
 
-void Write_Registry_List(SettingsStore& store, const QString& section, const QString& entry,
+void writeRegistryList(SettingsStore& store, const QString& section, const QString& entry,
                          const QStringList& current, DuplicateRule rule, int keys) {
   const Qt::CaseSensitivity cs = rule == DuplicateRule::Exact ? Qt::CaseSensitive : Qt::CaseInsensitive;
   store.write(section, "0", entry);
@@ -176,38 +180,39 @@ void Write_Registry_List(SettingsStore& store, const QString& section, const QSt
   }
 }
 
-void Replace_Registry_List(SettingsStore& store, const QString& section, const QStringList& items, int keys) {
+void replaceRegistryList(SettingsStore& store, const QString& section, const QStringList& items, int keys) {
   for (int i = 0; i < keys; ++i) store.write(section, QString::number(i), i < items.size() ? items[i] : QString());
 }
 
-QStringList Read_Registry_List(const Techmod2& tm, const QString& section, int keys) {
-  return Read_Registry_List(*tm.settings, section, keys);
+QStringList readRegistryList(const Services& services, const QString& section, int keys) {
+  return readRegistryList(*services.settings, section, keys);
 }
 
-QStringList Read_Registry_List_All(const Techmod2& tm, const QString& section, int keys) {
-  return Read_Registry_List_All(*tm.settings, section, keys);
+QStringList readRegistryListAll(const Services& services, const QString& section, int keys) {
+  return readRegistryListAll(*services.settings, section, keys);
 }
 
-void Write_Registry_List(Techmod2& tm, const QString& section, const QString& entry,
+void writeRegistryList(Services& services, const QString& section, const QString& entry,
                          const QStringList& current, DuplicateRule rule, int keys) {
-  Write_Registry_List(*tm.settings, section, entry, current, rule, keys);
+  writeRegistryList(*services.settings, section, entry, current, rule, keys);
 }
 
-void Add_To_Registry_List(Techmod2& tm, const QString& section, const QString& entry) {
-  const int keys = List_Keys_For(section);
-  Write_Registry_List(tm, section, entry, Read_Registry_List(tm, section, keys), Duplicate_Rule_For(section), keys);
+void addToRegistryList(Services& services, const QString& section, const QString& entry) {
+  const int keys = listKeysFor(section);
+  writeRegistryList(services, section, entry, readRegistryList(services, section, keys), duplicateRuleFor(section),
+                    keys);
 }
 
-void Replace_Registry_List(Techmod2& tm, const QString& section, const QStringList& items, int keys) {
-  Replace_Registry_List(*tm.settings, section, items, keys);
+void replaceRegistryList(Services& services, const QString& section, const QStringList& items, int keys) {
+  replaceRegistryList(*services.settings, section, items, keys);
 }
 
-QString Playlist_Key(int index) { return QString::fromLatin1(PlayKeyPrefix) + QString::number(index); }
+QString playlistKey(int index) { return QString::fromLatin1(PlayKeyPrefix) + QString::number(index); }
 
-QStringList Read_Playlist_Copy(const Techmod2& tm) {
+QStringList readPlaylistCopy(const Services& services) {
   QStringList out;
   for (int i = 0; i < 10000; ++i) {
-    const QString v = tm.GetSetting(Playlist, Playlist_Key(i), QString());
+    const QString v = services.getSetting(Playlist, playlistKey(i), QString());
     if (v.isEmpty()) break;
     out << v;
   }

@@ -6,7 +6,7 @@
 #include <QStringList>
 
 class SettingsStore;
-class Techmod2;
+class Services;
 
 namespace qvset {
 // Sections.
@@ -68,107 +68,107 @@ inline constexpr int kSearchListKeys = 41;
 }  // namespace qvset
 
 // "-1" for on, "0" for off.
-QString Switch_Text(bool on);
+QString switchText(bool on);
 
 // --- UserDef ---
-QString Read_Language(const Techmod2& tm);  // "" on a first run
-void Store_Language(Techmod2& tm, const QString& code);
+QString readLanguage(const Services& services);  // "" on a first run
+void storeLanguage(Services& services, const QString& code);
 // A remembered folder (key WavPath, WmaPath, MP3Path, MidPath or ListPath), ending with "/";
 // the user's music folder when nothing is stored.
-QString Read_Folder(const Techmod2& tm, const QString& key);
-void Store_Folder(Techmod2& tm, const QString& key, const QString& folder);
-// Fills WavFolder, WmaFolder, Mp3Folder, MidFolder and ListFolder.
-void Read_Remembered_Folders(Techmod2& tm);
+QString readFolder(const Services& services, const QString& key);
+void storeFolder(Services& services, const QString& key, const QString& folder);
+// Fills wavFolder, wmaFolder, mp3Folder, midFolder and listFolder.
+void readRememberedFolders(Services& services);
 
 // The six stored switches as they are read at start-up.
 struct StoredSwitches {
-  bool AutoPlay = true;         // SWPLAY
-  bool TooltipsOn = true;       // SWTIPS
-  bool AlwaysOnTop = false;     // SWTOP
-  bool KeyboardAtStart = true;  // SWKEY
-  bool EditMode = false;        // SWEDIT
-  bool ShowInfo = false;        // SWShowInfo as stored
+  bool autoPlay = true;         // SWPLAY
+  bool tooltipsOn = true;       // SWTIPS
+  bool alwaysOnTop = false;     // SWTOP
+  bool keyboardAtStart = true;  // SWKEY
+  bool editMode = false;        // SWEDIT
+  bool showInfo = false;        // SWShowInfo as stored
 };
-StoredSwitches Read_Switches(const Techmod2& tm);
-// Sets the user's options of the run (tm.config's AutoPlay, TooltipsOn, AlwaysOnTop,
-// KeyboardAtStart) and remembers the user's AutoPlay choice.
-void Apply_Stored_Switches(Techmod2& tm);
-// The info window at start: on whenever track mode (EditMode) is on, else SWShowInfo.
-bool Info_Shown_At_Start(const StoredSwitches& s);
-// Changes AutoPlay for this run only (a command-line start, a second instance): the user's
+StoredSwitches readSwitches(const Services& services);
+// Sets the user's options of the run (tm.config's autoPlay, tooltipsOn, alwaysOnTop,
+// keyboardAtStart) and remembers the user's autoPlay choice.
+void applyStoredSwitches(Services& services);
+// The info window at start: on whenever track mode (editMode) is on, else SWShowInfo.
+bool infoShownAtStart(const StoredSwitches& s);
+// Changes autoPlay for this run only (a command-line start, a second instance): the user's
 // stored choice is kept for shutdown.
-void Override_AutoPlay_For_Run(Techmod2& tm, bool on);
+void overrideAutoPlayForRun(Services& services, bool on);
 // The user switches immediate play: both the run and the stored choice follow.
-void Set_AutoPlay_Choice(Techmod2& tm, bool on);
+void setAutoPlayChoice(Services& services, bool on);
 // Writes the six switches ("-1"/"0"): the user's options, and the main window's track mode and
 // info window; SWPLAY gets the user's choice, not a run-only override.
-void Store_Switches(Techmod2& tm, bool editMode, bool infoShown);
+void storeSwitches(Services& services, bool editMode, bool infoShown);
 
 // ShowTips: true when the stored number is not 0 (default 1).
-bool Read_Show_Tips(const Techmod2& tm);
-void Store_Show_Tips(Techmod2& tm, bool show);
+bool readShowTips(const Services& services);
+void storeShowTips(Services& services, bool show);
 
 // The keyboard values; a value outside its range is clamped into it, no number gives the default.
 struct KeyboardValues {
-  int Volume = qvset::kDefaultVolume;    // 0..127
-  int Octave = qvset::kDefaultOctave;    // 0..3
-  int Channel = qvset::kDefaultChannel;  // 0..15
-  int Patch = qvset::kDefaultPatch;      // 0..127
+  int volume = qvset::kDefaultVolume;    // 0..127
+  int octave = qvset::kDefaultOctave;    // 0..3
+  int channel = qvset::kDefaultChannel;  // 0..15
+  int patch = qvset::kDefaultPatch;      // 0..127
 };
-KeyboardValues Read_Keyboard_Values(const Techmod2& tm);
-void Store_Keyboard_Values(Techmod2& tm, const KeyboardValues& v);
+KeyboardValues readKeyboardValues(const Services& services);
+void storeKeyboardValues(Services& services, const KeyboardValues& v);
 
 // --- MidiOut ---
 // DEVQM_A / DEVQM_B as numbers, kDeviceNotStored when absent or no number.
-int Read_Keyboard_Device(const Techmod2& tm);
-int Read_Playback_Device(const Techmod2& tm);
-QString Read_Keyboard_Device_Name(const Techmod2& tm);
-QString Read_Playback_Device_Name(const Techmod2& tm);
-void Store_Devices(Techmod2& tm, int keyboardId, const QString& keyboardName, int playbackId,
+int readKeyboardDevice(const Services& services);
+int readPlaybackDevice(const Services& services);
+QString readKeyboardDeviceName(const Services& services);
+QString readPlaybackDeviceName(const Services& services);
+void storeDevices(Services& services, int keyboardId, const QString& keyboardName, int playbackId,
                    const QString& playbackName);
 // The volume-control program and its arguments (MidiOut\MixerCommand, default "pavucontrol"),
 // split like a command line (double quotes group); never run through a shell.
-QStringList Read_Mixer_Command(const Techmod2& tm);
+QStringList readMixerCommand(const Services& services);
 
 // --- Linked, FontLirycs, LastSearch ---
-QString Read_Linked(const Techmod2& tm, const QString& ext);  // "Y", "N" or "" (never stored)
-void Store_Linked(Techmod2& tm, const QString& ext, bool linked);
+QString readLinked(const Services& services, const QString& ext);  // "Y", "N" or "" (never stored)
+void storeLinked(Services& services, const QString& ext, bool linked);
 // The lyrics text's size as stored: a decimal number with "." or ","; the default (8) when absent,
 // not a number, not above 0 or beyond any usable size (400).
-double Lyrics_Font_Size_Of(const QString& stored);
-double Read_Lyrics_Font_Size(const Techmod2& tm);
+double lyricsFontSizeOf(const QString& stored);
+double readLyricsFontSize(const Services& services);
 // Stored as its shortest text ("8", "9.5").
-void Store_Lyrics_Font_Size(Techmod2& tm, double size);
-QString Read_Last_Search_Path(const Techmod2& tm);
-QString Read_Last_Search_Type(const Techmod2& tm);  // default "*.mp3"
-void Store_Last_Search(Techmod2& tm, const QString& path, const QString& type);
+void storeLyricsFontSize(Services& services, double size);
+QString readLastSearchPath(const Services& services);
+QString readLastSearchType(const Services& services);  // default "*.mp3"
+void storeLastSearch(Services& services, const QString& path, const QString& type);
 
 // --- numbered lists ---
 enum class DuplicateRule { Exact, IgnoreCase };
 // Path lists compare exactly (file names are case-sensitive here): Favor, Recent, URL, SearchURL.
-DuplicateRule Duplicate_Rule_For(const QString& section);
-int List_Keys_For(const QString& section);  // 41 for SearchURL, else 20
+DuplicateRule duplicateRuleFor(const QString& section);
+int listKeysFor(const QString& section);    // 41 for SearchURL, else 20
 // Keys "0" upwards up to the first empty value.
-QStringList Read_Registry_List(const Techmod2& tm, const QString& section, int keys = qvset::kListKeys);
+QStringList readRegistryList(const Services& services, const QString& section, int keys = qvset::kListKeys);
 // Every key "0".."keys-1", empty ones included (the favourites menu reads all twenty).
-QStringList Read_Registry_List_All(const Techmod2& tm, const QString& section, int keys = qvset::kListKeys);
+QStringList readRegistryListAll(const Services& services, const QString& section, int keys = qvset::kListKeys);
 // The new entry at key "0", then `current` in order without the entries equal to it at "1", "2"
 // ..., never beyond key keys-1. Keys above the last one written keep their old values.
-void Write_Registry_List(Techmod2& tm, const QString& section, const QString& entry,
+void writeRegistryList(Services& services, const QString& section, const QString& entry,
                          const QStringList& current, DuplicateRule rule, int keys = qvset::kListKeys);
 // Reads the stored list and writes it back with `entry` on top, the section's own rule and size.
-void Add_To_Registry_List(Techmod2& tm, const QString& section, const QString& entry);
+void addToRegistryList(Services& services, const QString& section, const QString& entry);
 // Writes `items` at keys "0".. and blanks the remaining keys up to keys-1.
-void Replace_Registry_List(Techmod2& tm, const QString& section, const QStringList& items,
+void replaceRegistryList(Services& services, const QString& section, const QStringList& items,
                            int keys = qvset::kListKeys);
 // The same on the settings store itself, for code that is handed the store alone.
-QStringList Read_Registry_List(const SettingsStore& store, const QString& section, int keys = qvset::kListKeys);
-QStringList Read_Registry_List_All(const SettingsStore& store, const QString& section, int keys = qvset::kListKeys);
-void Write_Registry_List(SettingsStore& store, const QString& section, const QString& entry,
+QStringList readRegistryList(const SettingsStore& store, const QString& section, int keys = qvset::kListKeys);
+QStringList readRegistryListAll(const SettingsStore& store, const QString& section, int keys = qvset::kListKeys);
+void writeRegistryList(SettingsStore& store, const QString& section, const QString& entry,
                          const QStringList& current, DuplicateRule rule, int keys = qvset::kListKeys);
-void Replace_Registry_List(SettingsStore& store, const QString& section, const QStringList& items,
+void replaceRegistryList(SettingsStore& store, const QString& section, const QStringList& items,
                            int keys = qvset::kListKeys);
 
 // The playlist copy: PLAY0, PLAY1, ... up to the first empty value (at most 10000 keys).
-QStringList Read_Playlist_Copy(const Techmod2& tm);
-QString Playlist_Key(int index);
+QStringList readPlaylistCopy(const Services& services);
+QString playlistKey(int index);

@@ -13,7 +13,7 @@
 
 #include "app/twips.h"
 
-QPoint Clamp_To_Screen(QPoint place, QSize windowSize, const QRect& screen) {
+QPoint clampToScreen(QPoint place, QSize windowSize, const QRect& screen) {
   int x = place.x(), y = place.y();
   const int maxX = screen.x() + screen.width() - windowSize.width();
   const int maxY = screen.y() + screen.height() - windowSize.height();
@@ -24,15 +24,15 @@ QPoint Clamp_To_Screen(QPoint place, QSize windowSize, const QRect& screen) {
   return QPoint(x, y);
 }
 
-QPoint Unroll_Position(QPoint place, QSize full, const QRect& screen) {
+QPoint unrollPosition(QPoint place, QSize full, const QRect& screen) {
   int x = place.x(), y = place.y();
   if (x + full.width() > screen.x() + screen.width()) x = screen.x() + screen.width() - full.width();
   if (y + full.height() > screen.y() + screen.height()) y = screen.y() + screen.height() - full.height();
   return {x, y};
 }
 
-QPoint Docked_Below(const QRect& main, QSize windowSize, const QRect& screen, int gap) {
-  return Clamp_To_Screen(QPoint(main.x(), main.y() + main.height() + gap), windowSize, screen);
+QPoint dockedBelow(const QRect& main, QSize windowSize, const QRect& screen, int gap) {
+  return clampToScreen(QPoint(main.x(), main.y() + main.height() + gap), windowSize, screen);
 }
 
 void WindowDrag::begin(QPointF pointer, QPoint windowPos) {
@@ -45,11 +45,11 @@ std::optional<QPoint> WindowDrag::end(QPointF pointer, QSize windowSize, const Q
   if (!dragging_) return std::nullopt;
   dragging_ = false;
   const QPoint wanted(int(std::lround(pointer.x() - offsetX_)), int(std::lround(pointer.y() - offsetY_)));
-  return Clamp_To_Screen(wanted, windowSize, screen);
+  return clampToScreen(wanted, windowSize, screen);
 }
 
 ToolWindowFrame::ToolWindowFrame(QWidget& window, QWidget& strip, QSize fullTw, QSize rolledTw)
-    : QObject(&window), window_(window), full_(fullTw), rolled_size_(rolledTw) {
+    : QObject(&window), window_(window), full_(fullTw), rolledSize_(rolledTw) {
   icon_ = new QLabel(&strip);
   icon_->setGeometry(twips::rectPx(80, 30, 220, 220));
   icon_->setScaledContents(true);
@@ -99,12 +99,12 @@ void ToolWindowFrame::setRolledUp(bool rolled) {
   if (rolled) {
     caption_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     if (roll_->arrowType() != Qt::NoArrow) roll_->setArrowType(Qt::DownArrow);
-    window_.resize(twips::sizePx(rolled_size_.width(), rolled_size_.height()));
+    window_.resize(twips::sizePx(rolledSize_.width(), rolledSize_.height()));
   } else {
     caption_->setAlignment(Qt::AlignCenter);
     if (roll_->arrowType() != Qt::NoArrow) roll_->setArrowType(Qt::UpArrow);
     window_.resize(twips::sizePx(full_.width(), full_.height()));
-    moveTw(Unroll_Position(placeTw(), full_, screenTw()));
+    moveTw(unrollPosition(placeTw(), full_, screenTw()));
   }
   placeTitleButtons();
 }
@@ -127,7 +127,7 @@ void ToolWindowFrame::follow(const QRect& mainPx) {
   if (detached_) return;
   const QRect mainTw(twips::fromPx(mainPx.x()), twips::fromPx(mainPx.y()), twips::fromPx(mainPx.width()),
                      twips::fromPx(mainPx.height()));
-  moveTw(Docked_Below(mainTw, sizeTw(), screenTw()));
+  moveTw(dockedBelow(mainTw, sizeTw(), screenTw()));
 }
 
 // --- the strip's mouse -------------------------------------------------------------------------
@@ -135,9 +135,9 @@ void ToolWindowFrame::follow(const QRect& mainPx) {
 void ToolWindowFrame::takeStripMouse() {
   if (!popup_) {
     popup_ = new QMenu(&window_);
-    popup_->setObjectName(QStringLiteral("SPPopup"));
+    popup_->setObjectName(QStringLiteral("windowMenu"));
     closeItem_ = popup_->addAction(QString());
-    closeItem_->setObjectName(QStringLiteral("SPClose"));
+    closeItem_->setObjectName(QStringLiteral("closeItem"));
     connect(closeItem_, &QAction::triggered, this, &ToolWindowFrame::closeClicked);
   }
   icon_->installEventFilter(this);

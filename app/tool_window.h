@@ -22,12 +22,12 @@ class QWidget;
 
 // A window's new place on the screen: first to the far edge less the window's size, then to the
 // near edge, so that a window larger than the screen ends at the near edge.
-QPoint Clamp_To_Screen(QPoint place, QSize windowSize, const QRect& screen);
+QPoint clampToScreen(QPoint place, QSize windowSize, const QRect& screen);
 // Where unrolling puts a window: pulled back left and up to keep its full size on the screen,
 // never moved right or down.
-QPoint Unroll_Position(QPoint place, QSize fullSize, const QRect& screen);
+QPoint unrollPosition(QPoint place, QSize fullSize, const QRect& screen);
 // Where a window docked below `mainWindow` goes: its left edge, `gap` below, on the screen.
-QPoint Docked_Below(const QRect& mainWindow, QSize windowSize, const QRect& screen, int gap = 60);
+QPoint dockedBelow(const QRect& mainWindow, QSize windowSize, const QRect& screen, int gap = 60);
 
 // Drag-to-move: the window stays put while the button is held and jumps once, at release, by the
 // pointer's travel, clamped to the screen.
@@ -104,7 +104,7 @@ class ToolWindowFrame : public QObject {
 
  private:
   QWidget& window_;
-  QSize full_, rolled_size_;
+  QSize full_, rolledSize_;
   QLabel* icon_ = nullptr;
   QLabel* caption_ = nullptr;
   QToolButton* roll_ = nullptr;

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "app/techmod2.h"
+#include "app/services.h"
 #include "bench/song_generator.h"
 #include "engine/channel_chase.h"
 #include "engine/song_engine.h"
@@ -21,8 +21,8 @@ namespace {
 struct LoadedSong {
   explicit LoadedSong(int controllerEvery) {
     bytes = generateLargeSong(500000, 16, controllerEvery);
-    whole = song.LoadBytes(bytes.constData(), bytes.size()) && !song.damaged();
-    BuildTempoMap(map, song);
+    whole = song.loadBytes(bytes.constData(), bytes.size()) && !song.damaged();
+    buildTempoMap(map, song);
     for (const MidiTrack& t : song.tracks()) {
       TempoWalker w(map);
       int64_t tick = 0;
@@ -52,7 +52,7 @@ void chase(benchmark::State& state, const LoadedSong& s, double fraction) {
   out.reserve(4096);
   for (auto _ : state) {
     out.clear();
-    const ChannelChase c = ChaseSongTo(s.song, s.map, startMs);
+    const ChannelChase c = chaseSongTo(s.song, s.map, startMs);
     c.appendMessages(out);
     benchmark::DoNotOptimize(out.data());
   }
@@ -73,10 +73,10 @@ class StoringSink : public MidiEventSink {
 // events after it.
 void restart(benchmark::State& state, const LoadedSong& s) {
   if (!s.whole) state.SkipWithError("the generated song does not read whole");
-  Techmod2 tm;
-  tm.settings = std::make_unique<MemorySettingsStore>();
+  Services services;
+  services.settings = std::make_unique<MemorySettingsStore>();
   MidiPorts ports;
-  SongEngine engine(tm, ports);
+  SongEngine engine(services, ports);
   engine.loadBytes(s.bytes);
   engine.setStartPointMs(s.lengthMs / 2);
   StoringSink sink;

@@ -30,15 +30,15 @@
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
 
-#include "app/techmod2.h"
+#include "app/services.h"
 #include "fakes/fake_playlist_host.h"
 #include "fakes/fakes.h"
 #include "platform/file_system.h"
 #include "playlist/playlist_model.h"
+#include "playlist/search/file_search_window.h"
 #include "playlist/search/folder_scanner.h"
-#include "playlist/search/frm_file_search.h"
 #include "playlist/search/search_results_model.h"
-#include "playlist/search/techmod2_search_host.h"
+#include "playlist/search/services_file_search_host.h"
 #include "qt_benchmark_main.h"
 #include "tests/support/generated_media.h"
 #include "tests/support/mp3_builder.h"
@@ -164,33 +164,33 @@ NameTree& nameTree() {
 }
 
 struct Window {
-  Techmod2 tm;
+  Services services;
   FakePlaylistHost player;
-  PlaylistModel playlist{tm, player};
-  std::unique_ptr<Techmod2FileSearchHost> host;
-  std::unique_ptr<frmFileSearch> w;
+  PlaylistModel playlist{services, player};
+  std::unique_ptr<ServicesFileSearchHost> host;
+  std::unique_ptr<FileSearchWindow> w;
   explicit Window(const QString& folder) {
     player.yieldRunsEvents = true;
-    tm.settings = std::make_unique<MemorySettingsStore>();
-    host = std::make_unique<Techmod2FileSearchHost>(playlist, nullptr);
-    w = std::make_unique<frmFileSearch>(*host);
-    w->Form_Load();
+    services.settings = std::make_unique<MemorySettingsStore>();
+    host = std::make_unique<ServicesFileSearchHost>(playlist, nullptr);
+    w = std::make_unique<FileSearchWindow>(*host);
+    w->loadWindow();
     w->show();
     QApplication::processEvents();
-    w->CboURL->setEditText(folder);
-    w->txtFileSpec->setText("*.mp3");
+    w->folderCombo->setEditText(folder);
+    w->namePatternBox->setText("*.mp3");
   }
   void filterByTags() {
-    w->chkTag->setChecked(true);
-    w->chkTag_Click();
-    w->txtAut->setText("artist 1");  // Artist 1 and 10 to 19
-    w->cboGenre->setCurrentText("Rock");
+    w->tagsCheck->setChecked(true);
+    w->tagsCheckClicked();
+    w->artistBox->setText("artist 1");  // Artist 1 and 10 to 19
+    w->genreCombo->setCurrentText("Rock");
   }
   // The Search command until it returns (the result line written, every row in the list).
   double searchMs() {
     QElapsedTimer t;
     t.start();
-    w->cmdSearch_Click();
+    w->searchButtonClicked();
     return t.nsecsElapsed() / 1e6;
   }
 };
@@ -200,8 +200,8 @@ struct FirstRowsWatch : QObject {
   Window& win;
   QElapsedTimer sinceStart;
   double firstRowsMs = -1;
-  explicit FirstRowsWatch(Window& window) : win(window) { win.w->listFiles->viewport()->installEventFilter(this); }
-  ~FirstRowsWatch() override { win.w->listFiles->viewport()->removeEventFilter(this); }
+  explicit FirstRowsWatch(Window& window) : win(window) { win.w->resultsList->viewport()->installEventFilter(this); }
+  ~FirstRowsWatch() override { win.w->resultsList->viewport()->removeEventFilter(this); }
   void start() {
     firstRowsMs = -1;
     sinceStart.start();
@@ -293,9 +293,9 @@ void BM_JunkFile(benchmark::State& state) {
     // Halt pressed `delay` ms into a run with the junk file: how long until the run has ended.
     const int delay = delays[round++ % std::size(delays)];
     QElapsedTimer clock;
-    QTimer::singleShot(delay, win.w.get(), [&] { win.w->cmdHalt->click(); });
+    QTimer::singleShot(delay, win.w.get(), [&] { win.w->haltButton->click(); });
     clock.start();
-    win.w->cmdSearch_Click();
+    win.w->searchButtonClicked();
     halt.push_back(std::max(0.0, clock.nsecsElapsed() / 1e6 - delay));
     state.SetIterationTime(b / 1000);
   }
@@ -351,7 +351,7 @@ void BM_NameSearchVsFind(benchmark::State& state) {
 // When the scan alone (no window, no event loop) meets its first match of `pattern` in `folder`.
 double scanToFirstMatchMs(const QString& folder, const QString& pattern) {
   bool searchStop = false, stop = false;
-  colFiles scan(searchStop);
+  FoundFiles scan(searchStop);
   QElapsedTimer t;
   double ms = -1;
   scan.found = [&](long) {
@@ -359,7 +359,7 @@ double scanToFirstMatchMs(const QString& folder, const QString& pattern) {
     stop = true;
   };
   t.start();
-  scan.LoadFiles(std::filesystem::path(QFile::encodeName(folder + "/" + pattern).toStdString()), true, stop);
+  scan.loadFiles(std::filesystem::path(QFile::encodeName(folder + "/" + pattern).toStdString()), true, stop);
   return ms;
 }
 
@@ -369,7 +369,7 @@ double scanToFirstMatchMs(const QString& folder, const QString& pattern) {
 void BM_SystemFolderRows(benchmark::State& state) {
   const QString folder = "/usr";
   Window win(folder);
-  win.w->txtFileSpec->setText("*.png");
+  win.w->namePatternBox->setText("*.png");
   FirstRowsWatch watch(win);
   const QStringList findArgs{folder, "-iname", "*.png"};
   double ms = 0;
@@ -401,7 +401,7 @@ void BM_SystemFolderRows(benchmark::State& state) {
 
 void BM_ResultsFill(benchmark::State& state) {
   Window win(nameTree().music);
-  win.w->cmdSearch_Click();
+  win.w->searchButtonClicked();
   std::vector<SearchResultRow> rows;
   for (int i = 0; i < win.w->results().count(); ++i) rows.push_back(win.w->results().row(i));
   SearchResultsModel& m = win.w->results();
@@ -410,7 +410,7 @@ void BM_ResultsFill(benchmark::State& state) {
     QApplication::processEvents();
     for (const SearchResultRow& r : rows) m.append(r);
     m.flush();
-    win.w->listFiles->viewport()->repaint();
+    win.w->resultsList->viewport()->repaint();
     QApplication::processEvents();
   }
   state.counters["rows"] = double(m.rowCount());
@@ -423,4 +423,4 @@ BENCHMARK(BM_NameSearchVsFind)->Unit(benchmark::kMillisecond)->Iterations(11)->U
 BENCHMARK(BM_SystemFolderRows)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK(BM_ResultsFill)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
-int main(int argc, char** argv) { return RunQtBenchmarks<QApplication>(argc, argv); }
+int main(int argc, char** argv) { return runQtBenchmarks<QApplication>(argc, argv); }

@@ -114,7 +114,7 @@ double playOnce(const std::shared_ptr<SynthEngine>& engine, const std::vector<Mi
                 const std::vector<MidiQueuedMessage>& instruments, std::mutex& mu, std::vector<Reached>& reached,
                 bool firstOnly) {
   MidiOutput::Options po;
-  po.devices = SynthEngineDevices(engine);
+  po.devices = synthEngineDevices(engine);
   MidiOutput port(po);
   if (!port.open()) return -1;
   {
@@ -145,14 +145,14 @@ double playOnce(const std::shared_ptr<SynthEngine>& engine, const std::vector<Mi
 
 std::vector<MidiQueuedMessage> portMessages(const Midifile& song) {
   std::vector<MidiQueuedMessage> out;
-  for (const SmfTimedMessage& m : SmfChannelMessages(song))
+  for (const SmfTimedMessage& m : smfChannelMessages(song))
     out.push_back({int64_t(std::nearbyint(m.ms)), uint32_t(out.size()), m.status, m.data1, m.data2, 0});
-  MidiSortQueue(out);
+  midiSortQueue(out);
   return out;
 }
 
 void BM_FirstNotesOfAFirstPlay_Quavermoor(benchmark::State& state) {
-  if (MidiSoundFontPath().isEmpty()) {
+  if (midiSoundFontPath().isEmpty()) {
     state.SkipWithError("no General MIDI SoundFont");
     return;
   }
@@ -161,7 +161,7 @@ void BM_FirstNotesOfAFirstPlay_Quavermoor(benchmark::State& state) {
     for (int n = 0; n < kSongs; ++n) {
       const QByteArray bytes = spreadSong(n);
       Midifile song;
-      song.LoadBytes(bytes.constData(), bytes.size());
+      song.loadBytes(bytes.constData(), bytes.size());
       const std::vector<MidiQueuedMessage> messages = portMessages(song);
       std::mutex mu;
       std::vector<Reached> reached;
@@ -177,7 +177,7 @@ void BM_FirstNotesOfAFirstPlay_Quavermoor(benchmark::State& state) {
         state.SkipWithError(engine->errorText().toStdString().c_str());
         return;
       }
-      const std::vector<MidiQueuedMessage> instruments = SmfInstrumentSelections(song);
+      const std::vector<MidiQueuedMessage> instruments = smfInstrumentSelections(song);
       const double c = playOnce(engine, messages, instruments, mu, reached, false);
       if (c < 0) {
         state.SkipWithError("the song did not play through");
@@ -228,7 +228,7 @@ bool fluidsynthOnce(const QString& path, std::vector<double>& late) {
   fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
   fluid_settings_setstr(settings, "player.timing-source", "sample");
   run.synth = new_fluid_synth(settings);
-  bool ok = run.synth && fluid_synth_sfload(run.synth, MidiSoundFontPath().toUtf8().constData(), 1) != FLUID_FAILED;
+  bool ok = run.synth && fluid_synth_sfload(run.synth, midiSoundFontPath().toUtf8().constData(), 1) != FLUID_FAILED;
   fluid_player_t* player = ok ? new_fluid_player(run.synth) : nullptr;
   ok = player && fluid_player_set_playback_callback(player, &FluidsynthRun::onEvent, &run) == FLUID_OK &&
        fluid_player_add(player, path.toUtf8().constData()) == FLUID_OK;
@@ -263,7 +263,7 @@ bool fluidsynthOnce(const QString& path, std::vector<double>& late) {
 }
 
 void BM_FirstNotesOfAFirstPlay_Fluidsynth(benchmark::State& state) {
-  if (MidiSoundFontPath().isEmpty()) {
+  if (midiSoundFontPath().isEmpty()) {
     state.SkipWithError("no General MIDI SoundFont");
     return;
   }
@@ -287,4 +287,4 @@ void BM_FirstNotesOfAFirstPlay_Fluidsynth(benchmark::State& state) {
 BENCHMARK(BM_FirstNotesOfAFirstPlay_Quavermoor)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_FirstNotesOfAFirstPlay_Fluidsynth)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-int main(int argc, char** argv) { return RunQtBenchmarks<QCoreApplication>(argc, argv); }
+int main(int argc, char** argv) { return runQtBenchmarks<QCoreApplication>(argc, argv); }

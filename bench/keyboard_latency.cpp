@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "companions/keyboard/keyboard_port.h"
-#include "companions/keyboard/techkey.h"
+#include "companions/keyboard/keyboard_window.h"
 #include "platform/midi_in.h"
 #include "platform/midi_out.h"
 #include "platform/midi_synth.h"
@@ -70,15 +70,15 @@ void report(benchmark::State& state, std::vector<double>& ms, const char* prefix
 struct KeyboardOnSynth {
   TimedSynthPort port;
   kbtest::FakeKeyboardHost host;
-  TechKey w{port, host};
-  KeyboardOnSynth() { w.Form_Load(KeyboardValues{}); }
+  KeyboardWindow w{port, host};
+  KeyboardOnSynth() { w.loadWindow(KeyboardValues{}); }
 };
 
 void BM_KeyPressToPort(benchmark::State& state) {
   KeyboardOnSynth k;
   if (!k.port.opened) return state.SkipWithError("the built-in synth cannot be opened (no SoundFont?)");
   TimedSynthPort& port = k.port;
-  TechKey& w = k.w;
+  KeyboardWindow& w = k.w;
   w.show();
   QApplication::processEvents();
   const int keys[] = {Qt::Key_Z, Qt::Key_X, Qt::Key_C, Qt::Key_V, Qt::Key_B, Qt::Key_N, Qt::Key_M, Qt::Key_Q,
@@ -107,7 +107,7 @@ void BM_MidiInputToPort(benchmark::State& state) {
   KeyboardOnSynth k;
   if (!k.port.opened) return state.SkipWithError("the built-in synth cannot be opened (no SoundFont?)");
   TimedSynthPort& port = k.port;
-  TechKey& w = k.w;
+  KeyboardWindow& w = k.w;
   auto devices = std::make_shared<FakeMidiInDevices>(QStringList{"Keys In"});
   MidiInput in(devices);
   in.open();
@@ -171,5 +171,5 @@ BENCHMARK(BM_MidiInputToPort)->Iterations(5000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   setenv("QUAVERMOOR_SYNTH_DRIVER", "null", 0);
-  return RunQtBenchmarks<QApplication>(argc, argv);
+  return runQtBenchmarks<QApplication>(argc, argv);
 }

@@ -9,15 +9,15 @@
 #include <string>
 
 #include "app/shared_procs.h"
-#include "app/techmod2.h"
+#include "app/services.h"
 #include "companions/lyrics/lyrics_host.h"
 #include "companions/lyrics/lyrics_text_box.h"
 #include "companions/lyrics/lyrics_wiring.h"
-#include "companions/lyrics/techinfo.h"
+#include "companions/lyrics/lyrics_window.h"
 #include "companions/text_printing.h"
 #include "engine/midi_device_choice.h"
 #include "engine/song_engine.h"
-#include "player/mainwindow/techplay.h"
+#include "player/mainwindow/main_window.h"
 #include "player/media/media_hosts.h"
 #include "player/media/media_info.h"
 #include "player/tracks/main_track_panel.h"
@@ -47,16 +47,16 @@ QByteArray wordySong(int perLine) {
 
 class BenchLyricsHost : public LyricsHost {
  public:
-  explicit BenchLyricsHost(Techmod2& tm) : tm_(tm), printing_(tm) {}
+  explicit BenchLyricsHost(Services& services) : services_(services), printing_(services) {}
   LyricsSurroundings surroundings() const override {
     LyricsSurroundings s;
     s.screen = QRect(0, 0, 12000, 9000);
     s.mainWindow = QRect(0, 0, 11850, 2400);
     return s;
   }
-  QString msg(int n, const QString& english) const override { return tm_.Msg(n, english); }
+  QString msg(int n, const QString& english) const override { return services_.msg(n, english); }
   CaptionContext captionContext() const override {
-    return Caption_Context_Of([this](int n, const QString& english) { return msg(n, english); });
+    return captionContextOf([this](int n, const QString& english) { return msg(n, english); });
   }
   QString storedFontSize() const override { return {}; }
   // No song loaded in the player.
@@ -79,7 +79,7 @@ class BenchLyricsHost : public LyricsHost {
   void play() override {}
   void pause() override {}
   void stop() override {}
-  void focusTrucco() override {}
+  void focusHiddenButton() override {}
   void openCommand() override {}
   void altKey(int) override {}
   void selectTrackRow(int, bool) override {}
@@ -89,21 +89,21 @@ class BenchLyricsHost : public LyricsHost {
   void refreshMainTooltips() override {}
 
  private:
-  Techmod2& tm_;
+  Services& services_;
   CommonDialogPrintChooser printing_;
 };
 
 struct Player {
   QTemporaryDir dir;
   QString song;
-  Techmod2 tm;
+  Services services;
   std::unique_ptr<MediaHosts> hosts;
   MidiPorts ports;
-  SongEngine engine{tm, ports};
+  SongEngine engine{services, ports};
   FakeMainWindowLinks links;  // the main window alone: no companion windows, no program end
-  std::unique_ptr<TechPlay> win;
+  std::unique_ptr<MainWindow> win;
   PlayerTransport* t = nullptr;
-  BenchLyricsHost lyricsHost{tm};
+  BenchLyricsHost lyricsHost{services};
   std::unique_ptr<LyricsWindowSlot> lyrics;
 
   Player(bool withWindow, int perLine) {
@@ -112,27 +112,27 @@ struct Player {
     f.open(QIODevice::WriteOnly);
     f.write(wordySong(perLine));
     f.close();
-    tm.settings = std::make_unique<MemorySettingsStore>();
-    tm.messageBoxes = std::make_unique<FakeMessageBoxes>();
-    tm.programEnd = std::make_unique<FakeProgramEnd>();
-    Create_MIDI_Ports(tm, ports);
-    tm.config.AutoPlay = false;
-    hosts = std::make_unique<MediaHosts>(MediaHosts::create(tm));
-    win = std::make_unique<TechPlay>(tm, engine, links);
-    win->EditMode = true;
-    t = new PlayerTransport(tm, *hosts, engine, win.get());
+    services.settings = std::make_unique<MemorySettingsStore>();
+    services.messageBoxes = std::make_unique<FakeMessageBoxes>();
+    services.programEnd = std::make_unique<FakeProgramEnd>();
+    createMidiPorts(services, ports);
+    services.config.autoPlay = false;
+    hosts = std::make_unique<MediaHosts>(MediaHosts::create(services));
+    win = std::make_unique<MainWindow>(services, engine, links);
+    win->editMode = true;
+    t = new PlayerTransport(services, *hosts, engine, win.get());
     win->attachTransport(*t);
     t->setTracks(win->trackPanel());
     if (withWindow) {
       MediaHosts* h = hosts.get();
       lyrics = std::make_unique<LyricsWindowSlot>(lyricsHost, [this](bool shown, bool detached) {
-        win->InfoShown = shown;
-        win->InfoDetached = detached;
+        win->infoShown = shown;
+        win->infoDetached = detached;
       });
-      Join_Lyrics_Window(*t, *lyrics, [h] {
+      joinLyricsWindow(*t, *lyrics, [h] {
         MediaInfoReaders r;
-        r.tags = h->EzyID3.get();
-        r.clipInfo = h->MediaPlayHead.get();
+        r.tags = h->id3Reader.get();
+        r.clipInfo = h->mediaProbe.get();
         return r;
       });
       lyrics->ensure().showWindow();
@@ -144,7 +144,7 @@ struct Player {
   }
 
   void open(benchmark::State& state) {
-    if (!t->Open_Media_File(song, "", 0, false) || !engine.songReady()) state.SkipWithError("the song did not open");
+    if (!t->openMediaFile(song, "", 0, false) || !engine.songReady()) state.SkipWithError("the song did not open");
   }
 };
 
@@ -155,15 +155,15 @@ void OpenWordySongWithoutTheWindow(benchmark::State& state) {
 
 void OpenWordySongUntilItsWordsAreShown(benchmark::State& state) {
   Player p(true, int(state.range(0)));
-  TechInfo* w = p.lyrics->window();
+  LyricsWindow* w = p.lyrics->window();
   for (auto _ : state) {
     p.open(state);
-    while (w->txtLyric->arriving()) QCoreApplication::processEvents();
-    w->txtLyric->viewport()->repaint();
-    if (w->txtLyric->document()->blockCount() < kLyricEvents / int(state.range(0)))
+    while (w->lyricsView->arriving()) QCoreApplication::processEvents();
+    w->lyricsView->viewport()->repaint();
+    if (w->lyricsView->document()->blockCount() < kLyricEvents / int(state.range(0)))
       state.SkipWithError("the words are not all shown");
   }
-  state.counters["lines"] = double(w->txtLyric->document()->blockCount());
+  state.counters["lines"] = double(w->lyricsView->document()->blockCount());
 }
 
 void PrintTextOfTheWordySong(benchmark::State& state) {
@@ -188,5 +188,5 @@ BENCHMARK(PrintTextOfTheWordySong)->Unit(benchmark::kMillisecond)->Iterations(50
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QUAVERMOOR_AUDIO_SINK")) qputenv("QUAVERMOOR_AUDIO_SINK", "fakesink");
   if (qEnvironmentVariableIsEmpty("QUAVERMOOR_SYNTH_DRIVER")) qputenv("QUAVERMOOR_SYNTH_DRIVER", "null");
-  return RunQtBenchmarks<QApplication>(argc, argv);
+  return runQtBenchmarks<QApplication>(argc, argv);
 }

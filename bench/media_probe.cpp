@@ -50,10 +50,10 @@ void BM_LengthAndTags(benchmark::State& state) {
   for (auto _ : state) {
     for (const QString& f : files()) {
       if (!head.setFileName(f)) state.SkipWithError("measure failed");
-      total += head.Duration();
+      total += head.duration();
       tags.setFileName(f);
-      tags.ReadTag();
-      benchmark::DoNotOptimize(tags.Title().size() + tags.Artist().size() + tags.Genre().size() + tags.FrameCount());
+      tags.readTag();
+      benchmark::DoNotOptimize(tags.title().size() + tags.artist().size() + tags.genre().size() + tags.frameCount());
     }
     head.setFileName(QString());
   }
@@ -100,5 +100,5 @@ BENCHMARK(BM_Ffprobe)->Unit(benchmark::kMillisecond)->Iterations(1);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return RunQtBenchmarks<QCoreApplication>(argc, argv);
+  return runQtBenchmarks<QCoreApplication>(argc, argv);
 }

@@ -11,8 +11,8 @@ static void ReadFromMemory(benchmark::State& state) {
   const QByteArray bytes = generateLargeSong();
   for (auto _ : state) {
     Midifile f;
-    if (!f.LoadBytes(bytes.constData(), bytes.size())) state.SkipWithError("load failed");
-    benchmark::DoNotOptimize(f.TrackCount());
+    if (!f.loadBytes(bytes.constData(), bytes.size())) state.SkipWithError("load failed");
+    benchmark::DoNotOptimize(f.trackCount());
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
   state.counters["file_MB"] = double(bytes.size()) / 1e6;
@@ -29,8 +29,8 @@ static void ReadFromFile(benchmark::State& state) {
   out.close();
   for (auto _ : state) {
     Midifile f;
-    if (!f.Load(path)) state.SkipWithError("load failed");
-    benchmark::DoNotOptimize(f.TrackCount());
+    if (!f.load(path)) state.SkipWithError("load failed");
+    benchmark::DoNotOptimize(f.trackCount());
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
 }
@@ -39,7 +39,7 @@ BENCHMARK(ReadFromFile)->Unit(benchmark::kMillisecond);
 static void WriteToMemory(benchmark::State& state) {
   const QByteArray bytes = generateLargeSong();
   Midifile f;
-  f.LoadBytes(bytes.constData(), bytes.size());
+  f.loadBytes(bytes.constData(), bytes.size());
   for (auto _ : state) benchmark::DoNotOptimize(f.toBytes());
   state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
 }

@@ -180,5 +180,5 @@ BENCHMARK(BM_Scheduler_FluidSynth_Plain)->Iterations(1)->Unit(benchmark::kMillis
 
 int main(int argc, char** argv) {
   setenv("QUAVERMOOR_SYNTH_DRIVER", "null", 0);
-  return RunQtBenchmarks<QCoreApplication>(argc, argv);
+  return runQtBenchmarks<QCoreApplication>(argc, argv);
 }

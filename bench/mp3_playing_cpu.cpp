@@ -117,4 +117,4 @@ void BM_CpuWhilePlayingAnMp3(benchmark::State& state) {
 // clock, and a song of ordinary length, whose thumb moves every few ticks.
 BENCHMARK(BM_CpuWhilePlayingAnMp3)->Arg(45)->Arg(240)->Unit(benchmark::kSecond)->Iterations(3);
 
-int main(int argc, char** argv) { return RunQtBenchmarks<QCoreApplication>(argc, argv); }
+int main(int argc, char** argv) { return runQtBenchmarks<QCoreApplication>(argc, argv); }

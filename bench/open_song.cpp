@@ -21,13 +21,13 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/techmod2.h"
+#include "app/services.h"
 #include "platform/media_player.h"
 #include "platform/midi_devices.h"
 #include "platform/midi_out.h"
 #include "platform/midi_synth.h"
 #include "platform/synth_engine.h"
-#include "player/mainwindow/techplay.h"
+#include "player/mainwindow/main_window.h"
 #include "player/media/media_hosts.h"
 #include "player/tracks/main_track_panel.h"
 #include "engine/song_engine.h"
@@ -41,13 +41,13 @@ namespace {
 struct Player {
   QTemporaryDir dir;
   QString song;
-  Techmod2 tm;
+  Services services;
   std::shared_ptr<SynthEngine> synth = SynthEngine::shared();
   std::unique_ptr<MediaHosts> hosts;
   MidiPorts ports;
-  SongEngine engine{tm, ports};
+  SongEngine engine{services, ports};
   FakeMainWindowLinks links;  // the main window alone: no companion windows, no program end
-  std::unique_ptr<TechPlay> win;
+  std::unique_ptr<MainWindow> win;
   PlayerTransport* t = nullptr;
   bool ready = false;
 
@@ -57,17 +57,17 @@ struct Player {
     f.open(QIODevice::WriteOnly);
     f.write(generateLargeSong(500000));
     f.close();
-    tm.settings = std::make_unique<MemorySettingsStore>();
-    tm.messageBoxes = std::make_unique<FakeMessageBoxes>();
-    tm.programEnd = std::make_unique<FakeProgramEnd>();
-    hosts = std::make_unique<MediaHosts>(MediaHosts::create(tm));
+    services.settings = std::make_unique<MemorySettingsStore>();
+    services.messageBoxes = std::make_unique<FakeMessageBoxes>();
+    services.programEnd = std::make_unique<FakeProgramEnd>();
+    hosts = std::make_unique<MediaHosts>(MediaHosts::create(services));
     synth->load();
     ready = synth->waitUntilLoaded(30000);
-    ports.SongPort = std::make_unique<MidiOutput>(MidiOutput::Options{SynthEngineDevices(synth), nullptr, true});
-    tm.config.AutoPlay = false;
-    win = std::make_unique<TechPlay>(tm, engine, links);
-    win->EditMode = true;
-    t = new PlayerTransport(tm, *hosts, engine, win.get());
+    ports.songPort = std::make_unique<MidiOutput>(MidiOutput::Options{synthEngineDevices(synth), nullptr, true});
+    services.config.autoPlay = false;
+    win = std::make_unique<MainWindow>(services, engine, links);
+    win->editMode = true;
+    t = new PlayerTransport(services, *hosts, engine, win.get());
     win->attachTransport(*t);
     t->setTracks(win->trackPanel());
   }
@@ -77,7 +77,7 @@ struct Player {
   }
   bool open() {
     if (!ready) return false;
-    return t->Open_Media_File(song, "", 0, false) && engine.songReady();
+    return t->openMediaFile(song, "", 0, false) && engine.songReady();
   }
   // The event loop runs until the rest of the song is queued.
   void fill() {
@@ -103,11 +103,11 @@ void OpenSongUntilReady(benchmark::State& state) {
   for (auto _ : state) {
     if (!p.open()) state.SkipWithError("the song did not open");
     state.PauseTiming();
-    state.counters["queued_when_ready"] = double(p.ports.SongPort->queuedCount());
+    state.counters["queued_when_ready"] = double(p.ports.songPort->queuedCount());
     p.fill();
     state.ResumeTiming();
   }
-  state.counters["queued"] = double(p.ports.SongPort->queuedCount());
+  state.counters["queued"] = double(p.ports.songPort->queuedCount());
 }
 
 void OpenSongAndQueueItWhole(benchmark::State& state) {
@@ -116,7 +116,7 @@ void OpenSongAndQueueItWhole(benchmark::State& state) {
     if (!p.open()) state.SkipWithError("the song did not open");
     p.engine.finishFilling();
   }
-  state.counters["queued"] = double(p.ports.SongPort->queuedCount());
+  state.counters["queued"] = double(p.ports.songPort->queuedCount());
 }
 
 void ApplyFromTheMiddle(benchmark::State& state) {
@@ -127,16 +127,16 @@ void ApplyFromTheMiddle(benchmark::State& state) {
     p.engine.setTracksModified(true);
     // What Apply runs with the song in its middle: a restart from the place reached.
     p.t->restartFrom(p.t->lengthMs() / 2, false);
-    if (p.ports.SongPort->state() != MidiOutput::Playing) state.SkipWithError("the song did not restart");
+    if (p.ports.songPort->state() != MidiOutput::Playing) state.SkipWithError("the song did not restart");
     settle(state, p);
   }
-  state.counters["queued"] = double(p.ports.SongPort->queuedCount());
+  state.counters["queued"] = double(p.ports.songPort->queuedCount());
 }
 void SeekToTheMiddle(benchmark::State& state) {
   Player& p = player();
   if (!p.open()) state.SkipWithError("the song did not open");
   p.fill();
-  QSlider* s = p.win->Slider1();
+  QSlider* s = p.win->positionSlider();
   int i = 0;
   for (auto _ : state) {
     // Back and forth about the middle, always far enough to seek.
@@ -144,10 +144,10 @@ void SeekToTheMiddle(benchmark::State& state) {
     p.t->sliderPressed(s->value());
     s->setValue(s->maximum() / 2 + (i++ % 2) * (s->maximum() / 10));
     p.t->sliderReleased(s->value());
-    if (p.ports.SongPort->state() != MidiOutput::Playing) state.SkipWithError("the song did not play on");
+    if (p.ports.songPort->state() != MidiOutput::Playing) state.SkipWithError("the song did not play on");
     settle(state, p);
   }
-  state.counters["queued"] = double(p.ports.SongPort->queuedCount());
+  state.counters["queued"] = double(p.ports.songPort->queuedCount());
 }
 
 void ApplyFromTheMiddleThroughThePanel(benchmark::State& state) {
@@ -157,12 +157,12 @@ void ApplyFromTheMiddleThroughThePanel(benchmark::State& state) {
   TrackPanel& panel = p.win->trackPanel()->panel();
   for (auto _ : state) {
     p.engine.setTracksModified(true);
-    p.t->MIDIOutput2_MessagePlayed(int(p.t->lengthMs() / 2));  // the port reports the middle reached
+    p.t->songOutputMessagePlayed(int(p.t->lengthMs() / 2));    // the port reports the middle reached
     if (!panel.apply()) state.SkipWithError("nothing was applied");
-    if (p.ports.SongPort->state() != MidiOutput::Playing) state.SkipWithError("the song did not restart");
+    if (p.ports.songPort->state() != MidiOutput::Playing) state.SkipWithError("the song did not restart");
     settle(state, p);
   }
-  state.counters["queued"] = double(p.ports.SongPort->queuedCount());
+  state.counters["queued"] = double(p.ports.songPort->queuedCount());
 }
 }  // namespace
 
@@ -175,5 +175,5 @@ BENCHMARK(ApplyFromTheMiddleThroughThePanel)->Unit(benchmark::kMillisecond)->Ite
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QUAVERMOOR_AUDIO_SINK")) qputenv("QUAVERMOOR_AUDIO_SINK", "fakesink");
   if (qEnvironmentVariableIsEmpty("QUAVERMOOR_SYNTH_DRIVER")) qputenv("QUAVERMOOR_SYNTH_DRIVER", "null");
-  return RunQtBenchmarks<QApplication>(argc, argv, [] { g_player.reset(); });
+  return runQtBenchmarks<QApplication>(argc, argv, [] { g_player.reset(); });
 }

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "app/techmod2.h"
+#include "app/services.h"
 #include "playlist/playlist_model.h"
 #include "playlist/playlist_ops.h"
 #include "loaded_player_host.h"
@@ -44,15 +44,15 @@ void BM_Add1000(benchmark::State& state) {
     f.write(i % 2 ? mid : wav);
     files << p;
   }
-  Techmod2 tm;
-  tm.settings = std::make_unique<MemorySettingsStore>();
+  Services services;
+  services.settings = std::make_unique<MemorySettingsStore>();
   LoadedPlayerHost host;
-  PlaylistModel m(tm, host);
+  PlaylistModel m(services, host);
   m.loaded = true;
   for (auto _ : state) {
     m.clear();
     host.chosen.clear();  // else the first file would take the (empty) total time of the player
-    for (const QString& p : files) Aggiungi_Lista(m, p);
+    for (const QString& p : files) appendToPlaylist(m, p);
     if (m.line(0).mid(40, 6) != " 0'01\"" || m.line(1).mid(40, 6) != " 0'02\"") state.SkipWithError(qPrintable("length not measured: " + m.line(0).mid(40, 6) + "/" + m.line(1).mid(40, 6)));
   }
 }
@@ -61,5 +61,5 @@ void BM_Add1000(benchmark::State& state) {
 BENCHMARK(BM_Add1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
-  return RunQtBenchmarks<QCoreApplication>(argc, argv);
+  return runQtBenchmarks<QCoreApplication>(argc, argv);
 }

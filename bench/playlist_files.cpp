@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "app/techmod2.h"
+#include "app/services.h"
 #include "playlist/playlist_files.h"
 #include "playlist/playlist_line.h"
 #include "playlist/playlist_model.h"
@@ -19,11 +19,11 @@ constexpr int kEntries = 10000;
 
 struct Setup {
   QTemporaryDir dir;
-  Techmod2 tm;
+  Services services;
   LoadedPlayerHost host;  // something loaded: the load selects but does not play
-  PlaylistModel m{tm, host};
+  PlaylistModel m{services, host};
   Setup() {
-    tm.settings = std::make_unique<MemorySettingsStore>();
+    services.settings = std::make_unique<MemorySettingsStore>();
     m.loaded = true;
     m.currentFolder = "/";
     fill();
@@ -32,7 +32,7 @@ struct Setup {
     QStringList lines;
     for (int i = 0; i < kEntries; ++i)
       lines << PlaylistLine::build(i + 1, QString("/music/artist %1/album/track %2 & more.mp3").arg(i / 12).arg(i),
-                                   DurationText(180000 + i * 1000, true), "/");
+                                   durationText(180000 + i * 1000, true), "/");
     m.setLines(lines);
   }
   QString path(const char* ext) const { return dir.filePath(QString("list.") + ext); }
@@ -49,7 +49,7 @@ void BM_Save(benchmark::State& state) {
   Setup& s = setup();
   s.fill();
   const QString p = s.path(kExt[state.range(0)]);
-  for (auto _ : state) benchmark::DoNotOptimize(Salva_Lista(s.m, p));
+  for (auto _ : state) benchmark::DoNotOptimize(savePlaylist(s.m, p));
   state.SetLabel(kExt[state.range(0)]);
 }
 
@@ -57,9 +57,9 @@ void BM_Load(benchmark::State& state) {
   Setup& s = setup();
   s.fill();
   const QString p = s.path(kExt[state.range(0)]);
-  Salva_Lista(s.m, p);
+  savePlaylist(s.m, p);
   for (auto _ : state) {
-    Carica_Lista(s.m, p, QString());
+    loadPlaylist(s.m, p, QString());
     if (s.m.count() != kEntries) state.SkipWithError("entries lost");
   }
   state.SetLabel(kExt[state.range(0)]);
@@ -69,11 +69,11 @@ void BM_Parse(benchmark::State& state) {
   Setup& s = setup();
   s.fill();
   const QString p = s.path(kExt[state.range(0)]);
-  Salva_Lista(s.m, p);
+  savePlaylist(s.m, p);
   QFile f(p);
   f.open(QIODevice::ReadOnly);
   const QByteArray bytes = f.readAll();
-  for (auto _ : state) benchmark::DoNotOptimize(Read_Playlist_Entries(bytes, p));
+  for (auto _ : state) benchmark::DoNotOptimize(readPlaylistEntries(bytes, p));
   state.SetLabel(kExt[state.range(0)]);
 }
 
@@ -115,7 +115,7 @@ void BM_ParseShapes(benchmark::State& state) {
   const int n = 50000;
   const QByteArray bytes = shape(int(state.range(0)), n);
   for (auto _ : state) {
-    const PlaylistReadResult r = Read_Playlist_Bytes(bytes, "/pl/list.m3u");
+    const PlaylistReadResult r = readPlaylistBytes(bytes, "/pl/list.m3u");
     if (r.entries.size() != n) state.SkipWithError("entries lost");
   }
   state.SetLabel(names[state.range(0)]);
@@ -130,7 +130,7 @@ void BM_Renumber(benchmark::State& state) {
     m.removeAt(0);  // every line then needs a new number
     m.append(m.entry(0));
     state.ResumeTiming();
-    Riordina_Lista(s.m);
+    renumberPlaylist(s.m);
   }
 }
 }  // namespace
@@ -142,5 +142,5 @@ BENCHMARK(BM_ParseShapes)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Renumber)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-  return RunQtBenchmarks<QCoreApplication>(argc, argv);
+  return runQtBenchmarks<QCoreApplication>(argc, argv);
 }

@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 #include <thread>
 
-#include "app/techmod2.h"
+#include "app/services.h"
 #include "playlist/entry_length_probe.h"
 #include "playlist/length_pool.h"
 #include "playlist/playlist_files.h"
@@ -21,7 +21,7 @@
 #include "playlist/playlist_model.h"
 #include "playlist/playlist_lengths.h"
 #include "playlist/playlist_ops.h"
-#include "playlist/techpll.h"
+#include "playlist/playlist_window.h"
 #include "loaded_player_host.h"
 #include "qt_benchmark_main.h"
 #include "tests/support/generated_media.h"
@@ -52,7 +52,7 @@ struct Fixture {
     for (int i = 0; i < files.size(); ++i) lines << PlaylistLine::entryFor(i + 1, files[i], QString(), "/");
     for (const char* ext : kExt) {
       QFile f(playlist(ext));
-      const QByteArray bytes = Write_Playlist(Playlist_Kind_Of(f.fileName()), lines, "list");
+      const QByteArray bytes = writePlaylist(playlistKindOf(f.fileName()), lines, "list");
       if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) error = "a playlist could not be written";
     }
   }
@@ -71,18 +71,18 @@ bool ready(benchmark::State& state) {
 }
 
 // The playlist window shown with the program's playlist, loading `list` as its Load command does,
-// over and over: "lines_ms" until Carica_Lista is back and the window has painted every line it
+// over and over: "lines_ms" until loadPlaylist is back and the window has painted every line it
 // shows, the time until the last length is on its line.
 void BM_WindowLoad(benchmark::State& state) {
   if (!ready(state)) return;
   const QString list = fixture().playlist(kExt[state.range(0)]);
-  Techmod2 tm;
-  tm.settings = std::make_unique<MemorySettingsStore>();
-  tm.messageBoxes = std::make_unique<FakeMessageBoxes>();
+  Services services;
+  services.settings = std::make_unique<MemorySettingsStore>();
+  services.messageBoxes = std::make_unique<FakeMessageBoxes>();
   LoadedPlayerHost host;  // something loaded: the load selects but does not play
-  PlaylistModel m(tm, host);
+  PlaylistModel m(services, host);
   m.setProbe(std::make_shared<DefaultEntryLengthProbe>());
-  TechPLL* w = TechPLL::open(m);
+  PlaylistWindow* w = PlaylistWindow::open(m);
   w->show();
   QCoreApplication::processEvents();
   double linesMs = 0;
@@ -91,12 +91,12 @@ void BM_WindowLoad(benchmark::State& state) {
     host.chosen.clear();  // no entry is the file loaded in the player
     QElapsedTimer clock;
     clock.start();
-    Carica_Lista(m, list, QString());
-    w->ListPlay->viewport()->repaint();
+    loadPlaylist(m, list, QString());
+    w->playlistView->viewport()->repaint();
     linesMs += double(clock.nsecsElapsed()) / 1e6;
     while (m.lengths().busy()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     measured = 0;
-    for (const PlaylistEntry& e : m.entries()) measured += DurationTextMs(e.length).has_value();
+    for (const PlaylistEntry& e : m.entries()) measured += durationTextMs(e.length).has_value();
     if (m.count() != kEntries || measured != kEntries) {
       state.SkipWithError(qPrintable(QString("%1 lines, %2 lengths").arg(m.count()).arg(measured)));
       break;
@@ -120,7 +120,7 @@ void loadWithPool(benchmark::State& state, const QString& list, int workers) {
     clock.start();
     QFile f(list);
     f.open(QIODevice::ReadOnly);
-    const QStringList entries = Read_Playlist_Entries(f.readAll(), list);
+    const QStringList entries = readPlaylistEntries(f.readAll(), list);
     QList<PlaylistEntry> lines;
     QList<LengthRequest> requests;
     QHash<quint64, int> rowOf;
@@ -140,7 +140,7 @@ void loadWithPool(benchmark::State& state, const QString& list, int workers) {
       for (const MeasuredLength& l : batch) {
         const int row = rowOf.value(l.id, -1);
         if (row < 0) continue;
-        lines[row].length = Length_Text_Of(l);
+        lines[row].length = lengthTextOf(l);
         measured += l.outcome == MeasuredLength::Outcome::Measured;
       }
     });
@@ -177,5 +177,5 @@ BENCHMARK(BM_LoadWithPoolOf)->RangeMultiplier(2)->Range(1, 8)->Unit(benchmark::k
 BENCHMARK(BM_ProbeDirect)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
-  return RunQtBenchmarks<QApplication>(argc, argv);
+  return runQtBenchmarks<QApplication>(argc, argv);
 }

@@ -96,14 +96,14 @@ double fluidsynthOnce(const ProgramHome& home, const QString& fluidsynth, const 
   return firstSoundMs(fluidsynth,
                       {"-ni", "-q", "-a", "file", "-o", "audio.file.name=" + t.sound.filePath("peer.wav"), "-o",
                        "audio.file.type=wav", "-o", dynamic ? "synth.dynamic-sample-loading=1" : "synth.dynamic-sample-loading=0",
-                       MidiSoundFontPath(), song},
+                       midiSoundFontPath(), song},
                       home.environment("offscreen"), t.sound.path());
 }
 
 double timidityOnce(const ProgramHome& home, const QString& timidity, const QString& song) {
   Turn t;
   return firstSoundMs(timidity,
-                      {"-q", "-x", "soundfont " + MidiSoundFontPath(), "-Ow", "-o", t.sound.filePath("peer.wav"), song},
+                      {"-q", "-x", "soundfont " + midiSoundFontPath(), "-Ow", "-o", t.sound.filePath("peer.wav"), song},
                       home.environment("offscreen"), t.sound.path());
 }
 
@@ -111,7 +111,7 @@ double timidityOnce(const ProgramHome& home, const QString& timidity, const QStr
 void BM_FirstNoteOfACommandLineSong(benchmark::State& state) {
   const QString fluidsynth = peerExecutable("fluidsynth");
   const QString timidity = peerExecutable("timidity");
-  if (fluidsynth.isEmpty() || MidiSoundFontPath().isEmpty()) {
+  if (fluidsynth.isEmpty() || midiSoundFontPath().isEmpty()) {
     state.SkipWithError("fluidsynth or the General MIDI SoundFont is missing");
     return;
   }
@@ -147,10 +147,10 @@ void BM_FirstNoteOfACommandLineSong(benchmark::State& state) {
     state.SetIterationTime(a / 1000.0);
   }
   samples.report(state);
-  const double ours_ms = samples.medianOf("ours_ms");
-  state.counters["ratio_to_fluidsynth_dynamic"] = ours_ms / samples.medianOf("fluidsynth_dynamic_ms");
-  state.counters["ratio_to_fluidsynth"] = ours_ms / samples.medianOf("fluidsynth_ms");
-  if (samples.medianOf("timidity_ms") > 0) state.counters["ratio_to_timidity"] = ours_ms / samples.medianOf("timidity_ms");
+  const double oursMs = samples.medianOf("ours_ms");
+  state.counters["ratio_to_fluidsynth_dynamic"] = oursMs / samples.medianOf("fluidsynth_dynamic_ms");
+  state.counters["ratio_to_fluidsynth"] = oursMs / samples.medianOf("fluidsynth_ms");
+  if (samples.medianOf("timidity_ms") > 0) state.counters["ratio_to_timidity"] = oursMs / samples.medianOf("timidity_ms");
 }
 
 }  // namespace
@@ -163,4 +163,4 @@ BENCHMARK(BM_FirstNoteOfACommandLineSong)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
-int main(int argc, char** argv) { return RunQtBenchmarks<QCoreApplication>(argc, argv); }
+int main(int argc, char** argv) { return runQtBenchmarks<QCoreApplication>(argc, argv); }

@@ -175,4 +175,4 @@ BENCHMARK(BM_IdleAfterStart_Quavermoor)->Unit(benchmark::kMillisecond)->Iteratio
 BENCHMARK(BM_IdleAfterStart_Vmpk)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_IdleAfterStart_Qmmp)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-int main(int argc, char** argv) { return RunQtBenchmarks<QCoreApplication>(argc, argv); }
+int main(int argc, char** argv) { return runQtBenchmarks<QCoreApplication>(argc, argv); }

@@ -9,7 +9,7 @@
 #include <type_traits>
 
 template <class App>
-int RunQtBenchmarks(int argc, char** argv, const std::function<void()>& beforeExit = {}) {
+int runQtBenchmarks(int argc, char** argv, const std::function<void()>& beforeExit = {}) {
   if (std::is_same_v<App, QApplication> && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
   App app(argc, argv);

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "app/techmod2.h"
+#include "app/services.h"
 #include "bench/song_generator.h"
 #include "engine/song_engine.h"
 #include "platform/midi_file.h"
@@ -27,17 +27,17 @@ class StoringSink : public MidiEventSink {
 };
 
 void run(benchmark::State& state, bool fromMiddle) {
-  Techmod2 tm;
-  tm.settings = std::make_unique<MemorySettingsStore>();
+  Services services;
+  services.settings = std::make_unique<MemorySettingsStore>();
   MidiPorts ports;
-  SongEngine engine(tm, ports);
+  SongEngine engine(services, ports);
   engine.loadBytes(generateLargeSong());
   StoringSink sink;
   double lengthMs = 0;
   engine.queueTo(sink, SongQueue::Request{});
   for (const auto& m : sink.messages) lengthMs = std::max(lengthMs, double(m.t));
   engine.setStartPointMs(fromMiddle ? lengthMs / 2 : 0);
-  engine.channels().ChannelTranspose[2] = 3;
+  engine.channels().channelTranspose[2] = 3;
   engine.setProgramByUser(3, 10);
   for (auto _ : state) {
     sink.clearQueue();
@@ -50,10 +50,10 @@ void run(benchmark::State& state, bool fromMiddle) {
 
 // The first pass over a song just loaded: its events merged in play order, then queued.
 void firstPass(benchmark::State& state) {
-  Techmod2 tm;
-  tm.settings = std::make_unique<MemorySettingsStore>();
+  Services services;
+  services.settings = std::make_unique<MemorySettingsStore>();
   MidiPorts ports;
-  SongEngine engine(tm, ports);
+  SongEngine engine(services, ports);
   const QByteArray bytes = generateLargeSong();
   StoringSink sink;
   for (auto _ : state) {

@@ -30,7 +30,7 @@ struct Source {
     QFile f(path);
     whole = f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
     f.close();
-    whole = whole && song.Load(path) && !song.damaged();
+    whole = whole && song.load(path) && !song.damaged();
     int events = 0;
     for (const MidiTrack& t : song.tracks()) events += int(t.events.size());
     eventCount = events;
@@ -91,7 +91,7 @@ static void SaveLargeSongWithChangesToTmpfs(benchmark::State& state) {
     state.PauseTiming();
     QFile::remove(target);
     state.ResumeTiming();
-    if (Salva_MIV(services, in, target) != SaveOutcome::Saved) state.SkipWithError("the save failed");
+    if (saveModifiedSong(services, in, target) != SaveOutcome::Saved) state.SkipWithError("the save failed");
   }
   if (services.boxes) state.SkipWithError("the save asked or reported something");
   state.counters["events"] = s.eventCount;
@@ -104,7 +104,7 @@ static void BuildLargeSongCopy(benchmark::State& state) {
   const SongSaveInput in = changesOnEveryChannel(s.song);
   QByteArray bytes;
   for (auto _ : state) {
-    Build_Saved_Song(in, bytes);
+    buildSavedSong(in, bytes);
     benchmark::DoNotOptimize(bytes.data());
   }
   state.counters["bytes"] = double(bytes.size());

@@ -48,10 +48,10 @@
 #include <functional>
 #include <thread>
 
-#include "app/techmod2.h"
+#include "app/services.h"
 #include "platform/file_dialogs.h"
 #include "platform/synth_engine.h"
-#include "player/mainwindow/techplay.h"
+#include "player/mainwindow/main_window.h"
 #include "player/media/media_hosts.h"
 #include "player/transport/player_transport.h"
 #include "program/program.h"
@@ -107,12 +107,12 @@ class SynthReadyWatch {
 // has run it before, in memory), started with no file, track mode and immediate play on.
 struct StartedProgram {
   WholeProgram run;
-  Techmod2& tm = run.tm;
+  Services& services = run.services;
   std::unique_ptr<Program>& program = run.program;
   bool noteOut = false;
   StartedProgram() {
-    tm.SaveSetting("UserDef", "SWEDIT", "-1");
-    tm.SaveSetting("UserDef", "SWPLAY", "-1");
+    services.saveSetting("UserDef", "SWEDIT", "-1");
+    services.saveSetting("UserDef", "SWPLAY", "-1");
     run.start({});
     QObject::connect(&program->songEngine(), &SongEngine::channelLamp, [this](int, bool lit) {
       if (lit) noteOut = true;
@@ -124,7 +124,7 @@ struct StartedProgram {
   // Sounding: in track mode a channel's lamp lit by a note-on, with the panel off the media
   // player's position past `fromMs` (its song has a note at every start point).
   bool sounding(bool trackMode, double fromMs) const {
-    return trackMode ? noteOut : program->mediaHosts()->MediaPlayer1->CurrentPosition() * 1000.0 > fromMs;
+    return trackMode ? noteOut : program->mediaHosts()->mediaPlayer->currentPosition() * 1000.0 > fromMs;
   }
   // The user picks `song` in the Open dialog `afterMs` after it shows; timed from the pick.
   OpenTimes openThroughDialog(const QString& song, int afterMs) {
@@ -147,10 +147,10 @@ struct StartedProgram {
     Chooser& c = *chooser;
     c.song = song;
     c.afterMs = afterMs;
-    tm.fileDialogs = std::move(chooser);
+    services.fileDialogs = std::move(chooser);
     noteOut = false;
-    program->mainWindow()->EditMode = true;
-    tm.config.AutoPlay = true;
+    program->mainWindow()->editMode = true;
+    services.config.autoPlay = true;
     t->chooseAndOpenFile();
     if (!c.picked.isValid() || !program->songEngine().songReady()) return r;
     r.readyMs = c.picked.nsecsElapsed() / 1e6;
@@ -164,11 +164,11 @@ struct StartedProgram {
     PlayerTransport* t = program->transport();
     if (!t) return r;
     noteOut = false;
-    program->mainWindow()->EditMode = trackMode;
-    tm.config.AutoPlay = true;
+    program->mainWindow()->editMode = trackMode;
+    services.config.autoPlay = true;
     QElapsedTimer since;
     since.start();
-    if (!t->Open_Media_File(song, "", 0, false) || (trackMode && !program->songEngine().songReady())) return r;
+    if (!t->openMediaFile(song, "", 0, false) || (trackMode && !program->songEngine().songReady())) return r;
     r.readyMs = since.nsecsElapsed() / 1e6;
     while (!sounding(trackMode, 0) && since.elapsed() < 60000)
       QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
@@ -317,7 +317,7 @@ void BM_HugeSongInTheWindow_PanelOffBesideTrackMode(benchmark::State& state) {
   const QString small = writeFile(dir.filePath("small.mid"), shortSong(2));
   StartedProgram p;
   PlayerTransport* t = p.program->transport();
-  QSlider* slider = p.program->mainWindow()->Slider1();
+  QSlider* slider = p.program->mainWindow()->positionSlider();
   StallWatch stall;
   Samples samples;
   auto waitFor = [](const std::function<bool()>& done) {
@@ -332,11 +332,11 @@ void BM_HugeSongInTheWindow_PanelOffBesideTrackMode(benchmark::State& state) {
     auto sounding = [&](double fromMs) { return p.sounding(trackMode, fromMs); };
     resetPeak();
     p.noteOut = false;
-    p.tm.config.AutoPlay = true;
+    p.services.config.autoPlay = true;
     stall.start();
     QElapsedTimer since;
     since.start();
-    if (!t->Open_Media_File(huge, "", 0, false)) return false;
+    if (!t->openMediaFile(huge, "", 0, false)) return false;
     const double readyMs = since.nsecsElapsed() / 1e6;
     if (!waitFor([&] { return sounding(0); })) return false;
     samples.add(name + "_ready_ms", readyMs);

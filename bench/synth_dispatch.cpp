@@ -29,12 +29,12 @@ std::vector<MidiQueuedMessage> songQueue() {
   static std::vector<MidiQueuedMessage> q = [] {
     const QByteArray bytes = generateLargeSong(500000);
     Midifile song;
-    song.LoadBytes(bytes.constData(), bytes.size());
+    song.loadBytes(bytes.constData(), bytes.size());
     std::vector<MidiQueuedMessage> out;
     uint32_t seq = 0;
-    for (const SmfTimedMessage& m : SmfChannelMessages(song))
+    for (const SmfTimedMessage& m : smfChannelMessages(song))
       out.push_back({int64_t(std::nearbyint(m.ms)), seq++, m.status, m.data1, m.data2, 0});
-    MidiSortQueue(out);
+    midiSortQueue(out);
     return out;
   }();
   return q;
@@ -60,7 +60,7 @@ struct SequencerRun {
     for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) fluid_set_log_function(level, nullptr, nullptr);
     fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
     synth = new_fluid_synth(settings);
-    fluid_synth_sfload(synth, QFile::encodeName(MidiSoundFontPath()).constData(), 1);
+    fluid_synth_sfload(synth, QFile::encodeName(midiSoundFontPath()).constData(), 1);
     seq = new_fluid_sequencer2(0);  // timed by the synth's rendered samples
     fluid_sequencer_register_fluidsynth(seq, synth);
   }
@@ -158,4 +158,4 @@ BENCHMARK(BM_Dispatch_FluidSequencer)->Iterations(1)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_Dispatch_OwnRenderLoop)->Iterations(1)->Unit(benchmark::kMillisecond);
 }  // namespace
 
-int main(int argc, char** argv) { return RunQtBenchmarks<QCoreApplication>(argc, argv); }
+int main(int argc, char** argv) { return runQtBenchmarks<QCoreApplication>(argc, argv); }

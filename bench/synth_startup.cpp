@@ -23,14 +23,14 @@
 #include <unistd.h>
 #include <QTimer>
 
-#include "app/techmod2.h"
+#include "app/services.h"
 #include "engine/song_engine.h"
 #include "fakes/fakes.h"
 #include "platform/media_player.h"
 #include "platform/midi_out.h"
 #include "platform/midi_synth.h"
 #include "platform/synth_engine.h"
-#include "player/mainwindow/techplay.h"
+#include "player/mainwindow/main_window.h"
 #include "player/media/media_hosts.h"
 #include "player/transport/player_transport.h"
 #include "qt_benchmark_main.h"
@@ -65,24 +65,24 @@ QString writeSong(QTemporaryDir& dir, const QString& name, const QByteArray& byt
 
 // The main window and its transport on the real back ends, the song port on `engine`.
 struct RealPlayer {
-  Techmod2 tm;
+  Services services;
   MidiPorts ports;
   std::unique_ptr<MediaHosts> hosts;
   std::unique_ptr<SongEngine> songEngine;
   FakeMainWindowLinks links;  // the main window alone: no companion windows, no program end
-  std::unique_ptr<TechPlay> win;
+  std::unique_ptr<MainWindow> win;
   PlayerTransport* t = nullptr;
   explicit RealPlayer(const std::shared_ptr<SynthEngine>& engine) {
-    tm.settings = std::make_unique<MemorySettingsStore>();
-    tm.messageBoxes = std::make_unique<FakeMessageBoxes>();
-    tm.programEnd = std::make_unique<FakeProgramEnd>();
-    hosts = std::make_unique<MediaHosts>(MediaHosts::create(tm));
-    ports.SongPort = std::make_unique<MidiOutput>(MidiOutput::Options{SynthEngineDevices(engine), nullptr, true});
-    tm.config.AutoPlay = true;
-    songEngine = std::make_unique<SongEngine>(tm, ports);
-    win = std::make_unique<TechPlay>(tm, *songEngine, links);
-    win->EditMode = true;
-    t = new PlayerTransport(tm, *hosts, *songEngine, win.get());
+    services.settings = std::make_unique<MemorySettingsStore>();
+    services.messageBoxes = std::make_unique<FakeMessageBoxes>();
+    services.programEnd = std::make_unique<FakeProgramEnd>();
+    hosts = std::make_unique<MediaHosts>(MediaHosts::create(services));
+    ports.songPort = std::make_unique<MidiOutput>(MidiOutput::Options{synthEngineDevices(engine), nullptr, true});
+    services.config.autoPlay = true;
+    songEngine = std::make_unique<SongEngine>(services, ports);
+    win = std::make_unique<MainWindow>(services, *songEngine, links);
+    win->editMode = true;
+    t = new PlayerTransport(services, *hosts, *songEngine, win.get());
     win->attachTransport(*t);
   }
   ~RealPlayer() {
@@ -116,7 +116,7 @@ void OpenSongInTrackModeUntilItSounds(benchmark::State& state, bool cold, bool l
     e.sounded = false;
     RealPlayer p(e.engine);
     state.ResumeTiming();
-    if (!p.t->Open_Media_File(song, "", 0, false)) state.SkipWithError("the song did not open");
+    if (!p.t->openMediaFile(song, "", 0, false)) state.SkipWithError("the song did not open");
     while (!e.sounded) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     state.PauseTiming();
     rss = residentMb();
@@ -136,10 +136,10 @@ void BM_IdleCpuAfterASong(benchmark::State& state) {
   for (auto _ : state) {
     TappedEngine e(true);
     RealPlayer p(e.engine);
-    p.t->Open_Media_File(song, "", 0, false);
+    p.t->openMediaFile(song, "", 0, false);
     QElapsedTimer waited;
     waited.start();
-    while ((p.ports.SongPort->state() == MidiOutput::Playing || e.engine->audioRunning()) && waited.elapsed() < 20000) {
+    while ((p.ports.songPort->state() == MidiOutput::Playing || e.engine->audioRunning()) && waited.elapsed() < 20000) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
       QThread::msleep(5);
     }
@@ -237,7 +237,7 @@ void FirstNote(benchmark::State& state, bool peer, bool trackMode) {
       state.PauseTiming();
       QProcess warm;
       warm.setProcessEnvironment(programEnvironment(dir, trackMode, wav));
-      firstSoundMs(warm, peer ? fluidsynth : quavermoor(), peer ? QStringList{"-ni", "-q", "-a", "file", "-o", "audio.file.name=" + wav, MidiSoundFontPath(), song} : QStringList{song}, wav);
+      firstSoundMs(warm, peer ? fluidsynth : quavermoor(), peer ? QStringList{"-ni", "-q", "-a", "file", "-o", "audio.file.name=" + wav, midiSoundFontPath(), song} : QStringList{song}, wav);
       warm.kill();
       warm.waitForFinished(5000);
       QFile::remove(wav);
@@ -247,7 +247,7 @@ void FirstNote(benchmark::State& state, bool peer, bool trackMode) {
     p.setProcessEnvironment(programEnvironment(dir, trackMode, wav));
     const double ms = peer ? firstSoundMs(p, fluidsynth,
                                           {"-ni", "-q", "-a", "file", "-o", "audio.file.name=" + wav, "-o",
-                                           "audio.file.type=wav", MidiSoundFontPath(), song},
+                                           "audio.file.type=wav", midiSoundFontPath(), song},
                                           wav)
                            : firstSoundMs(p, quavermoor(), {song}, wav);
     p.kill();
@@ -276,4 +276,4 @@ BENCHMARK(BM_IdleCpuOfTheWholeProgram)->Unit(benchmark::kMillisecond)->Iteration
 BENCHMARK(BM_FirstNoteOfACommandLineSong_Quavermoor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FirstNoteOfACommandLineSong_Fluidsynth)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-int main(int argc, char** argv) { return RunQtBenchmarks<QApplication>(argc, argv); }
+int main(int argc, char** argv) { return runQtBenchmarks<QApplication>(argc, argv); }

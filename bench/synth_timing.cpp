@@ -37,7 +37,7 @@ struct Figures {
 // Onsets of `wav` against the note-on times of `song`.
 bool measure(const QString& wav, const Midifile& song, Figures& out, std::string* why) {
   std::vector<double> due;
-  for (const SmfTimedMessage& m : SmfChannelMessages(song))
+  for (const SmfTimedMessage& m : smfChannelMessages(song))
     if ((m.status & 0xF0) == 0x90 && m.data2 > 0) due.push_back(m.ms);
   const RenderedAudio audio = qvtest::readWav16(wav);
   const std::vector<int64_t> onsets = qvtest::onsetFrames(audio);
@@ -86,8 +86,8 @@ bool measureInto(benchmark::State& state, const QString& wav, const Midifile& so
 void BuiltInSynth(benchmark::State& state, bool busy) {
   const QByteArray bytes = generateClickTrack(kSeconds);
   Midifile song;
-  song.LoadBytes(bytes.constData(), bytes.size());
-  const std::vector<SmfTimedMessage> messages = SmfChannelMessages(song);
+  song.loadBytes(bytes.constData(), bytes.size());
+  const std::vector<SmfTimedMessage> messages = smfChannelMessages(song);
   for (auto _ : state) {
     QTemporaryDir dir;
     const QString wav = dir.filePath("ours.wav");
@@ -100,7 +100,7 @@ void BuiltInSynth(benchmark::State& state, bool busy) {
       return;
     }
     {
-      MidiOutput port(MidiOutput::Options{SynthEngineDevices(engine), nullptr, true});
+      MidiOutput port(MidiOutput::Options{synthEngineDevices(engine), nullptr, true});
       port.open();
       for (const SmfTimedMessage& m : messages)
         port.queue(int64_t(std::nearbyint(m.ms)), m.status, m.data1, m.data2, 0);
@@ -120,13 +120,13 @@ void BuiltInSynth(benchmark::State& state, bool busy) {
 
 void FluidsynthFastRender(benchmark::State& state, bool busy) {
   const QString fluidsynth = QStandardPaths::findExecutable("fluidsynth");
-  if (fluidsynth.isEmpty() || MidiSoundFontPath().isEmpty()) {
+  if (fluidsynth.isEmpty() || midiSoundFontPath().isEmpty()) {
     state.SkipWithError("fluidsynth or a SoundFont is missing");
     return;
   }
   const QByteArray bytes = generateClickTrack(kSeconds);
   Midifile song;
-  song.LoadBytes(bytes.constData(), bytes.size());
+  song.loadBytes(bytes.constData(), bytes.size());
   for (auto _ : state) {
     QTemporaryDir dir;
     const QString mid = dir.filePath("clicks.mid"), wav = dir.filePath("peer.wav");
@@ -136,7 +136,7 @@ void FluidsynthFastRender(benchmark::State& state, bool busy) {
     f.close();
     qvtest::BusyCores cores(busy);
     QProcess p;
-    p.start(fluidsynth, {"-ni", "-q", "-r", "44100", "-F", wav, MidiSoundFontPath(), mid});
+    p.start(fluidsynth, {"-ni", "-q", "-r", "44100", "-F", wav, midiSoundFontPath(), mid});
     p.waitForFinished(120000);
     if (!measureInto(state, wav, song)) return;
   }
@@ -153,4 +153,4 @@ BENCHMARK(BM_AudibleLateness_FluidsynthF_Busy)->Iterations(1)->Unit(benchmark::k
 
 }  // namespace
 
-int main(int argc, char** argv) { return RunQtBenchmarks<QCoreApplication>(argc, argv); }
+int main(int argc, char** argv) { return runQtBenchmarks<QCoreApplication>(argc, argv); }

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "app/techmod2.h"
+#include "app/services.h"
 #include "bench/song_generator.h"
 #include "engine/song_engine.h"
 #include "engine/song_scan.h"
@@ -43,12 +43,12 @@ class RequeueHost : public qvtest::RecordingHost {
 
 struct Setup {
   Setup() {
-    tm.settings = std::make_unique<MemorySettingsStore>();
+    services.settings = std::make_unique<MemorySettingsStore>();
     engine.loadBytes(generateLargeSong());
   }
-  Techmod2 tm;
+  Services services;
   MidiPorts ports;
-  SongEngine engine{tm, ports};
+  SongEngine engine{services, ports};
   const Midifile& song = engine.song();
   TrackGrid grid;
   CountingSink port;
@@ -59,13 +59,13 @@ void SongScan(benchmark::State& state) {
   RequeueHost host(s.engine, s.port);
   TrackPanel panel(s.engine, s.grid, s.port, host);
   for (auto _ : state) {
-    s.engine.LyricsText.clear();
-    s.engine.CopyrightText.clear();
+    s.engine.lyricsText.clear();
+    s.engine.copyrightText.clear();
     panel.prepareForSong(false);
-    auto r = Carica_Midifile_Iniz(panel, s.song);
+    auto r = scanSongIntoPanel(panel, s.song);
     benchmark::DoNotOptimize(r.finished);
   }
-  state.counters["rows"] = s.grid.Rows() - 1;
+  state.counters["rows"] = s.grid.rows() - 1;
 }
 
 void ApplyFromMiddle(benchmark::State& state) {
@@ -73,7 +73,7 @@ void ApplyFromMiddle(benchmark::State& state) {
   RequeueHost host(s.engine, s.port);
   TrackPanel panel(s.engine, s.grid, s.port, host);
   panel.prepareForSong(false);
-  Carica_Midifile_Iniz(panel, s.song);
+  scanSongIntoPanel(panel, s.song);
   s.engine.queueTo(s.port, SongQueue::Request{});
   const double lengthMs = double(s.port.lastMs);
   host.positionMs = lengthMs / 2;

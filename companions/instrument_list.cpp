@@ -10,13 +10,13 @@
 
 #include "engine/instrument_names.h"
 
-void Fill_Instrument_Names(QComboBox* list) {
+void fillInstrumentNames(QComboBox* list) {
   const QSignalBlocker block(list);
   list->clear();
-  list->addItems(InstrumentNames());
+  list->addItems(instrumentNames());
   list->setMaxVisibleItems(16);
   const QFontMetrics fm(list->view()->font());
   int widest = 0;
-  for (const QString& name : InstrumentNames()) widest = std::max(widest, fm.horizontalAdvance(name));
+  for (const QString& name : instrumentNames()) widest = std::max(widest, fm.horizontalAdvance(name));
   list->view()->setMinimumWidth(widest + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 16);
 }

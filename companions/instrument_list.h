@@ -3,4 +3,4 @@
 // picker show it: a plain list under the box (not a menu over it), wide enough for every name.
 class QComboBox;
 
-void Fill_Instrument_Names(QComboBox* list);
+void fillInstrumentNames(QComboBox* list);

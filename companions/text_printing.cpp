@@ -8,24 +8,24 @@
 #include <vector>
 
 #include "app/common_dialog.h"
-#include "app/techmod2.h"
+#include "app/services.h"
 
 QPrinter* CommonDialogPrintChooser::choosePrinter(QWidget* owner, int* copies) {
-  clsCommonDialog dlg(tm_);
+  CommonDialog dlg(services_);
   dlg.setParent(owner);
-  dlg.CancelError = true;
-  dlg.Flags = cdlg::PD_NOSELECTION | cdlg::PD_USEDEVMODECOPIESANDCOLLATE;
-  if (!dlg.ShowPrinter()) return nullptr;
-  if (copies) *copies = dlg.Copies();
-  return &dlg.Printer();
+  dlg.cancelError = true;
+  dlg.flags = cdlg::PD_NOSELECTION | cdlg::PD_USEDEVMODECOPIESANDCOLLATE;
+  if (!dlg.showPrinter()) return nullptr;
+  if (copies) *copies = dlg.copies();
+  return &dlg.chosenPrinter();
 }
 
-QString Text_Print_Block(const QString& title, const QString& path, const QStringList& sections, const QString& crLf) {
+QString textPrintBlock(const QString& title, const QString& path, const QStringList& sections, const QString& crLf) {
   const QString three = crLf + crLf + crLf;
   return title + crLf + crLf + QLatin1Char('(') + path + QLatin1Char(')') + three + sections.join(three) + crLf;
 }
 
-bool Print_Plain_Text(QPrinter& printer, const QString& text, int copies) {
+bool printPlainText(QPrinter& printer, const QString& text, int copies) {
   QString plain = text;
   plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   plain.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -57,9 +57,9 @@ bool Print_Plain_Text(QPrinter& printer, const QString& text, int copies) {
   return printer.printerState() != QPrinter::Error;
 }
 
-bool Print_With_Dialog(PrintChooser& chooser, QWidget* owner, const QString& text) {
+bool printWithDialog(PrintChooser& chooser, QWidget* owner, const QString& text) {
   int copies = 1;
   QPrinter* printer = chooser.choosePrinter(owner, &copies);
   if (!printer) return false;
-  return Print_Plain_Text(*printer, text, copies);
+  return printPlainText(*printer, text, copies);
 }

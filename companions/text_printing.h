@@ -6,7 +6,7 @@
 
 class QPrinter;
 class QWidget;
-class Techmod2;
+class Services;
 
 class PrintChooser {
  public:
@@ -20,21 +20,21 @@ class PrintChooser {
 // The program's print dialog: the open and print dialog object on the program's printer.
 class CommonDialogPrintChooser : public PrintChooser {
  public:
-  explicit CommonDialogPrintChooser(Techmod2& tm) : tm_(tm) {}
+  explicit CommonDialogPrintChooser(Services& services) : services_(services) {}
   QPrinter* choosePrinter(QWidget* owner, int* copies) override;
 
  private:
-  Techmod2& tm_;
+  Services& services_;
 };
 
 // The block both windows print: the title line, two line breaks, the path in parentheses, three
 // line breaks, the sections with three line breaks between them, and one line break at the end.
-QString Text_Print_Block(const QString& title, const QString& path, const QStringList& sections,
+QString textPrintBlock(const QString& title, const QString& path, const QStringList& sections,
                          const QString& crLf = QStringLiteral("\r\n"));
 
 // Sends `text` to `printer` `copies` times in one job, each copy from a new page, in the printer's
 // default font and page. False when the printer could not be used.
-bool Print_Plain_Text(QPrinter& printer, const QString& text, int copies);
+bool printPlainText(QPrinter& printer, const QString& text, int copies);
 
 // Asks `chooser` for a printer and prints `text` on it; false when cancelled or failed, silently.
-bool Print_With_Dialog(PrintChooser& chooser, QWidget* owner, const QString& text);
+bool printWithDialog(PrintChooser& chooser, QWidget* owner, const QString& text);

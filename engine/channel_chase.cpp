@@ -65,7 +65,7 @@ double timeAtTick(const std::vector<TempoSegment>& s, int64_t tick) {
   auto it = std::upper_bound(s.begin(), s.end(), tick,
                              [](int64_t t, const TempoSegment& seg) { return t < seg.startTick; });
   const TempoSegment& seg = it == s.begin() ? s.front() : *(it - 1);
-  return seg.TempoStartMs + double(tick - seg.startTick) * seg.TempoMsPerTick;
+  return seg.tempoStartMs + double(tick - seg.startTick) * seg.tempoMsPerTick;
 }
 
 }  // namespace
@@ -319,7 +319,7 @@ void ChannelChase::appendChannel(std::vector<ChaseMessage>& out, int ch, const C
   if (isValue(pressure)) out.push_back({statusFor(kChannelPressure, ch), uint8_t(pressure), 0});
 }
 
-int64_t FirstTickAtOrAfter(const TempoMapTable& map, double ms) {
+int64_t firstTickAtOrAfter(const TempoMapTable& map, double ms) {
   if (!(ms > 0)) return 0;
   const auto& s = map.segments;
   if (s.empty()) return ChannelChase::kWholeSong;  // every time is 0
@@ -338,7 +338,7 @@ int64_t FirstTickAtOrAfter(const TempoMapTable& map, double ms) {
   return atOrAfter;
 }
 
-void ChaseSongToTick(const Midifile& song, int64_t startTick, ChannelChase& chase) {
+void chaseSongToTick(const Midifile& song, int64_t startTick, ChannelChase& chase) {
   chase.clear();
   if (startTick <= 0) return;
   for (const MidiTrack& t : song.tracks()) {
@@ -351,12 +351,12 @@ void ChaseSongToTick(const Midifile& song, int64_t startTick, ChannelChase& chas
   }
 }
 
-ChannelChase ChaseSongToTick(const Midifile& song, int64_t startTick) {
+ChannelChase chaseSongToTick(const Midifile& song, int64_t startTick) {
   ChannelChase chase;
-  ChaseSongToTick(song, startTick, chase);
+  chaseSongToTick(song, startTick, chase);
   return chase;
 }
 
-ChannelChase ChaseSongTo(const Midifile& song, const TempoMapTable& map, double startMs) {
-  return ChaseSongToTick(song, FirstTickAtOrAfter(map, startMs));
+ChannelChase chaseSongTo(const Midifile& song, const TempoMapTable& map, double startMs) {
+  return chaseSongToTick(song, firstTickAtOrAfter(map, startMs));
 }

@@ -67,7 +67,7 @@ struct ChaseOverrides {
 
 class ChannelChase {
  public:
-  // A tick after every event of any song: ChaseSongToTick(song, kWholeSong) folds the whole song.
+  // A tick after every event of any song: chaseSongToTick(song, kWholeSong) folds the whole song.
   static constexpr int64_t kWholeSong = std::numeric_limits<int64_t>::max();
 
   ChannelChase();
@@ -159,11 +159,11 @@ class ChannelChase {
 
 // Folds every channel event of `song` before `startTick` (absolute ticks, per track in order);
 // the second form into `into`, emptied first, keeping its memory.
-ChannelChase ChaseSongToTick(const Midifile& song, int64_t startTick);
-void ChaseSongToTick(const Midifile& song, int64_t startTick, ChannelChase& into);
+ChannelChase chaseSongToTick(const Midifile& song, int64_t startTick);
+void chaseSongToTick(const Midifile& song, int64_t startTick, ChannelChase& into);
 // Folds every channel event of `song` that lies before `startMs` through `map`, by the same
 // comparison of its time as the queue makes: an event exactly at the point is not before it.
-ChannelChase ChaseSongTo(const Midifile& song, const TempoMapTable& map, double startMs);
+ChannelChase chaseSongTo(const Midifile& song, const TempoMapTable& map, double startMs);
 // The first tick whose time through `map` is `ms` or later; an event lies before `ms` exactly when
 // its tick lies below. 0 for `ms` of 0 or less.
-int64_t FirstTickAtOrAfter(const TempoMapTable& map, double ms);
+int64_t firstTickAtOrAfter(const TempoMapTable& map, double ms);

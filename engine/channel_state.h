@@ -14,30 +14,30 @@ struct ChannelStateTable {
     c.fill(v);
     return c;
   }
-  Column ChannelOn = filled(-1);       // -1 plays, 0 muted
-  Column ChannelTranspose{};           // semitones; channel 10 is never transposed
-  Column ChannelProgram = filled(-1);  // current program, -1 none
-  Column FileProgram = filled(-1);     // program found in the song, -1 none
-  Column ChannelVolume = filled(-1);   // current controller-7 value, -1 none
-  Column FileVolume = filled(-1);      // first controller-7 value in the song, -1 none
-  Column ChannelRow = filled(-1);      // track-grid row of the channel, -1 when no row shows it
+  Column channelOn = filled(-1);       // -1 plays, 0 muted
+  Column channelTranspose{};           // semitones; channel 10 is never transposed
+  Column channelProgram = filled(-1);  // current program, -1 none
+  Column fileProgram = filled(-1);     // program found in the song, -1 none
+  Column channelVolume = filled(-1);   // current controller-7 value, -1 none
+  Column fileVolume = filled(-1);      // first controller-7 value in the song, -1 none
+  Column channelRow = filled(-1);      // track-grid row of the channel, -1 when no row shows it
   // Which values the user set (1) rather than the song (0): the picker, the sliders and bars, the
   // switches, and the settings a saved song carries. A new song clears them, and Reset clears
   // them for the values it gives back to the song.
-  Column OnByUser{};
-  Column TransposeByUser{};
-  Column ProgramByUser{};
-  Column VolumeByUser{};
+  Column onByUser{};
+  Column transposeByUser{};
+  Column programByUser{};
+  Column volumeByUser{};
 };
 
 struct TempoSegment {
-  double TempoMsPerTick = 0.0;
-  double TempoStartMs = 0.0;
+  double tempoMsPerTick = 0.0;
+  double tempoStartMs = 0.0;
   int64_t startTick = 0;
 };
 
 // A growing list of segments in tick order; entry 0 holds the default 500,000 us per quarter note.
 struct TempoMapTable {
   std::vector<TempoSegment> segments;
-  int TempoCount() const { return static_cast<int>(segments.size()); }
+  int tempoCount() const { return static_cast<int>(segments.size()); }
 };

@@ -5,16 +5,16 @@
 
 #include "engine/channel_state.h"
 
-inline int ChannelOfStatus(int status) { return (status & 0x0F) + 1; }
-inline bool IsMidiChannel(int ch) { return ch >= 1 && ch <= 16; }
+inline int channelOfStatus(int status) { return (status & 0x0F) + 1; }
+inline bool isMidiChannel(int ch) { return ch >= 1 && ch <= 16; }
 // A table value that can go out as a data byte (a program or a volume); -1 is "none".
-inline bool IsDataValue(int v) { return v >= 0 && v <= 127; }
+inline bool isDataValue(int v) { return v >= 0 && v <= 127; }
 
 // The state of a newly opened song: every channel plays, untransposed, no program and no volume,
 // none found in the song. The track-grid rows are left as they are (the song scan sets them all).
-void ResetChannelStateForNewSong(ChannelStateTable& cs);
+void resetChannelStateForNewSong(ChannelStateTable& cs);
 
 // Channel ch is switched off; false for a channel outside 1..16.
-inline bool ChannelMuted(const ChannelStateTable& cs, int ch) {
-  return IsMidiChannel(ch) && cs.ChannelOn[size_t(ch)] == 0;
+inline bool isChannelMuted(const ChannelStateTable& cs, int ch) {
+  return isMidiChannel(ch) && cs.channelOn[size_t(ch)] == 0;
 }

@@ -6,16 +6,16 @@
 #include <limits>
 
 // The message's own queue time stamp in milliseconds.
-constexpr int32_t TimeMarker(int64_t stampMs) {
+constexpr int32_t timeMarker(int64_t stampMs) {
   return stampMs < 0 ? 0
                      : stampMs > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
                                                                       : int32_t(stampMs);
 }
-constexpr int32_t NoteOnMarker(int ch) { return -(100 * ch + 1); }
+constexpr int32_t noteOnMarker(int ch) { return -(100 * ch + 1); }
 // A note off, or a note on with velocity 0.
-constexpr int32_t NoteOffMarker(int ch) { return -(100 * ch); }
+constexpr int32_t noteOffMarker(int ch) { return -(100 * ch); }
 // A program change outside channel 10.
-constexpr int32_t ProgramMarker(int ch, int program) { return -(2000 * ch + program); }
+constexpr int32_t programMarker(int ch, int program) { return -(2000 * ch + program); }
 
 enum class MarkerKind { Time, Zero, NoteOn, NoteOff, Program };
 
@@ -26,7 +26,7 @@ struct DecodedMarker {
   int program = 0;  // Program
 };
 
-inline DecodedMarker DecodeEventMarker(int32_t v) {
+inline DecodedMarker decodeEventMarker(int32_t v) {
   DecodedMarker d;
   if (v > 0) {
     d.kind = MarkerKind::Time;

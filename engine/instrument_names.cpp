@@ -38,7 +38,7 @@ constexpr const char* kNames[kInstrumentCount] = {
 
 }  // namespace
 
-const QStringList& InstrumentNames() {
+const QStringList& instrumentNames() {
   static const QStringList names = [] {
     QStringList l;
     l.reserve(kInstrumentCount);
@@ -48,9 +48,9 @@ const QStringList& InstrumentNames() {
   return names;
 }
 
-QString InstrumentName(int program) {
+QString instrumentName(int program) {
   if (program < 0 || program >= kInstrumentCount) return QString();
-  return InstrumentNames().at(program);
+  return instrumentNames().at(program);
 }
 
-int InstrumentIndex(const QString& name) { return int(InstrumentNames().indexOf(name)); }
+int instrumentIndex(const QString& name) { return int(instrumentNames().indexOf(name)); }

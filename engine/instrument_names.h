@@ -7,8 +7,8 @@
 constexpr int kInstrumentCount = 128;
 
 // The name of program p (0..127); empty for any other value.
-QString InstrumentName(int program);
+QString instrumentName(int program);
 // All 128 names, index = program.
-const QStringList& InstrumentNames();
+const QStringList& instrumentNames();
 // The program whose name is exactly `name`; -1 when none.
-int InstrumentIndex(const QString& name);
+int instrumentIndex(const QString& name);

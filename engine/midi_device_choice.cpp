@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
-#include "app/techmod2.h"
+#include "app/services.h"
 #include "engine/midi_ports.h"
 #include "platform/midi_synth.h"
 
@@ -11,43 +11,43 @@ namespace {
 void yieldOnce() { QCoreApplication::processEvents(); }
 
 // A stored id as a number; text that is no number counts as not stored.
-int storedId(Techmod2& tm, const QString& key) {
+int storedId(Services& services, const QString& key) {
   bool ok = false;
-  const int v = tm.GetSetting(QStringLiteral("MidiOut"), key, QStringLiteral("-9")).trimmed().toInt(&ok);
+  const int v = services.getSetting(QStringLiteral("MidiOut"), key, QStringLiteral("-9")).trimmed().toInt(&ok);
   return ok ? v : -9;
 }
 
 // The id a stored device name names now, or `id` when the name is not stored or not found.
-int byStoredName(Techmod2& tm, const QString& key, int id, const QStringList& names) {
-  const QString stored = tm.GetSetting(QStringLiteral("MidiOut"), key, QString());
+int byStoredName(Services& services, const QString& key, int id, const QStringList& names) {
+  const QString stored = services.getSetting(QStringLiteral("MidiOut"), key, QString());
   if (stored.isEmpty()) return id;
   if (id + 1 >= 0 && id + 1 < names.size() && names[id + 1] == stored) return id;
   const int k = names.indexOf(stored);
   return k >= 0 ? k - 1 : id;
 }
 
-void scanFailed(Techmod2& tm, MidiPorts& ports) {
+void scanFailed(Services& services, MidiPorts& ports) {
   if (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
   MsgBoxRequest r;
-  r.text = tm.Msg(88, QStringLiteral("Quavermoor requires a MIDI-ENABLED SOUNDCARD is installed on the PC ..."));
+  r.text = services.msg(88, QStringLiteral("Quavermoor requires a MIDI-ENABLED SOUNDCARD is installed on the PC ..."));
   r.buttons = MsgButtons::Ok;
   r.icon = MsgIcon::Critical;
-  tm.messageBoxes->show(r);
-  ports.NoMidiDevice = true;
+  services.messageBoxes->show(r);
+  ports.noMidiDevice = true;
 }
 }  // namespace
 
-void Create_MIDI_Ports(Techmod2& tm, MidiPorts& ports) {
-  SetSynthDriverSetting(tm.GetSetting(QStringLiteral("MidiOut"), QStringLiteral("SynthDriver"), QString()));
-  if (!ports.SongPort) ports.SongPort = std::make_unique<MidiOutput>();
+void createMidiPorts(Services& services, MidiPorts& ports) {
+  setSynthDriverSetting(services.getSetting(QStringLiteral("MidiOut"), QStringLiteral("SynthDriver"), QString()));
+  if (!ports.songPort) ports.songPort = std::make_unique<MidiOutput>();
   // On the built-in synth the keyboard has channels of its own: its instrument and notes never
   // change a song's channels.
-  if (!ports.KeyboardPort)
-    ports.KeyboardPort = std::make_unique<MidiOutput>(MidiOutput::Options{systemKeyboardMidiOutDevices(), nullptr, true});
-  if (!ports.KeyboardInPort) ports.KeyboardInPort = std::make_unique<MidiInput>();
+  if (!ports.keyboardPort)
+    ports.keyboardPort = std::make_unique<MidiOutput>(MidiOutput::Options{systemKeyboardMidiOutDevices(), nullptr, true});
+  if (!ports.keyboardInPort) ports.keyboardInPort = std::make_unique<MidiInput>();
 }
 
-MidiDevicePick Pick_MIDI_Devices(const QStringList& names) {
+MidiDevicePick pickMidiDevices(const QStringList& names) {
   MidiDevicePick p;
   int rank = 0;
   for (int k = 0; k < names.size(); ++k) {
@@ -70,100 +70,100 @@ MidiDevicePick Pick_MIDI_Devices(const QStringList& names) {
   return p;
 }
 
-void Scan_MIDI_Devices(Techmod2& tm, MidiPorts& ports) {
-  ports.KeyboardDeviceId = -1;
-  ports.PlaybackDeviceId = -1;
-  ports.KeyboardOutNames.clear();
-  Create_MIDI_Ports(tm, ports);
-  MidiOutput& out = *ports.KeyboardPort;
-  MidiInput& in = *ports.KeyboardInPort;
+void readMidiDeviceChoice(Services& services, MidiPorts& ports) {
+  ports.keyboardDeviceId = -1;
+  ports.playbackDeviceId = -1;
+  ports.keyboardOutNames.clear();
+  createMidiPorts(services, ports);
+  MidiOutput& out = *ports.keyboardPort;
+  MidiInput& in = *ports.keyboardInPort;
 
   const int n = out.deviceCount();
-  if (n < 0) return scanFailed(tm, ports);
+  if (n < 0) return scanFailed(services, ports);
   QString fallbackInput;
   for (int id = -1; id < n; ++id) {
     const QString name = out.deviceName(id);
     if (fallbackInput.isEmpty()) fallbackInput = name;
-    ports.KeyboardOutNames << name;
+    ports.keyboardOutNames << name;
   }
   // Not one device that could sound (no SoundFont and no MIDI port).
-  if (fallbackInput.isEmpty()) return scanFailed(tm, ports);
-  const MidiDevicePick pick = Pick_MIDI_Devices(ports.KeyboardOutNames);
+  if (fallbackInput.isEmpty()) return scanFailed(services, ports);
+  const MidiDevicePick pick = pickMidiDevices(ports.keyboardOutNames);
 
-  const int a = storedId(tm, QStringLiteral("DEVQM_A"));
-  const int b = storedId(tm, QStringLiteral("DEVQM_B"));
+  const int a = storedId(services, QStringLiteral("DEVQM_A"));
+  const int b = storedId(services, QStringLiteral("DEVQM_B"));
   if (a != -9) {
-    ports.KeyboardDeviceId = a;
-    ports.PlaybackDeviceId = b;
+    ports.keyboardDeviceId = a;
+    ports.playbackDeviceId = b;
   } else {
-    ports.KeyboardDeviceId = pick.aPort;
-    ports.PlaybackDeviceId = pick.pick;
+    ports.keyboardDeviceId = pick.aPort;
+    ports.playbackDeviceId = pick.pick;
   }
-  ports.KeyboardDeviceId = byStoredName(tm, QStringLiteral("DEVQM_A_NAME"), ports.KeyboardDeviceId, ports.KeyboardOutNames);
-  ports.PlaybackDeviceId = byStoredName(tm, QStringLiteral("DEVQM_B_NAME"), ports.PlaybackDeviceId, ports.KeyboardOutNames);
+  ports.keyboardDeviceId = byStoredName(services, QStringLiteral("DEVQM_A_NAME"), ports.keyboardDeviceId, ports.keyboardOutNames);
+  ports.playbackDeviceId = byStoredName(services, QStringLiteral("DEVQM_B_NAME"), ports.playbackDeviceId, ports.keyboardOutNames);
   // A stored id that names no device now (removed, or never stored) means the default device.
-  if (ports.KeyboardDeviceId < -1 || ports.KeyboardDeviceId >= n) ports.KeyboardDeviceId = -1;
-  if (ports.PlaybackDeviceId < -1 || ports.PlaybackDeviceId >= n) ports.PlaybackDeviceId = -1;
-  out.setDeviceId(ports.KeyboardDeviceId);
+  if (ports.keyboardDeviceId < -1 || ports.keyboardDeviceId >= n) ports.keyboardDeviceId = -1;
+  if (ports.playbackDeviceId < -1 || ports.playbackDeviceId >= n) ports.playbackDeviceId = -1;
+  out.setDeviceId(ports.keyboardDeviceId);
 
-  ports.KeyboardInNames.clear();
+  ports.keyboardInNames.clear();
   const int m = in.deviceCount();
-  if (m < 0) return scanFailed(tm, ports);
+  if (m < 0) return scanFailed(services, ports);
   if (m == 0) {
     // No input to suggest: the list says so, and why.
-    ports.KeyboardInNames << No_MIDI_Input_Text(in.noDeviceReason());
+    ports.keyboardInNames << noMidiInputText(in.noDeviceReason());
   } else {
-    for (int id = 0; id < m; ++id) ports.KeyboardInNames << in.deviceName(id);
+    for (int id = 0; id < m; ++id) ports.keyboardInNames << in.deviceName(id);
   }
   in.setDeviceId(0);
 }
 
-QString No_MIDI_Input_Text(const QString& reason) {
+QString noMidiInputText(const QString& reason) {
   return reason.isEmpty() ? QStringLiteral("(no MIDI input)") : QStringLiteral("(no MIDI input: %1)").arg(reason);
 }
 
-void Save_MIDI_Device_Choice(Techmod2& tm, const MidiPorts& ports) {
+void saveMidiDeviceChoice(Services& services, const MidiPorts& ports) {
   const QString s = QStringLiteral("MidiOut");
-  tm.SaveSetting(s, QStringLiteral("DEVQM_A"), QString::number(ports.KeyboardDeviceId));
-  tm.SaveSetting(s, QStringLiteral("DEVQM_B"), QString::number(ports.PlaybackDeviceId));
-  MidiOutput* port = ports.KeyboardPort ? ports.KeyboardPort.get() : ports.SongPort.get();
+  services.saveSetting(s, QStringLiteral("DEVQM_A"), QString::number(ports.keyboardDeviceId));
+  services.saveSetting(s, QStringLiteral("DEVQM_B"), QString::number(ports.playbackDeviceId));
+  MidiOutput* port = ports.keyboardPort ? ports.keyboardPort.get() : ports.songPort.get();
   if (!port) return;
-  tm.SaveSetting(s, QStringLiteral("DEVQM_A_NAME"), port->deviceName(ports.KeyboardDeviceId));
-  tm.SaveSetting(s, QStringLiteral("DEVQM_B_NAME"), port->deviceName(ports.PlaybackDeviceId));
+  services.saveSetting(s, QStringLiteral("DEVQM_A_NAME"), port->deviceName(ports.keyboardDeviceId));
+  services.saveSetting(s, QStringLiteral("DEVQM_B_NAME"), port->deviceName(ports.playbackDeviceId));
 }
 
-void Reset_MIDI_Device(MidiOutput& port) { port.reset(); }
+void resetMidiDevice(MidiOutput& port) { port.reset(); }
 
-void Open_Keyboard_MIDI_Out(MidiPorts& ports) {
-  if (ports.NoMidiDevice || !ports.KeyboardPort) return;
-  MidiOutput& out = *ports.KeyboardPort;
+void openKeyboardMidiOut(MidiPorts& ports) {
+  if (ports.noMidiDevice || !ports.keyboardPort) return;
+  MidiOutput& out = *ports.keyboardPort;
   if (out.state() > 0) out.close();
   yieldOnce();
-  Reset_MIDI_Device(out);
+  resetMidiDevice(out);
   yieldOnce();
-  out.setDeviceId(ports.KeyboardDeviceId);
+  out.setDeviceId(ports.keyboardDeviceId);
   out.open();
 }
 
-void Open_Keyboard_MIDI_In(MidiPorts& ports) {
-  if (ports.NoMidiDevice || !ports.KeyboardInPort) return;
-  MidiInput& in = *ports.KeyboardInPort;
+void openKeyboardMidiIn(MidiPorts& ports) {
+  if (ports.noMidiDevice || !ports.keyboardInPort) return;
+  MidiInput& in = *ports.keyboardInPort;
   if (in.state() > 0) in.close();
   // No input device at all is a normal set-up here, not an error to report at every open.
   if (in.deviceCount() <= 0) return;
   if (in.open()) in.start();
 }
 
-void Open_Keyboard_MIDI_Ports(MidiPorts& ports) {
-  if (ports.NoMidiDevice) return;
-  Open_Keyboard_MIDI_Out(ports);
-  Open_Keyboard_MIDI_In(ports);
+void openKeyboardMidiPorts(MidiPorts& ports) {
+  if (ports.noMidiDevice) return;
+  openKeyboardMidiOut(ports);
+  openKeyboardMidiIn(ports);
   yieldOnce();
 }
 
-void Close_Keyboard_MIDI_Ports(MidiPorts& ports) {
-  if (ports.NoMidiDevice) return;
-  if (ports.KeyboardInPort && ports.KeyboardInPort->state() > 0) ports.KeyboardInPort->close();
-  if (ports.KeyboardPort && ports.KeyboardPort->state() > 0) ports.KeyboardPort->close();
+void closeKeyboardMidiPorts(MidiPorts& ports) {
+  if (ports.noMidiDevice) return;
+  if (ports.keyboardInPort && ports.keyboardInPort->state() > 0) ports.keyboardInPort->close();
+  if (ports.keyboardPort && ports.keyboardPort->state() > 0) ports.keyboardPort->close();
   yieldOnce();
 }

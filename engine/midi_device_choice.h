@@ -7,35 +7,35 @@
 
 class MidiOutput;
 class MidiPorts;
-class Techmod2;
+class Services;
 
 // Makes the song port and the keyboard's ports on the system's devices where a test has not put
 // its own. The two output ports share one built-in synth.
-void Create_MIDI_Ports(Techmod2& tm, MidiPorts& ports);
+void createMidiPorts(Services& services, MidiPorts& ports);
 
 // The name rules of the scan, on the output names listed from device -1 on.
 struct MidiDevicePick {
   int pick = -1;   // the song's device
   int aPort = -1;  // the keyboard's device
 };
-MidiDevicePick Pick_MIDI_Devices(const QStringList& namesFromMinusOne);
+MidiDevicePick pickMidiDevices(const QStringList& namesFromMinusOne);
 
-// Lists the devices into the keyboard device dialog's lists and chooses KeyboardDeviceId and
-// PlaybackDeviceId from the stored settings and the names; on failure shows message 88 and sets
-// NoMidiDevice.
-void Scan_MIDI_Devices(Techmod2& tm, MidiPorts& ports);
+// Lists the devices into the keyboard device dialog's lists and chooses keyboardDeviceId and
+// playbackDeviceId from the stored settings and the names; on failure shows message 88 and sets
+// noMidiDevice.
+void readMidiDeviceChoice(Services& services, MidiPorts& ports);
 
 // The one entry of the keyboard's input list when there is no input device, with `reason`.
-QString No_MIDI_Input_Text(const QString& reason);
+QString noMidiInputText(const QString& reason);
 
 // Stores both ids and the names of their devices (MidiOut DEVQM_A, DEVQM_B, DEVQM_A_NAME,
 // DEVQM_B_NAME), so that the choice is found again when device numbers change.
-void Save_MIDI_Device_Choice(Techmod2& tm, const MidiPorts& ports);
+void saveMidiDeviceChoice(Services& services, const MidiPorts& ports);
 
-void Open_Keyboard_MIDI_Out(MidiPorts& ports);
-void Open_Keyboard_MIDI_In(MidiPorts& ports);
-void Open_Keyboard_MIDI_Ports(MidiPorts& ports);
-void Close_Keyboard_MIDI_Ports(MidiPorts& ports);
+void openKeyboardMidiOut(MidiPorts& ports);
+void openKeyboardMidiIn(MidiPorts& ports);
+void openKeyboardMidiPorts(MidiPorts& ports);
+void closeKeyboardMidiPorts(MidiPorts& ports);
 
 // Silences a port's device (the reset after a close or stop).
-void Reset_MIDI_Device(MidiOutput& port);
+void resetMidiDevice(MidiOutput& port);

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/techmod2.h"
+#include "app/services.h"
 #include "engine/channel_state_ops.h"
 #include "engine/event_marker.h"
 #include "engine/midi_ports.h"
@@ -18,7 +18,8 @@ namespace {
 constexpr size_t kEventsPerSlice = 16384;
 }  // namespace
 
-SongEngine::SongEngine(Techmod2& tm, MidiPorts& ports, QObject* parent) : QObject(parent), tm_(tm), ports_(ports) {
+SongEngine::SongEngine(Services& services, MidiPorts& ports, QObject* parent)
+    : QObject(parent), services_(services), ports_(ports) {
   fillTimer_.setInterval(0);
   connect(&fillTimer_, &QTimer::timeout, this, [this] { fillStep(); });
 }
@@ -26,7 +27,7 @@ SongEngine::SongEngine(Techmod2& tm, MidiPorts& ports, QObject* parent) : QObjec
 // The sink of a pass still filling may be gone already: it is not told.
 SongEngine::~SongEngine() = default;
 
-MidiOutput* SongEngine::port() const { return ports_.SongPort.get(); }
+MidiOutput* SongEngine::port() const { return ports_.songPort.get(); }
 
 void SongEngine::songChanged() {
   cancelFill();
@@ -39,15 +40,15 @@ void SongEngine::songChanged() {
 bool SongEngine::load(const QString& path) {
   songChanged();
   song_.setFileName(path);
-  if (!song_.Load()) return false;
-  BuildTempoMap(tempoMap_, song_);
+  if (!song_.load()) return false;
+  buildTempoMap(tempoMap_, song_);
   return true;
 }
 
 bool SongEngine::loadBytes(const QByteArray& bytes) {
   songChanged();
-  if (!song_.LoadBytes(bytes.constData(), bytes.size())) return false;
-  BuildTempoMap(tempoMap_, song_);
+  if (!song_.loadBytes(bytes.constData(), bytes.size())) return false;
+  buildTempoMap(tempoMap_, song_);
   return true;
 }
 
@@ -55,24 +56,24 @@ bool SongEngine::adopt(Midifile&& song) {
   songChanged();
   song_ = std::move(song);
   if (!song_.loaded()) return false;
-  BuildTempoMap(tempoMap_, song_);
+  buildTempoMap(tempoMap_, song_);
   return true;
 }
 
 void SongEngine::release() {
   songChanged();
-  song_.Release();
+  song_.release();
 }
 
 void SongEngine::close() {
   songChanged();
-  song_.Close();
+  song_.close();
 }
 
 // --- the channels ----------------------------------------------------------------------------
 
 void SongEngine::resetForNewSong() {
-  ResetChannelStateForNewSong(channels_);
+  resetChannelStateForNewSong(channels_);
   startPointMs_ = 0;
   speedValue_ = 0;
   speedFactor_ = 1.0;
@@ -80,34 +81,34 @@ void SongEngine::resetForNewSong() {
 }
 
 void SongEngine::setProgramByUser(int ch, int program) {
-  if (!IsMidiChannel(ch) || ch == midi::kDrumChannel || !IsDataValue(program)) return;
+  if (!isMidiChannel(ch) || ch == midi::kDrumChannel || !isDataValue(program)) return;
   const size_t c = size_t(ch);
-  channels_.ProgramByUser[c] = 1;
-  if (channels_.ChannelProgram[c] == program) return;
-  channels_.ChannelProgram[c] = int16_t(program);
+  channels_.programByUser[c] = 1;
+  if (channels_.channelProgram[c] == program) return;
+  channels_.channelProgram[c] = int16_t(program);
   programChanged_ = true;
 }
 
 void SongEngine::setVolumeByUser(int ch, int volume) {
-  if (!IsMidiChannel(ch) || !IsDataValue(volume)) return;
+  if (!isMidiChannel(ch) || !isDataValue(volume)) return;
   const size_t c = size_t(ch);
-  channels_.ChannelVolume[c] = int16_t(volume);
-  channels_.VolumeByUser[c] = 1;
+  channels_.channelVolume[c] = int16_t(volume);
+  channels_.volumeByUser[c] = 1;
 }
 
 void SongEngine::clearProgramByUser(int ch) {
-  if (IsMidiChannel(ch)) channels_.ProgramByUser[size_t(ch)] = 0;
+  if (isMidiChannel(ch)) channels_.programByUser[size_t(ch)] = 0;
 }
 
 void SongEngine::clearVolumeByUser(int ch) {
-  if (IsMidiChannel(ch)) channels_.VolumeByUser[size_t(ch)] = 0;
+  if (isMidiChannel(ch)) channels_.volumeByUser[size_t(ch)] = 0;
 }
 
 bool SongEngine::hasUserValues() const {
   for (int ch = 1; ch <= midi::kChannels; ++ch) {
     const size_t c = size_t(ch);
-    if ((channels_.ProgramByUser[c] && IsDataValue(channels_.ChannelProgram[c])) ||
-        (channels_.VolumeByUser[c] && IsDataValue(channels_.ChannelVolume[c])))
+    if ((channels_.programByUser[c] && isDataValue(channels_.channelProgram[c])) ||
+        (channels_.volumeByUser[c] && isDataValue(channels_.channelVolume[c])))
       return true;
   }
   return false;
@@ -117,12 +118,12 @@ ChaseOverrides SongEngine::userOverrides(bool sinkSilencesMutedChannels) const {
   ChaseOverrides o;
   for (int ch = 1; ch <= midi::kChannels; ++ch) {
     const size_t c = size_t(ch);
-    if (ch != midi::kDrumChannel && channels_.ProgramByUser[c] && IsDataValue(channels_.ChannelProgram[c]))
-      o.program[c] = channels_.ChannelProgram[c];
-    if (channels_.ChannelOn[c] == 0 && !sinkSilencesMutedChannels)
+    if (ch != midi::kDrumChannel && channels_.programByUser[c] && isDataValue(channels_.channelProgram[c]))
+      o.program[c] = channels_.channelProgram[c];
+    if (channels_.channelOn[c] == 0 && !sinkSilencesMutedChannels)
       o.volume[c] = 0;
-    else if (channels_.VolumeByUser[c] && IsDataValue(channels_.ChannelVolume[c]))
-      o.volume[c] = channels_.ChannelVolume[c];
+    else if (channels_.volumeByUser[c] && isDataValue(channels_.channelVolume[c]))
+      o.volume[c] = channels_.channelVolume[c];
   }
   return o;
 }
@@ -134,12 +135,12 @@ SongSaveInput SongEngine::songToSave() const {
   for (int ch = 1; ch <= midi::kChannels; ++ch) {
     const size_t c = size_t(ch);
     SavedChannelSettings& out = in.channels[c];
-    out.on = channels_.ChannelOn[c] != 0;
-    out.transpose = channels_.ChannelTranspose[c];
-    out.program = channels_.ChannelProgram[c];
-    out.programSetByUser = channels_.ProgramByUser[c] != 0;
-    out.volume = channels_.ChannelVolume[c];
-    out.volumeSetByUser = channels_.VolumeByUser[c] != 0;
+    out.on = channels_.channelOn[c] != 0;
+    out.transpose = channels_.channelTranspose[c];
+    out.program = channels_.channelProgram[c];
+    out.programSetByUser = channels_.programByUser[c] != 0;
+    out.volume = channels_.channelVolume[c];
+    out.volumeSetByUser = channels_.volumeByUser[c] != 0;
   }
   return in;
 }
@@ -147,27 +148,27 @@ SongSaveInput SongEngine::songToSave() const {
 ChannelChase SongEngine::songStateAt(double ms) const {
   if (tempoMap_.segments.empty()) {
     TempoMapTable map;
-    BuildTempoMap(map, song_);
-    return ChaseSongTo(song_, map, ms);
+    buildTempoMap(map, song_);
+    return chaseSongTo(song_, map, ms);
   }
-  return ChaseSongTo(song_, tempoMap_, ms);
+  return chaseSongTo(song_, tempoMap_, ms);
 }
 
 const ChannelChase& SongEngine::wholeSongChase() {
-  if (!wholeSong_) wholeSong_ = std::make_unique<ChannelChase>(ChaseSongToTick(song_, ChannelChase::kWholeSong));
+  if (!wholeSong_) wholeSong_ = std::make_unique<ChannelChase>(chaseSongToTick(song_, ChannelChase::kWholeSong));
   return *wholeSong_;
 }
 
 void SongEngine::takeStateAt(const ChannelChase& chase) {
   for (int ch = 1; ch <= midi::kChannels; ++ch) {
     const size_t c = size_t(ch);
-    if (!channels_.VolumeByUser[c])
-      if (const int v = chase.volumeAt(ch); v >= 0) channels_.ChannelVolume[c] = int16_t(v);
-    if (ch == midi::kDrumChannel || channels_.ProgramByUser[c]) continue;
+    if (!channels_.volumeByUser[c])
+      if (const int v = chase.volumeAt(ch); v >= 0) channels_.channelVolume[c] = int16_t(v);
+    if (ch == midi::kDrumChannel || channels_.programByUser[c]) continue;
     const int p = chase.programAt(ch);
-    if (p < 0 || p == channels_.ChannelProgram[c]) continue;
-    channels_.ChannelProgram[c] = int16_t(p);
-    if (channels_.ChannelRow[c] >= 0) emit instrumentChanged(ch, p);
+    if (p < 0 || p == channels_.channelProgram[c]) continue;
+    channels_.channelProgram[c] = int16_t(p);
+    if (channels_.channelRow[c] >= 0) emit instrumentChanged(ch, p);
   }
 }
 
@@ -177,7 +178,7 @@ void SongEngine::setStartPointMs(double ms) { startPointMs_ = std::isfinite(ms) 
 
 void SongEngine::setSpeed(int value) {
   speedValue_ = std::clamp(value, -300, 300);
-  speedFactor_ = SpeedFactorOf(speedValue_);
+  speedFactor_ = speedFactorOf(speedValue_);
   if (MidiOutput* p = port()) p->setSpeed(speedValue_);
 }
 
@@ -198,7 +199,7 @@ void SongEngine::queue(const SongQueue::Request& request) {
     queueInSlices(*p, r);
     portPassOf_ = generation_;
     portPassStartMs_ = startPointMs_;
-    portPassShiftMs_ = startPointMs_ > 0 ? double(SongQueue::kResumeMs - RoundStamp(startPointMs_)) : 0.0;
+    portPassShiftMs_ = startPointMs_ > 0 ? double(SongQueue::kResumeMs - roundStamp(startPointMs_)) : 0.0;
     fillOnPort_ = fill_ != nullptr;
   } else {
     cancelFill();
@@ -207,14 +208,14 @@ void SongEngine::queue(const SongQueue::Request& request) {
 
 std::vector<MidiQueuedMessage> SongEngine::instrumentsToLoad() {
   if (songInstrumentsOf_ != generation_) {
-    songInstruments_ = SmfInstrumentSelections(song_);
+    songInstruments_ = smfInstrumentSelections(song_);
     songInstrumentsOf_ = generation_;
   }
   std::vector<MidiQueuedMessage> all = songInstruments_;
   // The user's instruments go out in place of the song's own.
   for (int ch = 1; ch <= midi::kChannels; ++ch)
-    if (channels_.ProgramByUser[size_t(ch)] && channels_.ChannelProgram[size_t(ch)] >= 0)
-      all.push_back({0, 0, midi::statusFor(midi::kProgramChange, ch), uint8_t(channels_.ChannelProgram[size_t(ch)]), 0, 0});
+    if (channels_.programByUser[size_t(ch)] && channels_.channelProgram[size_t(ch)] >= 0)
+      all.push_back({0, 0, midi::statusFor(midi::kProgramChange, ch), uint8_t(channels_.channelProgram[size_t(ch)]), 0, 0});
   return all;
 }
 
@@ -275,13 +276,13 @@ void SongEngine::stopAndClosePort() {
   p->close();
 }
 
-void SongEngine::AllNotesOff(MidiEventSink& port) {
+void SongEngine::allNotesOffOn(MidiEventSink& port) {
   for (int ch = 1; ch <= midi::kChannels; ++ch)
     for (int note = 0; note < 128; ++note) port.send(midi::statusFor(midi::kNoteOn, ch), uint8_t(note), 0);
 }
 
 void SongEngine::allNotesOff() {
-  if (MidiOutput* p = port()) AllNotesOff(*p);
+  if (MidiOutput* p = port()) allNotesOffOn(*p);
 }
 
 void SongEngine::setChannelMuted(int ch, bool muted) {
@@ -290,7 +291,7 @@ void SongEngine::setChannelMuted(int ch, bool muted) {
 
 void SongEngine::report(int v) {
   if (!reporting()) return;
-  const DecodedMarker d = DecodeEventMarker(v);
+  const DecodedMarker d = decodeEventMarker(v);
   switch (d.kind) {
     case MarkerKind::Zero:
       return;
@@ -300,19 +301,19 @@ void SongEngine::report(int v) {
     case MarkerKind::NoteOn:
     case MarkerKind::NoteOff: {
       const int ch = d.channel;
-      if (!IsMidiChannel(ch)) return;
-      const bool lit = channels_.ChannelOn[size_t(ch)] == -1 && d.kind == MarkerKind::NoteOn;
+      if (!isMidiChannel(ch)) return;
+      const bool lit = channels_.channelOn[size_t(ch)] == -1 && d.kind == MarkerKind::NoteOn;
       if (!lit && ch == midi::kDrumChannel) return;
       emit channelLamp(ch, lit);
       return;
     }
     case MarkerKind::Program: {
       const int ch = d.channel;
-      if (!IsMidiChannel(ch) || d.program < 0 || d.program > 127) return;
+      if (!isMidiChannel(ch) || d.program < 0 || d.program > 127) return;
       const size_t c = size_t(ch);
       // The user's choice stays the channel's program: the next restart and a saved copy use it.
-      if (channels_.ChannelRow[c] < 0 || channels_.ProgramByUser[c] || d.program == channels_.ChannelProgram[c]) return;
-      channels_.ChannelProgram[c] = int16_t(d.program);
+      if (channels_.channelRow[c] < 0 || channels_.programByUser[c] || d.program == channels_.channelProgram[c]) return;
+      channels_.channelProgram[c] = int16_t(d.program);
       emit instrumentChanged(ch, d.program);
       return;
     }

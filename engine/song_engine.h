@@ -33,16 +33,16 @@
 
 class MidiOutput;
 class MidiEventSink;
-class Techmod2;
+class Services;
 
 class SongEngine : public QObject {
   Q_OBJECT
  public:
   // `ports` holds the song port the engine plays on; both outlive the engine.
-  SongEngine(Techmod2& tm, MidiPorts& ports, QObject* parent = nullptr);
+  SongEngine(Services& services, MidiPorts& ports, QObject* parent = nullptr);
   ~SongEngine() override;
 
-  Techmod2& techmod() const { return tm_; }
+  Services& services() const { return services_; }
   // The program's MIDI ports and devices.
   MidiPorts& ports() const { return ports_; }
 
@@ -51,15 +51,15 @@ class SongEngine : public QObject {
   Midifile& song() { return song_; }
   const Midifile& song() const { return song_; }
   bool loaded() const { return song_.loaded(); }
-  int trackCount() const { return song_.TrackCount(); }
+  int trackCount() const { return song_.trackCount(); }
   const TempoMapTable& tempoMap() const { return tempoMap_; }
-  // The program's song port (MidiPorts::SongPort, made or replaced by the device code); may be null.
+  // The program's song port (MidiPorts::songPort, made or replaced by the device code); may be null.
   MidiOutput* port() const;
 
-  // The song's lyric and copyright texts, gathered by Carica_Midifile_Text or the song scan
+  // The song's lyric and copyright texts, gathered by gatherSongTexts or the song scan
   // (engine/song_texts.h); emptied for each song opened.
-  QString LyricsText;
-  QString CopyrightText;
+  QString lyricsText;
+  QString copyrightText;
 
   // Lets the event loop run now and then during a long pass; empty: never.
   std::function<void()> yieldOnce;
@@ -150,7 +150,7 @@ class SongEngine : public QObject {
   void stopAndClosePort();
   // 2048 immediate note-offs, channel by channel, on the song port (or `port`).
   void allNotesOff();
-  static void AllNotesOff(MidiEventSink& port);
+  static void allNotesOffOn(MidiEventSink& port);
   // Keeps channel ch (1..16) silent on the song port while `muted`.
   void setChannelMuted(int ch, bool muted);
 
@@ -186,7 +186,7 @@ class SongEngine : public QObject {
   // volume in force there.
   void takeStateAt(const ChannelChase& chase);
 
-  Techmod2& tm_;
+  Services& services_;
   MidiPorts& ports_;
   Midifile song_;
   uint64_t generation_ = 0;  // a new song loaded, or the song emptied

@@ -38,7 +38,7 @@ SongQueue::SongQueue(SongEngine& engine, MidiEventSink& sink) : engine_(engine),
 
 bool SongQueue::portSilences() {
   if (!sink_.silencesMutedChannels()) return false;
-  for (int ch = 1; ch <= midi::kChannels; ++ch) sink_.setChannelMuted(ch, channels_.ChannelOn[size_t(ch)] == 0);
+  for (int ch = 1; ch <= midi::kChannels; ++ch) sink_.setChannelMuted(ch, channels_.channelOn[size_t(ch)] == 0);
   return true;
 }
 
@@ -54,7 +54,7 @@ void SongQueue::put(int64_t stamp, int status, int d1, int d2, int32_t marker) {
   if (out.empty() || stamp != out.back().timeMs) {
     groupStart_ = out.size();
     groupMixed_ = false;
-  } else if (off && !MidiIsNoteOff(out.back().status, out.back().data2)) {
+  } else if (off && !midiIsNoteOff(out.back().status, out.back().data2)) {
     groupMixed_ = true;
   }
   out.push_back(MidiQueuedMessage{stamp, 0, uint8_t(status), uint8_t(d1), uint8_t(d2), marker});
@@ -67,16 +67,16 @@ void SongQueue::orderGroup() {
   g.assign(out.begin() + long(groupStart_), out.end());
   auto w = out.begin() + long(groupStart_);
   for (const MidiQueuedMessage& m : g)
-    if (MidiIsNoteOff(m.status, m.data2)) *w++ = m;
+    if (midiIsNoteOff(m.status, m.data2)) *w++ = m;
   for (const MidiQueuedMessage& m : g)
-    if (!MidiIsNoteOff(m.status, m.data2)) *w++ = m;
+    if (!midiIsNoteOff(m.status, m.data2)) *w++ = m;
   groupMixed_ = false;
 }
 
 void SongQueue::start(const Request& r) {
   SongEngine& e = engine_;
   const Midifile& song = e.song();
-  if (e.tempoMap_.segments.empty()) BuildTempoMap(e.tempoMap_, song);
+  if (e.tempoMap_.segments.empty()) buildTempoMap(e.tempoMap_, song);
   if (!e.timeline_.begun()) e.timeline_.begin(song, e.tempoMap_);
   generation_ = e.generation_;
   epoch_ = sink_.queueEpoch();
@@ -84,9 +84,9 @@ void SongQueue::start(const Request& r) {
   // Before the scan has read the song's stored settings, the channels they mute are muted already
   // (where the user has not switched them since), so that none sounds before the scan.
   if (!e.songReady_) {
-    const uint16_t stored = StoredMuteMask(song);
+    const uint16_t stored = storedMuteMask(song);
     for (int ch = 1; ch <= midi::kChannels; ++ch)
-      if ((stored >> (ch - 1)) & 1 && !channels_.OnByUser[size_t(ch)]) channels_.ChannelOn[size_t(ch)] = 0;
+      if ((stored >> (ch - 1)) & 1 && !channels_.onByUser[size_t(ch)]) channels_.channelOn[size_t(ch)] = 0;
   }
   startMs_ = e.startPointMs_;
   fromStart_ = !(startMs_ > 0);
@@ -101,9 +101,9 @@ void SongQueue::start(const Request& r) {
   if (fromStart_) {
     e.chase_.clear();
   } else {
-    ChaseSongToTick(song, FirstTickAtOrAfter(e.tempoMap_, startMs_), e.chase_);
+    chaseSongToTick(song, firstTickAtOrAfter(e.tempoMap_, startMs_), e.chase_);
     // An event at or after the point has a stamp at or after the point's own.
-    const int64_t at = RoundStamp(startMs_);
+    const int64_t at = roundStamp(startMs_);
     e.timeline_.mergeBefore(at);
     const std::vector<SongTimeline::Event>& line = e.timeline_.events();
     next_ = size_t(std::partition_point(line.begin(), line.end(),
@@ -140,29 +140,29 @@ void SongQueue::queueBefore(int64_t endStamp) {
     if (ev.ms < startMs_) continue;  // in the point's own millisecond, before it: folded
     const int64_t stamp = ev.stamp() + shift_;
     if (!out.empty() && stamp != out.back().timeMs) orderGroup();
-    const int ch = ChannelOfStatus(ev.status);
+    const int ch = channelOfStatus(ev.status);
     const size_t chi = size_t(ch);
     const uint8_t kind = midi::kindOf(ev.status);
     int d1 = ev.data1;
     int d2 = ev.data2;
-    int32_t marker = TimeMarker(stamp);
+    int32_t marker = timeMarker(stamp);
     bool dropped = false;
     if (kind == midi::kNoteOff || kind == midi::kNoteOn) {
-      if (ch != midi::kDrumChannel && cs.ChannelTranspose[chi] != 0) {
-        const int note = ev.data1 + cs.ChannelTranspose[chi];
+      if (ch != midi::kDrumChannel && cs.channelTranspose[chi] != 0) {
+        const int note = ev.data1 + cs.channelTranspose[chi];
         if (note >= 0 && note <= 127)
           d1 = note;
         else
           d2 = 0;  // keeps its own note number and sounds as a note off
       }
-      marker = kind == midi::kNoteOn && ev.data2 >= 1 ? NoteOnMarker(ch) : NoteOffMarker(ch);
-      dropped = !silences_ && cs.ChannelOn[chi] == 0;
+      marker = kind == midi::kNoteOn && ev.data2 >= 1 ? noteOnMarker(ch) : noteOffMarker(ch);
+      dropped = !silences_ && cs.channelOn[chi] == 0;
     } else if (kind == midi::kProgramChange) {
-      if (cs.ProgramByUser[chi] && IsDataValue(cs.ChannelProgram[chi])) d1 = cs.ChannelProgram[chi];
-      if (ch != midi::kDrumChannel) marker = ProgramMarker(ch, d1);
+      if (cs.programByUser[chi] && isDataValue(cs.channelProgram[chi])) d1 = cs.channelProgram[chi];
+      if (ch != midi::kDrumChannel) marker = programMarker(ch, d1);
     } else if (kind == midi::kControlChange && ev.data1 == midi::kVolume) {
-      if (cs.VolumeByUser[chi] && IsDataValue(cs.ChannelVolume[chi])) d2 = cs.ChannelVolume[chi];
-      if (!silences_ && cs.ChannelOn[chi] == 0) d2 = 0;
+      if (cs.volumeByUser[chi] && isDataValue(cs.channelVolume[chi])) d2 = cs.channelVolume[chi];
+      if (!silences_ && cs.channelOn[chi] == 0) d2 = 0;
     }
     if (!dropped) put(stamp, ev.status, d1, d2, marker);
   }
@@ -206,7 +206,7 @@ bool SongQueue::begin(const Request& r) {
   const RunningPass running(e.passRunning_);
   start(r);
   sink_.reserveQueue(e.pass_.size() + e.timeline_.total() - next_);
-  const int64_t end = RoundStamp(startMs_) + kFirstSliceMs;
+  const int64_t end = roundStamp(startMs_) + kFirstSliceMs;
   e.timeline_.mergeBefore(end);
   queueBefore(end);
   if (!fromStart_) e.takeStateAt(e.chase_);

@@ -22,8 +22,8 @@
 // prelude, then track by track in song order), as one batch or in slices.
 //
 // Markers: the stamp (a time marker) for every message but these: a note on of velocity above 0
-// gets NoteOnMarker, a note off or note on of velocity 0 NoteOffMarker (taken from the event as
-// read), a program change outside the drum channel ProgramMarker with the program that goes out.
+// gets noteOnMarker, a note off or note on of velocity 0 noteOffMarker (taken from the event as
+// read), a program change outside the drum channel programMarker with the program that goes out.
 //
 // Only channel messages reach the port: meta and system exclusive events are never sent, every
 // status is 0x80..0xEF and every data byte 0..127. A switched-off channel stays silent: a port

@@ -51,15 +51,15 @@ struct ChannelRule {
 
 }  // namespace
 
-int Saved_Division(int resolution, int speedValue) {
-  const int64_t product = int64_t(resolution) * SpeedCentiFactor(speedValue);
+int savedDivision(int resolution, int speedValue) {
+  const int64_t product = int64_t(resolution) * speedCentiFactor(speedValue);
   int64_t q = product / 100;
   const int64_t r = product % 100;
   if (r > 50 || (r == 50 && (q & 1))) ++q;
   return (q >= 1 && q <= 32767) ? int(q) : 0;
 }
 
-bool Build_Saved_Song(const SongSaveInput& in, QByteArray& bytes, SongBuildError* error) {
+bool buildSavedSong(const SongSaveInput& in, QByteArray& bytes, SongBuildError* error) {
   auto fail = [&](SongBuildError e) {
     if (error) *error = e;
     return false;
@@ -67,8 +67,8 @@ bool Build_Saved_Song(const SongSaveInput& in, QByteArray& bytes, SongBuildError
   if (!in.song || !in.song->loaded()) return fail(SongBuildError::NoSong);
   Midifile copy = *in.song;
 
-  if (in.speedValue != 0 && copy.DivisionKind() == 0) {
-    const int division = Saved_Division(copy.Resolution(), in.speedValue);
+  if (in.speedValue != 0 && copy.divisionKind() == 0) {
+    const int division = savedDivision(copy.resolution(), in.speedValue);
     if (!division || !copy.setTicksPerQuarter(division)) return fail(SongBuildError::DivisionOutOfRange);
   }
 
@@ -160,7 +160,7 @@ bool Build_Saved_Song(const SongSaveInput& in, QByteArray& bytes, SongBuildError
   return true;
 }
 
-SaveTargetKind Probe_Save_Target(const QString& path) {
+SaveTargetKind probeSaveTarget(const QString& path) {
   struct stat st;
   if (::stat(QFile::encodeName(path).constData(), &st) == 0)
     return S_ISDIR(st.st_mode) ? SaveTargetKind::Folder : SaveTargetKind::File;
@@ -182,7 +182,7 @@ SaveTargetKind Probe_Save_Target(const QString& path) {
   }
 }
 
-QString Drive_Of_Target(const QString& path) {
+QString driveOfTarget(const QString& path) {
   QFileInfo at(path);
   // The nearest folder that exists names the volume.
   QString folder = at.absolutePath();
@@ -195,11 +195,11 @@ QString Drive_Of_Target(const QString& path) {
   return volume.isValid() ? volume.rootPath() : QStringLiteral("/");
 }
 
-QString Msg_Trash_Unavailable(const SongSaverServices& s) {
+QString msgTrashUnavailable(const SongSaverServices& s) {
   return s.msg(kMsgTrashUnavailable, QStringLiteral("The trash cannot be used here, so nothing was moved or deleted."));
 }
 
-QString Msg_Wildcard_Name(const SongSaverServices& s) {
+QString msgWildcardName(const SongSaverServices& s) {
   return s.msg(kMsgWildcardName, QStringLiteral("A file name cannot contain the characters * and ?"));
 }
 
@@ -241,7 +241,7 @@ class OldFileAside {
 
 }  // namespace
 
-bool Write_Song_File(const QByteArray& bytes, const QString& targetPath, FileTrash& trash, bool* trashRefused,
+bool writeSongFile(const QByteArray& bytes, const QString& targetPath, FileTrash& trash, bool* trashRefused,
                      QString* why) {
   if (trashRefused) *trashRefused = false;
   auto fail = [&](const QString& text) {
@@ -259,7 +259,7 @@ bool Write_Song_File(const QByteArray& bytes, const QString& targetPath, FileTra
     }
     QSaveFile f(targetPath);
     f.setDirectWriteFallback(false);
-    if (f.open(QIODevice::WriteOnly) && Write_All(f, bytes) && f.commit()) return true;
+    if (f.open(QIODevice::WriteOnly) && writeAll(f, bytes) && f.commit()) return true;
     const QString error = f.errorString();
     f.cancelWriting();
     trash.restore(inTrash, targetPath);
@@ -269,14 +269,14 @@ bool Write_Song_File(const QByteArray& bytes, const QString& targetPath, FileTra
   QSaveFile f(targetPath);
   f.setDirectWriteFallback(false);
   if (!f.open(QIODevice::WriteOnly)) return fail(f.errorString());
-  if (!Write_All(f, bytes) || !f.flush()) {
+  if (!writeAll(f, bytes) || !f.flush()) {
     const QString error = f.errorString();
     f.cancelWriting();
     return fail(error);
   }
   // The file that the commit replaces: the one a symbolic link names, where it is one (the save
   // asked with that place named).
-  const QString linkTarget = Symbolic_Link_Target(targetPath);
+  const QString linkTarget = symbolicLinkTarget(targetPath);
   const QString replaced = linkTarget.isEmpty() ? targetPath : linkTarget;
   // The old song goes to the trash under a second name of its own, so that its name holds it until
   // the commit's rename puts the new song there: at no moment is there no song at the name.
@@ -300,7 +300,7 @@ bool Write_Song_File(const QByteArray& bytes, const QString& targetPath, FileTra
   return fail(error);
 }
 
-SaveOutcome Salva_MIV(SongSaverServices& s, const SongSaveInput& input, const QString& targetPath) {
+SaveOutcome saveModifiedSong(SongSaverServices& s, const SongSaveInput& input, const QString& targetPath) {
   const QString br = s.crLf() + s.crLf();
   auto failed = [&](const QString& extra = QString()) {
     MsgBoxRequest r;
@@ -323,15 +323,15 @@ SaveOutcome Salva_MIV(SongSaverServices& s, const SongSaveInput& input, const QS
   // On Linux these are plain characters, but in this program's rules they are patterns: a name
   // holding them is refused rather than matched against nothing and written over a file.
   if (targetPath.contains(QLatin1Char('*')) || targetPath.contains(QLatin1Char('?')))
-    return failed(Msg_Wildcard_Name(s));
+    return failed(msgWildcardName(s));
 
   SaveTargetKind kind;
   for (;;) {
-    kind = Probe_Save_Target(targetPath);
+    kind = probeSaveTarget(targetPath);
     if (kind != SaveTargetKind::NotReady && kind != SaveTargetKind::Unreadable) break;
     const QString text =
         kind == SaveTargetKind::NotReady
-            ? QStringLiteral("Drive ") + Drive_Of_Target(targetPath) + QLatin1Char(' ') + s.msg(1002, QStringLiteral("Not Ready ..."))
+            ? QStringLiteral("Drive ") + driveOfTarget(targetPath) + QLatin1Char(' ') + s.msg(1002, QStringLiteral("Not Ready ..."))
             : s.msg(1023, QStringLiteral("ERROR loading file ...")) + br +
                   s.msg(1024, QStringLiteral("INCORRECT PATH / CD / FLOPPY DISK FOR FILE:")) + br + targetPath;
     if (question(text, MsgButtons::RetryCancel, MsgResult::Cancel) != MsgResult::Retry) return SaveOutcome::Declined;
@@ -339,7 +339,7 @@ SaveOutcome Salva_MIV(SongSaverServices& s, const SongSaveInput& input, const QS
   const QString replace = s.msg(1020, QStringLiteral("ALREADY EXISTING ... REPLACE ?"));
   // A symbolic link is written through to where it leads, so the question names that place; a
   // dangling one too, which would otherwise make a file there without a word.
-  const QString linkTarget = Symbolic_Link_Target(targetPath);
+  const QString linkTarget = symbolicLinkTarget(targetPath);
   const QString named = linkTarget.isEmpty() ? targetPath : targetPath + QStringLiteral("  ->  ") + linkTarget;
   if ((kind == SaveTargetKind::File || (kind == SaveTargetKind::Absent && !linkTarget.isEmpty())) &&
       question(QStringLiteral("file : ") + named + br + replace, MsgButtons::YesNo, MsgResult::No) != MsgResult::Yes)
@@ -350,9 +350,9 @@ SaveOutcome Salva_MIV(SongSaverServices& s, const SongSaveInput& input, const QS
   }
 
   QByteArray bytes;
-  if (!Build_Saved_Song(input, bytes)) return failed();
+  if (!buildSavedSong(input, bytes)) return failed();
   bool trashRefused = false;
-  if (!Write_Song_File(bytes, targetPath, s.trash(), &trashRefused))
-    return failed(trashRefused ? Msg_Trash_Unavailable(s) : QString());
+  if (!writeSongFile(bytes, targetPath, s.trash(), &trashRefused))
+    return failed(trashRefused ? msgTrashUnavailable(s) : QString());
   return SaveOutcome::Saved;
 }

@@ -64,11 +64,11 @@ struct SongSaveInput {
 enum class SongBuildError { None, NoSong, DivisionOutOfRange, NoTrackForSettings };
 
 // Builds the copy's bytes from `input`. False with `error` set when no copy can be made.
-bool Build_Saved_Song(const SongSaveInput& input, QByteArray& bytes, SongBuildError* error = nullptr);
+bool buildSavedSong(const SongSaveInput& input, QByteArray& bytes, SongBuildError* error = nullptr);
 
 // The division the copy gets: `resolution` ticks per quarter note times the speed factor of
 // `speedValue`, rounded half to even; 0 when it does not fit 1..32767.
-int Saved_Division(int resolution, int speedValue);
+int savedDivision(int resolution, int speedValue);
 
 // What stands at a save target, looked at without following it into a folder's contents.
 enum class SaveTargetKind {
@@ -78,9 +78,9 @@ enum class SaveTargetKind {
   NotReady,    // the volume or the path cannot be accessed, or the name is refused as invalid
   Unreadable,  // any other failure of the test
 };
-SaveTargetKind Probe_Save_Target(const QString& path);
+SaveTargetKind probeSaveTarget(const QString& path);
 // The mount point of the volume that holds `path` (or would hold it), for "Drive ..." messages.
-QString Drive_Of_Target(const QString& path);
+QString driveOfTarget(const QString& path);
 
 // What the saver asks of the program around it.
 class SongSaverServices {
@@ -98,8 +98,8 @@ constexpr int kMsgTrashQuestion = 23301;    // "Move this file to the trash ?"
 constexpr int kMsgTrashUnavailable = 23302;
 constexpr int kMsgWildcardName = 23303;
 constexpr int kMsgFileOperationFailed = 23304;
-QString Msg_Trash_Unavailable(const SongSaverServices& s);
-QString Msg_Wildcard_Name(const SongSaverServices& s);
+QString msgTrashUnavailable(const SongSaverServices& s);
+QString msgWildcardName(const SongSaverServices& s);
 
 enum class SaveOutcome {
   Saved,     // the copy is written; the save-song window closes
@@ -109,10 +109,10 @@ enum class SaveOutcome {
 
 // Saves the copy under `targetPath` as the save-song window's OK asks: asks before replacing a
 // file or a folder, offers Retry for a target that cannot be examined, reports every failure.
-SaveOutcome Salva_MIV(SongSaverServices& services, const SongSaveInput& input, const QString& targetPath);
+SaveOutcome saveModifiedSong(SongSaverServices& services, const SongSaveInput& input, const QString& targetPath);
 
 // Writes `bytes` to `targetPath` whole. An existing file there (or a folder holding no folder)
 // goes to the trash once the bytes are written and flushed; when the trash cannot take it,
 // `trashRefused` is set and nothing changes. False on any failure, with every file as it was.
-bool Write_Song_File(const QByteArray& bytes, const QString& targetPath, FileTrash& trash,
+bool writeSongFile(const QByteArray& bytes, const QString& targetPath, FileTrash& trash,
                      bool* trashRefused = nullptr, QString* why = nullptr);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/services.h"
 #include "app/shared_procs.h"
-#include "app/techmod2.h"
 #include "engine/channel_state_ops.h"
 #include "engine/instrument_names.h"
 #include "engine/song_engine.h"
@@ -18,7 +18,7 @@ QString percussive() { return QStringLiteral("Percussive"); }
 
 QString payloadText(const MidiTrack& t, const MidiEvent& e) {
   const auto p = t.payload(e);
-  return DecodeSongText(QByteArray(reinterpret_cast<const char*>(p.data()), qsizetype(p.size())));
+  return decodeSongText(QByteArray(reinterpret_cast<const char*>(p.data()), qsizetype(p.size())));
 }
 
 // Numerator and denominator exponent of a time-signature event (0 when the event is too short).
@@ -30,7 +30,7 @@ void timeSignatureOf(const MidiTrack& t, const MidiEvent& e, int* num, int* exp)
 
 }  // namespace
 
-QString TimeSignatureText(int numerator, int denominatorExp) {
+QString timeSignatureText(int numerator, int denominatorExp) {
   const double d = std::ldexp(1.0, denominatorExp);
   // Whole numbers up to 2^53 print exactly; beyond, in exponent form.
   const QString den = (denominatorExp >= 0 && denominatorExp <= 53) ? QString::number(d, 'f', 0)
@@ -38,8 +38,8 @@ QString TimeSignatureText(int numerator, int denominatorExp) {
   return QString::number(numerator) + QLatin1Char('/') + den;
 }
 
-uint16_t StoredMuteMask(const Midifile& song) {
-  if (song.TrackCount() < 1) return 0;
+uint16_t storedMuteMask(const Midifile& song) {
+  if (song.trackCount() < 1) return 0;
   uint16_t mask = 0;
   for (const MidiEvent& e : song.tracks()[0].events) {
     if (e.isMeta() || !e.isChannel() || e.status != 0xB0 || e.data2 != kStoredMuteValue) continue;
@@ -49,31 +49,31 @@ uint16_t StoredMuteMask(const Midifile& song) {
   return mask;
 }
 
-SongScanResult Carica_Midifile_Iniz(TrackPanel& panel, const Midifile& song) {
-  Techmod2& tm = panel.techmod();
+SongScanResult scanSongIntoPanel(TrackPanel& panel, const Midifile& song) {
+  Services& services = panel.services();
   SongEngine& engine = panel.engine();
   TrackGrid& grid = panel.grid();
   ChannelStateTable& cs = engine.channels();
   SongScanResult result;
 
-  const int trackCount = song.TrackCount();
+  const int trackCount = song.trackCount();
   grid.clear();
 
   for (int t = 1; t <= trackCount; ++t) {
-    QString name = Strip_Null(Get_Track_Name(song, t).trimmed());
-    name = TrackGrid::CleanCell(name);
+    QString name = stripNull(getTrackName(song, t).trimmed());
+    name = TrackGrid::cleanCell(name);
     if (name.trimmed().isEmpty()) name = QStringLiteral("Track ") + QString::number(t);
 
     const MidiTrack& track = song.tracks()[size_t(t - 1)];
     for (const MidiEvent& e : track.events) {
       if (e.isMeta()) {
         if (e.data1 == 5 || e.data1 == 2) {
-          const QString text = Clean_Song_Text(payloadText(track, e), tm.CrLf);
-          (e.data1 == 5 ? engine.LyricsText : engine.CopyrightText) += text;
+          const QString text = cleanSongText(payloadText(track, e), services.crLf);
+          (e.data1 == 5 ? engine.lyricsText : engine.copyrightText) += text;
         } else if (e.data1 == 88 && t == 1) {
           int num = 0, exp = 0;
           timeSignatureOf(track, e, &num, &exp);
-          result.timeSignature = TimeSignatureText(num, exp);
+          result.timeSignature = timeSignatureText(num, exp);
         }
         continue;
       }
@@ -91,8 +91,8 @@ SongScanResult Carica_Midifile_Iniz(TrackPanel& panel, const Midifile& song) {
           default:
             if (k >= 1 && k <= 16 && e.data2 == kStoredMuteValue) {
               panel.port().send(uint8_t(0xB0 + k - 1), 7, 0);
-              cs.ChannelOn[size_t(k)] = 0;
-              cs.OnByUser[size_t(k)] = 1;  // the user's choice when the copy was saved
+              cs.channelOn[size_t(k)] = 0;
+              cs.onByUser[size_t(k)] = 1;  // the user's choice when the copy was saved
               panel.host().setChannelMuted(k, true);
               result.storedMutes.push_back(k);
             } else {
@@ -103,32 +103,32 @@ SongScanResult Carica_Midifile_Iniz(TrackPanel& panel, const Midifile& song) {
       }
 
       const int kind = e.status & 0xF0;
-      const int ch = ChannelOfStatus(e.status);
+      const int ch = channelOfStatus(e.status);
       if (kind == 0xC0) {
         const int p = e.data1;
-        const QString instrument = ch == 10 ? percussive() : InstrumentName(p);
+        const QString instrument = ch == 10 ? percussive() : instrumentName(p);
         const int r = grid.findChannel(ch);
         if (r < 0)
           grid.addRow(name, ch, instrument, QString::number(p));
         else
           grid.row(r).instrument = instrument;
         if (ch != 10) grid.row(r < 0 ? grid.channelRows() : r).program = p;
-        cs.ChannelProgram[size_t(ch)] = int16_t(p);
-        cs.FileProgram[size_t(ch)] = int16_t(p);
+        cs.channelProgram[size_t(ch)] = int16_t(p);
+        cs.fileProgram[size_t(ch)] = int16_t(p);
       } else if (kind == 0xB0 && e.data1 == 7) {
         const int v = e.data2;
-        cs.ChannelVolume[size_t(ch)] = int16_t(v);
-        if (ch == 10 && v > 0 && cs.FileProgram[10] == -1) {
+        cs.channelVolume[size_t(ch)] = int16_t(v);
+        if (ch == 10 && v > 0 && cs.fileProgram[10] == -1) {
           grid.addRow(name, 10, percussive(), QStringLiteral("0"));
-          cs.FileProgram[10] = 0;
+          cs.fileProgram[10] = 0;
         }
-        if (cs.FileVolume[size_t(ch)] == -1) cs.FileVolume[size_t(ch)] = int16_t(v);
-      } else if (kind == 0x90 && e.data2 > 0 && cs.FileProgram[size_t(ch)] == -1 && grid.findChannel(ch) < 0) {
+        if (cs.fileVolume[size_t(ch)] == -1) cs.fileVolume[size_t(ch)] = int16_t(v);
+      } else if (kind == 0x90 && e.data2 > 0 && cs.fileProgram[size_t(ch)] == -1 && grid.findChannel(ch) < 0) {
         // A channel that plays before (or without) any program change sounds with program 0, and
         // has its row so that it can be muted and transposed like the others.
-        const int r = grid.addRow(name, ch, ch == 10 ? percussive() : InstrumentName(0), QStringLiteral("0"));
+        const int r = grid.addRow(name, ch, ch == 10 ? percussive() : instrumentName(0), QStringLiteral("0"));
         if (ch != 10) grid.row(r).program = 0;
-        cs.FileProgram[size_t(ch)] = 0;
+        cs.fileProgram[size_t(ch)] = 0;
       }
     }
   }
@@ -138,11 +138,11 @@ SongScanResult Carica_Midifile_Iniz(TrackPanel& panel, const Midifile& song) {
     grid.numberAndPrune(cs);
     grid.fillChannelRows(cs);
     grid.finished = true;
-    grid.lampFrameLeftTw = grid.Rows() - 1 > TrackGrid::kVisibleRows ? 4120 : 4240;
-    grid.TopRow = 1;
+    grid.lampFrameLeftTw = grid.rows() - 1 > TrackGrid::kVisibleRows ? 4120 : 4240;
+    grid.topRow = 1;
     for (int k = 0; k < TrackGrid::kVisibleRows; ++k) {
       grid.lamps[size_t(k)].colour = LampColour::DarkGrey;
-      if (k + 1 <= grid.Rows() - 1) grid.lamps[size_t(k)].visible = true;
+      if (k + 1 <= grid.rows() - 1) grid.lamps[size_t(k)].visible = true;
     }
     grid.lampFrameShown = true;
     engine.setSongReady(true);
@@ -155,6 +155,6 @@ SongScanResult Carica_Midifile_Iniz(TrackPanel& panel, const Midifile& song) {
     }
   }
   panel.showSpeedFactor();
-  result.texts = Deliver_Song_Texts(engine);
+  result.texts = deliverSongTexts(engine);
   return result;
 }

@@ -25,7 +25,7 @@ constexpr int kStoredMuteValue = 127;
 
 // The channels (bit k-1 for channel k) that the settings stored in `song` mute: read before the
 // scan, so that a muted channel is silent from the song's first note.
-uint16_t StoredMuteMask(const Midifile& song);
+uint16_t storedMuteMask(const Midifile& song);
 
 struct SongScanResult {
   bool finished = false;                 // the grid was finished (the song has tracks)
@@ -38,11 +38,11 @@ struct SongScanResult {
 
 // "n/d" for a time signature: the numerator and 2 raised to the denominator's exponent, both in
 // decimal (6 and 3 give "6/8"); exponents too large for a whole number never overflow.
-QString TimeSignatureText(int numerator, int denominatorExp);
+QString timeSignatureText(int numerator, int denominatorExp);
 
 // Scans `song` into the panel's grid and the channel state of its song engine. Expects the
 // channel state reset for a new song, the texts empty and the grid emptied
 // (TrackPanel::prepareForSong). Stored mutes go out at once on the panel's port as volume 0 and
 // stay in force on the port; a stored speed is set on the speed bar. Sets the engine's SongReady
 // once the grid is finished.
-SongScanResult Carica_Midifile_Iniz(TrackPanel& panel, const Midifile& song);
+SongScanResult scanSongIntoPanel(TrackPanel& panel, const Midifile& song);

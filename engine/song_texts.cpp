@@ -2,7 +2,7 @@
 
 #include <QStringDecoder>
 
-#include "app/techmod2.h"
+#include "app/services.h"
 #include "engine/song_engine.h"
 #include "platform/midi_file.h"
 
@@ -18,7 +18,7 @@ bool isControl(QChar c) { return c.unicode() < 32; }
 
 }  // namespace
 
-QString DecodeSongText(const QByteArray& bytes) {
+QString decodeSongText(const QByteArray& bytes) {
   QByteArrayView view(bytes);
   if (view.startsWith("\xEF\xBB\xBF")) view = view.sliced(3);
   QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
@@ -33,7 +33,7 @@ QString DecodeSongText(const QByteArray& bytes) {
   return text;
 }
 
-QString Clean_Song_Text(const QString& text, const QString& crLf) {
+QString cleanSongText(const QString& text, const QString& crLf) {
   QString s = text;
   if (s.size() >= 2) {
     if (isControl(s[0]) && isControl(s[1])) s = crLf;
@@ -49,47 +49,48 @@ QString Clean_Song_Text(const QString& text, const QString& crLf) {
   return s;
 }
 
-QString Get_Track_Name(const Midifile& song, int track) {
+QString getTrackName(const Midifile& song, int track) {
   const QString plain = QStringLiteral("Track %1").arg(track);
-  if (track < 1 || track > song.TrackCount()) return plain;
+  if (track < 1 || track > song.trackCount()) return plain;
   const MidiTrack& t = song.tracks()[size_t(track - 1)];
   for (const MidiEvent& e : t.events) {
     if (!e.isMeta() || e.data1 != 3) continue;
     if (e.dataLength == 0) return plain + QStringLiteral(" (null)");
     const auto p = t.payload(e);
-    return DecodeSongText(QByteArray(reinterpret_cast<const char*>(p.data()), qsizetype(p.size())));
+    return decodeSongText(QByteArray(reinterpret_cast<const char*>(p.data()), qsizetype(p.size())));
   }
   return plain;
 }
 
-void Carica_Midifile_Text(SongEngine& engine, const Midifile& song) {
-  const Techmod2& tm = engine.techmod();
-  engine.LyricsText.clear();
-  engine.CopyrightText.clear();
-  const int count = song.TrackCount();
+void gatherSongTexts(SongEngine& engine, const Midifile& song) {
+  const Services& services = engine.services();
+  engine.lyricsText.clear();
+  engine.copyrightText.clear();
+  const int count = song.trackCount();
   if (count < 1) return;
   for (int n = 1; n <= count; ++n) {
     const MidiTrack& t = song.tracks()[size_t(n - 1)];
     for (const MidiEvent& e : t.events) {
       if (!e.isMeta() || (e.data1 != 5 && e.data1 != 2)) continue;
       const auto p = t.payload(e);
-      const QString text = Clean_Song_Text(
-          DecodeSongText(QByteArray(reinterpret_cast<const char*>(p.data()), qsizetype(p.size()))), tm.CrLf);
-      (e.data1 == 5 ? engine.LyricsText : engine.CopyrightText) += text;
+      const QString text = cleanSongText(
+          decodeSongText(QByteArray(reinterpret_cast<const char*>(p.data()), qsizetype(p.size()))), services.crLf);
+      (e.data1 == 5 ? engine.lyricsText : engine.copyrightText) += text;
     }
   }
 }
 
-SongTextDelivery Deliver_Song_Texts(const SongEngine& engine) {
-  const Techmod2& tm = engine.techmod();
+SongTextDelivery deliverSongTexts(const SongEngine& engine) {
+  const Services& services = engine.services();
   SongTextDelivery d;
-  if (!engine.LyricsText.isEmpty()) {
-    d.lyricText = engine.LyricsText;
+  if (!engine.lyricsText.isEmpty()) {
+    d.lyricText = engine.lyricsText;
     d.enablePrint = true;
   } else {
-    d.lyricText = tm.Msg(98, QStringLiteral("No Lyrics founded ..."));
+    d.lyricText = services.msg(98, QStringLiteral("No Lyrics founded ..."));
   }
-  d.copyrightText = engine.CopyrightText.isEmpty() ? tm.Msg(23060, QStringLiteral(" No Copyright Info founded ..."))
-                                                   : engine.CopyrightText;
+  d.copyrightText = engine.copyrightText.isEmpty()
+                        ? services.msg(23060, QStringLiteral(" No Copyright Info founded ..."))
+                        : engine.copyrightText;
   return d;
 }

@@ -8,18 +8,18 @@ class SongEngine;
 
 // The text of a meta event: UTF-8 when the bytes are valid UTF-8 (a leading byte-order mark is
 // dropped), else Windows-1252.
-QString DecodeSongText(const QByteArray& bytes);
+QString decodeSongText(const QByteArray& bytes);
 
 // The cleaning rule for the text of one lyric or copyright event; `crLf` is the line break.
-QString Clean_Song_Text(const QString& text, const QString& crLf);
+QString cleanSongText(const QString& text, const QString& crLf);
 
-// The display name of track n (1..TrackCount): the text of its first track-name event; "Track n
+// The display name of track n (1..trackCount): the text of its first track-name event; "Track n
 // (null)" when that text is empty; "Track n" when it has none (or there is no such track).
-QString Get_Track_Name(const Midifile& song, int track);
+QString getTrackName(const Midifile& song, int track);
 
 // Gathers the cleaned lyric and copyright texts of every track, in track and event order, into
-// the engine's LyricsText and CopyrightText (emptied first).
-void Carica_Midifile_Text(SongEngine& engine, const Midifile& song);
+// the engine's lyricsText and copyrightText (emptied first).
+void gatherSongTexts(SongEngine& engine, const Midifile& song);
 
 // What the lyrics window shows for the gathered texts.
 struct SongTextDelivery {
@@ -27,4 +27,4 @@ struct SongTextDelivery {
   QString copyrightText;  // the copyright notes, or message 23060
   bool enablePrint = false;  // true when there are lyrics; otherwise the print button is left as it is
 };
-SongTextDelivery Deliver_Song_Texts(const SongEngine& engine);
+SongTextDelivery deliverSongTexts(const SongEngine& engine);

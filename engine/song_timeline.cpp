@@ -14,8 +14,8 @@ bool SongTimeline::seek(Cursor& c) const {
   for (; c.at != c.end; ++c.at) {
     c.tick += c.at->delta;
     if (!c.at->isChannel()) continue;
-    c.ms = TempoTimeAtTick(*map_, c.tick, c.segment);
-    c.stamp = RoundStamp(c.ms);
+    c.ms = tempoTimeAtTick(*map_, c.tick, c.segment);
+    c.stamp = roundStamp(c.ms);
     return true;
   }
   return false;

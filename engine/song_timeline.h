@@ -18,7 +18,7 @@ class Midifile;
 struct MidiEvent;
 
 // Nearest integer, halves to the even one (12.5 gives 12, 13.5 gives 14); never negative.
-inline int64_t RoundStamp(double ms) {
+inline int64_t roundStamp(double ms) {
   const double r = std::nearbyint(ms);
   if (!(r > 0)) return 0;  // also NaN
   return r > 9.0e15 ? int64_t(9.0e15) : int64_t(r);
@@ -29,7 +29,7 @@ class SongTimeline {
   struct Event {
     double ms;
     uint8_t status, data1, data2;
-    int64_t stamp() const { return RoundStamp(ms); }  // the millisecond it is queued at
+    int64_t stamp() const { return roundStamp(ms); }  // the millisecond it is queued at
   };
   static constexpr int64_t kEnd = std::numeric_limits<int64_t>::max();
 
@@ -62,7 +62,7 @@ class SongTimeline {
     double ms = 0;
     int64_t stamp = 0;
     uint32_t track = 0;
-    size_t segment = 0;  // of the tempo map, for TempoTimeAtTick
+    size_t segment = 0;  // of the tempo map, for tempoTimeAtTick
   };
   // Moves `c` to the next channel event from where it stands (counting the ticks of everything
   // passed); false at the end of its track.

@@ -6,6 +6,6 @@
 #include <QString>
 
 // "1", "1.14", "0.25" (or "0,25" in Italian) for a speed value -300..300.
-QString Speed_Label_Text(int speedValue, const QLocale& locale = QLocale());
+QString speedLabelText(int speedValue, const QLocale& locale = QLocale());
 // The same form for a factor already computed by the rule.
-QString Speed_Factor_Text(double factor, const QLocale& locale = QLocale());
+QString speedFactorText(double factor, const QLocale& locale = QLocale());

@@ -7,24 +7,24 @@
 namespace {
 
 double defaultMsPerTick(const Midifile& song) {
-  if (song.DivisionKind() == 1) {
-    const double fps = song.FramesPerSecond() == 29 ? 29.97 : double(song.FramesPerSecond());
-    const double perSecond = fps * song.Resolution();
+  if (song.divisionKind() == 1) {
+    const double fps = song.framesPerSecond() == 29 ? 29.97 : double(song.framesPerSecond());
+    const double perSecond = fps * song.resolution();
     return perSecond > 0 ? 1000.0 / perSecond : 0.0;
   }
-  return song.TicksPerQuarter() > 0 ? 500.0 / song.TicksPerQuarter() : 0.0;
+  return song.ticksPerQuarter() > 0 ? 500.0 / song.ticksPerQuarter() : 0.0;
 }
 
 void recomputeStarts(TempoMapTable& map) {
   auto& s = map.segments;
   for (size_t k = 1; k < s.size(); ++k)
-    s[k].TempoStartMs = s[k - 1].TempoStartMs + double(s[k].startTick - s[k - 1].startTick) * s[k - 1].TempoMsPerTick;
+    s[k].tempoStartMs = s[k - 1].tempoStartMs + double(s[k].startTick - s[k - 1].startTick) * s[k - 1].tempoMsPerTick;
 }
 
 // Appends the Set Tempo segments of one track, in its event order (so in tick order).
 void collectTempos(const Midifile& song, int track, std::vector<TempoSegment>& out) {
   const MidiTrack& t = song.tracks()[size_t(track - 1)];
-  const double ppq = song.TicksPerQuarter();
+  const double ppq = song.ticksPerQuarter();
   int64_t tick = 0;
   for (const MidiEvent& e : t.events) {
     tick += e.delta;
@@ -36,15 +36,15 @@ void collectTempos(const Midifile& song, int track, std::vector<TempoSegment>& o
   }
 }
 
-bool hasTempoTiming(const Midifile& song) { return song.DivisionKind() == 0 && song.TicksPerQuarter() > 0; }
+bool hasTempoTiming(const Midifile& song) { return song.divisionKind() == 0 && song.ticksPerQuarter() > 0; }
 
 bool byTick(const TempoSegment& a, const TempoSegment& b) { return a.startTick < b.startTick; }
 
 }  // namespace
 
-void GetTempoChanges(TempoMapTable& map, const Midifile& song, int track) {
+void getTempoChanges(TempoMapTable& map, const Midifile& song, int track) {
   if (map.segments.empty()) map.segments.push_back({defaultMsPerTick(song), 0.0, 0});
-  if (track < 1 || track > song.TrackCount() || !hasTempoTiming(song)) return;
+  if (track < 1 || track > song.trackCount() || !hasTempoTiming(song)) return;
   std::vector<TempoSegment> added;
   collectTempos(song, track, added);
   if (added.empty()) return;
@@ -55,11 +55,11 @@ void GetTempoChanges(TempoMapTable& map, const Midifile& song, int track) {
   recomputeStarts(map);
 }
 
-void BuildTempoMap(TempoMapTable& map, const Midifile& song) {
+void buildTempoMap(TempoMapTable& map, const Midifile& song) {
   map.segments.clear();
   map.segments.push_back({defaultMsPerTick(song), 0.0, 0});
   if (!hasTempoTiming(song)) return;
-  for (int t = 1; t <= song.TrackCount(); ++t) collectTempos(song, t, map.segments);
+  for (int t = 1; t <= song.trackCount(); ++t) collectTempos(song, t, map.segments);
   std::stable_sort(map.segments.begin() + 1, map.segments.end(), byTick);
   recomputeStarts(map);
 }

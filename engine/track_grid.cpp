@@ -2,15 +2,16 @@
 
 #include <algorithm>
 
-#include "app/techmod2.h"
+#include "app/services.h"
 #include "engine/channel_state_ops.h"
 
-QStringList TrackGrid::Headers(const Techmod2& tm) {
-  return {QString(), QLatin1Char(' ') + tm.Msg(211, QStringLiteral("Track")), tm.Msg(213, QStringLiteral("Ch")),
-          QLatin1Char(' ') + tm.Msg(212, QStringLiteral("GM Instrument")), QStringLiteral("Tr")};
+QStringList TrackGrid::headers(const Services& services) {
+  return {QString(), QLatin1Char(' ') + services.msg(211, QStringLiteral("Track")),
+          services.msg(213, QStringLiteral("Ch")),
+          QLatin1Char(' ') + services.msg(212, QStringLiteral("GM Instrument")), QStringLiteral("Tr")};
 }
 
-QString TrackGrid::CleanCell(const QString& text) {
+QString TrackGrid::cleanCell(const QString& text) {
   QString s = text;
   for (QChar& c : s)
     if (c.unicode() < 32 || c.unicode() == 0x7F) c = QLatin1Char(' ');
@@ -36,13 +37,13 @@ QString TrackGrid::rowText(int r) const {
   const QStringList fields = {x.onMark,     x.name,         QString::number(x.channel), x.instrument,
                               x.transpose,  x.programField, x.field7,                   x.field8};
   QStringList clean;
-  for (const QString& f : fields) clean << CleanCell(f);
+  for (const QString& f : fields) clean << cleanCell(f);
   return clean.join(QLatin1Char('\t'));
 }
 
 void TrackGrid::clear() {
   rows_.clear();
-  TopRow = 1;
+  topRow = 1;
   lamps = {};
   lampFrameShown = false;
   lampFrameLeftTw = 4240;
@@ -52,9 +53,9 @@ void TrackGrid::clear() {
 int TrackGrid::addRow(const QString& trackName, int channel, const QString& instrument,
                       const QString& programField) {
   TrackGridRow x;
-  x.name = CleanCell(trackName);
+  x.name = cleanCell(trackName);
   x.channel = channel;
-  x.instrument = CleanCell(instrument);
+  x.instrument = cleanCell(instrument);
   x.programField = programField;
   rows_.push_back(std::move(x));
   return int(rows_.size());
@@ -76,21 +77,21 @@ void TrackGrid::numberAndPrune(const ChannelStateTable& cs) {
     TrackGridRow& x = rows_[size_t(r - 1)];
     x.nameLeftAligned = true;
     x.name = QString::number(r) + QStringLiteral(". ") + x.name;
-    if (ChannelMuted(cs, x.channel)) rows_.erase(rows_.begin() + (r - 1));
+    if (isChannelMuted(cs, x.channel)) rows_.erase(rows_.begin() + (r - 1));
   }
 }
 
 void TrackGrid::fillChannelRows(ChannelStateTable& cs) const {
-  for (size_t ch = 1; ch <= 16; ++ch) cs.ChannelRow[ch] = -1;
+  for (size_t ch = 1; ch <= 16; ++ch) cs.channelRow[ch] = -1;
   for (size_t i = 0; i < rows_.size(); ++i) {
     const int ch = rows_[i].channel;
-    if (IsMidiChannel(ch)) cs.ChannelRow[size_t(ch)] = int16_t(i + 1);
+    if (isMidiChannel(ch)) cs.channelRow[size_t(ch)] = int16_t(i + 1);
   }
 }
 
 void TrackGrid::scrollTo(int r) {
-  const int maxTop = std::max(1, Rows() - kVisibleRows);
-  TopRow = std::clamp(r, 1, maxTop);
+  const int maxTop = std::max(1, rows() - kVisibleRows);
+  topRow = std::clamp(r, 1, maxTop);
 }
 
 void TrackGrid::greyLamps() {
@@ -100,6 +101,6 @@ void TrackGrid::greyLamps() {
 void TrackGrid::refreshLamps() {
   for (int i = 0; i < kVisibleRows; ++i) {
     lamps[size_t(i)].colour = LampColour::DarkGrey;
-    lamps[size_t(i)].visible = TopRow + i <= Rows() - 1;
+    lamps[size_t(i)].visible = topRow + i <= rows() - 1;
   }
 }

@@ -9,7 +9,7 @@
 
 #include "engine/channel_state.h"
 
-class Techmod2;
+class Services;
 
 struct TrackGridRow {
   QString onMark = QStringLiteral("V");  // column 0: "V" while the channel plays, "" while muted
@@ -41,15 +41,15 @@ class TrackGrid {
   static constexpr std::array<int, kColumns> kColumnWidthsTw = {170, 1500, 270, 1860, 270};
 
   // The header texts of columns 0..4 in the current language.
-  static QStringList Headers(const Techmod2& tm);
+  static QStringList headers(const Services& services);
   // Text fit for one cell: every control character (a tab included) becomes a blank.
-  static QString CleanCell(const QString& text);
+  static QString cleanCell(const QString& text);
 
   // Rows including the header row, as the grid counts them.
-  int Rows() const { return int(rows_.size()) + 1; }
+  int rows() const { return int(rows_.size()) + 1; }
   int channelRows() const { return int(rows_.size()); }
   bool isChannelRow(int r) const { return r >= 1 && r <= int(rows_.size()); }
-  // Channel row r (1..Rows()-1).
+  // Channel row r (1..rows()-1).
   TrackGridRow& row(int r) { return rows_.at(size_t(r - 1)); }
   const TrackGridRow& row(int r) const { return rows_.at(size_t(r - 1)); }
   // The cell text of row r (1..), column c (0..4).
@@ -68,12 +68,12 @@ class TrackGrid {
   // Puts "n. " before every name (n = position before any removal) and removes the rows of
   // muted channels.
   void numberAndPrune(const ChannelStateTable& cs);
-  // ChannelRow of all 16 channels from the rows (-1 for a channel that has none).
+  // channelRow of all 16 channels from the rows (-1 for a channel that has none).
   void fillChannelRows(ChannelStateTable& cs) const;
 
-  // The first channel row shown; rows TopRow..TopRow+6 are visible.
-  int TopRow = 1;
-  bool rowVisible(int r) const { return r >= TopRow && r < TopRow + kVisibleRows; }
+  // The first channel row shown; rows topRow..topRow+6 are visible.
+  int topRow = 1;
+  bool rowVisible(int r) const { return r >= topRow && r < topRow + kVisibleRows; }
   void scrollTo(int r);
 
   std::array<RowLamp, kVisibleRows> lamps{};
@@ -83,7 +83,7 @@ class TrackGrid {
 
   // Every lamp dark grey (visibility unchanged).
   void greyLamps();
-  // Lamp i shown (grey) when row TopRow + i exists, hidden otherwise.
+  // Lamp i shown (grey) when row topRow + i exists, hidden otherwise.
   void refreshLamps();
 
  private:

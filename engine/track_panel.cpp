@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/techmod2.h"
+#include "app/services.h"
 #include "engine/channel_state_ops.h"
 #include "engine/song_engine.h"
 #include "engine/instrument_names.h"
@@ -31,32 +31,32 @@ bool isNumber(const QString& s, int* value) {
 
 
 TrackPanel::TrackPanel(SongEngine& engine, TrackGrid& grid, MidiEventSink& port, TrackPanelHost& host)
-    : engine_(engine), tm_(engine.techmod()), grid_(grid), port_(port), host_(host) {}
+    : engine_(engine), services_(engine.services()), grid_(grid), port_(port), host_(host) {}
 
 TrackPanel::~TrackPanel() = default;
 
 // --- messages --------------------------------------------------------------------------------
 
 void TrackPanel::sendVolume(int ch, int v) {
-  if (!IsMidiChannel(ch)) return;
+  if (!isMidiChannel(ch)) return;
   port_.send(uint8_t(0xB0 + ch - 1), 7, uint8_t(std::clamp(v, 0, 127)));
 }
 
 void TrackPanel::sendProgram(int ch, int p) {
-  if (!IsMidiChannel(ch) || !IsDataValue(p)) return;
+  if (!isMidiChannel(ch) || !isDataValue(p)) return;
   port_.send(uint8_t(0xC0 + ch - 1), uint8_t(p), 0);
 }
 
 void TrackPanel::setMuted(int ch, bool muted) {
-  engine_.channels().ChannelOn[size_t(ch)] = muted ? 0 : -1;
-  engine_.channels().OnByUser[size_t(ch)] = 1;
+  engine_.channels().channelOn[size_t(ch)] = muted ? 0 : -1;
+  engine_.channels().onByUser[size_t(ch)] = 1;
   host_.setChannelMuted(ch, muted);
 }
 
-int16_t& TrackPanel::volumeOf(int ch) { return engine_.channels().ChannelVolume[size_t(ch)]; }
+int16_t& TrackPanel::volumeOf(int ch) { return engine_.channels().channelVolume[size_t(ch)]; }
 
 bool TrackPanel::anyRowOn() const {
-  for (int r = 1; r < grid_.Rows(); ++r)
+  for (int r = 1; r < grid_.rows(); ++r)
     if (grid_.row(r).on()) return true;
   return false;
 }
@@ -74,8 +74,8 @@ void TrackPanel::prepareForSong(bool keepSettings) {
   selectedRow_ = -1;
   volumeChannel_ = -1;
   engine_.setSongReady(false);
-  engine_.LyricsText.clear();
-  engine_.CopyrightText.clear();
+  engine_.lyricsText.clear();
+  engine_.copyrightText.clear();
   if (keepSettings) return;
   c_.saveEnabled = c_.applyEnabled = c_.playAllEnabled = c_.muteAllEnabled = c_.midiOutEnabled = false;
   c_.transposeEnabled = false;
@@ -102,7 +102,7 @@ void TrackPanel::gridClick(int r, int col) {
   if (!grid_.isChannelRow(r)) return;  // the header row holds no channel
   TrackGridRow& row = grid_.row(r);
   const int ch = row.channel;
-  if (!IsMidiChannel(ch)) return;
+  if (!isMidiChannel(ch)) return;
   if (volumeOf(ch) < 1) volumeOf(ch) = kDefaultVolume;
 
   if (col == 0) {
@@ -123,7 +123,7 @@ void TrackPanel::gridClick(int r, int col) {
     }
   } else {
     const int v = std::clamp(int(volumeOf(ch)), 0, kVolumeMax);
-    if (!ChannelMuted(engine_.channels(), ch)) {
+    if (!isChannelMuted(engine_.channels(), ch)) {
       volumeChannel_ = ch;
       c_.volumeEnabled = true;
       if (c_.volume != v) bindVolume(v);
@@ -137,7 +137,7 @@ void TrackPanel::gridClick(int r, int col) {
   }
 
   selectedRow_ = r;
-  for (int j = 1; j < grid_.Rows(); ++j) {
+  for (int j = 1; j < grid_.rows(); ++j) {
     TrackGridRow& x = grid_.row(j);
     if (x.transpose == QLatin1String("---")) x.transpose.clear();
     if (j != selectedRow_) continue;
@@ -175,19 +175,19 @@ void TrackPanel::selectTrackRow(int n, bool shift, bool fromPicker) {
     host_.commitInstrumentPicker();
   }
   const int r = n + (shift ? 12 : 0);
-  if (r < 1 || r > grid_.Rows() - 1) return;
+  if (r < 1 || r > grid_.rows() - 1) return;
   gridClick(r, 0);
 }
 
 void TrackPanel::gridScroll(int topRow) {
   const Change change(*this);
-  grid_.TopRow = std::max(1, topRow);
+  grid_.topRow = std::max(1, topRow);
   grid_.refreshLamps();
 }
 
 void TrackPanel::applyInstrument(int p) {
   const Change change(*this);
-  if (!instrumentApply_ || !IsDataValue(p)) return;
+  if (!instrumentApply_ || !isDataValue(p)) return;
   const int r = selectedRow_;
   if (!grid_.isChannelRow(r)) return;
   setChannelProgram(grid_.row(r).channel, p);
@@ -195,13 +195,13 @@ void TrackPanel::applyInstrument(int p) {
 
 void TrackPanel::setChannelProgram(int ch, int p) {
   const Change change(*this);
-  if (!IsMidiChannel(ch) || ch == 10 || !IsDataValue(p)) return;
+  if (!isMidiChannel(ch) || ch == 10 || !isDataValue(p)) return;
   const int r = grid_.findChannel(ch);
   if (r < 0) return;
   TrackGridRow& row = grid_.row(r);
-  row.instrument = InstrumentName(p);
+  row.instrument = instrumentName(p);
   row.program = p;
-  const bool changed = engine_.channels().ChannelProgram[size_t(ch)] != p;
+  const bool changed = engine_.channels().channelProgram[size_t(ch)] != p;
   engine_.setProgramByUser(ch, p);
   if (changed) sendProgram(ch, p);
   if (host_.keyboardShown()) host_.focusKeyboard();
@@ -220,9 +220,9 @@ void TrackPanel::setVolumeSlider(int value) {
 void TrackPanel::onVolumeChanged(int v) {
   c_.volumeLabel = QStringLiteral("Vol  ") + QString::number(v);
   const int ch = volumeChannel_;
-  if (!IsMidiChannel(ch)) return;
+  if (!isMidiChannel(ch)) return;
   // A muted channel keeps the new value for when it is switched on, but stays silent.
-  if (!ChannelMuted(engine_.channels(), ch)) sendVolume(ch, v);
+  if (!isChannelMuted(engine_.channels(), ch)) sendVolume(ch, v);
   engine_.setVolumeByUser(ch, v);
 }
 
@@ -230,8 +230,8 @@ void TrackPanel::bindVolume(int v) {
   c_.volume = v;
   c_.volumeLabel = QStringLiteral("Vol  ") + QString::number(v);
   const int ch = volumeChannel_;
-  if (!IsMidiChannel(ch)) return;
-  if (!ChannelMuted(engine_.channels(), ch)) sendVolume(ch, v);
+  if (!isMidiChannel(ch)) return;
+  if (!isChannelMuted(engine_.channels(), ch)) sendVolume(ch, v);
   volumeOf(ch) = int16_t(v);
 }
 
@@ -257,9 +257,9 @@ void TrackPanel::onTransposeChanged(int v) {
   engine_.setTracksModified(true);
   TrackGridRow& row = grid_.row(selectedRow_);
   if (!row.transpose.isEmpty()) row.transpose = QString::number(v);
-  if (IsMidiChannel(row.channel) && row.channel != 10) {
-    engine_.channels().ChannelTranspose[size_t(row.channel)] = int16_t(v);
-    engine_.channels().TransposeByUser[size_t(row.channel)] = 1;
+  if (isMidiChannel(row.channel) && row.channel != 10) {
+    engine_.channels().channelTranspose[size_t(row.channel)] = int16_t(v);
+    engine_.channels().transposeByUser[size_t(row.channel)] = 1;
   }
   c_.applyEnabled = true;
   transposeTouched_ = true;
@@ -276,31 +276,31 @@ void TrackPanel::setSpeedBar(int value) {
 
 void TrackPanel::onSpeedChanged(int v) {
   engine_.setSpeed(v);
-  c_.speedLabel = SpeedFactorText(engine_.speedFactor());
+  c_.speedLabel = speedText(engine_.speedFactor());
   if (host_.keyboardShown()) host_.focusKeyboard();
 }
 
 void TrackPanel::showSpeedFactor() {
   const Change change(*this);
-  c_.speedLabel = SpeedFactorText(engine_.speedFactor());
+  c_.speedLabel = speedText(engine_.speedFactor());
 }
 
-double TrackPanel::SpeedFactorOf(int v) { return ::SpeedFactorOf(v); }
+double TrackPanel::speedFactorOf(int v) { return ::speedFactorOf(v); }
 
-QString TrackPanel::SpeedFactorText(double factor) { return Speed_Factor_Text(factor); }
+QString TrackPanel::speedText(double factor) { return speedFactorText(factor); }
 
 // --- buttons ---------------------------------------------------------------------------------
 
 void TrackPanel::transposeAll() {
   const Change change(*this);
   const int t = std::clamp(transposeValue_, -kTransposeRange, kTransposeRange);
-  for (int r = 1; r < grid_.Rows(); ++r) {
+  for (int r = 1; r < grid_.rows(); ++r) {
     TrackGridRow& x = grid_.row(r);
-    if (x.channel == 10 || !IsMidiChannel(x.channel)) continue;
+    if (x.channel == 10 || !isMidiChannel(x.channel)) continue;
     x.transposeLeftAligned = true;
     x.transpose = t == 0 ? QString() : QString::number(t);
-    engine_.channels().ChannelTranspose[size_t(x.channel)] = int16_t(t);
-    engine_.channels().TransposeByUser[size_t(x.channel)] = 1;
+    engine_.channels().channelTranspose[size_t(x.channel)] = int16_t(t);
+    engine_.channels().transposeByUser[size_t(x.channel)] = 1;
   }
   c_.transposeEnabled = false;
 }
@@ -311,10 +311,10 @@ void TrackPanel::playAll() {
   for (int ch = 1; ch <= 16; ++ch) {
     const int v = volumeOf(ch);
     // A channel without a volume of its own gets the General MIDI default; nothing is stored.
-    sendVolume(ch, IsDataValue(v) ? v : kGmDefaultVolume);
+    sendVolume(ch, isDataValue(v) ? v : kGmDefaultVolume);
     setMuted(ch, false);
   }
-  for (int r = 1; r < grid_.Rows(); ++r) grid_.row(r).onMark = QStringLiteral("V");
+  for (int r = 1; r < grid_.rows(); ++r) grid_.row(r).onMark = QStringLiteral("V");
   c_.saveEnabled = true;
 }
 
@@ -325,7 +325,7 @@ void TrackPanel::muteAll() {
     sendVolume(ch, 0);
     setMuted(ch, true);
   }
-  for (int r = 1; r < grid_.Rows(); ++r) grid_.row(r).onMark.clear();
+  for (int r = 1; r < grid_.rows(); ++r) grid_.row(r).onMark.clear();
   grid_.greyLamps();
   c_.playAllEnabled = true;
   c_.applyEnabled = false;
@@ -340,29 +340,29 @@ void TrackPanel::reset() {
   // What the song itself has at the place it has reached: the channels go back to that at once,
   // and follow the song's own changes from the next restart on.
   const ChannelChase song = engine_.songStateAt(host_.playPositionMs());
-  for (int r = 1; r < grid_.Rows(); ++r) {
+  for (int r = 1; r < grid_.rows(); ++r) {
     TrackGridRow& x = grid_.row(r);
     const int ch = x.channel;
-    if (!IsMidiChannel(ch)) continue;
+    if (!isMidiChannel(ch)) continue;
     const size_t c = size_t(ch);
     x.transpose.clear();
-    cs.ChannelTranspose[c] = 0;
-    cs.TransposeByUser[c] = 0;
-    if (cs.ProgramByUser[c] && ch != 10) {
+    cs.channelTranspose[c] = 0;
+    cs.transposeByUser[c] = 0;
+    if (cs.programByUser[c] && ch != 10) {
       engine_.clearProgramByUser(ch);
-      const int p = song.programAt(ch) >= 0 ? song.programAt(ch) : cs.FileProgram[c];
-      if (IsDataValue(p)) {
-        cs.ChannelProgram[c] = int16_t(p);
+      const int p = song.programAt(ch) >= 0 ? song.programAt(ch) : cs.fileProgram[c];
+      if (isDataValue(p)) {
+        cs.channelProgram[c] = int16_t(p);
         sendProgram(ch, p);
-        x.instrument = InstrumentName(p);
+        x.instrument = instrumentName(p);
         x.program = p;
       }
     }
-    if (cs.VolumeByUser[c] && cs.ChannelOn[c] == -1) {
+    if (cs.volumeByUser[c] && cs.channelOn[c] == -1) {
       engine_.clearVolumeByUser(ch);
       volumeChannel_ = ch;
       const int here = song.volumeAt(ch);
-      const int v = here >= 0 ? here : cs.FileVolume[c] < 1 ? kDefaultVolume : std::min(int(cs.FileVolume[c]), kVolumeMax);
+      const int v = here >= 0 ? here : cs.fileVolume[c] < 1 ? kDefaultVolume : std::min(int(cs.fileVolume[c]), kVolumeMax);
       // Sent and stored even when the slider already shows the value.
       bindVolume(v);
     }
@@ -373,7 +373,7 @@ void TrackPanel::reset() {
 
 bool TrackPanel::apply() {
   const Change change(*this);
-  if (!engine_.tracksModified() && engine_.ports().ActiveDeviceId == engine_.ports().ChosenDeviceId) return false;
+  if (!engine_.tracksModified() && engine_.ports().activeDeviceId == engine_.ports().chosenDeviceId) return false;
   // A second Apply while the restart still rebuilds the queue (it may let the event loop run)
   // is ignored rather than started on top of it.
   if (restarting_) return false;
@@ -392,7 +392,7 @@ void TrackPanel::enableApply() {
   c_.applyEnabled = true;
 }
 
-void Select_Track_Row(TrackPanel* panel, int n, int shift, bool fromPicker) {
+void selectPanelRow(TrackPanel* panel, int n, int shift, bool fromPicker) {
   if (!panel) return;
   panel->selectTrackRow(n, shift > 0, fromPicker);
 }

@@ -20,7 +20,7 @@
 
 class MidiEventSink;
 class SongEngine;
-class Techmod2;
+class Services;
 
 struct TrackPanelControls {
   // Channel volume slider (a controller-7 value) and its label.
@@ -58,7 +58,7 @@ class TrackPanel {
   // keys, the instrument picker), so that the window can mirror the new state.
   void setChangeListener(std::function<void()> listener) { listener_ = std::move(listener); }
 
-  Techmod2& techmod() { return tm_; }
+  Services& services() { return services_; }
   SongEngine& engine() { return engine_; }
   TrackGrid& grid() { return grid_; }
   MidiEventSink& port() { return port_; }
@@ -134,8 +134,8 @@ class TrackPanel {
 
   // The speed factor a speed value gives (the one speed rule, platform/midi_speed.h) and the
   // factor as the label shows it (engine/speed_label.h).
-  static double SpeedFactorOf(int value);
-  static QString SpeedFactorText(double factor);
+  static double speedFactorOf(int value);
+  static QString speedText(double factor);
 
  private:
   void onVolumeChanged(int v);
@@ -160,7 +160,7 @@ class TrackPanel {
   };
 
   SongEngine& engine_;
-  Techmod2& tm_;
+  Services& services_;
   TrackGrid& grid_;
   MidiEventSink& port_;
   TrackPanelHost& host_;
@@ -178,4 +178,4 @@ class TrackPanel {
 // A function key from any window while the track panel is open: row n (n + 12 with `shift`
 // above 0) of the program's panel (null: none) switches on or off and is selected. `fromPicker`
 // first applies the instrument picker's selection.
-void Select_Track_Row(TrackPanel* panel, int n, int shift, bool fromPicker);
+void selectPanelRow(TrackPanel* panel, int n, int shift, bool fromPicker);

@@ -30,7 +30,7 @@ std::vector<uint32_t> property32(xcb_connection_t* c, xcb_window_t w, xcb_atom_t
 
 }  // namespace
 
-bool Activate_Window_Of_Process(qint64 pid) {
+bool activateWindowOfProcess(qint64 pid) {
   auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   xcb_connection_t* c = x11 ? x11->connection() : nullptr;
   if (!c || pid <= 0) return false;

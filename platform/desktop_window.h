@@ -4,4 +4,4 @@
 #include <QtGlobal>
 
 // True when a window of the process was found and its activation was asked for.
-bool Activate_Window_Of_Process(qint64 pid);
+bool activateWindowOfProcess(qint64 pid);

@@ -58,7 +58,7 @@ Written writeIfChanged(const QString& path, const QByteArray& bytes) {
     w.reason = QStringLiteral("the folder cannot be created");
     return w;
   }
-  if (!Write_Whole_File(path, bytes, &w.reason)) {
+  if (!writeWholeFile(path, bytes, &w.reason)) {
     w.ok = false;
     w.path = path;
     return w;
@@ -136,7 +136,7 @@ void installIcons(const QString& iconFolder, const QString& dataHome) {
 QString XdgFileAssociations::dataHome() { return homeBased("XDG_DATA_HOME", ".local/share"); }
 QString XdgFileAssociations::configHome() { return homeBased("XDG_CONFIG_HOME", ".config"); }
 
-QString Desktop_Exec_Program(const QString& executable) {
+QString desktopExecProgram(const QString& executable) {
   static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
   bool quote = false;
   for (const QChar c : executable)
@@ -157,7 +157,7 @@ QString Desktop_Exec_Program(const QString& executable) {
   return escapeValue(arg);
 }
 
-QString Desktop_Entry_Text(const AssociationRequest& request, const QStringList& mimeTypes) {
+QString desktopEntryText(const AssociationRequest& request, const QStringList& mimeTypes) {
   QString t = QStringLiteral("[Desktop Entry]\nType=Application\n");
   t += QStringLiteral("Name=") + escapeValue(request.name) + QLatin1Char('\n');
   if (!request.genericName.isEmpty()) t += QStringLiteral("GenericName=") + escapeValue(request.genericName) + QLatin1Char('\n');
@@ -170,14 +170,14 @@ QString Desktop_Entry_Text(const AssociationRequest& request, const QStringList&
     if (!tr.comment.isEmpty()) t += QStringLiteral("Comment") + suffix + escapeValue(tr.comment) + QLatin1Char('\n');
   }
   // The file arrives as one argument: the program takes its whole command line as one path.
-  t += QStringLiteral("Exec=") + Desktop_Exec_Program(request.executable) + QStringLiteral(" %f\n");
+  t += QStringLiteral("Exec=") + desktopExecProgram(request.executable) + QStringLiteral(" %f\n");
   if (!request.icon.isEmpty()) t += QStringLiteral("Icon=") + escapeValue(request.icon) + QLatin1Char('\n');
   t += QStringLiteral("Terminal=false\nCategories=AudioVideo;Audio;Player;\n");
   if (!mimeTypes.isEmpty()) t += QStringLiteral("MimeType=") + mimeTypes.join(QLatin1Char(';')) + QStringLiteral(";\n");
   return t;
 }
 
-QStringList Desktop_Entry_Mime_Types(const QString& entryText) {
+QStringList desktopEntryMimeTypes(const QString& entryText) {
   QStringList types;
   bool inEntry = false;
   for (QString line : entryText.split(QLatin1Char('\n'))) {
@@ -197,7 +197,7 @@ QStringList Desktop_Entry_Mime_Types(const QString& entryText) {
   return types;
 }
 
-QString Merge_Mime_Defaults(const QString& existing, const QStringList& mimeTypes, const QString& desktopId) {
+QString mergeMimeDefaults(const QString& existing, const QStringList& mimeTypes, const QString& desktopId) {
   QStringList lines = existing.split(QLatin1Char('\n'));
   // A final line break leaves one empty piece; it is put back at the end.
   const bool endedWithBreak = existing.isEmpty() || existing.endsWith(QLatin1Char('\n'));
@@ -284,7 +284,7 @@ QString Merge_Mime_Defaults(const QString& existing, const QStringList& mimeType
   return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
-QString Desktop_Entry_Value(const QString& entryText, const QString& key) {
+QString desktopEntryValue(const QString& entryText, const QString& key) {
   bool inEntry = false;
   for (QString line : entryText.split(QLatin1Char('\n'))) {
     line = line.trimmed();
@@ -298,12 +298,12 @@ QString Desktop_Entry_Value(const QString& entryText, const QString& key) {
   return {};
 }
 
-bool Entry_Runs(const QString& entryText, const QString& executable) {
+bool entryRuns(const QString& entryText, const QString& executable) {
   return !entryText.isEmpty() &&
-         Desktop_Entry_Value(entryText, QStringLiteral("Exec")) == Desktop_Exec_Program(executable) + QStringLiteral(" %f");
+         desktopEntryValue(entryText, QStringLiteral("Exec")) == desktopExecProgram(executable) + QStringLiteral(" %f");
 }
 
-QString Mime_Package_Text(const std::vector<FileTypeAssociation>& ownTypes) {
+QString mimePackageText(const std::vector<FileTypeAssociation>& ownTypes) {
   QString t = QStringLiteral(
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n");
@@ -328,7 +328,7 @@ AssociationResult XdgFileAssociations::registerTypes(const AssociationRequest& r
   const QString oldEntry = readText(entryPath);
   // Unasked (the start's own registration), nothing is touched unless the user registered this
   // very program: a build or copy run from elsewhere must not take the user's file types over.
-  if (!request.userAsked && !Entry_Runs(oldEntry, request.executable)) return {};
+  if (!request.userAsked && !entryRuns(oldEntry, request.executable)) return {};
   installIcons(request.iconFolder, data);
 
   QStringList types;
@@ -343,10 +343,10 @@ AssociationResult XdgFileAssociations::registerTypes(const AssociationRequest& r
   }
 
   // The entry lists every type registered so far: registrations are never taken back.
-  QStringList listed = Desktop_Entry_Mime_Types(oldEntry);
+  QStringList listed = desktopEntryMimeTypes(oldEntry);
   for (const QString& m : types)
     if (!listed.contains(m)) listed << m;
-  const Written entry = writeIfChanged(entryPath, Desktop_Entry_Text(request, listed).toUtf8());
+  const Written entry = writeIfChanged(entryPath, desktopEntryText(request, listed).toUtf8());
   // Without the entry a default would name a program the desktop cannot find: stop here.
   if (!entry.ok) return failure(entry);
   if (entry.changed) runTool("update-desktop-database", {applications});
@@ -354,14 +354,14 @@ AssociationResult XdgFileAssociations::registerTypes(const AssociationRequest& r
   if (!types.isEmpty()) {
     const QString listPath = configHome() + QStringLiteral("/mimeapps.list");
     const ForeignText current = readForeign(listPath);
-    const QString merged = Merge_Mime_Defaults(current.text, types, QLatin1String(kDesktopId));
+    const QString merged = mergeMimeDefaults(current.text, types, QLatin1String(kDesktopId));
     const Written defaults = writeIfChanged(listPath, current.encode(merged));
     if (!defaults.ok) return failure(defaults);
   }
 
   if (!own.empty()) {
     const QString mime = data + QStringLiteral("/mime");
-    const Written package = writeIfChanged(mime + QStringLiteral("/packages/quavermoor.xml"), Mime_Package_Text(own).toUtf8());
+    const Written package = writeIfChanged(mime + QStringLiteral("/packages/quavermoor.xml"), mimePackageText(own).toUtf8());
     if (!package.ok) return failure(package);
     if ((package.changed || !QFileInfo::exists(mime + QStringLiteral("/mime.cache"))) &&
         !runTool("update-mime-database", {mime})) {

@@ -72,18 +72,18 @@ class XdgFileAssociations : public FileAssociations {
 
 // The program path as one argument of a desktop entry's Exec key: quoted when it holds a blank or
 // another reserved character, with the escapes of the desktop-entry format.
-QString Desktop_Exec_Program(const QString& executable);
+QString desktopExecProgram(const QString& executable);
 // The whole desktop entry, listing `mimeTypes` (in the order given).
-QString Desktop_Entry_Text(const AssociationRequest& request, const QStringList& mimeTypes);
+QString desktopEntryText(const AssociationRequest& request, const QStringList& mimeTypes);
 // The MIME types an existing desktop entry lists (its MimeType key), in order.
-QStringList Desktop_Entry_Mime_Types(const QString& entryText);
+QStringList desktopEntryMimeTypes(const QString& entryText);
 // `existing` (a mimeapps.list, possibly empty or odd) with `desktopId` made the first default of
 // each of `mimeTypes` in its [Default Applications] section, and taken off those types' lines of
 // [Removed Associations] (a line left naming nobody goes); every other line stays as it was.
-QString Merge_Mime_Defaults(const QString& existing, const QStringList& mimeTypes, const QString& desktopId);
+QString mergeMimeDefaults(const QString& existing, const QStringList& mimeTypes, const QString& desktopId);
 // The raw value of `key` in the [Desktop Entry] group of a desktop entry; empty when missing.
-QString Desktop_Entry_Value(const QString& entryText, const QString& key);
+QString desktopEntryValue(const QString& entryText, const QString& key);
 // True when the desktop entry starts `executable` (its Exec is the one this program writes).
-bool Entry_Runs(const QString& entryText, const QString& executable);
+bool entryRuns(const QString& entryText, const QString& executable);
 // The MIME package that describes the program's own types.
-QString Mime_Package_Text(const std::vector<FileTypeAssociation>& ownTypes);
+QString mimePackageText(const std::vector<FileTypeAssociation>& ownTypes);

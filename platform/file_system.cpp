@@ -100,7 +100,7 @@ std::optional<VolumeFacts> PosixFileSystem::volumeFacts(const fs::path& path) co
   fs::path at = path;
   QStorageInfo info;
   for (;;) {
-    const QString text = Path_Text(at);
+    const QString text = pathText(at);
     if (QFile::encodeName(text).toStdString() == at.native()) {
       info.setPath(text);
       if (info.isValid()) break;
@@ -129,23 +129,23 @@ std::optional<VolumeFacts> PosixFileSystem::volumeFacts(const fs::path& path) co
   return v;
 }
 
-FileSystem& Real_File_System() {
+FileSystem& realFileSystem() {
   static PosixFileSystem real;
   return real;
 }
 
 // ---------------------------------------------------------------- text paths
 
-QString Path_Text(const fs::path& path) { return Path_Text_Of_Bytes(path.native()); }
+QString pathText(const fs::path& path) { return pathTextOfBytes(path.native()); }
 
-QString Path_Text_Of_Bytes(std::string_view bytes) {
+QString pathTextOfBytes(std::string_view bytes) {
   return QFile::decodeName(QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size())));
 }
 
-fs::path Path_Of_Text(const QString& text) { return fs::path(QFile::encodeName(text).toStdString()); }
+fs::path pathOfText(const QString& text) { return fs::path(QFile::encodeName(text).toStdString()); }
 
 OpenablePath::OpenablePath(const fs::path& path) {
-  const QString text = Path_Text(path);
+  const QString text = pathText(path);
   if (QFile::encodeName(text).toStdString() == path.native()) {
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) text_ = text;

@@ -78,13 +78,13 @@ class PosixFileSystem : public FileSystem {
 };
 
 // The program's file system.
-FileSystem& Real_File_System();
+FileSystem& realFileSystem();
 
 // The text of a byte path for showing and for the program's text paths.
-QString Path_Text(const std::filesystem::path& path);
-QString Path_Text_Of_Bytes(std::string_view bytes);
+QString pathText(const std::filesystem::path& path);
+QString pathTextOfBytes(std::string_view bytes);
 // The byte path of a text path.
-std::filesystem::path Path_Of_Text(const QString& text);
+std::filesystem::path pathOfText(const QString& text);
 
 // A text path through which the file can be opened by any part of the program, also when its name
 // is not valid UTF-8 (and so has no faithful text form): while this object lives such a file is

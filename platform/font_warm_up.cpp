@@ -19,7 +19,7 @@ void readFonts() {
 }
 }  // namespace
 
-void Warm_Up_Fonts() {
+void warmUpFonts() {
   static WarmUpThread thread;
   thread.startOnce(readFonts);
 }

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-void AdviseHugePages(const void* data, size_t bytes) {
+void adviseHugePages(const void* data, size_t bytes) {
   constexpr uintptr_t kPage = 4096;
   constexpr size_t kWorthIt = size_t(4) << 20;
   if (!data || bytes < kWorthIt) return;

@@ -6,4 +6,4 @@
 #include <cstddef>
 
 // `bytes` from `data` (any alignment; buffers below a few megabytes are left alone).
-void AdviseHugePages(const void* data, size_t bytes);
+void adviseHugePages(const void* data, size_t bytes);

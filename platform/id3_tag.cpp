@@ -80,14 +80,14 @@ QString Id3TagReader::cleanField(const QString& text) {
   return s;
 }
 
-QStringList Id3TagReader::GenreNames() {
+QStringList Id3TagReader::genreNames() {
   QStringList out;
   const TagLib::StringList list = TagLib::ID3v1::genreList();
   for (const auto& g : list) out << q(g);
   return out;
 }
 
-QString Id3TagReader::GenreName(const QString& text) {
+QString Id3TagReader::genreName(const QString& text) {
   const QString t = text.trimmed();
   // "(17)" with an optional refinement after it, or "17": a genre by number (1 to 3 digits).
   auto digits = [](QStringView v) { return !v.isEmpty() && v.size() <= 3 && std::all_of(v.begin(), v.end(), [](QChar c) { return c >= '0' && c <= '9'; }); };
@@ -112,8 +112,8 @@ QString Id3TagReader::GenreName(const QString& text) {
   return t;
 }
 
-bool TagLibId3TagReader::ReadTag() {
-  std::optional<Id3Fields> read = readId3Fields(FileName());
+bool TagLibId3TagReader::readTag() {
+  std::optional<Id3Fields> read = readId3Fields(fileName());
   f_ = read ? std::move(*read) : Id3Fields();
   return bool(read);
 }
@@ -142,7 +142,7 @@ std::optional<Id3Fields> readId3Fields(const QString& path) {
     f.artist = Id3TagReader::cleanField(q(t->artist()));
     f.album = Id3TagReader::cleanField(q(t->album()));
     f.comment = Id3TagReader::cleanField(q(t->comment()));
-    f.genre = Id3TagReader::cleanField(Id3TagReader::GenreName(q(t->genre())));
+    f.genre = Id3TagReader::cleanField(Id3TagReader::genreName(q(t->genre())));
     f.year = t->year() ? QString::number(t->year()) : QString();
     f.track = int(t->track());
   }

@@ -10,7 +10,7 @@
 
 #include "platform/midi_synth.h"
 
-QString SoundFont_Licence(const QString& path) {
+QString soundFontLicence(const QString& path) {
   // Debian's default-GM.sf2 is a link to one of the others.
   const QString real = QFileInfo(path).canonicalFilePath();
   const QString name = QFileInfo(real.isEmpty() ? path : real).fileName().toLower();
@@ -19,7 +19,7 @@ QString SoundFont_Licence(const QString& path) {
   return QString();
 }
 
-std::vector<LibraryInfo> Libraries_In_Use() {
+std::vector<LibraryInfo> librariesInUse() {
   std::vector<LibraryInfo> out;
   out.push_back({QStringLiteral("Qt"), QString::fromLatin1(qVersion()), QStringLiteral("LGPL-3.0")});
   out.push_back({QStringLiteral("FluidSynth"), QString::fromLatin1(fluid_version_str()), QStringLiteral("LGPL-2.1+")});
@@ -32,12 +32,12 @@ std::vector<LibraryInfo> Libraries_In_Use() {
                  QStringLiteral("LGPL-2.1 / MPL-1.1")});
   out.push_back({QStringLiteral("libcdio"), QString::fromLatin1(cdio_version_string).section(QLatin1Char(' '), 0, 0),
                  QStringLiteral("GPL-3.0+")});
-  const QString sf = MidiSoundFontPath();
-  out.push_back({QStringLiteral("SoundFont"), sf.isEmpty() ? QString() : QFileInfo(sf).fileName(), SoundFont_Licence(sf)});
+  const QString sf = midiSoundFontPath();
+  out.push_back({QStringLiteral("SoundFont"), sf.isEmpty() ? QString() : QFileInfo(sf).fileName(), soundFontLicence(sf)});
   return out;
 }
 
-QString System_Description() {
+QString systemDescription() {
   QString s = QSysInfo::prettyProductName();
   const QString kernel = QSysInfo::kernelType();
   if (!kernel.isEmpty()) {

@@ -11,8 +11,8 @@ struct LibraryInfo {
 };
 
 // Qt, FluidSynth, GStreamer, TagLib, libcdio and the General MIDI SoundFont the synth loads.
-std::vector<LibraryInfo> Libraries_In_Use();
+std::vector<LibraryInfo> librariesInUse();
 // The system: its distribution's name, the kernel and the processor architecture.
-QString System_Description();
+QString systemDescription();
 // The licence of a SoundFont known by its file name; empty when the file is not known.
-QString SoundFont_Licence(const QString& path);
+QString soundFontLicence(const QString& path);

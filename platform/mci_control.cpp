@@ -23,7 +23,7 @@ bool MciControl::setCommand(const QString& command) {
     error_ = {};
     // Only the CD device is a device here; any other type (or none) opens the file, so a CD
     // type left from an earlier track never turns a file's open into the disc's.
-    isCd_ = deviceType_.compare(QLatin1String(DeviceCdAudio), Qt::CaseInsensitive) == 0;
+    isCd_ = deviceType_.compare(QLatin1String(deviceCdAudio), Qt::CaseInsensitive) == 0;
     ++generation_;
     ended_ = false;
     if (!engineOpen()) return false;
@@ -108,28 +108,28 @@ const CdTrackInfo* GstMciControl::trackAt(long discMs) const {
   return nullptr;
 }
 
-long GstMciControl::TrackPosition() const {
-  const CdTrackInfo* t = isCd() ? trackInfo(Track()) : nullptr;
+long GstMciControl::trackPosition() const {
+  const CdTrackInfo* t = isCd() ? trackInfo(track()) : nullptr;
   return t ? long(t->startMs) : 0;
 }
 
-long GstMciControl::TrackLength() const {
-  const CdTrackInfo* t = isCd() ? trackInfo(Track()) : nullptr;
+long GstMciControl::trackLength() const {
+  const CdTrackInfo* t = isCd() ? trackInfo(track()) : nullptr;
   return t ? long(t->lengthMs) : 0;
 }
 
-long GstMciControl::Length() const {
-  if (Mode() == ModeNotOpen) return 0;
+long GstMciControl::length() const {
+  if (mode() == ModeNotOpen) return 0;
   if (!isCd()) return lengthMs_;
   qint64 total = 0;
   for (const auto& t : toc_) total += t.lengthMs;
   return long(total);
 }
 
-long GstMciControl::Position() const {
-  if (Mode() == ModeNotOpen) return 0;
+long GstMciControl::position() const {
+  if (mode() == ModeNotOpen) return 0;
   if (isCd()) {
-    const CdTrackInfo* t = trackInfo(loadedTrack_ ? loadedTrack_ : Track());
+    const CdTrackInfo* t = trackInfo(loadedTrack_ ? loadedTrack_ : track());
     if (!t) return 0;
     return long(t->startMs + (loadedTrack_ && stream_ ? stream_->positionMs() : 0));
   }
@@ -157,11 +157,11 @@ bool GstMciControl::engineOpen() {
       setError(MediaError::MediumFailed, why);
       return false;
     }
-    if (!trackInfo(Track()) && !toc_.isEmpty()) setTrack(toc_.front().number);
+    if (!trackInfo(track()) && !toc_.isEmpty()) setTrack(toc_.front().number);
     return true;
   }
-  const QString path = FileName();
-  if (const MediaError e = Check_Media_File(path)) {
+  const QString path = fileName();
+  if (const MediaError e = checkMediaFile(path)) {
     setError(e.code, e.detail);
     return false;
   }
@@ -204,8 +204,8 @@ bool GstMciControl::enginePlay(std::optional<long> from) {
   if (isCd()) {
     long target;
     if (from) target = *from;
-    else if (loadedTrack_ && stream_) target = Position();
-    else target = TrackPosition();
+    else if (loadedTrack_ && stream_) target = position();
+    else target = trackPosition();
     const CdTrackInfo* t = trackAt(target);
     if (!t) {
       setError(MediaError::BadCall, QStringLiteral("the position is not on the disc"));

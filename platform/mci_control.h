@@ -30,41 +30,41 @@ class MciControl : public QObject {
                               FormatBytes = 8, FormatSamples = 9, FormatTmsf = 10 };
   enum NotifyCode : long { NotifySuccessful = 1, NotifySuperseded = 2, NotifyAborted = 4, NotifyFailure = 8 };
   // The audio-CD device; compared without regard to case ("CDaudio" and "CDAudio" name one device).
-  static constexpr const char* DeviceCdAudio = "CDAudio";
+  static constexpr const char* deviceCdAudio = "CDAudio";
 
   using QObject::QObject;
   ~MciControl() override = default;
 
   void setDeviceType(const QString& type) { deviceType_ = type; }
-  QString DeviceType() const { return deviceType_; }
+  QString deviceType() const { return deviceType_; }
   // A file names its own device: a CD device type left from before no longer applies to it.
   void setFileName(const QString& path) {
     fileName_ = path;
     if (!path.isEmpty()) deviceType_.clear();
   }
-  QString FileName() const { return fileName_; }
+  QString fileName() const { return fileName_; }
   void setWait(bool on) { wait_ = on; }  // every command completes before it returns here
-  bool Wait() const { return wait_; }
+  bool wait() const { return wait_; }
   void setNotify(bool on) { notify_ = on; }
-  bool Notify() const { return notify_; }
+  bool notify() const { return notify_; }
   // False (and the format unchanged) for anything but milliseconds.
   bool setTimeFormat(long format);
-  long TimeFormat() const { return FormatMilliseconds; }
+  long timeFormat() const { return FormatMilliseconds; }
   void setTrack(long track) { track_ = track; }
-  long Track() const { return track_; }
+  long track() const { return track_; }
   // Start of the next "Play" (on the disc for the CD); used once.
   void setFrom(long ms) { from_ = ms; }
 
   // "Open", "Close", "Play", "Pause", "Stop" (any case). False: see lastError().
   bool setCommand(const QString& command);
-  long Mode() const { return mode_; }
+  long mode() const { return mode_; }
   MediaError lastError() const { return error_; }
 
-  virtual long Tracks() const = 0;
-  virtual long TrackPosition() const = 0;  // start of Track on the disc
-  virtual long TrackLength() const = 0;
-  virtual long Length() const = 0;         // the file's length; the whole disc for the CD
-  virtual long Position() const = 0;       // on the disc for the CD
+  virtual long tracks() const = 0;
+  virtual long trackPosition() const = 0;  // start of Track on the disc
+  virtual long trackLength() const = 0;
+  virtual long length() const = 0;         // the file's length; the whole disc for the CD
+  virtual long position() const = 0;       // on the disc for the CD
 
  signals:
   // Once per "Play" that reaches the end of its medium, as a window event, while Mode still reads
@@ -102,11 +102,11 @@ class GstMciControl : public MciControl {
   explicit GstMciControl(MediaOutputConfig config, std::shared_ptr<CdDrive> cd = nullptr, QObject* parent = nullptr);
   ~GstMciControl() override;
 
-  long Tracks() const override { return long(toc_.size()); }
-  long TrackPosition() const override;
-  long TrackLength() const override;
-  long Length() const override;
-  long Position() const override;
+  long tracks() const override { return long(toc_.size()); }
+  long trackPosition() const override;
+  long trackLength() const override;
+  long length() const override;
+  long position() const override;
 
  protected:
   bool engineOpen() override;

@@ -11,7 +11,7 @@ namespace {
 constexpr qint64 kWaveHeadBytes = 256 * 1024;
 }  // namespace
 
-bool Impossible_Wave_Format(const QByteArray& head, qint64 fileSize) {
+bool impossibleWaveFormat(const QByteArray& head, qint64 fileSize) {
   if (head.size() < 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE") return false;
   const auto* p = reinterpret_cast<const uchar*>(head.constData());
   const qint64 n = head.size();
@@ -40,9 +40,9 @@ bool Impossible_Wave_Format(const QByteArray& head, qint64 fileSize) {
   return false;
 }
 
-MediaError Check_Media_File(const QString& path) {
+MediaError checkMediaFile(const QString& path) {
   qint64 size = 0;
-  switch (Check_Regular_File(path, &size)) {
+  switch (checkRegularFile(path, &size)) {
     case FileReadStatus::Ok:
       break;
     case FileReadStatus::NotRegular:
@@ -55,15 +55,15 @@ MediaError Check_Media_File(const QString& path) {
   if (size == 0) return {MediaError::BadContent, QStringLiteral("the file is empty")};
   // A wave header no sound can have (no channels, no rate, data beyond the end) sends decoders
   // into loops of their own; it is refused before any of them sees it.
-  const FileReadResult head = Read_Regular_File(path, kWaveHeadBytes, OverLimit::ReadPrefix);
-  if (head && Impossible_Wave_Format(head.bytes, size))
+  const FileReadResult head = readRegularFile(path, kWaveHeadBytes, OverLimit::ReadPrefix);
+  if (head && impossibleWaveFormat(head.bytes, size))
     return {MediaError::BadContent, QStringLiteral("the wave header describes no possible sound")};
   return {};
 }
 
-int Refusal_Code(const QString& path, const QString& reason) {
+int refusalCode(const QString& path, const QString& reason) {
   if (!reason.startsWith(QLatin1String(kStreamFaultMark))) return MediaError::MediumFailed;
   // The start of the file: enough to know the disk gives it back.
-  const FileReadResult r = Read_Regular_File(path, 64 * 1024, OverLimit::ReadPrefix);
+  const FileReadResult r = readRegularFile(path, 64 * 1024, OverLimit::ReadPrefix);
   return r && !r.bytes.isEmpty() ? MediaError::BadContent : MediaError::MediumFailed;
 }

@@ -15,15 +15,15 @@ struct MediaError {
 
 // Why `path` cannot be opened as a medium before any pipeline is built (no file, not a regular
 // file, an empty file); no error when it is a non-empty regular file.
-MediaError Check_Media_File(const QString& path);
+MediaError checkMediaFile(const QString& path);
 // True when `head`, the start of a file of `fileSize` bytes, is a RIFF WAVE header whose format
 // makes every sound impossible: 0 channels, 0 rate or 0 block align, a data chunk before any format,
 // or one that claims sound and holds not one block of it. A data chunk larger than the rest of the
 // file is a cut file and passes (it plays as far as it goes). False for anything that is no RIFF WAVE.
-bool Impossible_Wave_Format(const QByteArray& head, qint64 fileSize);
+bool impossibleWaveFormat(const QByteArray& head, qint64 fileSize);
 // A back end's reason starts with this when the medium's content is at fault (no known type, a
 // broken format), not the disk, the device or the time.
 inline constexpr char kStreamFaultMark[] = "stream: ";
 // The code of a back end's refusal of `path` for `reason`: BadContent when the content was at
 // fault and the file reads well, else MediumFailed.
-int Refusal_Code(const QString& path, const QString& reason);
+int refusalCode(const QString& path, const QString& reason);

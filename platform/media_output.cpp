@@ -20,7 +20,7 @@ MediaOutputConfig MediaOutputConfig::fromSettings(const SettingsStore* settings)
 }
 
 QString MediaOutputConfig::effectiveSoundFont() const {
-  return soundFont.isEmpty() ? MidiSoundFontPath() : soundFont;
+  return soundFont.isEmpty() ? midiSoundFontPath() : soundFont;
 }
 
 MidiLengthFunction MediaOutputConfig::effectiveMidiLength() const {

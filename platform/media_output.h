@@ -24,7 +24,7 @@ struct MediaOutputConfig {
   // Where MIDI songs play: device -1 of these (null: the program's built-in synth, on channels of
   // the media player's own).
   std::shared_ptr<MidiOutDevices> midiDevices;
-  // Empty: the built-in synth's SoundFont (MidiSoundFontPath()).
+  // Empty: the built-in synth's SoundFont (midiSoundFontPath()).
   QString soundFont;
   // Longest wait for a medium to become ready; a pipeline that never prerolls fails after it.
   int prerollTimeoutMs = 5000;

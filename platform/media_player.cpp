@@ -12,7 +12,7 @@ void MediaPlayer::queueEnd(quint64 generation) {
   QMetaObject::invokeMethod(
       this,
       [self, generation] {
-        if (self && generation == self->currentGeneration() && self->PlayState() == Playing) emit self->EndOfStream(8);
+        if (self && generation == self->currentGeneration() && self->playState() == Playing) emit self->EndOfStream(8);
       },
       Qt::QueuedConnection);
 }
@@ -40,7 +40,7 @@ bool GstMediaPlayer::setFileName(const QString& path) {
   release();
   clearError();
   if (path.isEmpty()) return true;
-  if (const MediaError e = Check_Media_File(path)) {
+  if (const MediaError e = checkMediaFile(path)) {
     setError(e.code, e.detail);
     return false;
   }
@@ -66,7 +66,7 @@ bool GstMediaPlayer::setFileName(const QString& path) {
     }
     lengthMs_ = probed ? *probed : double(std::max<qint64>(stream_->durationMs(), 0));
   }
-  if (AutoStart()) return Play();
+  if (autoStart()) return play();
   return true;
 }
 
@@ -80,14 +80,14 @@ bool GstMediaPlayer::prepareStream() {
   }
   QString why;
   if (!slot->open(fileName_, &why)) {
-    setError(Refusal_Code(fileName_, why), why);
+    setError(refusalCode(fileName_, why), why);
     return false;
   }
   stream_ = slot.get();
   return true;
 }
 
-double GstMediaPlayer::CurrentPosition() const {
+double GstMediaPlayer::currentPosition() const {
   if (state_ == Stopped || !stream_) return pendingMs_ / 1000.0;
   return double(stream_->positionMs()) / 1000.0;
 }
@@ -102,7 +102,7 @@ void GstMediaPlayer::setCurrentPosition(double seconds) {
   }
 }
 
-bool GstMediaPlayer::Play() {
+bool GstMediaPlayer::play() {
   clearError();
   if (fileName_.isEmpty()) {
     setError(MediaError::BadCall, QStringLiteral("no file is loaded"));
@@ -122,14 +122,14 @@ bool GstMediaPlayer::Play() {
   return true;
 }
 
-void GstMediaPlayer::Pause() {
+void GstMediaPlayer::pause() {
   if (state_ != Playing || !stream_) return;
   ++generation_;
   stream_->pause();
   state_ = Paused;
 }
 
-void GstMediaPlayer::Stop() {
+void GstMediaPlayer::stop() {
   if (state_ == Stopped) return;
   ++generation_;
   // The rewind waits for the next Play: seeking now would flush a file sink and throw away the
@@ -161,7 +161,7 @@ void GstMediaPlayer::onFailed(const QString& reason) {
   }
 }
 
-QString GstMediaPlayer::GetMediaInfoString(int kind) const {
+QString GstMediaPlayer::getMediaInfoString(int kind) const {
   if (fileName_.isEmpty()) return {};
   const std::optional<ClipInfo> info = readClipInfo(fileName_);
   if (!info) return {};
@@ -178,7 +178,7 @@ std::function<std::optional<ClipInfo>()> GstMediaPlayer::clipInfoReading(const Q
   return [path] { return readClipInfo(path); };
 }
 
-bool GstMediaPlayer::SoundCardEnabled() const { return audioSinkUsable(config_.audioSink); }
+bool GstMediaPlayer::soundCardEnabled() const { return audioSinkUsable(config_.audioSink); }
 
 const Midifile* GstMediaPlayer::loadedSong() const { return isMidi_ && stream_ ? midiStreamSong(stream_) : nullptr; }
 

@@ -29,25 +29,25 @@ class MediaPlayer : public QObject {
 
   // When on, a load starts playing at once; the program always puts it off.
   void setAutoStart(bool on) { autoStart_ = on; }
-  bool AutoStart() const { return autoStart_; }
+  bool autoStart() const { return autoStart_; }
   // A path loads the medium stopped at 0 and measures it; "" releases it. False: see lastError().
   virtual bool setFileName(const QString& path) = 0;
-  virtual QString FileName() const = 0;
-  virtual double Duration() const = 0;                 // seconds; 0 when nothing is loaded
-  virtual double CurrentPosition() const = 0;          // seconds
+  virtual QString fileName() const = 0;
+  virtual double duration() const = 0;                 // seconds; 0 when nothing is loaded
+  virtual double currentPosition() const = 0;          // seconds
   virtual void setCurrentPosition(double seconds) = 0; // where the next Play starts; seeks while playing
-  virtual long PlayState() const = 0;
-  virtual bool Play() = 0;  // after Pause it continues where it paused
-  virtual void Pause() = 0;
-  virtual void Stop() = 0;
+  virtual long playState() const = 0;
+  virtual bool play() = 0;  // after Pause it continues where it paused
+  virtual void pause() = 0;
+  virtual void stop() = 0;
   // Clip information of the loaded file (title, author, copyright, description); "" when absent.
-  virtual QString GetMediaInfoString(int kind) const = 0;
+  virtual QString getMediaInfoString(int kind) const = 0;
   // The clip information of `path`, loaded or not, as a reading that needs nothing of this player,
   // so that it can run on a probe worker (probe_worker.h); it gives nothing for a file that cannot
   // be loaded.
   virtual std::function<std::optional<ClipInfo>()> clipInfoReading(const QString& path) = 0;
   // The configured sound output can be used.
-  virtual bool SoundCardEnabled() const = 0;
+  virtual bool soundCardEnabled() const = 0;
   // The MIDI song loaded, as our reader read it for playing (read once per load), or null: the
   // song's texts can be taken from it without reading the file again.
   virtual const Midifile* loadedSong() const { return nullptr; }
@@ -60,12 +60,12 @@ class MediaPlayer : public QObject {
   void setSetting23(bool v) { setting23_ = v; }
   void setSetting1018(bool v) { setting1018_ = v; }
   void setSetting19(long v) { setting19_ = v; }
-  bool Setting23() const { return setting23_; }
-  bool Setting1018() const { return setting1018_; }
-  long Setting19() const { return setting19_; }
+  bool setting23() const { return setting23_; }
+  bool setting1018() const { return setting1018_; }
+  long setting19() const { return setting19_; }
 
  signals:
-  // Once per natural end of the playing medium, as a window event, while PlayState still reads
+  // Once per natural end of the playing medium, as a window event, while playState still reads
   // Playing; an end that belongs to an earlier medium or an earlier run is never delivered.
   void EndOfStream(long result);
 
@@ -92,17 +92,17 @@ class GstMediaPlayer : public MediaPlayer {
   ~GstMediaPlayer() override;
 
   bool setFileName(const QString& path) override;
-  QString FileName() const override { return fileName_; }
-  double Duration() const override { return lengthMs_ / 1000.0; }
-  double CurrentPosition() const override;
+  QString fileName() const override { return fileName_; }
+  double duration() const override { return lengthMs_ / 1000.0; }
+  double currentPosition() const override;
   void setCurrentPosition(double seconds) override;
-  long PlayState() const override { return state_; }
-  bool Play() override;
-  void Pause() override;
-  void Stop() override;
-  QString GetMediaInfoString(int kind) const override;
+  long playState() const override { return state_; }
+  bool play() override;
+  void pause() override;
+  void stop() override;
+  QString getMediaInfoString(int kind) const override;
   std::function<std::optional<ClipInfo>()> clipInfoReading(const QString& path) override;
-  bool SoundCardEnabled() const override;
+  bool soundCardEnabled() const override;
   const Midifile* loadedSong() const override;
   std::shared_ptr<Midifile> takeLoadedSong() override;
 

@@ -85,7 +85,7 @@ MediaFileKind sniffMediaHead(const QByteArray& head, const QString& path) {
 }
 
 MediaFileKind sniffMediaFile(const QString& path) {
-  const FileReadResult r = Read_Regular_File(path, kMediaSniffBytes, OverLimit::ReadPrefix);
+  const FileReadResult r = readRegularFile(path, kMediaSniffBytes, OverLimit::ReadPrefix);
   return sniffMediaHead(r ? r.bytes : QByteArray(), path);
 }
 

@@ -3,7 +3,7 @@
 #include "platform/media_stream.h"
 #include "platform/warm_up_thread.h"
 
-void Warm_Up_Media_Framework() {
+void warmUpMediaFramework() {
   static WarmUpThread thread;
   thread.startOnce([] { ensureGstreamer(nullptr); });
 }

@@ -4,4 +4,4 @@
 // while the windowing system is reached; the first use on the GUI thread then finds it done, or
 // waits only for what is left (every use goes through ensureGstreamer(), which runs it once).
 // Nothing else changes: the same initialisation, once per run.
-void Warm_Up_Media_Framework();
+void warmUpMediaFramework();

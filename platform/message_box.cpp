@@ -8,7 +8,7 @@ MsgResult QtMessageBoxes::show(const MsgBoxRequest& request, QWidget* parent) {
   QMessageBox box(parent);
   // Plain text: a file name holding "<b>" is a name, not markup.
   box.setTextFormat(Qt::PlainText);
-  box.setText(Shown_Text(request.text));
+  box.setText(cutForDisplay(request.text));
   box.setWindowTitle(request.title.isEmpty() ? QStringLiteral("Quavermoor") : request.title);
   switch (request.icon) {
     case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;

@@ -183,11 +183,11 @@ class AlsaOutBackend : public MidiOutBackend, public MidiDeviceQueue {
     return unsigned(500000LL * 100 / std::max(1, centiFactor));
   }
   bool encodeLocked(uint8_t status, uint8_t d1, uint8_t d2, snd_seq_event_t& ev) {
-    if (!coder_ || !MidiShortMessageValid(status, d1, d2)) return false;
+    if (!coder_ || !midiShortMessageValid(status, d1, d2)) return false;
     const unsigned char bytes[3] = {status, d1, d2};
     snd_seq_ev_clear(&ev);
     snd_midi_event_reset_encode(coder_);
-    if (snd_midi_event_encode(coder_, bytes, 1 + MidiDataByteCount(status), &ev) <= 0 || ev.type == SND_SEQ_EVENT_NONE)
+    if (snd_midi_event_encode(coder_, bytes, 1 + midiDataByteCount(status), &ev) <= 0 || ev.type == SND_SEQ_EVENT_NONE)
       return false;
     snd_seq_ev_set_source(&ev, myPort_);
     snd_seq_ev_set_subs(&ev);
@@ -232,7 +232,7 @@ class SystemOutDevices : public MidiOutDevices {
   }
   QString name(int id) override {
     // Without a SoundFont there is no built-in synth to list.
-    if (id == -1) return MidiSoundFontPath().isEmpty() ? QString() : BuiltInSynthName();
+    if (id == -1) return midiSoundFontPath().isEmpty() ? QString() : builtInSynthName();
     std::lock_guard<std::mutex> lock(mu_);
     if (!listed_) {
       std::lock_guard<std::mutex> send(OutClient::get().sendMutex());
@@ -242,7 +242,7 @@ class SystemOutDevices : public MidiOutDevices {
     return id >= 0 && id < int(ports_.size()) ? ports_[id].name : QString();
   }
   std::unique_ptr<MidiOutBackend> open(int id, QString* error) override {
-    if (id == -1) return OpenBuiltInSynth(error, synthBase_);
+    if (id == -1) return openBuiltInSynth(error, synthBase_);
     if (id < -1 || (id >= 0 && name(id).isEmpty())) {
       if (error) *error = QStringLiteral("MIDI output device %1 does not exist").arg(id);
       return nullptr;
@@ -264,7 +264,7 @@ class SystemOutDevices : public MidiOutDevices {
     return std::make_unique<AlsaOutBackend>(seq, myPort, dest);
   }
   ControllerValues powerOnControllers(int id) override {
-    return id == -1 ? FluidSynthPowerOnControllers() : GeneralMidiPowerOnControllers();
+    return id == -1 ? fluidSynthPowerOnControllers() : generalMidiPowerOnControllers();
   }
 
  private:
@@ -324,7 +324,7 @@ class AlsaInBackend : public MidiInBackend {
     const long n = snd_midi_event_decode(coder_, buf, sizeof buf, ev);
     if (n < 2 || buf[0] < 0x80 || buf[0] >= 0xF0) return;
     const uint8_t d2 = n >= 3 ? buf[2] : 0;
-    if (MidiShortMessageValid(buf[0], buf[1], d2) && arrival_) arrival_(buf[0], buf[1], d2);
+    if (midiShortMessageValid(buf[0], buf[1], d2) && arrival_) arrival_(buf[0], buf[1], d2);
   }
 
   snd_seq_t* seq_;

@@ -9,7 +9,7 @@ const SteadyMidiClock& SteadyMidiClock::instance() {
   return clock;
 }
 
-ControllerValues GeneralMidiPowerOnControllers() {
+ControllerValues generalMidiPowerOnControllers() {
   ControllerValues v{};
   v[midi::kVolume] = midi::kDefaultVolume;
   v[midi::kPan] = midi::kControllerCentre;

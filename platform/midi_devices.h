@@ -20,7 +20,7 @@
 using ControllerValues = std::array<uint8_t, 128>;
 constexpr uint8_t kNoPowerOnValue = 0xFF;
 // General MIDI's: what a device other than the built-in synth is taken to hold.
-ControllerValues GeneralMidiPowerOnControllers();
+ControllerValues generalMidiPowerOnControllers();
 
 // Monotonic time for the scheduler; tests use a manual one.
 class MidiClock {

@@ -61,7 +61,7 @@ TrackResult parseTrack(const uint8_t* p, const uint8_t* end, MidiTrack& track) {
   TrackResult r;
   const size_t avail = size_t(end - p);
   track.events.reserve(avail / 3 + 1);
-  AdviseHugePages(track.events.data(), track.events.capacity() * sizeof(MidiEvent));
+  adviseHugePages(track.events.data(), track.events.capacity() * sizeof(MidiEvent));
   uint8_t running = 0;
   auto damage = [&](const char* why) {
     r.damaged = true;
@@ -184,25 +184,25 @@ QString Midifile::errorText() const {
   return errorDetail_.isEmpty() ? base : base + QLatin1Char(' ') + errorDetail_;
 }
 
-bool Midifile::Load(const QString& path) {
+bool Midifile::load(const QString& path) {
   fileName_ = path;
-  return Load();
+  return load();
 }
 
-bool Midifile::Load() {
-  Close();
+bool Midifile::load() {
+  close();
   if (fileName_.isEmpty()) return fail(MidiFileError::NoFileName);
-  const FileReadResult r = Read_Regular_File(fileName_, kMaxFileBytes);
+  const FileReadResult r = readRegularFile(fileName_, kMaxFileBytes);
   switch (r.status) {
     case FileReadStatus::Ok:
-      return LoadBytes(r.bytes.constData(), r.bytes.size());
+      return loadBytes(r.bytes.constData(), r.bytes.size());
     case FileReadStatus::NotFound:
       return fail(MidiFileError::NotFound);
     case FileReadStatus::TooLarge:
       return fail(MidiFileError::TooLarge);
     default:
       fail(MidiFileError::ReadFailed);
-      errorDetail_ = File_Read_Status_Text(r.status);
+      errorDetail_ = fileReadStatusText(r.status);
       return false;
   }
 }
@@ -225,8 +225,8 @@ std::pair<const uint8_t*, size_t> unwrapRiff(const uint8_t* p, size_t size) {
 }
 }  // namespace
 
-bool Midifile::LoadBytes(const char* bytes, qint64 size) {
-  Close();
+bool Midifile::loadBytes(const char* bytes, qint64 size) {
+  close();
   if (size < 0 || !bytes) size = 0;
   if (size > kMaxFileBytes) return fail(MidiFileError::TooLarge);
   const auto [song, length] = unwrapRiff(reinterpret_cast<const uint8_t*>(bytes), size_t(size));
@@ -356,17 +356,17 @@ QByteArray Midifile::toBytes() const {
   return out;
 }
 
-bool Midifile::Save(const QString& path) {
+bool Midifile::save(const QString& path) {
   fileName_ = path;
-  return Save();
+  return save();
 }
 
-bool Midifile::Save() {
+bool Midifile::save() {
   if (!loaded_) return fail(MidiFileError::NoSong);
   if (fileName_.isEmpty()) return fail(MidiFileError::NoFileName);
   const QByteArray bytes = toBytes();
   QString why;
-  if (!Write_Whole_File(fileName_, bytes, &why)) {
+  if (!writeWholeFile(fileName_, bytes, &why)) {
     fail(MidiFileError::WriteFailed);
     errorDetail_ = why;
     return false;
@@ -375,7 +375,7 @@ bool Midifile::Save() {
   return true;
 }
 
-void Midifile::Close() {
+void Midifile::close() {
   tracks_.clear();
   tracks_.shrink_to_fit();
   loaded_ = false;
@@ -387,13 +387,13 @@ void Midifile::Close() {
   damage_.clear();
 }
 
-void Midifile::Release() {
-  Close();
+void Midifile::release() {
+  close();
   fileName_.clear();
 }
 
-void Midifile::Reset() {
-  Release();
+void Midifile::reset() {
+  release();
   error_ = MidiFileError::None;
   errorDetail_.clear();
 }
@@ -414,20 +414,20 @@ bool Midifile::setResolution(int ticks) {
 
 bool Midifile::setTrack(int track) {
   if (!loaded_) return fail(MidiFileError::NoSong);
-  if (track < 1 || track > TrackCount()) return fail(MidiFileError::NoEvent);
+  if (track < 1 || track > trackCount()) return fail(MidiFileError::NoEvent);
   track_ = track;
   eventIndex_ = tracks_[size_t(track - 1)].events.empty() ? 0 : 1;
   return true;
 }
 
-int Midifile::EventCount() const {
+int Midifile::eventCount() const {
   if (!loaded_ || track_ < 1) return 0;
   return int(tracks_[size_t(track_ - 1)].events.size());
 }
 
 bool Midifile::setEventIndex(int index) {
   if (!loaded_) return fail(MidiFileError::NoSong);
-  if (index < 1 || index > EventCount()) return fail(MidiFileError::NoEvent);
+  if (index < 1 || index > eventCount()) return fail(MidiFileError::NoEvent);
   eventIndex_ = index;
   return true;
 }
@@ -439,47 +439,47 @@ const MidiEvent* Midifile::current() const {
   return &t.events[size_t(eventIndex_ - 1)];
 }
 
-int Midifile::Status() const {
+int Midifile::status() const {
   const MidiEvent* e = current();
   return e ? e->status : 0;
 }
 
-int Midifile::Data1() const {
+int Midifile::data1() const {
   const MidiEvent* e = current();
   return e ? e->data1 : 0;
 }
 
-int Midifile::Data2() const {
+int Midifile::data2() const {
   const MidiEvent* e = current();
   return e ? e->data2 : 0;
 }
 
-int64_t Midifile::DeltaTicks() const {
+int64_t Midifile::deltaTicks() const {
   const MidiEvent* e = current();
   return e ? e->delta : 0;
 }
 
-QByteArray Midifile::MetaText() const {
+QByteArray Midifile::metaText() const {
   const MidiEvent* e = current();
   if (!e || e->isChannel()) return QByteArray();
   const MidiTrack& t = tracks_[size_t(track_ - 1)];
   return QByteArray(reinterpret_cast<const char*>(t.data.data() + e->dataOffset), e->dataLength);
 }
 
-int Midifile::Tempo() const {
+int Midifile::tempo() const {
   const MidiEvent* e = current();
   if (!e || !e->isMeta() || e->data1 != 0x51 || e->dataLength < 3) return 0;
   const uint8_t* d = tracks_[size_t(track_ - 1)].data.data() + e->dataOffset;
   return (d[0] << 16) | (d[1] << 8) | d[2];
 }
 
-int Midifile::TimeSigNumerator() const {
+int Midifile::timeSigNumerator() const {
   const MidiEvent* e = current();
   if (!e || !e->isMeta() || e->data1 != 0x58 || e->dataLength < 2) return 0;
   return tracks_[size_t(track_ - 1)].data[e->dataOffset];
 }
 
-int Midifile::TimeSigDenominatorExp() const {
+int Midifile::timeSigDenominatorExp() const {
   const MidiEvent* e = current();
   if (!e || !e->isMeta() || e->data1 != 0x58 || e->dataLength < 2) return 0;
   return tracks_[size_t(track_ - 1)].data[e->dataOffset + 1];
@@ -491,7 +491,7 @@ bool isChannelMessage(int status, int data1, int data2) {
 }
 }  // namespace
 
-bool Midifile::Update(int status, int data1, int data2) {
+bool Midifile::update(int status, int data1, int data2) {
   if (!loaded_) return fail(MidiFileError::NoSong);
   const MidiEvent* e = current();
   if (!e) return fail(MidiFileError::NoEvent);
@@ -503,7 +503,7 @@ bool Midifile::Update(int status, int data1, int data2) {
   return true;
 }
 
-bool Midifile::Insert(int status, int data1, int data2) {
+bool Midifile::insert(int status, int data1, int data2) {
   if (!loaded_) return fail(MidiFileError::NoSong);
   if (track_ < 1) return fail(MidiFileError::NoEvent);
   if (!isChannelMessage(status, data1, data2)) return fail(MidiFileError::InvalidEvent);

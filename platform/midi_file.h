@@ -1,9 +1,9 @@
 #pragma once
 // Standard MIDI File reader and writer (format 0, 1 and 2), held wholly in memory.
 //
-// A song is read by track and event index: select a track (1..TrackCount), then an event
-// (1..EventCount), then read its fields. Every event of a track is kept in file order: channel
-// messages with running status expanded, meta events (Status 255, Data1 = type) and system
+// A song is read by track and event index: select a track (1..trackCount), then an event
+// (1..eventCount), then read its fields. Every event of a track is kept in file order: channel
+// messages with running status expanded, meta events (Status 255, data1 = type) and system
 // exclusive events (Status 0xF0 or 0xF7) with their bytes kept verbatim, so that a saved song
 // keeps them. Every track ends with exactly one end-of-track meta event.
 //
@@ -72,25 +72,25 @@ class Midifile {
   Midifile() = default;
 
   // --- loading, saving, letting go ---
-  const QString& FileName() const { return fileName_; }
+  const QString& fileName() const { return fileName_; }
   void setFileName(const QString& path) { fileName_ = path; }
-  // Reads FileName(). On failure no song is held and error() says why.
-  bool Load();
-  bool Load(const QString& path);
-  // Reads a song from bytes in memory (FileName is left as it is). A RIFF MIDI file (RMID) gives
+  // Reads fileName(). On failure no song is held and error() says why.
+  bool load();
+  bool load(const QString& path);
+  // Reads a song from bytes in memory (fileName is left as it is). A RIFF MIDI file (RMID) gives
   // the song it carries.
-  bool LoadBytes(const char* bytes, qint64 size);
-  // Writes the song to FileName() (temporary file, then rename).
-  bool Save();
-  bool Save(const QString& path);
+  bool loadBytes(const char* bytes, qint64 size);
+  // Writes the song to fileName() (temporary file, then rename).
+  bool save();
+  bool save(const QString& path);
   // The song as Standard MIDI File bytes: no running status, one end-of-track per track.
   QByteArray toBytes() const;
-  // Drops the song; FileName stays.
-  void Close();
-  // Drops the song and empties FileName.
-  void Release();
+  // Drops the song; fileName stays.
+  void close();
+  // Drops the song and empties fileName.
+  void release();
   // Back to the state of a new control: no song, no name, no error.
-  void Reset();
+  void reset();
 
   bool loaded() const { return loaded_; }
   MidiFileError error() const { return error_; }
@@ -99,47 +99,47 @@ class Midifile {
   QString damageText() const { return damage_; }
 
   // --- the song ---
-  int Format() const { return format_; }
-  int TrackCount() const { return static_cast<int>(tracks_.size()); }
+  int format() const { return format_; }
+  int trackCount() const { return static_cast<int>(tracks_.size()); }
   // 1 when the division is SMPTE (frames per second and ticks per frame, held in Resolution);
   // 0 for ticks per quarter note.
-  int DivisionKind() const { return smpteFps_ ? 1 : 0; }
+  int divisionKind() const { return smpteFps_ ? 1 : 0; }
   // Ticks per quarter note; 0 for an SMPTE song.
-  int TicksPerQuarter() const { return smpteFps_ ? 0 : resolution_; }
+  int ticksPerQuarter() const { return smpteFps_ ? 0 : resolution_; }
   // Ticks per quarter note, or ticks per frame for an SMPTE song.
-  int Resolution() const { return resolution_; }
+  int resolution() const { return resolution_; }
   // 24, 25, 29 (30 drop-frame) or 30 for an SMPTE song; 0 otherwise.
-  int FramesPerSecond() const { return smpteFps_; }
+  int framesPerSecond() const { return smpteFps_; }
   // Refused (false) for an SMPTE song or a value outside 1..32767.
   bool setTicksPerQuarter(int ticks);
   // Ticks per quarter note (1..32767), or ticks per frame (1..255) for an SMPTE song.
   bool setResolution(int ticks);
 
   // --- the current track and event ---
-  int Track() const { return track_; }
+  int track() const { return track_; }
   bool setTrack(int track);
-  int EventCount() const;
-  int EventIndex() const { return eventIndex_; }
+  int eventCount() const;
+  int eventIndex() const { return eventIndex_; }
   bool setEventIndex(int index);
 
   // Fields of the current event; 0 (empty) when no event is selected.
-  int Status() const;
-  int Data1() const;
-  int Data2() const;
-  int64_t DeltaTicks() const;
+  int status() const;
+  int data1() const;
+  int data2() const;
+  int64_t deltaTicks() const;
   // The bytes of a meta or system exclusive event, undecoded.
-  QByteArray MetaText() const;
+  QByteArray metaText() const;
   // Microseconds per quarter note of a Set Tempo event; 0 for any other event.
-  int Tempo() const;
-  int TimeSigNumerator() const;
-  int TimeSigDenominatorExp() const;
+  int tempo() const;
+  int timeSigNumerator() const;
+  int timeSigDenominatorExp() const;
 
   // Writes new status and data bytes into the current channel event (a channel message only;
   // values must make a channel message: status 0x80..0xEF, data 0..127).
-  bool Update(int status, int data1, int data2);
+  bool update(int status, int data1, int data2);
   // Adds a channel event at the head of the current track with delta 0, so no other event moves
   // in time; the new event becomes the current one (index 1).
-  bool Insert(int status, int data1, int data2);
+  bool insert(int status, int data1, int data2);
 
   // --- direct access for whole-song passes ---
   const std::vector<MidiTrack>& tracks() const { return tracks_; }

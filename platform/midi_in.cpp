@@ -28,12 +28,12 @@ bool MidiInput::open() {
   auto alive = alive_;
   auto lost = [this, alive](QString why) {
     if (!alive->load()) return;
-    QMetaObject::invokeMethod(this, [this, why] { emit Error(1, why); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, why] { emit error(1, why); }, Qt::QueuedConnection);
   };
   backend_ = devices_->open(
       deviceId_, [this](uint8_t s, uint8_t d1, uint8_t d2) { arrived(s, d1, d2); }, lost, &err);
   if (!backend_) {
-    emit Error(1, err);
+    emit error(1, err);
     return false;
   }
   state_ = 1;

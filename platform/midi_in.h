@@ -26,7 +26,7 @@ class MidiInput : public QObject {
   QString noDeviceReason() const;
 
   int state() const { return state_; }  // 0 closed, 1 open, 2 started
-  bool open();   // failure: Error(code 1, text)
+  bool open();   // failure: error(code 1, text)
   void close();  // drops what waits
   void start();  // messages are taken from here on
 
@@ -39,7 +39,7 @@ class MidiInput : public QObject {
 
  signals:
   void MessageArrived();
-  void Error(int code, const QString& text);
+  void error(int code, const QString& text);
 
  private:
   struct Msg {

@@ -25,7 +25,7 @@ uint64_t newEpoch() { return g_epochs.fetch_add(1, std::memory_order_relaxed) + 
 
 bool playsBefore(const MidiQueuedMessage& m, const MidiQueuedMessage& before) {
   return m.timeMs < before.timeMs ||
-         (m.timeMs == before.timeMs && MidiIsNoteOff(m.status, m.data2) && !MidiIsNoteOff(before.status, before.data2));
+         (m.timeMs == before.timeMs && midiIsNoteOff(m.status, m.data2) && !midiIsNoteOff(before.status, before.data2));
 }
 }  // namespace
 
@@ -166,18 +166,18 @@ void MidiOutput::clearQueue() {
 }
 
 void MidiOutput::queue(int64_t timeStampMs, uint8_t status, uint8_t data1, uint8_t data2, int32_t userValue) {
-  if (state_ == Playing || state_ == Paused || !MidiShortMessageValid(status, data1, data2) || timeStampMs < 0 ||
+  if (state_ == Playing || state_ == Paused || !midiShortMessageValid(status, data1, data2) || timeStampMs < 0 ||
       timeStampMs > kMidiMaxTimeMs) {
     ++rejected_;
     return;
   }
-  if (MidiDataByteCount(status) == 1) data2 = 0;
+  if (midiDataByteCount(status) == 1) data2 = 0;
   bool first = false;
   {
     std::lock_guard<std::mutex> lock(mu_);
     if (!queue_.empty() && timeStampMs < queue_.back().timeMs) sorted_ = false;
-    if (!queue_.empty() && timeStampMs == queue_.back().timeMs && MidiIsNoteOff(status, data2) &&
-        !MidiIsNoteOff(queue_.back().status, queue_.back().data2))
+    if (!queue_.empty() && timeStampMs == queue_.back().timeMs && midiIsNoteOff(status, data2) &&
+        !midiIsNoteOff(queue_.back().status, queue_.back().data2))
       sorted_ = false;
     first = queue_.empty();
     queue_.push_back(MidiQueuedMessage{timeStampMs, seq_++, status, data1, data2, userValue});
@@ -193,11 +193,11 @@ bool MidiOutput::checkInPlace(std::vector<MidiQueuedMessage>& messages) {
   bool inOrder = true;
   for (const MidiQueuedMessage& given : messages) {
     MidiQueuedMessage m = given;
-    if (!MidiShortMessageValid(m.status, m.data1, m.data2) || m.timeMs < 0 || m.timeMs > kMidiMaxTimeMs) {
+    if (!midiShortMessageValid(m.status, m.data1, m.data2) || m.timeMs < 0 || m.timeMs > kMidiMaxTimeMs) {
       ++rejected_;
       continue;
     }
-    if (MidiDataByteCount(m.status) == 1) m.data2 = 0;
+    if (midiDataByteCount(m.status) == 1) m.data2 = 0;
     if (kept > 0 && playsBefore(m, messages[kept - 1])) inOrder = false;
     messages[kept++] = m;
   }
@@ -234,7 +234,7 @@ void MidiOutput::reserveQueue(size_t total) {
   std::lock_guard<std::mutex> lock(mu_);
   if (total > queue_.capacity()) {
     queue_.reserve(total);
-    AdviseHugePages(queue_.data(), queue_.capacity() * sizeof(MidiQueuedMessage));
+    adviseHugePages(queue_.data(), queue_.capacity() * sizeof(MidiQueuedMessage));
   }
 }
 
@@ -307,11 +307,11 @@ size_t MidiOutput::queuedCount() const {
 
 void MidiOutput::start() {
   if (state_ != Open) return;
-  const int centi = SpeedCentiFactor(speed_);
+  const int centi = speedCentiFactor(speed_);
   if (deviceQueue_) deviceQueue_->begin(centi);
   {
     std::lock_guard<std::mutex> lock(mu_);
-    if (!sorted_) MidiSortQueue(queue_);
+    if (!sorted_) midiSortQueue(queue_);
     sorted_ = true;
     next_ = 0;
     playedIndex_ = 0;
@@ -375,14 +375,14 @@ void MidiOutput::pauseResume() {
 }
 
 void MidiOutput::send(uint8_t status, uint8_t data1, uint8_t data2) {
-  if (!backend_ || !MidiShortMessageValid(status, data1, data2)) return;
+  if (!backend_ || !midiShortMessageValid(status, data1, data2)) return;
   // The backend is thread-safe; only this thread replaces it, so no lock is needed here.
-  backend_->sendShort(status, data1, MidiDataByteCount(status) == 1 ? 0 : data2);
+  backend_->sendShort(status, data1, midiDataByteCount(status) == 1 ? 0 : data2);
 }
 
 void MidiOutput::setSpeed(int speedValue) {
   speed_ = speedValue < -300 ? -300 : (speedValue > 300 ? 300 : speedValue);
-  const int centi = SpeedCentiFactor(speed_);
+  const int centi = speedCentiFactor(speed_);
   {
     std::unique_lock<std::mutex> lock(mu_);
     haltSenderLocked(lock);
@@ -533,7 +533,7 @@ bool MidiOutput::feedDeviceLocked(std::unique_lock<std::mutex>& lock, int64_t* w
     const MidiQueuedMessage& m = queue_[i];
     const uint16_t bit = uint16_t(1u << (m.status & 0x0F));
     // Its note-offs stayed in the device's queue.
-    if ((changes & bit) && !(muted_.load() & bit) && !MidiIsNoteOff(m.status, m.data2)) slice_.push_back(m);
+    if ((changes & bit) && !(muted_.load() & bit) && !midiIsNoteOff(m.status, m.data2)) slice_.push_back(m);
   }
   sending_ = true;
   lock.unlock();
@@ -613,7 +613,7 @@ void MidiOutput::pump() {
 
 void MidiOutput::threadMain() {
   // A real-time priority where the system grants it; otherwise the normal one.
-  RequestRealtimePriority(kSchedulerPriority);
+  requestRealtimePriority(kSchedulerPriority);
   std::unique_lock<std::mutex> lock(mu_);
   while (!quit_) {
     int64_t waitNs = kNever;
@@ -640,18 +640,18 @@ void MidiOutput::deliverReports() {
     if (reported_ >= sent || reported_ >= queue_.size()) break;
     const int32_t v = queue_[reported_].userValue;
     ++reported_;
-    emit MessagePlayed(v);
+    emit messagePlayed(v);
   }
   const bool loading = deviceLoading();
   if (loadingSeen_ && !loading) {
     loadingSeen_ = false;
     if (backend_ && !backend_->failure().isEmpty()) lastError_ = backend_->failure();
-    emit DeviceReady();
+    emit deviceReady();
   } else if (loading) {
     loadingSeen_ = true;
   }
   if (state_ == Playing && !silentEmitted_ && reported_ >= queue_.size() && fallenSilent()) {
     silentEmitted_ = true;
-    emit FallenSilent();
+    emit becameSilent();
   }
 }

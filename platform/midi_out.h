@@ -12,7 +12,7 @@
 // Long bursts are sent in bounded slices and no lock the GUI thread takes is held across a call
 // to the device, so Stop, Pause, a mute and a seek act at once (within one message) on any song.
 //
-// Every queued message is reported once, in order, through MessagePlayed on the GUI thread when
+// Every queued message is reported once, in order, through messagePlayed on the GUI thread when
 // it has gone out (or, for a device queue, when its time has come). Reports of a queue that was
 // stopped, cleared or restarted are dropped.
 #include <QObject>
@@ -114,14 +114,14 @@ class MidiOutput : public QObject, public MidiEventSink {
   // loaded, so that nothing of the song loads while it plays.
   void prepareInstruments(const std::vector<MidiQueuedMessage>& selections);
   // The open device is still being made ready (the built-in synth loading its SoundFont or the
-  // instruments of the started queue): what was sent or started waits for it. DeviceReady() is
+  // instruments of the started queue): what was sent or started waits for it. deviceReady() is
   // emitted when this turns false; lastError() then tells whether the device failed for good.
   bool deviceLoading() const;
   // Queue time reached by the playing queue, in ms (the device's own clock where it has one).
   double positionMs() const;
   // Every message of the started queue has gone out and the device has fallen silent: the built-in
   // synth's release and reverb tail have died away (at most 3 s after the last message); other
-  // devices once the last message has gone out. FallenSilent() is emitted once per start, after
+  // devices once the last message has gone out. becameSilent() is emitted once per start, after
   // the last report.
   bool fallenSilent() const;
 
@@ -130,13 +130,13 @@ class MidiOutput : public QObject, public MidiEventSink {
 
   // Without an own thread: sends everything due now.
   void pump();
-  // Hands the reports that are waiting to MessagePlayed (the event loop calls this by itself).
+  // Hands the reports that are waiting to messagePlayed (the event loop calls this by itself).
   void deliverReports();
 
  signals:
-  void MessagePlayed(int userValue);
-  void DeviceReady();
-  void FallenSilent();
+  void messagePlayed(int userValue);
+  void deviceReady();
+  void becameSilent();
 
  private:
   void init();

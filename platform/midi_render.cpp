@@ -99,15 +99,15 @@ bool RenderedAudio::writeWav(const QString& path, QString* error) const {
     u16(uint16_t(conv(left[i])));
     u16(uint16_t(conv(right[i])));
   }
-  return Write_Whole_File(path, out, error);
+  return writeWholeFile(path, out, error);
 }
 
 void MidiOfflineRender::queue(int64_t timeStampMs, uint8_t status, uint8_t data1, uint8_t data2, int32_t userValue) {
-  if (!MidiShortMessageValid(status, data1, data2) || timeStampMs < 0 || timeStampMs > kMidiMaxTimeMs) {
+  if (!midiShortMessageValid(status, data1, data2) || timeStampMs < 0 || timeStampMs > kMidiMaxTimeMs) {
     ++rejected_;
     return;
   }
-  if (MidiDataByteCount(status) == 1) data2 = 0;
+  if (midiDataByteCount(status) == 1) data2 = 0;
   queue_.push_back(MidiQueuedMessage{timeStampMs, seq_++, status, data1, data2, userValue});
 }
 
@@ -117,7 +117,7 @@ void MidiOfflineRender::clearQueue() {
 }
 
 void MidiOfflineRender::send(uint8_t status, uint8_t data1, uint8_t data2) {
-  if (!MidiShortMessageValid(status, data1, data2)) {
+  if (!midiShortMessageValid(status, data1, data2)) {
     ++rejected_;
     return;
   }
@@ -126,12 +126,12 @@ void MidiOfflineRender::send(uint8_t status, uint8_t data1, uint8_t data2) {
 
 std::vector<MidiQueuedMessage> MidiOfflineRender::playOrder() const {
   std::vector<MidiQueuedMessage> q = queue_;
-  MidiSortQueue(q);
+  midiSortQueue(q);
   return q;
 }
 
 bool MidiOfflineRender::render(RenderedAudio& out, const MidiRenderOptions& options, QString* error) const {
-  const QString sf = options.soundFont.isEmpty() ? MidiSoundFontPath() : options.soundFont;
+  const QString sf = options.soundFont.isEmpty() ? midiSoundFontPath() : options.soundFont;
   if (sf.isEmpty()) {
     if (error) *error = QStringLiteral("no General MIDI SoundFont is installed");
     return false;
@@ -150,7 +150,7 @@ bool MidiOfflineRender::render(RenderedAudio& out, const MidiRenderOptions& opti
   }
 
   const std::vector<MidiQueuedMessage> order = playOrder();
-  const int centi = SpeedCentiFactor(options.speedValue);
+  const int centi = speedCentiFactor(options.speedValue);
   const int64_t lastMs = order.empty() ? 0 : order.back().timeMs;
   // Frame of queue time t at this speed: t / factor seconds of audio.
   auto frameOf = [&](int64_t ms) { return size_t((ms * int64_t(rate) * 100) / (int64_t(centi) * 1000)); };
@@ -172,10 +172,10 @@ bool MidiOfflineRender::render(RenderedAudio& out, const MidiRenderOptions& opti
       done += size_t(n);
     }
   };
-  for (const auto& m : immediate_) MidiSendToSynth(synth, m.status, m.data1, m.data2);
+  for (const auto& m : immediate_) midiSendToSynth(synth, m.status, m.data1, m.data2);
   for (const auto& m : order) {
     renderTo(frameOf(m.timeMs));
-    MidiSendToSynth(synth, m.status, m.data1, m.data2);
+    midiSendToSynth(synth, m.status, m.data1, m.data2);
   }
   renderTo(total);
   return true;

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <limits>
 
-void MidiSortQueue(std::vector<MidiQueuedMessage>& messages) {
+void midiSortQueue(std::vector<MidiQueuedMessage>& messages) {
   std::sort(messages.begin(), messages.end(), [](const MidiQueuedMessage& a, const MidiQueuedMessage& b) {
     if (a.timeMs != b.timeMs) return a.timeMs < b.timeMs;
-    const bool offA = MidiIsNoteOff(a.status, a.data2), offB = MidiIsNoteOff(b.status, b.data2);
+    const bool offA = midiIsNoteOff(a.status, a.data2), offB = midiIsNoteOff(b.status, b.data2);
     if (offA != offB) return offA;
     return a.seq < b.seq;
   });

@@ -17,26 +17,26 @@ struct MidiQueuedMessage {
 constexpr int64_t kMidiMaxTimeMs = 10'000'000'000;
 
 // Data bytes a channel message carries (1 or 2); 0 for anything that is not a channel message.
-inline int MidiDataByteCount(uint8_t status) {
+inline int midiDataByteCount(uint8_t status) {
   if (status < 0x80 || status >= 0xF0) return 0;
   const uint8_t kind = status & 0xF0;
   return (kind == 0xC0 || kind == 0xD0) ? 1 : 2;
 }
 // A channel message (0x80..0xEF) whose data bytes are 0..127. Everything else (system, sysex,
 // meta, a "none" value cast to a byte) must never reach a device.
-inline bool MidiShortMessageValid(uint8_t status, uint8_t data1, uint8_t data2) {
-  const int n = MidiDataByteCount(status);
+inline bool midiShortMessageValid(uint8_t status, uint8_t data1, uint8_t data2) {
+  const int n = midiDataByteCount(status);
   if (n == 0 || data1 > 127) return false;
   return n == 1 || data2 <= 127;
 }
 // Note off, or note on with velocity 0.
-inline bool MidiIsNoteOff(uint8_t status, uint8_t data2) {
+inline bool midiIsNoteOff(uint8_t status, uint8_t data2) {
   const uint8_t kind = status & 0xF0;
   return kind == 0x80 || (kind == 0x90 && data2 == 0);
 }
 // Play order: by time; at equal times note-offs first, so that a note repeated on the same key is
 // not cut by its own predecessor's release; otherwise queue order.
-void MidiSortQueue(std::vector<MidiQueuedMessage>& messages);
+void midiSortQueue(std::vector<MidiQueuedMessage>& messages);
 
 // Wall time (ns, any monotonic origin) to queue time (ns), anchored once per start, speed change
 // and resume: every due time is computed from the anchor, so rounding never accumulates.

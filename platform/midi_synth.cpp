@@ -45,16 +45,16 @@ class EngineDevices : public MidiOutDevices {
  public:
   EngineDevices(std::shared_ptr<SynthEngine> e, int base) : engine_(std::move(e)), base_(base) {}
   int count() override { return 0; }
-  QString name(int id) override { return id == -1 ? BuiltInSynthName() : QString(); }
+  QString name(int id) override { return id == -1 ? builtInSynthName() : QString(); }
   std::unique_ptr<MidiOutBackend> open(int id, QString* error) override {
     if (id != -1) {
       if (error) *error = QStringLiteral("MIDI output device %1 does not exist").arg(id);
       return nullptr;
     }
-    return OpenSynthEngine(engine_, error, base_);
+    return openSynthEngine(engine_, error, base_);
   }
   ControllerValues powerOnControllers(int id) override {
-    return id == -1 ? FluidSynthPowerOnControllers() : GeneralMidiPowerOnControllers();
+    return id == -1 ? fluidSynthPowerOnControllers() : generalMidiPowerOnControllers();
   }
 
  private:
@@ -63,7 +63,7 @@ class EngineDevices : public MidiOutDevices {
 };
 }  // namespace
 
-QString MidiSoundFontPath() {
+QString midiSoundFontPath() {
   const QString env = qEnvironmentVariable("QUAVERMOOR_SOUNDFONT");
   if (!env.isEmpty() && QFile::exists(env)) return env;
   for (const char* p : {"/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2",
@@ -73,22 +73,22 @@ QString MidiSoundFontPath() {
   return QString();
 }
 
-void SetSynthDriverSetting(const QString& driver) {
+void setSynthDriverSetting(const QString& driver) {
   std::lock_guard<std::mutex> lock(g_driverMu);
   g_driverSetting = driver.trimmed();
 }
 
-QString SynthDriverChoice() {
+QString synthDriverChoice() {
   const QString env = qEnvironmentVariable("QUAVERMOOR_SYNTH_DRIVER").trimmed();
   if (!env.isEmpty()) return env;
   std::lock_guard<std::mutex> lock(g_driverMu);
   return g_driverSetting;
 }
 
-QString BuiltInSynthName() { return QStringLiteral("Built-in Synth (FluidSynth GM)"); }
+QString builtInSynthName() { return QStringLiteral("Built-in Synth (FluidSynth GM)"); }
 
-void MidiSendToSynth(fluid_synth_t* synth, uint8_t status, uint8_t d1, uint8_t d2, int channelBase) {
-  if (!synth || !MidiShortMessageValid(status, d1, d2)) return;
+void midiSendToSynth(fluid_synth_t* synth, uint8_t status, uint8_t d1, uint8_t d2, int channelBase) {
+  if (!synth || !midiShortMessageValid(status, d1, d2)) return;
   const int ch = channelBase + (status & 0x0F);
   switch (midi::kindOf(status)) {
     case midi::kNoteOff: fluid_synth_noteoff(synth, ch, d1); break;
@@ -105,7 +105,7 @@ void MidiSendToSynth(fluid_synth_t* synth, uint8_t status, uint8_t d1, uint8_t d
   }
 }
 
-std::unique_ptr<MidiOutBackend> OpenSynthEngine(const std::shared_ptr<SynthEngine>& engine, QString* error,
+std::unique_ptr<MidiOutBackend> openSynthEngine(const std::shared_ptr<SynthEngine>& engine, QString* error,
                                                 int channelBase) {
   if (!engine || engine->state() == SynthEngine::State::Failed) {
     if (error) *error = engine ? engine->errorText() : QStringLiteral("no synth");
@@ -114,17 +114,17 @@ std::unique_ptr<MidiOutBackend> OpenSynthEngine(const std::shared_ptr<SynthEngin
   return std::make_unique<SynthBackend>(engine, channelBase);
 }
 
-std::unique_ptr<MidiOutBackend> OpenBuiltInSynth(QString* error, int channelBase) {
-  if (MidiSoundFontPath().isEmpty()) {
+std::unique_ptr<MidiOutBackend> openBuiltInSynth(QString* error, int channelBase) {
+  if (midiSoundFontPath().isEmpty()) {
     if (error) *error = QStringLiteral("no General MIDI SoundFont is installed");
     return nullptr;
   }
-  return OpenSynthEngine(SynthEngine::shared(), error, channelBase);
+  return openSynthEngine(SynthEngine::shared(), error, channelBase);
 }
 
-ControllerValues FluidSynthPowerOnControllers() {
+ControllerValues fluidSynthPowerOnControllers() {
   static const ControllerValues values = [] {
-    ControllerValues v = GeneralMidiPowerOnControllers();
+    ControllerValues v = generalMidiPowerOnControllers();
     fluid_settings_t* settings = new_fluid_settings();
     if (!settings) return v;
     fluid_settings_setint(settings, "synth.midi-channels", 16);
@@ -152,32 +152,32 @@ bool namesSongForTheSynth(const QString& commandLine) {
   if (path.startsWith(QLatin1String("file://"))) path = QUrl(path).toLocalFile();
   const QFileInfo info(path);
   // Only a regular file is looked into: a FIFO would block the start.
-  if (path.isEmpty() || !info.isFile() || MidiSoundFontPath().isEmpty()) return false;
+  if (path.isEmpty() || !info.isFile() || midiSoundFontPath().isEmpty()) return false;
   return sniffMediaFile(info.absoluteFilePath()) == MediaFileKind::Midi;
 }
 }  // namespace
 
-void WarmUpBuiltInSynthFor(const QString& commandLine, const QString& driverSetting) {
+void warmUpBuiltInSynthFor(const QString& commandLine, const QString& driverSetting) {
   if (!namesSongForTheSynth(commandLine)) return;
-  SetSynthDriverSetting(driverSetting);
+  setSynthDriverSetting(driverSetting);
   SynthEngine::shared()->load();
 }
 
-void WarmUpBuiltInSynth() {
-  if (MidiSoundFontPath().isEmpty()) return;
+void warmUpBuiltInSynth() {
+  if (midiSoundFontPath().isEmpty()) return;
   SynthEngine::shared()->load();
 }
 
-void WarmUpBuiltInSynthAtProcessStartFor(const QString& commandLine) {
+void warmUpBuiltInSynthAtProcessStartFor(const QString& commandLine) {
   if (!namesSongForTheSynth(commandLine)) return;
   SynthEngine::shared()->load();
 }
 
-std::shared_ptr<MidiOutDevices> SynthEngineDevices(std::shared_ptr<SynthEngine> engine, int channelBase) {
+std::shared_ptr<MidiOutDevices> synthEngineDevices(std::shared_ptr<SynthEngine> engine, int channelBase) {
   return std::make_shared<EngineDevices>(std::move(engine), channelBase);
 }
 
-std::shared_ptr<MidiOutDevices> MediaPlayerSynthDevices() {
-  if (MidiSoundFontPath().isEmpty()) return SynthEngineDevices(nullptr);
-  return SynthEngineDevices(SynthEngine::shared(), SynthEngine::kMediaPlayerChannels);
+std::shared_ptr<MidiOutDevices> mediaPlayerSynthDevices() {
+  if (midiSoundFontPath().isEmpty()) return synthEngineDevices(nullptr);
+  return synthEngineDevices(SynthEngine::shared(), SynthEngine::kMediaPlayerChannels);
 }

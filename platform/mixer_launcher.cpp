@@ -27,5 +27,5 @@ bool ProcessMixerLauncher::isRunning(qint64 pid) {
 
 MixerLauncher::Activation ProcessMixerLauncher::activate(qint64 pid) {
   if (!isRunning(pid)) return Activation::Gone;
-  return Activate_Window_Of_Process(pid) ? Activation::Raised : Activation::RunsUnseen;
+  return activateWindowOfProcess(pid) ? Activation::Raised : Activation::RunsUnseen;
 }

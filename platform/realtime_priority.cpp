@@ -76,7 +76,7 @@ bool viaRtkit(int priority) {
 
 }  // namespace
 
-bool RequestRealtimePriority(int priority) {
+bool requestRealtimePriority(int priority) {
   priority = std::clamp(priority, 1, 99);
   return direct(priority) || viaRtkit(priority);
 }

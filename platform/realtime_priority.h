@@ -6,4 +6,4 @@
 // or the process's privileges allow it, else through rtkit on the system D-Bus, as desktop audio
 // programs do. Returns whether the thread now runs real-time. A refusal is no error: the thread
 // then runs at its normal priority and nothing is reported.
-bool RequestRealtimePriority(int priority);
+bool requestRealtimePriority(int priority);

@@ -82,14 +82,14 @@ QByteArray RegularFile::readAt(qint64 offset, qint64 length) const {
   return bytes;
 }
 
-FileReadStatus Check_Regular_File(const QString& path, qint64* size, int* error) {
+FileReadStatus checkRegularFile(const QString& path, qint64* size, int* error) {
   const RegularFile f(path);
   if (size) *size = f.size();
   if (error) *error = f.error();
   return f.status();
 }
 
-FileReadResult Read_Regular_File(const QString& path, qint64 maxBytes, OverLimit over) {
+FileReadResult readRegularFile(const QString& path, qint64 maxBytes, OverLimit over) {
   FileReadResult out;
   if (maxBytes < 0) maxBytes = 0;
   const RegularFile f(path);
@@ -133,7 +133,7 @@ FileReadResult Read_Regular_File(const QString& path, qint64 maxBytes, OverLimit
   return out;
 }
 
-QString File_Read_Status_Text(FileReadStatus status) {
+QString fileReadStatusText(FileReadStatus status) {
   switch (status) {
     case FileReadStatus::Ok: return QStringLiteral("read");
     case FileReadStatus::NotFound: return QStringLiteral("the file does not exist");

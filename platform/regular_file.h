@@ -29,7 +29,7 @@ enum class OverLimit { Refuse, ReadPrefix };
 
 // A regular file held open for reading at given offsets, for readers that take only parts of a
 // file (a tag at its start, another at its end). Anything else at the path is refused as
-// Read_Regular_File refuses it. Closed when the object goes.
+// readRegularFile refuses it. Closed when the object goes.
 class RegularFile {
  public:
   explicit RegularFile(const QString& path);
@@ -56,11 +56,11 @@ class RegularFile {
 
 // Checks, without reading, that `path` is a regular file that can be opened for reading; the
 // open cannot block (a FIFO is opened non-blocking and refused). `size` and `error` may be null.
-FileReadStatus Check_Regular_File(const QString& path, qint64* size = nullptr, int* error = nullptr);
+FileReadStatus checkRegularFile(const QString& path, qint64* size = nullptr, int* error = nullptr);
 
 // Reads the regular file at `path` whole (or its first `maxBytes`, see OverLimit). A file that
 // grows while read past the limit is refused or cut the same way.
-FileReadResult Read_Regular_File(const QString& path, qint64 maxBytes, OverLimit over = OverLimit::Refuse);
+FileReadResult readRegularFile(const QString& path, qint64 maxBytes, OverLimit over = OverLimit::Refuse);
 
 // A short English reason for a log or a detail text ("not a regular file", ...).
-QString File_Read_Status_Text(FileReadStatus status);
+QString fileReadStatusText(FileReadStatus status);

@@ -158,19 +158,19 @@ void escapeValue(const QString& value, QByteArray& out) {
 }
 }  // namespace
 
-QString Text_Of(const QVariant& v) {
+QString textOf(const QVariant& v) {
   if (v.typeId() == QMetaType::QStringList) return v.toStringList().join(u',');
   return v.toString();
 }
 
-Values Parse(const QByteArray& bytes) {
+Values parse(const QByteArray& bytes) {
   Values out;
   QString section;
   qsizetype start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
   while (start <= bytes.size()) {
     qsizetype end = bytes.indexOf('\n', start);
     if (end < 0) end = bytes.size();
-    const QString line = Decode_Line_8bit(QByteArrayView(bytes.constData() + start, end - start));
+    const QString line = decodeLine8bit(QByteArrayView(bytes.constData() + start, end - start));
     start = end + 1;
     const QStringView t = QStringView(line).trimmed();
     if (t.isEmpty() || t.front() == u';' || t.front() == u'#') continue;
@@ -195,7 +195,7 @@ Values Parse(const QByteArray& bytes) {
   return out;
 }
 
-QByteArray Write(const Values& values) {
+QByteArray write(const Values& values) {
   // Sections in order, [General] first; within a section the keys in order.
   QMap<QString, QList<QPair<QString, QString>>> sections;
   for (auto it = values.cbegin(); it != values.cend(); ++it) {
@@ -203,7 +203,7 @@ QByteArray Write(const Values& values) {
     const QString section = slash > 0 ? it.key().left(slash) : QString();
     const QString key = slash > 0 ? it.key().mid(slash + 1) : it.key();
     if (key.isEmpty()) continue;
-    sections[section].append({key, Text_Of(it.value())});
+    sections[section].append({key, textOf(it.value())});
   }
   QByteArray out;
   bool first = true;
@@ -259,15 +259,15 @@ void keyLine(const QString& key, const QString& value, QByteArray& out) {
 }
 }  // namespace
 
-QByteArray Write(const Values& values, const QByteArray& previous) {
+QByteArray write(const Values& values, const QByteArray& previous) {
   const qsizetype begin = previous.startsWith("\xEF\xBB\xBF") ? 3 : 0;
   QList<QByteArray> lines = previous.mid(begin).split('\n');
   if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
   bool comments = false;
   for (const QByteArray& l : lines)
-    if (isCommentLine(QStringView(Decode_Line_8bit(l)).trimmed())) comments = true;
+    if (isCommentLine(QStringView(decodeLine8bit(l)).trimmed())) comments = true;
   // Without comments the file is written in its usual order.
-  if (!comments) return Write(values);
+  if (!comments) return write(values);
 
   // The values still to write, by section.
   QMap<QString, QList<QPair<QString, QString>>> pending;
@@ -275,7 +275,7 @@ QByteArray Write(const Values& values, const QByteArray& previous) {
     const qsizetype slash = it.key().indexOf(u'/');
     const QString section = slash > 0 ? it.key().left(slash) : QString();
     const QString key = slash > 0 ? it.key().mid(slash + 1) : it.key();
-    if (!key.isEmpty()) pending[section].append({key, Text_Of(it.value())});
+    if (!key.isEmpty()) pending[section].append({key, textOf(it.value())});
   }
   auto take = [&](const QString& section, const QString& key, QString* value) {
     auto s = pending.find(section);
@@ -302,7 +302,7 @@ QByteArray Write(const Values& values, const QByteArray& previous) {
     trailing.clear();
   };
   for (const QByteArray& raw : lines) {
-    const QString decoded = Decode_Line_8bit(raw);
+    const QString decoded = decodeLine8bit(raw);
     const QStringView t = QStringView(decoded).trimmed();
     if (t.isEmpty() || isCommentLine(t)) {
       trailing += raw + '\n';
@@ -330,7 +330,7 @@ QByteArray Write(const Values& values, const QByteArray& previous) {
     for (const auto& [key, value] : it.value()) rest.insert(it.key().isEmpty() ? key : it.key() + u'/' + key, value);
   if (!rest.isEmpty()) {
     if (!out.isEmpty() && !out.endsWith("\n\n")) out += '\n';
-    out += Write(rest);
+    out += write(rest);
   }
   return out;
 }

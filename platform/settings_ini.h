@@ -18,12 +18,12 @@ namespace settings_ini {
 // Keys are "section/key"; keys of the [General] section have no section part.
 using Values = QMap<QString, QVariant>;
 
-Values Parse(const QByteArray& bytes);
-QByteArray Write(const Values& values);
+Values parse(const QByteArray& bytes);
+QByteArray write(const Values& values);
 // The same values written over the file's `previous` text: its comments, blank lines and the order
 // of its sections and keys stay; a changed value is written in its line, a key that is gone loses
 // its line, a new key goes at the end of its section and a new section at the end.
-QByteArray Write(const Values& values, const QByteArray& previous);
+QByteArray write(const Values& values, const QByteArray& previous);
 // A value as read back: the text of a string, or of anything else that reached the map.
-QString Text_Of(const QVariant& v);
+QString textOf(const QVariant& v);
 }  // namespace settings_ini

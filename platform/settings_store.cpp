@@ -17,7 +17,7 @@
 
 namespace {
 bool readIni(QIODevice& device, QSettings::SettingsMap& map) {
-  map = settings_ini::Parse(device.readAll());
+  map = settings_ini::parse(device.readAll());
   return true;
 }
 
@@ -55,13 +55,13 @@ bool writeIni(QIODevice& device, const QSettings::SettingsMap& map) {
   const auto* file = qobject_cast<const QFileDevice*>(&device);
   if (file && !file->fileName().isEmpty()) {
     removeStaleCopies(file->fileName(), file);
-    if (Check_Regular_File(file->fileName()) == FileReadStatus::Ok) {
+    if (checkRegularFile(file->fileName()) == FileReadStatus::Ok) {
       QFile old(file->fileName());
       if (old.open(QIODevice::ReadOnly)) previous = old.readAll();
     }
   }
-  const QByteArray bytes = previous.isEmpty() ? settings_ini::Write(map) : settings_ini::Write(map, previous);
-  return Write_All(device, bytes);
+  const QByteArray bytes = previous.isEmpty() ? settings_ini::write(map) : settings_ini::write(map, previous);
+  return writeAll(device, bytes);
 }
 
 QSettings::Format iniFormat() {
@@ -78,7 +78,7 @@ QString IniSettingsStore::defaultPath() {
 
 IniSettingsStore::IniSettingsStore(const QString& path) : path_(path.isEmpty() ? defaultPath() : path) {
   // QSettings would open a FIFO standing at the path and wait for ever.
-  const FileReadStatus st = Check_Regular_File(path_);
+  const FileReadStatus st = checkRegularFile(path_);
   if (st == FileReadStatus::Ok || st == FileReadStatus::NotFound) s_ = std::make_unique<QSettings>(path_, iniFormat());
 }
 
@@ -91,7 +91,7 @@ QString IniSettingsStore::path() const { return path_; }
 QString IniSettingsStore::read(const QString& section, const QString& key, const QString& def) const {
   if (!s_) return unsaved_.value(section + "/" + key, def);
   const QVariant v = s_->value(section + "/" + key);
-  return v.isValid() ? settings_ini::Text_Of(v) : def;
+  return v.isValid() ? settings_ini::textOf(v) : def;
 }
 
 void IniSettingsStore::write(const QString& section, const QString& key, const QString& value) {
@@ -101,7 +101,7 @@ void IniSettingsStore::write(const QString& section, const QString& key, const Q
   }
   // An unchanged value is no change: the file is not written again for it.
   const QString k = section + "/" + key;
-  if (s_->contains(k) && settings_ini::Text_Of(s_->value(k)) == value) return;
+  if (s_->contains(k) && settings_ini::textOf(s_->value(k)) == value) return;
   s_->setValue(k, value);
 }
 

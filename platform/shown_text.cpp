@@ -17,7 +17,7 @@ QString elided(const QString& line) {
 }
 }  // namespace
 
-QString Shown_Text(const QString& text) {
+QString cutForDisplay(const QString& text) {
   QString out;
   qsizetype lines = 0;
   qsizetype start = 0;

@@ -13,4 +13,4 @@ inline constexpr qsizetype kShownLinesMax = 60;
 
 // `text` cut as above, each line ending (CR, LF or CR LF) kept as it stands; never between the two
 // halves of one character.
-QString Shown_Text(const QString& text);
+QString cutForDisplay(const QString& text);

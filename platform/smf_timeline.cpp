@@ -23,7 +23,7 @@ bool isParameterController(uint8_t cc) {
 
 namespace {
 // One walk over every track: its Set Tempo events, in the order SmfTempoMap takes them, and the
-// tick of the song's end (see SmfLengthMs).
+// tick of the song's end (see smfLengthMs).
 struct SongWalk {
   std::vector<std::pair<uint64_t, uint32_t>> tempos;
   uint64_t last = 0;
@@ -57,13 +57,13 @@ SongWalk walkSong(const Midifile& song) {
 SmfTempoMap::SmfTempoMap(const Midifile& song) : SmfTempoMap(song, walkSong(song).tempos) {}
 
 SmfTempoMap::SmfTempoMap(const Midifile& song, const std::vector<std::pair<uint64_t, uint32_t>>& tempos) {
-  if (song.DivisionKind() == 1) {
-    const int fps = song.FramesPerSecond();
+  if (song.divisionKind() == 1) {
+    const int fps = song.framesPerSecond();
     const double rate = fps == 29 ? 29.97 : fps;  // code 29 is 30 drop-frame
-    segments_.push_back({0, 0, 1000.0 / (rate * std::max(1, song.Resolution()))});
+    segments_.push_back({0, 0, 1000.0 / (rate * std::max(1, song.resolution()))});
     return;
   }
-  const double division = std::max(1, song.TicksPerQuarter());
+  const double division = std::max(1, song.ticksPerQuarter());
   segments_.push_back({0, 0, kDefaultUsPerQuarter / 1000.0 / division});
   for (const auto& [tick, tempo] : tempos) {
     if (tempo == 0) continue;  // a tempo of 0 would stop time
@@ -189,17 +189,17 @@ bool SmfMessageCursor::isHead(uint32_t track) const {
   return false;
 }
 
-std::vector<SmfTimedMessage> SmfChannelMessages(const Midifile& song) {
+std::vector<SmfTimedMessage> smfChannelMessages(const Midifile& song) {
   std::vector<SmfTimedMessage> out;
   size_t n = 0;
   for (const MidiTrack& t : song.tracks()) n += t.events.size();
   out.reserve(n);
-  AdviseHugePages(out.data(), out.capacity() * sizeof(SmfTimedMessage));
+  adviseHugePages(out.data(), out.capacity() * sizeof(SmfTimedMessage));
   for (SmfMessageCursor c(song); !c.atEnd(); c.pop()) out.push_back(c.peek());
   return out;
 }
 
-double SmfLengthMs(const Midifile& song, std::optional<SmfTempoMap>* tempoMap) {
+double smfLengthMs(const Midifile& song, std::optional<SmfTempoMap>* tempoMap) {
   const SongWalk w = walkSong(song);
   SmfTempoMap map(song, w.tempos);
   const double length = map.msAt(w.last);
@@ -251,7 +251,7 @@ std::vector<SmfTimedMessage> SmfChannelChase::messages() const {
   return out;
 }
 
-std::vector<MidiQueuedMessage> SmfInstrumentSelections(const Midifile& song, size_t* channelMessages) {
+std::vector<MidiQueuedMessage> smfInstrumentSelections(const Midifile& song, size_t* channelMessages) {
   size_t counted = 0;
   struct At {
     uint64_t tick;

@@ -42,7 +42,7 @@ struct SmfTimedMessage {
 class SmfMessageCursor {
  public:
   explicit SmfMessageCursor(const Midifile& song);
-  // With the song's tempo map made already (SmfLengthMs gives it).
+  // With the song's tempo map made already (smfLengthMs gives it).
   SmfMessageCursor(const Midifile& song, const SmfTempoMap& map);
   bool atEnd() const { return heads_.empty(); }
   // The next message; only while !atEnd().
@@ -71,11 +71,11 @@ class SmfMessageCursor {
 };
 
 // Every channel message of the song, by time; simultaneous ones in track order, then file order.
-std::vector<SmfTimedMessage> SmfChannelMessages(const Midifile& song);
+std::vector<SmfTimedMessage> smfChannelMessages(const Midifile& song);
 // Milliseconds from the start to the last event (of any kind) of the longest track; a track cut
 // short by damage counts only to its last note. `tempoMap`, when given, receives the song's tempo
 // map, made on the way.
-double SmfLengthMs(const Midifile& song, std::optional<SmfTempoMap>* tempoMap = nullptr);
+double smfLengthMs(const Midifile& song, std::optional<SmfTempoMap>* tempoMap = nullptr);
 
 // The state every channel has after the messages taken, in time order: bank and program, each
 // controller's last value, the parameter-number selections with their data entries in order,
@@ -102,4 +102,4 @@ class SmfChannelChase {
 // instruments it plays, so that a synth can load them before the song starts.
 // `channelMessages`, when given, receives the number of the song's channel messages, counted on
 // the way.
-std::vector<MidiQueuedMessage> SmfInstrumentSelections(const Midifile& song, size_t* channelMessages = nullptr);
+std::vector<MidiQueuedMessage> smfInstrumentSelections(const Midifile& song, size_t* channelMessages = nullptr);

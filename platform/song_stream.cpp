@@ -35,12 +35,12 @@ struct SongRead {
 
 SongRead readSong(const QString& source) {
   SongRead r;
-  r.ok = r.song->Load(source);
+  r.ok = r.song->load(source);
   if (!r.ok) return r;
-  r.lengthMs = SmfLengthMs(*r.song, &r.tempoMap);
+  r.lengthMs = smfLengthMs(*r.song, &r.tempoMap);
   // The messages in time order only once the song plays: a player that only measures the song
   // (or reads its information) needs none of them.
-  r.instruments = SmfInstrumentSelections(*r.song, &r.messages);
+  r.instruments = smfInstrumentSelections(*r.song, &r.messages);
   return r;
 }
 
@@ -214,9 +214,9 @@ class SongStream final : public PlaybackStream {
       MidiOutput::Options o;
       // The synth's own channels for the media player: a reset of the song port or the keyboard
       // never cuts a song playing here.
-      o.devices = config_.midiDevices ? config_.midiDevices : MediaPlayerSynthDevices();
+      o.devices = config_.midiDevices ? config_.midiDevices : mediaPlayerSynthDevices();
       port_ = std::make_unique<MidiOutput>(o);
-      connect(port_.get(), &MidiOutput::FallenSilent, this, [this] { onSilent(); });
+      connect(port_.get(), &MidiOutput::becameSilent, this, [this] { onSilent(); });
     }
     port_->setDeviceId(-1);
     if (port_->state() == MidiOutput::Closed && !port_->open()) {
@@ -233,7 +233,7 @@ class SongStream final : public PlaybackStream {
     queuedFrom_ = -1;
     if (!song_) return;
     // The song's instruments load now, off this thread; the port starts once they have.
-    if (instruments_.empty()) instruments_ = SmfInstrumentSelections(*song_);
+    if (instruments_.empty()) instruments_ = smfInstrumentSelections(*song_);
     port_->prepareInstruments(instruments_);
     cursor_ = tempoMap_ ? std::make_unique<SmfMessageCursor>(*song_, *tempoMap_) : std::make_unique<SmfMessageCursor>(*song_);
     fillFrom_ = ms;
@@ -273,7 +273,7 @@ class SongStream final : public PlaybackStream {
       cursor_.reset();
     }
     for (size_t i = 0; i < slice_.size(); ++i) slice_[i].seq = uint32_t(i);
-    MidiSortQueue(slice_);
+    midiSortQueue(slice_);
     port_->appendInOrder(slice_, more);
     slice_.clear();
   }

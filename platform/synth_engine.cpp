@@ -67,7 +67,7 @@ std::shared_ptr<SynthEngine> g_shared;
 
 }  // namespace
 
-int64_t SynthQueueNsAt(int64_t anchorQueueNs, int64_t anchorFrame, int64_t frame, int centiFactor, int sampleRate) {
+int64_t synthQueueNsAt(int64_t anchorQueueNs, int64_t anchorFrame, int64_t frame, int centiFactor, int sampleRate) {
   const __int128 ns = __int128(frame - anchorFrame) * 1000000000 * centiFactor / (__int128(sampleRate) * 100);
   return anchorQueueNs + int64_t(ns);
 }
@@ -89,7 +89,7 @@ class SynthEngine::RenderThread {
 
  private:
   void run() {
-    RequestRealtimePriority(kRenderPriority);
+    requestRealtimePriority(kRenderPriority);
     using clock = std::chrono::steady_clock;
     const double nsPerFrame = 1e9 / engine_->options_.sampleRate;
     auto start = clock::now();
@@ -262,8 +262,8 @@ void SynthEngine::notifyLanes() {
 // Messages sent at once.
 
 void SynthEngine::send(uint8_t status, uint8_t d1, uint8_t d2, int channelBase) {
-  if (!MidiShortMessageValid(status, d1, d2)) return;
-  if (MidiDataByteCount(status) == 1) d2 = 0;
+  if (!midiShortMessageValid(status, d1, d2)) return;
+  if (midiDataByteCount(status) == 1) d2 = 0;
   const State st = state();
   if (st == State::Failed) return;
   const int base = bankBase(channelBase);
@@ -408,7 +408,7 @@ void SynthEngine::chooseOutput(const QString& choice) {
 bool SynthEngine::doLoad() {
   quietFluidSynth();
   if (!options_.driverChosenAtFirstOutput) chooseOutput(options_.driver);
-  const QString sf = options_.soundFont.isEmpty() ? MidiSoundFontPath() : options_.soundFont;
+  const QString sf = options_.soundFont.isEmpty() ? midiSoundFontPath() : options_.soundFont;
   auto fail = [this](const QString& why) {
     std::lock_guard<std::mutex> lock(mu_);
     error_ = why;
@@ -438,7 +438,7 @@ bool SynthEngine::doLoad() {
 }
 
 void SynthEngine::startAudio() {
-  if (!outputChosen_) chooseOutput(SynthDriverChoice());
+  if (!outputChosen_) chooseOutput(synthDriverChoice());
   if (output_ == Output::Named) fluid_settings_setstr(settings_, "audio.driver", outputName_.toUtf8().constData());
   // The render loop is not running: its silence count starts afresh.
   silentFrames_ = 0;
@@ -571,7 +571,7 @@ void SynthEngine::renderInto(int frames, float* left, float* right) {
 }
 
 void SynthEngine::dispatch(int64_t frame, int channelBase, uint8_t status, uint8_t d1, uint8_t d2) {
-  MidiSendToSynth(synth_.load(std::memory_order_relaxed), status, d1, d2, channelBase);
+  midiSendToSynth(synth_.load(std::memory_order_relaxed), status, d1, d2, channelBase);
   if (options_.dispatchTap) options_.dispatchTap(frame, status, d1, d2);
   if (options_.channelTap) options_.channelTap(frame, channelBase + (status & 0x0F), status, d1, d2);
 }

@@ -42,11 +42,11 @@ typedef struct _fluid_hashtable_t fluid_settings_t;
 typedef struct _fluid_audio_driver_t fluid_audio_driver_t;
 
 struct SynthEngineOptions {
-  QString soundFont;  // empty: MidiSoundFontPath() when the engine loads
+  QString soundFont;  // empty: midiSoundFontPath() when the engine loads
   // "null" (real time, no sound), "file:PATH" (a WAV written in real time), "manual" (rendered
   // only by renderManual(), for tests), or a FluidSynth driver name; empty: FluidSynth's default.
   QString driver;
-  // The driver is the program's choice (SynthDriverChoice()) read as the output first starts, not
+  // The driver is the program's choice (synthDriverChoice()) read as the output first starts, not
   // `driver`: the SoundFont may then load before any setting has been read.
   bool driverChosenAtFirstOutput = false;
   int sampleRate = 44100;
@@ -261,4 +261,4 @@ class SynthEngine : public std::enable_shared_from_this<SynthEngine> {
 
 // Queue time (ns) reached at `frame`, anchored at (`anchorFrame`, `anchorQueueNs`), at the speed
 // `centiFactor` (hundredths) and `sampleRate` frames per second; exact, without rounding drift.
-int64_t SynthQueueNsAt(int64_t anchorQueueNs, int64_t anchorFrame, int64_t frame, int centiFactor, int sampleRate);
+int64_t synthQueueNsAt(int64_t anchorQueueNs, int64_t anchorFrame, int64_t frame, int centiFactor, int sampleRate);

@@ -163,7 +163,7 @@ void SynthEngine::renderLane(SynthLaneState& l, int64_t frame) {
 
   const int rate = options_.sampleRate;
   auto queueAt = [&](int64_t f) {
-    return l.curPaused ? l.anchorQueueNs : SynthQueueNsAt(l.anchorQueueNs, l.anchorFrame, f, l.curCenti, rate);
+    return l.curPaused ? l.anchorQueueNs : synthQueueNsAt(l.anchorQueueNs, l.anchorFrame, f, l.curCenti, rate);
   };
   bool changed = false;
   if (serial != l.curSerial) {

@@ -10,14 +10,14 @@ constexpr char16_t kHigh[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 }  // namespace
 
-bool Is_Valid_Utf8(const QByteArray& bytes) {
+bool isValidUtf8(const QByteArray& bytes) {
   QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   const QString s = dec.decode(bytes);
   (void)s;
   return !dec.hasError();
 }
 
-QString Decode_Windows1252(const QByteArray& bytes) {
+QString decodeWindows1252(const QByteArray& bytes) {
   QString out;
   out.resize(bytes.size());
   QChar* p = out.data();
@@ -28,14 +28,14 @@ QString Decode_Windows1252(const QByteArray& bytes) {
   return out;
 }
 
-QString Decode_Text(const QByteArray& raw) {
+QString decodeText(const QByteArray& raw) {
   QByteArray bytes = raw;
   if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
-  if (Is_Valid_Utf8(bytes)) return QString::fromUtf8(bytes);
-  return Decode_Windows1252(bytes);
+  if (isValidUtf8(bytes)) return QString::fromUtf8(bytes);
+  return decodeWindows1252(bytes);
 }
 
-QString Decode_Line_8bit(QByteArrayView bytes) {
+QString decodeLine8bit(QByteArrayView bytes) {
   const QByteArray line = QByteArray::fromRawData(bytes.data(), bytes.size());
-  return Is_Valid_Utf8(line) ? QString::fromUtf8(line) : Decode_Windows1252(line);
+  return isValidUtf8(line) ? QString::fromUtf8(line) : decodeWindows1252(line);
 }

@@ -5,8 +5,8 @@
 #include <QByteArrayView>
 #include <QString>
 
-bool Is_Valid_Utf8(const QByteArray& bytes);
-QString Decode_Windows1252(const QByteArray& bytes);
-QString Decode_Text(const QByteArray& bytes);
+bool isValidUtf8(const QByteArray& bytes);
+QString decodeWindows1252(const QByteArray& bytes);
+QString decodeText(const QByteArray& bytes);
 // One line (or any piece of text) on its own: UTF-8 when valid, else Windows-1252.
-QString Decode_Line_8bit(QByteArrayView bytes);
+QString decodeLine8bit(QByteArrayView bytes);

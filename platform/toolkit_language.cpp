@@ -18,9 +18,9 @@ Installed& installed() {
 }
 }  // namespace
 
-QString Toolkit_Translations_Folder() { return QLibraryInfo::path(QLibraryInfo::TranslationsPath); }
+QString toolkitTranslationsFolder() { return QLibraryInfo::path(QLibraryInfo::TranslationsPath); }
 
-bool Apply_Toolkit_Language(const QString& languageCode) {
+bool applyToolkitLanguage(const QString& languageCode) {
   if (!QCoreApplication::instance()) return false;
   const QString locale = languageCode.section(QLatin1Char('_'), 0, 0).toLower();
   Installed& current = installed();
@@ -33,8 +33,8 @@ bool Apply_Toolkit_Language(const QString& languageCode) {
   if (locale.isEmpty() || locale == QLatin1String("en")) return false;
   auto next = std::make_unique<QTranslator>();
   // "qt_<lang>" is the catalogue that pulls in qtbase and the other modules' files.
-  if (!next->load(QStringLiteral("qt_") + locale, Toolkit_Translations_Folder()) &&
-      !next->load(QStringLiteral("qtbase_") + locale, Toolkit_Translations_Folder()))
+  if (!next->load(QStringLiteral("qt_") + locale, toolkitTranslationsFolder()) &&
+      !next->load(QStringLiteral("qtbase_") + locale, toolkitTranslationsFolder()))
     return false;
   if (!QCoreApplication::installTranslator(next.get())) return false;
   current.translator = std::move(next);

@@ -8,7 +8,7 @@
 // counts). English, an unknown language or a missing translation file leaves Qt's English.
 // Returns true when a translation is installed afterwards. Needs the application object;
 // without one it does nothing and returns false.
-bool Apply_Toolkit_Language(const QString& languageCode);
+bool applyToolkitLanguage(const QString& languageCode);
 
 // The folder Qt's translation files are read from.
-QString Toolkit_Translations_Folder();
+QString toolkitTranslationsFolder();

@@ -4,7 +4,7 @@
 #include <QIODevice>
 #include <QSaveFile>
 
-bool Write_All(QIODevice& device, const QByteArray& bytes) {
+bool writeAll(QIODevice& device, const QByteArray& bytes) {
   const char* p = bytes.constData();
   qint64 left = bytes.size();
   while (left > 0) {
@@ -16,7 +16,7 @@ bool Write_All(QIODevice& device, const QByteArray& bytes) {
   return true;
 }
 
-bool Write_Whole_File(const QString& path, const QByteArray& bytes, QString* error) {
+bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error) {
   QSaveFile f(path);
   // Never written in place: a failure would leave the old file cut.
   f.setDirectWriteFallback(false);
@@ -25,7 +25,7 @@ bool Write_Whole_File(const QString& path, const QByteArray& bytes, QString* err
     return false;
   }
   // A short write the buffer hid shows at the flush; commit() would otherwise rename a cut copy.
-  if (!Write_All(f, bytes) || !f.flush() || f.error() != QFileDevice::NoError) {
+  if (!writeAll(f, bytes) || !f.flush() || f.error() != QFileDevice::NoError) {
     if (error) *error = f.errorString();
     f.cancelWriting();
     return false;
@@ -37,7 +37,7 @@ bool Write_Whole_File(const QString& path, const QByteArray& bytes, QString* err
   return true;
 }
 
-QString Symbolic_Link_Target(const QString& path) {
+QString symbolicLinkTarget(const QString& path) {
   QFileInfo at(path);
   if (!at.isSymLink()) return {};
   // Followed one link at a time, as far as a loop of links allows.

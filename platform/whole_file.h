@@ -9,15 +9,15 @@ class QIODevice;
 
 // Every byte of `bytes` into `device`: a short count is written on from where it stopped, until
 // the device takes the rest or refuses (false then, with the device's error set when it has one).
-bool Write_All(QIODevice& device, const QByteArray& bytes);
+bool writeAll(QIODevice& device, const QByteArray& bytes);
 
 // `bytes` as the whole new content of `path`, written to a temporary file beside it, flushed to the
 // disk and renamed over it: the name holds the old content or the new, never part of either. False
 // with `error` (when given) set, and the old file untouched, when any byte or the rename failed.
 // A symbolic link at `path` is followed (its target is replaced); callers that must not write
-// through one check first (Symbolic_Link_Target).
-bool Write_Whole_File(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+// through one check first (symbolicLinkTarget).
+bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 // Where the symbolic link at `path` finally leads (followed link by link, the last one possibly
 // dangling); empty when `path` is no symbolic link.
-QString Symbolic_Link_Target(const QString& path);
+QString symbolicLinkTarget(const QString& path);

@@ -12,7 +12,7 @@
 #include "platform/regular_file.h"
 #include "platform/smf_length.h"
 
-std::optional<qint64> MidiFileLengthMs(const QByteArray& bytes) {
+std::optional<qint64> midiFileLengthMs(const QByteArray& bytes) {
   const std::optional<double> ms = smfLengthMs(bytes);
   if (!ms) return std::nullopt;
   return qint64(*ms);
@@ -43,7 +43,7 @@ std::optional<qint64> DefaultEntryLengthProbe::fileLengthMs(const QString& path)
   const QByteArray head = file.readAt(0, kMediaSniffBytes);
   if (isMidiName(path) || isMidiContent(head)) {
     if (file.size() > kMaxSongBytes) return std::nullopt;
-    return MidiFileLengthMs(file.readAt(0, file.size()));
+    return midiFileLengthMs(file.readAt(0, file.size()));
   }
   // The kinds the player measures itself are measured as it does, so that a line's length is the
   // total time the main window shows when the entry plays (an MP3 without its encoder's padding).
@@ -68,15 +68,15 @@ qint64 MciEntryLengthProbe::cdTrackLengthMs(int track) {
   MciControl* m = control_ ? control_() : nullptr;
   if (!m || track < 1) return 0;
   // The measuring control holds nothing between measures; whatever it had open is let go.
-  if (m->Mode() != MciControl::ModeNotOpen) m->setCommand(QStringLiteral("Close"));
+  if (m->mode() != MciControl::ModeNotOpen) m->setCommand(QStringLiteral("Close"));
   m->setWait(true);
-  m->setDeviceType(QString::fromLatin1(MciControl::DeviceCdAudio));
+  m->setDeviceType(QString::fromLatin1(MciControl::deviceCdAudio));
   if (!m->setCommand(QStringLiteral("Open"))) return 0;
   qint64 ms = 0;
-  if (track <= m->Tracks()) {
+  if (track <= m->tracks()) {
     m->setTimeFormat(MciControl::FormatMilliseconds);
     m->setTrack(track);
-    ms = std::max<qint64>(m->TrackLength(), 0);
+    ms = std::max<qint64>(m->trackLength(), 0);
   }
   m->setCommand(QStringLiteral("Close"));
   return ms;

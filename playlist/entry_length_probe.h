@@ -42,4 +42,4 @@ class MciEntryLengthProbe : public DefaultEntryLengthProbe {
 
 // Length in ms of a Standard MIDI File held in memory: the time of its last event through the tempo
 // map; nullopt when the bytes are no song. Replaceable by the song engine's reader.
-std::optional<qint64> MidiFileLengthMs(const QByteArray& bytes);
+std::optional<qint64> midiFileLengthMs(const QByteArray& bytes);

@@ -3,9 +3,9 @@
 #include "playlist/playlist_line.h"
 #include "playlist/playlist_model.h"
 
-int Set_Entry_Length(PlaylistModel& model, const QString& path, qint64 lengthMs) {
+int setEntryLength(PlaylistModel& model, const QString& path, qint64 lengthMs) {
   if (path.isEmpty() || lengthMs <= 0) return 0;
-  const QString length = DurationText(lengthMs, true);
+  const QString length = durationText(lengthMs, true);
   QList<std::pair<int, QString>> changed;
   for (int i = 0; i < model.count(); ++i) {
     const PlaylistEntry& e = model.entry(i);

@@ -6,4 +6,4 @@ class PlaylistModel;
 
 // Every entry of `path` whose length text differs from `lengthMs` takes the new length. Returns how
 // many entries changed.
-int Set_Entry_Length(PlaylistModel& model, const QString& path, qint64 lengthMs);
+int setEntryLength(PlaylistModel& model, const QString& path, qint64 lengthMs);

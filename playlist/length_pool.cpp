@@ -17,17 +17,17 @@
 
 #include "playlist/playlist_line.h"
 
-QString Length_Text_Of(const MeasuredLength& length) {
+QString lengthTextOf(const MeasuredLength& length) {
   switch (length.outcome) {
-    case MeasuredLength::Outcome::Measured: return DurationText(length.ms, true);
-    case MeasuredLength::Outcome::Missing: return MissingLengthText();
+    case MeasuredLength::Outcome::Measured: return durationText(length.ms, true);
+    case MeasuredLength::Outcome::Missing: return missingLengthText();
     case MeasuredLength::Outcome::Unreadable:
     case MeasuredLength::Outcome::TimedOut: break;
   }
   return QString();
 }
 
-EntryFileState Entry_File_State(const QString& path) {
+EntryFileState entryFileState(const QString& path) {
   std::error_code ec;
   const auto st = std::filesystem::status(QFile::encodeName(path).toStdString(), ec);
   if (ec) {
@@ -190,7 +190,7 @@ EntryLengthPool::EntryLengthPool(std::shared_ptr<EntryLengthProbe> probe, Option
   qRegisterMetaType<MeasuredLength>();
   Shared& s = *shared_;
   s.probe = std::move(probe);
-  s.fileState = options.fileState ? std::move(options.fileState) : Entry_File_State;
+  s.fileState = options.fileState ? std::move(options.fileState) : entryFileState;
   s.limit = std::max(options.limit, std::chrono::milliseconds(1));
   s.target = options.workers > 0 ? options.workers : defaultWorkerCount();
   s.maxAbandoned = options.maxAbandoned > 0 ? options.maxAbandoned : std::max(32, 4 * s.target);

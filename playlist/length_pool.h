@@ -50,11 +50,11 @@ Q_DECLARE_METATYPE(MeasuredLength)
 
 // The length text of a playlist line for a result: the duration with its leading blank, the
 // missing-file mark, or "" when the length is unknown.
-QString Length_Text_Of(const MeasuredLength& length);
+QString lengthTextOf(const MeasuredLength& length);
 
 // What a path names, checked without opening it.
 enum class EntryFileState { Regular, Missing, Unreadable };
-EntryFileState Entry_File_State(const QString& path);
+EntryFileState entryFileState(const QString& path);
 
 class EntryLengthPool : public QObject {
   Q_OBJECT
@@ -68,7 +68,7 @@ class EntryLengthPool : public QObject {
     // Stuck workers beyond which no more are replaced; 0: 32, or 4 × `workers` when more. A worker
     // stuck in the kernel costs its stack only; the cap is for decoders that spin.
     int maxAbandoned = 0;
-    // The check made before a file is opened; empty: Entry_File_State. Called on the workers.
+    // The check made before a file is opened; empty: entryFileState. Called on the workers.
     std::function<EntryFileState(const QString&)> fileState;
   };
 

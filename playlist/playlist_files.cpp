@@ -21,7 +21,7 @@ QString last3Upper(const QString& s) { return s.right(3).toUpper(); }
 
 // hh:mm:ss.000 of an entry's length; 00:00:00.000 when it has none.
 QString asxDuration(const QString& length) {
-  const auto ms = DurationTextMs(length);
+  const auto ms = durationTextMs(length);
   const qint64 total = ms ? *ms / 1000 : 0;
   const qint64 parts[3] = {total / 3600, (total / 60) % 60, total % 60};
   QString out;
@@ -36,7 +36,7 @@ QString asxDuration(const QString& length) {
 }
 
 QString entryTitle(const QString& path) {
-  const QString name = File_Name_Of(path);
+  const QString name = fileNameOf(path);
   return name.size() < 4 ? QString() : name.left(name.size() - 4);
 }
 
@@ -46,7 +46,7 @@ QString param(const QString& name, const QString& value) {
 }
 }  // namespace
 
-PlaylistKind Playlist_Kind_Of(const QString& listfile) {
+PlaylistKind playlistKindOf(const QString& listfile) {
   const QString k = last3Upper(listfile);
   if (k == "PLS") return PlaylistKind::PLS;
   if (k == "M3U") return PlaylistKind::M3U;
@@ -55,14 +55,14 @@ PlaylistKind Playlist_Kind_Of(const QString& listfile) {
   return PlaylistKind::PLL;
 }
 
-QString Playlist_Save_Name(const QString& listfile) {
+QString playlistSaveName(const QString& listfile) {
   static const QStringList known = {"PLS", "PLL", "M3U", "ASX", "WPL"};
   return known.contains(last3Upper(listfile)) ? listfile : listfile + QStringLiteral(".PLL");
 }
 
-QString Playlist_List_Name(const QString& listfile) { return entryTitle(listfile); }
+QString playlistListName(const QString& listfile) { return entryTitle(listfile); }
 
-QByteArray Write_Playlist(PlaylistKind kind, const QList<PlaylistEntry>& entries, const QString& listName) {
+QByteArray writePlaylist(PlaylistKind kind, const QList<PlaylistEntry>& entries, const QString& listName) {
   QString out;
   out.reserve(entries.size() * (kind == PlaylistKind::ASX ? 720 : 96) + 512);
   auto put = [&](const QString& s) { out += s; out += kCrLf; };
@@ -75,7 +75,7 @@ QByteArray Write_Playlist(PlaylistKind kind, const QList<PlaylistEntry>& entries
     case PlaylistKind::ASX:
       put(QStringLiteral("<Asx Version = ") + q + "3.0" + q + " >");
       putGap(param("IsMediaCollectionQueryResult", "1"));
-      putGap(param("Name", Xml_Escape(listName)));
+      putGap(param("Name", xmlEscape(listName)));
       putGap(param("AllowShuffle", "yes"));
       break;
     case PlaylistKind::WPL:
@@ -105,8 +105,8 @@ QByteArray Write_Playlist(PlaylistKind kind, const QList<PlaylistEntry>& entries
         put(QStringLiteral("File") + QString::number(i + 1) + "=" + path);
         break;
       case PlaylistKind::ASX: {
-        const QString title = Xml_Escape(entryTitle(path));
-        const QString p = Xml_Escape(path);
+        const QString title = xmlEscape(entryTitle(path));
+        const QString p = xmlEscape(path);
         // Appended piece by piece: this format is ten entries an entry.
         auto gapParam = [&](QLatin1String name, QStringView value) {
           out += kCrLf;
@@ -134,7 +134,7 @@ QByteArray Write_Playlist(PlaylistKind kind, const QList<PlaylistEntry>& entries
         break;
       }
       case PlaylistKind::WPL:
-        put(QStringLiteral("            <media src=") + q + Xml_Escape(path) + q + "/>");
+        put(QStringLiteral("            <media src=") + q + xmlEscape(path) + q + "/>");
         break;
     }
   }
@@ -149,11 +149,11 @@ QByteArray Write_Playlist(PlaylistKind kind, const QList<PlaylistEntry>& entries
   return out.toUtf8();
 }
 
-bool Is_Playlist_Reader_Name(const QString& listfile) {
+bool isPlaylistReaderName(const QString& listfile) {
   return listfile.size() >= 3 && QStringLiteral("PLL,PLS,M3U,ASX,WPL").contains(last3Upper(listfile));
 }
 
-bool Is_Playlist_File(const QString& path, PlaylistEntryPoint from) {
+bool isPlaylistFile(const QString& path, PlaylistEntryPoint from) {
   const QString end = path.right(4).toUpper();
   if (end == ".PLL" || end == ".PLS" || end == ".M3U") return true;
   if (end == ".ASX")
@@ -162,7 +162,7 @@ bool Is_Playlist_File(const QString& path, PlaylistEntryPoint from) {
   return false;
 }
 
-QString Xml_Escape(const QString& text) {
+QString xmlEscape(const QString& text) {
   QString out;
   out.reserve(text.size());
   for (const QChar c : text) {
@@ -178,7 +178,7 @@ QString Xml_Escape(const QString& text) {
   return out;
 }
 
-QString Xml_Decode(const QString& text) {
+QString xmlDecode(const QString& text) {
   if (!text.contains('&')) return text;
   QString out;
   out.reserve(text.size());
@@ -245,7 +245,7 @@ QString localPathOfFileUrl(const QString& url) {
     plain = i + 1;
   }
   bytes += rest.mid(plain).toUtf8();
-  QString path = Is_Valid_Utf8(bytes) ? QString::fromUtf8(bytes) : Decode_Windows1252(bytes);
+  QString path = isValidUtf8(bytes) ? QString::fromUtf8(bytes) : decodeWindows1252(bytes);
   // "file:///C:/x" is another system's drive path.
   if (path.size() >= 3 && path.at(0) == u'/' && path.at(1).isLetter() && path.at(2) == u':') path.remove(0, 1);
   return path;
@@ -264,7 +264,7 @@ QString cleanEntryPath(const QString& path) {
 }
 }  // namespace
 
-QString Resolve_Playlist_Entry(const QString& entry, const QString& baseFolder) {
+QString resolvePlaylistEntry(const QString& entry, const QString& baseFolder) {
   QString e = entry.trimmed();
   if (e.isEmpty()) return e;
   if (PlaylistLine::isCdText(e)) return e;
@@ -285,7 +285,7 @@ QString Resolve_Playlist_Entry(const QString& entry, const QString& baseFolder) 
   return cleanEntryPath(baseFolder + u'/' + e);
 }
 
-bool Has_Control_Character(QStringView text) {
+bool hasControlCharacter(QStringView text) {
   for (const QChar c : text) {
     const char16_t u = c.unicode();
     if (u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0)) return true;
@@ -309,7 +309,7 @@ QStringList decodeLines(const QByteArray& bytes, qsizetype from) {
   qsizetype start = from;
   auto take = [&](qsizetype end) {
     const QByteArray line = QByteArray::fromRawData(p + start, end - start);
-    out << (Is_Valid_Utf8(line) ? QString::fromUtf8(line) : Decode_Windows1252(line));
+    out << (isValidUtf8(line) ? QString::fromUtf8(line) : decodeWindows1252(line));
   };
   for (qsizetype i = from; i < n; ++i) {
     const char c = p[i];
@@ -389,12 +389,12 @@ QString attribute(QStringView tag, QLatin1String name) {
     if (quote == '"' || quote == '\'') {
       k = tag.indexOf(quote, j + 1);
       if (k < 0) return QString();
-      return Xml_Decode(tag.mid(j + 1, k - j - 1).toString());
+      return xmlDecode(tag.mid(j + 1, k - j - 1).toString());
     }
     k = j;
     while (k < tag.size() && !isSpace(tag.at(k)) && tag.at(k) != '>' && !(tag.at(k) == '/' && k + 1 < tag.size()))
       ++k;
-    return Xml_Decode(tag.mid(j, k - j).toString());
+    return xmlDecode(tag.mid(j, k - j).toString());
   }
   return QString();
 }
@@ -532,11 +532,11 @@ PlaylistKind kindOfText(const QStringList& lines, const QString& playlistPath) {
     if (t.startsWith(u"#EXTM3U", Qt::CaseInsensitive)) return PlaylistKind::M3U;
     break;
   }
-  return Playlist_Kind_Of(playlistPath);
+  return playlistKindOf(playlistPath);
 }
 }  // namespace
 
-PlaylistReadResult Read_Playlist_Bytes(const QByteArray& bytes, const QString& playlistPath,
+PlaylistReadResult readPlaylistBytes(const QByteArray& bytes, const QString& playlistPath,
                                        const std::atomic<bool>* cancel) {
   PlaylistReadResult r;
   const std::optional<QStringList> lines = textLines(bytes);
@@ -565,10 +565,10 @@ PlaylistReadResult Read_Playlist_Bytes(const QByteArray& bytes, const QString& p
       r.status = PlaylistReadStatus::Cancelled;
       return r;
     }
-    const QString p = Resolve_Playlist_Entry(e, base);
+    const QString p = resolvePlaylistEntry(e, base);
     if (p.isEmpty()) continue;
     // A line break or a NUL in a name would split or cut it wherever it is written next.
-    if (Has_Control_Character(p)) {
+    if (hasControlCharacter(p)) {
       ++r.refused;
       continue;
     }
@@ -578,24 +578,24 @@ PlaylistReadResult Read_Playlist_Bytes(const QByteArray& bytes, const QString& p
   return r;
 }
 
-PlaylistReadResult Read_Playlist_File(const QString& path, const std::atomic<bool>* cancel) {
+PlaylistReadResult readPlaylistFile(const QString& path, const std::atomic<bool>* cancel) {
   PlaylistReadResult r;
-  const FileReadResult f = Read_Regular_File(path, kMaxPlaylistBytes);
+  const FileReadResult f = readRegularFile(path, kMaxPlaylistBytes);
   if (!f) {
     r.fileStatus = f.status;
     r.status = f.status == FileReadStatus::TooLarge ? PlaylistReadStatus::TooLarge : PlaylistReadStatus::Unreadable;
     return r;
   }
-  r = Read_Playlist_Bytes(f.bytes, path, cancel);
+  r = readPlaylistBytes(f.bytes, path, cancel);
   r.fileStatus = FileReadStatus::Ok;
   return r;
 }
 
-QStringList Read_Playlist_Entries(const QByteArray& bytes, const QString& playlistPath) {
-  return Read_Playlist_Bytes(bytes, playlistPath).entries;
+QStringList readPlaylistEntries(const QByteArray& bytes, const QString& playlistPath) {
+  return readPlaylistBytes(bytes, playlistPath).entries;
 }
 
-MessageText Playlist_Load_Failure_Text(const PlaylistReadResult& r) {
+MessageText playlistLoadFailureText(const PlaylistReadResult& r) {
   switch (r.status) {
     case PlaylistReadStatus::Ok:
     case PlaylistReadStatus::Cancelled:

@@ -12,15 +12,15 @@
 enum class PlaylistKind { PLL, M3U, PLS, ASX, WPL };
 
 // The kind a name's last three characters choose; anything else is PLL.
-PlaylistKind Playlist_Kind_Of(const QString& listfile);
+PlaylistKind playlistKindOf(const QString& listfile);
 // The name a save writes: ".PLL" is appended when the ending names no known kind.
-QString Playlist_Save_Name(const QString& listfile);
+QString playlistSaveName(const QString& listfile);
 
 // The whole file for the playlist's entries, lines ended by CR LF.
 // `listName` is the ASX list name (the file's name without its last four characters).
-QByteArray Write_Playlist(PlaylistKind kind, const QList<PlaylistEntry>& entries, const QString& listName);
+QByteArray writePlaylist(PlaylistKind kind, const QList<PlaylistEntry>& entries, const QString& listName);
 // The ASX list name for a file name.
-QString Playlist_List_Name(const QString& listfile);
+QString playlistListName(const QString& listfile);
 
 // The largest playlist file that is read.
 constexpr qint64 kMaxPlaylistBytes = 64LL * 1024 * 1024;
@@ -52,29 +52,29 @@ struct PlaylistReadResult {
 //    ASX entry opened inside another or never closed ends at the next one.
 //  - An entry whose path holds a control character is refused; the others load.
 // Linear in the size of the file; `cancel`, when raised, ends the read soon with Cancelled.
-PlaylistReadResult Read_Playlist_Bytes(const QByteArray& bytes, const QString& playlistPath,
+PlaylistReadResult readPlaylistBytes(const QByteArray& bytes, const QString& playlistPath,
                                        const std::atomic<bool>* cancel = nullptr);
 // The same for a file: only a regular file of at most kMaxPlaylistBytes, read within a time limit.
-PlaylistReadResult Read_Playlist_File(const QString& path, const std::atomic<bool>* cancel = nullptr);
-// Read_Playlist_Bytes' entries alone.
-QStringList Read_Playlist_Entries(const QByteArray& bytes, const QString& playlistPath);
+PlaylistReadResult readPlaylistFile(const QString& path, const std::atomic<bool>* cancel = nullptr);
+// readPlaylistBytes' entries alone.
+QStringList readPlaylistEntries(const QByteArray& bytes, const QString& playlistPath);
 // The message that tells why a playlist was not loaded (number 0 for Ok and Cancelled).
-MessageText Playlist_Load_Failure_Text(const PlaylistReadResult& r);
+MessageText playlistLoadFailureText(const PlaylistReadResult& r);
 
 // A character below blank, DEL or a C1 control.
-bool Has_Control_Character(QStringView text);
+bool hasControlCharacter(QStringView text);
 
 // The reader takes a file whose last three characters, upper-cased, occur in "PLL,PLS,M3U,ASX,WPL".
-bool Is_Playlist_Reader_Name(const QString& listfile);
+bool isPlaylistReaderName(const QString& listfile);
 
 // Which endings make an entry point treat a file as a playlist.
 enum class PlaylistEntryPoint { CommandLine, MainWindowDrop, PlaylistDrop, AddDialog, OpenDialog, SearchAdd };
-bool Is_Playlist_File(const QString& path, PlaylistEntryPoint from);
+bool isPlaylistFile(const QString& path, PlaylistEntryPoint from);
 
 // An entry as written in a file made elsewhere, made into a path of ours: file: URLs decoded as
 // RFC 8089 says (host empty or "localhost", percent-decoded; another host's URL is kept), "\\"
 // read as a separator, relative paths put in `baseFolder`; web addresses and "CD n" unchanged.
-QString Resolve_Playlist_Entry(const QString& entry, const QString& baseFolder);
+QString resolvePlaylistEntry(const QString& entry, const QString& baseFolder);
 
-QString Xml_Escape(const QString& text);
-QString Xml_Decode(const QString& text);
+QString xmlEscape(const QString& text);
+QString xmlDecode(const QString& text);

@@ -1,6 +1,6 @@
 #pragma once
 // What the playlist needs of the player and its main window. The program implements it over the
-// main window (playlist/techplay_host.h) and gives it to the playlist model when it makes the
+// main window (playlist/main_window_playlist_host.h) and gives it to the playlist model when it makes the
 // model; tests use the recording fake of tests/fakes/fake_playlist_host.h. Every method is pure:
 // a wire that nobody joins does not compile.
 #include <QString>
@@ -49,7 +49,7 @@ class PlaylistHost {
   // Moves the focus to the keyboard window's octave slider; false when it could not.
   virtual bool focusKeyboardOctave() = 0;
   // Moves the focus to the main window's off-screen focus button.
-  virtual void focusTrucco() = 0;
+  virtual void focusHiddenButton() = 0;
 
   // Transport, for the playlist window's keys. While busy (a command waits in the event loop) the
   // shared shortcut keys are dropped.

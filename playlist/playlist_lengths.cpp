@@ -37,7 +37,7 @@ void PlaylistLengths::deliver(const QList<MeasuredLength>& lengths) {
   found.reserve(lengths.size());
   for (const MeasuredLength& l : lengths) {
     const int row = model_.rowOf(l.id);
-    if (row >= 0) found.push_back({row, Length_Text_Of(l)});
+    if (row >= 0) found.push_back({row, lengthTextOf(l)});
   }
   model_.setLengths(found);
 }

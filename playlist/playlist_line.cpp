@@ -40,9 +40,9 @@ PlaylistEntry entryFor(int number, const QString& xfile, const QString& xtim, co
   const QString x = xfile.trimmed();
   if (isCdText(x)) {
     e.title = x;
-    e.path = Cd_Track_Ref(Cd_Text_Track_Number(x));
+    e.path = cdTrackRef(cdTextTrackNumber(x));
   } else {
-    e.title = File_Name_Of(x);
+    e.title = fileNameOf(x);
     if (x.contains('/')) {
       e.path = x;
     } else {
@@ -82,8 +82,8 @@ PlaylistEntry parse(const QString& line) {
   // The blank written in front of the length; the title field ends before it.
   int stampBlank = kLengthEnd;
   if (line.size() > kLengthEnd) {
-    if (line.mid(kLengthEnd - 6, 7) == QStringLiteral(" ") + MissingLengthText()) {
-      e.length = MissingLengthText();
+    if (line.mid(kLengthEnd - 6, 7) == QStringLiteral(" ") + missingLengthText()) {
+      e.length = missingLengthText();
       stampBlank = kLengthEnd - 6;
     } else if (const int s = durationStart(line, kLengthEnd, titleStart); s > titleStart && line.at(s - 1) == ' ') {
       e.length = line.mid(s, kLengthEnd + 1 - s);
@@ -115,11 +115,11 @@ QString numberOf(const QString& line) {
   return p < 0 ? line : line.left(p);
 }
 
-std::optional<qint64> lengthMsOf(const QString& line) { return DurationTextMs(parse(line).length); }
+std::optional<qint64> lengthMsOf(const QString& line) { return durationTextMs(parse(line).length); }
 
 }  // namespace PlaylistLine
 
-QString DurationText(qint64 ms, bool leadingBlank) {
+QString durationText(qint64 ms, bool leadingBlank) {
   if (ms < 0) ms = 0;
   const qint64 m = ms / 60000;
   const qint64 s = (ms - m * 60000) / 1000;
@@ -129,7 +129,7 @@ QString DurationText(qint64 ms, bool leadingBlank) {
   return t;
 }
 
-std::optional<qint64> DurationTextMs(const QString& length) {
+std::optional<qint64> durationTextMs(const QString& length) {
   const QString t = length.trimmed();
   const int quote = int(t.indexOf('\''));
   if (quote < 1 || t.size() != quote + 4 || !t.endsWith('"')) return std::nullopt;
@@ -140,7 +140,7 @@ std::optional<qint64> DurationTextMs(const QString& length) {
   return m * 60000 + s * 1000;
 }
 
-QString LengthFromClockText(const QString& clockText) {
+QString lengthFromClockText(const QString& clockText) {
   QString t = clockText.trimmed();
   const int i = int(t.indexOf(' '));
   if (i >= 0) t.remove(i, 1);

@@ -47,11 +47,11 @@ bool isCdText(const QString& text);
 
 // The length of an entry from milliseconds: minutes, "'0" or "'", seconds, a double quote.
 // `leadingBlank` puts one blank in front of lengths under 10 minutes.
-QString DurationText(qint64 ms, bool leadingBlank = false);
+QString durationText(qint64 ms, bool leadingBlank = false);
 // Minutes and seconds of a length text (" 3'05\"" -> 185000 ms); nullopt for the missing mark,
 // the empty text and anything else.
-std::optional<qint64> DurationTextMs(const QString& length);
+std::optional<qint64> durationTextMs(const QString& length);
 // The missing-file mark.
-inline QString MissingLengthText() { return QStringLiteral(" -- - "); }
+inline QString missingLengthText() { return QStringLiteral(" -- - "); }
 // The length taken from the main window's total-time text: trimmed, first blank removed.
-QString LengthFromClockText(const QString& clockText);
+QString lengthFromClockText(const QString& clockText);

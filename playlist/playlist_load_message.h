@@ -5,10 +5,10 @@
 #include "playlist/playlist_files.h"
 
 class QWidget;
-class Techmod2;
+class Services;
 
 // The reason, in the current language, then two line breaks and the file's name, in an OK box.
 // Nothing is shown for a load that worked or was cancelled, nor for a file that does not exist
 // (the callers say that in their own words).
-void Show_Playlist_Load_Failure(Techmod2& tm, const QString& listfile, const PlaylistReadResult& r,
+void showPlaylistLoadFailure(Services& services, const QString& listfile, const PlaylistReadResult& r,
                                 QWidget* parent = nullptr);

@@ -3,10 +3,10 @@
 #include <QDir>
 #include <random>
 
-#include "app/techmod2.h"
+#include "app/services.h"
 #include "playlist/playlist_lengths.h"
 
-PlaylistModel::PlaylistModel(Techmod2& services, PlaylistHost& host, QObject* parent)
+PlaylistModel::PlaylistModel(Services& services, PlaylistHost& host, QObject* parent)
     : QAbstractListModel(parent), services_(services), host_(&host) {
   auto engine = std::make_shared<std::mt19937>(std::random_device{}());
   random = [engine] { return std::uniform_real_distribution<float>(0.0f, 1.0f)(*engine); };

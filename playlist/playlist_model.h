@@ -19,17 +19,17 @@
 #include "playlist/playlist_line.h"
 
 class PlaylistLengths;
-class Techmod2;
+class Services;
 
 class PlaylistModel : public QAbstractListModel {
   Q_OBJECT
  public:
   // `services` and `host` outlive the model; the playlist's procedures (playlist_ops.h) take them
   // from here.
-  PlaylistModel(Techmod2& services, PlaylistHost& host, QObject* parent = nullptr);
+  PlaylistModel(Services& services, PlaylistHost& host, QObject* parent = nullptr);
   ~PlaylistModel() override;
 
-  Techmod2& services() const { return services_; }
+  Services& services() const { return services_; }
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -92,7 +92,7 @@ class PlaylistModel : public QAbstractListModel {
   bool moveBarEnabled = false;
   int moveBarValue = 0;
   bool moveBarBusy = false;
-  QString ListFileName;
+  QString listFileName;
   // The window's load has filled the list (a window may be shown or not).
   bool loaded = false;
   // A playlist file is being read.
@@ -119,19 +119,19 @@ class PlaylistModel : public QAbstractListModel {
 
   // The entry in play, the stored copy's length, whether a selection plays, the entry being
   // moved, the window's rolled-up state and whether the copy was stored in this run.
-  int PlaylistIndex = 0;
+  int playlistIndex = 0;
   // Playlist mode: the list plays its entries in turn (the transport's end of a medium goes on).
-  bool PlaylistMode = false;
-  bool ShuffleOn = false;  // the next entry is drawn at random
-  int PlaylistSavedCount = 0;
-  bool PlayOnSelect = false;
-  int MoveIndex = 0;
-  bool PlaylistRolledUp = false;
+  bool playlistMode = false;
+  bool shuffleOn = false;  // the next entry is drawn at random
+  int playlistSavedCount = 0;
+  bool playOnSelect = false;
+  int moveIndex = 0;
+  bool playlistRolledUp = false;
   // The playlist window is shown (the main window's playlist buttons latched); the user dragged it
   // away from its docked place below the main window.
-  bool PlaylistShown = false;
-  bool PlaylistDetached = false;
-  bool PlaylistSaved = false;
+  bool playlistShown = false;
+  bool playlistDetached = false;
+  bool playlistSaved = false;
 
   // The playlist window while it is loaded (shown or hidden); null while it is closed.
   QPointer<QWidget> window;
@@ -149,7 +149,7 @@ class PlaylistModel : public QAbstractListModel {
   void changed() { ++changes_; rowsDirty_ = true; }
   void endPending();
 
-  Techmod2& services_;
+  Services& services_;
   QList<PlaylistEntry> entries_;
   mutable QHash<quint64, int> rows_;  // id -> row, rebuilt when rows moved
   mutable bool rowsDirty_ = false;

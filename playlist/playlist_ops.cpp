@@ -15,7 +15,7 @@
 #include "app/common_dialog.h"
 #include "app/shared_procs.h"
 #include "app/cd_track.h"
-#include "app/techmod2.h"
+#include "app/services.h"
 #include "playlist/playlist_files.h"
 #include "playlist/playlist_load_message.h"
 #include "playlist/playlist_messages.h"
@@ -37,23 +37,24 @@ bool isCdTrack(const QString& path) {
 
 // Track number of a ".cda" name or "CD ..." text; 0 when it holds none.
 int cdTrackNumber(const QString& path) {
-  return path.endsWith(QStringLiteral(".CDA"), Qt::CaseInsensitive) ? Cda_Track_Number(path)
-                                                                     : Cd_Text_Track_Number(path);
+  return path.endsWith(QStringLiteral(".CDA"), Qt::CaseInsensitive) ? cdaTrackNumber(path)
+                                                                     : cdTextTrackNumber(path);
 }
 
 void notFound(PlaylistModel& m, const QString& path) {
-  Techmod2& tm = m.services();
+  Services& services = m.services();
   MsgBoxRequest r;
-  r.text = QStringLiteral("FILE :") + tm.CrLf + tm.CrLf + path + tm.CrLf + tm.CrLf + tm.Msg(1022, "Not Found !");
+  r.text = QStringLiteral("FILE :") + services.crLf + services.crLf + path + services.crLf + services.crLf +
+           services.msg(1022, "Not Found !");
   r.title = QStringLiteral("Quavermoor");
   r.buttons = MsgButtons::Ok;
   r.icon = MsgIcon::Critical;
-  tm.messageBoxes->show(r, m.host().mainWindow());
+  services.messageBoxes->show(r, m.host().mainWindow());
 }
 
 void topmost(PlaylistModel& m, bool on) {
-  Techmod2& tm = m.services();
-  if (tm.config.AlwaysOnTop) Set_Topmost(tm, m.host().mainWindow(), on);
+  Services& services = m.services();
+  if (services.config.alwaysOnTop) setWindowTopmost(services, m.host().mainWindow(), on);
 }
 
 QString folderOf(const QString& file) { return QFileInfo(file).absolutePath(); }
@@ -81,11 +82,11 @@ void appendEntries(PlaylistModel& m, const QStringList& paths, const QString& fl
     QString length;
     bool later = false;
     if (!path.isEmpty() && path == m.host().chosenFile()) {
-      length = LengthFromClockText(m.host().totalTimeText());
+      length = lengthFromClockText(m.host().totalTimeText());
     } else if (isCdTrack(path)) {
       const int track = cdTrackNumber(path);
       const qint64 ms = track > 0 ? m.probe().cdTrackLengthMs(track) : 0;
-      if (ms > 0) length = DurationText(ms, true);
+      if (ms > 0) length = durationText(ms, true);
     } else {
       later = true;
     }
@@ -105,80 +106,80 @@ void appendEntries(PlaylistModel& m, const QStringList& paths, const QString& fl
 }
 }  // namespace
 
-void Aggiungi_Lista(PlaylistModel& m, const QString& path) {
+void appendToPlaylist(PlaylistModel& m, const QString& path) {
   appendEntries(m, {path}, QStringLiteral("RESTART"));
   m.host().yield();
 }
 
-void Add_Entries(PlaylistModel& m, const QStringList& paths) {
+void addEntries(PlaylistModel& m, const QStringList& paths) {
   if (paths.isEmpty()) return;
   appendEntries(m, paths, QStringLiteral("RESTART"));
   m.host().yield();
 }
 
-void Aggiungi_Playlist(PlaylistModel& m, const QString& xfile, const QString& xtim, const QString& flag) {
+void appendPlaylistLine(PlaylistModel& m, const QString& xfile, const QString& xtim, const QString& flag) {
   // The number is taken when the entry is appended, so adds that overlap never share one.
   m.append(PlaylistLine::entryFor(m.count() + 1, xfile, xtim, folderForBareNames(m)));
   m.enableAfterAdd();
   if (!flag.isEmpty() && m.count() >= 2) m.host().setChosenFile(m.pathAt(0));
 }
 
-void Riordina_Lista(PlaylistModel& m) { m.renumber(); }
+void renumberPlaylist(PlaylistModel& m) { m.renumber(); }
 
 // ---------------------------------------------------------------- clicks
 
-bool Return_Focus(PlaylistModel& m) { return m.host().keyboardShown() && m.host().focusKeyboardOctave(); }
+bool returnFocus(PlaylistModel& m) { return m.host().keyboardShown() && m.host().focusKeyboardOctave(); }
 
-void Select_Entry(PlaylistModel& m, int index) {
+void selectEntry(PlaylistModel& m, int index) {
   if (index < 0 || index >= m.count()) return;
   m.setSelected(index);
-  ListPlay_Click(m);
+  playlistViewClicked(m);
 }
 
-void Select_Entry_Without_Playing(PlaylistModel& m, int index) {
-  const bool playOnSelect = m.PlayOnSelect;
-  m.PlayOnSelect = false;
-  Select_Entry(m, index);
-  m.PlayOnSelect = playOnSelect;
+void selectEntryWithoutPlaying(PlaylistModel& m, int index) {
+  const bool playOnSelect = m.playOnSelect;
+  m.playOnSelect = false;
+  selectEntry(m, index);
+  m.playOnSelect = playOnSelect;
 }
 
-void ListPlay_Click(PlaylistModel& m) {
+void playlistViewClicked(PlaylistModel& m) {
   const bool wasBusy = m.moveBarBusy;
   m.moveBarBusy = true;
   const int sel = m.selected();
-  m.MoveIndex = sel;
+  m.moveIndex = sel;
   m.moveBarValue = std::max(0, sel);
   m.moveBarEnabled = m.count() >= 2;
   m.notifyState();
-  if (m.PlayOnSelect && m.host().currentFile().isEmpty()) {
-    m.PlayOnSelect = false;
+  if (m.playOnSelect && m.host().currentFile().isEmpty()) {
+    m.playOnSelect = false;
     if (sel >= 0 && sel < m.count()) {
-      m.PlaylistIndex = sel;
-      Play_Lista(m, QString());
+      m.playlistIndex = sel;
+      playPlaylistEntry(m, QString());
       m.host().yield();
     }
-    Return_Focus(m);
+    returnFocus(m);
   }
   m.moveBarBusy = wasBusy;
 }
 
-void ListPlay_DblClick(PlaylistModel& m) {
+void playlistViewDoubleClicked(PlaylistModel& m) {
   const int sel = m.selected();
   if (sel < 0 || sel >= m.count()) return;
   const QString path = m.pathAt(sel);
-  if (!PlaylistLine::isCdText(path) && Entry_File_State(path) != EntryFileState::Regular) {
+  if (!PlaylistLine::isCdText(path) && entryFileState(path) != EntryFileState::Regular) {
     notFound(m, path);
     return;
   }
   if (m.host().openInProgress()) return;
   m.host().setOpenInProgress(true);
-  m.PlayOnSelect = false;
+  m.playOnSelect = false;
   m.host().endAutoMode();
-  m.PlaylistIndex = sel;
-  Play_Lista(m, QString());
+  m.playlistIndex = sel;
+  playPlaylistEntry(m, QString());
 }
 
-void VScroll1_Change(PlaylistModel& m, int value) {
+void playlistScrollBarChanged(PlaylistModel& m, int value) {
   if (m.moveBarBusy) return;
   m.moveBarValue = value;
   if (value < 0 || value >= m.count()) {
@@ -186,51 +187,51 @@ void VScroll1_Change(PlaylistModel& m, int value) {
     return;
   }
   m.moveBarBusy = true;
-  const int from = m.MoveIndex;
+  const int from = m.moveIndex;
   m.swap(from, value);
-  Riordina_Lista(m);
+  renumberPlaylist(m);
   m.moveBarBusy = false;
   // The selection's click handling makes v the entry the bar moves next.
-  Select_Entry(m, value);
+  selectEntry(m, value);
 }
 
-void QMInfo_Click(PlaylistModel& m) {
+void fileInfoItemClicked(PlaylistModel& m) {
   const QString path = m.pathAt(m.selected());
   if (path.isEmpty()) return;
-  if (!PlaylistLine::isCdText(path) && Entry_File_State(path) == EntryFileState::Regular) m.host().showFileInfo(path);
+  if (!PlaylistLine::isCdText(path) && entryFileState(path) == EntryFileState::Regular) m.host().showFileInfo(path);
   else notFound(m, path);
 }
 
-void QMFav_Click(PlaylistModel& m) {
+void addToFavouritesItemClicked(PlaylistModel& m) {
   const QString path = m.pathAt(m.selected());
   if (!path.isEmpty()) m.host().addFavourite(path);
 }
 
 // ---------------------------------------------------------------- playing in turn
 
-void Play_Lista(PlaylistModel& m, const QString& flag) {
-  Ensure_Playlist_Loaded(m);
+void playPlaylistEntry(PlaylistModel& m, const QString& flag) {
+  ensurePlaylistLoaded(m);
   // The selection below must not play the entry a second time through play-on-select.
-  m.PlayOnSelect = false;
-  m.PlaylistMode = true;
-  if (m.count() > 1 && !m.host().repeatOn()) cmdRepeat_Click(m);
-  if (m.PlaylistIndex < 0) m.PlaylistIndex = 0;
+  m.playOnSelect = false;
+  m.playlistMode = true;
+  if (m.count() > 1 && !m.host().repeatOn()) repeatButtonClicked(m);
+  if (m.playlistIndex < 0) m.playlistIndex = 0;
   for (;;) {
-    if (m.PlaylistIndex >= m.count()) {
-      m.PlaylistMode = false;
+    if (m.playlistIndex >= m.count()) {
+      m.playlistMode = false;
       // Nothing was opened, so nothing else will clear the flag.
       m.host().setOpenInProgress(false);
       return;
     }
-    const QString path = m.pathAt(m.PlaylistIndex);
+    const QString path = m.pathAt(m.playlistIndex);
     if (path.isEmpty()) {
-      ++m.PlaylistIndex;
+      ++m.playlistIndex;
       continue;
     }
     if (!PlaylistLine::isCdText(path)) {
-      const EntryFileState st = Entry_File_State(path);
+      const EntryFileState st = entryFileState(path);
       if (st == EntryFileState::Missing) {
-        ++m.PlaylistIndex;
+        ++m.playlistIndex;
         continue;
       }
       if (st == EntryFileState::Unreadable) {
@@ -240,8 +241,8 @@ void Play_Lista(PlaylistModel& m, const QString& flag) {
       }
     }
     const quint64 gen = m.generation();
-    const int index = m.PlaylistIndex;
-    Select_Entry(m, index);
+    const int index = m.playlistIndex;
+    selectEntry(m, index);
     m.host().yield();
     // The list may have been emptied or replaced while events ran.
     if (m.generation() != gen || m.pathAt(index) != path) {
@@ -254,50 +255,50 @@ void Play_Lista(PlaylistModel& m, const QString& flag) {
   }
 }
 
-void Play_Next(PlaylistModel& m) {
-  Ensure_Playlist_Loaded(m);
+void playNextEntry(PlaylistModel& m) {
+  ensurePlaylistLoaded(m);
   const int n = m.count();
   if (n == 0) return;
   if (n == 1) {
-    m.PlaylistIndex = 0;
+    m.playlistIndex = 0;
   } else {
-    if (m.ShuffleOn && n > 2) {
+    if (m.shuffleOn && n > 2) {
       int r = int(std::floor(float(n) * m.random()));
       r = std::clamp(r, 0, n - 1);
-      if (r != m.PlaylistIndex) m.PlaylistIndex = r;
-      else ++m.PlaylistIndex;
+      if (r != m.playlistIndex) m.playlistIndex = r;
+      else ++m.playlistIndex;
     } else {
-      ++m.PlaylistIndex;
+      ++m.playlistIndex;
     }
-    if (m.PlaylistIndex > n - 1 || m.PlaylistIndex < 0) m.PlaylistIndex = 0;
+    if (m.playlistIndex > n - 1 || m.playlistIndex < 0) m.playlistIndex = 0;
   }
-  Play_Lista(m, QStringLiteral("PLAY"));
+  playPlaylistEntry(m, QStringLiteral("PLAY"));
 }
 
 // ---------------------------------------------------------------- stored copy
 
 namespace {
 void writeCopy(PlaylistModel& m, bool closing) {
-  Techmod2& tm = m.services();
+  Services& services = m.services();
   if (m.storedCopyKept()) return;
   const int n = m.count();
-  int k = m.PlaylistSavedCount;
+  int k = m.playlistSavedCount;
   // The stored copy may be longer than anything this run saved (a command-line start shows its
   // item alone): its surplus lines are blanked too, so that no stale line of it stays reachable
   // after the blank that ends the list.
   int stored = 0;
-  while (stored < kStoredLimit && !tm.GetSetting(kSection, key(stored), QString()).isEmpty()) ++stored;
+  while (stored < kStoredLimit && !services.getSetting(kSection, key(stored), QString()).isEmpty()) ++stored;
   if (k < stored - 1) k = stored - 1;
   if (k < n - 1) {
     k = n - 1;
-    m.PlaylistSavedCount = k;
+    m.playlistSavedCount = k;
   }
-  for (int i = 0; i <= k; ++i) tm.SaveSetting(kSection, key(i), m.line(i));
-  if (closing) tm.SaveSetting(kSection, key(k + 1), QString());
+  for (int i = 0; i <= k; ++i) services.saveSetting(kSection, key(i), m.line(i));
+  if (closing) services.saveSetting(kSection, key(k + 1), QString());
 }
 }  // namespace
 
-void Salva_Playlist(PlaylistModel& m) { writeCopy(m, true); }
+void storePlaylist(PlaylistModel& m) { writeCopy(m, true); }
 
 namespace {
 // Measures the entries whose length is not known yet (a stored copy keeps the lengths it had).
@@ -309,11 +310,11 @@ void measureUnknownLengths(PlaylistModel& m) {
 }
 }  // namespace
 
-void Carica_Playlist(PlaylistModel& m) {
-  Techmod2& tm = m.services();
+void loadStoredPlaylist(PlaylistModel& m) {
+  Services& services = m.services();
   QStringList kept;
   for (int i = 0; i < kStoredLimit; ++i) {
-    const QString v = tm.GetSetting(kSection, key(i), QString());
+    const QString v = services.getSetting(kSection, key(i), QString());
     if (v.isEmpty()) break;
     kept << v;
   }
@@ -322,19 +323,19 @@ void Carica_Playlist(PlaylistModel& m) {
   m.host().yield();
   if (m.count() > 0) {
     m.enableAfterAdd();
-    m.PlaylistSavedCount = m.count();
-    Select_Entry(m, m.PlaylistIndex);
+    m.playlistSavedCount = m.count();
+    selectEntry(m, m.playlistIndex);
   }
 }
 
 namespace {
 // The lines a load would restore from the stored copy.
 QStringList storedLines(PlaylistModel& m) {
-  Techmod2& tm = m.services();
+  Services& services = m.services();
   QStringList kept;
-  if (m.host().autoMode() && !m.PlaylistSaved) return kept;
+  if (m.host().autoMode() && !m.playlistSaved) return kept;
   for (int i = 0; i < kStoredLimit; ++i) {
-    const QString v = tm.GetSetting(kSection, key(i), QString());
+    const QString v = services.getSetting(kSection, key(i), QString());
     if (v.isEmpty()) break;
     kept << v;
   }
@@ -342,46 +343,46 @@ QStringList storedLines(PlaylistModel& m) {
 }
 }  // namespace
 
-int Playlist_Line_Count(PlaylistModel& m) {
+int countPlaylistLines(PlaylistModel& m) {
   return m.loaded ? m.count() : int(storedLines(m).size());
 }
 
-void Save_Playlist_Registry(PlaylistModel& m) {
+void storePlaylistAtEnd(PlaylistModel& m) {
   if (!m.loaded) {
     // A closed playlist is rebuilt from its copy for this, without its window and without selecting
     // (nothing may start playing while the program ends).
     m.setLines(storedLines(m));
     m.loaded = true;
-    if (m.count() > 0) m.PlaylistSavedCount = m.count();
+    if (m.count() > 0) m.playlistSavedCount = m.count();
   }
   if (m.count() > 0) writeCopy(m, false);
 }
 
-void Playlist_Load(PlaylistModel& m) {
+void playlistLoad(PlaylistModel& m) {
   m.loaded = true;
   m.disableListButtons();
   m.moveBarEnabled = false;
-  if (!m.host().autoMode() || m.PlaylistSaved) Carica_Playlist(m);
+  if (!m.host().autoMode() || m.playlistSaved) loadStoredPlaylist(m);
   m.host().yield();
-  m.PlayOnSelect = true;
+  m.playOnSelect = true;
   m.notifyState();
 }
 
-void Playlist_Unload(PlaylistModel& m) {
+void playlistUnload(PlaylistModel& m) {
   if (m.loaded && m.count() > 0) {
-    Salva_Playlist(m);
-    m.PlaylistSaved = true;
+    storePlaylist(m);
+    m.playlistSaved = true;
   }
-  m.PlaylistShown = false;
-  m.PlayOnSelect = false;
+  m.playlistShown = false;
+  m.playOnSelect = false;
   m.clear();
   m.loaded = false;
   m.moveBarEnabled = false;
   m.disableListButtons();
 }
 
-void Ensure_Playlist_Loaded(PlaylistModel& m) {
-  if (!m.loaded) Playlist_Load(m);
+void ensurePlaylistLoaded(PlaylistModel& m) {
+  if (!m.loaded) playlistLoad(m);
 }
 
 // ---------------------------------------------------------------- files
@@ -400,7 +401,7 @@ std::optional<PlaylistReadResult> readWhileYielding(PlaylistHost& host, const QS
   };
   auto read = std::make_shared<Read>();
   std::thread([read, file, cancel] {
-    PlaylistReadResult r = Read_Playlist_File(file, cancel.get());
+    PlaylistReadResult r = readPlaylistFile(file, cancel.get());
     std::lock_guard lock(read->m);
     read->result = std::move(r);
     read->done = true;
@@ -418,10 +419,10 @@ std::optional<PlaylistReadResult> readWhileYielding(PlaylistHost& host, const QS
 }
 }  // namespace
 
-bool Carica_Lista(PlaylistModel& m, const QString& listfile, const QString& flag) {
-  Techmod2& tm = m.services();
-  if (!Is_Playlist_Reader_Name(listfile)) return false;
-  Ensure_Playlist_Loaded(m);
+bool loadPlaylist(PlaylistModel& m, const QString& listfile, const QString& flag) {
+  Services& services = m.services();
+  if (!isPlaylistReaderName(listfile)) return false;
+  ensurePlaylistLoaded(m);
   // A new load ends the read of the one before.
   m.cancelRead();
   const auto cancel = std::make_shared<std::atomic<bool>>(false);
@@ -433,7 +434,7 @@ bool Carica_Lista(PlaylistModel& m, const QString& listfile, const QString& flag
   if (m.readCancel == cancel) m.readCancel.reset();
   if (!read) return false;
   if (!*read) {
-    Show_Playlist_Load_Failure(tm, listfile, *read, m.host().mainWindow());
+    showPlaylistLoadFailure(services, listfile, *read, m.host().mainWindow());
     return false;
   }
   if (flag.isEmpty()) m.clear();
@@ -441,59 +442,60 @@ bool Carica_Lista(PlaylistModel& m, const QString& listfile, const QString& flag
   m.host().yield();
   m.host().endAutoMode();
   if (m.count() > 0) {
-    m.PlaylistIndex = 0;
-    m.PlayOnSelect = true;
-    Select_Entry(m, 0);
+    m.playlistIndex = 0;
+    m.playOnSelect = true;
+    selectEntry(m, 0);
   }
   return true;
 }
 
-bool Salva_Lista(PlaylistModel& m, const QString& listfile) {
-  const QString target = Playlist_Save_Name(listfile);
-  const QByteArray bytes = Write_Playlist(Playlist_Kind_Of(target), m.entries(),
-                                          Playlist_List_Name(listfile));
-  return Write_Whole_File(target, bytes);
+bool savePlaylist(PlaylistModel& m, const QString& listfile) {
+  const QString target = playlistSaveName(listfile);
+  const QByteArray bytes = writePlaylist(playlistKindOf(target), m.entries(),
+                                          playlistListName(listfile));
+  return writeWholeFile(target, bytes);
 }
 
-void Finestra_Lista(PlaylistModel& m, bool save, QWidget* parent) {
-  Techmod2& tm = m.services();
-  if (!tm.ListFolder.isEmpty() && !QFileInfo::exists(tm.ListFolder)) tm.ListFolder.clear();
-  clsCommonDialog cd(tm);
+void choosePlaylistFile(PlaylistModel& m, bool save, QWidget* parent) {
+  Services& services = m.services();
+  if (!services.listFolder.isEmpty() && !QFileInfo::exists(services.listFolder)) services.listFolder.clear();
+  CommonDialog cd(services);
   cd.setParent(parent);
-  cd.CancelError = true;
+  cd.cancelError = true;
   // Saving asks in a save box of its own title (its Save button accepts a new name).
-  cd.setDialogTitle(QStringLiteral(" ") + (save ? tm.Msg(kMsgSavePlaylistTitle.number, kMsgSavePlaylistTitle.english)
-                                                : tm.Msg(31, "Open Playlist File")));
-  cd.Filter = QStringLiteral("PlayList Files (*.PLL;*.PLS;*.M3U;*.ASX;*.WPL)|*.PLL;*.PLS;*.M3U;*.ASX;*.WPL");
-  cd.FilterIndex = 1;
-  cd.Flags = save ? 0x80004 : 0x81004;
-  cd.InitDir = QFileInfo(tm.ListFolder).isDir() ? tm.ListFolder : QString();
-  const bool chosen = save ? cd.ShowSave() : cd.ShowOpen();
-  m.ListFileName = chosen ? Strip_Null(cd.FileName).trimmed() : QString();
-  if (!m.ListFileName.isEmpty()) {
-    tm.ListFolder = folderOf(m.ListFileName);
-    tm.SaveSetting(QStringLiteral("UserDef"), QStringLiteral("ListPath"), tm.ListFolder);
+  cd.setDialogTitle(QStringLiteral(" ") +
+                    (save ? services.msg(kMsgSavePlaylistTitle.number, kMsgSavePlaylistTitle.english)
+                          : services.msg(31, "Open Playlist File")));
+  cd.filter = QStringLiteral("PlayList Files (*.PLL;*.PLS;*.M3U;*.ASX;*.WPL)|*.PLL;*.PLS;*.M3U;*.ASX;*.WPL");
+  cd.filterIndex = 1;
+  cd.flags = save ? 0x80004 : 0x81004;
+  cd.initDir = QFileInfo(services.listFolder).isDir() ? services.listFolder : QString();
+  const bool chosen = save ? cd.showSave() : cd.showOpen();
+  m.listFileName = chosen ? stripNull(cd.fileName).trimmed() : QString();
+  if (!m.listFileName.isEmpty()) {
+    services.listFolder = folderOf(m.listFileName);
+    services.saveSetting(QStringLiteral("UserDef"), QStringLiteral("ListPath"), services.listFolder);
   }
 }
 
 // ---------------------------------------------------------------- commands
 
-void cmdAdd_Click(PlaylistModel& m, QWidget* parent) {
-  Techmod2& tm = m.services();
-  Ensure_Playlist_Loaded(m);
+void addButtonClicked(PlaylistModel& m, QWidget* parent) {
+  Services& services = m.services();
+  ensurePlaylistLoaded(m);
   m.buttons.add = false;
   m.notifyState();
   topmost(m, false);
-  if (!tm.ListFolder.isEmpty() && !QFileInfo(tm.ListFolder).isDir()) tm.ListFolder.clear();
-  clsCommonDialog cd(tm);
+  if (!services.listFolder.isEmpty() && !QFileInfo(services.listFolder).isDir()) services.listFolder.clear();
+  CommonDialog cd(services);
   cd.setParent(parent);
-  cd.CancelError = true;
-  cd.setDialogTitle(QStringLiteral(" ") + tm.Msg(32, "Add File to Playlist"));
-  cd.FilterIndex = 1;
-  cd.Flags = 0x81204;
-  cd.MaxFileSize = 10000;
-  cd.InitDir = tm.ListFolder;
-  cd.Filter = QStringLiteral(
+  cd.cancelError = true;
+  cd.setDialogTitle(QStringLiteral(" ") + services.msg(32, "Add File to Playlist"));
+  cd.filterIndex = 1;
+  cd.flags = 0x81204;
+  cd.maxFileSize = 10000;
+  cd.initDir = services.listFolder;
+  cd.filter = QStringLiteral(
       "All Supported Files (*.MID;*.MP3;*.WAV;*.CDA;*.WMA;*.ASF;*.ASX;*.PLL;*.PLS;*.M3U)|"
       "*.MID;*.MP3;*.WAV;*.CDA;*.WMA;*.ASF;*.ASX;*.PLL;*.PLS;*.M3U|"
       "MIDI Files (*.MID)|*.MID|"
@@ -504,22 +506,22 @@ void cmdAdd_Click(PlaylistModel& m, QWidget* parent) {
       "PlayList Files (*.PLL;*.PLS;*.M3U)|*.PLL;*.PLS;*.M3U|"
       "All Files (*.*)|*.*");
   // The chosen paths in the dialog's order; no limit on how many or how long.
-  const QStringList chosen = cd.ShowOpen() ? cd.ChosenFiles() : QStringList();
+  const QStringList chosen = cd.showOpen() ? cd.chosenFiles() : QStringList();
   if (!chosen.isEmpty() && !chosen.first().trimmed().isEmpty()) {
     // Remember the chosen files' own folder (several files do not make it the folder above).
-    tm.ListFolder = folderOf(chosen.first());
-    tm.SaveSetting(QStringLiteral("UserDef"), QStringLiteral("ListPath"), tm.ListFolder);
+    services.listFolder = folderOf(chosen.first());
+    services.saveSetting(QStringLiteral("UserDef"), QStringLiteral("ListPath"), services.listFolder);
     for (const QString& c : chosen) {
       QString path = c.trimmed();
       if (path.isEmpty()) break;
       if (path.right(4).toUpper() == QStringLiteral(".CDA")) {
-        if (const int n = Cda_Track_Number(path)) path = Cd_Track_Title(n);
+        if (const int n = cdaTrackNumber(path)) path = cdTrackTitle(n);
       }
-      if (Is_Playlist_File(path, PlaylistEntryPoint::AddDialog)) {
-        Carica_Lista(m, path, QStringLiteral("ADD"));
-        Riordina_Lista(m);
+      if (isPlaylistFile(path, PlaylistEntryPoint::AddDialog)) {
+        loadPlaylist(m, path, QStringLiteral("ADD"));
+        renumberPlaylist(m);
       } else {
-        Aggiungi_Lista(m, path);
+        appendToPlaylist(m, path);
       }
     }
   }
@@ -527,28 +529,28 @@ void cmdAdd_Click(PlaylistModel& m, QWidget* parent) {
   if (m.count() > 0) m.buttons.next = true;
   m.notifyState();
   topmost(m, true);
-  Return_Focus(m);
+  returnFocus(m);
 }
 
-void cmdAll_Click(PlaylistModel& m) {
-  Techmod2& tm = m.services();
+void clearAllButtonClicked(PlaylistModel& m) {
+  Services& services = m.services();
   MsgBoxRequest r;
-  r.text = tm.Msg(1029, "Clear Entire Playlist ?");
+  r.text = services.msg(1029, "Clear Entire Playlist ?");
   r.title = QStringLiteral("Quavermoor");
   r.buttons = MsgButtons::OkCancel;
   r.icon = MsgIcon::Question;
-  if (tm.messageBoxes->show(r, m.host().mainWindow()) != MsgResult::Ok) return;
-  m.PlaylistMode = false;
-  for (int i = 0; i < m.count(); ++i) tm.SaveSetting(kSection, key(i), QString());
+  if (services.messageBoxes->show(r, m.host().mainWindow()) != MsgResult::Ok) return;
+  m.playlistMode = false;
+  for (int i = 0; i < m.count(); ++i) services.saveSetting(kSection, key(i), QString());
   m.clear();
   m.moveBarEnabled = false;
   m.disableListButtons();
   m.host().yield();
-  Return_Focus(m);
+  returnFocus(m);
 }
 
-void cmdRemove_Click(PlaylistModel& m) {
-  m.PlaylistMode = true;
+void removeButtonClicked(PlaylistModel& m) {
+  m.playlistMode = true;
   m.moveBarEnabled = false;
   int kept = 0;
   const int sel = m.selected();
@@ -556,122 +558,123 @@ void cmdRemove_Click(PlaylistModel& m) {
     if (m.pathAt(sel) == m.host().currentFile()) kept = sel;
     m.removeAt(sel);
   }
-  Riordina_Lista(m);
+  renumberPlaylist(m);
   if (m.count() > 0) {
-    Select_Entry(m, kept < m.count() ? kept : 0);
+    selectEntry(m, kept < m.count() ? kept : 0);
     m.host().yield();
   } else {
     m.disableListButtons();
-    m.PlaylistMode = false;
+    m.playlistMode = false;
   }
   m.notifyState();
-  Return_Focus(m);
+  returnFocus(m);
 }
 
-void Remove_Selected_Entry(PlaylistModel& m) {
+void removeSelectedEntry(PlaylistModel& m) {
   if (m.selected() >= 0) m.removeAt(m.selected());
 }
 
-void cmdLoad_Click(PlaylistModel& m, QWidget* parent) {
+void loadButtonClicked(PlaylistModel& m, QWidget* parent) {
   topmost(m, false);
-  Finestra_Lista(m, false, parent);
+  choosePlaylistFile(m, false, parent);
   m.host().yield();
   topmost(m, true);
-  if (!m.ListFileName.isEmpty()) {
-    Carica_Lista(m, m.ListFileName, QString());
+  if (!m.listFileName.isEmpty()) {
+    loadPlaylist(m, m.listFileName, QString());
     m.host().yield();
   }
 }
 
-void cmdSave_Click(PlaylistModel& m, QWidget* parent) {
-  Techmod2& tm = m.services();
+void saveButtonClicked(PlaylistModel& m, QWidget* parent) {
+  Services& services = m.services();
   topmost(m, false);
-  Finestra_Lista(m, true, parent);
+  choosePlaylistFile(m, true, parent);
   m.host().yield();
   topmost(m, true);
-  if (m.ListFileName.isEmpty()) return;
+  if (m.listFileName.isEmpty()) return;
   // The name that will be written is the one asked about.
-  const QString target = Playlist_Save_Name(m.ListFileName);
+  const QString target = playlistSaveName(m.listFileName);
   if (QFileInfo::exists(target)) {
     MsgBoxRequest r;
-    r.text = QStringLiteral("File ") + target + tm.CrLf + tm.CrLf + tm.Msg(1020, " already exists ... Replace ?");
+    r.text = QStringLiteral("File ") + target + services.crLf + services.crLf +
+             services.msg(1020, " already exists ... Replace ?");
     r.title = QStringLiteral("Quavermoor");
     r.buttons = MsgButtons::OkCancel;
     r.icon = MsgIcon::Question;
-    if (tm.messageBoxes->show(r, parent) != MsgResult::Ok) return;
+    if (services.messageBoxes->show(r, parent) != MsgResult::Ok) return;
   }
-  Salva_Lista(m, m.ListFileName);
-  tm.ListFolder = folderOf(target);
-  tm.SaveSetting(QStringLiteral("UserDef"), QStringLiteral("ListPath"), tm.ListFolder);
+  savePlaylist(m, m.listFileName);
+  services.listFolder = folderOf(target);
+  services.saveSetting(QStringLiteral("UserDef"), QStringLiteral("ListPath"), services.listFolder);
 }
 
-void cmdNext_Click(PlaylistModel& m) {
+void nextButtonClicked(PlaylistModel& m) {
   m.buttons.next = false;
   m.notifyState();
-  Play_Next(m);
+  playNextEntry(m);
   if (m.count() > 0) m.buttons.next = true;
   m.notifyState();
 }
 
-void Dragga_In_Lista(PlaylistModel& m, const QStringList& paths) {
-  Ensure_Playlist_Loaded(m);
+void dropFilesOnPlaylist(PlaylistModel& m, const QStringList& paths) {
+  ensurePlaylistLoaded(m);
   for (const QString& p : paths) {
-    if (Entry_File_State(p) != EntryFileState::Regular) continue;
-    if (Is_Playlist_File(p, PlaylistEntryPoint::PlaylistDrop)) {
-      Carica_Lista(m, p, QStringLiteral("ADD"));
+    if (entryFileState(p) != EntryFileState::Regular) continue;
+    if (isPlaylistFile(p, PlaylistEntryPoint::PlaylistDrop)) {
+      loadPlaylist(m, p, QStringLiteral("ADD"));
       m.host().yield();
-      Riordina_Lista(m);
+      renumberPlaylist(m);
     } else {
-      Aggiungi_Lista(m, p);
+      appendToPlaylist(m, p);
     }
   }
 }
 
 // ---------------------------------------------------------------- switches
 
-void cmdRepeat_Click(PlaylistModel& m) {
+void repeatButtonClicked(PlaylistModel& m) {
   PlaylistHost& h = m.host();
   h.enableRepeatShuffle(false);
   h.setRepeatOn(!h.repeatOn());
   h.showRepeat(h.repeatOn());
   h.enableRepeatShuffle(true);
-  Return_Focus(m);
+  returnFocus(m);
 }
 
-void cmdShuffle_Click(PlaylistModel& m) {
+void shuffleButtonClicked(PlaylistModel& m) {
   PlaylistHost& h = m.host();
-  if (m.ShuffleOn) {
-    m.ShuffleOn = false;
+  if (m.shuffleOn) {
+    m.shuffleOn = false;
     h.showShuffle(false);
   } else {
-    m.ShuffleOn = true;
-    m.PlaylistMode = true;
+    m.shuffleOn = true;
+    m.playlistMode = true;
     h.showShuffle(true);
     h.setRepeatOn(true);
     h.showRepeat(true);
   }
-  Return_Focus(m);
+  returnFocus(m);
 }
 
 // ---------------------------------------------------------------- start-up and opening
 
-bool Startup_Playlist_Argument(PlaylistModel& m, const QString& item) {
-  if (!Is_Playlist_File(item, PlaylistEntryPoint::CommandLine)) return false;
-  Carica_Lista(m, item, QString());
-  m.PlaylistMode = true;
-  if (!m.host().repeatOn()) cmdRepeat_Click(m);
+bool startupPlaylistArgument(PlaylistModel& m, const QString& item) {
+  if (!isPlaylistFile(item, PlaylistEntryPoint::CommandLine)) return false;
+  loadPlaylist(m, item, QString());
+  m.playlistMode = true;
+  if (!m.host().repeatOn()) repeatButtonClicked(m);
   return true;
 }
 
-void Open_Chosen_Playlist(PlaylistModel& m, const QString& path) {
-  Techmod2& tm = m.services();
-  tm.SaveSetting(QStringLiteral("UserDef"), QStringLiteral("ListPath"), folderOf(path));
-  if (Carica_Lista(m, path, QString())) ListPlay_DblClick(m);
+void openChosenPlaylist(PlaylistModel& m, const QString& path) {
+  Services& services = m.services();
+  services.saveSetting(QStringLiteral("UserDef"), QStringLiteral("ListPath"), folderOf(path));
+  if (loadPlaylist(m, path, QString())) playlistViewDoubleClicked(m);
 }
 
-void Set_Playlist_Single(PlaylistModel& m, const QString& entry) {
-  Ensure_Playlist_Loaded(m);
-  m.PlaylistMode = false;
+void makeSingleEntryPlaylist(PlaylistModel& m, const QString& entry) {
+  ensurePlaylistLoaded(m);
+  m.playlistMode = false;
   m.clear();
-  Aggiungi_Lista(m, entry);
+  appendToPlaylist(m, entry);
 }

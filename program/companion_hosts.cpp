@@ -4,20 +4,20 @@
 #include <QListView>
 
 #include "app/captions/caption_context.h"
-#include "app/dialogs/techcre.h"
+#include "app/dialogs/about_box.h"
+#include "app/services.h"
 #include "app/shared_procs.h"
-#include "app/techmod2.h"
 #include "app/twips.h"
-#include "companions/keyboard/techkey.h"
-#include "companions/lyrics/techinfo.h"
-#include "player/mainwindow/frm_message.h"
-#include "player/mainwindow/techplay.h"
+#include "companions/keyboard/keyboard_window.h"
+#include "companions/lyrics/lyrics_window.h"
+#include "player/mainwindow/file_info_box.h"
+#include "player/mainwindow/main_window.h"
 #include "player/menus/option_commands.h"
 #include "player/tracks/midi_setup_dialogs.h"
 #include "player/transport/player_transport.h"
 #include "playlist/playlist_model.h"
 #include "playlist/playlist_ops.h"
-#include "playlist/techpll.h"
+#include "playlist/playlist_window.h"
 #include "program/program.h"
 #include "program/settings_keeper.h"
 
@@ -43,62 +43,62 @@ void bringForward(QWidget* w) {
 // --- the keyboard window ---------------------------------------------------------------------
 
 QString ProgramKeyboardHost::message(int number, const QString& english) const {
-  return p_.services().Msg(number, english);
+  return p_.services().msg(number, english);
 }
-CaptionContext ProgramKeyboardHost::captionContext() const { return Caption_Context(p_.services()); }
-bool ProgramKeyboardHost::tooltipsOn() const { return p_.services().config.TooltipsOn; }
-bool ProgramKeyboardHost::playlistShown() const { return p_.playlist().PlaylistShown; }
+CaptionContext ProgramKeyboardHost::captionContext() const { return captionContextFor(p_.services()); }
+bool ProgramKeyboardHost::tooltipsOn() const { return p_.services().config.tooltipsOn; }
+bool ProgramKeyboardHost::playlistShown() const { return p_.playlist().playlistShown; }
 void ProgramKeyboardHost::focusPlaylistList() { p_.focusPlaylistList(); }
 void ProgramKeyboardHost::chooseLanguage() { p_.chooseLanguage(); }
 void ProgramKeyboardHost::refreshMainTooltips() {
-  if (TechPlay* m = p_.mainWindow()) m->Set_Tooltips(true);
+  if (MainWindow* m = p_.mainWindow()) m->applyTooltips(true);
 }
 
 KeyboardNeighbours ProgramKeyboardHost::neighbours() const {
   KeyboardNeighbours n;
-  const TechPlay* m = p_.mainWindow();
+  const MainWindow* m = p_.mainWindow();
   if (m) n.main = m->geometryTw();
-  n.mainCompact = m && m->CompactMode;
-  if (const TechPLL* pll = p_.playlistWindowOf(); pll && p_.playlist().PlaylistShown) n.playlist = rectTw(*pll);
+  n.mainCompact = m && m->compactMode;
+  if (const PlaylistWindow* pll = p_.playlistWindowOf(); pll && p_.playlist().playlistShown) n.playlist = rectTw(*pll);
   const PlayerTransport* t = p_.transport();
-  if (const TechInfo* lyrics = p_.lyricsWindowOf()) {
-    if (m && m->InfoShown && t && t->isMidi()) n.lyrics = rectTw(*lyrics);
+  if (const LyricsWindow* lyrics = p_.lyricsWindowOf()) {
+    if (m && m->infoShown && t && t->isMidi()) n.lyrics = rectTw(*lyrics);
     n.lyricsMaximised = lyrics->maximisedState();
   }
   return n;
 }
 
 void ProgramKeyboardHost::showDeviceDialog(QWidget* keyboardWindow) {
-  TechPlay* main = p_.mainWindow();
+  MainWindow* main = p_.mainWindow();
   KeyboardDeviceHooks hooks;
   hooks.stopSong = [main] {
-    if (main) main->cmdStop_Click();
+    if (main) main->stopButtonClicked();
   };
   hooks.resendInstrument = [this] {
-    if (TechKey* k = p_.keyboardWindowOf()) k->ComboPatch_Click();
+    if (KeyboardWindow* k = p_.keyboardWindowOf()) k->instrumentComboClicked();
   };
-  Show_Keyboard_Device_Dialog(p_.services(), p_.midiPorts(), keyboardWindow, hooks);
+  showKeyboardDeviceDialog(p_.services(), p_.midiPorts(), keyboardWindow, hooks);
 }
 
 void ProgramKeyboardHost::showPortError(const QString& text) {
-  Techmod2& tm = p_.services();
-  if (!tm.messageBoxes) return;
+  Services& services = p_.services();
+  if (!services.messageBoxes) return;
   MsgBoxRequest box;
   box.text = text;
   box.title = QStringLiteral("Quavermoor");
   box.buttons = MsgButtons::Ok;
   box.icon = MsgIcon::None;
-  tm.messageBoxes->show(box, p_.keyboardWindowOf());
+  services.messageBoxes->show(box, p_.keyboardWindowOf());
 }
 
 void ProgramKeyboardHost::keyboardShown(bool shown) {
-  if (TechPlay* m = p_.mainWindow()) m->keyboardWindowShown(shown);
+  if (MainWindow* m = p_.mainWindow()) m->keyboardWindowShown(shown);
 }
 
 void ProgramPickerHost::focusAfterPick() {
-  TechKey* k = p_.keyboardWindowOf();
-  TechPlay* m = p_.mainWindow();
-  if (m && m->KeyboardShown && k && k->focusOctave()) return;
+  KeyboardWindow* k = p_.keyboardWindowOf();
+  MainWindow* m = p_.mainWindow();
+  if (m && m->keyboardShown && k && k->focusOctave()) return;
   if (m) m->activateWindow();
 }
 
@@ -108,55 +108,55 @@ ProgramLyricsHost::ProgramLyricsHost(Program& program, ShortcutCommands& main)
     : p_(program), main_(main), printing_(program.services()) {}
 
 LyricsSurroundings ProgramLyricsHost::surroundings() const {
-  const Techmod2& tm = p_.services();
+  const Services& services = p_.services();
   LyricsSurroundings s;
-  const TechPlay* m = p_.mainWindow();
+  const MainWindow* m = p_.mainWindow();
   if (m) {
     s.screen = m->screenTw();
     s.mainWindow = m->geometryTw();
-    s.mainMinimised = m->isMinimized() || m->HiddenByMinimise;
+    s.mainMinimised = m->isMinimized() || m->hiddenByMinimise;
   }
-  s.compactMode = m && m->CompactMode;
-  s.trackPanelMode = m && m->EditMode && !p_.midiPorts().NoMidiDevice;
-  s.trackPanelShown = m && m->TrackPanelShown;
-  if (const TechPLL* pll = p_.playlistWindowOf()) {
+  s.compactMode = m && m->compactMode;
+  s.trackPanelMode = m && m->editMode && !p_.midiPorts().noMidiDevice;
+  s.trackPanelShown = m && m->trackPanelShown;
+  if (const PlaylistWindow* pll = p_.playlistWindowOf()) {
     s.playlist.exists = true;
-    s.playlist.shown = p_.playlist().PlaylistShown;
-    s.playlist.rolledUp = p_.playlist().PlaylistRolledUp;
+    s.playlist.shown = p_.playlist().playlistShown;
+    s.playlist.rolledUp = p_.playlist().playlistRolledUp;
     s.playlist.geometry = rectTw(*pll);
   }
-  if (const TechKey* k = p_.keyboardWindowOf()) {
+  if (const KeyboardWindow* k = p_.keyboardWindowOf()) {
     s.keyboard.exists = true;
-    s.keyboard.shown = m && m->KeyboardShown;
+    s.keyboard.shown = m && m->keyboardShown;
     s.keyboard.rolledUp = k->rolledUp();
     s.keyboard.geometry = rectTw(*k);
   }
   s.fileLoaded = main_.fileLoaded();
   s.playEnabled = main_.playEnabled();
   s.playingOrPaused = main_.playingOrPaused();
-  s.tooltipsOn = tm.config.TooltipsOn;
+  s.tooltipsOn = services.config.tooltipsOn;
   return s;
 }
 
-QString ProgramLyricsHost::msg(int number, const QString& english) const { return p_.services().Msg(number, english); }
+QString ProgramLyricsHost::msg(int number, const QString& english) const { return p_.services().msg(number, english); }
 CaptionContext ProgramLyricsHost::captionContext() const {
-  return Caption_Context(p_.services(), p_.midiPorts().LyricsMode, songPath());
+  return captionContextFor(p_.services(), p_.midiPorts().lyricsMode, songPath());
 }
 QString ProgramLyricsHost::storedFontSize() const { return p_.services().config.get(setting::LyricsFontSize); }
 QString ProgramLyricsHost::songTitle() const { return shownTitle(p_); }
 QString ProgramLyricsHost::songPath() const { return p_.transport() ? p_.transport()->currentFile() : QString(); }
 
 void ProgramLyricsHost::showInfoButtons(bool latched, bool enabled) {
-  if (TechPlay* m = p_.mainWindow()) m->showInfoButtons(latched, enabled);
+  if (MainWindow* m = p_.mainWindow()) m->showInfoButtons(latched, enabled);
 }
 
 void ProgramLyricsHost::setMainCompact(bool compact) {
-  TechPlay* m = p_.mainWindow();
-  if (m && m->CompactMode != compact) m->Form_DblClick();
+  MainWindow* m = p_.mainWindow();
+  if (m && m->compactMode != compact) m->windowDoubleClicked();
 }
 
 void ProgramLyricsHost::moveMainWindow(QPoint topLeft) {
-  if (TechPlay* m = p_.mainWindow()) m->moveTw(topLeft);
+  if (MainWindow* m = p_.mainWindow()) m->moveTw(topLeft);
 }
 
 void ProgramLyricsHost::movePeer(PeerWindow peer, QPoint topLeft) {
@@ -171,7 +171,7 @@ void ProgramLyricsHost::showPeer(PeerWindow peer, bool shown) {
 }
 
 void ProgramLyricsHost::rollPlaylist() {
-  if (TechPLL* pll = p_.playlistWindowOf()) pll->Form_DblClick();
+  if (PlaylistWindow* pll = p_.playlistWindowOf()) pll->windowDoubleClicked();
 }
 
 void ProgramLyricsHost::dockKeyboard() { p_.dockKeyboard(); }
@@ -182,7 +182,7 @@ bool ProgramLyricsHost::busy() const { return main_.busy(); }
 void ProgramLyricsHost::play() { main_.play(); }
 void ProgramLyricsHost::pause() { main_.pause(); }
 void ProgramLyricsHost::stop() { main_.stop(); }
-void ProgramLyricsHost::focusTrucco() { main_.focusOffscreenButton(); }
+void ProgramLyricsHost::focusHiddenButton() { main_.focusOffscreenButton(); }
 void ProgramLyricsHost::openCommand() { main_.openFile(); }
 void ProgramLyricsHost::altKey(int qtKey) { main_.altFunction(qtKey); }
 void ProgramLyricsHost::selectTrackRow(int n, bool shift) { main_.selectTrackRow(n, shift); }
@@ -195,29 +195,29 @@ void ProgramLyricsHost::refreshMainTooltips() { main_.refreshMainTooltips(); }
 
 ProgramNotepadHost::ProgramNotepadHost(Program& program) : p_(program), printing_(program.services()) {}
 
-QString ProgramNotepadHost::msg(int number, const QString& english) const { return p_.services().Msg(number, english); }
-CaptionContext ProgramNotepadHost::captionContext() const { return Caption_Context(p_.services()); }
+QString ProgramNotepadHost::msg(int number, const QString& english) const { return p_.services().msg(number, english); }
+CaptionContext ProgramNotepadHost::captionContext() const { return captionContextFor(p_.services()); }
 QString ProgramNotepadHost::songTitle() const { return shownTitle(p_); }
 QString ProgramNotepadHost::songPath() const { return p_.transport() ? p_.transport()->currentFile() : QString(); }
 QWidget* ProgramNotepadHost::owner() const { return p_.mainWindow(); }
-QString ProgramNotepadHost::unsavedNotesFolder() const { return Unsaved_Notes_Folder(p_.services()); }
+QString ProgramNotepadHost::unsavedNotesFolder() const { return unsavedNotesFolderOf(p_.services()); }
 FileDialogs& ProgramNotepadHost::fileDialogs() { return *p_.services().fileDialogs; }
 MessageBoxes& ProgramNotepadHost::messageBoxes() { return *p_.services().messageBoxes; }
-bool ProgramNotepadHost::tooltipsOn() const { return p_.services().config.TooltipsOn; }
+bool ProgramNotepadHost::tooltipsOn() const { return p_.services().config.tooltipsOn; }
 void ProgramNotepadHost::setTooltipsOn(bool on) { p_.setTooltips(on); }
-void ProgramNotepadHost::showHelp(int topic) { Show_Help(p_.services(), topic); }
-void ProgramNotepadHost::openHomePage() { HelpInternet_Click(p_.services()); }
-void ProgramNotepadHost::openDownloadsPage() { Helpdown_Click(p_.services()); }
+void ProgramNotepadHost::showHelp(int topic) { openHelp(p_.services(), topic); }
+void ProgramNotepadHost::openHomePage() { homePageItemClicked(p_.services()); }
+void ProgramNotepadHost::openDownloadsPage() { downloadsItemClicked(p_.services()); }
 
 void ProgramNotepadHost::showAbout(QWidget* owner) {
   DialogServices s = p_.dialogServices();
   if (owner) s.owner = owner;
-  Show_About_Box(s, p_.playerShortcuts());
+  showAboutBox(s, p_.playerShortcuts());
 }
 
 void ProgramNotepadHost::notepadOpened(bool open) {
-  Techmod2& tm = p_.services();
-  if (tm.config.AlwaysOnTop && p_.mainWindow()) Set_Topmost(tm, p_.mainWindow(), !open);
+  Services& services = p_.services();
+  if (services.config.alwaysOnTop && p_.mainWindow()) setWindowTopmost(services, p_.mainWindow(), !open);
 }
 
 // --- the about box's keys --------------------------------------------------------------------
@@ -242,7 +242,7 @@ void ProgramListedOpening::setChosenFile(const QString& entry) {
 void ProgramListedOpening::openMediaFile(const QString& path, const QString& mode) {
   p_.openMediaFile(path, mode, 0, false);
 }
-void ProgramListedOpening::setPlaylistSingle(const QString& entry) { Set_Playlist_Single(p_.playlist(), entry); }
+void ProgramListedOpening::setPlaylistSingle(const QString& entry) { makeSingleEntryPlaylist(p_.playlist(), entry); }
 void ProgramListedOpening::yield() { QCoreApplication::processEvents(); }
 void ProgramListedOpening::endAutoMode() {
   if (PlayerTransport* t = p_.transport()) t->endAutoMode();
@@ -252,6 +252,6 @@ void ProgramFavouriteActions::openFavourite(const QString& mediaRef) {
   if (PlayerTransport* t = p_.transport()) t->setChosenFile(mediaRef);
   p_.openMediaFile(mediaRef, QString(), 0, false);
 }
-void ProgramFavouriteActions::showFileInfo(const QString& path) { Show_File_Info(p_.services(), path, p_.mainWindow()); }
+void ProgramFavouriteActions::showFileInfo(const QString& path) { showFileInfoBox(p_.services(), path, p_.mainWindow()); }
 void ProgramFavouriteActions::addToPlaylist(const QString& entry) { p_.add(entry); }
 void ProgramFavouriteActions::favouritesChanged() { p_.loadFavouritesMenu(); }

@@ -3,11 +3,11 @@
 // object: the main window's commands behind their keys, the places of the other windows, the
 // texts and the program-wide switches. One of each lives in ProgramCompanions.
 #include "app/dialogs/player_shortcuts.h"
-#include "app/favourites/techfav.h"
+#include "app/favourites/favourites_organiser_dialog.h"
 #include "companions/keyboard/keyboard_window_host.h"
 #include "companions/lyrics/lyrics_host.h"
 #include "companions/notepad/notepad_host.h"
-#include "companions/picker/frm_instr.h"
+#include "companions/picker/instrument_picker_window.h"
 #include "companions/text_printing.h"
 #include "player/menus/file_menu_commands.h"
 
@@ -92,7 +92,7 @@ class ProgramLyricsHost : public LyricsHost {
   void play() override;
   void pause() override;
   void stop() override;
-  void focusTrucco() override;
+  void focusHiddenButton() override;
   void openCommand() override;
   void altKey(int qtKey) override;
   void selectTrackRow(int n, bool shift) override;

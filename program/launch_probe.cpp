@@ -13,7 +13,7 @@ class FirstShowProbe : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show && watched->objectName() == QLatin1String("TechPlay")) {
+    if (event->type() == QEvent::Show && watched->objectName() == QLatin1String("MainWindow")) {
       timespec now{};
       clock_gettime(CLOCK_MONOTONIC, &now);
       const auto* w = static_cast<QWidget*>(watched);
@@ -29,7 +29,7 @@ class FirstShowProbe : public QObject {
 };
 }  // namespace
 
-void Report_First_Show_Of_Main_Window_If_Asked(QCoreApplication& app) {
+void reportFirstShowOfMainWindowIfAsked(QCoreApplication& app) {
   if (qEnvironmentVariableIsEmpty("QUAVERMOOR_REPORT_SHOWN")) return;
   app.installEventFilter(new FirstShowProbe(&app));
 }

@@ -6,4 +6,4 @@
 // window id tells which mapped window is the main one. Without the variable nothing is installed.
 class QCoreApplication;
 
-void Report_First_Show_Of_Main_Window_If_Asked(QCoreApplication& app);
+void reportFirstShowOfMainWindowIfAsked(QCoreApplication& app);

@@ -1,7 +1,7 @@
 #include <QApplication>
 #include <cstdlib>
 
-#include "app/techmod2.h"
+#include "app/services.h"
 #include "platform/end_signals.h"
 #include "platform/font_warm_up.h"
 #include "platform/media_warm_up.h"
@@ -27,24 +27,24 @@ void lastChance() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  Warm_Up_Media_Framework();  // all beside the connection to the windowing system
-  Warm_Up_Fonts();
+  warmUpMediaFramework();     // all beside the connection to the windowing system
+  warmUpFonts();
   {
     // The whole command-line text is the path (the program's start-up reads it the same way).
     QStringList words;
     for (int i = 1; i < argc; ++i) words << QString::fromLocal8Bit(argv[i]);
-    WarmUpBuiltInSynthAtProcessStartFor(words.join(' '));
+    warmUpBuiltInSynthAtProcessStartFor(words.join(' '));
   }
   QApplication app(argc, argv);
   QCoreApplication::setOrganizationName("Quavermoor");
   QCoreApplication::setApplicationName("Quavermoor");
   // The main window and the tool windows hide and show; only the orderly end quits.
   app.setQuitOnLastWindowClosed(false);
-  Report_First_Show_Of_Main_Window_If_Asked(app);
+  reportFirstShowOfMainWindowIfAsked(app);
   int rc = 0;
   {
-    Techmod2 tm;
-    Program program(tm);
+    Services services;
+    Program program(services);
     // A logout, Ctrl+C or a closed terminal end the program as Exit does.
     EndSignals endSignals;
     QObject::connect(&endSignals, &EndSignals::endRequested, &program, [&program] { program.endWithoutAsking(); });

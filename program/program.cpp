@@ -6,13 +6,13 @@
 #include <QDialog>
 #include <QFile>
 
-#include "app/techmod2.h"
+#include "app/services.h"
 #include "engine/midi_device_choice.h"
 #include "platform/mci_control.h"
 #include "platform/media_player.h"
 #include "platform/midi_out.h"
-#include "player/mainwindow/frm_dummy.h"
-#include "player/mainwindow/techplay.h"
+#include "player/mainwindow/taskbar_stand_in.h"
+#include "player/mainwindow/main_window.h"
 #include "player/media/media_hosts.h"
 #include "player/tracks/main_track_panel.h"
 #include "player/transport/keyboard_ports.h"
@@ -21,17 +21,17 @@
 #include "playlist/entry_length_update.h"
 #include "playlist/playlist_model.h"
 #include "playlist/playlist_ops.h"
-#include "playlist/techplay_host.h"
-#include "playlist/techpll.h"
+#include "playlist/main_window_playlist_host.h"
+#include "playlist/playlist_window.h"
 #include "program/wire_playlist.h"
 #include "program/settings_keeper.h"
 #include "program/wire_save_song.h"
 
-Program::Program(Techmod2& tm)
-    : tm_(tm),
-      engine_(tm, ports_),
-      playlistHost_(std::make_unique<TechPlayPlaylistHost>(tm)),
-      playlist_(std::make_unique<PlaylistModel>(tm, *playlistHost_)) {
+Program::Program(Services& services)
+    : services_(services),
+      engine_(services, ports_),
+      playlistHost_(std::make_unique<MainWindowPlaylistHost>(services)),
+      playlist_(std::make_unique<PlaylistModel>(services, *playlistHost_)) {
   windows_.saveNotice = &saveNotice_;
   playlistWiring_ = std::make_unique<PlaylistWiring>(*this);
   keeper_ = std::make_unique<SettingsKeeper>(*this);
@@ -43,58 +43,58 @@ Program::~Program() {
   saveSong_.reset();
   companions_.reset();
   playlistWiring_.reset();
-  delete TechPLL::instance(playlist());
+  delete PlaylistWindow::instance(playlist());
   windows_.release();
 }
 
 void Program::start(const QStringList& args) {
   saveSong_.reset();  // those of an earlier start went with its main window
   companions_.reset();
-  Main(tm_, args, *this, windows_);
+  runStartup(services_, args, *this, windows_);
 }
 
 void Program::end() {
   if (keeper_) keeper_->stop();
   playlistWiring_->programEnding();
-  End_Program(tm_, windows_);
+  runOrderlyEnd(services_, windows_);
 }
 
 PlayerTransport* Program::transport() const { return transport_.data(); }
 PlaylistModel& Program::playlist() const { return *playlist_; }
 QWidget* Program::taskbarWindow() const { return windows_.dummy.get(); }
-TechPLL* Program::playlistWindowOf() const { return TechPLL::instance(playlist()); }
+PlaylistWindow* Program::playlistWindowOf() const { return PlaylistWindow::instance(playlist()); }
 
 void Program::setMediaHosts(std::unique_ptr<MediaHosts> hosts) { hosts_ = std::move(hosts); }
 
 // --- start-up --------------------------------------------------------------------------------
 
 MediaHostResult Program::loadMediaPlayerHost() {
-  if (!hosts_) hosts_ = std::make_unique<MediaHosts>(MediaHosts::create(tm_));
-  if (hosts_->MediaPlayer1 && hosts_->MediaPlayer1->SoundCardEnabled()) return MediaHostResult::Ready;
+  if (!hosts_) hosts_ = std::make_unique<MediaHosts>(MediaHosts::create(services_));
+  if (hosts_->mediaPlayer && hosts_->mediaPlayer->soundCardEnabled()) return MediaHostResult::Ready;
   MsgBoxRequest r;
-  r.text = tm_.Msg(87, "Quavermoor requires a MIDI-ENABLED SOUNDCARD is installed on the PC ...");
+  r.text = services_.msg(87, "Quavermoor requires a MIDI-ENABLED SOUNDCARD is installed on the PC ...");
   r.title = QStringLiteral("Quavermoor");
   r.icon = MsgIcon::Critical;
-  if (tm_.messageBoxes) tm_.messageBoxes->show(r);
+  if (services_.messageBoxes) services_.messageBoxes->show(r);
   return MediaHostResult::NoSoundCard;
 }
 
-void Program::mainWindowMade(TechPlay& main) {
-  if (!hosts_) hosts_ = std::make_unique<MediaHosts>(MediaHosts::create(tm_));
+void Program::mainWindowMade(MainWindow& main) {
+  if (!hosts_) hosts_ = std::make_unique<MediaHosts>(MediaHosts::create(services_));
   // A child of the main window: it goes with it.
-  transport_ = new PlayerTransport(tm_, *hosts_, engine_, &main);
+  transport_ = new PlayerTransport(services_, *hosts_, engine_, &main);
   main.attachTransport(*transport_);
   transport_->setPlaylist(this);
   transport_->setTracks(main.trackPanel());
   connect(transport_.data(), &PlayerTransport::keyboardPortsWanted, this, [this](bool open) {
     if (open)
-      Open_Keyboard_Ports_Beside_Song(ports_);
-    else if (!ports_.NoMidiDevice)
-      Close_Keyboard_MIDI_Ports(ports_);
+      openKeyboardPortsBesideSong(ports_);
+    else if (!ports_.noMidiDevice)
+      closeKeyboardMidiPorts(ports_);
   });
 
   playlistHost_->joinMainWindow(&main);
-  Connect_Playlist_Buttons(playlist(), main);
+  connectPlaylistButtons(playlist(), main);
   playlistWiring_->mainWindowMade(main);
   joinCompanions(main);
   saveSong_ = std::make_unique<SaveSongWiring>(*this, main);
@@ -102,28 +102,28 @@ void Program::mainWindowMade(TechPlay& main) {
   joinMenus(main);
 }
 
-void Program::openPlaylistWindow(TechPlay&) { cmdPlayList_Click(playlist()); }
+void Program::openPlaylistWindow(MainWindow&) { playlistButtonClicked(playlist()); }
 
-void Program::repeatClick(TechPlay&) { cmdRepeat_Click(playlist()); }
+void Program::repeatClick(MainWindow&) { repeatButtonClicked(playlist()); }
 
-bool Program::loadCdTracks() { return transport_ && transport_->Load_CD_Tracks(); }
+bool Program::loadCdTracks() { return transport_ && transport_->loadCdTracks(); }
 
-bool Program::askUntilCdReady() { return transport_ && transport_->Ask_Until_CD_Ready(); }
+bool Program::askUntilCdReady() { return transport_ && transport_->askUntilCdReady(); }
 
 // The start's selection never plays: a command-line file that failed to open would play again,
 // with a second message and a Recent entry the command line does not make.
-void Program::selectPlaylistEntry(int index) { Select_Entry_Without_Playing(playlist(), index); }
-void Program::loadPlaylistFile(const QString& file) { Carica_Lista(playlist(), file, QString()); }
+void Program::selectPlaylistEntry(int index) { selectEntryWithoutPlaying(playlist(), index); }
+void Program::loadPlaylistFile(const QString& file) { loadPlaylist(playlist(), file, QString()); }
 
 void Program::openMediaFile(const QString& item, const QString& mode, double startMs, bool keep) {
-  if (transport_) transport_->Open_Media_File(item, mode, startMs, keep);
+  if (transport_) transport_->openMediaFile(item, mode, startMs, keep);
 }
 
 Medium Program::openedMedium() const { return transport_ ? transport_->medium() : Medium::None; }
 
-void Program::addToPlaylist(const QString& item) { Aggiungi_Lista(playlist(), item); }
+void Program::addToPlaylist(const QString& item) { appendToPlaylist(playlist(), item); }
 void Program::addPlaylistEntry(const QString& item) {
-  Aggiungi_Playlist(playlist(), item, transport_ ? transport_->totalTimeText() : QString(), QString());
+  appendPlaylistLine(playlist(), item, transport_ ? transport_->totalTimeText() : QString(), QString());
 }
 
 void Program::started(const CommandLineItem& item) {
@@ -136,15 +136,15 @@ void Program::started(const CommandLineItem& item) {
 void Program::endWithoutAsking() {
   if (windows_.ending) return;
   if (companions_) companions_->notepad.programEndingWithoutAsking();
-  TechPlay* main = mainWindow();
+  MainWindow* main = mainWindow();
   if (windows_.starting || !main || main->unloaded()) {
-    // The start ends first (End_Program waits for it); a dialog it shows is answered as closed.
+    // The start ends first (runOrderlyEnd waits for it); a dialog it shows is answered as closed.
     end();
     for (QWidget* w : QApplication::topLevelWidgets())
       if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->isModal()) d->reject();
     return;
   }
-  // Exit's road: the main window's close runs its orderly end and then End_Program.
+  // Exit's road: the main window's close runs its orderly end and then runOrderlyEnd.
   main->close();
   // A close held back by a window of its own still ends the program.
   if (!windows_.ending) end();
@@ -154,17 +154,17 @@ void Program::keepWhatCanBeKept() {
   if (windows_.ending) return;
   if (keeper_) keeper_->storeNow();
   if (companions_) companions_->notepad.keepUnsavedNow();
-  if (!tm_.HelpIndex.isEmpty()) QFile::remove(tm_.HelpIndex);
+  if (!services_.helpIndex.isEmpty()) QFile::remove(services_.helpIndex);
 }
 
 // --- the main window's links -----------------------------------------------------------------
 
-QWidget* Program::playlistWindow() const { return TechPLL::instance(playlist()); }
-bool Program::playlistShown() const { return playlist().PlaylistShown; }
-bool Program::playlistDetached() const { return playlist().PlaylistDetached; }
+QWidget* Program::playlistWindow() const { return PlaylistWindow::instance(playlist()); }
+bool Program::playlistShown() const { return playlist().playlistShown; }
+bool Program::playlistDetached() const { return playlist().playlistDetached; }
 
 void Program::dropFiles(const QStringList& files) {
-  if (transport_) transport_->Dragga_File(files);
+  if (transport_) transport_->dropFiles(files);
 }
 
 void Program::mediaPlayerSettings() {
@@ -175,10 +175,10 @@ void Program::mediaPlayerSettings() {
   }
 }
 
-void Program::scanMidiDevices() { Scan_MIDI_Devices(tm_, ports_); }
+void Program::scanMidiDevices() { readMidiDeviceChoice(services_, ports_); }
 
 void Program::openKeyboardPorts() {
-  if (!ports_.NoMidiDevice) Open_Keyboard_MIDI_Ports(ports_);
+  if (!ports_.noMidiDevice) openKeyboardMidiPorts(ports_);
 }
 
 bool Program::songLoaded() const { return engine_.loaded(); }
@@ -191,15 +191,15 @@ void Program::silenceAndStopSong() {
 void Program::closeSongPort() {
   if (transport_)
     transport_->closeSongPort();
-  else if (ports_.SongPort)
-    ports_.SongPort->close();
+  else if (ports_.songPort)
+    ports_.songPort->close();
 }
 
 void Program::releaseMidiFile() {
   if (transport_) transport_->releaseMidiFile();
 }
 
-void Program::closeKeyboardPorts() { Close_Keyboard_MIDI_Ports(ports_); }
+void Program::closeKeyboardPorts() { closeKeyboardMidiPorts(ports_); }
 
 void Program::closeMci() {
   if (transport_) transport_->closeMedia();
@@ -209,38 +209,38 @@ void Program::releaseMediaPlayer() {
   if (transport_) transport_->closeMedia();
 }
 
-int Program::playlistLineCount() { return Playlist_Line_Count(playlist()); }
-void Program::savePlaylistRegistry() { Save_Playlist_Registry(playlist()); }
+int Program::playlistLineCount() { return countPlaylistLines(playlist()); }
+void Program::savePlaylistRegistry() { storePlaylistAtEnd(playlist()); }
 
 // --- the playlist the transport plays in turn ------------------------------------------------
 
-int Program::count() { return Playlist_Line_Count(playlist()); }
-void Program::playNext() { Play_Next(playlist()); }
-void Program::add(const QString& path) { Aggiungi_Lista(playlist(), path); }
-void Program::addEntry(const QString& path, const QString& length) { Aggiungi_Playlist(playlist(), path, length, QString()); }
-void Program::load(const QString& playlistFile) { Carica_Lista(playlist(), playlistFile, QString()); }
+int Program::count() { return countPlaylistLines(playlist()); }
+void Program::playNext() { playNextEntry(playlist()); }
+void Program::add(const QString& path) { appendToPlaylist(playlist(), path); }
+void Program::addEntry(const QString& path, const QString& length) { appendPlaylistLine(playlist(), path, length, QString()); }
+void Program::load(const QString& playlistFile) { loadPlaylist(playlist(), playlistFile, QString()); }
 
 void Program::clear() {
-  Ensure_Playlist_Loaded(playlist());
+  ensurePlaylistLoaded(playlist());
   playlist().clear();
 }
 
-void Program::select(int index) { Select_Entry(playlist(), index); }
-void Program::playSelected() { ListPlay_DblClick(playlist()); }
+void Program::select(int index) { selectEntry(playlist(), index); }
+void Program::playSelected() { playlistViewDoubleClicked(playlist()); }
 void Program::lengthFound(const QString& file, double lengthMs) {
-  Set_Entry_Length(playlist(), file, qint64(lengthMs));
+  setEntryLength(playlist(), file, qint64(lengthMs));
 }
 
 void Program::refresh() {
-  if (TechPLL* w = TechPLL::instance(playlist())) w->update();
+  if (PlaylistWindow* w = PlaylistWindow::instance(playlist())) w->update();
 }
 
 void Program::setEnabled(bool on) {
-  if (TechPLL* w = TechPLL::instance(playlist())) w->setEnabled(on);
+  if (PlaylistWindow* w = PlaylistWindow::instance(playlist())) w->setEnabled(on);
 }
 
-bool Program::playlistMode() const { return playlist().PlaylistMode; }
-void Program::setPlaylistMode(bool on) { playlist().PlaylistMode = on; }
+bool Program::playlistMode() const { return playlist().playlistMode; }
+void Program::setPlaylistMode(bool on) { playlist().playlistMode = on; }
 
 // --- the player's state the start-up reads and sets ------------------------------------------
 

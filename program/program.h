@@ -1,5 +1,5 @@
 #pragma once
-// The program object: owns the services (Techmod2), the song engine, the media back ends, the
+// The program object: owns the services (Services), the song engine, the media back ends, the
 // transport, the playlist and the windows of one run, and joins them once. It is what the
 // start-up asks of the parts (StartupSteps), what the main window asks of the rest of the program
 // (MainWindowLinks) and the playlist the transport plays in turn (TransportPlaylist).
@@ -8,7 +8,7 @@
 // services() and songEngine() (and transport() for the play commands), answers the main window's
 // link for it (playlistWindow(), keyboardWindow(), lyricsWindow()), connects the transport's and
 // the engine's signals it listens to in mainWindowMade(), opens it in the start-up step that names
-// it, and closes it through End_Program (every window's close runs).
+// it, and closes it through runOrderlyEnd (every window's close runs).
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -26,12 +26,12 @@ class InstrumentPickerSlot;
 class PlayerShortcuts;
 class NotepadSlot;
 struct ProgramCompanions;
-class TechInfo;
-class TechKey;
-class Techmod2;
-class TechPlay;
-class TechPLL;
-class TechPlayPlaylistHost;
+class LyricsWindow;
+class KeyboardWindow;
+class Services;
+class MainWindow;
+class PlaylistWindow;
+class MainWindowPlaylistHost;
 class PlayerTransport;
 class PlaylistModel;
 class PlaylistWiring;
@@ -42,8 +42,8 @@ struct MediaHosts;
 class Program : public QObject, public StartupSteps, public MainWindowLinks, public TransportPlaylist {
   Q_OBJECT
  public:
-  // `tm` holds the services (real or fakes) and outlives the program.
-  explicit Program(Techmod2& tm);
+  // `services` holds the services (real or fakes) and outlives the program.
+  explicit Program(Services& services);
   ~Program() override;
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
@@ -51,7 +51,7 @@ class Program : public QObject, public StartupSteps, public MainWindowLinks, pub
   // The start-up with the command line (without the program name); returns when it is done. The
   // caller runs the event loop unless programEnding().
   void start(const QStringList& args);
-  // The orderly end (End_Program): runs once; during the start it waits for the start's end.
+  // The orderly end (runOrderlyEnd): runs once; during the start it waits for the start's end.
   void end();
   // The desktop asked the program to end (a signal): the orderly end as Exit runs it, without a
   // question; an unsaved note is kept for its next opening instead of being asked about.
@@ -61,16 +61,16 @@ class Program : public QObject, public StartupSteps, public MainWindowLinks, pub
   // without the windows.
   void keepWhatCanBeKept();
 
-  Techmod2& services() const { return tm_; }
+  Services& services() const { return services_; }
   SongEngine& songEngine() override { return engine_; }
   // The song port, the keyboard's ports and the devices chosen for them.
   MidiPorts& midiPorts() { return ports_; }
   // Made with the main window; null before the start.
   PlayerTransport* transport() const;
   PlaylistModel& playlist() const;
-  TechPlay* mainWindow() const { return windows_.main.get(); }
+  MainWindow* mainWindow() const { return windows_.main.get(); }
   QWidget* taskbarWindow() const;
-  TechPLL* playlistWindowOf() const;  // null while closed
+  PlaylistWindow* playlistWindowOf() const;  // null while closed
   PlaylistWiring& playlistWiring() const { return *playlistWiring_; }
   // The save-song window's joint (program/wire_save_song.cpp); null before the main window exists.
   SaveSongWiring* saveSongWiring() const { return saveSong_.get(); }
@@ -83,8 +83,8 @@ class Program : public QObject, public StartupSteps, public MainWindowLinks, pub
 
   // The companion windows, null while not loaded (asking never makes one), the instrument
   // picker's and the notepad's slots (null before the main window exists).
-  TechKey* keyboardWindowOf() const;
-  TechInfo* lyricsWindowOf() const;
+  KeyboardWindow* keyboardWindowOf() const;
+  LyricsWindow* lyricsWindowOf() const;
   InstrumentPickerSlot* instrumentPicker() const;
   NotepadSlot* notepad() const;
   // The player's keys as the about box passes them on (null before the main window exists).
@@ -103,12 +103,12 @@ class Program : public QObject, public StartupSteps, public MainWindowLinks, pub
 
   // --- StartupSteps ---
   MediaHostResult loadMediaPlayerHost() override;
-  void mainWindowMade(TechPlay& main) override;
+  void mainWindowMade(MainWindow& main) override;
   MainWindowLinks& mainWindowLinks() override { return *this; }
   void loadKeyboardHidden() override;
-  void openPlaylistWindow(TechPlay& main) override;
-  void openKeyboardWindow(TechPlay& main) override;
-  void repeatClick(TechPlay& main) override;
+  void openPlaylistWindow(MainWindow& main) override;
+  void openKeyboardWindow(MainWindow& main) override;
+  void repeatClick(MainWindow& main) override;
   bool loadCdTracks() override;
   bool askUntilCdReady() override;
   void selectPlaylistEntry(int index) override;
@@ -186,17 +186,17 @@ class Program : public QObject, public StartupSteps, public MainWindowLinks, pub
  private:
   // The joins of the companion windows, the dialogs and the menus (wire_companions.cpp,
   // wire_dialogs.cpp, wire_menus.cpp), made once with the main window.
-  void joinCompanions(TechPlay& main);
-  void joinDialogs(TechPlay& main);
-  void joinMenus(TechPlay& main);
+  void joinCompanions(MainWindow& main);
+  void joinDialogs(MainWindow& main);
+  void joinMenus(MainWindow& main);
   void attachKeyboardInput();
 
-  Techmod2& tm_;
+  Services& services_;
   MidiPorts ports_;
   SongEngine engine_;
   std::unique_ptr<MediaHosts> hosts_;
   // The playlist's view of the main window, joined to each main window as it is made.
-  std::unique_ptr<TechPlayPlaylistHost> playlistHost_;
+  std::unique_ptr<MainWindowPlaylistHost> playlistHost_;
   // The playlist outlives its window and every window of the run; it goes before the back ends
   // its lengths are measured with.
   std::unique_ptr<PlaylistModel> playlist_;

@@ -6,28 +6,28 @@
 #include <memory>
 
 #include "companions/keyboard/keyboard_port.h"
-#include "companions/keyboard/techkey.h"
+#include "companions/keyboard/keyboard_window.h"
 #include "companions/lyrics/lyrics_wiring.h"
-#include "companions/notepad/technote.h"
-#include "companions/picker/frm_instr.h"
+#include "companions/notepad/notepad_window.h"
+#include "companions/picker/instrument_picker_window.h"
 #include "companions/picker/track_panel_picker_song.h"
 #include "player/shortcuts/main_window_keys.h"
 #include "program/companion_hosts.h"
 
 class Program;
-class TechPlay;
+class MainWindow;
 
 struct ProgramCompanions {
-  ProgramCompanions(Program& program, TechPlay& main);
+  ProgramCompanions(Program& program, MainWindow& main);
   ~ProgramCompanions();
 
-  TechPlay& main;
+  MainWindow& main;
   // The main window's commands behind every companion window's keys.
-  TechPlayShortcuts mainKeys;
+  MainWindowOwnShortcuts mainKeys;
 
   ProgramKeyboardHost keyboardHost;
   MidiOutputKeyboardPort keyboardPort;  // the keyboard's output of the run, asked at each message
-  std::unique_ptr<TechKey> keyboard;    // made hidden at the start, when there is a MIDI device
+  std::unique_ptr<KeyboardWindow> keyboard;  // made hidden at the start, when there is a MIDI device
 
   ProgramPickerHost pickerHost;
   TrackPanelPickerSong pickerSong;

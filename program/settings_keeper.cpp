@@ -2,9 +2,9 @@
 
 #include <QFileInfo>
 
-#include "app/techmod2.h"
+#include "app/services.h"
 #include "platform/settings_store.h"
-#include "player/mainwindow/techplay.h"
+#include "player/mainwindow/main_window.h"
 #include "playlist/playlist_model.h"
 #include "playlist/playlist_ops.h"
 #include "program/program.h"
@@ -14,10 +14,11 @@ namespace {
 // them over the real store.
 class CaughtWrites {
  public:
-  CaughtWrites(Techmod2& tm, QMap<QString, QString>& caught) : tm_(tm), real_(std::move(tm.settings)) {
-    tm_.settings = std::make_unique<Store>(*real_, caught);
+  CaughtWrites(Services& services, QMap<QString, QString>& caught)
+      : services_(services), real_(std::move(services.settings)) {
+    services_.settings = std::make_unique<Store>(*real_, caught);
   }
-  ~CaughtWrites() { tm_.settings = std::move(real_); }
+  ~CaughtWrites() { services_.settings = std::move(real_); }
   CaughtWrites(const CaughtWrites&) = delete;
   CaughtWrites& operator=(const CaughtWrites&) = delete;
 
@@ -38,7 +39,7 @@ class CaughtWrites {
     SettingsStore& real_;
     QMap<QString, QString>& caught_;
   };
-  Techmod2& tm_;
+  Services& services_;
   std::unique_ptr<SettingsStore> real_;
 };
 }  // namespace
@@ -59,40 +60,40 @@ void SettingsKeeper::start() {
 void SettingsKeeper::stop() { timer_.stop(); }
 
 void SettingsKeeper::storeNow() {
-  TechPlay* main = p_.mainWindow();
+  MainWindow* main = p_.mainWindow();
   // Before the end of the start the values are not all the run's yet (the devices not scanned).
   if (!main || main->unloaded() || p_.programEnding() || p_.starting()) return;
-  Techmod2& tm = p_.services();
-  if (!tm.settings) return;
+  Services& services = p_.services();
+  if (!services.settings) return;
   try {
     // The values as the end would store them, caught on their way to the store.
     QMap<QString, QString> now;
     {
-      CaughtWrites catcher(tm, now);
+      CaughtWrites catcher(services, now);
       main->storeSettings();
     }
     for (auto it = now.cbegin(); it != now.cend(); ++it) {
       auto was = stored_.constFind(it.key());
       if (was != stored_.cend() && *was == it.value()) continue;
       const qsizetype slash = it.key().indexOf(u'/');
-      tm.settings->write(it.key().left(slash), it.key().mid(slash + 1), it.value());
+      services.settings->write(it.key().left(slash), it.key().mid(slash + 1), it.value());
       stored_.insert(it.key(), it.value());
     }
     PlaylistModel& list = p_.playlist();
     if (playlistSeen_ && list.changeCount() != playlistChangesStored_ && list.loaded && !list.reading &&
         list.count() > 0) {
-      Save_Playlist_Registry(list);
+      storePlaylistAtEnd(list);
       playlistChangesStored_ = list.changeCount();
     }
   } catch (...) {
     // The next pass, and the end, try again.
   }
   // A failure is told once, at the end: a message every second would stand in the user's way.
-  tm.settings->flush();
+  services.settings->flush();
 }
 
-QString Unsaved_Notes_Folder(const Techmod2& tm) {
-  const auto* ini = dynamic_cast<const IniSettingsStore*>(tm.settings.get());
+QString unsavedNotesFolderOf(const Services& services) {
+  const auto* ini = dynamic_cast<const IniSettingsStore*>(services.settings.get());
   if (!ini) return {};
   return QFileInfo(ini->path()).absolutePath() + QStringLiteral("/unsaved-notes");
 }

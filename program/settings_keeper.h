@@ -9,7 +9,7 @@
 #include <QTimer>
 
 class Program;
-class Techmod2;
+class Services;
 
 class SettingsKeeper : public QObject {
  public:
@@ -34,4 +34,4 @@ class SettingsKeeper : public QObject {
 
 // The folder beside the settings file where notes with unsaved changes are kept when the program
 // ends without a chance to ask; empty when the settings live in no file.
-QString Unsaved_Notes_Folder(const Techmod2& tm);
+QString unsavedNotesFolderOf(const Services& services);

@@ -15,15 +15,15 @@
 
 #include "app/cd_track.h"
 #include "app/core_start.h"
+#include "app/services.h"
 #include "app/settings_save_notice.h"
 #include "app/shared_procs.h"
 #include "app/stored_settings.h"
-#include "app/techmod2.h"
 #include "engine/midi_ports.h"
 #include "engine/song_engine.h"
 #include "platform/midi_synth.h"
-#include "player/mainwindow/frm_dummy.h"
-#include "player/mainwindow/techplay.h"
+#include "player/mainwindow/main_window.h"
+#include "player/mainwindow/taskbar_stand_in.h"
 
 namespace {
 void yieldOnce() { QCoreApplication::processEvents(); }
@@ -45,14 +45,14 @@ bool isCdMountPoint(const QString& path) {
   return fs == "iso9660" || fs == "udf" || fs == "cd9660" || isCdDevice(QString::fromLocal8Bit(si.device()));
 }
 
-void showCritical(Techmod2& tm, const QString& text) {
+void showCritical(Services& services, const QString& text) {
   MsgBoxRequest r;
   r.text = text;
   r.title = QStringLiteral("Quavermoor");
   r.buttons = MsgButtons::Ok;
   r.icon = MsgIcon::Critical;
   r.defaultButton = MsgResult::Ok;
-  if (tm.messageBoxes) tm.messageBoxes->show(r);
+  if (services.messageBoxes) services.messageBoxes->show(r);
 }
 
 void setBusy(ProgramWindows& w, bool on) {
@@ -70,7 +70,7 @@ void ProgramWindows::release() {
 
 ProgramWindows::~ProgramWindows() { release(); }
 
-CommandLineItem Classify_Command_Line(Techmod2& tm, const QString& commandLine) {
+CommandLineItem classifyCommandLine(Services& services, const QString& commandLine) {
   CommandLineItem r;
   QString text = commandLine;
   if (text.trimmed().isEmpty()) return r;
@@ -79,7 +79,7 @@ CommandLineItem Classify_Command_Line(Techmod2& tm, const QString& commandLine) 
     r.message = msg;
     return r;
   };
-  const QString twoLines = tm.CrLf + tm.CrLf;
+  const QString twoLines = services.crLf + services.crLf;
   if (text.startsWith(QLatin1String("cdda://"), Qt::CaseInsensitive)) {
     const QString n = text.mid(7).trimmed();
     if (n.isEmpty()) {
@@ -90,9 +90,9 @@ CommandLineItem Classify_Command_Line(Techmod2& tm, const QString& commandLine) 
     bool ok = false;
     const int track = n.toInt(&ok);
     if (!ok || track <= 0)
-      return bad(tm.Msg(23104, "This CD track name carries no track number:") + twoLines + text);
+      return bad(services.msg(23104, "This CD track name carries no track number:") + twoLines + text);
     r.kind = CommandLineItem::CdTrack;
-    r.item = Cd_Track_Ref(track);
+    r.item = cdTrackRef(track);
     return r;
   }
   if (text.startsWith(QLatin1String("file://"), Qt::CaseInsensitive)) text = QUrl(text).toLocalFile();
@@ -104,10 +104,10 @@ CommandLineItem Classify_Command_Line(Techmod2& tm, const QString& commandLine) 
   }
   // A CD track file names its track by the two characters before the extension; it need not exist.
   if (text.toUpper().endsWith(QLatin1String(".CDA"))) {
-    const int track = Cda_Track_Number(text);
-    if (track <= 0) return bad(tm.Msg(23104, "This CD track name carries no track number:") + twoLines + text);
+    const int track = cdaTrackNumber(text);
+    if (track <= 0) return bad(services.msg(23104, "This CD track name carries no track number:") + twoLines + text);
     r.kind = CommandLineItem::CdTrack;
-    r.item = Cd_Track_Ref(track);
+    r.item = cdTrackRef(track);
     return r;
   }
   if (QDir::isRelativePath(text)) text = QFileInfo(text).absoluteFilePath();
@@ -116,86 +116,86 @@ CommandLineItem Classify_Command_Line(Techmod2& tm, const QString& commandLine) 
   const std::filesystem::path p(text.toStdString());
   const auto st = std::filesystem::status(p, ec);
   if (ec || !std::filesystem::exists(st))
-    return bad("FILE :" + twoLines + text + twoLines + tm.Msg(1022, "Not Found !"));
+    return bad("FILE :" + twoLines + text + twoLines + services.msg(1022, "Not Found !"));
   if (std::filesystem::is_block_file(st) || std::filesystem::is_character_file(st)) {
     if (isCdDevice(text)) {
       r.kind = CommandLineItem::CdDrive;
       return r;
     }
-    return bad(tm.Msg(23102, "This device is not an audio CD drive:") + twoLines + text);
+    return bad(services.msg(23102, "This device is not an audio CD drive:") + twoLines + text);
   }
   if (std::filesystem::is_directory(st)) {
     if (isCdMountPoint(text)) {
       r.kind = CommandLineItem::CdDrive;
       return r;
     }
-    return bad(tm.Msg(23101, "This is a folder, not a file that Quavermoor can play:") + twoLines + text);
+    return bad(services.msg(23101, "This is a folder, not a file that Quavermoor can play:") + twoLines + text);
   }
-  const QString name = File_Name_Of(text);
+  const QString name = fileNameOf(text);
   if (!name.contains('.') || name.endsWith('.'))
-    return bad(tm.Msg(23103, "This file has no extension, so Quavermoor cannot tell what kind of file it is:") +
+    return bad(services.msg(23103, "This file has no extension, so Quavermoor cannot tell what kind of file it is:") +
                twoLines + text);
   const QString ext = text.right(4).toUpper();
   r.kind = (ext == ".PLL" || ext == ".PLS" || ext == ".M3U") ? CommandLineItem::Playlist : CommandLineItem::MediaFile;
   return r;
 }
 
-void Main(Techmod2& tm, const QStringList& args, StartupSteps& steps, ProgramWindows& windows) {
+void runStartup(Services& services, const QStringList& args, StartupSteps& steps, ProgramWindows& windows) {
   windows.release();
   windows.endWanted = false;
 
-  Init_Core(tm);  // folder, language (asked on a first run), message file, help paths, addresses
+  initCore(services);  // folder, language (asked on a first run), message file, help paths, addresses
   windows.starting = true;
 
-  windows.dummy = std::make_unique<frmDummy>(tm);
+  windows.dummy = std::make_unique<TaskbarStandIn>(services);
   windows.dummy->showMinimized();
 
-  Read_Start_Values(tm);  // remembered folders and stored switches
+  readStartValues(services);  // remembered folders and stored switches
   // A song named on the command line: the synth began loading as the process started; this gives
   // it the stored driver before its output first starts.
-  if (!args.isEmpty()) WarmUpBuiltInSynthFor(args.join(' '), tm.config.get(setting::SynthDriver));
+  if (!args.isEmpty()) warmUpBuiltInSynthFor(args.join(' '), services.config.get(setting::SynthDriver));
 
-  const bool another = tm.instanceLock && tm.instanceLock->anotherInstanceRunning();
-  if (another) Override_AutoPlay_For_Run(tm, false);
+  const bool another = services.instanceLock && services.instanceLock->anotherInstanceRunning();
+  if (another) overrideAutoPlayForRun(services, false);
 
   const MediaHostResult host_ = steps.loadMediaPlayerHost();
   bool noMediaPlayer = false;
   if (host_ == MediaHostResult::Missing) {
     noMediaPlayer = true;
-    showCritical(tm, tm.Msg(1001,
+    showCritical(services, services.msg(1001,
                             "Attention ! Quavermoor requires Windows Media Player correcly installed. You can "
                             "download Windows Media Player components from the Microsoft official Web site : ") +
-                         tm.CrLf + tm.CrLf +
-                         tm.config.get(setting::MediaPlayerUrl));
+                         services.crLf + services.crLf +
+                         services.config.get(setting::MediaPlayerUrl));
   } else if (host_ == MediaHostResult::NoSoundCard) {
     windows.starting = false;
-    End_Program(tm, windows);
+    runOrderlyEnd(services, windows);
   }
   if (windows.ending) return;
 
-  CommandLineItem cl = Classify_Command_Line(tm, args.join(' '));
+  CommandLineItem cl = classifyCommandLine(services, args.join(' '));
   if (cl.kind == CommandLineItem::Bad) {
     // A clear word about the argument, then an ordinary start without it.
-    showCritical(tm, cl.message);
+    showCritical(services, cl.message);
     cl = CommandLineItem();
   }
 
-  windows.main = std::make_unique<TechPlay>(tm, steps.songEngine(), steps.mainWindowLinks());
-  TechPlay& main = *windows.main;
-  tm.MainWindow = &main;  // the window whose always-on-top state the dialogs bracket
+  windows.main = std::make_unique<MainWindow>(services, steps.songEngine(), steps.mainWindowLinks());
+  MainWindow& main = *windows.main;
+  services.mainWindow = &main;  // the window whose always-on-top state the dialogs bracket
   main.taskbarWindow = windows.dummy.get();
-  main.NoMediaPlayer = noMediaPlayer;
+  main.noMediaPlayer = noMediaPlayer;
   // Track mode and the info window as the user left them.
-  const StoredSwitches stored = Read_Switches(tm);
-  main.EditMode = stored.EditMode;
-  main.InfoWithNextSong = Info_Shown_At_Start(stored);
+  const StoredSwitches stored = readSwitches(services);
+  main.editMode = stored.editMode;
+  main.infoWithNextSong = infoShownAtStart(stored);
   windows.dummy->mainWindow = &main;
   steps.mainWindowMade(main);
 
   auto bringUpCompanions = [&] {
     steps.openPlaylistWindow(main);
-    if (!steps.songEngine().ports().NoMidiDevice) {
-      if (tm.config.KeyboardAtStart) {
+    if (!steps.songEngine().ports().noMidiDevice) {
+      if (services.config.keyboardAtStart) {
         steps.openKeyboardWindow(main);
       } else {
         main.enableKeyboardButtons();
@@ -217,8 +217,8 @@ void Main(Techmod2& tm, const QStringList& args, StartupSteps& steps, ProgramWin
 
   if (cl.kind != CommandLineItem::None) {
     // A1: a command-line start plays MIDI songs through the media player.
-    main.EditMode = false;
-    main.InfoWithNextSong = tm.config.get(setting::ShowInfo);
+    main.editMode = false;
+    main.infoWithNextSong = services.config.get(setting::ShowInfo);
     setBusy(windows, true);
     steps.setChosenFile(cl.item);
     QString item = cl.item;
@@ -229,13 +229,13 @@ void Main(Techmod2& tm, const QStringList& args, StartupSteps& steps, ProgramWin
       if (cdReady) selectFirst();
     }
     steps.setAutoMode(true);
-    if (!another) Override_AutoPlay_For_Run(tm, true);
+    if (!another) overrideAutoPlayForRun(services, true);
 
-    main.Form_Load();
+    main.loadWindow();
     yieldOnce();
     steps.loadKeyboardHidden();
     main.show();
-    if (tm.config.AlwaysOnTop) main.Top_Form();
+    if (services.config.alwaysOnTop) main.keepOnTop();
     bringUpCompanions();
 
     // No drive or no disc: the CD command's "Not Ready", now that the windows are up. Cancelled,
@@ -267,15 +267,15 @@ void Main(Techmod2& tm, const QStringList& args, StartupSteps& steps, ProgramWin
       selectFirst();
     }
   } else {
-    main.Form_Load();
+    main.loadWindow();
     yieldOnce();
-    if (!steps.songEngine().ports().NoMidiDevice) steps.loadKeyboardHidden();
+    if (!steps.songEngine().ports().noMidiDevice) steps.loadKeyboardHidden();
     main.show();
     yieldOnce();
-    if (tm.config.AlwaysOnTop) main.Top_Form();
+    if (services.config.alwaysOnTop) main.keepOnTop();
     bringUpCompanions();
-    if (tm.config.get(setting::ShowTips) != 0) steps.showTipOfDay();
-    if (tm.GetSetting("Linked", "MID", QString()).isEmpty()) steps.showFileTypes();
+    if (services.config.get(setting::ShowTips) != 0) steps.showTipOfDay();
+    if (services.getSetting("Linked", "MID", QString()).isEmpty()) steps.showFileTypes();
   }
 
   yieldOnce();
@@ -284,7 +284,7 @@ void Main(Techmod2& tm, const QStringList& args, StartupSteps& steps, ProgramWin
   if (windows.endWanted) {
     // The user closed the program while it started: it ends now that every window is whole.
     windows.endWanted = false;
-    End_Program(tm, windows);
+    runOrderlyEnd(services, windows);
   }
   if (windows.ending) return;
   steps.registerFileType(QStringLiteral("PLL"), QStringLiteral("Quavermoor PlayList"), QStringLiteral("QVIcons.icl,7"));
@@ -292,7 +292,7 @@ void Main(Techmod2& tm, const QStringList& args, StartupSteps& steps, ProgramWin
   setBusy(windows, false);
 }
 
-void End_Program(Techmod2& tm, ProgramWindows& windows) {
+void runOrderlyEnd(Services& services, ProgramWindows& windows) {
   if (windows.ending) return;
   if (windows.starting) {
     windows.endWanted = true;
@@ -300,12 +300,12 @@ void End_Program(Techmod2& tm, ProgramWindows& windows) {
   }
   windows.ending = true;
   setBusy(windows, false);
-  End_Core(tm, windows.saveNotice);  // help window and its index file, settings made durable
+  endCore(services, windows.saveNotice);  // help window and its index file, settings made durable
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (!w->isWindow() || qobject_cast<QMenu*>(w)) continue;
     w->close();
   }
   yieldOnce();
-  Flush_Settings(tm, windows.saveNotice);
-  if (tm.programEnd) tm.programEnd->end(0);
+  flushSettings(services, windows.saveNotice);
+  if (services.programEnd) services.programEnd->end(0);
 }

@@ -10,9 +10,9 @@
 
 class SongEngine;
 class SettingsSaveNotice;
-class Techmod2;
-class TechPlay;
-class frmDummy;
+class Services;
+class MainWindow;
+class TaskbarStandIn;
 
 // What the command line names. The whole command-line text is one path.
 struct CommandLineItem {
@@ -23,7 +23,7 @@ struct CommandLineItem {
 };
 // Sorts the command-line text into one of the start-up cases. Relative paths become absolute;
 // "file://" addresses become paths.
-CommandLineItem Classify_Command_Line(Techmod2& tm, const QString& text);
+CommandLineItem classifyCommandLine(Services& services, const QString& text);
 
 enum class MediaHostResult { Ready, Missing, NoSoundCard };
 
@@ -36,13 +36,13 @@ class StartupSteps {
   virtual SongEngine& songEngine() = 0;
   virtual MediaHostResult loadMediaPlayerHost() = 0;  // NoSoundCard: it said so
   // The main window exists (not loaded yet): what joins it joins now.
-  virtual void mainWindowMade(TechPlay&) = 0;
+  virtual void mainWindowMade(MainWindow&) = 0;
   virtual MainWindowLinks& mainWindowLinks() = 0;
   virtual void loadKeyboardHidden() = 0;
-  virtual void openPlaylistWindow(TechPlay&) = 0;  // the playlist button
-  virtual void openKeyboardWindow(TechPlay&) = 0;  // the keyboard button
+  virtual void openPlaylistWindow(MainWindow&) = 0;  // the playlist button
+  virtual void openKeyboardWindow(MainWindow&) = 0;  // the keyboard button
   // The repeat button.
-  virtual void repeatClick(TechPlay&) = 0;
+  virtual void repeatClick(MainWindow&) = 0;
   // The disc's tracks into the playlist; false when no disc answered (no drive, no disc).
   virtual bool loadCdTracks() = 0;
   // The menu's CD command's "Not Ready" with Retry, until the tracks load (true) or the user
@@ -75,8 +75,8 @@ class StartupSteps {
 
 // The windows that live for the whole run, and the state of one start and end.
 struct ProgramWindows {
-  std::unique_ptr<frmDummy> dummy;
-  std::unique_ptr<TechPlay> main;
+  std::unique_ptr<TaskbarStandIn> dummy;
+  std::unique_ptr<MainWindow> main;
   bool cursorBusy = false;  // the hourglass of a command-line start
   bool endWanted = false;   // a close came while the program started: it ends once the start is done
   bool starting = false;    // the start-up runs: a close waits for its end
@@ -91,8 +91,8 @@ struct ProgramWindows {
 // without the program name. Returns when start-up is done (the caller runs the event loop unless
 // windows.ending is set). Nothing of it lets a close end the program half-way: a close that arrives
 // while it runs ends the program once the start is done.
-void Main(Techmod2& tm, const QStringList& args, StartupSteps& steps, ProgramWindows& windows);
+void runStartup(Services& services, const QStringList& args, StartupSteps& steps, ProgramWindows& windows);
 
 // The orderly end: deletes the help index, closes every window (each one's unload runs), lets
 // events through and ends the process. Runs once; during the start it waits for the start's end.
-void End_Program(Techmod2& tm, ProgramWindows& windows);
+void runOrderlyEnd(Services& services, ProgramWindows& windows);

@@ -6,34 +6,34 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include "app/services.h"
 #include "app/stored_settings.h"
-#include "app/techmod2.h"
-#include "companions/lyrics/techinfo.h"
-#include "player/mainwindow/techplay.h"
+#include "companions/lyrics/lyrics_window.h"
+#include "player/mainwindow/main_window.h"
 #include "player/media/media_hosts.h"
 #include "player/media/media_info.h"
 #include "player/tracks/main_track_panel.h"
 #include "player/transport/player_transport.h"
 #include "playlist/playlist_model.h"
-#include "playlist/techpll.h"
+#include "playlist/playlist_window.h"
 #include "program/program.h"
 #include "program/program_companions.h"
 
-ProgramCompanions::ProgramCompanions(Program& program, TechPlay& window)
+ProgramCompanions::ProgramCompanions(Program& program, MainWindow& window)
     : main(window),
       mainKeys(program.services(), window),
       keyboardHost(program, mainKeys),
-      keyboardPort([&ports = program.midiPorts()] { return ports.KeyboardPort.get(); }),
+      keyboardPort([&ports = program.midiPorts()] { return ports.keyboardPort.get(); }),
       pickerHost(program, mainKeys),
       pickerSong(window.trackPanel()->panel()),
       picker(pickerSong, pickerHost, [&window]() -> QWidget* { return &window; }),
       lyricsHost(program, mainKeys),
       lyrics(lyricsHost,
              [&window](bool shown, bool detached) {
-               window.InfoShown = shown;
+               window.infoShown = shown;
                // The user showed or hid it: the switch's wish is settled.
-               window.InfoWithNextSong = false;
-               window.InfoDetached = detached;
+               window.infoWithNextSong = false;
+               window.infoDetached = detached;
              }),
       notepadHost(program),
       notepad(notepadHost),
@@ -43,8 +43,8 @@ ProgramCompanions::ProgramCompanions(Program& program, TechPlay& window)
 
 ProgramCompanions::~ProgramCompanions() = default;
 
-TechKey* Program::keyboardWindowOf() const { return companions_ ? companions_->keyboard.get() : nullptr; }
-TechInfo* Program::lyricsWindowOf() const { return companions_ ? companions_->lyrics.window() : nullptr; }
+KeyboardWindow* Program::keyboardWindowOf() const { return companions_ ? companions_->keyboard.get() : nullptr; }
+LyricsWindow* Program::lyricsWindowOf() const { return companions_ ? companions_->lyrics.window() : nullptr; }
 InstrumentPickerSlot* Program::instrumentPicker() const { return companions_ ? &companions_->picker : nullptr; }
 NotepadSlot* Program::notepad() const { return companions_ ? &companions_->notepad : nullptr; }
 PlayerShortcuts* Program::playerShortcuts() const { return companions_ ? &companions_->playerShortcuts : nullptr; }
@@ -68,7 +68,7 @@ QList<QWidget*> Program::loadedWindows() const {
   return out;
 }
 
-void Program::joinCompanions(TechPlay& main) {
+void Program::joinCompanions(MainWindow& main) {
   companions_ = std::make_unique<ProgramCompanions>(*this, main);
   ProgramCompanions& c = *companions_;
   PlayerTransport& t = *transport_;
@@ -76,7 +76,7 @@ void Program::joinCompanions(TechPlay& main) {
   // The instrument picker opens over the instrument cell of the grid row clicked.
   SongPanelHost& panel = main.trackPanel()->host();
   panel.showPicker = [this, &main](int row, int program) {
-    QTableWidget* grid = main.TrackGrid();
+    QTableWidget* grid = main.trackGrid();
     if (!grid || !companions_ || row < 1) return;
     const QRect cell = grid->visualRect(grid->model()->index(row - 1, 3));
     const QRect global(grid->viewport()->mapToGlobal(cell.topLeft()), cell.size());
@@ -90,37 +90,37 @@ void Program::joinCompanions(TechPlay& main) {
   // The keyboard.
   connect(&t, &PlayerTransport::keyboardFocusWanted, this, [this] { focusKeyboard(); });
   connect(&t, &PlayerTransport::keyboardInstrumentWanted, this, [this] {
-    if (TechKey* k = keyboardWindowOf()) k->ComboPatch_Click();
+    if (KeyboardWindow* k = keyboardWindowOf()) k->instrumentComboClicked();
   });
   connect(&t, &PlayerTransport::keyboardSettingsRead, this, [this](const StoredKeyboardSettings& s) {
-    if (TechKey* k = keyboardWindowOf()) k->applySongSettings(s);
+    if (KeyboardWindow* k = keyboardWindowOf()) k->applySongSettings(s);
   });
 
   // The lyrics window, with the tag reader and the measuring player of the run.
-  Join_Lyrics_Window(t, c.lyrics, [this] {
+  joinLyricsWindow(t, c.lyrics, [this] {
     MediaInfoReaders r;
     if (hosts_) {
-      r.tags = hosts_->EzyID3.get();
-      const TechPlay* m = mainWindow();
-      r.clipInfo = m && m->NoMediaPlayer ? nullptr : hosts_->MediaPlayHead.get();
+      r.tags = hosts_->id3Reader.get();
+      const MainWindow* m = mainWindow();
+      r.clipInfo = m && m->noMediaPlayer ? nullptr : hosts_->mediaProbe.get();
     }
     r.yield = [] { QCoreApplication::processEvents(); };
     return r;
   });
   // The notepad: opened by its button, asked before the song changes and before an end that
   // cannot be stopped (a command-line start's medium that ended).
-  connect(&main, &TechPlay::commandChosen, this, [this](MainWindowCommand command) {
+  connect(&main, &MainWindow::commandChosen, this, [this](MainWindowCommand command) {
     if (!companions_) return;
-    if (command == MainWindowCommand::Lyrics) companions_->lyrics.ensure().cmdInfo_Click();
+    if (command == MainWindowCommand::Lyrics) companions_->lyrics.ensure().lyricsButtonClicked();
     if (command == MainWindowCommand::Notepad)
-      CmdNote_Click(companions_->notepad, transport_ ? transport_->currentFile() : QString());
+      notepadButtonClicked(companions_->notepad, transport_ ? transport_->currentFile() : QString());
   });
   connect(&t, &PlayerTransport::songChanging, this, [this] {
     if (companions_) companions_->notepad.songChanging();
   });
   connect(&t, &PlayerTransport::endOfProgramWanted, this, [this, &main] {
     if (companions_) companions_->notepad.programEnding(false);
-    main.cmdExit_Click();
+    main.closeButtonClicked();
   });
 }
 
@@ -130,22 +130,22 @@ void Program::loadKeyboardHidden() {
   if (!companions_ || companions_->keyboard) return;
   ProgramCompanions& c = *companions_;
   // A window of its own, not the main window's child: it hides and shows by itself.
-  c.keyboard = std::make_unique<TechKey>(c.keyboardPort, c.keyboardHost);
-  c.keyboard->Form_Load(Read_Keyboard_Values(tm_));
+  c.keyboard = std::make_unique<KeyboardWindow>(c.keyboardPort, c.keyboardHost);
+  c.keyboard->loadWindow(readKeyboardValues(services_));
   // Its first place: at the main window's left edge; showing it docks it below the others.
   c.keyboard->move(c.main.x(), c.main.y());
   attachKeyboardInput();
-  connect(&c.main, &TechPlay::commandChosen, c.keyboard.get(), [this](MainWindowCommand command) {
-    if (TechKey* k = keyboardWindowOf(); k && command == MainWindowCommand::Keyboard) k->cmdKey_Click();
+  connect(&c.main, &MainWindow::commandChosen, c.keyboard.get(), [this](MainWindowCommand command) {
+    if (KeyboardWindow* k = keyboardWindowOf(); k && command == MainWindowCommand::Keyboard) k->keyboardButtonClicked();
   });
 }
 
 void Program::attachKeyboardInput() {
-  if (TechKey* k = keyboardWindowOf()) k->attachInput(ports_.KeyboardInPort.get());
+  if (KeyboardWindow* k = keyboardWindowOf()) k->attachInput(ports_.keyboardInPort.get());
 }
 
-void Program::openKeyboardWindow(TechPlay&) {
-  if (TechKey* k = keyboardWindowOf()) k->Open_Keyboard();
+void Program::openKeyboardWindow(MainWindow&) {
+  if (KeyboardWindow* k = keyboardWindowOf()) k->openKeyboard();
 }
 
 QWidget* Program::keyboardWindow() const { return keyboardWindowOf(); }
@@ -154,28 +154,28 @@ QWidget* Program::notepadWindow() const { return companions_ ? companions_->note
 
 void Program::dockKeyboard() {
   // Only a keyboard in sight moves.
-  TechKey* k = keyboardWindowOf();
-  if (k && k->shown() && !k->rolledUp()) k->Dock_Keyboard();
-  if (TechPlay* m = mainWindow()) m->keepControlsUncovered();
+  KeyboardWindow* k = keyboardWindowOf();
+  if (k && k->shown() && !k->rolledUp()) k->dockKeyboard();
+  if (MainWindow* m = mainWindow()) m->keepControlsUncovered();
 }
 
 bool Program::focusKeyboard() {
-  TechKey* k = keyboardWindowOf();
-  const TechPlay* m = mainWindow();
-  return k && m && m->KeyboardShown && k->focusOctave();
+  KeyboardWindow* k = keyboardWindowOf();
+  const MainWindow* m = mainWindow();
+  return k && m && m->keyboardShown && k->focusOctave();
 }
 
 bool Program::keyboardDevicesEnabled() const {
-  const TechKey* k = keyboardWindowOf();
+  const KeyboardWindow* k = keyboardWindowOf();
   return k && k->midisetup && k->midisetup->isEnabled();
 }
 
 void Program::showKeyboardDevices() {
-  if (TechKey* k = keyboardWindowOf(); k && k->midisetup) k->midisetup->click();
+  if (KeyboardWindow* k = keyboardWindowOf(); k && k->midisetup) k->midisetup->click();
 }
 
 bool Program::lyricsMaximised() const {
-  const TechInfo* l = lyricsWindowOf();
+  const LyricsWindow* l = lyricsWindowOf();
   return l && l->maximisedState();
 }
 
@@ -184,23 +184,23 @@ void Program::unloadInstrumentPicker() {
 }
 
 std::optional<KeyboardValues> Program::keyboardValues() {
-  if (const TechKey* k = keyboardWindowOf()) return k->keyboardValues();
+  if (const KeyboardWindow* k = keyboardWindowOf()) return k->keyboardValues();
   return std::nullopt;
 }
 
 std::optional<double> Program::lyricsFontSize() {
-  if (const TechInfo* l = lyricsWindowOf()) return l->fontSize();
+  if (const LyricsWindow* l = lyricsWindowOf()) return l->fontSize();
   return std::nullopt;
 }
 
 // --- the playlist window's list, the notepad at the end --------------------------------------
 
 void Program::focusPlaylistList() {
-  if (TechPLL* w = playlistWindowOf(); w && w->isVisible()) {
+  if (PlaylistWindow* w = playlistWindowOf(); w && w->isVisible()) {
     w->activateWindow();
-    w->ListPlay->setFocus(Qt::OtherFocusReason);
+    w->playlistView->setFocus(Qt::OtherFocusReason);
   }
-  playlist().PlayOnSelect = false;
+  playlist().playOnSelect = false;
 }
 
 bool Program::programMayEnd() { return !companions_ || companions_->notepad.programEnding(true); }

@@ -8,70 +8,72 @@
 #include "app/captions/caption_context.h"
 #include "app/captions/caption_table.h"
 #include "app/dialogs/dialog_look.h"
-#include "app/dialogs/frmtip.h"
+#include "app/dialogs/tip_of_the_day.h"
 #include "app/favourites/favourites_menu.h"
 #include "app/file_types/file_types.h"
-#include "app/file_types/techlink.h"
+#include "app/file_types/file_types_dialog.h"
+#include "app/services.h"
 #include "app/shared_procs.h"
-#include "app/techmod2.h"
-#include "player/mainwindow/techplay.h"
+#include "player/mainwindow/main_window.h"
 #include "player/menus/file_menu_commands.h"
 #include "player/transport/player_transport.h"
 #include "program/program.h"
 #include "program/program_companions.h"
 
-DialogServices Program::dialogServices() const { return Dialog_Services(tm_); }
+DialogServices Program::dialogServices() const { return makeDialogServices(services_); }
 
-void Program::joinDialogs(TechPlay& main) {
+void Program::joinDialogs(MainWindow& main) {
   // Every window of the program, and the desktop's task list, show the program's own icon.
-  QApplication::setWindowIcon(Program_Icon(tm_.AppDir));
+  QApplication::setWindowIcon(programIcon(services_.appDir));
   // The Recent list's writer: every file a command opens goes to its top.
   connect(transport_.data(), &PlayerTransport::recentFileOpened, this, [this, &main](const QString& file) {
     QMenu* recent = main.recentMenu();
-    if (!recent || !tm_.settings) return;
-    Inserisci_Recenti(*tm_.settings, *recent, file, [this](const QString& v) { openListedFile(v, true); });
+    if (!recent || !services_.settings) return;
+    addRecentFile(*services_.settings, *recent, file, [this](const QString& v) { openListedFile(v, true); });
   });
 }
 
 // --- start-up --------------------------------------------------------------------------------
 
-void Program::showTipOfDay() { Show_Tip_Of_Day(dialogServices()); }
-void Program::showFileTypes() { Show_File_Types(dialogServices()); }
+void Program::showTipOfDay() { runTipOfTheDay(dialogServices()); }
+void Program::showFileTypes() { runFileTypesDialog(dialogServices()); }
 
 void Program::registerFileType(const QString& ext, const QString& description, const QString& icon) {
   // Silent: the start goes on whatever the desktop says; the file-type dialog reports its own.
-  if (tm_.fileAssociations) Register_File_Type(*tm_.fileAssociations, tm_.AppDir, ext, description, icon);
+  if (services_.fileAssociations)
+    registerOneFileType(*services_.fileAssociations, services_.appDir, ext, description, icon);
 }
 
 // --- the favourites and recent menus ---------------------------------------------------------
 
 void Program::loadFavouritesMenu() {
-  if (QMenu* m = mainWindow() ? mainWindow()->favouritesMenu() : nullptr; m && tm_.settings)
-    Load_Favourites_Menu(*m, *tm_.settings, [this](const QString& v) { openListedFile(v, false); });
+  if (QMenu* m = mainWindow() ? mainWindow()->favouritesMenu() : nullptr; m && services_.settings)
+    fillFavouritesMenu(*m, *services_.settings, [this](const QString& v) { openListedFile(v, false); });
 }
 
 void Program::loadRecentMenu() {
-  if (QMenu* m = mainWindow() ? mainWindow()->recentMenu() : nullptr; m && tm_.settings)
-    Load_Recent_Menu(*m, *tm_.settings, [this](const QString& v) { openListedFile(v, true); });
+  if (QMenu* m = mainWindow() ? mainWindow()->recentMenu() : nullptr; m && services_.settings)
+    fillRecentMenu(*m, *services_.settings, [this](const QString& v) { openListedFile(v, true); });
 }
 
 void Program::openListedFile(const QString& entry, bool recent) {
   if (!companions_) return;
-  Open_Listed_File(tm_, entry, recent ? ListedFrom::Recent : ListedFrom::Favourites, companions_->listed);
+  openListedEntry(services_, entry, recent ? ListedFrom::Recent : ListedFrom::Favourites, companions_->listed);
 }
 
 // --- language and tooltips -------------------------------------------------------------------
 
 void Program::chooseLanguage() {
-  Choose_Language(tm_);
+  runLanguageDialog(services_);
   languageChosen();
 }
 
 void Program::languageChosen() {
-  Recaption_Windows(loadedWindows(), Caption_Context(tm_, ports_.LyricsMode, currentFile()), tm_.config.TooltipsOn);
+  recaptionWindows(loadedWindows(), captionContextFor(services_, ports_.lyricsMode, currentFile()),
+                   services_.config.tooltipsOn);
 }
 
 void Program::setTooltips(bool on) {
-  tm_.config.TooltipsOn = on;
-  Set_Tooltips_Everywhere(loadedWindows(), Caption_Context(tm_, ports_.LyricsMode, currentFile()), on);
+  services_.config.tooltipsOn = on;
+  setTooltipsEverywhere(loadedWindows(), captionContextFor(services_, ports_.lyricsMode, currentFile()), on);
 }

@@ -3,43 +3,45 @@
 // runs its options and its transport's commands itself).
 #include <QMenu>
 
-#include "app/dialogs/frmtip.h"
-#include "app/dialogs/techcre.h"
-#include "app/dialogs/techurl.h"
-#include "app/favourites/techfav.h"
-#include "app/file_types/techlink.h"
-#include "app/techmod2.h"
-#include "player/mainwindow/techplay.h"
+#include "app/dialogs/about_box.h"
+#include "app/dialogs/address_dialog.h"
+#include "app/dialogs/tip_of_the_day.h"
+#include "app/favourites/favourites_organiser_dialog.h"
+#include "app/file_types/file_types_dialog.h"
+#include "app/services.h"
+#include "player/mainwindow/main_window.h"
 #include "player/menus/file_menu_commands.h"
 #include "player/transport/player_transport.h"
 #include "program/program.h"
 #include "program/program_companions.h"
 
-void Program::joinMenus(TechPlay& main) {
-  connect(&main, &TechPlay::commandChosen, this, [this, &main](MainWindowCommand command) {
+void Program::joinMenus(MainWindow& main) {
+  connect(&main, &MainWindow::commandChosen, this, [this, &main](MainWindowCommand command) {
     switch (command) {
       case MainWindowCommand::OpenAddress:
         if (transport_) transport_->endAutoMode();
-        Show_Address_Dialog(dialogServices());
+        showAddressDialog(dialogServices());
         break;
       case MainWindowCommand::AddFavourite:
         if (QMenu* favourites = main.favouritesMenu()) {
           const QString chosen = transport_ ? transport_->chosenFile() : QString();
           const QString current = transport_ ? transport_->currentFile() : QString();
-          Favadd_Click(tm_, chosen, current, *favourites, [this](const QString& v) { openListedFile(v, false); });
+          addFavouriteItemClicked(services_, chosen, current, *favourites,
+                                  [this](const QString& v) { openListedFile(v, false); });
         }
         break;
       case MainWindowCommand::OrganiseFavourites:
-        if (companions_) Show_Favourites_Organiser(dialogServices(), companions_->favourites);
+        if (companions_) showFavouritesOrganiser(dialogServices(), companions_->favourites);
         break;
       case MainWindowCommand::ClearRecent:
-        if (QMenu* recent = main.recentMenu(); recent && tm_.settings) optClear_Click(*tm_.settings, *recent);
+        if (QMenu* recent = main.recentMenu(); recent && services_.settings)
+          clearRecentItemClicked(*services_.settings, *recent);
         break;
-      case MainWindowCommand::FileTypes: Show_File_Types(dialogServices()); break;
+      case MainWindowCommand::FileTypes: runFileTypesDialog(dialogServices()); break;
       // Every loaded window's tooltips follow the switch at once; the item's mark shows it.
-      case MainWindowCommand::ShowTooltips: setTooltips(!tm_.config.TooltipsOn); break;
-      case MainWindowCommand::TipsAtStart: Show_Tip_Of_Day(dialogServices()); break;
-      case MainWindowCommand::About: Show_About_Box(dialogServices(), playerShortcuts()); break;
+      case MainWindowCommand::ShowTooltips: setTooltips(!services_.config.tooltipsOn); break;
+      case MainWindowCommand::TipsAtStart: runTipOfTheDay(dialogServices()); break;
+      case MainWindowCommand::About: showAboutBox(dialogServices(), playerShortcuts()); break;
       default: break;  // the buttons of the windows they show (joined with them)
     }
   });

@@ -1,15 +1,15 @@
 #include "program/wire_playlist.h"
 
-#include "app/techmod2.h"
+#include "app/services.h"
 #include "platform/mci_control.h"
-#include "player/mainwindow/techplay.h"
+#include "player/mainwindow/main_window.h"
 #include "player/media/media_hosts.h"
 #include "player/transport/player_transport.h"
 #include "playlist/entry_length_probe.h"
 #include "playlist/playlist_lengths.h"
 #include "playlist/playlist_model.h"
-#include "playlist/search/frm_file_search.h"
-#include "playlist/search/techmod2_search_host.h"
+#include "playlist/search/file_search_window.h"
+#include "playlist/search/services_file_search_host.h"
 #include "program/program.h"
 
 PlaylistWiring::PlaylistWiring(Program& program) : program_(program) {
@@ -28,26 +28,26 @@ PlaylistWiring::~PlaylistWiring() {
   program_.playlist().releaseLengths();
 }
 
-void PlaylistWiring::mainWindowMade(TechPlay&) {
+void PlaylistWiring::mainWindowMade(MainWindow&) {
   if (PlayerTransport* t = program_.transport())
     connect(t, &PlayerTransport::searchWanted, this, &PlaylistWiring::showSearch);
 }
 
-frmFileSearch* PlaylistWiring::searchWindow() const { return search_.data(); }
+FileSearchWindow* PlaylistWiring::searchWindow() const { return search_.data(); }
 
 void PlaylistWiring::showSearch() {
   if (program_.programEnding()) return;
   if (!search_) {
     MediaHosts* hosts = program_.mediaHosts();
-    searchHost_ = std::make_unique<Techmod2FileSearchHost>(program_.playlist(), program_.transport(),
-                                                           hosts ? hosts->MediaPlayHead.get() : nullptr);
+    searchHost_ = std::make_unique<ServicesFileSearchHost>(program_.playlist(), program_.transport(),
+                                                           hosts ? hosts->mediaProbe.get() : nullptr);
     // No parent: the window has its own taskbar entry.
-    search_ = new frmFileSearch(*searchHost_);
+    search_ = new FileSearchWindow(*searchHost_);
   }
-  search_->Show_Modal(program_.mainWindow());
+  search_->showModal(program_.mainWindow());
 }
 
 void PlaylistWiring::programEnding() {
-  if (search_) search_->cmdHalt_Click();
+  if (search_) search_->haltButtonClicked();
   program_.playlist().lengths().cancelAll();
 }

@@ -8,8 +8,8 @@
 
 class FileSearchHost;
 class Program;
-class TechPlay;
-class frmFileSearch;
+class MainWindow;
+class FileSearchWindow;
 
 class PlaylistWiring : public QObject {
   Q_OBJECT
@@ -21,16 +21,16 @@ class PlaylistWiring : public QObject {
 
   // The main window's search button (the transport's searchWanted) and its menu item "Search
   // Files ..." show the search window.
-  void mainWindowMade(TechPlay& main);
+  void mainWindowMade(MainWindow& main);
   // The search window over the main window; made on its first use.
   void showSearch();
   // The search window, null before its first use.
-  frmFileSearch* searchWindow() const;
+  FileSearchWindow* searchWindow() const;
   // The program ends: a running search stops, and no length is measured any more.
   void programEnding();
 
  private:
   Program& program_;
   std::unique_ptr<FileSearchHost> searchHost_;
-  QPointer<frmFileSearch> search_;
+  QPointer<FileSearchWindow> search_;
 };

@@ -1,18 +1,18 @@
 #include "program/wire_save_song.h"
 
-#include "app/dialogs/techcre.h"
-#include "app/techmod2.h"
-#include "companions/notepad/technote.h"
+#include "app/dialogs/about_box.h"
+#include "app/services.h"
+#include "companions/notepad/notepad_window.h"
 #include "engine/song_engine.h"
-#include "player/mainwindow/techplay.h"
-#include "player/save_song/techqmv.h"
+#include "player/mainwindow/main_window.h"
+#include "player/save_song/save_song_window.h"
 #include "player/transport/player_transport.h"
 #include "player/tracks/main_track_panel.h"
 #include "player/tracks/track_panel_widget.h"
 #include "program/program.h"
 
-ProgramSaveSongHost::ProgramSaveSongHost(Program& program, TechPlay& main)
-    : Techmod2SaveSongHost(program.services()), p_(program), mainKeys_(program.services(), main) {}
+ProgramSaveSongHost::ProgramSaveSongHost(Program& program, MainWindow& main)
+    : ServicesSaveSongHost(program.services()), p_(program), mainKeys_(program.services(), main) {}
 
 QString ProgramSaveSongHost::chosenFile() const {
   const PlayerTransport* t = p_.transport();
@@ -25,7 +25,7 @@ SongSaveInput ProgramSaveSongHost::songToSave() {
   if (!p_.songLoaded()) return {};
   SongSaveInput in = p_.songEngine().songToSave();
   if (const std::optional<KeyboardValues> k = p_.keyboardValues())
-    in.keyboard = SavedKeyboardValues{k->Channel, k->Volume, k->Octave, k->Patch};
+    in.keyboard = SavedKeyboardValues{k->channel, k->volume, k->octave, k->patch};
   return in;
 }
 
@@ -48,21 +48,21 @@ bool ProgramSaveSongHost::showNotepad(const QString& notesFile, QWidget*) {
   return true;
 }
 
-void ProgramSaveSongHost::showAbout(QWidget*) { Show_About_Box(p_.dialogServices(), p_.playerShortcuts()); }
+void ProgramSaveSongHost::showAbout(QWidget*) { showAboutBox(p_.dialogServices(), p_.playerShortcuts()); }
 
 void ProgramSaveSongHost::setTooltipsOn(bool on) { p_.setTooltips(on); }
 
-SaveSongWiring::SaveSongWiring(Program& program, TechPlay& main) : main_(main), host_(program, main) {
+SaveSongWiring::SaveSongWiring(Program& program, MainWindow& main) : main_(main), host_(program, main) {
   if (MainTrackPanel* panel = main.trackPanel())
     connect(panel, &MainTrackPanel::saveClicked, this, &SaveSongWiring::showForSaving);
 }
 
 SaveSongWiring::~SaveSongWiring() { delete window_.data(); }
 
-TechQMV* SaveSongWiring::window() const { return window_.data(); }
+SaveSongWindow* SaveSongWiring::window() const { return window_.data(); }
 
 void SaveSongWiring::showForSaving() {
   // Over the main window and gone with it.
-  if (!window_) window_ = new TechQMV(host_, &main_);
+  if (!window_) window_ = new SaveSongWindow(host_, &main_);
   window_->showForSaving();
 }

@@ -9,12 +9,12 @@
 #include "player/shortcuts/main_window_keys.h"
 
 class Program;
-class TechPlay;
-class TechQMV;
+class MainWindow;
+class SaveSongWindow;
 
-class ProgramSaveSongHost : public Techmod2SaveSongHost {
+class ProgramSaveSongHost : public ServicesSaveSongHost {
  public:
-  ProgramSaveSongHost(Program& program, TechPlay& main);
+  ProgramSaveSongHost(Program& program, MainWindow& main);
   QString chosenFile() const override;
   bool songLoaded() const override;
   SongSaveInput songToSave() override;
@@ -30,24 +30,24 @@ class ProgramSaveSongHost : public Techmod2SaveSongHost {
 
  private:
   Program& p_;
-  TechPlayShortcuts mainKeys_;
+  MainWindowOwnShortcuts mainKeys_;
 };
 
 class SaveSongWiring : public QObject {
   Q_OBJECT
  public:
   // Joins the main window's track panel Save to the window.
-  SaveSongWiring(Program& program, TechPlay& main);
+  SaveSongWiring(Program& program, MainWindow& main);
   // The window goes before the host it calls.
   ~SaveSongWiring() override;
 
   // Shows the window for saving the loaded song (made on first use) or brings it forward.
   void showForSaving();
   // The window, null before its first use.
-  TechQMV* window() const;
+  SaveSongWindow* window() const;
 
  private:
-  TechPlay& main_;
+  MainWindow& main_;
   ProgramSaveSongHost host_;
-  QPointer<TechQMV> window_;
+  QPointer<SaveSongWindow> window_;
 };

@@ -2,19 +2,19 @@
 
 #include "app/medium.h"
 #include "app/program_version.h"
-#include "app/techmod2.h"
+#include "app/services.h"
 
-bool Lyrics_Button_Shows_Info(bool lyricsMode, bool fileLoaded, bool isMidi) {
+bool lyricsButtonShowsInfo(bool lyricsMode, bool fileLoaded, bool isMidi) {
   return !lyricsMode || (fileLoaded && !isMidi);
 }
 
-CaptionContext Caption_Context(const Techmod2& tm, bool lyricsMode, const QString& loadedFile) {
+CaptionContext captionContextFor(const Services& services, bool lyricsMode, const QString& loadedFile) {
   CaptionContext ctx;
-  ctx.msg = [&tm](int number, const QString& english) { return tm.Msg(number, english); };
-  ctx.homeUrl = tm.HomeURL;
-  ctx.versionMajor = Program_Version_Major();
-  ctx.versionMinor = Program_Version_Minor();
+  ctx.msg = [&services](int number, const QString& english) { return services.msg(number, english); };
+  ctx.homeUrl = services.homeURL;
+  ctx.versionMajor = programVersionMajor();
+  ctx.versionMinor = programVersionMinor();
   ctx.lyricsButtonShowsInfo =
-      Lyrics_Button_Shows_Info(lyricsMode, !loadedFile.isEmpty(), Is_Midi_Path(loadedFile));
+      lyricsButtonShowsInfo(lyricsMode, !loadedFile.isEmpty(), isMidiPath(loadedFile));
   return ctx;
 }

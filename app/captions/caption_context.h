@@ -3,13 +3,14 @@
 // the lyrics button is to read.
 #include "app/captions/caption_table.h"
 
-class Techmod2;
+class Services;
 
-// `lyricsMode`: a MIDI device exists (MidiPorts::LyricsMode), so the lyrics captions (the main
+// `lyricsMode`: a MIDI device exists (MidiPorts::lyricsMode), so the lyrics captions (the main
 // window's lyrics button, the lyrics window's title) may read "LYRICS"; `loadedFile`: the player's
 // loaded medium ("" while none), which the lyrics button's caption follows. Windows that show no
 // lyrics caption may leave both out.
-CaptionContext Caption_Context(const Techmod2& tm, bool lyricsMode = false, const QString& loadedFile = QString());
+CaptionContext captionContextFor(const Services& services, bool lyricsMode = false,
+                                 const QString& loadedFile = QString());
 // The lyrics button offers media information only ("INFO") without a MIDI device, and while a
 // file that is no MIDI song is loaded.
-bool Lyrics_Button_Shows_Info(bool lyricsMode, bool fileLoaded, bool isMidi);
+bool lyricsButtonShowsInfo(bool lyricsMode, bool fileLoaded, bool isMidi);

@@ -82,7 +82,7 @@ bool sameFace(QFont a, const QFont& b) {
 }
 }  // namespace
 
-std::optional<QFont> Narrower_Face(const QFont& f) {
+std::optional<QFont> narrowerFace(const QFont& f) {
   const QString how = narrowerFaceOf(f);
   if (how.isEmpty()) return std::nullopt;
   QFont narrow = f;
@@ -95,7 +95,7 @@ std::optional<QFont> Narrower_Face(const QFont& f) {
   return narrow;
 }
 
-CaptionFont Fit_Caption_Font(const QFont& designed, const QString& textIn, double basePt, int room) {
+CaptionFont fitCaptionFont(const QFont& designed, const QString& textIn, double basePt, int room) {
   const QString text = withoutAccessKeys(textIn);
   const double pt = basePt > 0 ? basePt : 8.25;
   CaptionFont r;
@@ -105,7 +105,7 @@ CaptionFont Fit_Caption_Font(const QFont& designed, const QString& textIn, doubl
   r.fits = r.textWidth <= room;
   if (r.fits) return r;
   QFont face = r.font;
-  if (const std::optional<QFont> narrow = Narrower_Face(r.font)) face = *narrow;
+  if (const std::optional<QFont> narrow = narrowerFace(r.font)) face = *narrow;
   // The narrower face at the designed size first, then smaller sizes of it, a step at a time: the
   // largest step that fits. Each size measured is a face the font system must make, so the search
   // starts at the size the width at the designed size points to (a caption's width grows with its
@@ -140,7 +140,7 @@ CaptionFont Fit_Caption_Font(const QFont& designed, const QString& textIn, doubl
   return at(step);
 }
 
-void Fit_Caption(QWidget* w, const QString& text, double basePt, int margin) {
+void fitCaption(QWidget* w, const QString& text, double basePt, int margin) {
   // The face and place the window gave the control, unless they are what an earlier fitting set
   // (a layout may have set another size of the fitted face since).
   QFont designedFont = w->font();
@@ -151,7 +151,7 @@ void Fit_Caption(QWidget* w, const QString& text, double basePt, int margin) {
   const QVariant fittedRect = w->property(kFittedRect);
   if (fittedRect.isValid() && fittedRect.toRect() == designedRect) designedRect = w->property(kDesignedRect).toRect();
 
-  const CaptionFont fit = Fit_Caption_Font(designedFont, text, basePt, designedRect.width() - margin);
+  const CaptionFont fit = fitCaptionFont(designedFont, text, basePt, designedRect.width() - margin);
   QRect r = designedRect;
   if (!fit.fits) {
     // Wider by what the caption still needs, on both sides alike, and kept within the window.

@@ -21,14 +21,14 @@ struct CaptionFont {
 
 // The font `text` is shown in within `room` pixels, from `designed`'s face at `basePt` points
 // (8.25 when not given). Access-key markers ("&") take no room.
-CaptionFont Fit_Caption_Font(const QFont& designed, const QString& text, double basePt, int room);
+CaptionFont fitCaptionFont(const QFont& designed, const QString& text, double basePt, int room);
 
 // The narrower face of `f`'s family on this system: a condensed style of the family itself, or
 // its "Narrow" or "Condensed" companion family; nothing when the system has none (a squeezed
 // copy of the normal face is no face).
-std::optional<QFont> Narrower_Face(const QFont& f);
+std::optional<QFont> narrowerFace(const QFont& f);
 
 // Sets `w`'s font so that `text` fits its width less `margin` pixels, starting from its designed
 // face at `basePt` points; where it cannot fit, `w` widens as said above (within its parent).
 // Calling it again (a new language, a new layout) starts from the designed face and place.
-void Fit_Caption(QWidget* w, const QString& text, double basePt, int margin);
+void fitCaption(QWidget* w, const QString& text, double basePt, int margin);

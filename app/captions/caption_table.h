@@ -1,7 +1,7 @@
 #pragma once
 // The texts of every window in the current language: one table of caption and tooltip rows, and
 // the procedures that apply a window's rows to its live widgets by object name. A window is found
-// in the table by its own object name ("TechPlay", "TechPLL", ...); each new window only adds its
+// in the table by its own object name ("MainWindow", "PlaylistWindow", ...); each new window only adds its
 // rows to the table in caption_table.cpp.
 #include <QList>
 #include <QString>
@@ -54,48 +54,48 @@ struct CaptionContext {
 };
 
 // The context of a window that only looks its texts up.
-CaptionContext Caption_Context_Of(MessageLookup msg);
+CaptionContext captionContextOf(MessageLookup msg);
 
 // Every row, in table order.
-const std::vector<CaptionRow>& Caption_Rows();
+const std::vector<CaptionRow>& captionRows();
 // The rows of one window and part, in table order (empty for a window not in the table).
-std::vector<CaptionRow> Caption_Rows_Of(const QString& window, CaptionPart part);
+std::vector<CaptionRow> captionRowsOf(const QString& window, CaptionPart part);
 
 // The text a row gives its control (for a tooltip row: its text in the on state). A CopyOf row
 // gives an empty text: its text is the copied control's.
-QString Caption_Text(const CaptionRow& row, const CaptionContext& ctx);
+QString captionText(const CaptionRow& row, const CaptionContext& ctx);
 // The control a row names inside `window` (the window itself for ""); nullptr when there is none.
 // The windows `window` owns (a dialog made over it) are not looked into; its menus are.
-QObject* Caption_Control(QWidget* window, const QString& name);
+QObject* captionControl(QWidget* window, const QString& name);
 // Every object of that name there, by the same rule (a row must name exactly one).
-QList<QObject*> Caption_Controls_Named(QWidget* window, const QString& name);
+QList<QObject*> captionControlsNamed(QWidget* window, const QString& name);
 // What a control shows as its caption: a window's title, a button's, label's, check box's or menu
 // item's text, a frame's or submenu's title.
-QString Shown_Caption(const QObject* control);
-QString Shown_Tooltip(const QObject* control);
+QString shownCaption(const QObject* control);
+QString shownTooltip(const QObject* control);
 // `text` as `control` shows it: a label that is nobody's buddy shows "&&" as it stands, so a
 // label gets a single "&" where the text has two.
-QString Caption_For_Control(const QObject* control, const QString& text);
+QString captionForControl(const QObject* control, const QString& text);
 // `text` as a title bar shows it: a title offers no access keys, so the markers are dropped.
-QString Window_Title_Text(const QString& text);
+QString windowTitleText(const QString& text);
 
 // Sets the captions of the window in the table under its object name; a window not in the table is
 // left unchanged. Afterwards the window gets a LanguageChange event, so that a window that fits
 // its texts to its controls can do so.
-void Set_Captions(QWidget* window, const CaptionContext& ctx);
+void applyCaptions(QWidget* window, const CaptionContext& ctx);
 // On: every tooltip row of the window; off: each of those controls gets the empty tooltip. The
 // window is redrawn in both cases, whatever its name.
-void Set_Tooltips(QWidget* window, const CaptionContext& ctx, bool on);
+void applyTooltips(QWidget* window, const CaptionContext& ctx, bool on);
 // The rows of table window `tableWindow` whose controls lie inside `part` (a piece of that window
 // built on its own); rows naming other controls are skipped.
-void Set_Captions_Within(QWidget* part, const QString& tableWindow, const CaptionContext& ctx);
-void Set_Tooltips_Within(QWidget* part, const QString& tableWindow, const CaptionContext& ctx, bool on);
+void setCaptionsWithin(QWidget* part, const QString& tableWindow, const CaptionContext& ctx);
+void setTooltipsWithin(QWidget* part, const QString& tableWindow, const CaptionContext& ctx, bool on);
 
 // The language switch: every loaded window takes its captions, and its tooltips as `tooltipsOn`
 // says. Windows that are gone (null) are skipped.
-void Recaption_Windows(const QList<QWidget*>& windows, const CaptionContext& ctx, bool tooltipsOn);
+void recaptionWindows(const QList<QWidget*>& windows, const CaptionContext& ctx, bool tooltipsOn);
 // The Show Tooltips switch of a window that acts on every loaded window.
-void Set_Tooltips_Everywhere(const QList<QWidget*>& windows, const CaptionContext& ctx, bool on);
+void setTooltipsEverywhere(const QList<QWidget*>& windows, const CaptionContext& ctx, bool on);
 
 // A lookup in a message file, for the language `langCode` ("EN", "IT").
-MessageLookup Message_File_Lookup(const QString& messageFile, const QString& langCode);
+MessageLookup messageFileLookup(const QString& messageFile, const QString& langCode);

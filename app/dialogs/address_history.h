@@ -6,10 +6,10 @@
 
 class SettingsStore;
 
-QStringList Read_Address_History(const SettingsStore& store);
+QStringList readAddressHistory(const SettingsStore& store);
 // `address` as the newest entry, then `shown` (the dialog's list as loaded) without the entries
 // exactly equal to it; when fewer than nineteen remain, an empty value ends the list. An empty
 // address records nothing: the history is kept.
-void Insert_Address(SettingsStore& store, const QString& address, const QStringList& shown);
+void insertAddress(SettingsStore& store, const QString& address, const QStringList& shown);
 // Every history key blanked, so that no address typed before stays in the store.
-void Clear_Address_History(SettingsStore& store);
+void clearAddressHistory(SettingsStore& store);

@@ -7,31 +7,31 @@
 
 #include "app/twips.h"
 
-void Set_Up_Dialog(QDialog* dialog, const char* name, const QString& appDir, int widthTw, int heightTw) {
+void setUpDialog(QDialog* dialog, const char* name, const QString& appDir, int widthTw, int heightTw) {
   dialog->setWindowFlags(dialog->windowFlags() | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
   dialog->setObjectName(QLatin1String(name));
   dialog->setModal(true);
-  dialog->setFont(Dialog_Font());
-  dialog->setWindowIcon(Program_Icon(appDir));
+  dialog->setFont(dialogFont());
+  dialog->setWindowIcon(programIcon(appDir));
   dialog->setFixedSize(twips::sizePx(widthTw, heightTw));
 }
 
-QPushButton* Named_Button(QWidget* parent, const char* name, const QRect& rectTw) {
+QPushButton* namedButton(QWidget* parent, const char* name, const QRect& rectTw) {
   auto* b = new QPushButton(parent);
   b->setObjectName(QLatin1String(name));
   b->setGeometry(twips::rectPx(rectTw.x(), rectTw.y(), rectTw.width(), rectTw.height()));
   return b;
 }
 
-QFont Dialog_Font() {
+QFont dialogFont() {
   QFont f(QStringLiteral("Arial"));
   f.setStyleHint(QFont::SansSerif);
   f.setPointSizeF(8.25);
   return f;
 }
 
-QFont Fixed_List_Font() {
+QFont fixedListFont() {
   QFont f(QStringLiteral("Courier New"));
   f.setStyleHint(QFont::TypeWriter);
   f.setFixedPitch(true);
@@ -39,13 +39,13 @@ QFont Fixed_List_Font() {
   return f;
 }
 
-QIcon Program_Icon(const QString& appDir, const QString& name) {
+QIcon programIcon(const QString& appDir, const QString& name) {
   const QString file = appDir + QStringLiteral("icons/") + name + QStringLiteral(".svg");
   if (!appDir.isEmpty() && QFile::exists(file)) return QIcon(file);
   return QIcon::fromTheme(name);
 }
 
-void Widen_To_Fit(QWidget* dialog, int left, int textWidth, int margin) {
+void widenToFit(QWidget* dialog, int left, int textWidth, int margin) {
   const int need = left + textWidth + margin;
   if (need > dialog->width()) dialog->setFixedWidth(need);
 }

@@ -11,18 +11,18 @@ class QWidget;
 
 // A modal dialog of the core: its name, a title bar with only a close box, the dialogs' font, the
 // program's icon, and a fixed size in twips.
-void Set_Up_Dialog(QDialog* dialog, const char* name, const QString& appDir, int widthTw, int heightTw);
+void setUpDialog(QDialog* dialog, const char* name, const QString& appDir, int widthTw, int heightTw);
 // A button named as the caption table knows it, at `rectTw` (twips).
-QPushButton* Named_Button(QWidget* parent, const char* name, const QRect& rectTw);
+QPushButton* namedButton(QWidget* parent, const char* name, const QRect& rectTw);
 
 // Arial 8.25 points, as the dialogs were designed (the desktop's nearest face where Arial is missing).
-QFont Dialog_Font();
+QFont dialogFont();
 // A fixed-width face for lists whose text stands in columns (Courier New 8.25 points by design).
-QFont Fixed_List_Font();
+QFont fixedListFont();
 // The program's icon and the icons of the kinds of files, from the SVG files in `appDir`/icons/
 // ("quavermoor", "quavermoor-midi", "quavermoor-mp3", "quavermoor-wave", "quavermoor-cd",
 // "quavermoor-playlist"); the icon theme's copy when the data folder lacks it.
-QIcon Program_Icon(const QString& appDir, const QString& name = QStringLiteral("quavermoor"));
+QIcon programIcon(const QString& appDir, const QString& name = QStringLiteral("quavermoor"));
 // Widens `dialog` (fixed size) so that a text of `textWidth` pixels fits at `left` with `margin`
 // to spare on the right; never narrower than it is.
-void Widen_To_Fit(QWidget* dialog, int left, int textWidth, int margin);
+void widenToFit(QWidget* dialog, int left, int textWidth, int margin);

@@ -4,12 +4,12 @@
 
 #include "app/captions/caption_context.h"
 #include "app/ini_reader.h"
+#include "app/services.h"
 #include "app/shared_procs.h"
-#include "app/techmod2.h"
 
 QString DialogServices::msg(int number, const char* english) const {
   const QString e = QString::fromUtf8(english);
-  return captions.msg ? captions.msg(number, e) : ini::Shape_Default(e);
+  return captions.msg ? captions.msg(number, e) : ini::shapeDefault(e);
 }
 
 void DialogServices::help(int context) const {
@@ -22,26 +22,26 @@ void DialogServices::inBracket(const std::function<void()>& action) const {
 }
 
 void DialogServices::openAddress(const QString& target) const {
-  Open_URL(shellOpener, messageBoxes, captions.msg, captions.homeUrl, target);
+  openUrl(shellOpener, messageBoxes, captions.msg, captions.homeUrl, target);
 }
 
-DialogServices Dialog_Services(Techmod2& tm) {
+DialogServices makeDialogServices(Services& services) {
   DialogServices s;
-  s.settings = tm.settings.get();
-  s.messageBoxes = tm.messageBoxes.get();
-  s.shellOpener = tm.shellOpener.get();
-  s.fileDialogs = tm.fileDialogs.get();
-  s.fileAssociations = tm.fileAssociations.get();
-  s.captions = Caption_Context(tm);
-  s.appDir = tm.AppDir;
-  s.langCode = tm.LangCode;
-  s.shrinkerUrl = tm.ShrinkerURL;
-  s.tagEditorUrl = tm.TagEditorURL;
-  s.tooltipsOn = tm.config.TooltipsOn;
-  s.owner = tm.MainWindow;
-  s.showHelp = [&tm](int context) { Show_Help(tm, context); };
-  s.bracketed = [&tm](const std::function<void()>& action) {
-    TopmostBracket bracket(tm);
+  s.settings = services.settings.get();
+  s.messageBoxes = services.messageBoxes.get();
+  s.shellOpener = services.shellOpener.get();
+  s.fileDialogs = services.fileDialogs.get();
+  s.fileAssociations = services.fileAssociations.get();
+  s.captions = captionContextFor(services);
+  s.appDir = services.appDir;
+  s.langCode = services.langCode;
+  s.shrinkerUrl = services.shrinkerURL;
+  s.tagEditorUrl = services.tagEditorURL;
+  s.tooltipsOn = services.config.tooltipsOn;
+  s.owner = services.mainWindow;
+  s.showHelp = [&services](int context) { openHelp(services, context); };
+  s.bracketed = [&services](const std::function<void()>& action) {
+    TopmostBracket bracket(services);
     action();
   };
   return s;

@@ -1,7 +1,7 @@
 #pragma once
 // What the core's small dialogs need of the program, handed to them whole: the settings store,
 // message boxes, the desktop's opener, file dialogs, file associations, the texts, the help and
-// the always-on-top bracket. Dialog_Services builds it for the running program; tests fill it with
+// the always-on-top bracket. makeDialogServices builds it for the running program; tests fill it with
 // fakes.
 #include <QString>
 #include <functional>
@@ -14,7 +14,7 @@ class MessageBoxes;
 class QWidget;
 class SettingsStore;
 class ShellOpener;
-class Techmod2;
+class Services;
 
 struct DialogServices {
   SettingsStore* settings = nullptr;
@@ -40,4 +40,4 @@ struct DialogServices {
   void openAddress(const QString& target) const;
 };
 
-DialogServices Dialog_Services(Techmod2& tm);
+DialogServices makeDialogServices(Services& services);

@@ -11,16 +11,16 @@ namespace {
 constexpr qint64 kMaxTipsBytes = 4 * 1024 * 1024;
 }  // namespace
 
-QString Tips_File_Name(const QString& langCode) { return QStringLiteral("QVTIP_") + Files_Language(langCode); }
+QString tipsFileName(const QString& langCode) { return QStringLiteral("QVTIP_") + filesLanguage(langCode); }
 
-QString Tips_Missing_Text(const QString& fileName, const QString& appDir) {
+QString tipsMissingText(const QString& fileName, const QString& appDir) {
   return QStringLiteral("That the ") + fileName + QStringLiteral(" file was not found? \n\nCreate a text file named ") +
          fileName + QStringLiteral(" using a text editor with 1 tip per line. Then place it in the folder of the "
                                    "program's data files (") +
          appDir + QStringLiteral("). ");
 }
 
-QStringList TipList::Split_Tips(const QString& text) {
+QStringList TipList::splitTips(const QString& text) {
   QString t = text;
   t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -29,7 +29,7 @@ QStringList TipList::Split_Tips(const QString& text) {
   return t.split(QLatin1Char('\n'));
 }
 
-bool TipList::LoadTips(const QString& path) {
+bool TipList::loadTips(const QString& path) {
   if (path.isEmpty()) return false;
   std::error_code ec;
   // Only a regular file: opening a pipe or a device could wait for ever.
@@ -38,18 +38,18 @@ bool TipList::LoadTips(const QString& path) {
   if (f.size() > kMaxTipsBytes || !f.open(QIODevice::ReadOnly)) return false;
   const QByteArray bytes = f.readAll();
   if (bytes.contains('\0')) return false;
-  tips_ = Split_Tips(Decode_Text(bytes));
+  tips_ = splitTips(decodeText(bytes));
   current_ = 0;
-  Next_Tip();
+  nextTip();
   return true;
 }
 
-void TipList::Next_Tip() {
+void TipList::nextTip() {
   ++current_;
   if (current_ > count()) current_ = 1;
 }
 
-void TipList::Previous_Tip() {
+void TipList::previousTip() {
   --current_;
   if (current_ < 1) current_ = count();
 }

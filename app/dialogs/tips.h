@@ -6,21 +6,21 @@
 #include <QStringList>
 
 // The file's name for a language: "QVTIP_" followed by the code.
-QString Tips_File_Name(const QString& langCode);
+QString tipsFileName(const QString& langCode);
 // The text shown when the tips file cannot be read (English in every language).
-QString Tips_Missing_Text(const QString& fileName, const QString& appDir);
+QString tipsMissingText(const QString& fileName, const QString& appDir);
 
 class TipList {
  public:
   // Reads the file: false for an empty path, a path that is no regular file (a folder, a pipe), a
   // file that cannot be read or one that holds no text (NUL bytes). On success the first tip is
   // the current one. Lines end at CR LF, CR or LF; a final line end adds no tip.
-  bool LoadTips(const QString& path);
+  bool loadTips(const QString& path);
   // The tips of `text`, split as the file's lines.
-  static QStringList Split_Tips(const QString& text);
+  static QStringList splitTips(const QString& text);
 
-  void Next_Tip();
-  void Previous_Tip();
+  void nextTip();
+  void previousTip();
   int current() const { return current_; }  // 1-based; 0 before the first tip is shown
   int count() const { return int(tips_.size()); }
   // The current tip; empty when there is none.

@@ -42,10 +42,10 @@ void setItem(QAction* a, const QString& value, const MenuChoice& choose) {
 }
 }  // namespace
 
-void Load_Favourites_Menu(QMenu& menu, const SettingsStore& store, const MenuChoice& choose) {
-  const QStringList values = Read_Favourites(store);
+void fillFavouritesMenu(QMenu& menu, const SettingsStore& store, const MenuChoice& choose) {
+  const QStringList values = readFavourites(store);
   QAction* separator = find(menu, "menusepf");
-  QAction* organise = find(menu, "Favorg");
+  QAction* organise = find(menu, "organiseFavouritesItem");
   int last = 0;
   for (int i = 0; i < values.size(); ++i)
     if (!values[i].isEmpty()) last = i + 1;
@@ -60,9 +60,9 @@ void Load_Favourites_Menu(QMenu& menu, const SettingsStore& store, const MenuCho
   if (organise) organise->setEnabled(any);
 }
 
-void Load_Recent_Menu(QMenu& menu, const SettingsStore& store, const MenuChoice& choose) {
-  const QStringList values = Read_Recent_Files(store);
-  const QList<QAction*> list = items(menu, "mnuDummy", std::max<int>(1, int(values.size())));
+void fillRecentMenu(QMenu& menu, const SettingsStore& store, const MenuChoice& choose) {
+  const QStringList values = readRecentFiles(store);
+  const QList<QAction*> list = items(menu, "recentFileItem", std::max<int>(1, int(values.size())));
   for (int i = 0; i < list.size(); ++i) {
     const QString v = values.value(i);
     setItem(list[i], v, choose);
@@ -74,7 +74,8 @@ void Load_Recent_Menu(QMenu& menu, const SettingsStore& store, const MenuChoice&
   menu.setEnabled(any);
   menu.menuAction()->setEnabled(any);
   // Clear Recent sits inside the recent menu or just after it, in the menu that holds it.
-  QAction* clear = find(menu, "optClear");
-  if (auto* holder = qobject_cast<QMenu*>(menu.parentWidget()); !clear && holder) clear = find(*holder, "optClear");
+  QAction* clear = find(menu, "clearRecentItem");
+  if (auto* holder = qobject_cast<QMenu*>(menu.parentWidget()); !clear && holder)
+    clear = find(*holder, "clearRecentItem");
   if (clear) clear->setEnabled(any);
 }

@@ -8,22 +8,22 @@ constexpr int kNameColumn = 70;
 constexpr int kLongName = 50;
 }  // namespace
 
-QString Organiser_Line(const QString& value) {
-  return File_Name_Of(value).leftJustified(kNameColumn, QLatin1Char(' ')) + QStringLiteral(":=") + value;
+QString organiserLine(const QString& value) {
+  return fileNameOf(value).leftJustified(kNameColumn, QLatin1Char(' ')) + QStringLiteral(":=") + value;
 }
 
-FavouritesOrganiser::FavouritesOrganiser(const SettingsStore& store) : values_(Read_Favourites_List(store)) {}
+FavouritesOrganiser::FavouritesOrganiser(const SettingsStore& store) : values_(readFavouritesList(store)) {}
 
 QStringList FavouritesOrganiser::lines() const {
   QStringList out;
-  for (const QString& v : values_) out << Organiser_Line(v);
+  for (const QString& v : values_) out << organiserLine(v);
   return out;
 }
 
 void FavouritesOrganiser::click(int index) { clicked_ = index >= 0 && index < count() ? index : -1; }
 
 QString FavouritesOrganiser::tooltip(int index) const {
-  const QString name = File_Name_Of(value(index));
+  const QString name = fileNameOf(value(index));
   return name.size() > kLongName ? QLatin1Char(' ') + name + QLatin1Char(' ') : QString();
 }
 
@@ -37,4 +37,4 @@ void FavouritesOrganiser::removeAll() {
   clicked_ = -1;
 }
 
-void FavouritesOrganiser::commit(SettingsStore& store) const { Store_Favourites(store, values_); }
+void FavouritesOrganiser::commit(SettingsStore& store) const { storeFavourites(store, values_); }

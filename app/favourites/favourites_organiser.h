@@ -8,7 +8,7 @@ class SettingsStore;
 
 // One line of the organiser: the file name padded with blanks to 70 characters (a longer name is
 // not padded), ":=", then the stored value.
-QString Organiser_Line(const QString& value);
+QString organiserLine(const QString& value);
 
 class FavouritesOrganiser {
  public:
@@ -19,7 +19,7 @@ class FavouritesOrganiser {
   // The stored value of line `index` (empty when there is none); kept apart from the line's text,
   // so that a name holding ":=" cannot split the value.
   QString value(int index) const { return values_.value(index); }
-  QString line(int index) const { return Organiser_Line(value(index)); }
+  QString line(int index) const { return organiserLine(value(index)); }
   QStringList lines() const;
 
   // A click on a line: it becomes the line Remove acts on.

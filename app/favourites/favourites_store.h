@@ -8,22 +8,22 @@
 class SettingsStore;
 
 // All twenty favourites keys, the empty ones included (a gap hides only its own menu item).
-QStringList Read_Favourites(const SettingsStore& store);
+QStringList readFavourites(const SettingsStore& store);
 // The favourites up to the first empty key (what the organiser shows).
-QStringList Read_Favourites_List(const SettingsStore& store);
+QStringList readFavouritesList(const SettingsStore& store);
 // Puts `entry` (a path or a CD track name) at the top; an equal entry further down is dropped, and
 // when none was, the twentieth falls off. Gaps keep their places behind the new entry.
-void Add_Favourite(SettingsStore& store, const QString& entry);
+void storeFavourite(SettingsStore& store, const QString& entry);
 // The organiser's OK: `entries` at keys "0" on, the rest of the twenty keys blanked.
-void Store_Favourites(SettingsStore& store, const QStringList& entries);
+void storeFavourites(SettingsStore& store, const QStringList& entries);
 
 // The recent files up to the first empty key.
-QStringList Read_Recent_Files(const SettingsStore& store);
+QStringList readRecentFiles(const SettingsStore& store);
 // Puts `file` at the top of the recent files, without an equal entry further down; twenty at most.
-void Add_Recent_File(SettingsStore& store, const QString& file);
+void storeRecentFile(SettingsStore& store, const QString& file);
 // Blanks every recent-files key (nothing is ever deleted from the store).
-void Clear_Recent_Files(SettingsStore& store);
+void clearRecentFiles(SettingsStore& store);
 
 // A favourite as the open procedure takes it: a CD track name ("CD Track 5") becomes its track
 // reference ("CD 5"); a path stays as it is.
-QString Favourite_Media_Ref(const QString& entry);
+QString favouriteMediaRef(const QString& entry);

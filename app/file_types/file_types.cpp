@@ -25,7 +25,7 @@ std::vector<RowRegistration> rowRegistrations(const QString& key) {
 }
 }  // namespace
 
-QStringList Mime_Types_For_Extension(const QString& extension) {
+QStringList mimeTypesForExtension(const QString& extension) {
   const QString e = extension.toUpper();
   if (e == QLatin1String("MID")) return {QStringLiteral("audio/midi")};
   if (e == QLatin1String("WAV")) return {QStringLiteral("audio/x-wav")};
@@ -36,7 +36,7 @@ QStringList Mime_Types_For_Extension(const QString& extension) {
   return {};
 }
 
-QString Icon_Name_For(const QString& iconValue) {
+QString iconNameFor(const QString& iconValue) {
   const int comma = iconValue.lastIndexOf(QLatin1Char(','));
   bool ok = false;
   const int index = comma < 0 ? -1 : iconValue.mid(comma + 1).trimmed().toInt(&ok);
@@ -52,12 +52,12 @@ QString Icon_Name_For(const QString& iconValue) {
   }
 }
 
-FileTypeRegistration Build_Registration(const QString& extension, const QString& description, const QString& icon) {
+FileTypeRegistration buildRegistration(const QString& extension, const QString& description, const QString& icon) {
   FileTypeRegistration r;
   r.extension = extension.toUpper();
   r.description = description;
-  r.iconName = Icon_Name_For(icon);
-  r.association.mimeTypes = Mime_Types_For_Extension(r.extension);
+  r.iconName = iconNameFor(icon);
+  r.association.mimeTypes = mimeTypesForExtension(r.extension);
   if (r.extension == QLatin1String("PLL")) {
     // The program's own playlists: one path per line, so a kind of plain text.
     r.association.ownMimeType = QString::fromLatin1(kPlaylistMimeType);
@@ -69,7 +69,7 @@ FileTypeRegistration Build_Registration(const QString& extension, const QString&
   return r;
 }
 
-AssociationRequest Association_Request(const QString& appDir, const QString& executable,
+AssociationRequest associationRequest(const QString& appDir, const QString& executable,
                                        const std::vector<FileTypeRegistration>& registrations) {
   AssociationRequest q;
   q.executable = executable;
@@ -86,17 +86,17 @@ AssociationRequest Association_Request(const QString& appDir, const QString& exe
   return q;
 }
 
-AssociationResult Register_File_Type(FileAssociations& associations, const QString& appDir, const QString& extension,
+AssociationResult registerOneFileType(FileAssociations& associations, const QString& appDir, const QString& extension,
                                      const QString& description, const QString& icon) {
   AssociationRequest q =
-      Association_Request(appDir, Program_Executable_Path(), {Build_Registration(extension, description, icon)});
+      associationRequest(appDir, programExecutablePath(), {buildRegistration(extension, description, icon)});
   q.userAsked = false;
   return associations.registerTypes(q);
 }
 
-QString Program_Executable_Path() { return QCoreApplication::applicationFilePath(); }
+QString programExecutablePath() { return QCoreApplication::applicationFilePath(); }
 
-const std::vector<FileTypeChoice>& File_Type_Choices_Shown() {
+const std::vector<FileTypeChoice>& fileTypeChoicesShown() {
   static const std::vector<FileTypeChoice> rows = {
       {"MID", "CheckMID", "MIDI file  (*.MID)"},     {"WAV", "CheckWAV", "WAVE file  (*.WAV)"},
       {"MP3", "CheckMP3", "MP3 file  (*.MP3)"},      {"CDA", "CheckCDA", "CD Audio  (*.CDA)"},
@@ -105,21 +105,21 @@ const std::vector<FileTypeChoice>& File_Type_Choices_Shown() {
   return rows;
 }
 
-const QStringList& File_Type_Keys_In_Order() {
+const QStringList& fileTypeKeysInOrder() {
   static const QStringList keys = {"MID", "WAV", "CDA", "MP3", "PLS", "M3U"};
   return keys;
 }
 
-std::vector<FileTypeRegistration> Registrations_For(const QString& key) {
+std::vector<FileTypeRegistration> registrationsFor(const QString& key) {
   std::vector<FileTypeRegistration> out;
   for (const RowRegistration& r : rowRegistrations(key))
-    out.push_back(Build_Registration(QString::fromLatin1(r.extension), QString::fromLatin1(r.description),
+    out.push_back(buildRegistration(QString::fromLatin1(r.extension), QString::fromLatin1(r.description),
                                      QString::fromLatin1(r.icon)));
   return out;
 }
 
 FileTypeChoices::FileTypeChoices(SettingsStore& store) : store_(store) {
-  for (const QString& key : File_Type_Keys_In_Order())
+  for (const QString& key : fileTypeKeysInOrder())
     if (store_.read(qvset::Linked, key, QString()) == QLatin1String("Y")) ticked_ << key;
 }
 
@@ -131,16 +131,16 @@ void FileTypeChoices::setTicked(const QString& key, bool on) {
 AssociationResult FileTypeChoices::confirm(FileAssociations& associations, const QString& appDir,
                                            const QString& executable) {
   std::vector<FileTypeRegistration> regs;
-  for (const QString& key : File_Type_Keys_In_Order())
+  for (const QString& key : fileTypeKeysInOrder())
     if (ticked(key))
-      for (FileTypeRegistration& r : Registrations_For(key)) regs.push_back(std::move(r));
+      for (FileTypeRegistration& r : registrationsFor(key)) regs.push_back(std::move(r));
   AssociationResult result;
-  if (!regs.empty()) result = associations.registerTypes(Association_Request(appDir, executable, regs));
-  for (const QString& key : File_Type_Keys_In_Order())
+  if (!regs.empty()) result = associations.registerTypes(associationRequest(appDir, executable, regs));
+  for (const QString& key : fileTypeKeysInOrder())
     store_.write(qvset::Linked, key, ticked(key) && result.ok ? QStringLiteral("Y") : QStringLiteral("N"));
   return result;
 }
 
-bool File_Types_Never_Chosen(const SettingsStore& store) {
+bool fileTypesNeverChosen(const SettingsStore& store) {
   return store.read(qvset::Linked, QStringLiteral("MID"), QString()).isEmpty();
 }

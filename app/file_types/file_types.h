@@ -19,24 +19,24 @@ struct FileTypeRegistration {
 };
 
 // The MIME types the desktop gives files of an extension (none for ".CDA", which does not exist here).
-QStringList Mime_Types_For_Extension(const QString& extension);
+QStringList mimeTypesForExtension(const QString& extension);
 // The icon named by an icon value such as "QVIcons.icl,7": the index picks the kind (0 CD track,
 // 1 audio CD, 2 MIDI, 4 MP3, 7 playlists, 8 wave); without one, the program's own icon.
-QString Icon_Name_For(const QString& iconValue);
+QString iconNameFor(const QString& iconValue);
 // The program's own playlist type.
 inline constexpr const char* kPlaylistMimeType = "application/x-quavermoor-playlist";
 
 // A registration: extension (any case), description, icon value. "PLL" is the program's own type,
 // described to the desktop with its glob; the others name the desktop's own types.
-FileTypeRegistration Build_Registration(const QString& extension, const QString& description, const QString& icon);
+FileTypeRegistration buildRegistration(const QString& extension, const QString& description, const QString& icon);
 // What the adapter is asked: the program `executable` with its icons from `appDir`/icons/.
-AssociationRequest Association_Request(const QString& appDir, const QString& executable,
+AssociationRequest associationRequest(const QString& appDir, const QString& executable,
                                        const std::vector<FileTypeRegistration>& registrations);
 // The running program, as the desktop is to start it.
-QString Program_Executable_Path();
+QString programExecutablePath();
 // Registers one kind at once (the start-up's registration of the playlist type): unasked, so it
 // writes only where the user registered this very program before.
-AssociationResult Register_File_Type(FileAssociations& associations, const QString& appDir, const QString& extension,
+AssociationResult registerOneFileType(FileAssociations& associations, const QString& appDir, const QString& extension,
                                      const QString& description, const QString& icon);
 
 // --- the file-type dialog's choices ---
@@ -47,11 +47,11 @@ struct FileTypeChoice {
   const char* label;     // its text, the same in every language
 };
 // The rows in the order the dialog shows them (MID, WAV, MP3, CDA, PLS, M3U).
-const std::vector<FileTypeChoice>& File_Type_Choices_Shown();
+const std::vector<FileTypeChoice>& fileTypeChoicesShown();
 // The keys in the order OK registers them (MID, WAV, CDA, MP3, PLS, M3U).
-const QStringList& File_Type_Keys_In_Order();
+const QStringList& fileTypeKeysInOrder();
 // The registrations of a row (the CD row registers the audio CD, then the track files).
-std::vector<FileTypeRegistration> Registrations_For(const QString& key);
+std::vector<FileTypeRegistration> registrationsFor(const QString& key);
 
 // The dialog's working state: which rows are ticked; read from "Linked", written only by confirm.
 class FileTypeChoices {
@@ -68,4 +68,4 @@ class FileTypeChoices {
   QStringList ticked_;
 };
 // True when the choices were never confirmed (the first run): "Linked"\"MID" is empty.
-bool File_Types_Never_Chosen(const SettingsStore& store);
+bool fileTypesNeverChosen(const SettingsStore& store);

@@ -12,7 +12,7 @@ using Row = ShortcutRow;
 using Phase = ShortcutKey::Phase;
 
 enum class Needs { FileLoaded, SongLoaded };                   // what Space and Esc ask first
-enum class FocusAfterSpace { Never, Always, KeyboardHidden };  // cmdTrucco after Space
+enum class FocusAfterSpace { Never, Always, KeyboardHidden };  // hiddenFocusButton after Space
 enum class HelpKey {
   AltF1,     // Alt+F1
   F1,        // F1 with any modifiers
@@ -39,7 +39,7 @@ struct WindowTable {
   bool altConsumed = true;
   // Help
   HelpKey helpKey = HelpKey::AltF1;
-  int helpTopic = HelpContext::MainWindow;
+  int helpTopic = helpContext::MainWindow;
   bool helpConsumed = true;
   // Function keys
   int lastRowKey = 16;       // F1 to F<lastRowKey>
@@ -71,7 +71,7 @@ WindowTable playlistTable() {
   WindowTable t = table({Row::VolumeControl, Row::PlayPause, Row::CloseWindow, Row::Help, Row::AltFunction,
                          Row::Open, Row::Stop, Row::FocusPlaylist, Row::TrackRow, Row::Language});
   t.altConsumed = false;
-  t.helpTopic = HelpContext::Playlist;
+  t.helpTopic = helpContext::Playlist;
   return t;
 }
 
@@ -79,7 +79,7 @@ WindowTable keyboardTable() {
   WindowTable t = table({Row::PlayPause, Row::CloseWindow, Row::Help, Row::AltFunction, Row::Open, Row::Stop,
                          Row::VolumeControl, Row::FocusPlaylist, Row::TrackRow, Row::Language});
   t.spaceFocus = FocusAfterSpace::Never;
-  t.helpTopic = HelpContext::Keyboard;
+  t.helpTopic = helpContext::Keyboard;
   t.lastRowKey = 12;
   t.f1PlainOnly = true;
   t.rowsConsumedFrom = 12;
@@ -90,7 +90,7 @@ WindowTable keyboardTable() {
 WindowTable lyricsTable() {
   WindowTable t = table({Row::PlayPause, Row::CloseWindow, Row::Help, Row::AltFunction, Row::Open, Row::Stop,
                          Row::VolumeControl, Row::TrackRow, Row::Language});
-  t.helpTopic = HelpContext::Lyrics;
+  t.helpTopic = helpContext::Lyrics;
   return t;
 }
 
@@ -114,7 +114,7 @@ WindowTable aboutTable() {
   t.yieldAfterSpace = true;
   t.altPhase = Phase::Release;
   t.helpKey = HelpKey::F1;
-  t.helpTopic = HelpContext::About;
+  t.helpTopic = helpContext::About;
   return t;
 }
 
@@ -127,7 +127,7 @@ WindowTable saveSongTable() {
   t.spaceConsumed = false;
   t.stopNeeds = Needs::SongLoaded;
   t.helpKey = HelpKey::F1;
-  t.helpTopic = HelpContext::SaveSong;
+  t.helpTopic = helpContext::SaveSong;
   return t;
 }
 
@@ -269,7 +269,7 @@ bool isPanelKeyRow(Row r) { return r == Row::Help || r == Row::TrackRow || r == 
 
 }  // namespace
 
-ShortcutOutcome Shared_Shortcut(ShortcutWindow window, const ShortcutKey& key, ShortcutCommands& commands) {
+ShortcutOutcome sharedShortcut(ShortcutWindow window, const ShortcutKey& key, ShortcutCommands& commands) {
   const WindowTable& t = tableOf(window);
   // A held key's repeated releases say nothing: the key is still down.
   if (key.autoRepeat && key.phase == Phase::Release) return {};

@@ -5,7 +5,7 @@
 // acts); where the windows differ (the help key and topic, the function keys, Space's condition
 // and the focus move after it, which keys are consumed) the window's options say so.
 //
-// Every window calls Shared_Shortcut from its key preview, for key presses and for key releases
+// Every window calls sharedShortcut from its key preview, for key presses and for key releases
 // (shortcut_keys_qt.h turns a QKeyEvent into a ShortcutKey). Keys that match no row are the
 // window's own.
 //
@@ -56,4 +56,4 @@ struct ShortcutOutcome {
   bool consumed = false;   // the key goes no further, to the focused control
 };
 
-ShortcutOutcome Shared_Shortcut(ShortcutWindow window, const ShortcutKey& key, ShortcutCommands& commands);
+ShortcutOutcome sharedShortcut(ShortcutWindow window, const ShortcutKey& key, ShortcutCommands& commands);

@@ -31,7 +31,7 @@ class ShortcutCommands {
   virtual void focusPlaylist() = 0;
   // The focus goes to the main window's button below its visible area (failure ignored).
   virtual void focusOffscreenButton() = 0;
-  // The main window's Alt-key commands (Attiva_Funzione) for a key pressed with Alt.
+  // The main window's Alt-key commands (runMainWindowKey) for a key pressed with Alt.
   virtual void altFunction(int qtKey) = 0;
   // Track-grid row n, or n + 12 when `plusTwelve`, as a click on it; nothing past the last row.
   virtual void selectTrackRow(int n, bool plusTwelve) = 0;

@@ -9,7 +9,7 @@ int maskOf(Qt::KeyboardModifiers m) {
 }
 }  // namespace
 
-ShortcutKey Shortcut_Key_Of(int key, Qt::KeyboardModifiers modifiers, ShortcutKey::Phase phase, bool autoRepeat,
+ShortcutKey shortcutKeyOf(int key, Qt::KeyboardModifiers modifiers, ShortcutKey::Phase phase, bool autoRepeat,
                             const QString& text) {
   ShortcutKey k;
   k.phase = phase;
@@ -27,12 +27,12 @@ ShortcutKey Shortcut_Key_Of(int key, Qt::KeyboardModifiers modifiers, ShortcutKe
   return k;
 }
 
-ShortcutKey Shortcut_Key_Of(const QKeyEvent& e) {
-  return Shortcut_Key_Of(e.key(), e.modifiers(),
+ShortcutKey shortcutKeyOf(const QKeyEvent& e) {
+  return shortcutKeyOf(e.key(), e.modifiers(),
                          e.type() == QEvent::KeyRelease ? ShortcutKey::Phase::Release : ShortcutKey::Phase::Press,
                          e.isAutoRepeat(), e.text());
 }
 
-bool Pass_Shortcut_Key(ShortcutWindow window, const QKeyEvent& event, ShortcutCommands& commands) {
-  return Shared_Shortcut(window, Shortcut_Key_Of(event), commands).consumed;
+bool passShortcutKey(ShortcutWindow window, const QKeyEvent& event, ShortcutCommands& commands) {
+  return sharedShortcut(window, shortcutKeyOf(event), commands).consumed;
 }

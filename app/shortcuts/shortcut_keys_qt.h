@@ -11,10 +11,10 @@ class QKeyEvent;
 // The key, its modifier mask (a modifier key pressed counts as held, whatever the platform
 // reports), the character it types and whether it is an auto-repeat. Space with no text (an
 // event made by a program) types a blank unless Ctrl or Alt is held.
-ShortcutKey Shortcut_Key_Of(const QKeyEvent& event);
+ShortcutKey shortcutKeyOf(const QKeyEvent& event);
 // The same from a key handler's arguments.
-ShortcutKey Shortcut_Key_Of(int qtKey, Qt::KeyboardModifiers modifiers, ShortcutKey::Phase phase = ShortcutKey::Phase::Press,
+ShortcutKey shortcutKeyOf(int qtKey, Qt::KeyboardModifiers modifiers, ShortcutKey::Phase phase = ShortcutKey::Phase::Press,
                             bool autoRepeat = false, const QString& text = QString());
 
 // The event through the window's rows; true when the key goes no further.
-bool Pass_Shortcut_Key(ShortcutWindow window, const QKeyEvent& event, ShortcutCommands& commands);
+bool passShortcutKey(ShortcutWindow window, const QKeyEvent& event, ShortcutCommands& commands);

@@ -2,7 +2,7 @@
 
 #include <Qt>
 
-int Key_To_Panel(int code) {
+int keyToPanel(int code) {
   // Lower manual: the bottom letter row gives the white keys from C, the row above the black ones;
   // upper manual: the top letter row white keys from F, the digit row the black ones.
   switch (code) {
@@ -85,7 +85,7 @@ int codeOfQtKey(int key) {
 }
 }  // namespace
 
-int Note_Key_Code(uint32_t nativeScanCode, int qtKey, bool scanCodesArePlaces) {
+int noteKeyCode(uint32_t nativeScanCode, int qtKey, bool scanCodesArePlaces) {
   if (scanCodesArePlaces && nativeScanCode > 8) return codeOfPlace(int(nativeScanCode) - 8);
   return codeOfQtKey(qtKey);
 }

@@ -16,10 +16,10 @@ constexpr int kOem1 = 186;      // right of P
 }  // namespace vk
 
 // Panel 12..47 played by virtual-key code `vk`, or -1 for a key that plays nothing.
-int Key_To_Panel(int vk);
+int keyToPanel(int vk);
 
 // The virtual-key code of a key event for the map above. With `scanCodesArePlaces` (X11 and
 // Wayland, where a native scan code is the evdev code + 8) the key's physical place decides, as on
 // a US QWERTY board; otherwise (no scan code, as on the offscreen platform) its Qt key code does.
 // 0 for a key that has no code here.
-int Note_Key_Code(uint32_t nativeScanCode, int qtKey, bool scanCodesArePlaces);
+int noteKeyCode(uint32_t nativeScanCode, int qtKey, bool scanCodesArePlaces);

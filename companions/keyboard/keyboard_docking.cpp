@@ -6,7 +6,7 @@
 
 using namespace keyboard_geometry;
 
-std::optional<int> Dock_Keyboard_Top(const KeyboardDockScene& s) {
+std::optional<int> dockKeyboardTop(const KeyboardDockScene& s) {
   const int b = s.main.y() + s.main.height() + kGap;
   const int p = s.playlist ? s.playlist->y() + s.playlist->height() + kGap : b + kHiddenExtra;
   const int l = s.lyrics ? s.lyrics->y() + s.lyrics->height() + kGap : b + kHiddenExtra;

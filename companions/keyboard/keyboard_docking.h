@@ -30,5 +30,5 @@ struct KeyboardDockScene {
 // The keyboard's new top, keeping its left edge; nothing when it is not to move. It ends 140
 // below the lowest shown window, never moves up, and moves up to end 100 above the screen's
 // bottom when it would not fit (but not while the lyrics window is maximised).
-std::optional<int> Dock_Keyboard_Top(const KeyboardDockScene& scene);
+std::optional<int> dockKeyboardTop(const KeyboardDockScene& scene);
 

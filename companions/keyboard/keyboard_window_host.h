@@ -39,7 +39,7 @@ class KeyboardWindowHost : public MainWindowCommands {
   virtual void showDeviceDialog(QWidget* keyboardWindow) = 0;
   // A report of the MIDI input, in an OK box without icon.
   virtual void showPortError(const QString& text) = 0;
-  // KeyboardShown changed. Hidden by its own close: the main window's keyboard buttons return to
+  // keyboardShown changed. Hidden by its own close: the main window's keyboard buttons return to
   // their normal look, enabled.
   virtual void keyboardShown(bool shown) = 0;
 };

@@ -2,7 +2,7 @@
 
 #include "platform/midi_constants.h"
 
-ThruAction Midi_Thru_Action(uint8_t status, uint8_t data1, int keyChannel) {
+ThruAction midiThruAction(uint8_t status, uint8_t data1, int keyChannel) {
   if (status < 0x80 || status >= midi::kSysEx || (status & 0x0F) != keyChannel) return ThruAction::Send;
   switch (midi::kindOf(status)) {
     case midi::kNoteOn: return ThruAction::SendNoteOn;

@@ -16,7 +16,7 @@ enum class ThruAction {
 };
 
 // `keyChannel` 0..15.
-ThruAction Midi_Thru_Action(uint8_t status, uint8_t data1, int keyChannel);
+ThruAction midiThruAction(uint8_t status, uint8_t data1, int keyChannel);
 
 // The messages the keyboard sent lately, to know them again when the device they went to echoes
 // them back into the keyboard's input (an input and an output that are one loopback device):

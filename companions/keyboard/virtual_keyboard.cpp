@@ -13,7 +13,7 @@ constexpr int kChannelCount = midi::kChannels;
 QString blankThen(int v) { return QStringLiteral(" ") + QString::number(v); }
 }  // namespace
 
-int Keyboard_Clamp(int v, int lo, int hi) { return std::clamp(v, lo, hi); }
+int keyboardClamp(int v, int lo, int hi) { return std::clamp(v, lo, hi); }
 
 VirtualKeyboard::Action::~Action() {
   if (--k_.depth_ == 0 && k_.pending_) {
@@ -27,7 +27,7 @@ VirtualKeyboard::VirtualKeyboard(KeyboardPort& port, const MidiClock* clock)
     : port_(port), clock_(clock ? clock : &SteadyMidiClock::instance()) {
   // Room for the cap and every channel's every note beyond it: no allocation while playing.
   held_.reserve(size_t(kHeldCap) + size_t(kChannelCount) * 128);
-  Fill_Instrument_List();
+  fillInstrumentList();
 }
 
 void VirtualKeyboard::send(uint8_t s, uint8_t d1, uint8_t d2) {
@@ -39,50 +39,50 @@ void VirtualKeyboard::wantFocus(Focus f) {
   if (focus_) focus_(f);
 }
 
-void VirtualKeyboard::Fill_Instrument_List() {
+void VirtualKeyboard::fillInstrumentList() {
   for (int ch = 0; ch < kChannelCount; ++ch) keyPatch_[size_t(ch)] = ch;
 }
 
-void VirtualKeyboard::Setup_Key(const KeyboardValues& stored) {
+void VirtualKeyboard::setupKey(const KeyboardValues& stored) {
   const Action a(*this);
   keyChannel_ = 0;
-  HSliderMIDIChannel_Change(stored.Channel);
-  HSliderOctave_Change(stored.Octave);
-  HSliderVolume_Change(stored.Volume);
-  ComboPatch_Click(stored.Patch);
+  channelSliderChanged(stored.channel);
+  octaveSliderChanged(stored.octave);
+  volumeSliderChanged(stored.volume);
+  instrumentComboClicked(stored.patch);
 }
 
 void VirtualKeyboard::applySongSettings(const StoredKeyboardSettings& song) {
   const Action a(*this);
-  if (song.channel && *song.channel >= 0) HSliderMIDIChannel_Change(*song.channel);
-  if (song.volume && *song.volume >= 0) HSliderVolume_Change(*song.volume);
-  if (song.octave && *song.octave >= 0) HSliderOctave_Change(*song.octave);
-  if (song.instrument && *song.instrument >= 0) ComboPatch_Click(*song.instrument);
+  if (song.channel && *song.channel >= 0) channelSliderChanged(*song.channel);
+  if (song.volume && *song.volume >= 0) volumeSliderChanged(*song.volume);
+  if (song.octave && *song.octave >= 0) octaveSliderChanged(*song.octave);
+  if (song.instrument && *song.instrument >= 0) instrumentComboClicked(*song.instrument);
 }
 
 KeyboardValues VirtualKeyboard::values() const {
   KeyboardValues v;
-  v.Volume = c_.volume;
-  v.Octave = c_.octave;
-  v.Channel = c_.channel;
-  v.Patch = c_.patch;
+  v.volume = c_.volume;
+  v.octave = c_.octave;
+  v.channel = c_.channel;
+  v.patch = c_.patch;
   return v;
 }
 
 // --- controls ------------------------------------------------------------------------------
 
-void VirtualKeyboard::HSliderMIDIChannel_Change(int v) {
+void VirtualKeyboard::channelSliderChanged(int v) {
   const Action a(*this);
   channelChanged(v, true);
 }
 
-void VirtualKeyboard::HSliderMIDIChannel_Scroll(int v) {
+void VirtualKeyboard::channelSliderScrolled(int v) {
   const Action a(*this);
   channelChanged(v, false);
 }
 
 void VirtualKeyboard::channelChanged(int value, bool released) {
-  const int v = Keyboard_Clamp(value, 0, kChannelCount - 1);
+  const int v = keyboardClamp(value, 0, kChannelCount - 1);
   releaseAll();
   if (v != keyChannel_) clearInputNotes();
   c_.channel = v;
@@ -97,12 +97,12 @@ void VirtualKeyboard::channelChanged(int value, bool released) {
   wantFocus(Focus::ChannelSlider);
 }
 
-void VirtualKeyboard::HSliderOctave_Change(int v) {
+void VirtualKeyboard::octaveSliderChanged(int v) {
   const Action a(*this);
   putOctave(v);
 }
 
-void VirtualKeyboard::HSliderOctave_Scroll(int value) {
+void VirtualKeyboard::octaveSliderScrolled(int value) {
   const Action a(*this);
   octaveChanged(value);
   c_.octaveLabel = blankThen(c_.octave);
@@ -115,28 +115,28 @@ void VirtualKeyboard::putOctave(int v) {
 
 void VirtualKeyboard::octaveChanged(int value) {
   releaseAll();
-  c_.octave = Keyboard_Clamp(value, 0, kOctaves - 1);
+  c_.octave = keyboardClamp(value, 0, kOctaves - 1);
   keyOctaveShift_[size_t(keyChannel_)] = c_.octave * 12;
   pending_ |= ControlsChanged | KeysChanged;  // the input's notes now light other keys
 }
 
-void VirtualKeyboard::HSliderVolume_Change(int v) {
+void VirtualKeyboard::volumeSliderChanged(int v) {
   const Action a(*this);
   putVolume(v);
 }
 
 // Dragging and setting the volume do the same.
-void VirtualKeyboard::HSliderVolume_Scroll(int v) { HSliderVolume_Change(v); }
+void VirtualKeyboard::volumeSliderScrolled(int v) { volumeSliderChanged(v); }
 
 void VirtualKeyboard::putVolume(int value) {
-  c_.volume = Keyboard_Clamp(value, 0, 127);
+  c_.volume = keyboardClamp(value, 0, 127);
   keyVelocity_ = c_.volume;
   keyVolume_[size_t(keyChannel_)] = c_.volume;
   c_.volumeLabel = blankThen(c_.volume);
   pending_ |= ControlsChanged;
 }
 
-void VirtualKeyboard::ComboPatch_Click(int index) {
+void VirtualKeyboard::instrumentComboClicked(int index) {
   const Action a(*this);
   putPatch(index);
   if (!browsing_) wantFocus(Focus::OctaveSlider);
@@ -144,25 +144,25 @@ void VirtualKeyboard::ComboPatch_Click(int index) {
 
 void VirtualKeyboard::putPatch(int index) {
   releaseAll();
-  c_.patch = Keyboard_Clamp(index, 0, kPrograms - 1);
+  c_.patch = keyboardClamp(index, 0, kPrograms - 1);
   keyPatch_[size_t(keyChannel_)] = c_.patch;
   pending_ |= ControlsChanged;
   send(midi::statusFor(midi::kProgramChange, keyChannel_ + 1), uint8_t(c_.patch), 0);
 }
 
-void VirtualKeyboard::Shift_Down() {
+void VirtualKeyboard::shiftDown() {
   browsing_ = true;
   wantFocus(Focus::InstrumentList);
 }
 
-void VirtualKeyboard::Shift_Up() {
+void VirtualKeyboard::shiftUp() {
   browsing_ = false;
   wantFocus(Focus::OctaveSlider);
 }
 
 // --- notes ---------------------------------------------------------------------------------
 
-void VirtualKeyboard::Press_Key(int panel) {
+void VirtualKeyboard::pressKey(int panel) {
   if (panel < 0 || panel >= kPanels) return;
   const int note = panel + keyOctaveShift_[size_t(keyChannel_)];
   // The note just started is not started again: a held key's auto-repeat and the pointer moving
@@ -181,7 +181,7 @@ void VirtualKeyboard::Press_Key(int panel) {
   pending_ |= KeysChanged;
 }
 
-void VirtualKeyboard::All_Notes_Off() {
+void VirtualKeyboard::allNotesOff() {
   const Action a(*this);
   releaseAll();
 }
@@ -208,10 +208,10 @@ void VirtualKeyboard::clearInputNotes() {
 
 // --- MIDI input ----------------------------------------------------------------------------
 
-void VirtualKeyboard::Pass_Through(uint8_t s, uint8_t d1, uint8_t d2) {
+void VirtualKeyboard::passThrough(uint8_t s, uint8_t d1, uint8_t d2) {
   if (port_.mayEcho() && echo_.isEcho(s, d1, d2, clock_->nowNs())) return;
   const Action a(*this);
-  switch (Midi_Thru_Action(s, d1, keyChannel_)) {
+  switch (midiThruAction(s, d1, keyChannel_)) {
     case ThruAction::SendNoteOn:
       send(s, d1, d2);
       if (d1 < 128) inputNote_[d1] = d2 > 0;
@@ -222,16 +222,16 @@ void VirtualKeyboard::Pass_Through(uint8_t s, uint8_t d1, uint8_t d2) {
       if (d1 < 128) inputNote_[d1] = false;
       pending_ |= KeysChanged;
       break;
-    case ThruAction::SelectProgram: ComboPatch_Click(d1); break;
-    case ThruAction::SetVolume: HSliderVolume_Change(d2); break;
+    case ThruAction::SelectProgram: instrumentComboClicked(d1); break;
+    case ThruAction::SetVolume: volumeSliderChanged(d2); break;
     case ThruAction::Drop: break;
     case ThruAction::Send: send(s, d1, d2); break;
   }
 }
 
-void Drain_Midi_Input(MidiInput& in, VirtualKeyboard& keys) {
+void drainMidiInput(MidiInput& in, VirtualKeyboard& keys) {
   while (in.messageCount() > 0) {
-    keys.Pass_Through(uint8_t(in.status()), uint8_t(in.data1()), uint8_t(in.data2()));
+    keys.passThrough(uint8_t(in.status()), uint8_t(in.data1()), uint8_t(in.data2()));
     in.next();
   }
 }

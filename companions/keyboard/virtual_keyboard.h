@@ -7,7 +7,7 @@
 // keyboard's set-up, the song's stored settings and the MIDI input rely on.
 //
 // Stuck notes: every note the keys start is listed with the channel and note it was started on
-// and released on exactly those; All_Notes_Off, the one routine that ends them, runs on the
+// and released on exactly those; allNotesOff, the one routine that ends them, runs on the
 // release of a note key or the mouse, and before a change of channel, octave or instrument (the
 // window adds hiding, rolling up and losing the focus).
 #include <QString>
@@ -53,19 +53,19 @@ class VirtualKeyboard {
   void setFocusListener(std::function<void(Focus)> listener) { focus_ = std::move(listener); }
 
   const Controls& controls() const { return c_; }
-  int KeyChannel() const { return keyChannel_; }
-  int KeyVelocity() const { return keyVelocity_; }
-  int KeyPatch(int ch) const { return keyPatch_[size_t(ch)]; }
-  int KeyVolume(int ch) const { return keyVolume_[size_t(ch)]; }
-  int KeyOctaveShift(int ch) const { return keyOctaveShift_[size_t(ch)]; }
+  int keyChannel() const { return keyChannel_; }
+  int keyVelocity() const { return keyVelocity_; }
+  int keyPatch(int ch) const { return keyPatch_[size_t(ch)]; }
+  int keyVolume(int ch) const { return keyVolume_[size_t(ch)]; }
+  int keyOctaveShift(int ch) const { return keyOctaveShift_[size_t(ch)]; }
   bool browsing() const { return browsing_; }
 
   // --- set-up ---
   // Every channel's program is its own number; volume and octave are not chosen yet.
-  void Fill_Instrument_List();
+  void fillInstrumentList();
   // The stored values (each clamped to its control's range), channel first, each put running its
   // handling; the program changes sent on the way find the port closed at start-up.
-  void Setup_Key(const KeyboardValues& stored);
+  void setupKey(const KeyboardValues& stored);
   // A saved song's keyboard values, each only when found: channel first (which brings back that
   // channel's own choices), then volume, octave and instrument. Out-of-range values are clamped.
   void applySongSettings(const StoredKeyboardSettings& song);
@@ -73,25 +73,25 @@ class VirtualKeyboard {
   KeyboardValues values() const;
 
   // --- controls: a put of the value and its handling ---
-  void HSliderMIDIChannel_Change(int v);
-  void HSliderMIDIChannel_Scroll(int v);  // while the thumb is dragged: no fallback to 80 and 2
-  void HSliderOctave_Change(int v);
-  void HSliderOctave_Scroll(int v);
-  void HSliderVolume_Change(int v);
-  void HSliderVolume_Scroll(int v);
+  void channelSliderChanged(int v);
+  void channelSliderScrolled(int v);      // while the thumb is dragged: no fallback to 80 and 2
+  void octaveSliderChanged(int v);
+  void octaveSliderScrolled(int v);
+  void volumeSliderChanged(int v);
+  void volumeSliderScrolled(int v);
   // Selects program `index` for the keyboard's channel and sends it.
-  void ComboPatch_Click(int index);
+  void instrumentComboClicked(int index);
   // Sends the keyboard's program again (after the ports were reopened, when the window shows).
-  void ComboPatch_Click() { ComboPatch_Click(c_.patch); }
+  void instrumentComboClicked() { instrumentComboClicked(c_.patch); }
   // The Shift key alone pressed and released: the instrument list is browsed with Up and Down.
-  void Shift_Down();
-  void Shift_Up();
+  void shiftDown();
+  void shiftUp();
 
   // --- notes ---
   // Panel 0..64 from a key or the mouse; -1 (a key outside the map) does nothing.
-  void Press_Key(int panel);
+  void pressKey(int panel);
   // Ends every note the keys and the mouse started, each on its own channel, and raises its key.
-  void All_Notes_Off();
+  void allNotesOff();
   int heldCount() const { return int(held_.size()); }
   // The key looks pressed: a note of the keys or the mouse sounds on it, or a note of the MIDI
   // input on the keyboard's channel at the key's pitch.
@@ -100,7 +100,7 @@ class VirtualKeyboard {
   // --- MIDI input ---
   // One received message, passed through as the input rules say; an echo of what the keyboard
   // itself just sent is dropped.
-  void Pass_Through(uint8_t status, uint8_t data1, uint8_t data2);
+  void passThrough(uint8_t status, uint8_t data1, uint8_t data2);
 
  private:
   struct HeldNote {
@@ -147,8 +147,8 @@ class VirtualKeyboard {
 };
 
 // Clamps v into lo..hi.
-int Keyboard_Clamp(int v, int lo, int hi);
+int keyboardClamp(int v, int lo, int hi);
 
 class MidiInput;
-// The input's arrival: every waiting message, in arrival order, through Pass_Through.
-void Drain_Midi_Input(MidiInput& in, VirtualKeyboard& keys);
+// The input's arrival: every waiting message, in arrival order, through passThrough.
+void drainMidiInput(MidiInput& in, VirtualKeyboard& keys);

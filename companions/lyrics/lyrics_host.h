@@ -68,7 +68,7 @@ class LyricsHost {
   virtual void play() = 0;
   virtual void pause() = 0;
   virtual void stop() = 0;
-  virtual void focusTrucco() = 0;  // the main window's hidden focus button
+  virtual void focusHiddenButton() = 0;  // the main window's hidden focus button
   virtual void openCommand() = 0;
   virtual void altKey(int /*qtKey*/) = 0;
   virtual void selectTrackRow(int /*n*/, bool /*shift*/) = 0;

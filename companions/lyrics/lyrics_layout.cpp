@@ -7,7 +7,7 @@
 
 using namespace lyrics;
 
-LyricsLayout Lyrics_Layout(int w, int h, bool maximised, bool rolledUp, LyricsBoxes& b) {
+LyricsLayout lyricsLayout(int w, int h, bool maximised, bool rolledUp, LyricsBoxes& b) {
   LyricsLayout l;
   l.panel = QSize(w, h);
   l.corner = QPoint(w - 220, h - 220);
@@ -53,7 +53,7 @@ QPoint keepOnScreenBelow(const LyricsSurroundings& s, QPoint p, QSize size, int 
 }
 }  // namespace
 
-QPoint Lyrics_Creation_Place(const LyricsSurroundings& s, QPoint p, QSize size) {
+QPoint lyricsCreationPlace(const LyricsSurroundings& s, QPoint p, QSize size) {
   const QRect& m = s.mainWindow;
   if (!s.mainMinimised && s.trackPanelMode) {
     p = QPoint(m.x() + MainLayout::kWideWidth - size.width(), m.y() + m.height() + 60);
@@ -66,7 +66,7 @@ QPoint Lyrics_Creation_Place(const LyricsSurroundings& s, QPoint p, QSize size) 
   return keepOnScreenBelow(s, p, size, 100);
 }
 
-QPoint Lyrics_Show_Place(const LyricsSurroundings& s, QPoint p, QSize size) {
+QPoint lyricsShowPlace(const LyricsSurroundings& s, QPoint p, QSize size) {
   const QRect& m = s.mainWindow;
   p.setY(m.y() + m.height() + 60);
   if (!s.mainMinimised && s.trackPanelMode) {
@@ -77,7 +77,7 @@ QPoint Lyrics_Show_Place(const LyricsSurroundings& s, QPoint p, QSize size) {
   return keepOnScreenBelow(s, p, size, 0);
 }
 
-QSize Lyrics_Grip_Size(QSize current, QPoint delta) {
+QSize lyricsGripSize(QSize current, QPoint delta) {
   QSize s = current;
   if (current.width() + delta.x() > kMinGripWidth) s.setWidth(current.width() + delta.x());
   if (current.height() + delta.y() > kMinGripHeight) s.setHeight(current.height() + delta.y());

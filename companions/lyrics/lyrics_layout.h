@@ -33,7 +33,7 @@ struct LyricsBoxes {
 struct LyricsLayout {
   QSize panel;
   QPoint corner;  // the resize grip's top left
-  int exitLeft = 0, maxLeft = 0, barLeft = 0;  // cmdNormal stands where cmdMax does
+  int exitLeft = 0, maxLeft = 0, barLeft = 0;  // normalTextButton stands where maximiseButton does
   int captionLeft = 0;
   bool captionCentred = true;
   int ruleWidth = 0;  // the rule under the title strip (shown only while maximised)
@@ -41,17 +41,17 @@ struct LyricsLayout {
 };
 
 // Lays out a window `width` by `height` (twips) in its state, updating `boxes`.
-LyricsLayout Lyrics_Layout(int width, int height, bool maximised, bool rolledUp, LyricsBoxes& boxes);
+LyricsLayout lyricsLayout(int width, int height, bool maximised, bool rolledUp, LyricsBoxes& boxes);
 
 // Where the window opens when it is created (normal state only): below the main window at the
 // track panel's right end in track-panel mode, else right of a shown playlist window, else below
 // the main window; above the main window (never above 100) when it would leave the screen.
-QPoint Lyrics_Creation_Place(const LyricsSurroundings& s, QPoint current, QSize size);
+QPoint lyricsCreationPlace(const LyricsSurroundings& s, QPoint current, QSize size);
 // Where the main window's info button shows it (normal state only): below the main window, at
 // the track panel's right end or right of a shown playlist window; above the main window (never
 // above the screen's top) when it would leave the screen.
-QPoint Lyrics_Show_Place(const LyricsSurroundings& s, QPoint current, QSize size);
+QPoint lyricsShowPlace(const LyricsSurroundings& s, QPoint current, QSize size);
 // The corner grip released `delta` from where it was pressed: each side changes only when it
 // stays above its minimum.
-QSize Lyrics_Grip_Size(QSize current, QPoint delta);
+QSize lyricsGripSize(QSize current, QPoint delta);
 

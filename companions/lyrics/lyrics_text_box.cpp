@@ -22,7 +22,7 @@ LyricsTextBox::LyricsTextBox(QWidget* parent) : QPlainTextEdit(parent) {
 
 void LyricsTextBox::showText(const QString& text) {
   ++generation_;
-  pending_ = Display_Lines(text);
+  pending_ = displayLines(text);
   next_ = std::min<qsizetype>(kBatchLines, pending_.size());
   setPlainText(pending_.mid(0, next_).join(QLatin1Char('\n')));
   continueOrFinish();

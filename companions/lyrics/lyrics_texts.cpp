@@ -12,8 +12,8 @@ constexpr double kLargestStep = 22.0;
 constexpr double kSmallestStep = 1.5;
 }  // namespace
 
-double Larger_Font_Size(double size) { return size < kLargestStep ? size + 1 : size; }
-double Smaller_Font_Size(double size) { return size > kSmallestStep ? size - 1 : size; }
+double largerFontSize(double size) { return size < kLargestStep ? size + 1 : size; }
+double smallerFontSize(double size) { return size > kSmallestStep ? size - 1 : size; }
 
 void LyricsContent::clear() {
   lyric_.clear();
@@ -39,10 +39,10 @@ void LyricsContent::showMediaInfo(const MediaInfo& info) {
 }
 
 QString LyricsContent::printText(const QString& songTitle, const QString& path) const {
-  return Text_Print_Block(QStringLiteral("File : ") + songTitle, path, {lyric_, copyright_});
+  return textPrintBlock(QStringLiteral("File : ") + songTitle, path, {lyric_, copyright_});
 }
 
-QStringList Display_Lines(const QString& text, int maxLine) {
+QStringList displayLines(const QString& text, int maxLine) {
   maxLine = std::max(maxLine, 1);
   QStringList lines;
   QString line;

@@ -5,16 +5,16 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/stored_settings.h"  // Lyrics_Font_Size_Of, the stored size's rule
+#include "app/stored_settings.h"  // lyricsFontSizeOf, the stored size's rule
 
 struct SongTextDelivery;
 struct MediaInfo;
 
 
 // One point larger below 22 points, else unchanged.
-double Larger_Font_Size(double size);
+double largerFontSize(double size);
 // One point smaller above 1.5 points, else unchanged.
-double Smaller_Font_Size(double size);
+double smallerFontSize(double size);
 
 class LyricsContent {
  public:
@@ -45,4 +45,4 @@ class LyricsContent {
 // The lines a text box shows for `text`: split at CR LF, CR or LF; control characters other than
 // the tab left out; a line longer than `maxLine` characters broken at a blank near its end (or at
 // the limit), since the text layout of one huge line takes seconds.
-QStringList Display_Lines(const QString& text, int maxLine = 1000);
+QStringList displayLines(const QString& text, int maxLine = 1000);

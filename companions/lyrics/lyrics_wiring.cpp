@@ -1,7 +1,7 @@
 #include "companions/lyrics/lyrics_wiring.h"
 
 #include "companions/lyrics/lyrics_host.h"
-#include "companions/lyrics/techinfo.h"
+#include "companions/lyrics/lyrics_window.h"
 #include "player/media/media_info.h"
 #include "player/transport/player_transport.h"
 
@@ -10,18 +10,19 @@ LyricsWindowSlot::LyricsWindowSlot(LyricsHost& host, std::function<void(bool, bo
 
 LyricsWindowSlot::~LyricsWindowSlot() { delete window_.data(); }
 
-TechInfo& LyricsWindowSlot::ensure() {
+LyricsWindow& LyricsWindowSlot::ensure() {
   if (!window_) {
-    window_ = new TechInfo(host_);
+    window_ = new LyricsWindow(host_);
     if (mirror_) {
-      TechInfo* w = window_;
-      QObject::connect(w, &TechInfo::stateChanged, w, [w, mirror = mirror_] { mirror(w->infoShown(), w->detached()); });
+      LyricsWindow* w = window_;
+      QObject::connect(w, &LyricsWindow::stateChanged, w,
+                       [w, mirror = mirror_] { mirror(w->infoShown(), w->detached()); });
     }
   }
   return *window_;
 }
 
-void Join_Lyrics_Window(PlayerTransport& t, LyricsWindowSlot& lyrics, std::function<MediaInfoReaders()> readers) {
+void joinLyricsWindow(PlayerTransport& t, LyricsWindowSlot& lyrics, std::function<MediaInfoReaders()> readers) {
   LyricsWindowSlot* slot = &lyrics;
   QObject::connect(&t, &PlayerTransport::songTextsCleared, &t, [slot] { slot->ensure().clearTexts(); });
   QObject::connect(&t, &PlayerTransport::songTextsRead, &t,
@@ -31,8 +32,8 @@ void Join_Lyrics_Window(PlayerTransport& t, LyricsWindowSlot& lyrics, std::funct
     LyricsHost& host = slot->host();
     MediaInfoReaders r = readers ? readers() : MediaInfoReaders{};
     r.invalidFormatText = host.msg(1199, QStringLiteral("INVALID FILE FORMAT !!!"));
-    const MediaInfo info = Read_Media_Info(path, kind, r);
-    TechInfo& w = slot->ensure();
+    const MediaInfo info = readMediaInfo(path, kind, r);
+    LyricsWindow& w = slot->ensure();
     // The title strip names what the window shows, as the main window's info button does.
     w.setCaptionText(info.isMidi() ? host.msg(864, QStringLiteral("Lyrics")).toUpper() : QStringLiteral("INFO"));
     w.showMediaInfo(info);

@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <functional>
 
-#include "companions/lyrics/techinfo.h"
+#include "companions/lyrics/lyrics_window.h"
 
 class LyricsHost;
 struct MediaInfoReaders;
@@ -22,17 +22,17 @@ class LyricsWindowSlot {
   LyricsWindowSlot(const LyricsWindowSlot&) = delete;
   LyricsWindowSlot& operator=(const LyricsWindowSlot&) = delete;
 
-  TechInfo* window() const { return window_.data(); }  // null while not made
-  TechInfo& ensure();
+  LyricsWindow* window() const { return window_.data(); }  // null while not made
+  LyricsWindow& ensure();
   LyricsHost& host() const { return host_; }
 
  private:
   LyricsHost& host_;
   std::function<void(bool, bool)> mirror_;
-  QPointer<TechInfo> window_;
+  QPointer<LyricsWindow> window_;
 };
 
 // `readers`: the tag reader, the measuring media player (null when there is none) and the yield at
 // each reading; message 1199 comes from the host. The joins last as long as the transport; the
 // slot outlives it.
-void Join_Lyrics_Window(PlayerTransport& transport, LyricsWindowSlot& lyrics, std::function<MediaInfoReaders()> readers);
+void joinLyricsWindow(PlayerTransport& transport, LyricsWindowSlot& lyrics, std::function<MediaInfoReaders()> readers);

@@ -17,9 +17,9 @@ QString copyPath(const QString& folder, const QString& notesFile) {
 }
 }  // namespace
 
-bool Keep_Unsaved_Note(const QString& folder, const QString& notesFile, const QString& text) {
+bool keepUnsavedNote(const QString& folder, const QString& notesFile, const QString& text) {
   if (folder.isEmpty() || notesFile.isEmpty() || !QDir().mkpath(folder)) return false;
-  const QByteArray bytes = QUrl::toPercentEncoding(notesFile) + '\n' + Notes_File_Bytes(text);
+  const QByteArray bytes = QUrl::toPercentEncoding(notesFile) + '\n' + notesFileBytes(text);
   QSaveFile f(copyPath(folder, notesFile));
   if (!f.open(QIODevice::WriteOnly)) return false;
   if (f.write(bytes) != bytes.size()) {
@@ -29,16 +29,16 @@ bool Keep_Unsaved_Note(const QString& folder, const QString& notesFile, const QS
   return f.commit();
 }
 
-std::optional<QString> Kept_Unsaved_Note(const QString& folder, const QString& notesFile) {
+std::optional<QString> keptUnsavedNote(const QString& folder, const QString& notesFile) {
   if (folder.isEmpty() || notesFile.isEmpty()) return std::nullopt;
   QFile f(copyPath(folder, notesFile));
   if (f.size() > kLargestNotesFile + 65536 || !f.open(QIODevice::ReadOnly)) return std::nullopt;
   const QByteArray bytes = f.readAll();
   const qsizetype nl = bytes.indexOf('\n');
   if (nl < 0 || QString::fromUtf8(QByteArray::fromPercentEncoding(bytes.left(nl))) != notesFile) return std::nullopt;
-  return Notes_Text_From_Bytes(bytes.mid(nl + 1));
+  return notesTextFromBytes(bytes.mid(nl + 1));
 }
 
-void Drop_Unsaved_Note(const QString& folder, const QString& notesFile) {
+void dropUnsavedNote(const QString& folder, const QString& notesFile) {
   if (!folder.isEmpty() && !notesFile.isEmpty()) QFile::remove(copyPath(folder, notesFile));
 }

@@ -8,8 +8,8 @@
 
 // Keeps `text` as the unsaved state of `notesFile` in `folder` (made when missing). False when it
 // could not be written whole.
-bool Keep_Unsaved_Note(const QString& folder, const QString& notesFile, const QString& text);
+bool keepUnsavedNote(const QString& folder, const QString& notesFile, const QString& text);
 // The kept text of `notesFile`, if there is one.
-std::optional<QString> Kept_Unsaved_Note(const QString& folder, const QString& notesFile);
+std::optional<QString> keptUnsavedNote(const QString& folder, const QString& notesFile);
 // The kept copy of `notesFile` is no longer needed (offered and answered).
-void Drop_Unsaved_Note(const QString& folder, const QString& notesFile);
+void dropUnsavedNote(const QString& folder, const QString& notesFile);

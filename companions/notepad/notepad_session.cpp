@@ -25,14 +25,14 @@ void NotepadSession::open(const QString& notesFile) {
   state_ = NoteState::Loading;
   notesFile_ = notesFile;
   text_.clear();
-  Read_Notes_File(notesFile_, &text_);
+  readNotesFile(notesFile_, &text_);
   title_ = QStringLiteral("File : ") + host_.songTitle();
   state_ = NoteState::Unchanged;
 }
 
 void NotepadSession::offerKeptNote(QWidget* owner) {
   const QString folder = host_.unsavedNotesFolder();
-  const std::optional<QString> kept = Kept_Unsaved_Note(folder, notesFile_);
+  const std::optional<QString> kept = keptUnsavedNote(folder, notesFile_);
   if (!kept) return;
   if (*kept != text_) {
     MsgBoxRequest box;
@@ -47,12 +47,12 @@ void NotepadSession::offerKeptNote(QWidget* owner) {
       state_ = NoteState::Modified;
     }
   }
-  Drop_Unsaved_Note(folder, notesFile_);
+  dropUnsavedNote(folder, notesFile_);
 }
 
 bool NotepadSession::keepUnsaved() {
   if (state_ != NoteState::Modified) return true;
-  return Keep_Unsaved_Note(host_.unsavedNotesFolder(), notesFile_, text_);
+  return keepUnsavedNote(host_.unsavedNotesFolder(), notesFile_, text_);
 }
 
 void NotepadSession::textEdited(const QString& text) {
@@ -63,13 +63,13 @@ void NotepadSession::textEdited(const QString& text) {
 bool NotepadSession::importFile(QWidget* owner) {
   FileDialogRequest req;
   req.parent = owner;
-  req.nameFilters = clsCommonDialog::Qt_Name_Filters(QStringLiteral("All Files (*.*)|*.*|Text Files (*.txt)|*.txt"));
+  req.nameFilters = CommonDialog::qtNameFilters(QStringLiteral("All Files (*.*)|*.*|Text Files (*.txt)|*.txt"));
   req.selectedFilter = 1;
   req.mode = FileDialogMode::ExistingFile;
   const FileDialogResult r = host_.fileDialogs().getOpen(req);
   if (!r.accepted || r.files.isEmpty()) return false;
   QString imported;
-  if (!Read_Notes_File(r.files.first(), &imported)) return false;
+  if (!readNotesFile(r.files.first(), &imported)) return false;
   text_ = imported;
   state_ = NoteState::Modified;
   return true;
@@ -77,11 +77,11 @@ bool NotepadSession::importFile(QWidget* owner) {
 
 bool NotepadSession::passesExistenceTest(QWidget* owner) {
   for (;;) {
-    const ExistenceTest t = Test_Existence(notesFile_);
+    const ExistenceTest t = testExistence(notesFile_);
     if (t == ExistenceTest::Exists || t == ExistenceTest::Absent) return true;
     MsgBoxRequest box;
     if (t == ExistenceTest::NotReady)
-      box.text = QStringLiteral("Drive ") + Drive_Of(notesFile_) + QLatin1Char(' ') +
+      box.text = QStringLiteral("Drive ") + driveOf(notesFile_) + QLatin1Char(' ') +
                  host_.msg(1002, QStringLiteral("Not Ready ..."));
     else
       box.text = host_.msg(1023, QStringLiteral("ERROR loading file ...")) + kCrLf + kCrLf +
@@ -97,7 +97,7 @@ bool NotepadSession::passesExistenceTest(QWidget* owner) {
 NotepadSession::SaveResult NotepadSession::saveAs(QWidget* owner) {
   FileDialogRequest req;
   req.parent = owner;
-  req.nameFilters = clsCommonDialog::Qt_Name_Filters(QStringLiteral("Text File (*.txt)|*.txt|All Files (*.*)|*.*"));
+  req.nameFilters = CommonDialog::qtNameFilters(QStringLiteral("Text File (*.txt)|*.txt|All Files (*.*)|*.*"));
   req.selectedFilter = 0;
   req.proposedName = notesFile_;
   req.mode = FileDialogMode::AnyFile;
@@ -112,7 +112,7 @@ NotepadSession::SaveResult NotepadSession::saveAs(QWidget* owner) {
   if (!cdNotesFolder_.isEmpty() && QDir::cleanPath(folder) == QDir::cleanPath(cdNotesFolder_)) QDir().mkpath(folder);
 
   QString why;
-  if (!Write_Notes_File(notesFile_, text_, &why)) {
+  if (!writeNotesFile(notesFile_, text_, &why)) {
     MsgBoxRequest box;
     box.text = host_.msg(22051, QStringLiteral("ERROR saving file")) + kCrLf + kCrLf + notesFile_ +
                (why.isEmpty() ? QString() : kCrLf + kCrLf + why);
@@ -142,6 +142,6 @@ bool NotepadSession::queryClose(QWidget* owner, bool mayCancel) {
   return true;
 }
 
-QString NotepadSession::printText() const { return Text_Print_Block(title_, host_.songPath(), {text_}); }
+QString NotepadSession::printText() const { return textPrintBlock(title_, host_.songPath(), {text_}); }
 
-void NotepadSession::print(QWidget* owner) const { Print_With_Dialog(host_.printing(), owner, printText()); }
+void NotepadSession::print(QWidget* owner) const { printWithDialog(host_.printing(), owner, printText()); }

@@ -13,9 +13,9 @@
 #include "platform/whole_file.h"
 #include "player/transport/transport_rules.h"
 
-QString Notes_File_For(const QString& currentFile, const QString& cdNotesFolder) {
+QString notesFileFor(const QString& currentFile, const QString& cdNotesFolder) {
   if (currentFile.isEmpty()) return {};
-  if (!currentFile.startsWith(QLatin1Char('/')) && Is_Cd_Track_Ref(currentFile)) {
+  if (!currentFile.startsWith(QLatin1Char('/')) && isCdTrackRef(currentFile)) {
     QString name = currentFile;
     name.replace(QLatin1Char('/'), QLatin1Char('_'));
     return cdNotesFolder + name + QStringLiteral(".txt");
@@ -27,19 +27,19 @@ QString Notes_File_For(const QString& currentFile, const QString& cdNotesFolder)
   return folder + (fi.suffix().isEmpty() ? fi.fileName() : base) + QStringLiteral(".txt");
 }
 
-QString Cd_Notes_Folder() {
+QString cdNotesFolder() {
   return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Quavermoor/notes/");
 }
 
-QString Notes_Text_From_Bytes(const QByteArray& bytes) {
-  QString text = Decode_Text(bytes);
+QString notesTextFromBytes(const QByteArray& bytes) {
+  QString text = decodeText(bytes);
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
   return text;
 }
 
-QByteArray Notes_File_Bytes(const QString& text) {
+QByteArray notesFileBytes(const QString& text) {
   QString t = text;
   t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -47,7 +47,7 @@ QByteArray Notes_File_Bytes(const QString& text) {
   return (t + QStringLiteral("\r\n")).toUtf8();
 }
 
-bool Read_Notes_File(const QString& path, QString* text) {
+bool readNotesFile(const QString& path, QString* text) {
   if (path.isEmpty()) return false;
   // Opened without waiting, so that a FIFO named like a note is refused rather than waited on.
   const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -64,11 +64,11 @@ bool Read_Notes_File(const QString& path, QString* text) {
   }
   const QByteArray bytes = f.read(kLargestNotesFile + 1);
   if (f.error() != QFileDevice::NoError || bytes.size() > kLargestNotesFile) return false;
-  *text = Notes_Text_From_Bytes(bytes);
+  *text = notesTextFromBytes(bytes);
   return true;
 }
 
-ExistenceTest Test_Existence(const QString& path) {
+ExistenceTest testExistence(const QString& path) {
   struct stat st {};
   if (::stat(QFile::encodeName(path).constData(), &st) == 0) return ExistenceTest::Exists;
   switch (errno) {
@@ -85,13 +85,13 @@ ExistenceTest Test_Existence(const QString& path) {
   }
 }
 
-bool Write_Notes_File(const QString& path, const QString& text, QString* error) {
+bool writeNotesFile(const QString& path, const QString& text, QString* error) {
   // A note named like the song can be a link planted in a shared or unpacked folder; saving would
   // replace whatever it points at. It is refused, with the place named, and the text stays open.
-  const QString target = Symbolic_Link_Target(path);
+  const QString target = symbolicLinkTarget(path);
   if (!target.isEmpty()) {
     if (error) *error = QStringLiteral("This name is a symbolic link to %1; notes are not written through a link.").arg(target);
     return false;
   }
-  return Write_Whole_File(path, Notes_File_Bytes(text), error);
+  return writeWholeFile(path, notesFileBytes(text), error);
 }

@@ -7,30 +7,30 @@
 // The notes file of the loaded file: the song's path with ".txt" in place of its extension (added
 // when it has none); an audio-CD track ("CD Track 3") has "CD Track 3.txt" in `cdNotesFolder`.
 // Empty for an empty name.
-QString Notes_File_For(const QString& currentFile, const QString& cdNotesFolder);
+QString notesFileFor(const QString& currentFile, const QString& cdNotesFolder);
 // $XDG_DATA_HOME/Quavermoor/notes/, ending with "/".
-QString Cd_Notes_Folder();
+QString cdNotesFolder();
 
 // The note a file's bytes hold: UTF-8 when valid, else Windows-1252 (a byte-order mark dropped);
 // lines end at CR LF, CR or LF; no line break after the last line. Lines are joined by "\n".
-QString Notes_Text_From_Bytes(const QByteArray& bytes);
+QString notesTextFromBytes(const QByteArray& bytes);
 // The bytes written for a note: UTF-8, lines ended by CR LF, one CR LF after the whole text, so
 // that a note saved and read back is the same note.
-QByteArray Notes_File_Bytes(const QString& text);
+QByteArray notesFileBytes(const QString& text);
 
 // The largest text file the notepad reads; a larger one is no note.
 inline constexpr qint64 kLargestNotesFile = 16 * 1024 * 1024;
 
 // Reads the text file at `path`: only a regular file (a FIFO or device in its place would block)
 // no larger than the limit. False when there is none or it cannot be read.
-bool Read_Notes_File(const QString& path, QString* text);
+bool readNotesFile(const QString& path, QString* text);
 
 // The test that comes before writing a note: is there a file of that name?
 enum class ExistenceTest { Exists, Absent, NotReady, Failed };
 // NotReady: the medium or device is gone (the "drive not ready" case); Failed: any other error.
-ExistenceTest Test_Existence(const QString& path);
+ExistenceTest testExistence(const QString& path);
 
 // Writes the note whole through a temporary file, so that a failed write leaves the old file as it
 // was. False with `error` set when it could not be written, or when `path` is a symbolic link
 // (never written through; `error` names where it leads).
-bool Write_Notes_File(const QString& path, const QString& text, QString* error);
+bool writeNotesFile(const QString& path, const QString& text, QString* error);

@@ -8,7 +8,7 @@ void InstrumentPicker::open(int row, int program) {
   apply_ = true;
 }
 
-bool InstrumentPicker::ComboPatch_Click(int index) {
+bool InstrumentPicker::instrumentComboClicked(int index) {
   moveTo(index);
   if (!apply_ || index_ < 0) return false;
   const int ch = song_.channelOfRow(row_);
@@ -19,6 +19,6 @@ bool InstrumentPicker::ComboPatch_Click(int index) {
 
 bool InstrumentPicker::applyShown() {
   apply_ = true;
-  return ComboPatch_Click(index_);
+  return instrumentComboClicked(index_);
 }
 

@@ -28,7 +28,7 @@ class InstrumentPicker {
   // The list's selection handler: the list now shows `index`; unless only browsing, that program is
   // applied to the row's channel. True when the pick was applied (the window then gives the focus
   // back and hides).
-  bool ComboPatch_Click(int index);
+  bool instrumentComboClicked(int index);
   // The list shows `index`, nothing applied.
   void moveTo(int index) {
     if (index >= 0 && index < 128) index_ = index;

@@ -1,10 +1,10 @@
 #pragma once
 // The main window's texts in the current language: captions of its buttons, labels and menu, and
 // its tooltips (each " text " unless a row says otherwise).
-class Techmod2;
-class TechPlay;
+class Services;
+class MainWindow;
 
-void Apply_Main_Captions(Techmod2& tm, TechPlay& window);
+void applyMainCaptions(Services& services, MainWindow& window);
 // On: every listed tooltip; off: every listed tooltip empty. Both end with the twins' copies and the
 // check mark of the Show Tooltips item.
-void Apply_Main_Tooltips(Techmod2& tm, TechPlay& window, bool on);
+void applyMainTooltips(Services& services, MainWindow& window, bool on);

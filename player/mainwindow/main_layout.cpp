@@ -3,52 +3,52 @@
 #include <algorithm>
 
 MainLayout::MainLayout() {
-  add("SSPanel1", "", 0, 15, 11820, 2370);
-  add("cmdMenu", "SSPanel1", 50, 40, 210, 180);
-  add("labCaption", "SSPanel1", 583, 60, 4155, 420, true, 11.25);
-  add("ImgCaption", "SSPanel1", 1815, 60, 1560, 240);
-  add("cmdMinim", "SSPanel1", 4645, 40, 210, 180);
-  add("cmdBar", "SSPanel1", 4857, 40, 210, 180);
-  add("cmdExit", "SSPanel1", 5070, 40, 210, 180);
-  add("FraFile", "SSPanel1", 100, 270, 5120, 555);
-  add("LabMIDI", "FraFile", 90, 195, 4950, 270);
-  add("FraButtons", "SSPanel1", 100, 870, 5120, 980);
-  add("cmdPlayList", "SSPanel1", 100, 1980, 855, 285);
-  add("cmdInfo", "SSPanel1", 990, 1980, 855, 285);
-  add("cmdKey", "SSPanel1", 1880, 1980, 855, 285);
-  add("CmdNote", "SSPanel1", 2770, 1980, 855, 285);
-  add("cmdShort", "SSPanel1", 3660, 1980, 855, 285);
-  add("cmdTracks", "SSPanel1", 4562, 1980, 410, 285);
-  add("ShpEdit", "SSPanel1", 5020, 2085, 105, 60);
-  add("ImgQV", "SSPanel1", 40, 230, 140, 220, false);
-  add("FraCaz", "SSPanel1", 0, 490, 200, 30, false);
-  add("cmdTrucco", "SSPanel1", 120, 5000, 135, 210);
-  add("Picture1", "SSPanel1", 5300, 40, 6465, 2280, false);
-  add("FraVrt", "Picture1", 30, -100, 30, 2600, false);
+  add("mainPanel", "", 0, 15, 11820, 2370);
+  add("menuButton", "mainPanel", 50, 40, 210, 180);
+  add("captionLabel", "mainPanel", 583, 60, 4155, 420, true, 11.25);
+  add("captionIcon", "mainPanel", 1815, 60, 1560, 240);
+  add("minimiseButton", "mainPanel", 4645, 40, 210, 180);
+  add("rollUpButton", "mainPanel", 4857, 40, 210, 180);
+  add("closeButton", "mainPanel", 5070, 40, 210, 180);
+  add("titleFrame", "mainPanel", 100, 270, 5120, 555);
+  add("songTitleLabel", "titleFrame", 90, 195, 4950, 270);
+  add("transportFrame", "mainPanel", 100, 870, 5120, 980);
+  add("playlistButton", "mainPanel", 100, 1980, 855, 285);
+  add("lyricsButton", "mainPanel", 990, 1980, 855, 285);
+  add("keyboardButton", "mainPanel", 1880, 1980, 855, 285);
+  add("notepadButton", "mainPanel", 2770, 1980, 855, 285);
+  add("shortcutsButton", "mainPanel", 3660, 1980, 855, 285);
+  add("tracksButton", "mainPanel", 4562, 1980, 410, 285);
+  add("trackModeLamp", "mainPanel", 5020, 2085, 105, 60);
+  add("compactIcon", "mainPanel", 40, 230, 140, 220, false);
+  add("captionRule", "mainPanel", 0, 490, 200, 30, false);
+  add("hiddenFocusButton", "mainPanel", 120, 5000, 135, 210);
+  add("trackPanelFrame", "mainPanel", 5300, 40, 6465, 2280, false);
+  add("panelDivider", "trackPanelFrame", 30, -100, 30, 2600, false);
 
-  add("cmdPlay", "FraButtons", 90, 320, 360, 285);
-  add("CmdPause", "FraButtons", 473, 320, 360, 285);
-  add("cmdStop", "FraButtons", 856, 320, 360, 285);
-  add("cmdApri", "FraButtons", 1239, 315, 360, 285);
-  add("cmdSearch", "FraButtons", 1623, 315, 360, 285);
-  add("cmdVol", "FraButtons", 2007, 315, 360, 285);
-  add("cmdRepeat", "FraButtons", 2391, 315, 735, 285);
-  add("cmdShuffle", "FraButtons", 3150, 315, 735, 285);
-  add("shpPlay", "FraButtons", 218, 200, 105, 60);
-  add("shpPause", "FraButtons", 601, 200, 105, 60);
-  add("shpStop", "FraButtons", 984, 200, 105, 60);
-  add("shpRep", "FraButtons", 2703, 200, 105, 60);
-  add("ShpShuff", "FraButtons", 3465, 200, 105, 60);
-  add("LabTot", "FraButtons", 3970, 320, 1050, 285, true, 8);
-  add("LabRun", "FraButtons", 3970, 600, 1050, 285, true, 8);
-  add("Slider1", "FraButtons", 90, 680, 3795, 225);
-  add("cmdPlayList2", "FraButtons", 1200, 480, 855, 285, false, 6.75);
-  add("cmdInfo2", "FraButtons", 2040, 480, 855, 285, false, 6.75);
-  add("cmdKey2", "FraButtons", 2880, 435, 855, 285, false, 6.75);
-  add("labMinim", "FraButtons", 3645, 130, 3360, 180, false, 6.75);
-  add("cmdMinimSmall", "FraButtons", 4560, 150, 158, 150, false);
-  add("cmdBarSmall", "FraButtons", 4725, 150, 158, 150, false);
-  add("cmdExitSmall", "FraButtons", 4890, 150, 158, 150, false);
+  add("playButton", "transportFrame", 90, 320, 360, 285);
+  add("pauseButton", "transportFrame", 473, 320, 360, 285);
+  add("stopButton", "transportFrame", 856, 320, 360, 285);
+  add("openButton", "transportFrame", 1239, 315, 360, 285);
+  add("searchButton", "transportFrame", 1623, 315, 360, 285);
+  add("volumeControlButton", "transportFrame", 2007, 315, 360, 285);
+  add("repeatButton", "transportFrame", 2391, 315, 735, 285);
+  add("shuffleButton", "transportFrame", 3150, 315, 735, 285);
+  add("playLamp", "transportFrame", 218, 200, 105, 60);
+  add("pauseLamp", "transportFrame", 601, 200, 105, 60);
+  add("stopLamp", "transportFrame", 984, 200, 105, 60);
+  add("repeatLamp", "transportFrame", 2703, 200, 105, 60);
+  add("shuffleLamp", "transportFrame", 3465, 200, 105, 60);
+  add("totalTimeLabel", "transportFrame", 3970, 320, 1050, 285, true, 8);
+  add("runningTimeLabel", "transportFrame", 3970, 600, 1050, 285, true, 8);
+  add("positionSlider", "transportFrame", 90, 680, 3795, 225);
+  add("compactPlaylistButton", "transportFrame", 1200, 480, 855, 285, false, 6.75);
+  add("compactLyricsButton", "transportFrame", 2040, 480, 855, 285, false, 6.75);
+  add("compactKeyboardButton", "transportFrame", 2880, 435, 855, 285, false, 6.75);
+  add("compactTitleLabel", "transportFrame", 3645, 130, 3360, 180, false, 6.75);
+  add("compactMinimiseButton", "transportFrame", 4560, 150, 158, 150, false);
+  add("compactRollUpButton", "transportFrame", 4725, 150, 158, 150, false);
+  add("compactCloseButton", "transportFrame", 4890, 150, 158, 150, false);
 }
 
 void MainLayout::add(const QString& name, const QString& parent, int l, int t, int w, int h, bool visible,
@@ -76,83 +76,92 @@ MainLayout::SwitchResult MainLayout::switchLayout(const QRect& screen, bool keyb
   // The flag changes first: the resize rule reads it while the size changes.
   if (!compact) {
     compact = true;
-    for (const char* n : {"cmdBarSmall", "cmdMinimSmall", "cmdExitSmall", "labMinim", "ImgQV"}) c[n].visible = true;
-    for (const char* n : {"cmdBar", "cmdMinim", "cmdExit", "FraFile", "Picture1", "FraVrt"}) c[n].visible = false;
-    c["cmdMenu"].top = 30;
-    c["cmdMenu"].left = 30;
-    c["cmdMenu"].width = 120;
-    c["cmdMenu"].height = 120;
-    c["cmdPlay"].height = 230;
-    c["cmdPlay"].top = 310;
-    c["cmdRepeat"].width = 735;
-    c["LabRun"].fontPt = 7;
-    c["LabRun"].width = c["cmdRepeat"].width;
-    c["LabTot"].width = c["LabRun"].width;
-    c["LabRun"].top = c["cmdPlay"].top;
-    c["LabRun"].left = c["LabTot"].left + c["LabTot"].width + c["cmdPlay"].left;
+    for (const char* n :
+         {"compactRollUpButton", "compactMinimiseButton", "compactCloseButton", "compactTitleLabel", "compactIcon"})
+      c[n].visible = true;
+    for (const char* n :
+         {"rollUpButton", "minimiseButton", "closeButton", "titleFrame", "trackPanelFrame", "panelDivider"})
+      c[n].visible = false;
+    c["menuButton"].top = 30;
+    c["menuButton"].left = 30;
+    c["menuButton"].width = 120;
+    c["menuButton"].height = 120;
+    c["playButton"].height = 230;
+    c["playButton"].top = 310;
+    c["repeatButton"].width = 735;
+    c["runningTimeLabel"].fontPt = 7;
+    c["runningTimeLabel"].width = c["repeatButton"].width;
+    c["totalTimeLabel"].width = c["runningTimeLabel"].width;
+    c["runningTimeLabel"].top = c["playButton"].top;
+    c["runningTimeLabel"].left = c["totalTimeLabel"].left + c["totalTimeLabel"].width + c["playButton"].left;
     width = kWideWidth;
     height = kCompactHeight;
     if (left + kWideWidth > screen.x() + screen.width()) left = screen.x() + screen.width() - kWideWidth;
-    c["FraButtons"].left = 180;
-    c["FraButtons"].top = -120;
-    c["FraButtons"].height = height + 120;
-    c["FraButtons"].width = width - 180;
-    c["FraCaz"].visible = true;
-    QString before = "LabRun";
-    for (const char* n : {"cmdPlayList2", "cmdInfo2", "cmdKey2"}) {
+    c["transportFrame"].left = 180;
+    c["transportFrame"].top = -120;
+    c["transportFrame"].height = height + 120;
+    c["transportFrame"].width = width - 180;
+    c["captionRule"].visible = true;
+    QString before = "runningTimeLabel";
+    for (const char* n : {"compactPlaylistButton", "compactLyricsButton", "compactKeyboardButton"}) {
       ControlGeom& g = c[n];
-      g.height = c["cmdPlay"].height;
-      g.top = c["cmdPlay"].top;
-      g.width = QString(n) == "cmdPlayList2" ? c["LabRun"].width : c["cmdPlayList2"].width;
-      g.left = c[before].left + c[before].width + c["cmdPlay"].left;
+      g.height = c["playButton"].height;
+      g.top = c["playButton"].top;
+      g.width = QString(n) == "compactPlaylistButton" ? c["runningTimeLabel"].width : c["compactPlaylistButton"].width;
+      g.left = c[before].left + c[before].width + c["playButton"].left;
       g.visible = true;
       before = n;
     }
-    // LabTot's Top before the final steps move it: this gives 340 on the first switch, 350 later.
-    c["Slider1"].top = c["LabTot"].top + 20;
-    c["Slider1"].left = c["cmdKey2"].left + c["cmdKey2"].width + c["cmdPlay"].left;
-    c["Slider1"].width = 3100;
-    c["labMinim"].left = c["Slider1"].left;
-    c["cmdExitSmall"].left = width - c["cmdExitSmall"].width - 240;
-    c["cmdBarSmall"].left = c["cmdExitSmall"].left - c["cmdBarSmall"].width - 10;
-    c["cmdMinimSmall"].left = c["cmdBarSmall"].left - c["cmdMinimSmall"].width - 10;
+    // totalTimeLabel's Top before the final steps move it: this gives 340 on the first switch, 350 later.
+    c["positionSlider"].top = c["totalTimeLabel"].top + 20;
+    c["positionSlider"].left =
+        c["compactKeyboardButton"].left + c["compactKeyboardButton"].width + c["playButton"].left;
+    c["positionSlider"].width = 3100;
+    c["compactTitleLabel"].left = c["positionSlider"].left;
+    c["compactCloseButton"].left = width - c["compactCloseButton"].width - 240;
+    c["compactRollUpButton"].left = c["compactCloseButton"].left - c["compactRollUpButton"].width - 10;
+    c["compactMinimiseButton"].left = c["compactRollUpButton"].left - c["compactMinimiseButton"].width - 10;
   } else {
     compact = false;
-    for (const char* n : {"cmdBarSmall", "cmdMinimSmall", "cmdExitSmall", "labMinim", "ImgQV"}) c[n].visible = false;
-    for (const char* n : {"cmdBar", "cmdMinim", "cmdExit", "FraFile"}) c[n].visible = true;
-    c["cmdMenu"].top = 40;
-    c["cmdMenu"].left = 50;
-    c["cmdMenu"].width = 210;
-    c["cmdMenu"].height = 180;
-    c["cmdPlay"].width = 360;
-    c["cmdPlay"].height = 290;
-    c["cmdPlay"].top = 330;
-    for (const char* n : {"cmdPlayList2", "cmdKey2", "cmdInfo2", "FraCaz"}) c[n].visible = false;
-    c["FraButtons"].left = 100;
-    c["FraButtons"].top = 870;
-    c["FraButtons"].height = 980;
-    c["FraButtons"].width = 5120;
-    c["cmdRepeat"].width = 735;
-    c["LabRun"].top = 630;
-    c["LabRun"].left = 3970;
-    c["LabRun"].fontPt = 8;
-    c["LabRun"].width = 1050;
-    c["LabTot"].width = c["LabRun"].width;
-    c["Slider1"].top = 690;
-    c["Slider1"].left = 90;
-    c["Slider1"].width = 3795;
+    for (const char* n :
+         {"compactRollUpButton", "compactMinimiseButton", "compactCloseButton", "compactTitleLabel", "compactIcon"})
+      c[n].visible = false;
+    for (const char* n : {"rollUpButton", "minimiseButton", "closeButton", "titleFrame"}) c[n].visible = true;
+    c["menuButton"].top = 40;
+    c["menuButton"].left = 50;
+    c["menuButton"].width = 210;
+    c["menuButton"].height = 180;
+    c["playButton"].width = 360;
+    c["playButton"].height = 290;
+    c["playButton"].top = 330;
+    for (const char* n : {"compactPlaylistButton", "compactKeyboardButton", "compactLyricsButton", "captionRule"})
+      c[n].visible = false;
+    c["transportFrame"].left = 100;
+    c["transportFrame"].top = 870;
+    c["transportFrame"].height = 980;
+    c["transportFrame"].width = 5120;
+    c["repeatButton"].width = 735;
+    c["runningTimeLabel"].top = 630;
+    c["runningTimeLabel"].left = 3970;
+    c["runningTimeLabel"].fontPt = 8;
+    c["runningTimeLabel"].width = 1050;
+    c["totalTimeLabel"].width = c["runningTimeLabel"].width;
+    c["positionSlider"].top = 690;
+    c["positionSlider"].left = 90;
+    c["positionSlider"].width = 3795;
     width = kNormalWidth;
     height = kNormalHeight;
     if (top + kNormalHeight > screen.y() + screen.height()) top = screen.y() + screen.height() - kNormalHeight;
   }
   SwitchResult r;
   r.dockKeyboard = keyboardShown;
-  c["LabTot"].fontPt = c["LabRun"].fontPt;
-  for (const char* n : {"CmdPause", "cmdStop", "cmdSearch", "cmdRepeat", "cmdShuffle", "cmdApri", "cmdVol", "LabRun",
-                        "LabTot"})
-    c[n].height = c["cmdPlay"].height;
-  for (const char* n : {"CmdPause", "cmdStop", "cmdSearch", "cmdRepeat", "cmdShuffle", "cmdApri", "cmdVol", "LabTot"})
-    c[n].top = c["cmdPlay"].top;
+  c["totalTimeLabel"].fontPt = c["runningTimeLabel"].fontPt;
+  for (const char* n : {"pauseButton", "stopButton", "searchButton", "repeatButton", "shuffleButton", "openButton",
+                        "volumeControlButton", "runningTimeLabel", "totalTimeLabel"})
+    c[n].height = c["playButton"].height;
+  for (const char* n : {"pauseButton", "stopButton", "searchButton", "repeatButton", "shuffleButton", "openButton",
+                        "volumeControlButton", "totalTimeLabel"})
+    c[n].top = c["playButton"].top;
   r.prepareTracks = !compact && trackPanelShown;
   return r;
 }
@@ -160,21 +169,21 @@ MainLayout::SwitchResult MainLayout::switchLayout(const QRect& screen, bool keyb
 void MainLayout::openTrackPanel(bool minimised) {
   auto& c = controls_;
   if (!minimised) width = kWideWidth;
-  c["Picture1"].visible = true;
-  c["FraVrt"].visible = true;
-  c["cmdMinim"].left = kWideMinimLeft;
-  c["cmdBar"].left = c["cmdMinim"].left + 210;
-  c["cmdExit"].left = c["cmdBar"].left + 210;
+  c["trackPanelFrame"].visible = true;
+  c["panelDivider"].visible = true;
+  c["minimiseButton"].left = kWideMinimLeft;
+  c["rollUpButton"].left = c["minimiseButton"].left + 210;
+  c["closeButton"].left = c["rollUpButton"].left + 210;
 }
 
 void MainLayout::shutTrackPanel(bool minimised) {
   auto& c = controls_;
   if (!compact && width != kNormalWidth && !minimised) width = kNormalWidth;
-  c["Picture1"].visible = false;
-  c["FraVrt"].visible = false;
-  c["cmdMinim"].left = 4645;
-  c["cmdBar"].left = 4857;
-  c["cmdExit"].left = 5070;
+  c["trackPanelFrame"].visible = false;
+  c["panelDivider"].visible = false;
+  c["minimiseButton"].left = 4645;
+  c["rollUpButton"].left = 4857;
+  c["closeButton"].left = 5070;
 }
 
 bool MainLayout::centreIfOffScreen(const QRect& screen) {
@@ -188,7 +197,7 @@ int MainLayout::resizeWidth(Medium medium) const {
   return compact ? width : kNormalWidth;
 }
 
-QPoint Start_Position(const QRect& screen, bool anotherInstance) {
+QPoint startPosition(const QRect& screen, bool anotherInstance) {
   const int top = screen.y() + (anotherInstance ? 600 : 300);
   int left = screen.x() + (screen.width() - MainLayout::kWideWidth) / 2;
   left = std::max(left, screen.x());

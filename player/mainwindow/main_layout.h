@@ -13,7 +13,7 @@ struct ControlGeom {
   int left = 0, top = 0, width = 0, height = 0;
   bool visible = true;
   double fontPt = 0.0;   // 0: the window's font
-  QString parent;        // "" (the window), "SSPanel1", "FraFile", "FraButtons" or "Picture1"
+  QString parent;        // "" (the window), "mainPanel", "titleFrame", "transportFrame" or "trackPanelFrame"
   QRect rect() const { return QRect(left, top, width, height); }
 };
 
@@ -69,4 +69,4 @@ class MainLayout {
 
 // Start place of the main window: Top 300 (600 for a second instance), Left centring the wide
 // layout; kept on the screen so that a narrow screen does not hide its left part.
-QPoint Start_Position(const QRect& screen, bool anotherInstance);
+QPoint startPosition(const QRect& screen, bool anotherInstance);

@@ -53,7 +53,7 @@ class MainWindowLinks {
   virtual void loadFavouritesMenu() = 0;
   virtual void loadRecentMenu() = 0;
   virtual void mediaPlayerSettings() = 0;  // once per run, only when the media player exists
-  virtual void scanMidiDevices() = 0;      // sets MidiPorts::NoMidiDevice
+  virtual void scanMidiDevices() = 0;      // sets MidiPorts::noMidiDevice
   virtual void openKeyboardPorts() = 0;
 
   // Unload, in the order of the shutdown; failures inside are the link's own.

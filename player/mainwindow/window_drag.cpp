@@ -2,7 +2,7 @@
 
 #include "player/mainwindow/main_layout.h"
 
-DockedPlaces Docked_Followers(const QRect& main, bool compact, bool playlistShown, bool playlistDetached,
+DockedPlaces dockedFollowers(const QRect& main, bool compact, bool playlistShown, bool playlistDetached,
                               bool infoShown, bool infoDetached, int lyricsWidth) {
   DockedPlaces d;
   if (compact) return d;

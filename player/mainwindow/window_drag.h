@@ -12,5 +12,5 @@ struct DockedPlaces {
   std::optional<QPoint> playlist;
   std::optional<QPoint> lyrics;
 };
-DockedPlaces Docked_Followers(const QRect& mainWindow, bool compact, bool playlistShown, bool playlistDetached,
+DockedPlaces dockedFollowers(const QRect& mainWindow, bool compact, bool playlistShown, bool playlistDetached,
                               bool infoShown, bool infoDetached, int lyricsWidth);

@@ -1,21 +1,21 @@
 #include "player/media/media_hosts.h"
 
-#include "app/techmod2.h"
+#include "app/services.h"
 
-MediaHosts MediaHosts::create(const Techmod2& tm, MidiLengthFunction midiLength) {
-  MediaOutputConfig config = MediaOutputConfig::fromSettings(tm.settings.get());
+MediaHosts MediaHosts::create(const Services& services, MidiLengthFunction midiLength) {
+  MediaOutputConfig config = MediaOutputConfig::fromSettings(services.settings.get());
   if (midiLength) config.midiLength = std::move(midiLength);
   MediaHosts h;
-  h.MediaPlayer1 = std::make_unique<GstMediaPlayer>(config, false);
-  h.MediaPlayHead = std::make_unique<GstMediaPlayer>(config, true);
-  auto cd = std::make_shared<LibcdioCdDrive>(tm.settings ? tm.settings->read("MidiOut", "CdDevice", QString()) : QString());
-  h.MMCPlay = std::make_unique<GstMciControl>(config, cd);
-  h.MMCHead = std::make_unique<GstMciControl>(config, cd);
-  h.EzyID3 = std::make_unique<TagLibId3TagReader>();
+  h.mediaPlayer = std::make_unique<GstMediaPlayer>(config, false);
+  h.mediaProbe = std::make_unique<GstMediaPlayer>(config, true);
+  auto cd = std::make_shared<LibcdioCdDrive>(services.settings ? services.settings->read("MidiOut", "CdDevice", QString()) : QString());
+  h.mciPlayer = std::make_unique<GstMciControl>(config, cd);
+  h.mciProbe = std::make_unique<GstMciControl>(config, cd);
+  h.id3Reader = std::make_unique<TagLibId3TagReader>();
   // Put once at start-up, as the player window expects them.
-  h.MediaPlayer1->setAutoStart(false);
-  h.MediaPlayer1->setSetting23(false);
-  h.MediaPlayer1->setSetting1018(true);
-  h.MediaPlayHead->setAutoStart(false);
+  h.mediaPlayer->setAutoStart(false);
+  h.mediaPlayer->setSetting23(false);
+  h.mediaPlayer->setSetting1018(true);
+  h.mediaProbe->setAutoStart(false);
   return h;
 }

@@ -8,15 +8,15 @@
 #include "platform/mci_control.h"
 #include "platform/media_player.h"
 
-class Techmod2;
+class Services;
 
 struct MediaHosts {
-  std::unique_ptr<MediaPlayer> MediaPlayer1;   // plays, raises the end event
-  std::unique_ptr<MediaPlayer> MediaPlayHead;  // measures and reads clip information
-  std::unique_ptr<MciControl> MMCPlay;         // plays CD tracks and, without a media player, files
-  std::unique_ptr<MciControl> MMCHead;         // measures
-  std::unique_ptr<Id3TagReader> EzyID3;        // the MP3 tag reader
+  std::unique_ptr<MediaPlayer> mediaPlayer;    // plays, raises the end event
+  std::unique_ptr<MediaPlayer> mediaProbe;     // measures and reads clip information
+  std::unique_ptr<MciControl> mciPlayer;       // plays CD tracks and, without a media player, files
+  std::unique_ptr<MciControl> mciProbe;        // measures
+  std::unique_ptr<Id3TagReader> id3Reader;     // the MP3 tag reader
 
   // The real back ends. `midiLength` replaces the built-in song-length reader when given.
-  static MediaHosts create(const Techmod2& tm, MidiLengthFunction midiLength = {});
+  static MediaHosts create(const Services& services, MidiLengthFunction midiLength = {});
 };

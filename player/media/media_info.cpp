@@ -16,13 +16,13 @@ void yieldOnce(const MediaInfoReaders& r) {
 
 }  // namespace
 
-QString Media_Info_Kind(const QString& kind) {
+QString mediaInfoKind(const QString& kind) {
   const QString k = kind.toUpper();
   if (k == QLatin1String("ASF") || k == QLatin1String("ASX")) return QStringLiteral("WMA");
   return k;
 }
 
-bool Read_Mp3_Tags(const Id3Fields& r, MediaTags* t) {
+bool readMp3Tags(const Id3Fields& r, MediaTags* t) {
   t->genre = r.genre;
   t->year = r.year;
   t->artist = r.artist;
@@ -34,14 +34,14 @@ bool Read_Mp3_Tags(const Id3Fields& r, MediaTags* t) {
       if (id == QLatin1String("TIT2") && t->title.isEmpty()) t->title = text;
       if (id == QLatin1String("TPE1") && t->artist.isEmpty()) t->artist = text;
       if (id == QLatin1String("TALB") && t->album.isEmpty()) t->album = text;
-      if (id == QLatin1String("TCON") && t->genre.isEmpty()) t->genre = Id3TagReader::GenreName(text);
+      if (id == QLatin1String("TCON") && t->genre.isEmpty()) t->genre = Id3TagReader::genreName(text);
     }
   }
   // The reader gives a flag it cannot read as clear, so a damaged file is not shown as copyrighted.
   return r.copyrighted;
 }
 
-QString Mp3_Info_Text(MediaTags* t, bool copyrighted, const QString& crLf) {
+QString mp3InfoText(MediaTags* t, bool copyrighted, const QString& crLf) {
   QString titleLine = QStringLiteral("Title : ") + t->title;
   if (!t->year.isEmpty()) titleLine += QStringLiteral("  (") + t->year + QLatin1Char(')');
   QString artistLine = QStringLiteral("Artist : ") + t->artist;
@@ -58,7 +58,7 @@ QString Mp3_Info_Text(MediaTags* t, bool copyrighted, const QString& crLf) {
          t->genre;
 }
 
-QString Wave_Info_Text(const WaveHeader& h, const QString& crLf) {
+QString waveInfoText(const WaveHeader& h, const QString& crLf) {
   const QString sep = crLf + crLf;
   return QStringLiteral("WaveAudio ") + (h.channels == 1 ? QStringLiteral("Mono") : QStringLiteral("Stereo")) + sep +
          QStringLiteral("Sampling rate (Hz) : ") + QString::number(h.sampleRate) + sep +
@@ -66,23 +66,23 @@ QString Wave_Info_Text(const WaveHeader& h, const QString& crLf) {
          QStringLiteral("Bits per sample: ") + QString::number(h.bitsPerSample);
 }
 
-QString Wma_Info_Text(const MediaTags& t, const QString& crLf) {
+QString wmaInfoText(const MediaTags& t, const QString& crLf) {
   return QStringLiteral("Title : ") + t.title + crLf + crLf + QStringLiteral("Artist : ") + t.artist;
 }
 
-bool Read_Wave_Format(const QString& path, WaveHeader* header) {
+bool readWaveFormat(const QString& path, WaveHeader* header) {
   // A FIFO or a device in the file's place would block the read.
   if (!QFileInfo(path).isFile()) return false;
   WaveHeader h;
   // The reader walks the chunks itself when others stand before "fmt ".
-  if (!ReadWaveHeader(path, &h) || !h.isRiffWave()) return false;
+  if (!readWaveHeader(path, &h) || !h.isRiffWave()) return false;
   *header = h;
   return true;
 }
 
-MediaInfo Read_Media_Info(const QString& path, const QString& kind, const MediaInfoReaders& r) {
+MediaInfo readMediaInfo(const QString& path, const QString& kind, const MediaInfoReaders& r) {
   MediaInfo info;
-  info.kind = Media_Info_Kind(kind);
+  info.kind = mediaInfoKind(kind);
   // The file is read on a probe worker, the event loop running meanwhile: a large file, a file on
   // a hung disk or a crafted header holds no window up; one that does not come back in time
   // shows as one that cannot be read.
@@ -93,17 +93,17 @@ MediaInfo Read_Media_Info(const QString& path, const QString& kind, const MediaI
       r.tags->setFileName(path);
       const auto read = inTime(r.tags->tagReading(path));
       yieldOnce(r);
-      copyrighted = Read_Mp3_Tags(read && *read ? **read : Id3Fields(), &info.tags);
+      copyrighted = readMp3Tags(read && *read ? **read : Id3Fields(), &info.tags);
     }
-    info.text = Mp3_Info_Text(&info.tags, copyrighted, r.crLf);
+    info.text = mp3InfoText(&info.tags, copyrighted, r.crLf);
     yieldOnce(r);
   } else if (info.kind == QLatin1String("WAV")) {
     const auto read = inTime([path] {
       WaveHeader h;
-      return Read_Wave_Format(path, &h) ? std::optional<WaveHeader>(h) : std::nullopt;
+      return readWaveFormat(path, &h) ? std::optional<WaveHeader>(h) : std::nullopt;
     });
     yieldOnce(r);
-    info.text = read && *read ? Wave_Info_Text(**read, r.crLf) : r.invalidFormatText;
+    info.text = read && *read ? waveInfoText(**read, r.crLf) : r.invalidFormatText;
     yieldOnce(r);
   } else if (info.kind == QLatin1String("WMA")) {
     if (r.clipInfo) {
@@ -115,7 +115,7 @@ MediaInfo Read_Media_Info(const QString& path, const QString& kind, const MediaI
         info.tags.copyright = (*read)->copyright;
       }
     }
-    info.text = Wma_Info_Text(info.tags, r.crLf);
+    info.text = wmaInfoText(info.tags, r.crLf);
     yieldOnce(r);
   }
   return info;

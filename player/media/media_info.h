@@ -41,21 +41,21 @@ struct MediaInfoReaders {
 };
 
 // The reader a kind selects: "ASF" and "ASX" are read as "WMA"; the kind is upper-cased.
-QString Media_Info_Kind(const QString& kind);
+QString mediaInfoKind(const QString& kind);
 
 // Reads the information of `path` (the file just opened) by `kind` (the upper-cased last three
 // characters of the path). No failure stops it: what cannot be read stays empty. The file itself
 // is read off the calling thread, within `readers.budget`, the event loop running meanwhile.
-MediaInfo Read_Media_Info(const QString& path, const QString& kind, const MediaInfoReaders& readers);
+MediaInfo readMediaInfo(const QString& path, const QString& kind, const MediaInfoReaders& readers);
 
 // The MP3 tag's fields, with the ID3v2 frames filling fields left empty; returns the copyright flag.
-bool Read_Mp3_Tags(const Id3Fields& tag, MediaTags* tags);
+bool readMp3Tags(const Id3Fields& tag, MediaTags* tags);
 // The text of each reader, from what it read. The MP3 text also sets the copyright text.
-QString Mp3_Info_Text(MediaTags* tags, bool copyrighted, const QString& crLf);
-QString Wave_Info_Text(const WaveHeader& header, const QString& crLf);
-QString Wma_Info_Text(const MediaTags& tags, const QString& crLf);
+QString mp3InfoText(MediaTags* tags, bool copyrighted, const QString& crLf);
+QString waveInfoText(const WaveHeader& header, const QString& crLf);
+QString wmaInfoText(const MediaTags& tags, const QString& crLf);
 
 // The format fields of a WAV file: the 44-byte header, and, when another chunk comes before the
 // format chunk (LIST, JUNK, bext), the format chunk found further on. False when the file is no
 // regular file, cannot be read or is no RIFF WAVE file.
-bool Read_Wave_Format(const QString& path, WaveHeader* header);
+bool readWaveFormat(const QString& path, WaveHeader* header);

@@ -1,30 +1,31 @@
 #include "player/media/open_failure_text.h"
 
 #include "app/file_messages.h"
-#include "app/techmod2.h"
+#include "app/services.h"
 
-OpenFailureText Open_Failure_Text(const Techmod2& tm, OpenFailure kind, const QString& path, const QString& shown) {
-  const QString gap = tm.CrLf + tm.CrLf;
+OpenFailureText openFailureText(const Services& services, OpenFailure kind, const QString& path, const QString& shown) {
+  const QString gap = services.crLf + services.crLf;
   switch (kind) {
     case OpenFailure::None:
       return {};
     case OpenFailure::NotFound:
-      return {QStringLiteral("File ") + shown + QLatin1Char(' ') + tm.Msg(1022, "Not Found !"), false};
+      return {QStringLiteral("File ") + shown + QLatin1Char(' ') + services.msg(1022, "Not Found !"), false};
     case OpenFailure::NotReady:
-      return {QStringLiteral("Drive ") + Drive_Of(path) + QLatin1Char(' ') + tm.Msg(1002, "Not Ready ..."), true};
+      return {QStringLiteral("Drive ") + driveOf(path) + QLatin1Char(' ') + services.msg(1002, "Not Ready ..."), true};
     case OpenFailure::BadContent:
-      return {tm.Msg(kMsgBadContent.number, QString::fromUtf8(kMsgBadContent.english)) + gap + shown, false};
+      return {services.msg(kMsgBadContent.number, QString::fromUtf8(kMsgBadContent.english)) + gap + shown, false};
     case OpenFailure::NotRegular:
-      return {tm.Msg(kMsgNotRegularFile.number, QString::fromUtf8(kMsgNotRegularFile.english)) + gap + shown, false};
+      return {services.msg(kMsgNotRegularFile.number, QString::fromUtf8(kMsgNotRegularFile.english)) + gap + shown,
+              false};
     case OpenFailure::Other:
       break;
   }
-  return {tm.Msg(1003, "ERROR reading Drive") + QLatin1Char(' ') + Drive_Of(path) + gap +
+  return {services.msg(1003, "ERROR reading Drive") + QLatin1Char(' ') + driveOf(path) + gap +
               QStringLiteral("or INCORRECT CD/FLOPPY DISK for file :") + gap + shown,
           true};
 }
 
-OpenFailure Song_Failure_Kind(MidiFileError error) {
+OpenFailure songFailureKind(MidiFileError error) {
   switch (error) {
     case MidiFileError::NotMidi:
     case MidiFileError::BadHeader:

@@ -7,7 +7,7 @@
 #include "platform/midi_file.h"
 #include "player/transport/transport_rules.h"
 
-class Techmod2;
+class Services;
 
 struct OpenFailureText {
   QString text;
@@ -15,8 +15,8 @@ struct OpenFailureText {
 };
 
 // `path` is the file opened (for the drive), `shown` the name the user knows it by.
-OpenFailureText Open_Failure_Text(const Techmod2& tm, OpenFailure kind, const QString& path, const QString& shown);
+OpenFailureText openFailureText(const Services& services, OpenFailure kind, const QString& path, const QString& shown);
 
 // What kind of failure a song reader's error is: the file could not be read (NotReady), it was
 // read and is no Standard MIDI File (BadContent), or anything else (Other).
-OpenFailure Song_Failure_Kind(MidiFileError error);
+OpenFailure songFailureKind(MidiFileError error);

@@ -17,8 +17,8 @@ bool WaveHeader::isRiffWave() const {
 }
 
 WaveHeader WaveHeader::parse(const QByteArray& bytes) {
-  unsigned char b[Size] = {};
-  std::memcpy(b, bytes.constData(), size_t(std::min<qsizetype>(bytes.size(), Size)));
+  unsigned char b[size] = {};
+  std::memcpy(b, bytes.constData(), size_t(std::min<qsizetype>(bytes.size(), size)));
   WaveHeader h;
   std::memcpy(h.chunkId.data(), b, 4);
   h.riffSize = le32(b + 4);
@@ -75,10 +75,10 @@ WaveHeader WaveHeader::parse(const QByteArray& bytes) {
   return h;
 }
 
-bool ReadWaveHeader(const QString& path, WaveHeader* header) {
+bool readWaveHeader(const QString& path, WaveHeader* header) {
   // Enough for the chunks that stand before the format in files from the wild.
   constexpr qint64 kHeadBytes = 256 * 1024;
-  const FileReadResult r = Read_Regular_File(path, kHeadBytes, OverLimit::ReadPrefix);
+  const FileReadResult r = readRegularFile(path, kHeadBytes, OverLimit::ReadPrefix);
   if (!r) return false;
   *header = WaveHeader::parse(r.bytes);
   return true;

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 struct WaveHeader {
-  static constexpr int Size = 44;
+  static constexpr int size = 44;
   std::array<char, 4> chunkId{};      // 0: "RIFF"
   std::int32_t riffSize = 0;          // 4
   std::array<char, 4> formType{};     // 8: "WAVE"
@@ -35,4 +35,4 @@ struct WaveHeader {
 
 // Reads the header from the start of the file (a regular file only); false when the file cannot
 // be opened or read.
-bool ReadWaveHeader(const QString& path, WaveHeader* header);
+bool readWaveHeader(const QString& path, WaveHeader* header);

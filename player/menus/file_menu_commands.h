@@ -9,31 +9,31 @@
 class PlayerTransport;
 class QMenu;
 class SettingsStore;
-class Techmod2;
+class Services;
 
 // Open MIDI file ... and Open WaveAudio file ...: the open dialog of that kind, in the remembered
 // folder of its files; a remembered folder that is gone is forgotten. A medium chosen by hand does
 // not end the program at its end.
-void fileMidi_Click(Techmod2& tm, PlayerTransport& transport);
-void fileWave_Click(Techmod2& tm, PlayerTransport& transport);
+void openMidiItemClicked(Services& services, PlayerTransport& transport);
+void openWaveItemClicked(Services& services, PlayerTransport& transport);
 
-// TechPlay.Inserisci_Recenti: `file` (a path, or a CD track's name) goes to the top of the Recent
+// MainWindow.addRecentFile: `file` (a path, or a CD track's name) goes to the top of the Recent
 // list, an equal entry further down (compared exactly) moves up instead, twenty entries at most;
 // then the recent menu is rebuilt. The open procedure calls it for every opening whose mode does
 // not begin with "N".
-void Inserisci_Recenti(SettingsStore& store, QMenu& recentMenu, const QString& file, const MenuChoice& choose);
+void addRecentFile(SettingsStore& store, QMenu& recentMenu, const QString& file, const MenuChoice& choose);
 
 // Clear Recent: every stored entry blanked; the recent menu and Clear Recent go grey until the
 // next opening adds an entry.
-void optClear_Click(SettingsStore& store, QMenu& recentMenu);
+void clearRecentItemClicked(SettingsStore& store, QMenu& recentMenu);
 
 // The entry Add to favourites takes: the chosen file unless it is empty or a CD track reference,
 // else the current file (a CD track thus goes in by its name); empty when there is neither.
-QString Favourite_To_Add(const QString& chosenFile, const QString& currentFile);
+QString favouriteToAdd(const QString& chosenFile, const QString& currentFile);
 // Add to favourites (also Alt+S): the entry above (of the player's chosen and loaded files) at the
 // top of the favourites, the menu rebuilt.
-void Favadd_Click(Techmod2& tm, const QString& chosenFile, const QString& currentFile, QMenu& favouritesMenu,
-                  const MenuChoice& choose);
+void addFavouriteItemClicked(Services& services, const QString& chosenFile, const QString& currentFile,
+                             QMenu& favouritesMenu, const MenuChoice& choose);
 
 // What opening a listed entry needs of the player.
 class ListedFileOpening {
@@ -55,10 +55,10 @@ class ListedFileOpening {
 enum class ListedFrom { Recent, Favourites };
 
 // The text of the box for an entry whose file is gone.
-QString Listed_Not_Found_Text(const Techmod2& tm, const QString& entry);
+QString listedNotFoundText(const Services& services, const QString& entry);
 
-// A recent file (TechPlay.mnuDummy_Click) or a favourite (TechPlay.favdummy_Click) chosen from its
+// A recent file (MainWindow.mnuDummy_Click) or a favourite (MainWindow.favdummy_Click) chosen from its
 // menu: the playlist is emptied; an entry whose file is gone gives the not-found box and stays in
 // its list; otherwise it opens with mode "N", so that the Recent list keeps its order, and becomes
 // the playlist's only entry. A CD track's name opens that track of the audio CD.
-void Open_Listed_File(Techmod2& tm, const QString& entry, ListedFrom from, ListedFileOpening& player);
+void openListedEntry(Services& services, const QString& entry, ListedFrom from, ListedFileOpening& player);

@@ -4,48 +4,48 @@
 #include <QWidget>
 
 #include "app/help.h"
+#include "app/services.h"
 #include "app/shared_procs.h"
 #include "app/stored_settings.h"
-#include "app/techmod2.h"
-#include "player/mainwindow/techplay.h"
+#include "player/mainwindow/main_window.h"
 
-void OptPlay_Click(Techmod2& tm, QAction* item) {
+void immediatePlayItemClicked(Services& services, QAction* item) {
   // The mark shows the switch of this run, which a second instance may have turned off.
-  Set_AutoPlay_Choice(tm, !tm.config.AutoPlay);
-  if (item) item->setChecked(tm.config.AutoPlay);
+  setAutoPlayChoice(services, !services.config.autoPlay);
+  if (item) item->setChecked(services.config.autoPlay);
 }
 
-void Opttop_Click(Techmod2& tm, QWidget* mainWindow, QAction* item) {
-  const bool on = !tm.config.AlwaysOnTop;
-  Set_Topmost(tm, mainWindow, on);
-  tm.config.AlwaysOnTop = on;
+void alwaysOnTopItemClicked(Services& services, QWidget* mainWindow, QAction* item) {
+  const bool on = !services.config.alwaysOnTop;
+  setWindowTopmost(services, mainWindow, on);
+  services.config.alwaysOnTop = on;
   if (item) item->setChecked(on);
   if (mainWindow) mainWindow->update();
 }
 
-void Helptool_Click(Techmod2& tm, TechPlay& mainWindow) {
-  tm.config.TooltipsOn = !tm.config.TooltipsOn;
+void tooltipsItemClicked(Services& services, MainWindow& mainWindow) {
+  services.config.tooltipsOn = !services.config.tooltipsOn;
   // Sets the item's mark as well.
-  mainWindow.Set_Tooltips(tm.config.TooltipsOn);
+  mainWindow.applyTooltips(services.config.tooltipsOn);
 }
 
-void optKey_Click(Techmod2& tm, QAction* item) {
-  tm.config.KeyboardAtStart = !tm.config.KeyboardAtStart;
-  if (item) item->setChecked(tm.config.KeyboardAtStart);
+void keyboardAtStartItemClicked(Services& services, QAction* item) {
+  services.config.keyboardAtStart = !services.config.keyboardAtStart;
+  if (item) item->setChecked(services.config.keyboardAtStart);
 }
 
-void optMM_Click(Techmod2& tm) { Show_Volume_Control(tm); }
-void optVol_Click(Techmod2& tm) { Show_Volume_Control(tm); }
+void soundSettingsItemClicked(Services& services) { startVolumeControl(services); }
+void volumeControlItemClicked(Services& services) { startVolumeControl(services); }
 
-void cmdVol_Click(Techmod2& tm, TechPlay& mainWindow) {
+void volumeControlButtonClicked(Services& services, MainWindow& mainWindow) {
   mainWindow.focusOffscreenButton();
-  Show_Volume_Control(tm);
+  startVolumeControl(services);
 }
 
-void HelpInternet_Click(Techmod2& tm) { Open_URL(tm, tm.HomeURL); }
-void Helpdown_Click(Techmod2& tm) { Open_URL(tm, tm.MusicURL); }
+void homePageItemClicked(Services& services) { openUrl(services, services.homeURL); }
+void downloadsItemClicked(Services& services) { openUrl(services, services.musicURL); }
 
-void cmdShort_Click(Techmod2& tm) {
-  const TopmostBracket bracket(tm);
-  Show_Help(tm, HelpContext::Shortcuts);
+void shortcutsButtonClicked(Services& services) {
+  const TopmostBracket bracket(services);
+  openHelp(services, helpContext::Shortcuts);
 }

@@ -27,9 +27,9 @@ bool samePlace(const QString& a, const QString& b) {
 
 }  // namespace
 
-QString Free_Name_For(const QString& path) {
+QString freeNameFor(const QString& path) {
   const QFileInfo fi(path);
-  const QString folder = With_Trailing_Slash(fi.path());
+  const QString folder = withTrailingSlash(fi.path());
   const QString name = fi.fileName();
   const int dot = name.lastIndexOf(QLatin1Char('.'));
   const QString stem = dot > 0 ? name.left(dot) : name;
@@ -40,7 +40,7 @@ QString Free_Name_For(const QString& path) {
   }
 }
 
-bool File_Present(const QString& path) {
+bool filePresent(const QString& path) {
   return !path.isEmpty() && !hasWildcard(path) && QFileInfo(path).isFile();
 }
 
@@ -57,8 +57,8 @@ void SongFileOperations::report(const QString& path) {
 }
 
 bool SongFileOperations::refuseWildcards(const QString& path) {
-  if (!hasWildcard(File_Name_Of(path))) return false;
-  critical(Msg_Wildcard_Name(s_), path);
+  if (!hasWildcard(fileNameOf(path))) return false;
+  critical(msgWildcardName(s_), path);
   return true;
 }
 
@@ -72,11 +72,11 @@ bool SongFileOperations::makeRoom(const QString& destination, QString* inTrash) 
   ask.defaultButton = MsgResult::No;
   if (s_.showMessage(ask) != MsgResult::Yes) return false;
   if (s_.trash().moveToTrash(destination, inTrash)) return true;
-  critical(Msg_Trash_Unavailable(s_), destination);
+  critical(msgTrashUnavailable(s_), destination);
   return false;
 }
 
-bool SongFileOperations::Delete_Files_To_Bin(const QStringList& names) {
+bool SongFileOperations::deleteFilesToBin(const QStringList& names) {
   if (names.isEmpty()) return false;
   MsgBoxRequest ask;
   ask.text = QStringLiteral("FILE :") + s_.crLf() + s_.crLf() + names.join(s_.crLf()) + s_.crLf() + s_.crLf() +
@@ -88,18 +88,18 @@ bool SongFileOperations::Delete_Files_To_Bin(const QStringList& names) {
   for (const QString& name : names) {
     if (!somethingAt(name)) continue;
     if (!s_.trash().moveToTrash(name)) {
-      critical(Msg_Trash_Unavailable(s_), name);
+      critical(msgTrashUnavailable(s_), name);
       return false;
     }
   }
   return true;
 }
 
-bool SongFileOperations::CopyThisFile(const QString& source, const QString& destinationFolder) {
-  if (refuseWildcards(source) || !File_Present(source)) return false;
-  QString destination = With_Trailing_Slash(destinationFolder) + File_Name_Of(source);
+bool SongFileOperations::copyThisFile(const QString& source, const QString& destinationFolder) {
+  if (refuseWildcards(source) || !filePresent(source)) return false;
+  QString destination = withTrailingSlash(destinationFolder) + fileNameOf(source);
   QString inTrash;
-  if (samePlace(source, destination)) destination = Free_Name_For(destination);
+  if (samePlace(source, destination)) destination = freeNameFor(destination);
   else if (!makeRoom(destination, &inTrash)) return false;
   // QFile::copy writes a temporary file and renames it, so a failed copy leaves no half file.
   if (QFile::copy(source, destination)) return true;
@@ -108,9 +108,9 @@ bool SongFileOperations::CopyThisFile(const QString& source, const QString& dest
   return false;
 }
 
-bool SongFileOperations::MoveThisFile(const QString& source, const QString& destinationFolder) {
-  if (refuseWildcards(source) || !File_Present(source)) return false;
-  const QString destination = With_Trailing_Slash(destinationFolder) + File_Name_Of(source);
+bool SongFileOperations::moveThisFile(const QString& source, const QString& destinationFolder) {
+  if (refuseWildcards(source) || !filePresent(source)) return false;
+  const QString destination = withTrailingSlash(destinationFolder) + fileNameOf(source);
   if (samePlace(source, destination)) return true;
   QString inTrash;
   if (!makeRoom(destination, &inTrash)) return false;
@@ -120,11 +120,11 @@ bool SongFileOperations::MoveThisFile(const QString& source, const QString& dest
   return false;
 }
 
-bool SongFileOperations::RenameThisFile(const QString& oldPath, const QString& newPathIn, QString* renamedTo) {
-  if (refuseWildcards(newPathIn) || !File_Present(oldPath)) return false;
+bool SongFileOperations::renameThisFile(const QString& oldPath, const QString& newPathIn, QString* renamedTo) {
+  if (refuseWildcards(newPathIn) || !filePresent(oldPath)) return false;
   QString newPath = newPathIn;
   if (newPath == oldPath) return false;
-  if (somethingAt(newPath) && !samePlace(oldPath, newPath)) newPath = Free_Name_For(newPath);
+  if (somethingAt(newPath) && !samePlace(oldPath, newPath)) newPath = freeNameFor(newPath);
   if (!QFile::rename(oldPath, newPath)) {
     report(oldPath);
     return false;

@@ -9,9 +9,9 @@
 class SongSaverServices;
 
 // "name (2).ext", "name (3).ext", ... beside `path`: the first that names nothing yet.
-QString Free_Name_For(const QString& path);
+QString freeNameFor(const QString& path);
 // A file (a hidden one too; not a folder) stands at `path`, whose name holds no "*" or "?".
-bool File_Present(const QString& path);
+bool filePresent(const QString& path);
 
 class SongFileOperations {
  public:
@@ -19,16 +19,16 @@ class SongFileOperations {
 
   // Asks once for all of `names`, then moves each to the trash. False when the user said No, or
   // the trash refused one (reported; that one and the rest stay where they are).
-  bool Delete_Files_To_Bin(const QStringList& names);
+  bool deleteFilesToBin(const QStringList& names);
   // Copies `source` into `destinationFolder`. Into its own folder the copy gets a free name
   // ("name (2).MID"); over another file only after a Yes, the old one to the trash.
-  bool CopyThisFile(const QString& source, const QString& destinationFolder);
+  bool copyThisFile(const QString& source, const QString& destinationFolder);
   // Moves `source` into `destinationFolder`; into its own folder nothing happens. Over another
   // file only after a Yes, the old one to the trash.
-  bool MoveThisFile(const QString& source, const QString& destinationFolder);
+  bool moveThisFile(const QString& source, const QString& destinationFolder);
   // Gives `oldPath` the name `newPath`, silently taking a free name when that one is taken.
   // Returns false (and reports) for a name holding "*" or "?" or a failed rename.
-  bool RenameThisFile(const QString& oldPath, const QString& newPath, QString* renamedTo = nullptr);
+  bool renameThisFile(const QString& oldPath, const QString& newPath, QString* renamedTo = nullptr);
 
  private:
   // Asks before `destination` is replaced and sends it to the trash. False: keep everything.

@@ -4,12 +4,12 @@
 #include <QStorageInfo>
 #include <algorithm>
 
+#include "app/services.h"
 #include "app/shared_procs.h"
-#include "app/techmod2.h"
 #include "platform/file_trash.h"
-#include "player/mainwindow/frm_message.h"
+#include "player/mainwindow/file_info_box.h"
 
-std::vector<SaveVolume> Techmod2SaveSongHost::volumes() const {
+std::vector<SaveVolume> ServicesSaveSongHost::volumes() const {
   std::vector<SaveVolume> out;
   for (const QStorageInfo& v : QStorageInfo::mountedVolumes()) {
     if (!v.isValid()) continue;
@@ -29,26 +29,29 @@ std::vector<SaveVolume> Techmod2SaveSongHost::volumes() const {
   return out;
 }
 
-Techmod2SaveSongHost::Techmod2SaveSongHost(Techmod2& tm) : tm_(tm), trash_(std::make_unique<DesktopTrash>()) {}
-Techmod2SaveSongHost::~Techmod2SaveSongHost() = default;
+ServicesSaveSongHost::ServicesSaveSongHost(Services& services)
+    : services_(services), trash_(std::make_unique<DesktopTrash>()) {}
+ServicesSaveSongHost::~ServicesSaveSongHost() = default;
 
-QString Techmod2SaveSongHost::msg(int number, const QString& english) const { return tm_.Msg(number, english); }
+QString ServicesSaveSongHost::msg(int number, const QString& english) const { return services_.msg(number, english); }
 
-MsgResult Techmod2SaveSongHost::showMessage(const MsgBoxRequest& request) {
-  return tm_.messageBoxes->show(request, nullptr);
+MsgResult ServicesSaveSongHost::showMessage(const MsgBoxRequest& request) {
+  return services_.messageBoxes->show(request, nullptr);
 }
 
-FileTrash& Techmod2SaveSongHost::trash() { return *trash_; }
-QString Techmod2SaveSongHost::crLf() const { return tm_.CrLf; }
-QString Techmod2SaveSongHost::midFolder() const { return tm_.MidFolder; }
-void Techmod2SaveSongHost::setLastFolder(const QString& folder) { tm_.LastFolder = folder; }
-void Techmod2SaveSongHost::showFileInfo(const QString& path, QWidget* parent) { Show_File_Info(tm_, path, parent); }
-void Techmod2SaveSongHost::showHelp(int context) { Show_Help(tm_, context); }
-void Techmod2SaveSongHost::showVolumeControl() { Show_Volume_Control(tm_); }
-void Techmod2SaveSongHost::openHomePage() { Open_URL(tm_); }
-bool Techmod2SaveSongHost::tooltipsOn() const { return tm_.config.TooltipsOn; }
+FileTrash& ServicesSaveSongHost::trash() { return *trash_; }
+QString ServicesSaveSongHost::crLf() const { return services_.crLf; }
+QString ServicesSaveSongHost::midFolder() const { return services_.midFolder; }
+void ServicesSaveSongHost::setLastFolder(const QString& folder) { services_.lastFolder = folder; }
+void ServicesSaveSongHost::showFileInfo(const QString& path, QWidget* parent) {
+  showFileInfoBox(services_, path, parent);
+}
+void ServicesSaveSongHost::showHelp(int context) { openHelp(services_, context); }
+void ServicesSaveSongHost::showVolumeControl() { startVolumeControl(services_); }
+void ServicesSaveSongHost::openHomePage() { openUrl(services_); }
+bool ServicesSaveSongHost::tooltipsOn() const { return services_.config.tooltipsOn; }
 
-QString Techmod2SaveSongHost::askText(const QString& prompt, const QString& title, QWidget* parent) {
+QString ServicesSaveSongHost::askText(const QString& prompt, const QString& title, QWidget* parent) {
   bool ok = false;
   const QString text = QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, QString(), &ok);
   return ok ? text : QString();

@@ -8,7 +8,7 @@
 #include "engine/song_saver.h"
 
 class QWidget;
-class Techmod2;
+class Services;
 class FileTrash;
 
 // One mounted volume as the drive list shows it.
@@ -56,13 +56,13 @@ class SaveSongHost : public SongSaverServices {
   virtual std::vector<SaveVolume> volumes() const = 0;
 };
 
-// The services part over Techmod2 (messages, message boxes, help, the mixer, the home page, the
+// The services part over Services (messages, message boxes, help, the mixer, the home page, the
 // tooltip switch as it stands, file information) with the desktop trash; the program adds the
 // song, the playback, the notepad, the about box and the tooltips of every window.
-class Techmod2SaveSongHost : public SaveSongHost {
+class ServicesSaveSongHost : public SaveSongHost {
  public:
-  explicit Techmod2SaveSongHost(Techmod2& tm);
-  ~Techmod2SaveSongHost() override;
+  explicit ServicesSaveSongHost(Services& services);
+  ~ServicesSaveSongHost() override;
   QString msg(int number, const QString& english) const override;
   MsgResult showMessage(const MsgBoxRequest& request) override;
   FileTrash& trash() override;
@@ -78,7 +78,7 @@ class Techmod2SaveSongHost : public SaveSongHost {
   std::vector<SaveVolume> volumes() const override;  // the desktop's, through QStorageInfo
 
  protected:
-  Techmod2& tm_;
+  Services& services_;
 
  private:
   std::unique_ptr<FileTrash> trash_;

@@ -9,8 +9,8 @@ namespace {
 const QString kSavedMark = QStringLiteral("_(V).MID");
 }
 
-QString Proposed_Song_Name(const QString& chosenFile) {
-  const QString name = File_Name_Of(chosenFile);
+QString proposedSongName(const QString& chosenFile) {
+  const QString name = fileNameOf(chosenFile);
   if (name.contains(kSavedMark)) return name;
   // Most songs have a three-letter extension, whose four characters give way; a longer or
   // missing one must not eat into the name.
@@ -19,9 +19,9 @@ QString Proposed_Song_Name(const QString& chosenFile) {
   return (dot > 0 ? name.left(dot) : name) + kSavedMark;
 }
 
-SaveNames Setta_Nomifile(const QString& nameBox, const QString& folderPath, const QString& suffix) {
+SaveNames buildSaveNames(const QString& nameBox, const QString& folderPath, const QString& suffix) {
   SaveNames r;
-  const QString folder = With_Trailing_Slash(folderPath);
+  const QString folder = withTrailingSlash(folderPath);
   if (nameBox.isEmpty() || nameBox == folderPath || nameBox == folder) return r;
   QString name = nameBox;
   const QString ending = QLatin1Char('.') + suffix;
@@ -33,7 +33,7 @@ SaveNames Setta_Nomifile(const QString& nameBox, const QString& folderPath, cons
     if (name.startsWith(QStringLiteral("~/"))) name = QDir::homePath() + name.mid(1);
     else if (!name.startsWith(QLatin1Char('/'))) name = folder + name;
     r.targetPath = QDir::cleanPath(name);
-    r.lastFolder = Folder_Of(r.targetPath);
+    r.lastFolder = folderOfPath(r.targetPath);
   } else {
     r.targetPath = folder + name;
   }

@@ -5,7 +5,7 @@
 
 // The song's file name with its extension replaced by "_(V).MID"; a name that already holds
 // "_(V).MID" (exact case) is kept. A name with no extension gets the suffix added.
-QString Proposed_Song_Name(const QString& chosenFile);
+QString proposedSongName(const QString& chosenFile);
 
 struct SaveNames {
   bool valid = false;   // false: empty, or the folder itself; the target stays as it was
@@ -17,4 +17,4 @@ struct SaveNames {
 // The target built from the name box's text: a trailing "." + suffix (any case) and trailing
 // blanks go and "." + suffix is added; a name holding "/" is a path as typed ("~/" the home
 // folder, a relative one below `folderPath`), any other name lies in `folderPath`.
-SaveNames Setta_Nomifile(const QString& nameBox, const QString& folderPath, const QString& suffix = QStringLiteral("MID"));
+SaveNames buildSaveNames(const QString& nameBox, const QString& folderPath, const QString& suffix = QStringLiteral("MID"));

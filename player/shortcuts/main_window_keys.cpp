@@ -5,16 +5,16 @@
 
 #include "app/shared_procs.h"
 #include "app/shortcuts/shortcut_keys_qt.h"
-#include "app/techmod2.h"
+#include "app/services.h"
 #include "engine/track_panel.h"
 #include "player/tracks/track_panel_widget.h"
-#include "player/mainwindow/techplay.h"
+#include "player/mainwindow/main_window.h"
 #include "player/tracks/main_track_panel.h"
 #include "player/transport/player_transport.h"
 
 namespace {
 
-TrackPanelWidget* panelWidget(const TechPlay& w) {
+TrackPanelWidget* panelWidget(const MainWindow& w) {
   MainTrackPanel* p = w.trackPanel();
   return p ? p->widget() : nullptr;
 }
@@ -34,14 +34,14 @@ void focus(QWidget* w) {
 
 // --- the Alt commands ------------------------------------------------------------------------
 
-bool TechPlayFunctions::trackPanelShown() const { return win_.TrackPanelShown; }
-bool TechPlayFunctions::keyboardShown() const { return win_.KeyboardShown; }
+bool MainWindowKeyFunctions::trackPanelShown() const { return win_.trackPanelShown; }
+bool MainWindowKeyFunctions::keyboardShown() const { return win_.keyboardShown; }
 
-bool TechPlayFunctions::enabled(MainCommand c) const { return win_.commandEnabled(c); }
+bool MainWindowKeyFunctions::enabled(MainCommand c) const { return win_.commandEnabled(c); }
 
-void TechPlayFunctions::run(MainCommand c) { win_.runCommand(c); }
+void MainWindowKeyFunctions::run(MainCommand c) { win_.runCommand(c); }
 
-void TechPlayFunctions::focusWindow(CompanionWindow w) {
+void MainWindowKeyFunctions::focusWindow(CompanionWindow w) {
   const MainWindowLinks& links = win_.links();
   switch (w) {
     case CompanionWindow::Playlist: focus(links.playlistWindow()); break;
@@ -51,85 +51,85 @@ void TechPlayFunctions::focusWindow(CompanionWindow w) {
   }
 }
 
-BarState TechPlayFunctions::speedBar() const {
+BarState MainWindowKeyFunctions::speedBar() const {
   TrackPanelWidget* p = panelWidget(win_);
   return barState(p ? p->speedBar() : nullptr);
 }
 
-BarState TechPlayFunctions::transposeBar() const {
+BarState MainWindowKeyFunctions::transposeBar() const {
   // In semitones: the bar's own value runs the other way (its top is its minimum).
   TrackPanelWidget* p = panelWidget(win_);
   const TransposeBar* b = p ? p->transposeBar() : nullptr;
   if (!b) return BarState{0, 0, 0, false};
-  return BarState{b->semitones(), TransposeBar::Semitones(b->maximum()), TransposeBar::Semitones(b->minimum()),
+  return BarState{b->semitones(), TransposeBar::semitonesOf(b->maximum()), TransposeBar::semitonesOf(b->minimum()),
                   b->isEnabled()};
 }
 
-void TechPlayFunctions::setSpeed(int value) {
+void MainWindowKeyFunctions::setSpeed(int value) {
   if (TrackPanelWidget* p = panelWidget(win_)) p->speedBar()->setValue(value);
 }
 
-void TechPlayFunctions::setTransposition(int value) {
+void MainWindowKeyFunctions::setTransposition(int value) {
   if (TrackPanelWidget* p = panelWidget(win_)) p->transposeBar()->setSemitones(value);
 }
 
 // --- the shared rows -------------------------------------------------------------------------
 
-bool TechPlayShortcuts::busy() const {
+bool MainWindowOwnShortcuts::busy() const {
   const PlayerTransport* t = win_.transport();
   return t && (t->openInProgress() || t->busy());
 }
-bool TechPlayShortcuts::fileLoaded() const {
+bool MainWindowOwnShortcuts::fileLoaded() const {
   const PlayerTransport* t = win_.transport();
   return t && !t->currentFile().isEmpty();
 }
-bool TechPlayShortcuts::songLoaded() const {
+bool MainWindowOwnShortcuts::songLoaded() const {
   const PlayerTransport* t = win_.transport();
   return t && !t->loadedSong().isEmpty();
 }
-bool TechPlayShortcuts::playEnabled() const {
+bool MainWindowOwnShortcuts::playEnabled() const {
   // As the window shows Play: allowed by the transport, the window not locked.
   const PlayerTransport* t = win_.transport();
   return t && t->isEnabled(TransportCommand::Play) && !t->windowLocked();
 }
-bool TechPlayShortcuts::playingOrPaused() const {
+bool MainWindowOwnShortcuts::playingOrPaused() const {
   const PlayerTransport* t = win_.transport();
   return t && t->playingOrPaused();
 }
-bool TechPlayShortcuts::playlistShown() const { return win_.links().playlistShown(); }
-bool TechPlayShortcuts::keyboardShown() const { return win_.KeyboardShown; }
-bool TechPlayShortcuts::trackPanelShown() const { return win_.TrackPanelShown; }
-bool TechPlayShortcuts::tooltipsOn() const { return tm_.config.TooltipsOn; }
-void TechPlayShortcuts::play() { win_.cmdPlay_Click(); }
-void TechPlayShortcuts::pause() { win_.CmdPause_Click(); }
-void TechPlayShortcuts::stop() { win_.cmdStop_Click(); }
-void TechPlayShortcuts::openFile() { win_.cmdApri_Click(); }
-void TechPlayShortcuts::volumeControl() { Show_Volume_Control(tm_); }
+bool MainWindowOwnShortcuts::playlistShown() const { return win_.links().playlistShown(); }
+bool MainWindowOwnShortcuts::keyboardShown() const { return win_.keyboardShown; }
+bool MainWindowOwnShortcuts::trackPanelShown() const { return win_.trackPanelShown; }
+bool MainWindowOwnShortcuts::tooltipsOn() const { return services_.config.tooltipsOn; }
+void MainWindowOwnShortcuts::play() { win_.playButtonClicked(); }
+void MainWindowOwnShortcuts::pause() { win_.pauseButtonClicked(); }
+void MainWindowOwnShortcuts::stop() { win_.stopButtonClicked(); }
+void MainWindowOwnShortcuts::openFile() { win_.openButtonClicked(); }
+void MainWindowOwnShortcuts::volumeControl() { startVolumeControl(services_); }
 
-void TechPlayShortcuts::focusPlaylist() { win_.links().focusPlaylistList(); }
+void MainWindowOwnShortcuts::focusPlaylist() { win_.links().focusPlaylistList(); }
 
-void TechPlayShortcuts::focusOffscreenButton() { win_.focusOffscreenButton(); }
+void MainWindowOwnShortcuts::focusOffscreenButton() { win_.focusOffscreenButton(); }
 
-void TechPlayShortcuts::altFunction(int qtKey) { Attiva_Funzione(qtKey, functions_); }
-void TechPlayShortcuts::selectTrackRow(int n, bool plusTwelve) { Select_Main_Track_Row(win_, n, plusTwelve); }
+void MainWindowOwnShortcuts::altFunction(int qtKey) { runMainWindowKey(qtKey, functions_); }
+void MainWindowOwnShortcuts::selectTrackRow(int n, bool plusTwelve) { selectMainTrackRow(win_, n, plusTwelve); }
 
-void Select_Main_Track_Row(TechPlay& window, int n, bool plusTwelve) {
+void selectMainTrackRow(MainWindow& window, int n, bool plusTwelve) {
   MainTrackPanel* p = window.trackPanel();
-  Select_Track_Row(p ? &p->panel() : nullptr, n, plusTwelve ? 1 : 0, false);
+  selectPanelRow(p ? &p->panel() : nullptr, n, plusTwelve ? 1 : 0, false);
 }
-void TechPlayShortcuts::showHelp(int topic) { Show_Help(tm_, topic); }
-void TechPlayShortcuts::chooseLanguage() {
-  Choose_Language(tm_);
+void MainWindowOwnShortcuts::showHelp(int topic) { openHelp(services_, topic); }
+void MainWindowOwnShortcuts::chooseLanguage() {
+  runLanguageDialog(services_);
   win_.links().languageChosen();
 }
-void TechPlayShortcuts::refreshMainTooltips() { win_.Set_Tooltips(true); }
-void TechPlayShortcuts::closeWindow() { win_.cmdExit_Click(); }
-void TechPlayShortcuts::captionsAgain() { win_.Set_Captions(); }
+void MainWindowOwnShortcuts::refreshMainTooltips() { win_.applyTooltips(true); }
+void MainWindowOwnShortcuts::closeWindow() { win_.closeButtonClicked(); }
+void MainWindowOwnShortcuts::captionsAgain() { win_.applyCaptions(); }
 
 // --- the key preview -------------------------------------------------------------------------
 
-MainWindowKeys::MainWindowKeys(Techmod2& tm, TechPlay& window)
-    : QObject(&window), win_(window), commands_(tm, window) {
+MainWindowKeys::MainWindowKeys(Services& services, MainWindow& window)
+    : QObject(&window), win_(window), commands_(services, window) {
   watch(&window);
 }
 
@@ -139,11 +139,12 @@ void MainWindowKeys::watch(QObject* o) {
     if (c->isWidgetType()) watch(c);
 }
 
-bool MainWindowKeys::Form_KeyDown(const QKeyEvent& k, QObject* receiver) {
-  if (Pass_Shortcut_Key(ShortcutWindow::Main, k, commands_)) return true;
+bool MainWindowKeys::windowKeyPressed(const QKeyEvent& k, QObject* receiver) {
+  if (passShortcutKey(ShortcutWindow::Main, k, commands_)) return true;
   // Space never presses the Stop or the Volume button that has the focus.
   const QString name = receiver->objectName();
-  return k.key() == Qt::Key_Space && (name == QLatin1String("cmdStop") || name == QLatin1String("cmdVol"));
+  return k.key() == Qt::Key_Space &&
+         (name == QLatin1String("stopButton") || name == QLatin1String("volumeControlButton"));
 }
 
 bool MainWindowKeys::eventFilter(QObject* watched, QEvent* event) {
@@ -159,7 +160,7 @@ bool MainWindowKeys::eventFilter(QObject* watched, QEvent* event) {
       // Seen once, where the key arrives first; one a control leaves travels up through its parents.
       QWidget* f = win_.focusWidget();
       if (watched != (f ? static_cast<QObject*>(f) : &win_)) break;
-      return Form_KeyDown(*static_cast<QKeyEvent*>(event), watched);
+      return windowKeyPressed(*static_cast<QKeyEvent*>(event), watched);
     }
     default: break;
   }

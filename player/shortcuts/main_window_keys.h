@@ -5,18 +5,18 @@
 #include <QObject>
 
 #include "app/shortcuts/shortcut_commands.h"
-#include "player/shortcuts/attiva_funzione.h"
+#include "player/shortcuts/main_window_functions.h"
 
 class QKeyEvent;
-class TechPlay;
-class Techmod2;
+class MainWindow;
+class Services;
 
 // The Alt commands over the main window's commands (its buttons, its Favadd item, the keyboard
 // window's device button, the track panel's buttons) and the track panel's bars; a command without
 // its control does nothing.
-class TechPlayFunctions : public MainWindowFunctions {
+class MainWindowKeyFunctions : public MainWindowFunctions {
  public:
-  TechPlayFunctions(Techmod2& tm, TechPlay& window) : tm_(tm), win_(window) {}
+  MainWindowKeyFunctions(Services& services, MainWindow& window) : services_(services), win_(window) {}
   bool trackPanelShown() const override;
   bool keyboardShown() const override;
   bool enabled(MainCommand command) const override;
@@ -28,15 +28,16 @@ class TechPlayFunctions : public MainWindowFunctions {
   void setTransposition(int value) override;
 
  private:
-  Techmod2& tm_;
-  TechPlay& win_;
+  Services& services_;
+  MainWindow& win_;
 };
 
 // The main window's share of the shortcut commands: the transport's play, pause and stop, the
 // program-wide flags, and the window's own exit and captions.
-class TechPlayShortcuts : public ShortcutCommands {
+class MainWindowOwnShortcuts : public ShortcutCommands {
  public:
-  TechPlayShortcuts(Techmod2& tm, TechPlay& window) : tm_(tm), win_(window), functions_(tm, window) {}
+  MainWindowOwnShortcuts(Services& services, MainWindow& window)
+      : services_(services), win_(window), functions_(services, window) {}
   bool busy() const override;
   bool fileLoaded() const override;
   bool songLoaded() const override;
@@ -66,20 +67,20 @@ class TechPlayShortcuts : public ShortcutCommands {
   void yield() override {}
 
  private:
-  Techmod2& tm_;
-  TechPlay& win_;
-  TechPlayFunctions functions_;
+  Services& services_;
+  MainWindow& win_;
+  MainWindowKeyFunctions functions_;
 };
 
 // A function key's track row on the main window's track panel (none: nothing happens).
-void Select_Main_Track_Row(TechPlay& window, int n, bool plusTwelve);
+void selectMainTrackRow(MainWindow& window, int n, bool plusTwelve);
 
 class MainWindowKeys : public QObject {
   Q_OBJECT
  public:
-  MainWindowKeys(Techmod2& tm, TechPlay& window);
-  // TechPlay.Form_KeyDown, and the key's release: true when the key goes no further.
-  bool Form_KeyDown(const QKeyEvent& key, QObject* receiver);
+  MainWindowKeys(Services& services, MainWindow& window);
+  // MainWindow.windowKeyPressed, and the key's release: true when the key goes no further.
+  bool windowKeyPressed(const QKeyEvent& key, QObject* receiver);
   ShortcutCommands& commands() { return commands_; }
 
  protected:
@@ -87,6 +88,6 @@ class MainWindowKeys : public QObject {
 
  private:
   void watch(QObject* o);
-  TechPlay& win_;
-  TechPlayShortcuts commands_;
+  MainWindow& win_;
+  MainWindowOwnShortcuts commands_;
 };

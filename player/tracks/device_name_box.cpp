@@ -26,7 +26,7 @@ void DeviceNameBox::fitName() {
   // The label is drawn a pixel inside the edit field on either side.
   const int room = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this).width() - 2;
   const QString name = currentText();
-  const CaptionFont fit = Fit_Caption_Font(font(), name, font().pointSizeF(), room);
+  const CaptionFont fit = fitCaptionFont(font(), name, font().pointSizeF(), room);
   elided_ = !fit.fits;
   shownFont_ = elided_ ? font() : fit.font;
   shown_ = elided_ ? QFontMetrics(shownFont_).elidedText(name, Qt::ElideMiddle, room) : name;

@@ -4,7 +4,7 @@
 #include <QSlider>
 #include <QTableWidget>
 
-#include "app/techmod2.h"
+#include "app/services.h"
 #include "engine/instrument_names.h"
 #include "engine/midi_ports.h"
 #include "engine/song_engine.h"
@@ -12,23 +12,23 @@
 #include "player/tracks/track_panel_widget.h"
 #include "platform/midi_file.h"
 #include "platform/midi_out.h"
-#include "player/mainwindow/techplay.h"
+#include "player/mainwindow/main_window.h"
 #include "player/transport/player_transport.h"
 
 // --- the song port ---------------------------------------------------------------------------
 
 void SongPortSink::queue(int64_t t, uint8_t s, uint8_t d1, uint8_t d2, int32_t v) {
-  if (ports_.SongPort) ports_.SongPort->queue(t, s, d1, d2, v);
+  if (ports_.songPort) ports_.songPort->queue(t, s, d1, d2, v);
 }
 void SongPortSink::clearQueue() {
-  if (ports_.SongPort) ports_.SongPort->clearQueue();
+  if (ports_.songPort) ports_.songPort->clearQueue();
 }
 void SongPortSink::send(uint8_t s, uint8_t d1, uint8_t d2) {
-  if (ports_.SongPort) ports_.SongPort->send(s, d1, d2);
+  if (ports_.songPort) ports_.songPort->send(s, d1, d2);
 }
-bool SongPortSink::silencesMutedChannels() const { return ports_.SongPort && ports_.SongPort->silencesMutedChannels(); }
+bool SongPortSink::silencesMutedChannels() const { return ports_.songPort && ports_.songPort->silencesMutedChannels(); }
 void SongPortSink::setChannelMuted(int ch, bool muted) {
-  if (ports_.SongPort) ports_.SongPort->setChannelMuted(ch, muted);
+  if (ports_.songPort) ports_.songPort->setChannelMuted(ch, muted);
 }
 
 // --- the host --------------------------------------------------------------------------------
@@ -58,13 +58,13 @@ void SongPanelHost::focusKeyboard() {
   if (PlayerTransport* t = win_.transport()) t->focusKeyboard();
 }
 
-bool SongPanelHost::keyboardShown() const { return win_.KeyboardShown; }
+bool SongPanelHost::keyboardShown() const { return win_.keyboardShown; }
 
 // --- the panel -------------------------------------------------------------------------------
 
-MainTrackPanel::MainTrackPanel(SongEngine& engine, TechPlay& window, QWidget* picture)
+MainTrackPanel::MainTrackPanel(SongEngine& engine, MainWindow& window, QWidget* picture)
     : QObject(&window),
-      tm_(engine.techmod()),
+      services_(engine.services()),
       win_(window),
       sink_(engine.ports()),
       host_(engine, window),
@@ -78,7 +78,7 @@ TrackPanelWidget* MainTrackPanel::widget() {
   widget_->show();  // a child made after its window showed stays hidden unless told
   connect(widget_.data(), &TrackPanelWidget::applyClicked, this, [this] { panel_.apply(); });
   connect(widget_.data(), &TrackPanelWidget::midiOutClicked, this, [this] {
-    Show_Playback_Device_Dialog(tm_, panel_.engine().ports(), &win_, [this] { panel_.enableApply(); });
+    showPlaybackDeviceDialog(services_, panel_.engine().ports(), &win_, [this] { panel_.enableApply(); });
   });
   connect(widget_.data(), &TrackPanelWidget::saveClicked, this, &MainTrackPanel::saveClicked);
   if (onWidgetMade) onWidgetMade(*widget_);
@@ -93,7 +93,7 @@ MainTrackPanel::~MainTrackPanel() {
 void MainTrackPanel::prepareForSong(bool keep) { panel_.prepareForSong(keep); }
 
 SongScanResult MainTrackPanel::songScan(const Midifile& song) {
-  SongScanResult r = Carica_Midifile_Iniz(panel_, song);
+  SongScanResult r = scanSongIntoPanel(panel_, song);
   TrackPanelWidget* w = widget();
   if (w && r.timeSignature) w->setTimeSignature(*r.timeSignature);
   panel_.afterScan();
@@ -111,7 +111,7 @@ void MainTrackPanel::setRowLamp(int lamp, const QColor& colour) {
 
 void MainTrackPanel::setInstrumentCell(int row, int program) {
   if (!grid_.isChannelRow(row)) return;
-  const QString instrument = InstrumentName(program);
+  const QString instrument = instrumentName(program);
   grid_.row(row).instrument = instrument;
   grid_.row(row).program = program;
   TrackPanelWidget* w = widget();
@@ -120,7 +120,7 @@ void MainTrackPanel::setInstrumentCell(int row, int program) {
   if (row - 1 >= g->rowCount()) return;
   const QSignalBlocker block(g);
   g->setCurrentCell(row - 1, 3);
-  if (QTableWidgetItem* it = g->item(row - 1, 3)) it->setText(TrackGrid::CleanCell(instrument));
+  if (QTableWidgetItem* it = g->item(row - 1, 3)) it->setText(TrackGrid::cleanCell(instrument));
 }
 
 void MainTrackPanel::showSpeedFactor() { panel_.showSpeedFactor(); }
@@ -128,8 +128,8 @@ void MainTrackPanel::showSpeedFactor() { panel_.showSpeedFactor(); }
 void MainTrackPanel::setSpeedBar(int value) { panel_.setSpeedBar(value); }
 void MainTrackPanel::resetTransposition() { panel_.resetTransposition(); }
 
-void MainTrackPanel::openPanel() { win_.PreparaTracks(); }
+void MainTrackPanel::openPanel() { win_.openTrackPanel(); }
 
-void MainTrackPanel::shutPanel() { win_.ShutTrackPanel(); }
+void MainTrackPanel::shutPanel() { win_.shutTrackPanel(); }
 
-bool MainTrackPanel::panelShown() const { return win_.TrackPanelShown; }
+bool MainTrackPanel::panelShown() const { return win_.trackPanelShown; }

@@ -1,6 +1,6 @@
 #pragma once
 // The track panel of the main window: the panel's commands (TrackPanel) over the song port, its
-// grid and its controls (TrackPanelWidget) inside the window's Picture1, and what the panel asks
+// grid and its controls (TrackPanelWidget) inside the window's trackPanelFrame, and what the panel asks
 // of the player (SongPanelHost): restarts through the window's transport at the place it has
 // reached, channel silencing on the song port, the keyboard window's focus.
 #include <QColor>
@@ -19,8 +19,8 @@
 class Midifile;
 class MidiPorts;
 class SongEngine;
-class Techmod2;
-class TechPlay;
+class Services;
+class MainWindow;
 
 // The program's song port as the panel's port; follows the port that MidiPorts holds at each call,
 // so that a port made or replaced later is the one used. Without a port nothing is sent.
@@ -39,7 +39,7 @@ class SongPortSink : public MidiEventSink {
 
 class SongPanelHost : public TrackPanelHost {
  public:
-  SongPanelHost(SongEngine& engine, TechPlay& window) : engine_(engine), win_(window) {}
+  SongPanelHost(SongEngine& engine, MainWindow& window) : engine_(engine), win_(window) {}
   void restart(double startMs) override;
   double playPositionMs() const override;
   void setChannelMuted(int ch, bool muted) override;
@@ -54,22 +54,22 @@ class SongPanelHost : public TrackPanelHost {
 
  private:
   SongEngine& engine_;
-  TechPlay& win_;
+  MainWindow& win_;
 };
 
 class MainTrackPanel : public QObject, public TransportTracks {
   Q_OBJECT
  public:
   // The panel over `engine`'s song and channels; its controls go into `picture` (the window's
-  // Picture1), filling it.
-  MainTrackPanel(SongEngine& engine, TechPlay& window, QWidget* picture);
+  // trackPanelFrame), filling it.
+  MainTrackPanel(SongEngine& engine, MainWindow& window, QWidget* picture);
   ~MainTrackPanel() override;
 
   TrackPanel& panel() { return panel_; }
   TrackGrid& grid() { return grid_; }
   SongPanelHost& host() { return host_; }
   // The panel's controls, made on their first use (the panel opened, a song scanned): a start
-  // that does not show the panel does not wait for them. Null once the window's Picture1 is gone.
+  // that does not show the panel does not wait for them. Null once the window's trackPanelFrame is gone.
   TrackPanelWidget* widget();
   bool widgetMade() const { return !widget_.isNull(); }
   // Called once the controls are made, so that the window captions them and takes them in.
@@ -89,7 +89,7 @@ class MainTrackPanel : public QObject, public TransportTracks {
   void shutPanel() override;
   bool panelShown() const override;
   SongScanResult scanSong(const Midifile& song) override { return songScan(song); }
-  int topRow() const override { return grid_.TopRow; }
+  int topRow() const override { return grid_.topRow; }
   void setRowLamp(int lamp, const QColor& colour) override;
   void setInstrumentCell(int row, int program) override;
   // The speed label shows the current speed factor; the speed bar takes `value`.
@@ -102,8 +102,8 @@ class MainTrackPanel : public QObject, public TransportTracks {
   void saveClicked();
 
  private:
-  Techmod2& tm_;
-  TechPlay& win_;
+  Services& services_;
+  MainWindow& win_;
   TrackGrid grid_;
   SongPortSink sink_;
   SongPanelHost host_;

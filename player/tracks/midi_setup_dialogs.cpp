@@ -9,7 +9,7 @@
 
 #include "app/captions/caption_context.h"
 #include "app/shared_procs.h"
-#include "app/techmod2.h"
+#include "app/services.h"
 #include "app/twips.h"
 #include "engine/midi_device_choice.h"
 #include "engine/midi_ports.h"
@@ -36,10 +36,10 @@ QComboBox* list(QWidget* parent, const char* name, const QString& label, int lef
 }
 
 // The buttons' captions and the tooltips come from the caption table.
-void setTexts(QDialog* d, const Techmod2& tm) {
-  const CaptionContext ctx = Caption_Context(tm);
-  Set_Captions(d, ctx);
-  Set_Tooltips(d, ctx, tm.config.TooltipsOn);
+void setTexts(QDialog* d, const Services& services) {
+  const CaptionContext ctx = captionContextFor(services);
+  applyCaptions(d, ctx);
+  applyTooltips(d, ctx, services.config.tooltipsOn);
 }
 
 // Esc and Alt+F4 close a device dialog without a change.
@@ -49,7 +49,7 @@ QFrame* modalPanel(QDialog* d, const char* name, int widthTw) {
   d->setModal(true);
   d->setFixedSize(twips::sizePx(widthTw, 930));
   auto* back = new QFrame(d);
-  back->setObjectName(QStringLiteral("SSPanBack"));
+  back->setObjectName(QStringLiteral("backPanel"));
   back->setFrameShape(QFrame::Panel);
   back->setFrameShadow(QFrame::Raised);
   back->setGeometry(d->rect());
@@ -61,46 +61,47 @@ bool isCloseKey(QKeyEvent* e) {
 }
 }  // namespace
 
-QStringList Playback_Device_Names(const MidiPorts& ports) {
+QStringList playbackDeviceNames(const MidiPorts& ports) {
   QStringList names;
-  if (!ports.SongPort) return names;
-  const int n = ports.SongPort->deviceCount();
-  for (int id = -1; id < n; ++id) names << ports.SongPort->deviceName(id);
+  if (!ports.songPort) return names;
+  const int n = ports.songPort->deviceCount();
+  for (int id = -1; id < n; ++id) names << ports.songPort->deviceName(id);
   return names;
 }
 
-bool Playback_Device_Ok(MidiPorts& ports, int index) {
+bool playbackDeviceOk(MidiPorts& ports, int index) {
   const int d = index - 1;
-  if (d != ports.ActiveDeviceId || d == ports.KeyboardDeviceId) {
-    ports.ActiveDeviceId = d;
-    ports.PlaybackDeviceId = d;
+  if (d != ports.activeDeviceId || d == ports.keyboardDeviceId) {
+    ports.activeDeviceId = d;
+    ports.playbackDeviceId = d;
     yieldOnce();
     return true;
   }
   return false;
 }
 
-bool Keyboard_Device_Ok(Techmod2& tm, MidiPorts& ports, int outIndex, int inIndex, const KeyboardDeviceHooks& hooks) {
+bool keyboardDeviceOk(Services& services, MidiPorts& ports, int outIndex, int inIndex,
+                      const KeyboardDeviceHooks& hooks) {
   const int k = outIndex - 1;
   // The song stops only where the keyboard would take an outside device from it: the built-in
   // synth gives the keyboard channels of its own, a keyboard already on the song's device takes
   // nothing new, and a closed song port has nothing to stop.
-  const bool songMustStop = k == ports.ActiveDeviceId && k != -1 && k != ports.KeyboardDeviceId && ports.SongPort &&
-                            ports.SongPort->state() > MidiOutput::Closed;
+  const bool songMustStop = k == ports.activeDeviceId && k != -1 && k != ports.keyboardDeviceId && ports.songPort &&
+                            ports.songPort->state() > MidiOutput::Closed;
   if (songMustStop) {
     MsgBoxRequest r;
-    r.text = tm.Msg(41, QStringLiteral("This Midi Output is actually used by Playing Song ...")) + tm.CrLf +
-             tm.Msg(42, QStringLiteral(" Continuing the Song will be stopped to free this MidiOutput"));
+    r.text = services.msg(41, QStringLiteral("This Midi Output is actually used by Playing Song ...")) + services.crLf +
+             services.msg(42, QStringLiteral(" Continuing the Song will be stopped to free this MidiOutput"));
     r.buttons = MsgButtons::YesNo;
     r.icon = MsgIcon::Exclamation;
     r.defaultButton = MsgResult::No;
-    if (tm.messageBoxes->show(r) != MsgResult::Yes) return false;
+    if (services.messageBoxes->show(r) != MsgResult::Yes) return false;
   }
   // From here on a failing step (a device that vanished, a port that does not open) is passed by.
-  if (ports.KeyboardInPort) ports.KeyboardInPort->setDeviceId(inIndex);
+  if (ports.keyboardInPort) ports.keyboardInPort->setDeviceId(inIndex);
   yieldOnce();
   if (songMustStop) {
-    MidiOutput& song = *ports.SongPort;
+    MidiOutput& song = *ports.songPort;
     if (song.state() > 0 && hooks.stopSong) hooks.stopSong();
     if (song.state() > 0) {
       song.stop();
@@ -108,106 +109,114 @@ bool Keyboard_Device_Ok(Techmod2& tm, MidiPorts& ports, int outIndex, int inInde
       song.close();
     }
     yieldOnce();
-    Reset_MIDI_Device(song);
+    resetMidiDevice(song);
   }
-  ports.KeyboardDeviceId = k;
-  Open_Keyboard_MIDI_Ports(ports);
+  ports.keyboardDeviceId = k;
+  openKeyboardMidiPorts(ports);
   yieldOnce();
   if (hooks.resendInstrument) hooks.resendInstrument();
   return true;
 }
 
-// ---- MIDISetupPlay ----
+// ---- PlaybackDeviceDialog ----
 
-MIDISetupPlay::MIDISetupPlay(Techmod2& tm, MidiPorts& ports, std::function<void()> enableApply, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::Tool), tm_(tm), ports_(ports),
+PlaybackDeviceDialog::PlaybackDeviceDialog(Services& services, MidiPorts& ports, std::function<void()> enableApply,
+                                           QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::Tool),
+      services_(services),
+      ports_(ports),
       enableApply_(std::move(enableApply)) {
-  QFrame* back = modalPanel(this, "MIDISetupPlay", 3660);
-  Use_Own_Window_Palette(*this);
-  ComboMidiOut = list(back, "ComboMidiOut", QStringLiteral(" MIDI Out Device"), 120);
-  CmdOk = button(back, "CmdOk", 2640, 150);
-  CmdCancel = button(back, "CmdCancel", 2640, 495);
-  setTexts(this, tm);
-  ComboMidiOut->addItems(Playback_Device_Names(ports));
-  ComboMidiOut->setCurrentIndex(ports.ChosenDeviceId + 1 < ComboMidiOut->count() ? ports.ChosenDeviceId + 1 : 0);
-  ComboMidiOut->installEventFilter(this);
-  connect(CmdOk, &QPushButton::clicked, this, &MIDISetupPlay::CmdOk_Click);
-  connect(CmdCancel, &QPushButton::clicked, this, &MIDISetupPlay::CmdCancel_Click);
+  QFrame* back = modalPanel(this, "PlaybackDeviceDialog", 3660);
+  useOwnWindowPalette(*this);
+  midiOutCombo = list(back, "midiOutCombo", QStringLiteral(" MIDI Out Device"), 120);
+  okButton = button(back, "okButton", 2640, 150);
+  cancelButton = button(back, "cancelButton", 2640, 495);
+  setTexts(this, services);
+  midiOutCombo->addItems(playbackDeviceNames(ports));
+  midiOutCombo->setCurrentIndex(ports.chosenDeviceId + 1 < midiOutCombo->count() ? ports.chosenDeviceId + 1 : 0);
+  midiOutCombo->installEventFilter(this);
+  connect(okButton, &QPushButton::clicked, this, &PlaybackDeviceDialog::okButtonClicked);
+  connect(cancelButton, &QPushButton::clicked, this, &PlaybackDeviceDialog::cancelButtonClicked);
   yieldOnce();
 }
 
-void MIDISetupPlay::CmdOk_Click() {
-  if (Playback_Device_Ok(ports_, ComboMidiOut->currentIndex()) && enableApply_) enableApply_();
+void PlaybackDeviceDialog::okButtonClicked() {
+  if (playbackDeviceOk(ports_, midiOutCombo->currentIndex()) && enableApply_) enableApply_();
   yieldOnce();
   accept();
 }
 
-void MIDISetupPlay::CmdCancel_Click() { reject(); }
+void PlaybackDeviceDialog::cancelButtonClicked() { reject(); }
 
-void MIDISetupPlay::keyPressEvent(QKeyEvent* e) {
-  if (isCloseKey(e)) return CmdCancel_Click();
+void PlaybackDeviceDialog::keyPressEvent(QKeyEvent* e) {
+  if (isCloseKey(e)) return cancelButtonClicked();
   QDialog::keyPressEvent(e);
 }
 
-bool MIDISetupPlay::eventFilter(QObject* o, QEvent* e) {
-  if (o == ComboMidiOut && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F1) {
-    Show_Help(tm_, 114);
+bool PlaybackDeviceDialog::eventFilter(QObject* o, QEvent* e) {
+  if (o == midiOutCombo && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F1) {
+    openHelp(services_, 114);
     return true;
   }
   return QDialog::eventFilter(o, e);
 }
 
-// ---- MIDISetupForm ----
+// ---- KeyboardDeviceDialog ----
 
-MIDISetupForm::MIDISetupForm(Techmod2& tm, MidiPorts& ports, KeyboardDeviceHooks hooks, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::Tool), tm_(tm), ports_(ports), hooks_(std::move(hooks)) {
-  QFrame* back = modalPanel(this, "MIDISetupForm", 5940);
-  Use_Own_Window_Palette(*this);
-  ComboMidiIn = list(back, "ComboMidiIn", QStringLiteral("MIDI In Device"), 120);
-  ComboMidiOut = list(back, "ComboMidiOut", QStringLiteral("MIDI Out Device"), 2460);
-  CmdOk = button(back, "CmdOk", 4920, 150);
-  CmdCancel = button(back, "CmdCancel", 4920, 495);
-  setTexts(this, tm);
-  ComboMidiOut->addItems(ports.KeyboardOutNames);
-  ComboMidiIn->addItems(ports.KeyboardInNames);
-  connect(CmdOk, &QPushButton::clicked, this, &MIDISetupForm::CmdOk_Click);
-  connect(CmdCancel, &QPushButton::clicked, this, &MIDISetupForm::CmdCancel_Click);
+KeyboardDeviceDialog::KeyboardDeviceDialog(Services& services, MidiPorts& ports, KeyboardDeviceHooks hooks,
+                                           QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::Tool),
+      services_(services),
+      ports_(ports),
+      hooks_(std::move(hooks)) {
+  QFrame* back = modalPanel(this, "KeyboardDeviceDialog", 5940);
+  useOwnWindowPalette(*this);
+  midiInCombo = list(back, "midiInCombo", QStringLiteral("MIDI In Device"), 120);
+  midiOutCombo = list(back, "midiOutCombo", QStringLiteral("MIDI Out Device"), 2460);
+  okButton = button(back, "okButton", 4920, 150);
+  cancelButton = button(back, "cancelButton", 4920, 495);
+  setTexts(this, services);
+  midiOutCombo->addItems(ports.keyboardOutNames);
+  midiInCombo->addItems(ports.keyboardInNames);
+  connect(okButton, &QPushButton::clicked, this, &KeyboardDeviceDialog::okButtonClicked);
+  connect(cancelButton, &QPushButton::clicked, this, &KeyboardDeviceDialog::cancelButtonClicked);
   preset();
 }
 
-void MIDISetupForm::preset() {
-  const int out = ports_.KeyboardPort ? ports_.KeyboardPort->deviceId() + 1 : 0;
-  const int in = ports_.KeyboardInPort ? ports_.KeyboardInPort->deviceId() : 0;
-  ComboMidiOut->setCurrentIndex(out >= 0 && out < ComboMidiOut->count() ? out : 0);
-  ComboMidiIn->setCurrentIndex(in >= 0 && in < ComboMidiIn->count() ? in : 0);
+void KeyboardDeviceDialog::preset() {
+  const int out = ports_.keyboardPort ? ports_.keyboardPort->deviceId() + 1 : 0;
+  const int in = ports_.keyboardInPort ? ports_.keyboardInPort->deviceId() : 0;
+  midiOutCombo->setCurrentIndex(out >= 0 && out < midiOutCombo->count() ? out : 0);
+  midiInCombo->setCurrentIndex(in >= 0 && in < midiInCombo->count() ? in : 0);
 }
 
-void MIDISetupForm::CmdOk_Click() {
-  if (!Keyboard_Device_Ok(tm_, ports_, ComboMidiOut->currentIndex(), ComboMidiIn->currentIndex(), hooks_)) return;
+void KeyboardDeviceDialog::okButtonClicked() {
+  if (!keyboardDeviceOk(services_, ports_, midiOutCombo->currentIndex(), midiInCombo->currentIndex(), hooks_)) return;
   accept();
 }
 
-void MIDISetupForm::CmdCancel_Click() { reject(); }
+void KeyboardDeviceDialog::cancelButtonClicked() { reject(); }
 
-void MIDISetupForm::keyPressEvent(QKeyEvent* e) {
-  if (isCloseKey(e)) return CmdCancel_Click();
-  if (e->key() == Qt::Key_F1) return Show_Help(tm_, 104);
+void KeyboardDeviceDialog::keyPressEvent(QKeyEvent* e) {
+  if (isCloseKey(e)) return cancelButtonClicked();
+  if (e->key() == Qt::Key_F1) return openHelp(services_, 104);
   QDialog::keyPressEvent(e);
 }
 
-void Show_Playback_Device_Dialog(Techmod2& tm, MidiPorts& ports, QWidget* mainWindow, std::function<void()> enableApply) {
-  ports.ChosenDeviceId = ports.ActiveDeviceId;
-  if (tm.config.AlwaysOnTop && mainWindow) Set_Topmost(tm, mainWindow, false);
+void showPlaybackDeviceDialog(Services& services, MidiPorts& ports, QWidget* mainWindow, std::function<void()> enableApply) {
+  ports.chosenDeviceId = ports.activeDeviceId;
+  if (services.config.alwaysOnTop && mainWindow) setWindowTopmost(services, mainWindow, false);
   {
-    MIDISetupPlay dialog(tm, ports, std::move(enableApply), mainWindow);
-    if (mainWindow) Center_Form(&dialog);
+    PlaybackDeviceDialog dialog(services, ports, std::move(enableApply), mainWindow);
+    if (mainWindow) centreWindow(&dialog);
     dialog.exec();
   }
-  if (tm.config.AlwaysOnTop && mainWindow) Set_Topmost(tm, mainWindow, true);
+  if (services.config.alwaysOnTop && mainWindow) setWindowTopmost(services, mainWindow, true);
 }
 
-void Show_Keyboard_Device_Dialog(Techmod2& tm, MidiPorts& ports, QWidget* keyboardWindow, KeyboardDeviceHooks hooks) {
-  MIDISetupForm dialog(tm, ports, std::move(hooks), keyboardWindow);
-  if (keyboardWindow) Center_Form(&dialog);
+void showKeyboardDeviceDialog(Services& services, MidiPorts& ports, QWidget* keyboardWindow,
+                              KeyboardDeviceHooks hooks) {
+  KeyboardDeviceDialog dialog(services, ports, std::move(hooks), keyboardWindow);
+  if (keyboardWindow) centreWindow(&dialog);
   dialog.exec();
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The playback device dialog (MIDISetupPlay) and the keyboard device dialog (MIDISetupForm):
+// The playback device dialog (PlaybackDeviceDialog) and the keyboard device dialog (KeyboardDeviceDialog):
 // the rules are plain functions that tests drive; the windows only show lists and call them.
 #include <QDialog>
 #include <QStringList>
@@ -9,16 +9,16 @@ class QComboBox;
 class QPushButton;
 class QLabel;
 class MidiPorts;
-class Techmod2;
+class Services;
 
 // --- rules ---
 
 // The playback dialog's list: every output device of the song port, listed anew; and the
-// preset selection, index ChosenDeviceId + 1.
-QStringList Playback_Device_Names(const MidiPorts& ports);
+// preset selection, index chosenDeviceId + 1.
+QStringList playbackDeviceNames(const MidiPorts& ports);
 // OK with list index `index`: true when the device changed (or is the keyboard's), so Apply must
-// be enabled; ActiveDeviceId and PlaybackDeviceId then hold the new device.
-bool Playback_Device_Ok(MidiPorts& ports, int index);
+// be enabled; activeDeviceId and playbackDeviceId then hold the new device.
+bool playbackDeviceOk(MidiPorts& ports, int index);
 
 struct KeyboardDeviceHooks {
   std::function<void()> stopSong;          // the main window's Stop command
@@ -26,57 +26,59 @@ struct KeyboardDeviceHooks {
 };
 // OK with the two list indexes: false when the user declined to take the song's device (the
 // dialog stays open); true when the keyboard's ports were reopened and the dialog is to hide.
-bool Keyboard_Device_Ok(Techmod2& tm, MidiPorts& ports, int outIndex, int inIndex, const KeyboardDeviceHooks& hooks);
+bool keyboardDeviceOk(Services& services, MidiPorts& ports, int outIndex, int inIndex,
+                      const KeyboardDeviceHooks& hooks);
 
 // --- windows ---
 
-class MIDISetupPlay : public QDialog {
+class PlaybackDeviceDialog : public QDialog {
   Q_OBJECT
  public:
   // `enableApply` enables the track panel's Apply button.
-  MIDISetupPlay(Techmod2& tm, MidiPorts& ports, std::function<void()> enableApply, QWidget* parent = nullptr);
-  void CmdOk_Click();
-  void CmdCancel_Click();
+  PlaybackDeviceDialog(Services& services, MidiPorts& ports, std::function<void()> enableApply,
+                       QWidget* parent = nullptr);
+  void okButtonClicked();
+  void cancelButtonClicked();
 
-  QComboBox* ComboMidiOut = nullptr;
-  QPushButton* CmdOk = nullptr;
-  QPushButton* CmdCancel = nullptr;
+  QComboBox* midiOutCombo = nullptr;
+  QPushButton* okButton = nullptr;
+  QPushButton* cancelButton = nullptr;
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
   bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
-  Techmod2& tm_;
+  Services& services_;
   MidiPorts& ports_;
   std::function<void()> enableApply_;
 };
 
-class MIDISetupForm : public QDialog {
+class KeyboardDeviceDialog : public QDialog {
   Q_OBJECT
  public:
-  MIDISetupForm(Techmod2& tm, MidiPorts& ports, KeyboardDeviceHooks hooks, QWidget* parent = nullptr);
+  KeyboardDeviceDialog(Services& services, MidiPorts& ports, KeyboardDeviceHooks hooks, QWidget* parent = nullptr);
   // Presets the lists (output index = keyboard port's device + 1, input index = its device).
   void preset();
-  void CmdOk_Click();
-  void CmdCancel_Click();
+  void okButtonClicked();
+  void cancelButtonClicked();
 
-  QComboBox* ComboMidiIn = nullptr;
-  QComboBox* ComboMidiOut = nullptr;
-  QPushButton* CmdOk = nullptr;
-  QPushButton* CmdCancel = nullptr;
+  QComboBox* midiInCombo = nullptr;
+  QComboBox* midiOutCombo = nullptr;
+  QPushButton* okButton = nullptr;
+  QPushButton* cancelButton = nullptr;
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
 
  private:
-  Techmod2& tm_;
+  Services& services_;
   MidiPorts& ports_;
   KeyboardDeviceHooks hooks_;
 };
 
-// The MIDI Out button of the track panel: records ChosenDeviceId and shows the playback device
-// dialog modally over the main window (topmost state cleared around it when AlwaysOnTop is on).
-void Show_Playback_Device_Dialog(Techmod2& tm, MidiPorts& ports, QWidget* mainWindow, std::function<void()> enableApply);
+// The MIDI Out button of the track panel: records chosenDeviceId and shows the playback device
+// dialog modally over the main window (topmost state cleared around it when alwaysOnTop is on).
+void showPlaybackDeviceDialog(Services& services, MidiPorts& ports, QWidget* mainWindow, std::function<void()> enableApply);
 // The keyboard window's MIDI set-up button: the keyboard device dialog, modal, over that window.
-void Show_Keyboard_Device_Dialog(Techmod2& tm, MidiPorts& ports, QWidget* keyboardWindow, KeyboardDeviceHooks hooks);
+void showKeyboardDeviceDialog(Services& services, MidiPorts& ports, QWidget* keyboardWindow, KeyboardDeviceHooks hooks);

@@ -14,7 +14,7 @@
 
 #include "app/captions/caption_context.h"
 #include "app/captions/caption_fit.h"
-#include "app/techmod2.h"
+#include "app/services.h"
 #include "app/twips.h"
 #include "app/own_look.h"
 
@@ -109,10 +109,10 @@ TrackPanelWidget::TrackPanelWidget(TrackPanel& panel, QWidget* parent) : QWidget
   setObjectName(QStringLiteral("TrackPanel"));
 
   // Made first, so that every other control lies above it.
-  labCaptionRight_ = new QLabel(this);
-  labCaptionRight_->setGeometry(rectPx(120, -240, 6315, 540));
-  labCaptionRight_->setAlignment(Qt::AlignCenter);
-  labCaptionRight_->setAttribute(Qt::WA_TranslucentBackground);
+  captionRightLabel_ = new QLabel(this);
+  captionRightLabel_->setGeometry(rectPx(120, -240, 6315, 540));
+  captionRightLabel_->setAlignment(Qt::AlignCenter);
+  captionRightLabel_->setAttribute(Qt::WA_TranslucentBackground);
 
   grid_ = new WholeRowTable(0, TrackGrid::kColumns, this);
   grid_->setGeometry(rectPx(120, 90, 4575, 2120));
@@ -136,55 +136,55 @@ TrackPanelWidget::TrackPanelWidget(TrackPanel& panel, QWidget* parent) : QWidget
   // The lamps stand beside the rows they belong to: the frame begins where the first row does,
   // and each lamp is centred on its row.
   const int rowPx = twips::toPx(kRowPitchTw);
-  fraShp_ = new QFrame(this);
-  fraShp_->setGeometry(QRect(twips::toPx(4250), grid_->y() + grid_->horizontalHeader()->height(), twips::toPx(120),
-                             rowPx * TrackGrid::kVisibleRows));
-  fraShp_->setStyleSheet(QStringLiteral("QFrame { background: black; border: none; }"));
+  rowLampFrame_ = new QFrame(this);
+  rowLampFrame_->setGeometry(QRect(twips::toPx(4250), grid_->y() + grid_->horizontalHeader()->height(),
+                                   twips::toPx(120), rowPx * TrackGrid::kVisibleRows));
+  rowLampFrame_->setStyleSheet(QStringLiteral("QFrame { background: black; border: none; }"));
   const int lampPx = twips::toPx(100);
   for (size_t i = 0; i < lamps_.size(); ++i) {
-    lamps_[i] = new TrackLamp(fraShp_);
+    lamps_[i] = new TrackLamp(rowLampFrame_);
     lamps_[i]->setGeometry(QRect(twips::toPx(10), int(i) * rowPx + (rowPx - lampPx) / 2, lampPx, lampPx));
     lamps_[i]->hide();
   }
-  fraShp_->hide();
+  rowLampFrame_->hide();
 
-  labTimeSig_ = makeLabel(this, rectPx(4808, 35, 585, 165), false);
-  labTrans_ = makeLabel(this, rectPx(4808, 230, 585, 165), false);
-  labValTrans_ = makeLabel(this, rectPx(4800, 420, 600, 225), true);
+  timeSignatureLabel_ = makeLabel(this, rectPx(4808, 35, 585, 165), false);
+  transposeLabel_ = makeLabel(this, rectPx(4808, 230, 585, 165), false);
+  transposeValueLabel_ = makeLabel(this, rectPx(4800, 420, 600, 225), true);
 
-  scrTrans_ = new TransposeBar(this);
-  scrTrans_->setGeometry(rectPx(4980, 697, 240, 700));
-  scrTrans_->setRange(-TrackPanel::kTransposeRange, TrackPanel::kTransposeRange);
-  scrTrans_->setSingleStep(1);
-  scrTrans_->setPageStep(12);
+  transposeBar_ = new TransposeBar(this);
+  transposeBar_->setGeometry(rectPx(4980, 697, 240, 700));
+  transposeBar_->setRange(-TrackPanel::kTransposeRange, TrackPanel::kTransposeRange);
+  transposeBar_->setSingleStep(1);
+  transposeBar_->setPageStep(12);
 
-  scrSpeed_ = new QScrollBar(Qt::Horizontal, this);
-  scrSpeed_->setGeometry(rectPx(4750, 927, 700, 240));
-  scrSpeed_->setRange(-TrackPanel::kSpeedRange, TrackPanel::kSpeedRange);
-  scrSpeed_->setSingleStep(10);
-  scrSpeed_->setPageStep(100);
+  speedBar_ = new QScrollBar(Qt::Horizontal, this);
+  speedBar_->setGeometry(rectPx(4750, 927, 700, 240));
+  speedBar_->setRange(-TrackPanel::kSpeedRange, TrackPanel::kSpeedRange);
+  speedBar_->setSingleStep(10);
+  speedBar_->setPageStep(100);
 
   // The reset button lies where the two bars cross, above both.
-  cmdZero_ = makeButton(this, rectPx(4980, 927, 240, 240));
-  cmdZero_->setText(QStringLiteral("R"));
-  cmdZero_->raise();
-  cmdTranspAll_ = makeButton(this, rectPx(5265, 720, 135, 150));
+  resetSpeedTransposeButton_ = makeButton(this, rectPx(4980, 927, 240, 240));
+  resetSpeedTransposeButton_->setText(QStringLiteral("R"));
+  resetSpeedTransposeButton_->raise();
+  transposeAllButton_ = makeButton(this, rectPx(5265, 720, 135, 150));
 
-  labValue_ = makeLabel(this, rectPx(4800, 1450, 600, 225), true);
-  labSpeed_ = makeLabel(this, rectPx(4808, 1700, 585, 195), false);
-  labVolume_ = makeLabel(this, rectPx(4808, 1920, 585, 195), false);
+  speedValueLabel_ = makeLabel(this, rectPx(4800, 1450, 600, 225), true);
+  speedLabel_ = makeLabel(this, rectPx(4808, 1700, 585, 195), false);
+  trackVolumeLabel_ = makeLabel(this, rectPx(4808, 1920, 585, 195), false);
 
   slidVol_ = new QSlider(Qt::Horizontal, this);
-  slidVol_->setStyleSheet(Own_Slider_Style_Sheet());
+  slidVol_->setStyleSheet(ownSliderStyleSheet());
   slidVol_->setGeometry(rectPx(4750, 2070, 700, 225));
   slidVol_->setRange(0, TrackPanel::kVolumeMax);
 
   const int tops[] = {360, 752, 1144, 1536, 1930};
-  QPushButton** buttons[] = {&cmdApply_, &cmdAll_, &cmdNone_, &cmdQMDD_, &cmdSave_};
+  QPushButton** buttons[] = {&applyButton_, &playAllButton_, &muteAllButton_, &midiOutButton_, &saveButton_};
   for (int i = 0; i < 5; ++i) *buttons[i] = makeButton(this, rectPx(5535, tops[i], 855, 285));
 
-  for (QObject* o : {static_cast<QObject*>(cmdApply_), static_cast<QObject*>(cmdNone_),
-                     static_cast<QObject*>(labValTrans_), static_cast<QObject*>(labValue_)})
+  for (QObject* o : {static_cast<QObject*>(applyButton_), static_cast<QObject*>(muteAllButton_),
+                     static_cast<QObject*>(transposeValueLabel_), static_cast<QObject*>(speedValueLabel_)})
     o->installEventFilter(this);
 
   connect(grid_, &QTableWidget::cellClicked, this, [this](int row, int col) {
@@ -197,38 +197,49 @@ TrackPanelWidget::TrackPanelWidget(TrackPanel& panel, QWidget* parent) : QWidget
   connect(slidVol_, &QSlider::valueChanged, this, [this](int v) {
     panel_.setVolumeSlider(v);
   });
-  connect(scrTrans_, &QScrollBar::valueChanged, this, [this](int v) {
-    panel_.setTransposeBar(TransposeBar::Semitones(v));
+  connect(transposeBar_, &QScrollBar::valueChanged, this, [this](int v) {
+    panel_.setTransposeBar(TransposeBar::semitonesOf(v));
   });
-  connect(scrSpeed_, &QScrollBar::valueChanged, this, [this](int v) {
+  connect(speedBar_, &QScrollBar::valueChanged, this, [this](int v) {
     panel_.setSpeedBar(v);
   });
-  connect(cmdAll_, &QPushButton::clicked, this, [this] {
+  connect(playAllButton_, &QPushButton::clicked, this, [this] {
     panel_.playAll();
   });
-  connect(cmdNone_, &QPushButton::clicked, this, [this] {
+  connect(muteAllButton_, &QPushButton::clicked, this, [this] {
     panel_.muteAll();
   });
-  connect(cmdTranspAll_, &QPushButton::clicked, this, [this] {
+  connect(transposeAllButton_, &QPushButton::clicked, this, [this] {
     panel_.transposeAll();
   });
-  connect(cmdZero_, &QPushButton::clicked, this, [this] {
+  connect(resetSpeedTransposeButton_, &QPushButton::clicked, this, [this] {
     panel_.reset();
-    scrSpeed_->setFocus();
+    speedBar_->setFocus();
   });
-  connect(cmdApply_, &QPushButton::clicked, this, &TrackPanelWidget::applyClicked);
-  connect(cmdQMDD_, &QPushButton::clicked, this, &TrackPanelWidget::midiOutClicked);
-  connect(cmdSave_, &QPushButton::clicked, this, &TrackPanelWidget::saveClicked);
+  connect(applyButton_, &QPushButton::clicked, this, &TrackPanelWidget::applyClicked);
+  connect(midiOutButton_, &QPushButton::clicked, this, &TrackPanelWidget::midiOutClicked);
+  connect(saveButton_, &QPushButton::clicked, this, &TrackPanelWidget::saveClicked);
 
   // The names the main window's captions, tooltips and tests know them by.
-  const std::pair<QWidget*, const char*> names[] = {
-      {labCaptionRight_, "LabCaptionRight"}, {grid_, "TrackGrid"},      {fraShp_, "FraShp"},
-      {labTimeSig_, "LabelTimeSignature"},   {labTrans_, "LabTrans"},    {labValTrans_, "LabValTrans"},
-      {scrTrans_, "ScrTrans"},               {scrSpeed_, "ScrSpeed"},    {cmdZero_, "cmdZero"},
-      {cmdTranspAll_, "cmdTranspAll"},       {labValue_, "LabValue"},    {labSpeed_, "LabSpeed"},
-      {labVolume_, "LabVolume"},             {slidVol_, "SlidVol"},      {cmdApply_, "cmdApply"},
-      {cmdAll_, "cmdAll"},                   {cmdNone_, "cmdNone"},      {cmdQMDD_, "cmdQMDD"},
-      {cmdSave_, "cmdSave"}};
+  const std::pair<QWidget*, const char*> names[] = {{captionRightLabel_, "captionRightLabel"},
+                                                    {grid_, "TrackGrid"},
+                                                    {rowLampFrame_, "rowLampFrame"},
+                                                    {timeSignatureLabel_, "timeSignatureLabel"},
+                                                    {transposeLabel_, "transposeLabel"},
+                                                    {transposeValueLabel_, "transposeValueLabel"},
+                                                    {transposeBar_, "transposeBar"},
+                                                    {speedBar_, "speedBar"},
+                                                    {resetSpeedTransposeButton_, "resetSpeedTransposeButton"},
+                                                    {transposeAllButton_, "transposeAllButton"},
+                                                    {speedValueLabel_, "speedValueLabel"},
+                                                    {speedLabel_, "speedLabel"},
+                                                    {trackVolumeLabel_, "trackVolumeLabel"},
+                                                    {slidVol_, "trackVolumeSlider"},
+                                                    {applyButton_, "applyButton"},
+                                                    {playAllButton_, "playAllButton"},
+                                                    {muteAllButton_, "muteAllButton"},
+                                                    {midiOutButton_, "midiOutButton"},
+                                                    {saveButton_, "saveButton"}};
   for (const auto& [w, name] : names) w->setObjectName(QString::fromLatin1(name));
   for (size_t i = 0; i < lamps_.size(); ++i) lamps_[i]->setObjectName(QStringLiteral("ShpRow%1").arg(i));
 
@@ -250,29 +261,31 @@ void TrackPanelWidget::fitHeaders() {
     QTableWidgetItem* h = grid_->horizontalHeaderItem(c);
     if (!h || h->text().isEmpty()) continue;
     const CaptionFont fit =
-        Fit_Caption_Font(grid_->font(), h->text(), grid_->font().pointSizeF(), grid_->columnWidth(c) - kSectionBorders);
+        fitCaptionFont(grid_->font(), h->text(), grid_->font().pointSizeF(), grid_->columnWidth(c) - kSectionBorders);
     h->setFont(fit.font);
     if (!fit.fits) grid_->setColumnWidth(c, fit.textWidth + kSectionBorders);
   }
 }
 
 void TrackPanelWidget::setTimeSignature(const QString& text) {
-  labTimeSig_->setText(text);
-  Fit_Caption(labTimeSig_, text, font().pointSizeF(), 2);
+  timeSignatureLabel_->setText(text);
+  fitCaption(timeSignatureLabel_, text, font().pointSizeF(), 2);
 }
 
-void TrackPanelWidget::setCaptions(const Techmod2& tm) {
-  grid_->setHorizontalHeaderLabels(TrackGrid::Headers(tm));
+void TrackPanelWidget::setCaptions(const Services& services) {
+  grid_->setHorizontalHeaderLabels(TrackGrid::headers(services));
   fitHeaders();
   // The panel's controls belong to the main window's rows of the caption table.
-  Set_Captions_Within(this, QStringLiteral("TechPlay"), Caption_Context(tm));
+  setCaptionsWithin(this, QStringLiteral("MainWindow"), captionContextFor(services));
   fitTexts();
 }
 
 void TrackPanelWidget::fitTexts() {
   const double pt = font().pointSizeF();
-  for (QLabel* l : {labTimeSig_, labTrans_, labSpeed_, labVolume_}) Fit_Caption(l, l->text(), pt, 2);
-  for (QPushButton* b : {cmdApply_, cmdAll_, cmdNone_, cmdQMDD_, cmdSave_}) Fit_Caption(b, b->text(), pt, 8);
+  for (QLabel* l : {timeSignatureLabel_, transposeLabel_, speedLabel_, trackVolumeLabel_})
+    fitCaption(l, l->text(), pt, 2);
+  for (QPushButton* b : {applyButton_, playAllButton_, muteAllButton_, midiOutButton_, saveButton_})
+    fitCaption(b, b->text(), pt, 8);
 }
 
 void TrackPanelWidget::refreshGrid() {
@@ -285,13 +298,13 @@ void TrackPanelWidget::refreshGrid() {
     grid_->setStyleSheet(gridStyle(g.finished));
     grid_->setShowGrid(g.finished);
   }
-  const int rows = g.Rows() - 1;
+  const int rows = g.rows() - 1;
   if (grid_->rowCount() != rows) grid_->setRowCount(rows);
   for (int r = 1; r <= rows; ++r) {
     const TrackGridRow& x = g.row(r);
     for (int c = 0; c < TrackGrid::kColumns; ++c) {
       // Cells are set one by one, so no text of a cell can spill into the next.
-      const QString text = TrackGrid::CleanCell(g.cell(r, c));
+      const QString text = TrackGrid::cleanCell(g.cell(r, c));
       QTableWidgetItem* item = grid_->item(r - 1, c);
       if (!item) {
         item = new QTableWidgetItem;
@@ -303,14 +316,14 @@ void TrackPanelWidget::refreshGrid() {
     }
   }
   // Scrolled by whole rows: the bar's value is the first row shown.
-  if (g.isChannelRow(g.TopRow) && grid_->verticalScrollBar()->value() != g.TopRow - 1)
-    grid_->scrollToItem(grid_->item(g.TopRow - 1, 0), QAbstractItemView::PositionAtTop);
+  if (g.isChannelRow(g.topRow) && grid_->verticalScrollBar()->value() != g.topRow - 1)
+    grid_->scrollToItem(grid_->item(g.topRow - 1, 0), QAbstractItemView::PositionAtTop);
   const int sel = panel_.selectedRow();
   if (g.isChannelRow(sel) && grid_->currentRow() != sel - 1)
     grid_->setCurrentCell(sel - 1, std::max(0, grid_->currentColumn()));
 
-  fraShp_->move(grid_->x() + twips::toPx(g.lampFrameLeftTw), fraShp_->y());
-  fraShp_->setVisible(g.lampFrameShown);
+  rowLampFrame_->move(grid_->x() + twips::toPx(g.lampFrameLeftTw), rowLampFrame_->y());
+  rowLampFrame_->setVisible(g.lampFrameShown);
   for (size_t i = 0; i < lamps_.size(); ++i) {
     lamps_[i]->setVisible(g.lamps[i].visible);
     lamps_[i]->setColour(g.lamps[i].colour);
@@ -321,29 +334,29 @@ void TrackPanelWidget::refresh() {
   refreshGrid();
   const TrackPanelControls& c = panel_.controls();
   {
-    const QSignalBlocker b1(slidVol_), b2(scrTrans_), b3(scrSpeed_);
+    const QSignalBlocker b1(slidVol_), b2(transposeBar_), b3(speedBar_);
     slidVol_->setValue(c.volume);
-    scrTrans_->setSemitones(c.transpose);
-    scrSpeed_->setValue(c.speed);
+    transposeBar_->setSemitones(c.transpose);
+    speedBar_->setValue(c.speed);
   }
   slidVol_->setEnabled(c.volumeEnabled);
-  scrTrans_->setEnabled(c.transposeEnabled);
-  cmdTranspAll_->setEnabled(c.transposeAllEnabled);
-  if (labVolume_->text() != c.volumeLabel) {
-    labVolume_->setText(c.volumeLabel);
-    Fit_Caption(labVolume_, c.volumeLabel, font().pointSizeF(), 2);
+  transposeBar_->setEnabled(c.transposeEnabled);
+  transposeAllButton_->setEnabled(c.transposeAllEnabled);
+  if (trackVolumeLabel_->text() != c.volumeLabel) {
+    trackVolumeLabel_->setText(c.volumeLabel);
+    fitCaption(trackVolumeLabel_, c.volumeLabel, font().pointSizeF(), 2);
   }
-  labValTrans_->setText(c.transposeLabel);
-  labValue_->setText(c.speedLabel);
-  cmdApply_->setEnabled(c.applyEnabled);
-  cmdSave_->setEnabled(c.saveEnabled);
-  cmdAll_->setEnabled(c.playAllEnabled);
-  cmdNone_->setEnabled(c.muteAllEnabled);
-  cmdQMDD_->setEnabled(c.midiOutEnabled);
+  transposeValueLabel_->setText(c.transposeLabel);
+  speedValueLabel_->setText(c.speedLabel);
+  applyButton_->setEnabled(c.applyEnabled);
+  saveButton_->setEnabled(c.saveEnabled);
+  playAllButton_->setEnabled(c.playAllEnabled);
+  muteAllButton_->setEnabled(c.muteAllEnabled);
+  midiOutButton_->setEnabled(c.midiOutEnabled);
 }
 
 bool TrackPanelWidget::eventFilter(QObject* watched, QEvent* event) {
-  if ((watched == cmdApply_ || watched == cmdNone_) &&
+  if ((watched == applyButton_ || watched == muteAllButton_) &&
       (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
     // Space must not press the focused button: it plays or pauses in every window.
     if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
@@ -351,12 +364,12 @@ bool TrackPanelWidget::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
-  if (watched == labValTrans_ || watched == labValue_) {
-    QScrollBar* bar = watched == labValTrans_ ? scrTrans_ : scrSpeed_;
+  if (watched == transposeValueLabel_ || watched == speedValueLabel_) {
+    QScrollBar* bar = watched == transposeValueLabel_ ? transposeBar_ : speedBar_;
     if (event->type() == QEvent::MouseButtonPress) {
       bar->setFocus();
     } else if (event->type() == QEvent::MouseButtonDblClick) {
-      if (watched == labValTrans_)
+      if (watched == transposeValueLabel_)
         panel_.transposeLabelDoubleClick();
       else
         panel_.speedLabelDoubleClick();

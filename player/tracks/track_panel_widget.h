@@ -14,7 +14,7 @@ class QLabel;
 class QPushButton;
 class QSlider;
 class QTableWidget;
-class Techmod2;
+class Services;
 
 // A small circular lamp beside a grid row.
 class TrackLamp : public QWidget {
@@ -36,8 +36,8 @@ class TrackLamp : public QWidget {
 class TransposeBar : public QScrollBar {
  public:
   explicit TransposeBar(QWidget* parent = nullptr) : QScrollBar(Qt::Vertical, parent) {}
-  static int Semitones(int barValue) { return -barValue; }
-  int semitones() const { return Semitones(value()); }
+  static int semitonesOf(int barValue) { return -barValue; }
+  int semitones() const { return semitonesOf(value()); }
   void setSemitones(int s) { setValue(-s); }
 };
 
@@ -56,29 +56,29 @@ class TrackPanelWidget : public QWidget {
   void setTimeSignature(const QString& text);
   // The grid headers and the panel's captions in the current language (tooltips come with the
   // main window's).
-  void setCaptions(const Techmod2& tm);
+  void setCaptions(const Services& services);
   // The column widths as designed (also what a double-click on the grid restores); a column
   // whose header cannot fit it even in the smallest readable font is as wide as its header.
   void resetColumnWidths();
 
   QTableWidget* grid() const { return grid_; }
   QSlider* volumeSlider() const { return slidVol_; }
-  TransposeBar* transposeBar() const { return scrTrans_; }
-  QScrollBar* speedBar() const { return scrSpeed_; }
-  QPushButton* applyButton() const { return cmdApply_; }
-  QPushButton* playAllButton() const { return cmdAll_; }
-  QPushButton* muteAllButton() const { return cmdNone_; }
-  QPushButton* midiOutButton() const { return cmdQMDD_; }
-  QPushButton* saveButton() const { return cmdSave_; }
-  QPushButton* resetButton() const { return cmdZero_; }
-  QPushButton* transposeAllButton() const { return cmdTranspAll_; }
-  QLabel* transposeLabel() const { return labValTrans_; }
-  QLabel* speedLabel() const { return labValue_; }
-  QLabel* volumeLabel() const { return labVolume_; }
-  QLabel* timeSignatureLabel() const { return labTimeSig_; }
-  QFrame* lampFrame() const { return fraShp_; }
+  TransposeBar* transposeBar() const { return transposeBar_; }
+  QScrollBar* speedBar() const { return speedBar_; }
+  QPushButton* applyButton() const { return applyButton_; }
+  QPushButton* playAllButton() const { return playAllButton_; }
+  QPushButton* muteAllButton() const { return muteAllButton_; }
+  QPushButton* midiOutButton() const { return midiOutButton_; }
+  QPushButton* saveButton() const { return saveButton_; }
+  QPushButton* resetButton() const { return resetSpeedTransposeButton_; }
+  QPushButton* transposeAllButton() const { return transposeAllButton_; }
+  QLabel* transposeLabel() const { return transposeValueLabel_; }
+  QLabel* speedLabel() const { return speedValueLabel_; }
+  QLabel* volumeLabel() const { return trackVolumeLabel_; }
+  QLabel* timeSignatureLabel() const { return timeSignatureLabel_; }
+  QFrame* lampFrame() const { return rowLampFrame_; }
   // The caption strip over the panel, beneath its other controls (the window drags by it).
-  QLabel* captionStrip() const { return labCaptionRight_; }
+  QLabel* captionStrip() const { return captionRightLabel_; }
   TrackLamp* lamp(int i) const { return lamps_.at(size_t(i)); }
 
  signals:
@@ -97,25 +97,25 @@ class TrackPanelWidget : public QWidget {
   void fitHeaders();
 
   TrackPanel& panel_;
-  QLabel* labCaptionRight_ = nullptr;
+  QLabel* captionRightLabel_ = nullptr;
   QTableWidget* grid_ = nullptr;
-  QFrame* fraShp_ = nullptr;
+  QFrame* rowLampFrame_ = nullptr;
   std::array<TrackLamp*, TrackGrid::kVisibleRows> lamps_{};
-  QLabel* labTimeSig_ = nullptr;
-  QLabel* labTrans_ = nullptr;
-  QLabel* labValTrans_ = nullptr;
-  TransposeBar* scrTrans_ = nullptr;
-  QScrollBar* scrSpeed_ = nullptr;
-  QPushButton* cmdZero_ = nullptr;
-  QPushButton* cmdTranspAll_ = nullptr;
-  QLabel* labValue_ = nullptr;
-  QLabel* labSpeed_ = nullptr;
-  QLabel* labVolume_ = nullptr;
+  QLabel* timeSignatureLabel_ = nullptr;
+  QLabel* transposeLabel_ = nullptr;
+  QLabel* transposeValueLabel_ = nullptr;
+  TransposeBar* transposeBar_ = nullptr;
+  QScrollBar* speedBar_ = nullptr;
+  QPushButton* resetSpeedTransposeButton_ = nullptr;
+  QPushButton* transposeAllButton_ = nullptr;
+  QLabel* speedValueLabel_ = nullptr;
+  QLabel* speedLabel_ = nullptr;
+  QLabel* trackVolumeLabel_ = nullptr;
   QSlider* slidVol_ = nullptr;
-  QPushButton* cmdApply_ = nullptr;
-  QPushButton* cmdAll_ = nullptr;
-  QPushButton* cmdNone_ = nullptr;
-  QPushButton* cmdQMDD_ = nullptr;
-  QPushButton* cmdSave_ = nullptr;
+  QPushButton* applyButton_ = nullptr;
+  QPushButton* playAllButton_ = nullptr;
+  QPushButton* muteAllButton_ = nullptr;
+  QPushButton* midiOutButton_ = nullptr;
+  QPushButton* saveButton_ = nullptr;
   int styledFinished_ = -1;
 };

@@ -4,17 +4,17 @@
 #include "engine/midi_ports.h"
 #include "platform/midi_out.h"
 
-void Open_Keyboard_Ports_Beside_Song(MidiPorts& ports) {
-  if (ports.NoMidiDevice) return;
-  const bool songSounds = ports.SongPort && (ports.SongPort->state() == MidiOutput::Playing ||
-                                             ports.SongPort->state() == MidiOutput::Paused);
-  if (!songSounds || ports.KeyboardDeviceId != ports.SongPort->openDeviceId()) {
-    Open_Keyboard_MIDI_Ports(ports);
+void openKeyboardPortsBesideSong(MidiPorts& ports) {
+  if (ports.noMidiDevice) return;
+  const bool songSounds = ports.songPort && (ports.songPort->state() == MidiOutput::Playing ||
+                                             ports.songPort->state() == MidiOutput::Paused);
+  if (!songSounds || ports.keyboardDeviceId != ports.songPort->openDeviceId()) {
+    openKeyboardMidiPorts(ports);
     return;
   }
-  if (ports.KeyboardPort && ports.KeyboardPort->state() == MidiOutput::Closed) {
-    ports.KeyboardPort->setDeviceId(ports.KeyboardDeviceId);
-    ports.KeyboardPort->open();
+  if (ports.keyboardPort && ports.keyboardPort->state() == MidiOutput::Closed) {
+    ports.keyboardPort->setDeviceId(ports.keyboardDeviceId);
+    ports.keyboardPort->open();
   }
-  Open_Keyboard_MIDI_In(ports);
+  openKeyboardMidiIn(ports);
 }

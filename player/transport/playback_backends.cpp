@@ -25,7 +25,7 @@ OpenedMedium MediaPlayerBackend::open(const QString& file) {
     if (!e) e = {MediaError::MediumFailed, QString()};
     return failedWith(e);
   }
-  return measuredAt(p->Duration() * 1000.0);
+  return measuredAt(p->duration() * 1000.0);
 }
 
 bool MediaPlayerBackend::play(const StartPoint& from) {
@@ -33,35 +33,35 @@ bool MediaPlayerBackend::play(const StartPoint& from) {
   if (!p) return false;
   p->setSetting19(0);
   if (!from.paused) p->setCurrentPosition(from.positionMs / 1000.0);
-  return p->Play();
+  return p->play();
 }
 
 void MediaPlayerBackend::pauseOrContinue(double) {
   MediaPlayer* p = player_();
   if (!p) return;
-  if (p->PlayState() == MediaPlayer::Playing)
-    p->Pause();
+  if (p->playState() == MediaPlayer::Playing)
+    p->pause();
   else
-    p->Play();
+    p->play();
   yield_();
 }
 
 bool MediaPlayerBackend::playFrom(double positionMs) {
   MediaPlayer* p = player_();
   if (!p) return false;
-  if (p->PlayState() == MediaPlayer::Playing) p->Pause();
+  if (p->playState() == MediaPlayer::Playing) p->pause();
   yield_();
   p->setCurrentPosition(positionMs / 1000.0);
-  return p->Play();
+  return p->play();
 }
 
 void MediaPlayerBackend::stop() {
-  if (MediaPlayer* p = player_(); p && p->PlayState() != MediaPlayer::Stopped) p->Stop();
+  if (MediaPlayer* p = player_(); p && p->playState() != MediaPlayer::Stopped) p->stop();
 }
 
 std::optional<double> MediaPlayerBackend::position(const ClockReading& clock) const {
   const MediaPlayer* p = player_();
-  return p ? p->CurrentPosition() * 1000.0 : clock.positionMs;
+  return p ? p->currentPosition() * 1000.0 : clock.positionMs;
 }
 
 const Midifile* MediaPlayerBackend::songRead() const {
@@ -83,7 +83,7 @@ void MediaPlayerBackend::release() {
 OpenedMedium MciBackend::open(const QString& file) {
   MciControl* m = control_();
   if (!m) return failedWith(kNoDevice);
-  if (m->Mode() != MciControl::ModeNotOpen) m->setCommand(QStringLiteral("Close"));
+  if (m->mode() != MciControl::ModeNotOpen) m->setCommand(QStringLiteral("Close"));
   yield_();
   m->setWait(true);
   if (cd_)
@@ -92,15 +92,15 @@ OpenedMedium MciBackend::open(const QString& file) {
     m->setFileName(file);
   if (!m->setCommand(QStringLiteral("Open"))) return failedWith(m->lastError());
   m->setTimeFormat(MciControl::FormatMilliseconds);
-  if (!cd_) return measuredAt(double(m->Length()));
+  if (!cd_) return measuredAt(double(m->length()));
   m->setTrack(track_);
-  trackStartMs_ = double(m->TrackPosition());
-  return measuredAt(double(m->TrackLength()));
+  trackStartMs_ = double(m->trackPosition());
+  return measuredAt(double(m->trackLength()));
 }
 
 void MciBackend::setStart(MciControl& m, double positionMs) const {
   if (cd_) m.setTrack(track_);
-  const double from = positionMs + (cd_ ? double(m.TrackPosition()) : 0.0);
+  const double from = positionMs + (cd_ ? double(m.trackPosition()) : 0.0);
   m.setFrom(long(std::nearbyint(from)));
 }
 
@@ -108,14 +108,14 @@ bool MciBackend::play(const StartPoint& from) {
   MciControl* m = control_();
   if (!m) return false;
   setStart(*m, from.positionMs);
-  return m->setCommand(m->Mode() == MciControl::ModePause ? QStringLiteral("Pause") : QStringLiteral("Play"));
+  return m->setCommand(m->mode() == MciControl::ModePause ? QStringLiteral("Pause") : QStringLiteral("Play"));
 }
 
 void MciBackend::pauseOrContinue(double positionMs) {
   MciControl* m = control_();
   if (!m) return;
   m->setNotify(true);
-  if (m->Mode() == MciControl::ModePlay) {
+  if (m->mode() == MciControl::ModePlay) {
     m->setCommand(QStringLiteral("Pause"));
   } else {
     setStart(*m, positionMs);
@@ -126,28 +126,28 @@ void MciBackend::pauseOrContinue(double positionMs) {
 bool MciBackend::playFrom(double positionMs) {
   MciControl* m = control_();
   if (!m) return false;
-  if (m->Mode() != MciControl::ModePause) m->setCommand(QStringLiteral("Pause"));
+  if (m->mode() != MciControl::ModePause) m->setCommand(QStringLiteral("Pause"));
   yield_();
   setStart(*m, positionMs);
   return m->setCommand(QStringLiteral("Play"));
 }
 
 void MciBackend::stop() {
-  if (MciControl* m = control_(); m && m->Mode() > MciControl::ModeNotOpen) m->setCommand(QStringLiteral("Stop"));
+  if (MciControl* m = control_(); m && m->mode() > MciControl::ModeNotOpen) m->setCommand(QStringLiteral("Stop"));
 }
 
 std::optional<double> MciBackend::position(const ClockReading& clock) const {
   const MciControl* m = control_();
   if (!m) return clock.positionMs;
-  if (!cd_) return double(m->Position());
-  const double at = double(m->Position()) - trackStartMs_;
+  if (!cd_) return double(m->position());
+  const double at = double(m->position()) - trackStartMs_;
   // Before the track's start: the disc has moved past its end.
   return at < 0 ? clock.lengthMs + 100 : at;
 }
 
 bool MciBackend::devicePlaying() const {
   const MciControl* m = control_();
-  return m && m->Mode() == MciControl::ModePlay;
+  return m && m->mode() == MciControl::ModePlay;
 }
 
 void MciBackend::release() {

@@ -4,8 +4,8 @@
 #include <QMetaMethod>
 #include <cmath>
 
+#include "app/services.h"
 #include "app/shared_procs.h"
-#include "app/techmod2.h"
 #include "engine/channel_state_ops.h"
 #include "engine/song_engine.h"
 #include "platform/mci_control.h"
@@ -16,8 +16,12 @@
 
 using namespace transportlook;
 
-PlayerTransport::PlayerTransport(Techmod2& tm, MediaHosts& hosts, SongEngine& engine, QObject* parent)
-    : QObject(parent), tm_(tm), hosts_(hosts), engine_(engine), backends_(std::make_unique<Backends>(*this)) {
+PlayerTransport::PlayerTransport(Services& services, MediaHosts& hosts, SongEngine& engine, QObject* parent)
+    : QObject(parent),
+      services_(services),
+      hosts_(hosts),
+      engine_(engine),
+      backends_(std::make_unique<Backends>(*this)) {
   selectBackend(Medium::None);
   engine_.yieldOnce = [this] { yield(); };
   engine_.fillWaits = [this] { return busy(); };
@@ -28,10 +32,10 @@ PlayerTransport::PlayerTransport(Techmod2& tm, MediaHosts& hosts, SongEngine& en
   connect(&engine_, &SongEngine::instrumentChanged, this, &PlayerTransport::showInstrument);
   clock_.setTimerType(Qt::PreciseTimer);
   connect(&clock_, &QTimer::timeout, this, [this] { clockTick(); });
-  if (hosts_.MediaPlayer1)
-    connect(hosts_.MediaPlayer1.get(), &MediaPlayer::EndOfStream, this, [this](long) { MediaPlayer1_EndOfStream(); });
-  if (hosts_.MMCPlay)
-    connect(hosts_.MMCPlay.get(), &MciControl::Notification, this, [this](long) { MMCPlay_Notification(); });
+  if (hosts_.mediaPlayer)
+    connect(hosts_.mediaPlayer.get(), &MediaPlayer::EndOfStream, this, [this](long) { mediaPlayerEnded(); });
+  if (hosts_.mciPlayer)
+    connect(hosts_.mciPlayer.get(), &MciControl::Notification, this, [this](long) { mciPlayerNotified(); });
   connectPort();
 }
 
@@ -86,8 +90,8 @@ void PlayerTransport::scanSong() {
     emit songTextsRead(r.texts);
     emit keyboardSettingsRead(r.keyboard);
   } else {
-    Carica_Midifile_Text(engine_, engine_.song());
-    emit songTextsRead(Deliver_Song_Texts(engine_));
+    gatherSongTexts(engine_, engine_.song());
+    emit songTextsRead(deliverSongTexts(engine_));
   }
 }
 
@@ -97,14 +101,14 @@ void PlayerTransport::setRowLamp(int i, const QColor& c) {
 
 void PlayerTransport::showChannelLamp(int ch, bool lit) {
   if (!tracks_) return;
-  const int row = engine_.channels().ChannelRow[size_t(ch)];
+  const int row = engine_.channels().channelRow[size_t(ch)];
   const int top = tracks_->topRow();
   if (row < top || row > top + 6) return;
   setRowLamp(row - top, lit ? kRed : kDarkGrey);
 }
 
 void PlayerTransport::showInstrument(int ch, int program) {
-  if (tracks_) tracks_->setInstrumentCell(engine_.channels().ChannelRow[size_t(ch)], program);
+  if (tracks_) tracks_->setInstrumentCell(engine_.channels().channelRow[size_t(ch)], program);
 }
 
 void PlayerTransport::askEndOfProgram() {
@@ -114,10 +118,10 @@ void PlayerTransport::askEndOfProgram() {
     window_->exitProgram();
 }
 
-MidiOutput* PlayerTransport::songPort() const { return ports_.SongPort.get(); }
-MediaPlayer* PlayerTransport::player() const { return hosts_.MediaPlayer1.get(); }
-MciControl* PlayerTransport::mci() const { return hosts_.MMCPlay.get(); }
-MciControl* PlayerTransport::measuringMci() const { return hosts_.MMCHead.get(); }
+MidiOutput* PlayerTransport::songPort() const { return ports_.songPort.get(); }
+MediaPlayer* PlayerTransport::player() const { return hosts_.mediaPlayer.get(); }
+MciControl* PlayerTransport::mci() const { return hosts_.mciPlayer.get(); }
+MciControl* PlayerTransport::measuringMci() const { return hosts_.mciProbe.get(); }
 
 void PlayerTransport::showWhileSynthLoads(MidiOutput& port) {
   if (!port.deviceLoading() || loadingCursor_) return;
@@ -126,15 +130,15 @@ void PlayerTransport::showWhileSynthLoads(MidiOutput& port) {
   QPointer<PlayerTransport> self(this);
   QPointer<MidiOutput> watched(&port);
   auto done = std::make_shared<QMetaObject::Connection>();
-  *done = connect(&port, &MidiOutput::DeviceReady, this, [self, watched, done] {
+  *done = connect(&port, &MidiOutput::deviceReady, this, [self, watched, done] {
     QObject::disconnect(*done);
     if (!self || !self->loadingCursor_) return;
     self->loadingCursor_ = false;
     self->showCursor();
     // A synth that could not be made ready will never sound: say why, and stop.
     if (watched && !watched->lastError().isEmpty() && watched == self->backend_->port()) {
-      self->showNotFound(self->tm_.Msg(1023, "ERROR loading file ...") + self->tm_.CrLf + self->tm_.CrLf +
-                         watched->lastError());
+      self->showNotFound(self->services_.msg(1023, "ERROR loading file ...") + self->services_.crLf +
+                         self->services_.crLf + watched->lastError());
       self->stop();
     }
   });
@@ -145,7 +149,7 @@ void PlayerTransport::connectPort() {
   if (p == connectedPort_.data()) return;
   if (connectedPort_) disconnect(connectedPort_.data(), nullptr, this, nullptr);
   connectedPort_ = p;
-  if (p) connect(p, &MidiOutput::MessagePlayed, this, [this](int v) { MIDIOutput2_MessagePlayed(v); });
+  if (p) connect(p, &MidiOutput::messagePlayed, this, [this](int v) { songOutputMessagePlayed(v); });
 }
 
 void PlayerTransport::yield() {
@@ -176,7 +180,7 @@ void PlayerTransport::showPosition() {
   const qint64 second = playPosition_ > 0 ? qint64(std::floor(playPosition_ / 1000.0)) : 0;
   if (second != elapsedSecond_ || elapsedText_.isEmpty()) {
     elapsedSecond_ = second;
-    elapsedText_ = ClockText(playPosition_);
+    elapsedText_ = clockText(playPosition_);
   }
   emit positionChanged(playPosition_, elapsedText_);
 }
@@ -242,7 +246,7 @@ int PlayerTransport::askRetry(const QString& text) {
   r.buttons = MsgButtons::RetryCancel;
   r.icon = MsgIcon::Question;
   r.defaultButton = MsgResult::Cancel;
-  const MsgResult answer = tm_.messageBoxes ? tm_.messageBoxes->show(r, dialogParent()) : MsgResult::Cancel;
+  const MsgResult answer = services_.messageBoxes ? services_.messageBoxes->show(r, dialogParent()) : MsgResult::Cancel;
   boxShown_ = false;
   showCursor();
   lockWindow(locked);
@@ -259,7 +263,7 @@ void PlayerTransport::showNotFound(const QString& text) {
   r.defaultButton = MsgResult::Ok;
   boxShown_ = true;
   showCursor();
-  if (tm_.messageBoxes) tm_.messageBoxes->show(r, dialogParent());
+  if (services_.messageBoxes) services_.messageBoxes->show(r, dialogParent());
   boxShown_ = false;
   showCursor();
 }

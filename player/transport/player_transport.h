@@ -1,5 +1,5 @@
 #pragma once
-// Opening and playing: a state machine over the back ends. Every file goes through Open_Media_File
+// Opening and playing: a state machine over the back ends. Every file goes through openMediaFile
 // to one of three back ends (the song port with its MIDI file, the media player, the MCI control;
 // playback_backends.h), chosen once per opened medium from its Medium, and the transport drives the
 // chosen one through PlaybackBackend: play, pause, stop, seek, the position clock and the end of a
@@ -32,7 +32,7 @@
 #include "player/transport/transport_links.h"
 #include "player/transport/transport_rules.h"
 
-class Techmod2;
+class Services;
 struct MediaHosts;
 class MediaPlayer;
 class MciControl;
@@ -72,7 +72,7 @@ class PlayerTransport : public QObject {
   Q_OBJECT
  public:
   // The back ends and the engine outlive the transport; `parent` owns it (the main window).
-  PlayerTransport(Techmod2& tm, MediaHosts& hosts, SongEngine& engine, QObject* parent = nullptr);
+  PlayerTransport(Services& services, MediaHosts& hosts, SongEngine& engine, QObject* parent = nullptr);
   ~PlayerTransport() override;
 
   // The window, the playlist and the track panel it serves (null: none); they outlive the
@@ -163,15 +163,15 @@ class PlayerTransport : public QObject {
 
   // --- the commands ---
   // Returns false when the user cancelled or the open failed.
-  bool Open_Media_File(const QString& path, const QString& mode, double startMs, bool keep);
-  void Open_Chosen_File(const QString& file);
-  void Set_Playlist_Single(const QString& file);
-  bool Load_CD_Tracks();
+  bool openMediaFile(const QString& path, const QString& mode, double startMs, bool keep);
+  void openChosenFile(const QString& file);
+  void makeSingleEntryPlaylist(const QString& file);
+  bool loadCdTracks();
   // While the playlist holds no track of the disc: "Not Ready" with Retry, which loads the
   // tracks again; false when the user cancels.
-  bool Ask_Until_CD_Ready();
+  bool askUntilCdReady();
   enum class LoadResult { Ready, Failed, Cancelled };
-  LoadResult Apri_file(const QString& mode, double startMs);
+  LoadResult openFile(const QString& mode, double startMs);
 
   bool play();
   void pauseOrContinue();
@@ -184,24 +184,24 @@ class PlayerTransport : public QObject {
   void sliderPressed(int value);
   void sliderMoved(int value);
   void sliderReleased(int value);
-  void MediaPlayer1_EndOfStream();
-  void MMCPlay_Notification();
+  void mediaPlayerEnded();
+  void mciPlayerNotified();
 
-  void MIDIOutput2_MessagePlayed(int userValue);
+  void songOutputMessagePlayed(int userValue);
   void applyChanges();
   void setSpeed(int value);
-  void All_Notes_Off(MidiOutput& port);
+  void allNotesOff(MidiOutput& port);
 
   void chooseAndOpenFile();
   void chooseMp3File();
   void chooseWmaFile();
   void chooseAnyMediaFile();
   void playCd();
-  void Dragga_File(const QStringList& files);
+  void dropFiles(const QStringList& files);
   void openSearch();
   void showHelpTopics();
-  // The open dialog of `kind`; the chosen file goes to Open_Chosen_File.
-  void Finestra_File(const QString& path, int kind);
+  // The open dialog of `kind`; the chosen file goes to openChosenFile.
+  void chooseMediaFile(const QString& path, int kind);
 
   // The focus back to the keyboard window (where it is shown).
   void focusKeyboard();
@@ -311,7 +311,7 @@ class PlayerTransport : public QObject {
   bool mediaPlayerMissing() const;
   QWidget* dialogParent() const;
 
-  Techmod2& tm_;
+  Services& services_;
   MediaHosts& hosts_;
   SongEngine& engine_;
   MidiPorts& ports_ = engine_.ports();  // the song engine's: the song port and the devices chosen

@@ -4,7 +4,7 @@
 #include <QTimer>
 #include <cmath>
 
-#include "app/techmod2.h"
+#include "app/services.h"
 #include "engine/song_engine.h"
 #include "platform/mci_control.h"
 #include "platform/media_player.h"
@@ -23,15 +23,15 @@ void PlayerTransport::clockTick() {
   if (playPosition_ > lengthMs_) {
     if (backend_->clockEndsMedium()) {
       if (waitingForSongTail()) return;
-      endMedium(End_Of_Medium_Action(EndSource::Clock, autoMode_, repeatOn_, playlistMode(), playlistCount()));
+      endMedium(endOfMediumAction(EndSource::Clock, autoMode_, repeatOn_, playlistMode(), playlistCount()));
       return;
     }
     // The back end reports the end; a medium longer than its measure shows the length it has.
     length_.extendTo(playPosition_);
     lengthMs_ = length_.shownMs;
-    const SliderScale grown = Slider_Scale(lengthMs_);
+    const SliderScale grown = sliderScale(lengthMs_);
     sliderStepMs_ = grown.stepMs;
-    showLength(ClockText(lengthMs_), grown.max);
+    showLength(clockText(lengthMs_), grown.max);
   }
   if (sliderHeld_) return;
   showPosition();
@@ -99,7 +99,7 @@ void PlayerTransport::sliderReleased(int value) {
   sliderHeld_ = false;
   const int old = dragStartValue_;
   dragStartValue_ = 0;
-  if (!Seek_Wanted(old, value) || busy() || currentFile_.isEmpty() || sliderMaximum_ <= 0) return;
+  if (!seekWanted(old, value) || busy() || currentFile_.isEmpty() || sliderMaximum_ <= 0) return;
   seekTo(value);
 }
 
@@ -118,10 +118,10 @@ void PlayerTransport::seekTo(int value) {
     // The medium would not play on: it stays stopped, and the user is told.
     stop();
     MsgBoxRequest r;
-    r.text = tm_.Msg(1023, "ERROR loading file ...") + tm_.CrLf + tm_.CrLf + currentFile_;
+    r.text = services_.msg(1023, "ERROR loading file ...") + services_.crLf + services_.crLf + currentFile_;
     r.title = QStringLiteral("Quavermoor");
     r.icon = MsgIcon::Critical;
-    if (tm_.messageBoxes) tm_.messageBoxes->show(r, dialogParent());
+    if (services_.messageBoxes) services_.messageBoxes->show(r, dialogParent());
     return;
   }
   playSerial_ = serial_;
@@ -136,7 +136,7 @@ bool PlayerTransport::playingHere() const {
   return playSerial_ == serial_ && (clock_.isActive() || paused_) && !outputStopped_;
 }
 
-void PlayerTransport::MediaPlayer1_EndOfStream() {
+void PlayerTransport::mediaPlayerEnded() {
   // Only the medium the player is playing now ends here.
   if (busy()) {
     // A medium with no length ends while the open or Play is still starting it: its end is
@@ -144,7 +144,7 @@ void PlayerTransport::MediaPlayer1_EndOfStream() {
     if (backend_->endSource() == EndSource::MediaPlayer) {
       const quint64 medium = serial_;
       QTimer::singleShot(kClockMs, this, [this, medium] {
-        if (serial_ == medium) MediaPlayer1_EndOfStream();
+        if (serial_ == medium) mediaPlayerEnded();
       });
     }
     return;
@@ -156,7 +156,7 @@ void PlayerTransport::MediaPlayer1_EndOfStream() {
   if (length_.differs() && playlist_) playlist_->lengthFound(currentFile_, length_.shownMs);
   yield();
   if (!playingHere()) return;
-  const EndAction a = End_Of_Medium_Action(EndSource::MediaPlayer, wasAuto, repeatOn_, playlistMode(),
+  const EndAction a = endOfMediumAction(EndSource::MediaPlayer, wasAuto, repeatOn_, playlistMode(),
                                            playlistCount());
   if (a == EndAction::EndProgram) {
     stop();
@@ -165,14 +165,14 @@ void PlayerTransport::MediaPlayer1_EndOfStream() {
   endMedium(a);
 }
 
-void PlayerTransport::MMCPlay_Notification() {
+void PlayerTransport::mciPlayerNotified() {
   if (busy()) return;
   if (backend_->endSource() != EndSource::Mci || !playingHere()) return;
   // Only a medium whose clock does not end it can have run past its measure.
   if (length_.differs() && !backend_->clockEndsMedium() && playlist_)
     playlist_->lengthFound(currentFile_, length_.shownMs);
   yield();
-  const EndAction a = End_Of_Medium_Action(EndSource::Mci, autoMode_, repeatOn_, playlistMode(), playlistCount(),
+  const EndAction a = endOfMediumAction(EndSource::Mci, autoMode_, repeatOn_, playlistMode(), playlistCount(),
                                            backend_->devicePlaying());
   endMedium(a);
 }

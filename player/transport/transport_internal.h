@@ -4,7 +4,7 @@
 #include <QColor>
 #include <array>
 
-#include "app/techmod2.h"
+#include "app/services.h"
 #include "player/transport/playback_backends.h"
 #include "player/transport/player_transport.h"
 
@@ -69,8 +69,8 @@ struct PlayerTransport::Backends {
       : mediaPlayer([&t] { return t.player(); }, [&t] { t.yield(); }),
         mciFiles(false, [&t] { return t.mci(); }, [&t] { t.yield(); }),
         cd(true, [&t] { return t.mci(); }, [&t] { t.yield(); }),
-        song(t.engine_, SongBackend::Links{[&t] { return t.songPort(); }, [&t] { return t.ports_.ActiveDeviceId; },
-                                           [&t] { t.yield(); }, [&t](MidiOutput& port) { t.All_Notes_Off(port); }}) {}
+        song(t.engine_, SongBackend::Links{[&t] { return t.songPort(); }, [&t] { return t.ports_.activeDeviceId; },
+                                           [&t] { t.yield(); }, [&t](MidiOutput& port) { t.allNotesOff(port); }}) {}
   MediaPlayerBackend mediaPlayer;
   MciBackend mciFiles;
   MciBackend cd;

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
+#include "app/services.h"
 #include "app/shared_procs.h"
-#include "app/techmod2.h"
 #include "engine/song_engine.h"
 #include "engine/song_queue.h"
 #include "platform/mci_control.h"
@@ -16,13 +16,13 @@
 
 using namespace transportlook;
 
-bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, double startMs, bool keep) {
+bool PlayerTransport::openMediaFile(const QString& path, const QString& mode, double startMs, bool keep) {
   if (busy()) return false;
   // The notepad of the loaded song asks about an unsaved note first.
   if (path != currentFile_) emit songChanging(path);
   TransportBusy busy(*this, true);
   keepTrackSettings_ = keep;
-  isMidi_ = Is_Midi_Path(path);
+  isMidi_ = isMidiPath(path);
 
   if (clock_.isActive() || paused_) {
     keepPosition_ = startMs > 0;
@@ -67,14 +67,14 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
       if (tracks_->panelShown()) tracks_->shutPanel();
     }
   };
-  const bool cd = Is_Cd_Track_Ref(path);
-  const QString shown = cd ? Cd_Track_Name(path) : path;
+  const bool cd = isCdTrackRef(path);
+  const QString shown = cd ? cdTrackName(path) : path;
   // The failure block: true when the failing step is to run again.
   auto failure = [&](OpenFailure kind) -> bool {
     lockWindow(false);
     if (playlist_) playlist_->setEnabled(true);
     if (playlistMode()) return false;
-    const OpenFailureText message = Open_Failure_Text(tm_, kind, path, shown);
+    const OpenFailureText message = openFailureText(services_, kind, path, shown);
     if (message.retry) return askRetry(message.text) == 1;
     showNotFound(message.text);
     return false;
@@ -82,7 +82,7 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
 
   if (!cd) {
     for (;;) {
-      const OpenFailure f = Check_Readable(path);
+      const OpenFailure f = checkReadable(path);
       if (f == OpenFailure::None) break;
       if (!failure(f)) {
         abandon();
@@ -101,7 +101,7 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
 
   // Without a MIDI device a song goes to the media player even in track mode.
   Medium medium = Medium::MediaPlayer;
-  if (isMidi_ && trackMode() && !ports_.NoMidiDevice) {
+  if (isMidi_ && trackMode() && !ports_.noMidiDevice) {
     medium = Medium::Song;
     if (!keep) {
       engine_.resetForNewSong();
@@ -117,10 +117,10 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
   if (cd) {
     medium = Medium::Cd;
     chosenFile_ = currentFile_;
-    backends_->cd.setTrack(Cd_Track_Number(path));
+    backends_->cd.setTrack(cdTrackNumber(path));
     display = QLatin1Char(' ') + currentFile_;
   } else {
-    currentFileName_ = File_Name_Of(path);
+    currentFileName_ = fileNameOf(path);
     display = QLatin1Char(' ') + currentFileName_;
   }
   selectBackend(medium);
@@ -136,7 +136,7 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
 
   yield();
   for (;;) {
-    const LoadResult r = Apri_file(mode, startMs);
+    const LoadResult r = openFile(mode, startMs);
     if (r == LoadResult::Ready) return true;
     if (r == LoadResult::Cancelled) {
       leaveEmpty();
@@ -148,7 +148,7 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
       kind = OpenFailure::NotReady;
     if (lastError_.code == MediaError::BadContent) kind = OpenFailure::BadContent;
     if (kind == OpenFailure::Other && !cd) {
-      const OpenFailure now = Check_Readable(path);
+      const OpenFailure now = checkReadable(path);
       if (now != OpenFailure::None) kind = now;
     }
     if (!failure(kind)) {
@@ -160,7 +160,7 @@ bool PlayerTransport::Open_Media_File(const QString& path, const QString& mode, 
   }
 }
 
-PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, double startMs) {
+PlayerTransport::LoadResult PlayerTransport::openFile(const QString& mode, double startMs) {
   if (busy()) return LoadResult::Cancelled;
   TransportBusy busy(*this, true);
   stopClock();
@@ -170,15 +170,15 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
   yield();
   emit keyboardPortsWanted(false);
 
-  const bool song = backend_->trackMode() && !ports_.NoMidiDevice;
+  const bool song = backend_->trackMode() && !ports_.noMidiDevice;
   MidiOutput* port = songPort();
   if (song) {
     connectPort();
     engine_.setSongReady(false);
     if (!keepTrackSettings_ && tracks_) tracks_->prepareForSong(false);
-    ports_.ActiveDeviceId = ports_.PlaybackDeviceId;
+    ports_.activeDeviceId = ports_.playbackDeviceId;
     if (port) {
-      if (ports_.ActiveDeviceId != ports_.KeyboardDeviceId) port->setDeviceId(ports_.ActiveDeviceId);
+      if (ports_.activeDeviceId != ports_.keyboardDeviceId) port->setDeviceId(ports_.activeDeviceId);
       if (port->state() < MidiOutput::Open) port->open();
     }
     yield();
@@ -197,7 +197,7 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
   // The song as measured is the song played: the engine takes it over rather than read it again.
   std::shared_ptr<Midifile> measuredSong = opened.song;
   setEnabled(TransportCommand::Seek, true);
-  if (!backend_->trackMode() && isMidi_ && !ports_.NoMidiDevice) readPlayedSongTexts();
+  if (!backend_->trackMode() && isMidi_ && !ports_.noMidiDevice) readPlayedSongTexts();
 
   if (!backend_->trackMode()) {
     // Also in the compact layout: the caption buttons must be back in the narrow layout's place
@@ -214,22 +214,23 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
   if (song) {
     loadedSong_ = currentFile_;
     for (;;) {
-      if (measuredSong && measuredSong->FileName() == loadedSong_ && engine_.adopt(std::move(*measuredSong))) break;
+      if (measuredSong && measuredSong->fileName() == loadedSong_ && engine_.adopt(std::move(*measuredSong))) break;
       measuredSong.reset();
       if (engine_.load(loadedSong_)) break;
       const MidiFileError e = engine_.song().error();
-      if (Song_Failure_Kind(e) == OpenFailure::BadContent) {
+      if (songFailureKind(e) == OpenFailure::BadContent) {
         // Read, and no song: nothing to retry.
-        showNotFound(Open_Failure_Text(tm_, OpenFailure::BadContent, currentFile_, currentFile_).text);
+        showNotFound(openFailureText(services_, OpenFailure::BadContent, currentFile_, currentFile_).text);
         emit keyboardPortsWanted(true);
         return LoadResult::Cancelled;
       }
       const bool access = e == MidiFileError::NotFound || e == MidiFileError::ReadFailed ||
                           e == MidiFileError::NoFileName;
-      const QString text =
-          access ? QStringLiteral("Drive ") + Drive_Of(currentFile_) + QLatin1Char(' ') + tm_.Msg(1002, "Not Ready ...")
-                 : tm_.Msg(1023, "ERROR loading file ...") + tm_.CrLf + tm_.CrLf +
-                       tm_.Msg(1024, "INCORRECT PATH / CD / FLOPPY DISK FOR FILE:") + tm_.CrLf + tm_.CrLf + currentFile_;
+      const QString text = access ? QStringLiteral("Drive ") + driveOf(currentFile_) + QLatin1Char(' ') +
+                                        services_.msg(1002, "Not Ready ...")
+                                  : services_.msg(1023, "ERROR loading file ...") + services_.crLf + services_.crLf +
+                                        services_.msg(1024, "INCORRECT PATH / CD / FLOPPY DISK FOR FILE:") +
+                                        services_.crLf + services_.crLf + currentFile_;
       if (askRetry(text) != 1) {
         emit keyboardPortsWanted(true);
         return LoadResult::Cancelled;
@@ -244,20 +245,20 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
       engine_.queue(r);
     }
     yield();
-    engine_.CopyrightText.clear();
-    engine_.LyricsText.clear();
+    engine_.copyrightText.clear();
+    engine_.lyricsText.clear();
     if (trackMode() && tracks_ && !tracks_->panelShown()) tracks_->openPanel();
   }
 
-  if (isMidi_ && ports_.PlaybackDeviceId != ports_.KeyboardDeviceId) emit keyboardPortsWanted(true);
+  if (isMidi_ && ports_.playbackDeviceId != ports_.keyboardDeviceId) emit keyboardPortsWanted(true);
   if (isMidi_ && window_ && window_->takeLyricsWithSong()) emit lyricsWindowWanted();
   emit infoKindChanged(isMidi_);
   yield();
 
   paused_ = false;
   outputStopped_ = false;
-  const QString lengthText = ClockText(lengthMs_);
-  const SliderScale scale = Slider_Scale(lengthMs_);
+  const QString lengthText = clockText(lengthMs_);
+  const SliderScale scale = sliderScale(lengthMs_);
   lengthMs_ = scale.lengthMs;
   length_.opened(lengthMs_);
   sliderStepMs_ = scale.stepMs;
@@ -271,7 +272,7 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
   }
   yield();
 
-  if (Starts_By_Itself(mode, tm_.config.AutoPlay, playlistMode(), repeatOn_)) {
+  if (startsByItself(mode, services_.config.autoPlay, playlistMode(), repeatOn_)) {
     play();
     yield();
   } else {
@@ -287,8 +288,8 @@ PlayerTransport::LoadResult PlayerTransport::Apri_file(const QString& mode, doub
       if (tracks_) tracks_->clearSelection();
     } else {
       // No scan with the settings kept, but the lyrics window shows the song's texts again.
-      Carica_Midifile_Text(engine_, engine_.song());
-      emit songTextsRead(Deliver_Song_Texts(engine_));
+      gatherSongTexts(engine_, engine_.song());
+      emit songTextsRead(deliverSongTexts(engine_));
     }
     engine_.setSongReady(true);
   }
@@ -302,45 +303,45 @@ void PlayerTransport::readPlayedSongTexts() {
   // it; read here, read-only, only where the back end hands out none.
   const Midifile* song = backend_->songRead();
   Midifile own;
-  if (!song && own.Load(currentFile_)) song = &own;
+  if (!song && own.load(currentFile_)) song = &own;
   if (!song) return;
-  Carica_Midifile_Text(engine_, *song);
-  emit songTextsRead(Deliver_Song_Texts(engine_));
+  gatherSongTexts(engine_, *song);
+  emit songTextsRead(deliverSongTexts(engine_));
 }
 
-void PlayerTransport::Open_Chosen_File(const QString& file) {
+void PlayerTransport::openChosenFile(const QString& file) {
   if (busy()) return;
-  tm_.LastFolder = Folder_Of(file);
-  if (Is_Playlist_Path(file, true)) {
-    tm_.ListFolder = tm_.LastFolder;
-    tm_.config.set(setting::ListFolder, tm_.LastFolder);
+  services_.lastFolder = folderOfPath(file);
+  if (isPlaylistPath(file, true)) {
+    services_.listFolder = services_.lastFolder;
+    services_.config.set(setting::ListFolder, services_.lastFolder);
     if (playlist_) {
       playlist_->load(file);
       playlist_->playSelected();
     }
     return;
   }
-  if (playlistCount() == 0) Set_Playlist_Single(file);
+  if (playlistCount() == 0) makeSingleEntryPlaylist(file);
   const QString ext = file.right(4).toUpper();
-  const QString folder = tm_.LastFolder;
+  const QString folder = services_.lastFolder;
   if (ext == QLatin1String(".MID")) {
-    tm_.MidFolder = folder;
-    tm_.config.set(setting::MidFolder, folder);
+    services_.midFolder = folder;
+    services_.config.set(setting::MidFolder, folder);
   } else if (ext == QLatin1String(".WMA") || ext == QLatin1String(".ASF")) {
-    tm_.WmaFolder = folder;
-    tm_.config.set(setting::WmaFolder, folder);
+    services_.wmaFolder = folder;
+    services_.config.set(setting::WmaFolder, folder);
   } else if (ext == QLatin1String(".WAV")) {
-    tm_.WavFolder = folder;
-    tm_.config.set(setting::WavFolder, folder);
+    services_.wavFolder = folder;
+    services_.config.set(setting::WavFolder, folder);
   } else if (ext == QLatin1String(".MP3")) {
-    tm_.Mp3Folder = folder;
-    tm_.config.set(setting::Mp3Folder, folder);
+    services_.mp3Folder = folder;
+    services_.config.set(setting::Mp3Folder, folder);
   }
   yield();
   QString item = file;
-  if (ext == QLatin1String(".CDA")) item = Cda_File_To_Ref(File_Name_Of(file));
+  if (ext == QLatin1String(".CDA")) item = cdaFileToRef(fileNameOf(file));
   if (playlist_) playlist_->clear();
-  Open_Media_File(item, QString(), 0, false);
+  openMediaFile(item, QString(), 0, false);
   yield();
   if (playlist_) {
     if (currentFile_.startsWith(QLatin1String("CD ")))
@@ -355,7 +356,7 @@ void PlayerTransport::Open_Chosen_File(const QString& file) {
   }
 }
 
-void PlayerTransport::Set_Playlist_Single(const QString& file) {
+void PlayerTransport::makeSingleEntryPlaylist(const QString& file) {
   setPlaylistMode(false);
   if (playlist_) {
     playlist_->clear();
@@ -363,22 +364,22 @@ void PlayerTransport::Set_Playlist_Single(const QString& file) {
   }
 }
 
-bool PlayerTransport::Load_CD_Tracks() {
+bool PlayerTransport::loadCdTracks() {
   if (playlist_) playlist_->clear();
   MciControl* m = mci();
   if (!m) return false;
-  if (m->Mode() != MciControl::ModeNotOpen) {
+  if (m->mode() != MciControl::ModeNotOpen) {
     m->setCommand(QStringLiteral("Close"));
     yield();
   }
   m->setWait(true);
   m->setDeviceType(QStringLiteral("CDaudio"));
   if (!m->setCommand(QStringLiteral("Open"))) return false;
-  const long n = m->Tracks();
+  const long n = m->tracks();
   m->setTimeFormat(MciControl::FormatMilliseconds);
   for (long t = 1; t <= n; ++t) {
     m->setTrack(t);
-    const long len = m->TrackLength();
+    const long len = m->trackLength();
     const long minutes = len / 60000;
     const long seconds = (len - 60000 * minutes) / 1000;
     const QString length = QString::number(minutes) + (seconds >= 10 ? QStringLiteral("'") : QStringLiteral("'0")) +

@@ -1,7 +1,7 @@
 // Play, pause and stop on every back end, and the song's restart and speed.
 #include "player/transport/player_transport.h"
 
-#include "app/techmod2.h"
+#include "app/services.h"
 #include "engine/song_engine.h"
 #include "platform/midi_out.h"
 #include "player/transport/transport_internal.h"
@@ -26,7 +26,8 @@ bool PlayerTransport::play() {
   yield();
 
   auto failed = [&]() -> bool {  // true: retry
-    if (askRetry(tm_.Msg(1023, "ERROR loading file ...") + tm_.CrLf + tm_.CrLf + currentFile_) == 1) return true;
+    if (askRetry(services_.msg(1023, "ERROR loading file ...") + services_.crLf + services_.crLf + currentFile_) == 1)
+      return true;
     title_.clear();
     emit titleCleared();
     setEnabled(TransportCommand::Pause, true);
@@ -107,7 +108,7 @@ void PlayerTransport::stop() {
   focusKeyboard();
 }
 
-void PlayerTransport::MIDIOutput2_MessagePlayed(int v) { engine_.report(v); }
+void PlayerTransport::songOutputMessagePlayed(int v) { engine_.report(v); }
 
 bool PlayerTransport::restartFrom(double startMs, bool seek) {
   MidiOutput* port = songPort();
@@ -122,7 +123,7 @@ bool PlayerTransport::restartFrom(double startMs, bool seek) {
   stopClock();
   if (!backends_->song.startFrom(startMs)) {
     // The port would not reopen: say so and stay stopped.
-    showNotFound(tm_.Msg(1023, "ERROR loading file ...") + tm_.CrLf + tm_.CrLf + port->lastError());
+    showNotFound(services_.msg(1023, "ERROR loading file ...") + services_.crLf + services_.crLf + port->lastError());
     stop();
     return false;
   }
@@ -141,7 +142,7 @@ bool PlayerTransport::restartFrom(double startMs, bool seek) {
 }
 
 void PlayerTransport::applyChanges() {
-  if (!engine_.tracksModified() && ports_.ActiveDeviceId == ports_.ChosenDeviceId) return;
+  if (!engine_.tracksModified() && ports_.activeDeviceId == ports_.chosenDeviceId) return;
   restartFrom(playPosition_, false);
 }
 
@@ -152,7 +153,7 @@ void PlayerTransport::setSpeed(int value) {
   focusKeyboard();
 }
 
-void PlayerTransport::All_Notes_Off(MidiOutput& port) {
-  SongEngine::AllNotesOff(port);
+void PlayerTransport::allNotesOff(MidiOutput& port) {
+  SongEngine::allNotesOffOn(port);
   yield();
 }

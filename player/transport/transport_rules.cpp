@@ -8,7 +8,7 @@
 #include "platform/midi_speed.h"
 #include "platform/regular_file.h"
 
-QString ClockText(double ms) {
+QString clockText(double ms) {
   if (!(ms > 0)) ms = 0;
   const qint64 minutes = qint64(std::floor(ms / 60000.0));
   const qint64 seconds = qint64(std::floor((ms - double(minutes) * 60000.0) / 1000.0));
@@ -16,7 +16,7 @@ QString ClockText(double ms) {
          QString::number(seconds) + QLatin1Char('"');
 }
 
-SliderScale Slider_Scale(double measuredMs) {
+SliderScale sliderScale(double measuredMs) {
   SliderScale s;
   s.lengthMs = measuredMs > 0 ? measuredMs : 100.0;
   double steps = s.lengthMs;
@@ -34,11 +34,11 @@ SliderScale Slider_Scale(double measuredMs) {
   return s;
 }
 
-bool Starts_By_Itself(const QString& mode, bool autoPlay, bool playlistMode, bool repeatOn) {
+bool startsByItself(const QString& mode, bool autoPlay, bool playlistMode, bool repeatOn) {
   return mode != QLatin1String("NOPLAY") && (autoPlay || (playlistMode && repeatOn));
 }
 
-EndAction End_Of_Medium_Action(EndSource source, bool autoMode, bool repeatOn, bool playlistMode, int entries,
+EndAction endOfMediumAction(EndSource source, bool autoMode, bool repeatOn, bool playlistMode, int entries,
                                bool mciPlaying) {
   const EndAction again = (playlistMode && entries >= 2) ? EndAction::StopThenNext : EndAction::StopThenAgain;
   switch (source) {
@@ -60,23 +60,23 @@ namespace {
 QString upperTail(const QString& path, int n) { return path.right(n).toUpper(); }
 }  // namespace
 
-bool Is_Playlist_Path(const QString& path, bool withAsx) {
+bool isPlaylistPath(const QString& path, bool withAsx) {
   const QString e = upperTail(path, 4);
   return e == QLatin1String(".PLL") || e == QLatin1String(".PLS") || e == QLatin1String(".M3U") ||
          (withAsx && e == QLatin1String(".ASX"));
 }
 
-bool Is_Cd_Track_Ref(const QString& path) { return path.startsWith(QLatin1String("CD "), Qt::CaseInsensitive); }
+bool isCdTrackRef(const QString& path) { return path.startsWith(QLatin1String("CD "), Qt::CaseInsensitive); }
 
-int Cd_Track_Number(const QString& ref) { return Cd_Text_Track_Number(ref); }
+int cdTrackNumber(const QString& ref) { return cdTextTrackNumber(ref); }
 
-QString Cd_Track_Name(const QString& ref) { return Cd_Track_Title(Cd_Text_Track_Number(ref)); }
+QString cdTrackName(const QString& ref) { return cdTrackTitle(cdTextTrackNumber(ref)); }
 
-QString Cda_File_To_Ref(const QString& file) { return Cd_Track_Ref(Cda_Track_Number(file)); }
+QString cdaFileToRef(const QString& file) { return cdTrackRef(cdaTrackNumber(file)); }
 
-OpenFailure Check_Readable(const QString& path, qint64* size) {
+OpenFailure checkReadable(const QString& path, qint64* size) {
   // Never a plain open(): a FIFO named as a song would block it for ever.
-  switch (Check_Regular_File(path, size)) {
+  switch (checkRegularFile(path, size)) {
     case FileReadStatus::Ok:
       return OpenFailure::None;
     case FileReadStatus::NotFound:
@@ -90,14 +90,14 @@ OpenFailure Check_Readable(const QString& path, qint64* size) {
   }
 }
 
-QString Drive_Of(const QString& path) {
+QString driveOf(const QString& path) {
   if (!path.startsWith(QLatin1Char('/'))) return path.left(2).toUpper();
   QStorageInfo info(path);
   if (info.isValid() && !info.rootPath().isEmpty()) return info.rootPath();
   return path.left(2).toUpper();
 }
 
-bool Seek_Wanted(int old, int now) {
+bool seekWanted(int old, int now) {
   if (old == now) return false;
   return 100.0 * std::abs(double(now) - double(old)) >= double(now);
 }

@@ -9,46 +9,46 @@
 #include "engine/speed_label.h"
 
 // m' ss" as the main window's time labels show it.
-QString ClockText(double ms);
+QString clockText(double ms);
 
 struct SliderScale {
   double lengthMs = 100;  // the medium's length; 100 when the measure gave 0
   double stepMs = 1;      // milliseconds per slider step
   int max = 96;           // the slider's maximum
 };
-SliderScale Slider_Scale(double measuredMs);
+SliderScale sliderScale(double measuredMs);
 
 // A release of the position slider at `now` after a press at `old` seeks when the thumb moved by
 // at least a hundredth of its new value (a release at 0 after any move always does).
-bool Seek_Wanted(int old, int now);
+bool seekWanted(int old, int now);
 
 // The load starts playing by itself.
-bool Starts_By_Itself(const QString& mode, bool autoPlay, bool playlistMode, bool repeatOn);
+bool startsByItself(const QString& mode, bool autoPlay, bool playlistMode, bool repeatOn);
 
 // What the end of a medium does.
 enum class EndAction { None, EndProgram, Stop, StopThenNext, StopThenAgain };
 enum class EndSource { Clock, MediaPlayer, Mci };
 // `autoMode`: a command-line start is pending; `entries`: lines of the playlist; `mciPlaying`: the
 // MCI control still reads playing (only the MCI rule asks).
-EndAction End_Of_Medium_Action(EndSource source, bool autoMode, bool repeatOn, bool playlistMode, int entries,
+EndAction endOfMediumAction(EndSource source, bool autoMode, bool repeatOn, bool playlistMode, int entries,
                                bool mciPlaying = true);
 
-// The upper-cased extension tests of the open procedure (Is_Midi_Path: app/medium.h).
-bool Is_Playlist_Path(const QString& path, bool withAsx);
+// The upper-cased extension tests of the open procedure (isMidiPath: app/medium.h).
+bool isPlaylistPath(const QString& path, bool withAsx);
 // "CD n" names an audio-CD track.
-bool Is_Cd_Track_Ref(const QString& path);
-int Cd_Track_Number(const QString& ref);
-QString Cd_Track_Name(const QString& ref);
+bool isCdTrackRef(const QString& path);
+int cdTrackNumber(const QString& ref);
+QString cdTrackName(const QString& ref);
 // A ".CDA" track file: "CD " and the number formed by the two characters before the extension.
-QString Cda_File_To_Ref(const QString& file);
+QString cdaFileToRef(const QString& file);
 
 // How reading a file's length failed. BadContent: the file was read but is no valid file of its
 // kind; NotRegular: a FIFO, a device or a socket stands at the path.
 enum class OpenFailure { None, NotFound, NotReady, Other, BadContent, NotRegular };
-OpenFailure Check_Readable(const QString& path, qint64* size = nullptr);
+OpenFailure checkReadable(const QString& path, qint64* size = nullptr);
 
 // The drive a not-ready message names: the mount point holding the path, else its first two
 // characters upper-cased.
-QString Drive_Of(const QString& path);
+QString driveOf(const QString& path);
 
 

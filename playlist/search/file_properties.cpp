@@ -7,7 +7,7 @@
 
 namespace ts {
 
-QString Split_Path(const QString& path, int parts) {
+QString splitPath(const QString& path, int parts) {
   const qsizetype slash = path.lastIndexOf('/');
   const qsizetype dot = path.lastIndexOf('.');
   const QString folder = slash >= 0 ? path.left(slash + 1) : QString();
@@ -24,19 +24,19 @@ QString Split_Path(const QString& path, int parts) {
   return out;
 }
 
-QString Ensure_Suffix(const QString& text, const QString& suffix) {
+QString ensureSuffix(const QString& text, const QString& suffix) {
   return text.endsWith(suffix) ? text : text + suffix;
 }
 
-QDateTime File_Time_To_Date(std::int64_t secondsSince1970) {
+QDateTime fileTimeToDate(std::int64_t secondsSince1970) {
   return QDateTime::fromSecsSinceEpoch(secondsSince1970, Qt::LocalTime);
 }
 
-QDateTime Zero_Date() { return QDateTime(QDate(1601, 1, 1), QTime(0, 0), QTimeZone::utc()); }
+QDateTime zeroDate() { return QDateTime(QDate(1601, 1, 1), QTime(0, 0), QTimeZone::utc()); }
 
 }  // namespace ts
 
-bool Is_Network_File_System(const QString& type) {
+bool isNetworkFileSystem(const QString& type) {
   static const char* const kinds[] = {"nfs", "nfs4", "cifs", "smb3", "smbfs", "fuse.sshfs", "sshfs", "9p",
                                       "ceph", "fuse.ceph", "afs", "coda", "ncpfs", "glusterfs", "fuse.glusterfs",
                                       "davfs", "fuse.davfs2", "lustre", "gfs2", "ocfs2"};
@@ -45,9 +45,9 @@ bool Is_Network_File_System(const QString& type) {
   return false;
 }
 
-DriveType Drive_Type_Of(const VolumeFacts& v) {
+DriveType driveTypeOf(const VolumeFacts& v) {
   if (v.rootPath.isEmpty()) return DriveNoRoot;
-  if (Is_Network_File_System(v.fileSystemType)) return DriveRemote;
+  if (isNetworkFileSystem(v.fileSystemType)) return DriveRemote;
   if (v.fileSystemType == QLatin1String("iso9660") || v.fileSystemType == QLatin1String("udf") ||
       v.device.startsWith(QLatin1String("/dev/sr")))
     return DriveCdRom;
@@ -56,45 +56,45 @@ DriveType Drive_Type_Of(const VolumeFacts& v) {
   return DriveUnknown;
 }
 
-// ---------------------------------------------------------------- clsFile
+// ---------------------------------------------------------------- FileProperties
 
-const FileSystem& clsFile::fileSystem() const { return fs_ ? *fs_ : Real_File_System(); }
+const FileSystem& FileProperties::fileSystem() const { return fs_ ? *fs_ : realFileSystem(); }
 
-QString clsFile::sFilenameText() const { return Path_Text_Of_Bytes(path_); }
+QString FileProperties::sFilenameText() const { return pathTextOfBytes(path_); }
 
-QString clsFile::sName() const { return ts::Split_Path(sFilenameText(), ts::NamePart); }
+QString FileProperties::sName() const { return ts::splitPath(sFilenameText(), ts::NamePart); }
 
-QString clsFile::sExtension() const { return ts::Split_Path(sFilenameText(), ts::ExtensionPart); }
+QString FileProperties::sExtension() const { return ts::splitPath(sFilenameText(), ts::ExtensionPart); }
 
-QString clsFile::sNameAndExtension() const {
+QString FileProperties::sNameAndExtension() const {
   const std::size_t slash = path_.rfind('/');
-  return Path_Text_Of_Bytes(slash == std::string::npos ? std::string_view(path_) : std::string_view(path_).substr(slash + 1));
+  return pathTextOfBytes(slash == std::string::npos ? std::string_view(path_) : std::string_view(path_).substr(slash + 1));
 }
 
-QString clsFile::sPath() const { return ts::Split_Path(sFilenameText(), ts::FolderPart); }
+QString FileProperties::sPath() const { return ts::splitPath(sFilenameText(), ts::FolderPart); }
 
-std::int64_t clsFile::lSize() const {
+std::int64_t FileProperties::lSize() const {
   const auto f = fileSystem().fileFacts(path_);
   return f ? f->size : 0;
 }
 
-QDateTime clsFile::dLastModified() const {
+QDateTime FileProperties::dLastModified() const {
   const auto f = fileSystem().fileFacts(path_);
-  return f ? ts::File_Time_To_Date(f->modified.seconds) : ts::Zero_Date();
+  return f ? ts::fileTimeToDate(f->modified.seconds) : ts::zeroDate();
 }
 
-QDateTime clsFile::dLastAccessed() const {
+QDateTime FileProperties::dLastAccessed() const {
   const auto f = fileSystem().fileFacts(path_);
-  return f ? ts::File_Time_To_Date(f->accessed.seconds) : ts::Zero_Date();
+  return f ? ts::fileTimeToDate(f->accessed.seconds) : ts::zeroDate();
 }
 
-QDateTime clsFile::dCreated() const {
+QDateTime FileProperties::dCreated() const {
   const auto f = fileSystem().fileFacts(path_);
-  if (!f) return ts::Zero_Date();
-  return ts::File_Time_To_Date(f->born ? f->born->seconds : f->modified.seconds);
+  if (!f) return ts::zeroDate();
+  return ts::fileTimeToDate(f->born ? f->born->seconds : f->modified.seconds);
 }
 
-long clsFile::eAttributes() const {
+long FileProperties::eAttributes() const {
   const auto f = fileSystem().fileFacts(path_);
   if (!f) return -1;
   long a = 0;
@@ -106,32 +106,32 @@ long clsFile::eAttributes() const {
   return a ? a : AttrNormal;
 }
 
-QString clsFile::sShortName() const { return fileSystem().fileFacts(path_) ? sFilenameText() : QString(); }
+QString FileProperties::sShortName() const { return fileSystem().fileFacts(path_) ? sFilenameText() : QString(); }
 
-QString clsFile::sExpandedName() const { return sShortName(); }
+QString FileProperties::sExpandedName() const { return sShortName(); }
 
-QString clsFile::sPathRoot() const {
+QString FileProperties::sPathRoot() const {
   const auto v = fileSystem().volumeFacts(path_);
   if (!v || v->rootPath.isEmpty()) return QString();
-  return ts::Ensure_Suffix(v->rootPath, "/");
+  return ts::ensureSuffix(v->rootPath, "/");
 }
 
-bool clsFile::bNetworkPath() const {
+bool FileProperties::bNetworkPath() const {
   const auto v = fileSystem().volumeFacts(path_);
-  return v && Is_Network_File_System(v->fileSystemType);
+  return v && isNetworkFileSystem(v->fileSystemType);
 }
 
-long clsFile::eVolumeType() const {
+long FileProperties::eVolumeType() const {
   const auto v = fileSystem().volumeFacts(path_);
-  return v ? Drive_Type_Of(*v) : DriveNoRoot;
+  return v ? driveTypeOf(*v) : DriveNoRoot;
 }
 
-std::uint32_t clsFile::lVolumeSerialNo() const {
+std::uint32_t FileProperties::lVolumeSerialNo() const {
   const auto v = fileSystem().volumeFacts(path_);
   return v ? static_cast<std::uint32_t>(v->fsid ^ (v->fsid >> 32)) : 0;
 }
 
-QString clsFile::sVolumeName() const {
+QString FileProperties::sVolumeName() const {
   const auto v = fileSystem().volumeFacts(path_);
   return v ? v->label : QString();
 }

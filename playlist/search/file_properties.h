@@ -1,5 +1,5 @@
 #pragma once
-// A file record of the search (clsFile): one file named by its full byte path, answering questions
+// A file record of the search (FileProperties): one file named by its full byte path, answering questions
 // about its name, size, times, attributes and volume. Each answer is read from the file system at
 // the time it is asked; nothing is cached. The path procedures of the search are in `ts`.
 #include <QDateTime>
@@ -10,17 +10,17 @@
 class FileSystem;
 
 namespace ts {
-// Parts of a path for Split_Path, added together.
+// Parts of a path for splitPath, added together.
 enum PathPart { NamePart = 1, ExtensionPart = 2, FolderPart = 4 };
 // The parts asked for: the folder with its trailing "/", the name without extension, the extension
 // (after "." when something stands before it). "README" gives "README." for name and extension.
-QString Split_Path(const QString& path, int parts);
+QString splitPath(const QString& path, int parts);
 // The text with `suffix` appended unless it already ends with it.
-QString Ensure_Suffix(const QString& text, const QString& suffix);
+QString ensureSuffix(const QString& text, const QString& suffix);
 // The date-time of a file time in local time, as file managers and `ls -l` show it; whole seconds.
-QDateTime File_Time_To_Date(std::int64_t secondsSince1970);
+QDateTime fileTimeToDate(std::int64_t secondsSince1970);
 // The date-time of a file that cannot be read: 1 January 1601, 00:00:00 UTC.
-QDateTime Zero_Date();
+QDateTime zeroDate();
 }  // namespace ts
 
 // The drive-type codes the search keeps for a volume.
@@ -34,23 +34,23 @@ enum DriveType : long {
   DriveRamDisk = 6,    // tmpfs, ramfs
 };
 struct VolumeFacts;
-DriveType Drive_Type_Of(const VolumeFacts& volume);
+DriveType driveTypeOf(const VolumeFacts& volume);
 // A network file system by its type name (nfs, cifs, fuse.sshfs, ...).
-bool Is_Network_File_System(const QString& fileSystemType);
+bool isNetworkFileSystem(const QString& fileSystemType);
 
 // The Windows attribute bits the record reports, built from what the file system says.
 enum FileAttribute : long {
   AttrReadOnly = 0x01, AttrHidden = 0x02, AttrDirectory = 0x10, AttrNormal = 0x80, AttrReparsePoint = 0x400,
 };
 
-class clsFile {
+class FileProperties {
  public:
-  clsFile() = default;
+  FileProperties() = default;
   // The path as bytes (a record costs only these).
-  explicit clsFile(std::string path, const FileSystem* fileSystem = nullptr)
+  explicit FileProperties(std::string path, const FileSystem* fileSystem = nullptr)
       : path_(std::move(path)), fs_(fileSystem) {}
-  explicit clsFile(const std::filesystem::path& path, const FileSystem* fileSystem = nullptr)
-      : clsFile(path.native(), fileSystem) {}
+  explicit FileProperties(const std::filesystem::path& path, const FileSystem* fileSystem = nullptr)
+      : FileProperties(path.native(), fileSystem) {}
 
   // The full path as bytes, as a path, and as text.
   const std::string& pathBytes() const { return path_; }

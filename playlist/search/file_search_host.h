@@ -1,6 +1,6 @@
 #pragma once
 // What the search window needs of the rest of the program. The program implements it (see
-// Techmod2FileSearchHost for one over the present services) and hands it to the window.
+// ServicesFileSearchHost for one over the present services) and hands it to the window.
 #include <QString>
 #include <filesystem>
 #include <vector>

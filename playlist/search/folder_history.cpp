@@ -3,7 +3,7 @@
 #include "app/stored_settings.h"
 #include "platform/settings_store.h"
 
-QStringList Read_Search_History(const SettingsStore& store) {
+QStringList readSearchHistory(const SettingsStore& store) {
   QStringList out;
   for (int i = 0; i < qvset::kSearchListKeys; ++i) {
     const QString v = store.read(qvset::SearchURL, QString::number(i), QString());
@@ -13,7 +13,7 @@ QStringList Read_Search_History(const SettingsStore& store) {
   return out;
 }
 
-void Write_Search_History(SettingsStore& store, const QString& folder, const QStringList& current) {
+void writeSearchHistory(SettingsStore& store, const QString& folder, const QStringList& current) {
   int key = 0;
   if (!folder.isEmpty()) store.write(qvset::SearchURL, QString::number(key++), folder);
   for (const QString& entry : current) {
@@ -23,15 +23,15 @@ void Write_Search_History(SettingsStore& store, const QString& folder, const QSt
   }
 }
 
-QString Read_Last_Search_Folder(const SettingsStore& store) {
+QString readLastSearchFolder(const SettingsStore& store) {
   return store.read(qvset::LastSearch, qvset::Path, QString());
 }
 
-QString Read_Last_Search_Pattern(const SettingsStore& store) {
+QString readLastSearchPattern(const SettingsStore& store) {
   return store.read(qvset::LastSearch, qvset::Type, QString::fromLatin1(qvset::kDefaultSearchType));
 }
 
-void Store_Last_Search_Texts(SettingsStore& store, const QString& folder, const QString& pattern) {
+void storeLastSearchTexts(SettingsStore& store, const QString& folder, const QString& pattern) {
   store.write(qvset::LastSearch, qvset::Path, folder);
   store.write(qvset::LastSearch, qvset::Type, pattern);
 }

@@ -8,13 +8,13 @@
 class SettingsStore;
 
 // Keys "0" to "40" up to the first empty value.
-QStringList Read_Search_History(const SettingsStore& store);
+QStringList readSearchHistory(const SettingsStore& store);
 // `folder` at key "0", then the entries of `current` (the folder box's list, in order) that are not
 // empty and not equal to it, at "1", "2", ...; nothing is deleted, so keys past the last one
 // written keep their old values (unread, beyond the first empty one or past key "40"). Paths
 // compare exactly. An empty folder is not stored: the entries then start at key "0".
-void Write_Search_History(SettingsStore& store, const QString& folder, const QStringList& current);
+void writeSearchHistory(SettingsStore& store, const QString& folder, const QStringList& current);
 
-QString Read_Last_Search_Folder(const SettingsStore& store);   // default ""
-QString Read_Last_Search_Pattern(const SettingsStore& store);  // default "*.mp3"
-void Store_Last_Search_Texts(SettingsStore& store, const QString& folder, const QString& pattern);
+QString readLastSearchFolder(const SettingsStore& store);      // default ""
+QString readLastSearchPattern(const SettingsStore& store);     // default "*.mp3"
+void storeLastSearchTexts(SettingsStore& store, const QString& folder, const QString& pattern);

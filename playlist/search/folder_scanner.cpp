@@ -70,19 +70,19 @@ struct DepthCount {
 
 }  // namespace
 
-bool Name_Matches_Pattern(std::string_view name, std::string_view pattern) {
+bool nameMatchesPattern(std::string_view name, std::string_view pattern) {
   if (matches(name, pattern)) return true;
   return pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&
          name.find('.') == std::string_view::npos && matches(name, pattern.substr(0, pattern.size() - 2));
 }
 
-colFiles::colFiles(const bool& searchStop, const FileSystem* fileSystem)
-    : searchStop_(searchStop), fs_(fileSystem ? fileSystem : &Real_File_System()) {}
+FoundFiles::FoundFiles(const bool& searchStop, const FileSystem* fileSystem)
+    : searchStop_(searchStop), fs_(fileSystem ? fileSystem : &realFileSystem()) {}
 
-long colFiles::LoadFiles(const fs::path& fileSpec, bool bRecursive, bool& bStop) {
+long FoundFiles::loadFiles(const fs::path& fileSpec, bool bRecursive, bool& bStop) {
   const DepthCount counting(depth_);
   if (depth_ == 1) {
-    Clear();
+    clear();
     listed_.clear();
     device_ = 0;
   }
@@ -94,10 +94,10 @@ long colFiles::LoadFiles(const fs::path& fileSpec, bool bRecursive, bool& bStop)
   const std::string pattern =
       slash == std::string::npos ? folderAndPattern : folderAndPattern.substr(slash + 1);
   scanFolder(folder, pattern, bRecursive, bStop, depth_ == 1);
-  return Count();
+  return count();
 }
 
-void colFiles::scanFolder(const std::string& folder, const std::string& pattern, bool recursive, bool& stop,
+void FoundFiles::scanFolder(const std::string& folder, const std::string& pattern, bool recursive, bool& stop,
                           bool outermost) {
   // A nested level counts as a call in progress as well.
   const DepthCount counting(depth_);
@@ -115,7 +115,7 @@ void colFiles::scanFolder(const std::string& folder, const std::string& pattern,
       if (yield) yield();
       if (stop || searchStop_) return;
       if (e.kind != EntryKind::Folder) continue;
-      if (status) status(statusWord + QLatin1Char(' ') + Path_Text(folder));
+      if (status) status(statusWord + QLatin1Char(' ') + pathText(folder));
       bool ownStop = false;
       scanFolder(folder + e.name + "/", pattern, recursive, ownStop, false);
     }
@@ -123,22 +123,22 @@ void colFiles::scanFolder(const std::string& folder, const std::string& pattern,
     if (stop || searchStop_) return;
   }
   for (const FolderEntry& e : entries)
-    if (e.kind == EntryKind::File && Name_Matches_Pattern(e.name, pattern)) {
+    if (e.kind == EntryKind::File && nameMatchesPattern(e.name, pattern)) {
       records_.emplace_back(folder + e.name, fs_);
       explicitKeys_.emplace_back();
       indexed_ = false;
-      if (found) found(Count());
+      if (found) found(count());
     }
 }
 
-void colFiles::Clear() {
+void FoundFiles::clear() {
   records_.clear();
   explicitKeys_.clear();
   index_.clear();
   indexed_ = true;
 }
 
-const std::unordered_map<std::string, std::size_t>& colFiles::keyIndex() const {
+const std::unordered_map<std::string, std::size_t>& FoundFiles::keyIndex() const {
   if (!indexed_) {
     index_.clear();
     for (std::size_t i = 0; i < records_.size(); ++i)
@@ -148,7 +148,7 @@ const std::unordered_map<std::string, std::size_t>& colFiles::keyIndex() const {
   return index_;
 }
 
-const clsFile* colFiles::Add(const fs::path& filename, const QString& key) {
+const FileProperties* FoundFiles::add(const fs::path& filename, const QString& key) {
   const std::string k = key.isEmpty() ? filename.native() : key.toStdString();
   const auto& index = keyIndex();
   if (const auto it = index.find(k); it != index.end()) return key.isEmpty() ? &records_[it->second] : nullptr;
@@ -158,19 +158,19 @@ const clsFile* colFiles::Add(const fs::path& filename, const QString& key) {
   return &records_.back();
 }
 
-const clsFile* colFiles::Item(const QString& key) const {
+const FileProperties* FoundFiles::item(const QString& key) const {
   const auto& index = keyIndex();
   const auto it = index.find(key.toStdString());
   return it == index.end() ? nullptr : &records_[it->second];
 }
 
-void colFiles::Remove(long position) {
-  if (position < 1 || position > Count()) return;
+void FoundFiles::remove(long position) {
+  if (position < 1 || position > count()) return;
   records_.erase(records_.begin() + (position - 1));
   explicitKeys_.erase(explicitKeys_.begin() + (position - 1));
   indexed_ = false;
 }
 
-void colFiles::Remove(const QString& key) {
-  if (const clsFile* r = Item(key)) Remove(long(r - records_.data()) + 1);
+void FoundFiles::remove(const QString& key) {
+  if (const FileProperties* r = item(key)) remove(long(r - records_.data()) + 1);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The folder scanner (colFiles): collects the files whose names match a pattern in a folder and,
+// The folder scanner (FoundFiles): collects the files whose names match a pattern in a folder and,
 // on request, in every folder below it, as an ordered collection of file records.
 //
 // Order: for every folder, first each subfolder complete, then the folder's own matching files;
@@ -29,12 +29,12 @@ class FileSystem;
 
 // Whether a file name matches a pattern: "*" any run of characters, "?" one character, letter case
 // ignored; a pattern ending in ".*" also matches names without a dot ("*.*" matches every name).
-bool Name_Matches_Pattern(std::string_view name, std::string_view pattern);
+bool nameMatchesPattern(std::string_view name, std::string_view pattern);
 
-class colFiles {
+class FoundFiles {
  public:
   // `searchStop`: the search's stop request, read at every entry of a folder pass.
-  explicit colFiles(const bool& searchStop, const FileSystem* fileSystem = nullptr);
+  explicit FoundFiles(const bool& searchStop, const FileSystem* fileSystem = nullptr);
 
   // One pass of the event loop between entries; the folder being listed. Unset: nothing.
   std::function<void()> yield;
@@ -46,24 +46,24 @@ class colFiles {
 
   // `fileSpec`: a folder, "/" and a pattern. Returns the number of records when the scan ends.
   // An outermost call starts from an empty collection.
-  long LoadFiles(const std::filesystem::path& fileSpec, bool bRecursive, bool& bStop);
+  long loadFiles(const std::filesystem::path& fileSpec, bool bRecursive, bool& bStop);
 
   // Replaces the collection by an empty one.
-  void Clear();
+  void clear();
   // Adds a record for `filename` under `key`, or under the path when `key` is empty. A key already
   // present: null (an explicit key) or the record already there (the path as key).
-  const clsFile* Add(const std::filesystem::path& filename, const QString& key = QString());
+  const FileProperties* add(const std::filesystem::path& filename, const QString& key = QString());
   // Position from 1.
-  const clsFile& Item(long position) const { return records_.at(std::size_t(position - 1)); }
-  const clsFile* Item(const QString& key) const;
-  long Count() const { return long(records_.size()); }
-  void Remove(long position);
-  void Remove(const QString& key);
+  const FileProperties& item(long position) const { return records_.at(std::size_t(position - 1)); }
+  const FileProperties* item(const QString& key) const;
+  long count() const { return long(records_.size()); }
+  void remove(long position);
+  void remove(const QString& key);
   // The records in order (NewEnum).
   auto begin() const { return records_.begin(); }
   auto end() const { return records_.end(); }
 
-  // The LoadFiles calls in progress, nested ones included; 0 between scans.
+  // The loadFiles calls in progress, nested ones included; 0 between scans.
   int depth() const { return depth_; }
 
  private:
@@ -72,7 +72,7 @@ class colFiles {
 
   const bool& searchStop_;
   const FileSystem* fs_;
-  std::vector<clsFile> records_;
+  std::vector<FileProperties> records_;
   // Each record's key: its path, or the key it was added under. A scan adds only paths it has not
   // seen (every folder is listed once), so the index is built when a key is first looked up.
   std::vector<std::string> explicitKeys_;  // per record; empty for a path key

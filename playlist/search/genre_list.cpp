@@ -22,7 +22,7 @@ const char* const kByNumber[126] = {
     "Dance Hall"};
 }  // namespace
 
-const QStringList& Genre_List_Entries() {
+const QStringList& genreListEntries() {
   static const QStringList entries = {
       "[none]", "A capella", "Acid Jazz", "Acid Punk", "Acid", "Acoustic", "Alternative", "AlternRock", "Ambient",
       "Avantgarde", "Ballad", "Bass", "Bebob", "Big Band", "Bluegrass", "Blues", "Booty Bass", "Cabaret", "Celtic",
@@ -42,13 +42,13 @@ const QStringList& Genre_List_Entries() {
   return entries;
 }
 
-QString Genre_List_Name(int number) {
+QString genreListName(int number) {
   return number >= 0 && number < 126 ? QString::fromLatin1(kByNumber[number]) : QString();
 }
 
-QString Genre_As_Listed(const QString& tagGenre) {
-  static const QStringList libraryNames = Id3TagReader::GenreNames();
+QString genreAsListed(const QString& tagGenre) {
+  static const QStringList libraryNames = Id3TagReader::genreNames();
   const qsizetype n = libraryNames.indexOf(tagGenre);
-  if (n >= 0 && n < 126) return Genre_List_Name(int(n));
+  if (n >= 0 && n < 126) return genreListName(int(n));
   return tagGenre;
 }

@@ -7,9 +7,9 @@
 #include <QStringList>
 
 // The 127 entries in list order; position 0 is "[none]". A position is not a genre number.
-const QStringList& Genre_List_Entries();
+const QStringList& genreListEntries();
 // The list's name of ID3v1 genre `number` (0 to 125); "" for any other number.
-QString Genre_List_Name(int number);
+QString genreListName(int number);
 // A tag's genre as the list names it: a genre known by its number (in the tag library's spelling
 // or the list's) gives the list's spelling; any other text is returned as it is.
-QString Genre_As_Listed(const QString& tagGenre);
+QString genreAsListed(const QString& tagGenre);

@@ -16,9 +16,9 @@ int SearchResultsModel::columnCount(const QModelIndex& parent) const { return pa
 QString SearchResultsModel::factText(int i, int column) const {
   Facts& f = facts_.at(std::size_t(i));
   if (!f.read) {
-    const clsFile rec(rows_[std::size_t(i)].file, fs_);
+    const FileProperties rec(rows_[std::size_t(i)].file, fs_);
     const QLocale locale;
-    f.size = Search_Size_Text(rec.lSize(), bytesWord_);
+    f.size = searchSizeText(rec.lSize(), bytesWord_);
     f.modified = locale.toString(rec.dLastModified(), QLocale::ShortFormat);
     f.created = locale.toString(rec.dCreated(), QLocale::ShortFormat);
     f.read = true;

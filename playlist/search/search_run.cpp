@@ -11,30 +11,30 @@
 #include "platform/probe_worker.h"
 #include "playlist/search/folder_scanner.h"
 
-QString Normalise_Search_Folder(const QString& typed, const QString& homeFolder) {
-  QString f = Trim_Blanks(typed);
+QString normaliseSearchFolder(const QString& typed, const QString& homeFolder) {
+  QString f = trimBlanks(typed);
   if (f.isEmpty()) f = homeFolder;
   if (f.size() > 1 && f.endsWith('/')) f.chop(1);
   return f;
 }
 
-QString Normalise_Search_Pattern(const QString& typed) {
-  const QString p = Trim_Blanks(typed);
+QString normaliseSearchPattern(const QString& typed) {
+  const QString p = trimBlanks(typed);
   if (p.isEmpty() || p.startsWith('.')) return QStringLiteral("*.mp3");
   if (!p.contains('.')) return p + QStringLiteral(".mp3");
   return p;
 }
 
-QString Running_Count_Text(long position, const QString& filesWord) {
+QString runningCountText(long position, const QString& filesWord) {
   return QString::number(position) + QLatin1Char(' ') + filesWord;
 }
 
-QString Checked_Count_Text(int rows, int checked, const QString& selectedWord, const QString& filesWord) {
+QString checkedCountCaption(int rows, int checked, const QString& selectedWord, const QString& filesWord) {
   return QString::number(rows) + QLatin1Char(' ') + filesWord + QLatin1Char(' ') + QString::number(checked) +
          QLatin1Char(' ') + selectedWord;
 }
 
-FileSearchRun::FileSearchRun(colFiles& files, bool& searchStop, SearchTagSource& tags, SearchRunView& view,
+FileSearchRun::FileSearchRun(FoundFiles& files, bool& searchStop, SearchTagSource& tags, SearchRunView& view,
                              std::function<QString(int, const QString&)> msg)
     : files_(files), searchStop_(searchStop), tags_(tags), view_(view), msg_(std::move(msg)) {
   homeFolder = QDir::homePath();
@@ -74,8 +74,8 @@ class FileSearchRun::Listing {
       run_.view_.yield();
       return;
     }
-    const clsFile& file = run_.files_.Item(position);
-    const TagKind kind = Tag_Kind_Of(file.sExtension());
+    const FileProperties& file = run_.files_.item(position);
+    const TagKind kind = tagKindOf(file.sExtension());
     Pending p{position, {}, std::nullopt};
     if (kind == TagKind::None) {
       p.passes = true;
@@ -85,8 +85,8 @@ class FileSearchRun::Listing {
       });
     } else {
       // Read here, letting the event loop run after the reading as the run always has.
-      const FileTagFields tags = Read_File_Tags(run_.tags_, file.sFilename(), kind);
-      p.passes = Tags_Pass(tags, filters_);
+      const FileTagFields tags = readFileTags(run_.tags_, file.sFilename(), kind);
+      p.passes = tagsPass(tags, filters_);
     }
     pending_.push_back(std::move(p));
     takeReady();
@@ -109,7 +109,7 @@ class FileSearchRun::Listing {
   bool ready(Pending& p) {
     if (!p.passes && p.reading.valid() &&
         p.reading.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
-      p.passes = Tags_Pass(p.reading.get(), filters_);
+      p.passes = tagsPass(p.reading.get(), filters_);
     return p.passes.has_value();
   }
 
@@ -141,15 +141,15 @@ class FileSearchRun::Listing {
   }
 
   void list(long position) {
-    const clsFile& f = run_.files_.Item(position);
+    const FileProperties& f = run_.files_.item(position);
     // Files of one folder come one after the other: they share the folder's text.
     const std::string& bytes = f.pathBytes();
     const std::size_t slash = bytes.rfind('/') + 1;
     if (folderBytes_.size() != slash || bytes.compare(0, slash, folderBytes_) != 0) {
       folderBytes_.assign(bytes, 0, slash);
-      folderText_ = Path_Text_Of_Bytes(folderBytes_);
+      folderText_ = pathTextOfBytes(folderBytes_);
     }
-    run_.view_.addRow({position, bytes, Path_Text_Of_Bytes(std::string_view(bytes).substr(slash)), folderText_, false});
+    run_.view_.addRow({position, bytes, pathTextOfBytes(std::string_view(bytes).substr(slash)), folderText_, false});
     run_.view_.setListedPosition(position);
   }
 
@@ -164,10 +164,10 @@ class FileSearchRun::Listing {
   QString folderText_;
 };
 
-QString FileSearchRun::Search_Files(const SearchRequest& request) {
-  const QString folder = Normalise_Search_Folder(request.folderText, homeFolder);
-  const QString pattern = Normalise_Search_Pattern(request.patternText);
-  TagFilters filters = request.tagFiltering ? Read_Tag_Filters(request.fields) : TagFilters{};
+QString FileSearchRun::searchFiles(const SearchRequest& request) {
+  const QString folder = normaliseSearchFolder(request.folderText, homeFolder);
+  const QString pattern = normaliseSearchPattern(request.patternText);
+  TagFilters filters = request.tagFiltering ? readTagFilters(request.fields) : TagFilters{};
   // The genre list's first entry, in whatever language it shows, is no filter.
   if (filters.genre == text(kMsgNoGenre).toUpper()) filters.genre.clear();
 
@@ -177,17 +177,17 @@ QString FileSearchRun::Search_Files(const SearchRequest& request) {
   const qint64 startMs = now();
 
   view_.clearRows();
-  files_.Clear();
+  files_.clear();
   files_.statusWord = text(kMsgSearchingFolder);
   {
     Listing listing(*this, request.tagFiltering, std::move(filters));
     files_.found = [&listing](long position) { listing.found(position); };
     struct Unhook {
-      colFiles& files;
+      FoundFiles& files;
       ~Unhook() { files.found = nullptr; }
     } unhook{files_};
     bool& stop = searchStop_;
-    files_.LoadFiles(Path_Of_Text(ts::Ensure_Suffix(folder, "/") + pattern), request.subfolders, stop);
+    files_.loadFiles(pathOfText(ts::ensureSuffix(folder, "/") + pattern), request.subfolders, stop);
     listing.finish();
     if (!listing.stopped() && !searchStop_) view_.repaint();
   }

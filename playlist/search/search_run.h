@@ -15,20 +15,20 @@
 #include "playlist/search/search_results_model.h"
 #include "playlist/search/tag_filters.h"
 
-class colFiles;
-class clsFile;
+class FoundFiles;
+class FileProperties;
 
 // The folder of a run: trimmed of blanks, one trailing "/" taken off ("/" itself stays); an empty
 // folder is the home folder.
-QString Normalise_Search_Folder(const QString& typed, const QString& homeFolder);
+QString normaliseSearchFolder(const QString& typed, const QString& homeFolder);
 // The pattern of a run: trimmed; an empty one or one that starts with "." is "*.mp3"; one without
 // a "." gets ".mp3" appended; any other stays as typed.
-QString Normalise_Search_Pattern(const QString& typed);
+QString normaliseSearchPattern(const QString& typed);
 
 // The count label: during a run "n Files ...", after a click or All/None "n Files - c Selected"
 // (the words in the user's language).
-QString Running_Count_Text(long position, const QString& filesWord = QString::fromLatin1(kMsgFilesRunning.english));
-QString Checked_Count_Text(int rows, int checked, const QString& selectedWord,
+QString runningCountText(long position, const QString& filesWord = QString::fromLatin1(kMsgFilesRunning.english));
+QString checkedCountCaption(int rows, int checked, const QString& selectedWord,
                            const QString& filesWord = QString::fromLatin1(kMsgFilesChecked.english));
 
 struct SearchRequest {
@@ -46,7 +46,7 @@ class SearchRunView {
   virtual void clearRows() = 0;
   virtual void addRow(SearchResultRow row) = 0;
   virtual int rowCount() const = 0;
-  // The count label shows the position of the file listed last (Running_Count_Text).
+  // The count label shows the position of the file listed last (runningCountText).
   virtual void setListedPosition(long position) = 0;
   virtual void setStatusText(const QString& text) = 0;
   virtual void repaint() = 0;
@@ -58,7 +58,7 @@ class FileSearchRun {
  public:
   // `searchStop`: the search's stop request, read before each file and (by the scanner) at every
   // folder entry. `msg`: message texts by number with their English defaults.
-  FileSearchRun(colFiles& files, bool& searchStop, SearchTagSource& tags, SearchRunView& view,
+  FileSearchRun(FoundFiles& files, bool& searchStop, SearchTagSource& tags, SearchRunView& view,
                 std::function<QString(int, const QString&)> msg);
   // Milliseconds of a steady clock (the result line's seconds); a monotonic clock unless set.
   std::function<qint64()> clockMs;
@@ -67,13 +67,13 @@ class FileSearchRun {
   int readAhead = 256;
 
   // Runs the search; returns the folder as the run normalised it.
-  QString Search_Files(const SearchRequest& request);
+  QString searchFiles(const SearchRequest& request);
 
  private:
   class Listing;
   QString text(const MessageText& message) const;
 
-  colFiles& files_;
+  FoundFiles& files_;
   bool& searchStop_;
   SearchTagSource& tags_;
   SearchRunView& view_;

@@ -6,53 +6,53 @@
 #include "platform/probe_worker.h"
 #include "playlist/search/genre_list.h"
 
-QString Trim_Blanks(const QString& text) {
+QString trimBlanks(const QString& text) {
   qsizetype a = 0, b = text.size();
   while (a < b && text[a] == QLatin1Char(' ')) ++a;
   while (b > a && text[b - 1] == QLatin1Char(' ')) --b;
   return text.mid(a, b - a);
 }
 
-TagFilters Read_Tag_Filters(const TagFieldTexts& f) {
-  auto filter = [](const QString& t) { return Trim_Blanks(t).toUpper(); };
+TagFilters readTagFilters(const TagFieldTexts& f) {
+  auto filter = [](const QString& t) { return trimBlanks(t).toUpper(); };
   TagFilters out{filter(f.title).left(30), filter(f.artist), filter(f.album), filter(f.copyright),
                  filter(f.description), filter(f.year), filter(f.genre)};
   if (out.genre == QLatin1String("[NONE]")) out.genre.clear();
   return out;
 }
 
-bool Filter_Passes(const QString& value, const QString& filter) {
+bool filterPasses(const QString& value, const QString& filter) {
   return filter.isEmpty() || value.toUpper().contains(filter, Qt::CaseSensitive);
 }
 
-bool Mp3_Passes(const Mp3TagFields& t, const TagFilters& f) {
-  return Filter_Passes(t.title, f.title) && Filter_Passes(t.artist, f.artist) && Filter_Passes(t.album, f.album) &&
-         Filter_Passes(t.copyrighted ? QStringLiteral("True") : QStringLiteral("False"), f.copyright) &&
-         Filter_Passes(t.comment, f.description) && Filter_Passes(t.year, f.year) && Filter_Passes(t.genre, f.genre);
+bool mp3Passes(const Mp3TagFields& t, const TagFilters& f) {
+  return filterPasses(t.title, f.title) && filterPasses(t.artist, f.artist) && filterPasses(t.album, f.album) &&
+         filterPasses(t.copyrighted ? QStringLiteral("True") : QStringLiteral("False"), f.copyright) &&
+         filterPasses(t.comment, f.description) && filterPasses(t.year, f.year) && filterPasses(t.genre, f.genre);
 }
 
-bool Wma_Passes(const WmaInfoFields& i, const TagFilters& f) {
-  return Filter_Passes(i.title, f.title) && Filter_Passes(i.author, f.artist) &&
-         Filter_Passes(i.copyright, f.copyright) && Filter_Passes(i.description, f.description);
+bool wmaPasses(const WmaInfoFields& i, const TagFilters& f) {
+  return filterPasses(i.title, f.title) && filterPasses(i.author, f.artist) &&
+         filterPasses(i.copyright, f.copyright) && filterPasses(i.description, f.description);
 }
 
-TagKind Tag_Kind_Of(const QString& extension) {
+TagKind tagKindOf(const QString& extension) {
   const QString e = extension.toUpper();
   if (e == QLatin1String("MP3")) return TagKind::Mp3;
   if (e == QLatin1String("WMA")) return TagKind::Wma;
   return TagKind::None;
 }
 
-bool Tags_Pass(const FileTagFields& tags, const TagFilters& filters) {
+bool tagsPass(const FileTagFields& tags, const TagFilters& filters) {
   switch (tags.kind) {
-    case TagKind::Mp3: return tags.mp3 && Mp3_Passes(*tags.mp3, filters);
-    case TagKind::Wma: return tags.wma && Wma_Passes(*tags.wma, filters);
+    case TagKind::Mp3: return tags.mp3 && mp3Passes(*tags.mp3, filters);
+    case TagKind::Wma: return tags.wma && wmaPasses(*tags.wma, filters);
     case TagKind::None: return true;
   }
   return true;
 }
 
-FileTagFields Read_File_Tags(SearchTagSource& source, const std::filesystem::path& file, TagKind kind,
+FileTagFields readFileTags(SearchTagSource& source, const std::filesystem::path& file, TagKind kind,
                              const std::function<void()>& pump) {
   if (kind == TagKind::None) return {};
   if (TagReading reading = source.detachedReading(file, kind)) {
@@ -73,14 +73,14 @@ struct ReadablePath {
   std::shared_ptr<OpenablePath> held;
 };
 ReadablePath readablePath(const std::filesystem::path& file) {
-  QString text = Path_Text(file);
-  if (Path_Of_Text(text) == file) return {std::move(text), nullptr};
+  QString text = pathText(file);
+  if (pathOfText(text) == file) return {std::move(text), nullptr};
   auto held = std::make_shared<OpenablePath>(file);
   return {held->text(), held};
 }
 
 Mp3TagFields mp3FieldsOf(const Id3Fields& t) {
-  return {t.title, t.artist, t.album, t.comment, t.year, Genre_As_Listed(t.genre), t.copyrighted};
+  return {t.title, t.artist, t.album, t.comment, t.year, genreAsListed(t.genre), t.copyrighted};
 }
 }  // namespace
 
@@ -121,12 +121,12 @@ std::optional<WmaInfoFields> AdapterTagSource::readWma(const std::filesystem::pa
   return detachedReading(file, TagKind::Wma)().wma;
 }
 
-TagFieldTexts Tag_Fields_Shown(SearchTagSource& source, const std::filesystem::path& file, TagKind kind,
+TagFieldTexts tagFieldsShown(SearchTagSource& source, const std::filesystem::path& file, TagKind kind,
                                const std::function<void()>& pump) {
   TagFieldTexts out;
-  out.genre = Genre_List_Entries().front();
+  out.genre = genreListEntries().front();
   auto present = [](const QString& v) { return v == QString(QChar(26)) ? QString() : v; };
-  const FileTagFields read = Read_File_Tags(source, file, kind, pump);
+  const FileTagFields read = readFileTags(source, file, kind, pump);
   if (const auto& t = read.mp3) {
     out.title = present(t->title);
     out.artist = present(t->artist);
@@ -134,12 +134,12 @@ TagFieldTexts Tag_Fields_Shown(SearchTagSource& source, const std::filesystem::p
     out.copyright = t->copyrighted ? QStringLiteral("True") : QStringLiteral("False");
     out.description = present(t->comment);
     out.year = present(t->year);
-    if (Genre_List_Entries().contains(t->genre)) out.genre = t->genre;
+    if (genreListEntries().contains(t->genre)) out.genre = t->genre;
   } else if (const auto& i = read.wma) {
-    out.title = present(Trim_Blanks(i->title));
-    out.artist = present(Trim_Blanks(i->author));
-    out.copyright = present(Trim_Blanks(i->copyright));
-    out.description = present(Trim_Blanks(i->description));
+    out.title = present(trimBlanks(i->title));
+    out.artist = present(trimBlanks(i->author));
+    out.copyright = present(trimBlanks(i->copyright));
+    out.description = present(trimBlanks(i->description));
   }
   return out;
 }

@@ -22,11 +22,11 @@ struct TagFieldTexts {
 // The filters of a run: each field upper-cased and trimmed, the title cut to 30 characters, the
 // genre "[none]" made empty.
 using TagFilters = TagFieldTexts;
-TagFilters Read_Tag_Filters(const TagFieldTexts& fields);
+TagFilters readTagFilters(const TagFieldTexts& fields);
 
 // Leading and trailing blanks (space characters only) removed.
-QString Trim_Blanks(const QString& text);
-bool Filter_Passes(const QString& value, const QString& filter);
+QString trimBlanks(const QString& text);
+bool filterPasses(const QString& value, const QString& filter);
 
 // What the search reads of a file.
 struct Mp3TagFields {
@@ -37,13 +37,13 @@ struct WmaInfoFields {
   QString title, author, copyright, description;
 };
 
-bool Mp3_Passes(const Mp3TagFields& tag, const TagFilters& filters);
+bool mp3Passes(const Mp3TagFields& tag, const TagFilters& filters);
 // Album, year and genre do not apply to WMA files.
-bool Wma_Passes(const WmaInfoFields& info, const TagFilters& filters);
+bool wmaPasses(const WmaInfoFields& info, const TagFilters& filters);
 
 // Which reading a file gets, by its extension: "MP3", "WMA" or none.
 enum class TagKind { None, Mp3, Wma };
-TagKind Tag_Kind_Of(const QString& extension);
+TagKind tagKindOf(const QString& extension);
 
 // What the reading of one file gave: its kind's fields, or nothing when it could not be read.
 struct FileTagFields {
@@ -52,7 +52,7 @@ struct FileTagFields {
   std::optional<WmaInfoFields> wma;
 };
 // A file passes when its kind has no fields to test, or its fields were read and pass.
-bool Tags_Pass(const FileTagFields& tags, const TagFilters& filters);
+bool tagsPass(const FileTagFields& tags, const TagFilters& filters);
 
 // The reading of one file as a task that needs nothing of the source that made it: it may run on
 // a probe worker (platform/probe_worker.h) and outlive the source.
@@ -75,7 +75,7 @@ constexpr std::chrono::milliseconds kTagReadBudget{3000};
 
 // Reads `file` by `kind`: on a probe worker when the source gives a detached reading, waiting at
 // most kTagReadBudget and running `pump` (one pass of the event loop) meanwhile; else here.
-FileTagFields Read_File_Tags(SearchTagSource& source, const std::filesystem::path& file, TagKind kind,
+FileTagFields readFileTags(SearchTagSource& source, const std::filesystem::path& file, TagKind kind,
                              const std::function<void()>& pump = {});
 
 // Over the tag adapter, with a new tag reader for every file so that nothing carries over from one
@@ -96,6 +96,6 @@ class AdapterTagSource : public SearchTagSource {
 
 // The fields a click on a result fills from the file's tag ("True"/"False" for the MP3 copyright
 // flag; WMA strings trimmed, album, year and genre empty; other files nothing). The genre is the
-// list's entry, "[none]" when the tag's genre is none of them. Read as Read_File_Tags reads.
-TagFieldTexts Tag_Fields_Shown(SearchTagSource& source, const std::filesystem::path& file, TagKind kind,
+// list's entry, "[none]" when the tag's genre is none of them. Read as readFileTags reads.
+TagFieldTexts tagFieldsShown(SearchTagSource& source, const std::filesystem::path& file, TagKind kind,
                                const std::function<void()>& pump = {});

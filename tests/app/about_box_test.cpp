@@ -8,8 +8,8 @@
 
 #include "app/captions/caption_table.h"
 #include "app/core_paths.h"
+#include "app/dialogs/about_box.h"
 #include "app/dialogs/dialog_services.h"
-#include "app/dialogs/techcre.h"
 #include "app/program_version.h"
 #include "platform/library_versions.h"
 #include "platform/shell_opener.h"
@@ -37,12 +37,12 @@ struct Rig {
   DialogServices s;
   explicit Rig(const QString& lang = "EN") {
     s.shellOpener = &opener;
-    s.appDir = Resolve_App_Dir();
+    s.appDir = resolveAppDir();
     s.langCode = lang;
-    s.captions.msg = Message_File_Lookup(s.appDir + "QVMSG", lang);
+    s.captions.msg = messageFileLookup(s.appDir + "QVMSG", lang);
     s.captions.homeUrl = "www.quavermoor.org";
-    s.captions.versionMajor = Program_Version_Major();
-    s.captions.versionMinor = Program_Version_Minor();
+    s.captions.versionMajor = programVersionMajor();
+    s.captions.versionMinor = programVersionMinor();
     s.shrinkerUrl = "www.quavermoor.org/sondrafel.htm";
     s.tagEditorUrl = "www.quavermoor.org/Brisko.htm";
     s.showHelp = [this](int c) { help << c; };
@@ -62,36 +62,36 @@ void click(QWidget* w) {
 
 TEST(AboutBox, ShowsTheBuildsVersionTheSystemAndTheLibrariesInUse) {
   Rig r;
-  TechCre d(r.s, nullptr);
+  AboutBox d(r.s, nullptr);
   EXPECT_EQ(d.windowTitle(), " About Quavermoor");
-  EXPECT_EQ(d.LabName->text(), "Quavermoor");
-  EXPECT_EQ(d.LabVers->text(), "Version " + Program_Version_Text());
-  EXPECT_EQ(Program_Version_Text(), QStringLiteral(QV_PROJECT_VERSION));
-  EXPECT_FALSE(d.LabPlatform->text().contains("Windows"));
-  EXPECT_TRUE(d.LabPlatform->text().contains(QSysInfo::kernelVersion()));
+  EXPECT_EQ(d.programNameLabel->text(), "Quavermoor");
+  EXPECT_EQ(d.versionLabel->text(), "Version " + programVersionText());
+  EXPECT_EQ(programVersionText(), QStringLiteral(QV_PROJECT_VERSION));
+  EXPECT_FALSE(d.platformLabel->text().contains("Windows"));
+  EXPECT_TRUE(d.platformLabel->text().contains(QSysInfo::kernelVersion()));
   for (const char* name : {"Qt 6.", "FluidSynth 2.", "GStreamer 1.", "TagLib 1.", "libcdio 2.", "SoundFont"})
-    EXPECT_TRUE(d.LabCredits->text().contains(name)) << name << " in " << qPrintable(d.LabCredits->text());
-  for (const LibraryInfo& l : Libraries_In_Use())
+    EXPECT_TRUE(d.creditsLabel->text().contains(name)) << name << " in " << qPrintable(d.creditsLabel->text());
+  for (const LibraryInfo& l : librariesInUse())
     if (l.name != "SoundFont") {
       EXPECT_FALSE(l.licence.isEmpty()) << qPrintable(l.name);
     }
-  EXPECT_EQ(SoundFont_Licence("/usr/share/sounds/sf2/FluidR3_GM.sf2"), "MIT");
-  EXPECT_EQ(SoundFont_Licence("/usr/share/sounds/sf2/TimGM6mb.sf2"), "GPL-2.0");
-  EXPECT_TRUE(d.LabTag->text().contains("Tag & Rename"));  // the label shows one ampersand
-  EXPECT_EQ(d.LabInt->toolTip(), " Quavermoor   Web Site ");
+  EXPECT_EQ(soundFontLicence("/usr/share/sounds/sf2/FluidR3_GM.sf2"), "MIT");
+  EXPECT_EQ(soundFontLicence("/usr/share/sounds/sf2/TimGM6mb.sf2"), "GPL-2.0");
+  EXPECT_TRUE(d.tagEditorLabel->text().contains("Tag & Rename"));  // the label shows one ampersand
+  EXPECT_EQ(d.webSiteLabel->toolTip(), " Quavermoor   Web Site ");
 
   Rig it("IT");
-  TechCre i(it.s, nullptr);
+  AboutBox i(it.s, nullptr);
   EXPECT_EQ(i.windowTitle(), " Informazioni su Quavermoor");
-  EXPECT_EQ(i.LabVers->text(), "Versione " + Program_Version_Text());
+  EXPECT_EQ(i.versionLabel->text(), "Versione " + programVersionText());
 }
 
 TEST(AboutBox, LinksOpenThroughTheDesktopAndTheBoxStays) {
   Rig r;
-  TechCre d(r.s, nullptr);
-  click(d.LabInt);
-  click(d.Image2);
-  click(d.LabTag);
+  AboutBox d(r.s, nullptr);
+  click(d.webSiteLabel);
+  click(d.mp3Icon);
+  click(d.tagEditorLabel);
   ASSERT_EQ(r.opener.opened.size(), 3u);
   EXPECT_EQ(r.opener.opened[0], QUrl("https://www.quavermoor.org"));
   EXPECT_EQ(r.opener.opened[1], QUrl("https://www.quavermoor.org/sondrafel.htm"));
@@ -102,34 +102,34 @@ TEST(AboutBox, LinksOpenThroughTheDesktopAndTheBoxStays) {
 TEST(AboutBox, PassesThePlayersKeysOnAndNoKeyReachesItsControls) {
   Rig r;
   Player p;
-  TechCre d(r.s, &p);
+  AboutBox d(r.s, &p);
   int okClicks = 0;
-  QObject::connect(d.CmdOk, &QPushButton::clicked, [&] { ++okClicks; });
-  d.CmdOk->setFocus();
+  QObject::connect(d.okButton, &QPushButton::clicked, [&] { ++okClicks; });
+  d.okButton->setFocus();
 
   // Space: nothing without a song in the song engine (an MP3 plays through the media player).
   p.loaded = p.playing = true;
-  key(d.CmdOk, QEvent::KeyPress, Qt::Key_Space);
-  key(d.CmdOk, QEvent::KeyRelease, Qt::Key_Space);
+  key(d.okButton, QEvent::KeyPress, Qt::Key_Space);
+  key(d.okButton, QEvent::KeyRelease, Qt::Key_Space);
   EXPECT_TRUE(p.calls.isEmpty());
   p.song = true;
-  key(d.CmdOk, QEvent::KeyPress, Qt::Key_Space);
+  key(d.okButton, QEvent::KeyPress, Qt::Key_Space);
   p.playOn = false;
-  key(d.CmdOk, QEvent::KeyPress, Qt::Key_Space);
+  key(d.okButton, QEvent::KeyPress, Qt::Key_Space);
   // Alt+P as in the main window; Ctrl+Shift then Shift: the volume control; F1: the about topic.
-  key(d.CmdOk, QEvent::KeyRelease, Qt::Key_P, Qt::AltModifier);
+  key(d.okButton, QEvent::KeyRelease, Qt::Key_P, Qt::AltModifier);
   // (The desktop reports the state before the press; the event then reads Ctrl+Shift.)
-  key(d.CmdOk, QEvent::KeyPress, Qt::Key_Shift, Qt::ControlModifier);
-  key(d.CmdOk, QEvent::KeyPress, Qt::Key_F1);
-  key(d.CmdOk, QEvent::KeyPress, Qt::Key_Return);
+  key(d.okButton, QEvent::KeyPress, Qt::Key_Shift, Qt::ControlModifier);
+  key(d.okButton, QEvent::KeyPress, Qt::Key_F1);
+  key(d.okButton, QEvent::KeyPress, Qt::Key_Return);
   // Esc while playing stops, and the box stays; when nothing plays it closes the box.
-  key(d.CmdOk, QEvent::KeyPress, Qt::Key_Escape);
+  key(d.okButton, QEvent::KeyPress, Qt::Key_Escape);
   EXPECT_EQ(p.calls, (QStringList{"play", "pause", "alt P", "volume", "stop"}));
   EXPECT_EQ(r.help, QList<int>{126});
   EXPECT_EQ(okClicks, 0);
   EXPECT_EQ(d.result(), 0);
   p.playing = false;
   d.setResult(-1);
-  key(d.CmdOk, QEvent::KeyPress, Qt::Key_Escape);
+  key(d.okButton, QEvent::KeyPress, Qt::Key_Escape);
   EXPECT_EQ(d.result(), QDialog::Rejected);
 }

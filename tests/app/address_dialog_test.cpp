@@ -7,9 +7,9 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
+#include "app/dialogs/address_dialog.h"
 #include "app/dialogs/address_history.h"
 #include "app/dialogs/dialog_services.h"
-#include "app/dialogs/techurl.h"
 #include "platform/file_dialogs.h"
 #include "platform/message_box.h"
 #include "platform/settings_store.h"
@@ -65,7 +65,7 @@ TEST(AddressHistory, NewestFirstExactDuplicatesMovedTwentyKept) {
   for (const Case& c : cases) {
     MemorySettingsStore s;
     for (int i = 0; i < c.before.size(); ++i) s.write("URL", QString::number(i), c.before[i]);
-    Insert_Address(s, c.address, Read_Address_History(s));
+    insertAddress(s, c.address, readAddressHistory(s));
     EXPECT_EQ(keys(s).mid(0, c.after.size()), c.after) << qPrintable(c.address);
   }
 }
@@ -73,14 +73,14 @@ TEST(AddressHistory, NewestFirstExactDuplicatesMovedTwentyKept) {
 TEST(AddressDialog, OpensOnTheHomePageAndOkOpensAndRemembersWhatWasTyped) {
   Rig r;
   {
-    TechURL d(r.s);
-    EXPECT_EQ(d.CmbURL->count(), 0);
-    EXPECT_EQ(d.CmbURL->currentText(), "www.quavermoor.org");
-    EXPECT_EQ(d.CmbURL->lineEdit()->selectedText(), "www.quavermoor.org");
-    EXPECT_EQ(d.LabURL->text(), "URL: (e.g.: www.quavermoor.org)");
-    d.CmbURL->setEditText("example.org/page");
+    AddressDialog d(r.s);
+    EXPECT_EQ(d.addressCombo->count(), 0);
+    EXPECT_EQ(d.addressCombo->currentText(), "www.quavermoor.org");
+    EXPECT_EQ(d.addressCombo->lineEdit()->selectedText(), "www.quavermoor.org");
+    EXPECT_EQ(d.addressLabel->text(), "URL: (e.g.: www.quavermoor.org)");
+    d.addressCombo->setEditText("example.org/page");
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(d.CmbURL->lineEdit(), &enter);
+    QApplication::sendEvent(d.addressCombo->lineEdit(), &enter);
     EXPECT_EQ(d.result(), QDialog::Accepted);
   }
   ASSERT_EQ(r.opener.opened.size(), 1u);
@@ -90,10 +90,10 @@ TEST(AddressDialog, OpensOnTheHomePageAndOkOpensAndRemembersWhatWasTyped) {
   // The desktop cannot open it: the failure is said, the address is remembered all the same.
   r.opener.success = false;
   {
-    TechURL d(r.s);
-    EXPECT_EQ(d.CmbURL->count(), 1);
-    d.CmbURL->setEditText("other.org");
-    d.CmdOk_Click();
+    AddressDialog d(r.s);
+    EXPECT_EQ(d.addressCombo->count(), 1);
+    d.addressCombo->setEditText("other.org");
+    d.okButtonClicked();
   }
   ASSERT_EQ(r.boxes.shown.size(), 1u);
   EXPECT_EQ(r.boxes.shown[0].text, "No association for file extension");
@@ -104,22 +104,22 @@ TEST(AddressDialog, OpensOnTheHomePageAndOkOpensAndRemembersWhatWasTyped) {
 TEST(AddressDialog, EmptyTextOpensTheHomePageAndKeepsTheHistory) {
   Rig r;
   r.history({"a.org", "b.org"});
-  TechURL d(r.s);
-  d.CmbURL->setEditText("");
-  d.CmdOk_Click();
+  AddressDialog d(r.s);
+  d.addressCombo->setEditText("");
+  d.okButtonClicked();
   ASSERT_EQ(r.opener.opened.size(), 1u);
   EXPECT_EQ(r.opener.opened[0], QUrl("https://www.quavermoor.org"));
-  EXPECT_EQ(Read_Address_History(r.store), (QStringList{"a.org", "b.org"}));
+  EXPECT_EQ(readAddressHistory(r.store), (QStringList{"a.org", "b.org"}));
 }
 
 TEST(AddressDialog, ClearEmptiesTheHistoryAtOnceEvenWhenCancelFollows) {
   Rig r;
   r.history({"a.org", "b.org", "c.org"});
-  TechURL d(r.s);
-  d.cmdClear_Click();
-  EXPECT_EQ(d.CmbURL->count(), 0);
-  EXPECT_EQ(d.CmbURL->currentText(), "www.quavermoor.org");
-  d.CmdCancel_Click();
+  AddressDialog d(r.s);
+  d.clearButtonClicked();
+  EXPECT_EQ(d.addressCombo->count(), 0);
+  EXPECT_EQ(d.addressCombo->currentText(), "www.quavermoor.org");
+  d.cancelButtonClicked();
   // No address typed before stays in the store.
   EXPECT_EQ(keys(r.store), QStringList(20, QString()));
   EXPECT_TRUE(r.opener.opened.empty());
@@ -132,23 +132,23 @@ TEST(AddressDialog, BrowseChoosesALocalPageWhichOkOpensAndRecords) {
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write("<html></html>");
   f.close();
-  TechURL d(r.s);
-  d.cmdApri_Click();  // cancelled: the text stays
-  EXPECT_EQ(d.CmbURL->currentText(), "www.quavermoor.org");
+  AddressDialog d(r.s);
+  d.openButtonClicked();  // cancelled: the text stays
+  EXPECT_EQ(d.addressCombo->currentText(), "www.quavermoor.org");
   FileDialogResult chosen;
   chosen.accepted = true;
   chosen.files = {page};
   r.files.answers.push_back(chosen);
-  d.cmdApri_Click();
+  d.openButtonClicked();
   ASSERT_EQ(r.files.shown.size(), 2u);
   EXPECT_EQ(r.files.shown[1].title, " Local URL selection");
   EXPECT_EQ(r.files.shown[1].nameFilters.size(), 2);
   EXPECT_EQ(r.files.shown[1].mode, FileDialogMode::ExistingFile);
   EXPECT_EQ(r.bracketed, 2);
-  EXPECT_EQ(d.CmbURL->currentText(), page);
-  EXPECT_TRUE(Read_Address_History(r.store).isEmpty());  // not before OK
-  d.CmdOk_Click();
+  EXPECT_EQ(d.addressCombo->currentText(), page);
+  EXPECT_TRUE(readAddressHistory(r.store).isEmpty());    // not before OK
+  d.okButtonClicked();
   ASSERT_EQ(r.opener.opened.size(), 1u);
   EXPECT_EQ(r.opener.opened[0], QUrl::fromLocalFile(page));
-  EXPECT_EQ(Read_Address_History(r.store), QStringList{page});
+  EXPECT_EQ(readAddressHistory(r.store), QStringList{page});
 }

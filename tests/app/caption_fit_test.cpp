@@ -23,15 +23,15 @@ TEST(CaptionFit, NarrowerFaceFirstThenSmallerThenAWiderControlNeverACutCaption) 
   constexpr int kMargin = 6;
 
   // Fits as designed: nothing changes.
-  Fit_Caption(&b, QStringLiteral("&OK"), 8, kMargin);
+  fitCaption(&b, QStringLiteral("&OK"), 8, kMargin);
   EXPECT_EQ(b.font(), face);
   EXPECT_EQ(b.geometry(), designed);
 
   // A little too wide: the family's narrower face at the designed size, where the system has one.
-  const std::optional<QFont> narrow = Narrower_Face(face);
+  const std::optional<QFont> narrow = narrowerFace(face);
   const QString longer = QStringLiteral("KEYBOARD");
   ASSERT_GT(QFontMetrics(face).horizontalAdvance(longer), 60 - kMargin);
-  Fit_Caption(&b, longer, 8, kMargin);
+  fitCaption(&b, longer, 8, kMargin);
   EXPECT_LE(widthIn(b, longer), 60 - kMargin);
   EXPECT_EQ(b.geometry(), designed);
   if (narrow) {
@@ -41,21 +41,21 @@ TEST(CaptionFit, NarrowerFaceFirstThenSmallerThenAWiderControlNeverACutCaption) 
 
   // Too wide even at 6 points: the control widens about its middle, the caption whole.
   const QString longest = QStringLiteral("A CAPTION FAR TOO LONG FOR ITS BUTTON");
-  Fit_Caption(&b, longest, 8, kMargin);
+  fitCaption(&b, longest, 8, kMargin);
   EXPECT_DOUBLE_EQ(b.font().pointSizeF(), kSmallestCaptionPt);
   EXPECT_EQ(b.width(), widthIn(b, longest) + kMargin);
   EXPECT_NEAR(b.geometry().center().x(), designed.center().x(), 1);
   EXPECT_EQ(b.y(), designed.y());
 
   // The next caption (another language) is fitted to the designed face and place again.
-  Fit_Caption(&b, QStringLiteral("OK"), 8, kMargin);
+  fitCaption(&b, QStringLiteral("OK"), 8, kMargin);
   EXPECT_EQ(b.geometry(), designed);
   EXPECT_EQ(QFontInfo(b.font()).family(), QFontInfo(face).family());
   EXPECT_DOUBLE_EQ(b.font().pointSizeF(), 8);
 
   // Near the window's edge the control widens inwards, never out of the window.
   b.setGeometry(360, 10, 40, 20);
-  Fit_Caption(&b, longest, 8, kMargin);
+  fitCaption(&b, longest, 8, kMargin);
   EXPECT_EQ(b.geometry().right(), window.width() - 1);
   EXPECT_EQ(b.width(), widthIn(b, longest) + kMargin);
 }
@@ -69,9 +69,9 @@ TEST(CaptionFit, TheLargestSizeThatFitsAsAWalkThroughEverySizeFindsIt) {
     QFont face = designed;
     face.setPointSizeF(pt);
     const int full = QFontMetrics(face).horizontalAdvance(text);
-    if (const std::optional<QFont> narrow = Narrower_Face(face)) face = *narrow;
+    if (const std::optional<QFont> narrow = narrowerFace(face)) face = *narrow;
     for (int room = 0; room <= full + 2; ++room) {
-      const CaptionFont fit = Fit_Caption_Font(designed, text, pt, room);
+      const CaptionFont fit = fitCaptionFont(designed, text, pt, room);
       if (full <= room) {
         EXPECT_TRUE(fit.fits);
         EXPECT_DOUBLE_EQ(fit.font.pointSizeF(), pt);

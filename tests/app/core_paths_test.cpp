@@ -4,67 +4,67 @@
 #include "app/cd_track.h"
 #include "app/core_paths.h"
 #include "app/core_start.h"
+#include "app/services.h"
 #include "app/stored_settings.h"
-#include "app/techmod2.h"
 #include "support/test_env.h"
 
 TEST(CorePaths, AppDirResolution) {
-  EXPECT_EQ(Resolve_App_Dir(), QDir::cleanPath(QV_DATA_DIR) + "/");
+  EXPECT_EQ(resolveAppDir(), QDir::cleanPath(QV_DATA_DIR) + "/");
   qunsetenv("QUAVERMOOR_DATA_DIR");
   const QString root = qvtest::tempRoot();
   QDir(root).mkpath("inst/bin");
   QDir(root).mkpath("inst/share/quavermoor");
-  EXPECT_EQ(Resolve_App_Dir(root + "/inst/bin"), root + "/inst/share/quavermoor/");
+  EXPECT_EQ(resolveAppDir(root + "/inst/bin"), root + "/inst/share/quavermoor/");
   QDir(root).mkpath("build");
-  EXPECT_EQ(Resolve_App_Dir(root + "/build"), root + "/build/");
+  EXPECT_EQ(resolveAppDir(root + "/build"), root + "/build/");
   qputenv("QUAVERMOOR_DATA_DIR", QV_DATA_DIR);
 }
 
 TEST(CorePaths, LanguagePathsAndWebAddresses) {
-  Techmod2 tm;
-  tm.settings = std::make_unique<MemorySettingsStore>();
-  Set_App_Dir(tm, "/opt/qv");
-  EXPECT_EQ(tm.AppDir, "/opt/qv/");
-  EXPECT_EQ(tm.MsgFile, "/opt/qv/QVMSG");
-  tm.LangCode = "IT";
-  Build_Language_Paths(tm);
-  Build_Web_Addresses(tm);
-  EXPECT_EQ(tm.HelpPath, "/opt/qv/help/QV_IT/");
-  EXPECT_TRUE(tm.HelpIndex.endsWith("/Quavermoor/QV_IT.gid"));
-  EXPECT_EQ(tm.MsgSection, "msgIT");
+  Services services;
+  services.settings = std::make_unique<MemorySettingsStore>();
+  setAppDir(services, "/opt/qv");
+  EXPECT_EQ(services.appDir, "/opt/qv/");
+  EXPECT_EQ(services.msgFile, "/opt/qv/QVMSG");
+  services.langCode = "IT";
+  buildLanguagePaths(services);
+  buildWebAddresses(services);
+  EXPECT_EQ(services.helpPath, "/opt/qv/help/QV_IT/");
+  EXPECT_TRUE(services.helpIndex.endsWith("/Quavermoor/QV_IT.gid"));
+  EXPECT_EQ(services.msgSection, "msgIT");
   const QString host = kWebHost;
-  EXPECT_EQ(tm.HomeURL, host + "/default_IT.htm");
-  EXPECT_EQ(tm.MusicURL, host + "/music_IT.htm");
-  EXPECT_EQ(tm.TagEditorURL, host + "/Brisko_IT.htm");
-  EXPECT_EQ(tm.ShrinkerURL, host + "/sondrafel_IT.htm");
-  tm.LangCode = "EN";
-  Build_Web_Addresses(tm);
-  EXPECT_EQ(tm.HomeURL, host);
-  EXPECT_EQ(tm.MusicURL, host + "/music.htm");
-  EXPECT_EQ(tm.TagEditorURL, host + "/Brisko.htm");
-  EXPECT_EQ(tm.ShrinkerURL, host + "/sondrafel.htm");
-  EXPECT_EQ(tm.CrLf, "\r\n");
-  EXPECT_EQ(Msg_Section_For("ENGLISH"), "msgEN");
-  EXPECT_EQ(Msg_Section_For(""), "msg  ");
+  EXPECT_EQ(services.homeURL, host + "/default_IT.htm");
+  EXPECT_EQ(services.musicURL, host + "/music_IT.htm");
+  EXPECT_EQ(services.tagEditorURL, host + "/Brisko_IT.htm");
+  EXPECT_EQ(services.shrinkerURL, host + "/sondrafel_IT.htm");
+  services.langCode = "EN";
+  buildWebAddresses(services);
+  EXPECT_EQ(services.homeURL, host);
+  EXPECT_EQ(services.musicURL, host + "/music.htm");
+  EXPECT_EQ(services.tagEditorURL, host + "/Brisko.htm");
+  EXPECT_EQ(services.shrinkerURL, host + "/sondrafel.htm");
+  EXPECT_EQ(services.crLf, "\r\n");
+  EXPECT_EQ(msgSectionFor("ENGLISH"), "msgEN");
+  EXPECT_EQ(msgSectionFor(""), "msg  ");
 }
 
 TEST(CoreStart, StoredLanguageSkipsTheDialogAndEndDeletesHelpIndex) {
-  Techmod2 tm;
-  tm.settings = std::make_unique<MemorySettingsStore>();
-  tm.SaveSetting("UserDef", "Language", "IT");
-  Init_Core(tm);
-  Read_Start_Values(tm);
-  EXPECT_EQ(tm.LangCode, "IT");
-  EXPECT_EQ(tm.MsgSection, "msgIT");
-  EXPECT_EQ(tm.MidFolder, Default_Media_Folder());
-  QDir().mkpath(Help_Cache_Dir());
-  QFile f(tm.HelpIndex);
+  Services services;
+  services.settings = std::make_unique<MemorySettingsStore>();
+  services.saveSetting("UserDef", "Language", "IT");
+  initCore(services);
+  readStartValues(services);
+  EXPECT_EQ(services.langCode, "IT");
+  EXPECT_EQ(services.msgSection, "msgIT");
+  EXPECT_EQ(services.midFolder, defaultMediaFolder());
+  QDir().mkpath(helpCacheDir());
+  QFile f(services.helpIndex);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.close();
-  QFile::setPermissions(tm.HelpIndex, QFile::ReadOwner);
-  End_Core(tm);
-  EXPECT_FALSE(QFile::exists(tm.HelpIndex));
-  End_Core(tm);  // a missing index is no error
+  QFile::setPermissions(services.helpIndex, QFile::ReadOwner);
+  endCore(services);
+  EXPECT_FALSE(QFile::exists(services.helpIndex));
+  endCore(services);  // a missing index is no error
 }
 
 // Every way a CD track is named reads back the same number, by one rule.
@@ -74,10 +74,10 @@ TEST(CdTrack, EveryNameOfATrackGivesItsNumber) {
       {"Track00.cda", 0, 0},     {"CD 7", 0, 7},                   {"CD Track 12", 0, 12},
       {" CD Track 3 ", 0, 3},    {"CD Track", 0, 0},               {"", 0, 0}};
   for (const Case& c : cases) {
-    EXPECT_EQ(Cda_Track_Number(c.text), c.cda) << c.text.toStdString();
-    EXPECT_EQ(Cd_Text_Track_Number(c.text), c.cdText) << c.text.toStdString();
+    EXPECT_EQ(cdaTrackNumber(c.text), c.cda) << c.text.toStdString();
+    EXPECT_EQ(cdTextTrackNumber(c.text), c.cdText) << c.text.toStdString();
   }
-  EXPECT_EQ(Cd_Track_Ref(7), "CD 7");
-  EXPECT_EQ(Cd_Track_Title(12), "CD Track 12");
-  EXPECT_EQ(Cd_Text_Track_Number(Cd_Track_Title(12)), Cd_Text_Track_Number(Cd_Track_Ref(12)));
+  EXPECT_EQ(cdTrackRef(7), "CD 7");
+  EXPECT_EQ(cdTrackTitle(12), "CD Track 12");
+  EXPECT_EQ(cdTextTrackNumber(cdTrackTitle(12)), cdTextTrackNumber(cdTrackRef(12)));
 }

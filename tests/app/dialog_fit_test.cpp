@@ -11,12 +11,12 @@
 
 #include "app/captions/caption_table.h"
 #include "app/core_paths.h"
+#include "app/dialogs/about_box.h"
+#include "app/dialogs/address_dialog.h"
 #include "app/dialogs/dialog_services.h"
-#include "app/dialogs/frmtip.h"
-#include "app/dialogs/techcre.h"
-#include "app/dialogs/techurl.h"
-#include "app/favourites/techfav.h"
-#include "app/file_types/techlink.h"
+#include "app/dialogs/tip_of_the_day.h"
+#include "app/favourites/favourites_organiser_dialog.h"
+#include "app/file_types/file_types_dialog.h"
 #include "fakes/fakes.h"
 
 namespace {
@@ -55,7 +55,7 @@ void expectFits(QWidget* dialog, const QString& lang) {
 }  // namespace
 
 TEST(DialogLook, EveryCaptionFitsItsControlInBothLanguages) {
-  const QString dir = Resolve_App_Dir();
+  const QString dir = resolveAppDir();
   for (const char* lang : {"EN", "IT"}) {
     MemorySettingsStore store;
     store.write("Favor", "0", "/music/a rather long folder name/and a song with a long name too.mid");
@@ -63,11 +63,11 @@ TEST(DialogLook, EveryCaptionFitsItsControlInBothLanguages) {
     s.settings = &store;
     s.appDir = dir;
     s.langCode = lang;
-    s.captions.msg = Message_File_Lookup(dir + "QVMSG", lang);
+    s.captions.msg = messageFileLookup(dir + "QVMSG", lang);
     s.captions.homeUrl = QString(lang) == "EN" ? "www.quavermoor.org" : "www.quavermoor.org/default_IT.htm";
-    std::unique_ptr<QWidget> dialogs[] = {std::make_unique<TechFav>(s, nullptr), std::make_unique<TechURL>(s),
-                                          std::make_unique<TechLink>(s), std::make_unique<TechCre>(s, nullptr),
-                                          std::make_unique<frmTip>(s)};
+    std::unique_ptr<QWidget> dialogs[] = {std::make_unique<FavouritesOrganiserDialog>(s, nullptr),
+                                          std::make_unique<AddressDialog>(s), std::make_unique<FileTypesDialog>(s),
+                                          std::make_unique<AboutBox>(s, nullptr), std::make_unique<TipOfTheDay>(s)};
     for (auto& d : dialogs) expectFits(d.get(), lang);
   }
 }

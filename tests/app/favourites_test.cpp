@@ -13,8 +13,8 @@
 #include "app/dialogs/dialog_services.h"
 #include "app/favourites/favourites_menu.h"
 #include "app/favourites/favourites_organiser.h"
+#include "app/favourites/favourites_organiser_dialog.h"
 #include "app/favourites/favourites_store.h"
-#include "app/favourites/techfav.h"
 #include "platform/message_box.h"
 #include "platform/settings_store.h"
 #include "support/test_env.h"
@@ -40,14 +40,14 @@ QStringList numbered(const QString& stem, int n) {
 struct Menus {
   QMenu fav, rec;
   Menus() {
-    fav.addAction("add")->setObjectName("Favadd");
-    fav.addAction("organise")->setObjectName("Favorg");
+    fav.addAction("add")->setObjectName("addFavouriteItem");
+    fav.addAction("organise")->setObjectName("organiseFavouritesItem");
     fav.addSeparator()->setObjectName("menusepf");
     fav.addAction(QString())->setObjectName("favdummy");
-    rec.setObjectName("fileRec");
-    rec.addAction(QString())->setObjectName("mnuDummy");
+    rec.setObjectName("recentFilesMenu");
+    rec.addAction(QString())->setObjectName("recentFileItem");
     rec.addSeparator();
-    rec.addAction("clear")->setObjectName("optClear");
+    rec.addAction("clear")->setObjectName("clearRecentItem");
   }
   QList<QAction*> items(QMenu& m, const char* name) {
     QList<QAction*> out;
@@ -73,12 +73,12 @@ struct Recorder : FavouriteActions {
   void favouritesChanged() override { ++changed; }
 };
 
-struct Services {
+struct FakeDialogServices {
   MemorySettingsStore store;
   FakeMessageBoxes boxes;
   QList<int> help;
   DialogServices s;
-  Services() {
+  FakeDialogServices() {
     s.settings = &store;
     s.messageBoxes = &boxes;
     s.showHelp = [this](int c) { help << c; };
@@ -107,7 +107,7 @@ TEST(Favourites, AddingPutsTheEntryOnTopKeepsTwentyAndComparesPathsExactly) {
   for (const Case& c : cases) {
     MemorySettingsStore s;
     fill(s, "Favor", c.before);
-    Add_Favourite(s, c.entry);
+    storeFavourite(s, c.entry);
     EXPECT_EQ(keys(s, "Favor").mid(0, c.after.size()), c.after) << qPrintable(c.entry);
   }
 }
@@ -115,13 +115,13 @@ TEST(Favourites, AddingPutsTheEntryOnTopKeepsTwentyAndComparesPathsExactly) {
 TEST(Favourites, RecentFilesStopAtTheFirstEmptyKeyAndClearingBlanksThemAll) {
   MemorySettingsStore s;
   fill(s, "Recent", {"/a.mid", "/b.mid", "", "/old.mid"});
-  EXPECT_EQ(Read_Recent_Files(s), (QStringList{"/a.mid", "/b.mid"}));
-  Add_Recent_File(s, "/b.mid");
+  EXPECT_EQ(readRecentFiles(s), (QStringList{"/a.mid", "/b.mid"}));
+  storeRecentFile(s, "/b.mid");
   EXPECT_EQ(keys(s, "Recent").mid(0, 4), (QStringList{"/b.mid", "/a.mid", "", "/old.mid"}));
-  Add_Recent_File(s, "/c.mid");
+  storeRecentFile(s, "/c.mid");
   // The value beyond the old gap does not come back.
-  EXPECT_EQ(Read_Recent_Files(s), (QStringList{"/c.mid", "/b.mid", "/a.mid"}));
-  Clear_Recent_Files(s);
+  EXPECT_EQ(readRecentFiles(s), (QStringList{"/c.mid", "/b.mid", "/a.mid"}));
+  clearRecentFiles(s);
   EXPECT_EQ(keys(s, "Recent"), QStringList(20, QString()));
 }
 
@@ -131,28 +131,28 @@ TEST(FavouritesMenu, ShowsEveryStoredValueHidesGapsAndNeedsKeyZeroForTheOrganise
   QStringList chosen;
   auto choose = [&](const QString& v) { chosen << v; };
 
-  Load_Favourites_Menu(m.fav, s, choose);
+  fillFavouritesMenu(m.fav, s, choose);
   EXPECT_TRUE(m.visible(m.fav, "favdummy").isEmpty());
   EXPECT_FALSE(m.named(m.fav, "menusepf")->isVisible());
-  EXPECT_FALSE(m.named(m.fav, "Favorg")->isEnabled());
+  EXPECT_FALSE(m.named(m.fav, "organiseFavouritesItem")->isEnabled());
 
   fill(s, "Favor", {"/a & b.mid", "", "/c.mid"});
-  Load_Favourites_Menu(m.fav, s, choose);
+  fillFavouritesMenu(m.fav, s, choose);
   EXPECT_EQ(m.visible(m.fav, "favdummy"), (QStringList{"/a & b.mid", "/c.mid"}));
   EXPECT_TRUE(m.named(m.fav, "menusepf")->isVisible());
-  EXPECT_TRUE(m.named(m.fav, "Favorg")->isEnabled());
+  EXPECT_TRUE(m.named(m.fav, "organiseFavouritesItem")->isEnabled());
   EXPECT_EQ(m.items(m.fav, "favdummy")[0]->text(), "/a && b.mid");  // shown as it is, no access key
   m.items(m.fav, "favdummy")[2]->trigger();
   EXPECT_EQ(chosen, QStringList{"/c.mid"});
 
   // Twenty favourites: twenty items; key "0" emptied: the organiser item goes grey.
   fill(s, "Favor", numbered("f", 20));
-  Load_Favourites_Menu(m.fav, s, choose);
+  fillFavouritesMenu(m.fav, s, choose);
   EXPECT_EQ(m.visible(m.fav, "favdummy").size(), 20);
   s.write("Favor", "0", "");
-  Load_Favourites_Menu(m.fav, s, choose);
+  fillFavouritesMenu(m.fav, s, choose);
   EXPECT_EQ(m.visible(m.fav, "favdummy").size(), 19);
-  EXPECT_FALSE(m.named(m.fav, "Favorg")->isEnabled());
+  EXPECT_FALSE(m.named(m.fav, "organiseFavouritesItem")->isEnabled());
   EXPECT_EQ(m.items(m.fav, "favdummy").size(), 20);
 }
 
@@ -160,31 +160,31 @@ TEST(RecentMenu, ListsUpToTheFirstGapAndIsGreyWhenEmpty) {
   Menus m;
   MemorySettingsStore s;
   QStringList chosen;
-  Load_Recent_Menu(m.rec, s, [&](const QString& v) { chosen << v; });
+  fillRecentMenu(m.rec, s, [&](const QString& v) { chosen << v; });
   EXPECT_FALSE(m.rec.menuAction()->isEnabled());
-  EXPECT_FALSE(m.named(m.rec, "optClear")->isEnabled());
+  EXPECT_FALSE(m.named(m.rec, "clearRecentItem")->isEnabled());
 
   fill(s, "Recent", {"/a.mid", "/b.mid", "", "/later.mid"});
-  Load_Recent_Menu(m.rec, s, [&](const QString& v) { chosen << v; });
-  EXPECT_EQ(m.visible(m.rec, "mnuDummy"), (QStringList{"/a.mid", "/b.mid"}));
+  fillRecentMenu(m.rec, s, [&](const QString& v) { chosen << v; });
+  EXPECT_EQ(m.visible(m.rec, "recentFileItem"), (QStringList{"/a.mid", "/b.mid"}));
   EXPECT_TRUE(m.rec.menuAction()->isEnabled());
-  EXPECT_TRUE(m.named(m.rec, "optClear")->isEnabled());
+  EXPECT_TRUE(m.named(m.rec, "clearRecentItem")->isEnabled());
   // The items stand before the separator and Clear Recent.
-  EXPECT_EQ(m.rec.actions().indexOf(m.items(m.rec, "mnuDummy")[1]), 1);
-  m.items(m.rec, "mnuDummy")[1]->trigger();
+  EXPECT_EQ(m.rec.actions().indexOf(m.items(m.rec, "recentFileItem")[1]), 1);
+  m.items(m.rec, "recentFileItem")[1]->trigger();
   EXPECT_EQ(chosen, QStringList{"/b.mid"});
 
-  Clear_Recent_Files(s);
-  Load_Recent_Menu(m.rec, s, nullptr);
-  EXPECT_TRUE(m.visible(m.rec, "mnuDummy").isEmpty());
+  clearRecentFiles(s);
+  fillRecentMenu(m.rec, s, nullptr);
+  EXPECT_TRUE(m.visible(m.rec, "recentFileItem").isEmpty());
   EXPECT_FALSE(m.rec.menuAction()->isEnabled());
 }
 
 TEST(FavouritesOrganiser, LinesStandInAFixedColumnAndLongNamesGetATooltip) {
-  EXPECT_EQ(Organiser_Line("/music/song.mid"), QString("song.mid").leftJustified(70) + ":=/music/song.mid");
-  EXPECT_EQ(Organiser_Line("CD Track 5"), QString("CD Track 5").leftJustified(70) + ":=CD Track 5");
+  EXPECT_EQ(organiserLine("/music/song.mid"), QString("song.mid").leftJustified(70) + ":=/music/song.mid");
+  EXPECT_EQ(organiserLine("CD Track 5"), QString("CD Track 5").leftJustified(70) + ":=CD Track 5");
   const QString eighty = QString(76, 'x') + ".mid";
-  EXPECT_EQ(Organiser_Line("/m/" + eighty), eighty + ":=/m/" + eighty);
+  EXPECT_EQ(organiserLine("/m/" + eighty), eighty + ":=/m/" + eighty);
 
   MemorySettingsStore s;
   const QString odd = "/m/a:=b.mid";  // a name that holds the separator
@@ -200,85 +200,85 @@ TEST(FavouritesOrganiser, LinesStandInAFixedColumnAndLongNamesGetATooltip) {
 TEST(FavouritesOrganiser, OkWritesTheListBackDeletionsShortenItCancelChangesNothing) {
   const QStringList twenty = numbered("f", 20);
   {
-    Services sv;
+    FakeDialogServices sv;
     fill(sv.store, "Favor", twenty);
     Recorder r;
-    TechFav d(sv.s, &r);
-    ASSERT_EQ(d.ListFav->count(), 20);
-    d.CmdOk_Click();
+    FavouritesOrganiserDialog d(sv.s, &r);
+    ASSERT_EQ(d.favouritesList->count(), 20);
+    d.okButtonClicked();
     EXPECT_EQ(keys(sv.store, "Favor"), twenty);
     EXPECT_EQ(r.changed, 1);
   }
   {
-    Services sv;
+    FakeDialogServices sv;
     fill(sv.store, "Favor", twenty);
     Recorder r;
-    TechFav d(sv.s, &r);
-    EXPECT_FALSE(d.cmdDel->isEnabled());
-    d.ListFav->setCurrentRow(3);
-    EXPECT_TRUE(d.cmdDel->isEnabled());
-    d.cmdDel_Click();
-    EXPECT_FALSE(d.cmdDel->isEnabled());
-    d.ListFav->setCurrentRow(0);
-    d.QMDelete_Click();
-    d.CmdOk_Click();
+    FavouritesOrganiserDialog d(sv.s, &r);
+    EXPECT_FALSE(d.removeButton->isEnabled());
+    d.favouritesList->setCurrentRow(3);
+    EXPECT_TRUE(d.removeButton->isEnabled());
+    d.removeButtonClicked();
+    EXPECT_FALSE(d.removeButton->isEnabled());
+    d.favouritesList->setCurrentRow(0);
+    d.deleteItemClicked();
+    d.okButtonClicked();
     QStringList expected = twenty;
     expected.removeAt(3);
     expected.removeAt(0);
     EXPECT_EQ(keys(sv.store, "Favor"), expected + QStringList(2, QString()));
   }
   {
-    Services sv;
+    FakeDialogServices sv;
     fill(sv.store, "Favor", twenty);
     Recorder r;
-    TechFav d(sv.s, &r);
-    d.cmdAll_Click();
-    EXPECT_EQ(d.ListFav->count(), 0);
-    d.CmdCancel_Click();
+    FavouritesOrganiserDialog d(sv.s, &r);
+    d.clearAllButtonClicked();
+    EXPECT_EQ(d.favouritesList->count(), 0);
+    d.cancelButtonClicked();
     EXPECT_EQ(keys(sv.store, "Favor"), twenty);
     EXPECT_EQ(r.changed, 0);
   }
 }
 
 TEST(FavouritesOrganiser, PopupOpensInformsAndAddsAndAMissingFileIsSaidSo) {
-  Services sv;
+  FakeDialogServices sv;
   const QString real = qvtest::tempPath("music/here.mid");
   QFile(real).open(QIODevice::WriteOnly);
   fill(sv.store, "Favor", {real, "/gone/away.mid", "CD Track 5"});
   Recorder r;
-  TechFav d(sv.s, &r);
+  FavouritesOrganiserDialog d(sv.s, &r);
 
   // Nothing selected: the pop-up's items are grey.
-  d.ListFav_MouseDown(Qt::RightButton, QPoint(0, 0));
-  EXPECT_FALSE(d.QMOpen->isEnabled());
-  d.QMPopup->hide();
+  d.favouritesListMousePressed(Qt::RightButton, QPoint(0, 0));
+  EXPECT_FALSE(d.openItem->isEnabled());
+  d.listMenu->hide();
 
-  d.ListFav->setCurrentRow(0);
-  d.ListFav_MouseDown(Qt::RightButton, QPoint(0, 0));
-  EXPECT_TRUE(d.QMInfo->isEnabled());
-  d.QMPopup->hide();
-  d.QMInfo_Click();
+  d.favouritesList->setCurrentRow(0);
+  d.favouritesListMousePressed(Qt::RightButton, QPoint(0, 0));
+  EXPECT_TRUE(d.fileInfoItem->isEnabled());
+  d.listMenu->hide();
+  d.fileInfoItemClicked();
   EXPECT_EQ(r.info, QStringList{real});
 
-  d.ListFav->setCurrentRow(1);  // a favourite whose file is gone
-  d.QMInfo_Click();
+  d.favouritesList->setCurrentRow(1);  // a favourite whose file is gone
+  d.fileInfoItemClicked();
   ASSERT_EQ(sv.boxes.shown.size(), 1u);
   EXPECT_EQ(sv.boxes.shown[0].text, "FILE :\n\n/gone/away.mid\n\nNot Found !");
   EXPECT_EQ(sv.boxes.shown[0].icon, MsgIcon::Critical);
-  d.QMPll_Click();
+  d.addToPlaylistItemClicked();
   EXPECT_EQ(r.added, QStringList{"/gone/away.mid"});
 
   // Open after a deletion: the deletion is dropped, the CD track opens by its reference.
-  d.ListFav->setCurrentRow(0);
-  d.cmdDel_Click();
-  d.ListFav->setCurrentRow(1);
-  d.QMOpen_Click();
+  d.favouritesList->setCurrentRow(0);
+  d.removeButtonClicked();
+  d.favouritesList->setCurrentRow(1);
+  d.openItemClicked();
   EXPECT_EQ(d.chosenToOpen(), "CD 5");
   EXPECT_EQ(sv.store.read("Favor", "0", ""), real);
 }
 
 TEST(FavouritesOrganiser, ShowFunctionOpensTheChosenFavouriteOnlyAfterTheDialogHasClosed) {
-  Services sv;
+  FakeDialogServices sv;
   fill(sv.store, "Favor", {"/m/a.mid"});
   Recorder r;
   bool dialogGoneAtOpen = false;
@@ -296,19 +296,19 @@ TEST(FavouritesOrganiser, ShowFunctionOpensTheChosenFavouriteOnlyAfterTheDialogH
     f();
   };
   QTimer::singleShot(0, [] {
-    auto* d = qobject_cast<TechFav*>(QApplication::activeModalWidget());
+    auto* d = qobject_cast<FavouritesOrganiserDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(d, nullptr);
-    d->ListFav->setCurrentRow(0);
-    d->QMOpen_Click();
+    d->favouritesList->setCurrentRow(0);
+    d->openItemClicked();
   });
-  Show_Favourites_Organiser(sv.s, opener);
+  showFavouritesOrganiser(sv.s, opener);
   EXPECT_EQ(opener.opened, QStringList{"/m/a.mid"});
   EXPECT_TRUE(dialogGoneAtOpen);
   EXPECT_EQ(bracketed, 1);
 }
 
 TEST(FavouritesOrganiser, KeysOfTheDialog) {
-  Services sv;
+  FakeDialogServices sv;
   fill(sv.store, "Favor", {"/m/a.mid"});
   Recorder r;
   auto press = [](QWidget* w, int key, Qt::KeyboardModifiers m = Qt::NoModifier) {
@@ -316,18 +316,18 @@ TEST(FavouritesOrganiser, KeysOfTheDialog) {
     QApplication::sendEvent(w, &e);
   };
   {
-    TechFav d(sv.s, &r);
-    press(d.ListFav, Qt::Key_F1);
+    FavouritesOrganiserDialog d(sv.s, &r);
+    press(d.favouritesList, Qt::Key_F1);
     EXPECT_EQ(sv.help, QList<int>{0});
-    d.cmdAll_Click();
-    press(d.ListFav, Qt::Key_Escape);
+    d.clearAllButtonClicked();
+    press(d.favouritesList, Qt::Key_Escape);
     EXPECT_EQ(d.result(), QDialog::Rejected);
     EXPECT_EQ(sv.store.read("Favor", "0", ""), "/m/a.mid");
   }
   {
-    TechFav d(sv.s, &r);
-    d.cmdAll_Click();
-    press(d.ListFav, Qt::Key_Return);
+    FavouritesOrganiserDialog d(sv.s, &r);
+    d.clearAllButtonClicked();
+    press(d.favouritesList, Qt::Key_Return);
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(sv.store.read("Favor", "0", "x"), "");
   }
@@ -339,17 +339,17 @@ TEST(FavouritesOrganiser, WhatOkWroteIsThereAtTheNextStart) {
                               "/music/\"quoted\" name.mp3", "CD Track 12"};
   {
     IniSettingsStore store(file);
-    for (int i = 0; i < values.size(); ++i) Add_Favourite(store, values[values.size() - 1 - i]);
+    for (int i = 0; i < values.size(); ++i) storeFavourite(store, values[values.size() - 1 - i]);
     DialogServices s;
     s.settings = &store;
-    TechFav d(s, nullptr);
-    d.ListFav->setCurrentRow(3);
-    d.cmdDel_Click();
-    d.CmdOk_Click();
+    FavouritesOrganiserDialog d(s, nullptr);
+    d.favouritesList->setCurrentRow(3);
+    d.removeButtonClicked();
+    d.okButtonClicked();
     store.flush();
   }
   IniSettingsStore again(file);
-  EXPECT_EQ(Read_Favourites_List(again), values.mid(0, 3));
+  EXPECT_EQ(readFavouritesList(again), values.mid(0, 3));
   FavouritesOrganiser o(again);
   EXPECT_EQ(o.line(0), QString("Fuga in sol minore.mid").leftJustified(70) + ":=" + values[0]);
 }

@@ -14,7 +14,7 @@
 #include "app/core_paths.h"
 #include "app/dialogs/dialog_services.h"
 #include "app/file_types/file_types.h"
-#include "app/file_types/techlink.h"
+#include "app/file_types/file_types_dialog.h"
 #include "platform/file_associations.h"
 #include "platform/message_box.h"
 #include "platform/settings_store.h"
@@ -50,26 +50,26 @@ struct Rig {
 }  // namespace
 
 TEST(FileTypes, RegistrationsNameTheDesktopsTypesAndTheProgramsOwnPlaylist) {
-  const FileTypeRegistration pll = Build_Registration("pll", "Quavermoor PlayList", "QVIcons.icl,7");
+  const FileTypeRegistration pll = buildRegistration("pll", "Quavermoor PlayList", "QVIcons.icl,7");
   EXPECT_EQ(pll.extension, "PLL");
   EXPECT_EQ(pll.association.ownMimeType, "application/x-quavermoor-playlist");
   EXPECT_EQ(pll.association.ownGlob, "*.pll");
   EXPECT_EQ(pll.association.ownComment, "Quavermoor PlayList");
   EXPECT_EQ(pll.association.ownIcon, "quavermoor-playlist");
-  EXPECT_EQ(Build_Registration("MID", "MIDI Files", "QVIcons.icl,2").association.mimeTypes, QStringList{"audio/midi"});
-  EXPECT_EQ(Icon_Name_For("QVIcons.icl,8"), "quavermoor-wave");
-  EXPECT_EQ(Icon_Name_For("MID.ico"), "quavermoor");
+  EXPECT_EQ(buildRegistration("MID", "MIDI Files", "QVIcons.icl,2").association.mimeTypes, QStringList{"audio/midi"});
+  EXPECT_EQ(iconNameFor("QVIcons.icl,8"), "quavermoor-wave");
+  EXPECT_EQ(iconNameFor("MID.ico"), "quavermoor");
   // The CD row: the audio CD first, then the track files, which have no type here.
-  const auto cd = Registrations_For("CDA");
+  const auto cd = registrationsFor("CDA");
   ASSERT_EQ(cd.size(), 2u);
   EXPECT_EQ(cd[0].association.mimeTypes, QStringList{"x-content/audio-cdda"});
   EXPECT_TRUE(cd[1].association.mimeTypes.isEmpty());
 
   FakeFileAssociations fake;
-  Register_File_Type(fake, "/opt/q/share/", "PLL", "Quavermoor PlayList", "QVIcons.icl,7");
+  registerOneFileType(fake, "/opt/q/share/", "PLL", "Quavermoor PlayList", "QVIcons.icl,7");
   ASSERT_EQ(fake.requests.size(), 1u);
   EXPECT_EQ(fake.requests[0].iconFolder, "/opt/q/share/icons/");
-  EXPECT_EQ(fake.requests[0].executable, Program_Executable_Path());
+  EXPECT_EQ(fake.requests[0].executable, programExecutablePath());
   EXPECT_EQ(fake.requests[0].icon, "quavermoor");
   EXPECT_FALSE(fake.requests[0].userAsked);  // the start's own: never re-points another program's types
 }
@@ -78,14 +78,14 @@ TEST(FileTypeDialog, OkRegistersTheTickedRowsInOrderAndStoresEveryChoice) {
   Rig r;
   r.store.write("Linked", "MP3", "Y");
   r.store.write("Linked", "WAV", "N");
-  TechLink d(r.s);
+  FileTypesDialog d(r.s);
   EXPECT_EQ(d.windowTitle(), " Quavermoor");
   EXPECT_TRUE(d.check("MP3")->isChecked());
   EXPECT_FALSE(d.check("WAV")->isChecked());
   d.check("MID")->setChecked(true);
   d.check("CDA")->setChecked(true);
   d.check("M3U")->setChecked(true);
-  d.CmdOk_Click();
+  d.okButtonClicked();
   EXPECT_EQ(d.result(), QDialog::Accepted);
   ASSERT_EQ(r.associations.requests.size(), 1u);
   EXPECT_EQ(r.registered(), (QStringList{"audio/midi", "x-content/audio-cdda", "", "audio/mpeg", "audio/x-mpegurl"}));
@@ -95,17 +95,17 @@ TEST(FileTypeDialog, OkRegistersTheTickedRowsInOrderAndStoresEveryChoice) {
 
 TEST(FileTypeDialog, NothingTickedStoresSixNoesAndRegistersNothing) {
   Rig r;
-  TechLink d(r.s);
-  d.CmdOk_Click();
+  FileTypesDialog d(r.s);
+  d.okButtonClicked();
   EXPECT_TRUE(r.associations.requests.empty());
   EXPECT_EQ(r.linked(), QStringList(6, "N"));
 }
 
 TEST(FileTypeDialog, CancelOnTheFirstRunLeavesItToAskAgain) {
   Rig r;
-  EXPECT_TRUE(File_Types_Never_Chosen(r.store));
+  EXPECT_TRUE(fileTypesNeverChosen(r.store));
   {
-    TechLink d(r.s);
+    FileTypesDialog d(r.s);
     d.check("MID")->setChecked(true);
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(d.check("MID"), &esc);
@@ -115,7 +115,7 @@ TEST(FileTypeDialog, CancelOnTheFirstRunLeavesItToAskAgain) {
   }
   EXPECT_EQ(r.help, QList<int>{0});
   EXPECT_TRUE(r.associations.requests.empty());
-  EXPECT_TRUE(File_Types_Never_Chosen(r.store));
+  EXPECT_TRUE(fileTypesNeverChosen(r.store));
   EXPECT_EQ(r.store.read("Linked", "MID", "<none>"), "<none>");
 }
 
@@ -126,16 +126,16 @@ TEST(FileTypeDialog, ARegistrationThatCannotBeWrittenIsSaidAndNotStoredAsDone) {
   failed.failedPath = "/home/u/.local/share/applications";
   failed.reason = "the folder cannot be created";
   r.associations.results.push_back(failed);
-  TechLink d(r.s);
+  FileTypesDialog d(r.s);
   d.check("MID")->setChecked(true);
   d.check("PLS")->setChecked(true);
-  d.CmdOk_Click();
+  d.okButtonClicked();
   ASSERT_EQ(r.boxes.shown.size(), 1u);
   EXPECT_TRUE(r.boxes.shown[0].text.contains("/home/u/.local/share/applications"));
   EXPECT_TRUE(r.boxes.shown[0].text.contains("could not be set as the default player"));
   EXPECT_EQ(r.boxes.shown[0].icon, MsgIcon::Critical);
   EXPECT_EQ(r.linked(), QStringList(6, "N"));
-  EXPECT_FALSE(File_Types_Never_Chosen(r.store));
+  EXPECT_FALSE(fileTypesNeverChosen(r.store));
 }
 
 namespace {
@@ -153,15 +153,15 @@ TEST(FileTypeDialog, TickingMidiMakesTheProgramTheDesktopsDefaultForMidiFiles) {
   Rig r;
   XdgFileAssociations xdg;
   r.s.fileAssociations = &xdg;
-  r.s.appDir = Resolve_App_Dir();
-  Register_Own_Playlist_Type(r.s);  // as at every start: before the user registers, nothing
+  r.s.appDir = resolveAppDir();
+  registerOwnPlaylistType(r.s);     // as at every start: before the user registers, nothing
   EXPECT_FALSE(QFileInfo::exists(XdgFileAssociations::dataHome() + "/applications/quavermoor.desktop"));
   {
-    TechLink d(r.s);
+    FileTypesDialog d(r.s);
     d.check("MID")->setChecked(true);
-    d.CmdOk_Click();
+    d.okButtonClicked();
   }
-  Register_Own_Playlist_Type(r.s);  // the end of the same start: now the program is the registered one
+  registerOwnPlaylistType(r.s);     // the end of the same start: now the program is the registered one
   EXPECT_TRUE(r.boxes.shown.empty());
   EXPECT_EQ(r.store.read("Linked", "MID", ""), "Y");
   EXPECT_EQ(xdgMime({"query", "default", "audio/midi"}), "quavermoor.desktop");
@@ -181,9 +181,9 @@ TEST(FileTypeDialog, AnApplicationsFolderThatCannotBeMadeIsSaidAndLeavesTheRowsU
   QFile blocker(XdgFileAssociations::dataHome() + "/applications");
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));  // a file where the folder should be
   blocker.close();
-  TechLink d(r.s);
+  FileTypesDialog d(r.s);
   d.check("MID")->setChecked(true);
-  d.CmdOk_Click();
+  d.okButtonClicked();
   ASSERT_EQ(r.boxes.shown.size(), 1u);
   EXPECT_TRUE(r.boxes.shown[0].text.contains(XdgFileAssociations::dataHome() + "/applications"));
   EXPECT_EQ(r.store.read("Linked", "MID", ""), "N");
@@ -191,8 +191,8 @@ TEST(FileTypeDialog, AnApplicationsFolderThatCannotBeMadeIsSaidAndLeavesTheRowsU
 }
 
 TEST(FileTypes, TheDesktopEntryNamesTheProgramInItalianTooAndStaysValid) {
-  const AssociationRequest q = Association_Request("/opt/q/share/", "/opt/q/bin/quavermoor", Registrations_For("MID"));
-  const QString entry = Desktop_Entry_Text(q, {"audio/midi"});
+  const AssociationRequest q = associationRequest("/opt/q/share/", "/opt/q/bin/quavermoor", registrationsFor("MID"));
+  const QString entry = desktopEntryText(q, {"audio/midi"});
   for (const char* key : {"\nName=", "\nName[it]=", "\nComment=", "\nComment[it]=", "\nGenericName[it]="})
     EXPECT_TRUE(entry.contains(QLatin1String(key))) << key << "\n" << qPrintable(entry);
   // The Italian texts are not the English ones written again.

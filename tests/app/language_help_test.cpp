@@ -12,35 +12,35 @@
 
 #include "app/core_paths.h"
 #include "app/dialogs/dialog_services.h"
-#include "app/dialogs/frmtip.h"
-#include "app/dialogs/techcre.h"
-#include "app/dialogs/techurl.h"
-#include "app/favourites/techfav.h"
-#include "app/file_types/techlink.h"
+#include "app/dialogs/tip_of_the_day.h"
+#include "app/dialogs/about_box.h"
+#include "app/dialogs/address_dialog.h"
+#include "app/favourites/favourites_organiser_dialog.h"
+#include "app/file_types/file_types_dialog.h"
 #include "app/core_start.h"
 #include "app/help.h"
 #include "app/language_dialog.h"
 #include "app/shared_procs.h"
-#include "app/techmod2.h"
+#include "app/services.h"
 #include "support/test_env.h"
 
 namespace {
 struct Lang {
-  Techmod2 tm;
+  Services services;
   FakeWindowTopmost* top;
   Lang() {
-    tm.settings = std::make_unique<MemorySettingsStore>();
+    services.settings = std::make_unique<MemorySettingsStore>();
     auto t = std::make_unique<FakeWindowTopmost>();
     top = t.get();
-    tm.topmost = std::move(t);
-    Set_App_Dir(tm, Resolve_App_Dir());
+    services.topmost = std::move(t);
+    setAppDir(services, resolveAppDir());
   }
 };
 
 // Acts on the language dialog once it is shown modally.
-void whenDialogShows(std::function<void(TechLan*)> act) {
+void whenDialogShows(std::function<void(LanguageDialog*)> act) {
   QTimer::singleShot(0, [act] {
-    auto* dlg = qobject_cast<TechLan*>(QApplication::activeModalWidget());
+    auto* dlg = qobject_cast<LanguageDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(dlg, nullptr);
     act(dlg);
   });
@@ -49,82 +49,83 @@ void whenDialogShows(std::function<void(TechLan*)> act) {
 
 TEST(Language, FirstRunAsksAndStoresTheChoice) {
   Lang l;
-  whenDialogShows([](TechLan* d) {
+  whenDialogShows([](LanguageDialog* d) {
     EXPECT_EQ(d->windowTitle(), " Quavermoor");
-    EXPECT_EQ(d->findChild<QLabel*>("Label1")->text(), "Select the language              Selezionare la lingua ");
-    d->cmdIT->click();
+    EXPECT_EQ(d->findChild<QLabel*>("languageLabel")->text(),
+              "Select the language              Selezionare la lingua ");
+    d->italianButton->click();
   });
-  Init_Core(l.tm);
-  EXPECT_EQ(l.tm.LangCode, "IT");
-  EXPECT_EQ(l.tm.GetSetting("UserDef", "Language", ""), "IT");
-  EXPECT_EQ(l.tm.MsgSection, "msgIT");
-  EXPECT_TRUE(l.tm.HelpPath.endsWith("help/QV_IT/"));
-  EXPECT_EQ(l.tm.Msg(1022, "Not Found !"), "Non trovato !");
+  initCore(l.services);
+  EXPECT_EQ(l.services.langCode, "IT");
+  EXPECT_EQ(l.services.getSetting("UserDef", "Language", ""), "IT");
+  EXPECT_EQ(l.services.msgSection, "msgIT");
+  EXPECT_TRUE(l.services.helpPath.endsWith("help/QV_IT/"));
+  EXPECT_EQ(l.services.msg(1022, "Not Found !"), "Non trovato !");
 }
 
 TEST(Language, EscapeKeepsTheCodeAndStoresItAgain) {
   Lang l;
-  l.tm.LangCode = "EN";
+  l.services.langCode = "EN";
   bool focusOnEnglish = false;
-  whenDialogShows([&](TechLan* d) {
-    focusOnEnglish = d->focusWidget() == d->cmdEN;
+  whenDialogShows([&](LanguageDialog* d) {
+    focusOnEnglish = d->focusWidget() == d->englishButton;
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(d, &esc);
   });
-  Choose_Language(l.tm);
+  runLanguageDialog(l.services);
   EXPECT_TRUE(focusOnEnglish);
-  EXPECT_EQ(l.tm.LangCode, "EN");
-  EXPECT_EQ(l.tm.GetSetting("UserDef", "Language", "?"), "EN");
+  EXPECT_EQ(l.services.langCode, "EN");
+  EXPECT_EQ(l.services.getSetting("UserDef", "Language", "?"), "EN");
 
   // Alt+F4 on a first run: the empty code is stored, every text stays English.
-  l.tm.LangCode.clear();
-  whenDialogShows([](TechLan* d) {
+  l.services.langCode.clear();
+  whenDialogShows([](LanguageDialog* d) {
     QKeyEvent altF4(QEvent::KeyPress, Qt::Key_F4, Qt::AltModifier);
     QApplication::sendEvent(d, &altF4);
   });
-  Choose_Language(l.tm);
-  EXPECT_EQ(l.tm.GetSetting("UserDef", "Language", "?"), "");
-  EXPECT_EQ(l.tm.MsgSection, "msg  ");
-  EXPECT_EQ(l.tm.Msg(1022, "Not Found !"), "Not Found !");
+  runLanguageDialog(l.services);
+  EXPECT_EQ(l.services.getSetting("UserDef", "Language", "?"), "");
+  EXPECT_EQ(l.services.msgSection, "msg  ");
+  EXPECT_EQ(l.services.msg(1022, "Not Found !"), "Not Found !");
 }
 
 TEST(Language, ChoosingTheSameLanguageStoresItAgain) {
   Lang l;
-  l.tm.LangCode = "IT";
-  Build_Language_Paths(l.tm);
-  const QString help = l.tm.HelpPath;
-  whenDialogShows([](TechLan* d) { d->cmdIT->click(); });
-  Choose_Language(l.tm);
-  EXPECT_EQ(l.tm.LangCode, "IT");
-  EXPECT_EQ(l.tm.GetSetting("UserDef", "Language", "?"), "IT");
-  EXPECT_EQ(l.tm.HelpPath, help);
+  l.services.langCode = "IT";
+  buildLanguagePaths(l.services);
+  const QString help = l.services.helpPath;
+  whenDialogShows([](LanguageDialog* d) { d->italianButton->click(); });
+  runLanguageDialog(l.services);
+  EXPECT_EQ(l.services.langCode, "IT");
+  EXPECT_EQ(l.services.getSetting("UserDef", "Language", "?"), "IT");
+  EXPECT_EQ(l.services.helpPath, help);
 }
 
 TEST(Language, DialogIsBracketedWhenAlwaysOnTop) {
   Lang l;
   QWidget main;
-  l.tm.MainWindow = &main;
-  l.tm.config.AlwaysOnTop = true;
-  Set_Topmost(l.tm, &main, true);
+  l.services.mainWindow = &main;
+  l.services.config.alwaysOnTop = true;
+  setWindowTopmost(l.services, &main, true);
   bool topmostWhileOpen = true;
-  whenDialogShows([&](TechLan* d) {
+  whenDialogShows([&](LanguageDialog* d) {
     topmostWhileOpen = l.top->isTopmost(&main);
-    d->cmdEN->click();
+    d->englishButton->click();
   });
-  Choose_Language(l.tm);
+  runLanguageDialog(l.services);
   EXPECT_FALSE(topmostWhileOpen);
   EXPECT_TRUE(l.top->isTopmost(&main));
-  EXPECT_EQ(l.tm.LangCode, "EN");
+  EXPECT_EQ(l.services.langCode, "EN");
 }
 
 TEST(Help, EveryTopicHasAPageInBothLanguages) {
   Lang l;
   for (const char* code : {"EN", "IT"}) {
-    l.tm.LangCode = code;
-    Build_Language_Paths(l.tm);
-    for (int ctx : HelpContext::All) {
-      const QString page = Help_Page_Path(l.tm, ctx);
-      EXPECT_EQ(page, l.tm.HelpPath + Help_Page_Name(ctx)) << code << ctx;
+    l.services.langCode = code;
+    buildLanguagePaths(l.services);
+    for (int ctx : helpContext::All) {
+      const QString page = helpPagePath(l.services, ctx);
+      EXPECT_EQ(page, l.services.helpPath + helpPageName(ctx)) << code << ctx;
       QFile f(page);
       ASSERT_TRUE(f.open(QIODevice::ReadOnly));
       EXPECT_GT(f.size(), 300) << page.toStdString();
@@ -134,26 +135,26 @@ TEST(Help, EveryTopicHasAPageInBothLanguages) {
 
 TEST(Help, ShowHelpOpensTheTopicAndFallsBack) {
   Lang l;
-  l.tm.LangCode = "IT";
-  Build_Language_Paths(l.tm);
-  Show_Help(l.tm, HelpContext::Shortcuts);
-  ASSERT_NE(Help_Window(), nullptr);
-  EXPECT_TRUE(Help_Window()->isVisible());
-  EXPECT_EQ(Help_Window()->browser()->source().toLocalFile(), l.tm.HelpPath + "122.html");
-  EXPECT_TRUE(Help_Window()->browser()->toPlainText().contains("tasti rapidi"));
-  EXPECT_TRUE(QFile::exists(l.tm.HelpIndex));
-  EXPECT_EQ(Help_Window()->findChild<QPushButton*>("cmdContents")->text(), "Argomenti della guida");
+  l.services.langCode = "IT";
+  buildLanguagePaths(l.services);
+  openHelp(l.services, helpContext::Shortcuts);
+  ASSERT_NE(helpWindow(), nullptr);
+  EXPECT_TRUE(helpWindow()->isVisible());
+  EXPECT_EQ(helpWindow()->browser()->source().toLocalFile(), l.services.helpPath + "122.html");
+  EXPECT_TRUE(helpWindow()->browser()->toPlainText().contains("tasti rapidi"));
+  EXPECT_TRUE(QFile::exists(l.services.helpIndex));
+  EXPECT_EQ(helpWindow()->findChild<QPushButton*>("contentsButton")->text(), "Argomenti della guida");
 
   // A language without pages shows the English ones; a topic without a page says so.
-  l.tm.LangCode.clear();
-  Build_Language_Paths(l.tm);
-  Show_Help(l.tm, HelpContext::Contents);
-  EXPECT_TRUE(Help_Window()->currentPage().endsWith("help/QV_EN/index.html"));
-  Show_Help(l.tm, 999);
-  EXPECT_TRUE(Help_Window()->currentPage().isEmpty());
-  EXPECT_TRUE(Help_Window()->browser()->toPlainText().contains("999.html"));
-  End_Core(l.tm);
-  EXPECT_EQ(Help_Window(), nullptr);
+  l.services.langCode.clear();
+  buildLanguagePaths(l.services);
+  openHelp(l.services, helpContext::Contents);
+  EXPECT_TRUE(helpWindow()->currentPage().endsWith("help/QV_EN/index.html"));
+  openHelp(l.services, 999);
+  EXPECT_TRUE(helpWindow()->currentPage().isEmpty());
+  EXPECT_TRUE(helpWindow()->browser()->toPlainText().contains("999.html"));
+  endCore(l.services);
+  EXPECT_EQ(helpWindow(), nullptr);
 }
 
 namespace {
@@ -178,11 +179,11 @@ void press(QWidget* w, int key) {
 // the dialog back.
 TEST(Help, FromEveryModalDialogItIsUsableOnTheScreenAndEscClosesIt) {
   Lang l;
-  l.tm.LangCode = "EN";
-  Build_Language_Paths(l.tm);
+  l.services.langCode = "EN";
+  buildLanguagePaths(l.services);
   FakeFileAssociations associations;
   FakeShellOpener opener;
-  DialogServices s = Dialog_Services(l.tm);
+  DialogServices s = makeDialogServices(l.services);
   s.fileAssociations = &associations;
   s.shellOpener = &opener;
   NoFavourites favourites;
@@ -190,11 +191,11 @@ TEST(Help, FromEveryModalDialogItIsUsableOnTheScreenAndEscClosesIt) {
   ASSERT_NE(screen, nullptr);
   const QRect avail = screen->availableGeometry();
   // The window remembers a size taller than the screen: it still opens wholly on it.
-  Show_Help(l.tm, HelpContext::Contents);
-  ASSERT_NE(Help_Window(), nullptr);
-  Help_Window()->resize(avail.width() / 2, avail.height() + 300);
-  Help_Window()->move(avail.left() + 10, avail.bottom() - 100);
-  Help_Window()->close();
+  openHelp(l.services, helpContext::Contents);
+  ASSERT_NE(helpWindow(), nullptr);
+  helpWindow()->resize(avail.width() / 2, avail.height() + 300);
+  helpWindow()->move(avail.left() + 10, avail.bottom() - 100);
+  helpWindow()->close();
 
   struct Case {
     const char* what;
@@ -203,15 +204,15 @@ TEST(Help, FromEveryModalDialogItIsUsableOnTheScreenAndEscClosesIt) {
   };
   auto f1 = [](QWidget* d) { press(d, Qt::Key_F1); };
   const std::vector<Case> cases = {
-      {"about box", [&] { Show_About_Box(s, nullptr); }, f1},
-      {"address dialog", [&] { Show_Address_Dialog(s); }, f1},
-      {"favourites organiser", [&] { Show_Favourites_Organiser(s, favourites); }, f1},
-      {"file types", [&] { Show_File_Types(s); }, f1},
-      {"tip of the day", [&] { Show_Tip_Of_Day(s); }, f1},
+      {"about box", [&] { showAboutBox(s, nullptr); }, f1},
+      {"address dialog", [&] { showAddressDialog(s); }, f1},
+      {"favourites organiser", [&] { showFavouritesOrganiser(s, favourites); }, f1},
+      {"file types", [&] { runFileTypesDialog(s); }, f1},
+      {"tip of the day", [&] { runTipOfTheDay(s); }, f1},
       {"tip of the day, its Help button",
-       [&] { Show_Tip_Of_Day(s); },
+       [&] { runTipOfTheDay(s); },
        [](QWidget* d) {
-         QAbstractButton* help = d->findChild<QAbstractButton*>("cmdHelp");
+         QAbstractButton* help = d->findChild<QAbstractButton*>("helpButton");
          ASSERT_NE(help, nullptr);
          help->click();
        }},
@@ -222,7 +223,7 @@ TEST(Help, FromEveryModalDialogItIsUsableOnTheScreenAndEscClosesIt) {
       QWidget* dialog = QApplication::activeModalWidget();
       ASSERT_NE(dialog, nullptr) << c.what;
       c.askHelp(dialog);
-      HelpWindow* help = Help_Window();
+      HelpWindow* help = helpWindow();
       ASSERT_NE(help, nullptr) << c.what;
       reached = help->isVisible() && QApplication::activeModalWidget() == help;
       onScreen = avail.contains(help->frameGeometry());
@@ -238,8 +239,8 @@ TEST(Help, FromEveryModalDialogItIsUsableOnTheScreenAndEscClosesIt) {
     EXPECT_TRUE(gaveBack) << c.what;
   }
   // Opened with no dialog open it is an ordinary window again.
-  Show_Help(l.tm, HelpContext::Contents);
-  EXPECT_EQ(Help_Window()->windowModality(), Qt::NonModal);
-  EXPECT_TRUE(avail.contains(Help_Window()->frameGeometry()));
-  End_Core(l.tm);
+  openHelp(l.services, helpContext::Contents);
+  EXPECT_EQ(helpWindow()->windowModality(), Qt::NonModal);
+  EXPECT_TRUE(avail.contains(helpWindow()->frameGeometry()));
+  endCore(l.services);
 }

@@ -5,8 +5,8 @@
 
 #include "app/core_paths.h"
 #include "app/ini_reader.h"
+#include "app/services.h"
 #include "app/shared_procs.h"
-#include "app/techmod2.h"
 #include "support/test_env.h"
 
 namespace {
@@ -40,76 +40,76 @@ TEST(IniReader, ProfileStringRules) {
       {"5", "\"only opening"}, {"6", ""}, {"7", QString(299, 'x')}, {"8", QString(299, 'y')},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(Read_Ini_String("msgEN", c.key, "def", file), c.want) << c.key;
+    EXPECT_EQ(readIniString("msgEN", c.key, "def", file), c.want) << c.key;
   // Missing key, section or file: the default without trailing blanks, cut to 299.
-  EXPECT_EQ(Read_Ini_String("msgEN", "99", "URL: (e.g.: ", file), "URL: (e.g.:");
-  EXPECT_EQ(Read_Ini_String("msgIT", "1", "  lead kept  ", file), "  lead kept");
-  EXPECT_EQ(Read_Ini_String("msgEN", "1", QString(400, 'd'), qvtest::tempPath("none")), QString(299, 'd'));
+  EXPECT_EQ(readIniString("msgEN", "99", "URL: (e.g.: ", file), "URL: (e.g.:");
+  EXPECT_EQ(readIniString("msgIT", "1", "  lead kept  ", file), "  lead kept");
+  EXPECT_EQ(readIniString("msgEN", "1", QString(400, 'd'), qvtest::tempPath("none")), QString(299, 'd'));
 }
 
 TEST(IniReader, EncodingsAndDamagedFiles) {
   // UTF-8 with a byte-order mark, and Windows-1252 bytes.
   const QString utf8 = writeFile("u.ini", "\xEF\xBB\xBF[msgIT]\n1=Più già\n");
-  EXPECT_EQ(Read_Ini_String("msgIT", "1", "", utf8), QString::fromUtf8("Più già"));
+  EXPECT_EQ(readIniString("msgIT", "1", "", utf8), QString::fromUtf8("Più già"));
   const QString cp = writeFile("c.ini", "[msgIT]\n1=Perch\xE9 \x80 \x93x\x94\n");
-  EXPECT_EQ(Read_Ini_String("msgIT", "1", "", cp), QString::fromUtf8("Perché € “x”"));
+  EXPECT_EQ(readIniString("msgIT", "1", "", cp), QString::fromUtf8("Perché € “x”"));
   // No sections, binary garbage and a very long line: defaults, no crash.
   QByteArray garbage;
   for (int i = 0; i < 5000; ++i) garbage.append(char((i * 37) & 0xFF));
   const QString bad = writeFile("bad.ini", garbage + "\n1=x\n" + QByteArray(2'000'000, 'z') + "\n[msgEN]\n2=ok\n");
-  EXPECT_EQ(Read_Ini_String("msgEN", "1", "English", bad), "English");
-  EXPECT_EQ(Read_Ini_String("msgEN", "2", "English", bad), "ok");
+  EXPECT_EQ(readIniString("msgEN", "1", "English", bad), "English");
+  EXPECT_EQ(readIniString("msgEN", "2", "English", bad), "ok");
 }
 
 TEST(MessageCatalogue, MsgFollowsLanguageAndFallsBack) {
-  Techmod2 tm;
-  tm.settings = std::make_unique<MemorySettingsStore>();
-  Set_App_Dir(tm, Resolve_App_Dir());
-  tm.LangCode = "IT";
-  Build_Language_Paths(tm);
-  EXPECT_EQ(tm.MsgSection, "msgIT");
-  EXPECT_EQ(tm.Msg(1022, "Not Found !"), "Non trovato !");
-  EXPECT_EQ(tm.Msg(30999, "Built in "), "Built in");
-  tm.LangCode = "EN";
-  Build_Language_Paths(tm);
-  EXPECT_EQ(tm.Msg(1022, "x"), "Not Found !");
+  Services services;
+  services.settings = std::make_unique<MemorySettingsStore>();
+  setAppDir(services, resolveAppDir());
+  services.langCode = "IT";
+  buildLanguagePaths(services);
+  EXPECT_EQ(services.msgSection, "msgIT");
+  EXPECT_EQ(services.msg(1022, "Not Found !"), "Non trovato !");
+  EXPECT_EQ(services.msg(30999, "Built in "), "Built in");
+  services.langCode = "EN";
+  buildLanguagePaths(services);
+  EXPECT_EQ(services.msg(1022, "x"), "Not Found !");
   // No language: "msg" and two blanks names no section, so every text is the call site's.
-  tm.LangCode.clear();
-  Build_Language_Paths(tm);
-  EXPECT_EQ(tm.MsgSection, "msg  ");
-  EXPECT_EQ(tm.Msg(1022, "Call site"), "Call site");
+  services.langCode.clear();
+  buildLanguagePaths(services);
+  EXPECT_EQ(services.msgSection, "msg  ");
+  EXPECT_EQ(services.msg(1022, "Call site"), "Call site");
   // The file is read once per language and looked up from memory; a language switch reads it
   // again, so an edit shows after the next switch.
   const QString own = writeFile("own/QVMSG", "[msgIT]\n1022=prima\n1=uno\n");
-  tm.LangCode = "IT";
-  Build_Language_Paths(tm);
-  tm.MsgFile = own;
-  const int reads = Message_Catalogue().reads();
-  EXPECT_EQ(tm.Msg(1022, "x"), "prima");
-  for (int i = 0; i < 50; ++i) EXPECT_EQ(tm.Msg(1, "x"), "uno");
-  EXPECT_EQ(tm.Msg(2, "Not here "), "Not here");
-  EXPECT_EQ(Message_Catalogue().reads(), reads + 1);
+  services.langCode = "IT";
+  buildLanguagePaths(services);
+  services.msgFile = own;
+  const int reads = messageCatalogue().reads();
+  EXPECT_EQ(services.msg(1022, "x"), "prima");
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(services.msg(1, "x"), "uno");
+  EXPECT_EQ(services.msg(2, "Not here "), "Not here");
+  EXPECT_EQ(messageCatalogue().reads(), reads + 1);
   writeFile("own/QVMSG", "[msgIT]\n1022=dopo\n");
-  EXPECT_EQ(tm.Msg(1022, "x"), "prima");
-  tm.LangCode = "EN";
-  Build_Language_Paths(tm);
-  tm.MsgFile = own;
-  EXPECT_EQ(tm.Msg(1022, "English"), "English");
-  tm.LangCode = "IT";
-  Build_Language_Paths(tm);
-  tm.MsgFile = own;
-  EXPECT_EQ(tm.Msg(1022, "x"), "dopo");
-  EXPECT_EQ(Message_Catalogue().reads(), reads + 3);
+  EXPECT_EQ(services.msg(1022, "x"), "prima");
+  services.langCode = "EN";
+  buildLanguagePaths(services);
+  services.msgFile = own;
+  EXPECT_EQ(services.msg(1022, "English"), "English");
+  services.langCode = "IT";
+  buildLanguagePaths(services);
+  services.msgFile = own;
+  EXPECT_EQ(services.msg(1022, "x"), "dopo");
+  EXPECT_EQ(messageCatalogue().reads(), reads + 3);
   // A FIFO in place of the message file is never waited on: every text is the call site's.
   const QString fifo = qvtest::tempPath("fifo/QVMSG");
   ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-  tm.MsgFile = fifo;
-  EXPECT_EQ(tm.Msg(1022, "Not Found !"), "Not Found !");
-  EXPECT_EQ(Read_Ini_String("msgIT", "1022", "def", fifo), "def");
+  services.msgFile = fifo;
+  EXPECT_EQ(services.msg(1022, "Not Found !"), "Not Found !");
+  EXPECT_EQ(readIniString("msgIT", "1022", "def", fifo), "def");
   // No message file at all.
-  Build_Language_Paths(tm);
-  tm.MsgFile = qvtest::tempPath("missing/QVMSG");
-  EXPECT_EQ(tm.Msg(1022, "Not Found !"), "Not Found !");
+  buildLanguagePaths(services);
+  services.msgFile = qvtest::tempPath("missing/QVMSG");
+  EXPECT_EQ(services.msg(1022, "Not Found !"), "Not Found !");
 }
 
 namespace {
@@ -138,7 +138,7 @@ constexpr int kOwnNumbers[] = {23101, 23102, 23103, 23104, 23171, 23172, 23201, 
 
 TEST(MessageCatalogue, ShippedFileHoldsEveryNumberInBothLanguages) {
   ASSERT_EQ(std::size(kNumbers), 221u);
-  const QString file = Resolve_App_Dir() + "QVMSG";
+  const QString file = resolveAppDir() + "QVMSG";
   QFile f(file);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const QString text = QString::fromUtf8(f.readAll());
@@ -157,15 +157,15 @@ TEST(MessageCatalogue, ShippedFileHoldsEveryNumberInBothLanguages) {
   }
   const QString probe = "\x01";
   for (int n : kNumbers) {
-    const QString en = Read_Ini_String("msgEN", QString::number(n), probe, file);
-    const QString it = Read_Ini_String("msgIT", QString::number(n), probe, file);
+    const QString en = readIniString("msgEN", QString::number(n), probe, file);
+    const QString it = readIniString("msgIT", QString::number(n), probe, file);
     EXPECT_FALSE(en.isEmpty() || en == probe) << n;
     EXPECT_FALSE(it.isEmpty() || it == probe) << n;
     EXPECT_EQ(en.startsWith(' '), it.startsWith(' ')) << n;
   }
-  EXPECT_EQ(Read_Ini_String("msgEN", "23060", "", file), " No Copyright Info founded ...");
-  EXPECT_EQ(Read_Ini_String("msgEN", "10601", "", file), "Abort & go back");
-  EXPECT_TRUE(Read_Ini_String("msgEN", "1001", "", file).contains("GStreamer"));
-  EXPECT_EQ(Read_Ini_String("msgEN", "1001", "", file), QString::fromLatin1(kMsg1001English));
-  EXPECT_TRUE(Read_Ini_String("msgIT", "1001", "", file).contains("gstreamer1.0-libav"));
+  EXPECT_EQ(readIniString("msgEN", "23060", "", file), " No Copyright Info founded ...");
+  EXPECT_EQ(readIniString("msgEN", "10601", "", file), "Abort & go back");
+  EXPECT_TRUE(readIniString("msgEN", "1001", "", file).contains("GStreamer"));
+  EXPECT_EQ(readIniString("msgEN", "1001", "", file), QString::fromLatin1(kMsg1001English));
+  EXPECT_TRUE(readIniString("msgIT", "1001", "", file).contains("gstreamer1.0-libav"));
 }

@@ -8,8 +8,8 @@
 
 #include "app/common_dialog.h"
 #include "app/language_dialog.h"
+#include "app/services.h"
 #include "app/shared_procs.h"
-#include "app/techmod2.h"
 #include "support/test_env.h"
 
 // The real open dialog, driven as a user would: the wrapper's filter matches names in any case.
@@ -19,14 +19,14 @@ TEST(RealFileDialog, ChoosesAFileAndReportsTheFilter) {
     QFile f(dir + "/" + n);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   }
-  Techmod2 tm;
-  tm.settings = std::make_unique<MemorySettingsStore>();
-  clsCommonDialog cd(tm);
-  cd.Filter = "MIDI Files (*.MID)|*.MID|All Files (*.*)|*.*";
-  cd.FilterIndex = 1;
-  cd.InitDir = dir;
-  cd.Flags = 0x81004;
-  cd.p_DialogTitle = " Open Multimedia File";
+  Services services;
+  services.settings = std::make_unique<MemorySettingsStore>();
+  CommonDialog cd(services);
+  cd.filter = "MIDI Files (*.MID)|*.MID|All Files (*.*)|*.*";
+  cd.filterIndex = 1;
+  cd.initDir = dir;
+  cd.flags = 0x81004;
+  cd.pDialogTitle = " Open Multimedia File";
   QStringList shownFilters;
   QString title;
   QTimer::singleShot(0, [&] {
@@ -37,27 +37,27 @@ TEST(RealFileDialog, ChoosesAFileAndReportsTheFilter) {
     dlg->selectFile(dir + "/SONG.MID");
     QMetaObject::invokeMethod(dlg, "accept");
   });
-  ASSERT_TRUE(cd.ShowOpen());
+  ASSERT_TRUE(cd.showOpen());
   EXPECT_EQ(title, " Open Multimedia File");
   EXPECT_EQ(shownFilters.size(), 2);
-  EXPECT_EQ(Strip_Null(cd.FileName), dir + "/SONG.MID");
-  EXPECT_EQ(cd.FilterIndex, 1);
+  EXPECT_EQ(stripNull(cd.fileName), dir + "/SONG.MID");
+  EXPECT_EQ(cd.filterIndex, 1);
   const QRegularExpression midi(QRegularExpression::wildcardToRegularExpression("*.[mM][iI][dD]"));
   EXPECT_TRUE(midi.match("SONG.MID").hasMatch());
   EXPECT_TRUE(midi.match("tune.mid").hasMatch());
   EXPECT_FALSE(midi.match("notes.txt").hasMatch());
 
   QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
-  EXPECT_FALSE(cd.ShowOpen());
-  EXPECT_TRUE(cd.FileName.isEmpty());
+  EXPECT_FALSE(cd.showOpen());
+  EXPECT_TRUE(cd.fileName.isEmpty());
 }
 
 TEST(RealLanguageDialog, LayoutInTwips) {
-  Techmod2 tm;
-  tm.settings = std::make_unique<MemorySettingsStore>();
-  TechLan dlg(tm);
+  Services services;
+  services.settings = std::make_unique<MemorySettingsStore>();
+  LanguageDialog dlg(services);
   EXPECT_EQ(dlg.size(), QSize(327, 93));
-  EXPECT_EQ(dlg.cmdEN->geometry(), QRect(56, 48, 73, 22));
-  EXPECT_EQ(dlg.cmdIT->text(), "Italiano");
+  EXPECT_EQ(dlg.englishButton->geometry(), QRect(56, 48, 73, 22));
+  EXPECT_EQ(dlg.italianButton->text(), "Italiano");
   if (!qEnvironmentVariableIsEmpty("QV_GRAB")) dlg.grab().save(qEnvironmentVariable("QV_GRAB"));
 }

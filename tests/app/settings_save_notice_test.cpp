@@ -2,8 +2,8 @@
 
 #include "app/core_paths.h"
 #include "app/file_messages.h"
+#include "app/services.h"
 #include "app/settings_save_notice.h"
-#include "app/techmod2.h"
 #include "support/test_env.h"
 
 namespace {
@@ -14,20 +14,20 @@ class FailingStore : public MemorySettingsStore {
 }  // namespace
 
 TEST(SettingsSaveNotice, AFailedSaveIsToldOnceInTheCurrentLanguage) {
-  Techmod2 tm;
-  tm.settings = std::make_unique<FailingStore>();
-  auto* boxes = qvtest::installFake<FakeMessageBoxes>(tm.messageBoxes);
-  Set_App_Dir(tm, Resolve_App_Dir());
-  tm.LangCode = "IT";
-  Build_Language_Paths(tm);
+  Services services;
+  services.settings = std::make_unique<FailingStore>();
+  auto* boxes = qvtest::installFake<FakeMessageBoxes>(services.messageBoxes);
+  setAppDir(services, resolveAppDir());
+  services.langCode = "IT";
+  buildLanguagePaths(services);
   SettingsSaveNotice notice;
-  EXPECT_EQ(notice.flushAndTell(tm), SettingsSaveResult::Failed);
-  EXPECT_EQ(notice.flushAndTell(tm), SettingsSaveResult::Failed);
+  EXPECT_EQ(notice.flushAndTell(services), SettingsSaveResult::Failed);
+  EXPECT_EQ(notice.flushAndTell(services), SettingsSaveResult::Failed);
   ASSERT_EQ(boxes->shown.size(), 1u);
   EXPECT_TRUE(boxes->shown[0].text.startsWith("Non è stato possibile salvare le impostazioni"));
   EXPECT_EQ(boxes->shown[0].buttons, MsgButtons::Ok);
   // A save that works says nothing.
-  Techmod2 ok;
+  Services ok;
   ok.settings = std::make_unique<MemorySettingsStore>();
   auto* quiet = qvtest::installFake<FakeMessageBoxes>(ok.messageBoxes);
   SettingsSaveNotice second;

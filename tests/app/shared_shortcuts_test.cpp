@@ -191,7 +191,7 @@ TEST(SharedShortcuts, EveryKeyOfTheTableInEveryWindow) {
     for (size_t w = 0; w < std::size(kWindows); ++w) {
       Recorder r;
       r.s = c.state;
-      const ShortcutOutcome o = Shared_Shortcut(kWindows[w], c.key, r);
+      const ShortcutOutcome o = sharedShortcut(kWindows[w], c.key, r);
       EXPECT_EQ(outcomeText(o, r.calls), QString::fromUtf8(c.expected[w])) << c.what << " in the " << kWindowNames[w] << " window";
       EXPECT_EQ(o.ran, !r.calls.isEmpty()) << c.what << " in the " << kWindowNames[w] << " window";
     }
@@ -201,16 +201,16 @@ TEST(SharedShortcuts, EveryKeyOfTheTableInEveryWindow) {
 TEST(SharedShortcuts, AKeyDroppedWhileBusySaysSoAndAnIdleEscSaysNothingRan) {
   Recorder r;
   r.s = with({&P::file, &P::song, &P::busy});
-  ShortcutOutcome o = Shared_Shortcut(ShortcutWindow::AboutBox, press(Qt::Key_Escape), r);
+  ShortcutOutcome o = sharedShortcut(ShortcutWindow::AboutBox, press(Qt::Key_Escape), r);
   EXPECT_EQ(o.row, ShortcutRow::Stop);
   EXPECT_FALSE(o.dropped);  // nothing plays: there was nothing to drop
   EXPECT_FALSE(o.ran);
   r.s.playing = true;
-  o = Shared_Shortcut(ShortcutWindow::AboutBox, press(Qt::Key_Escape), r);
+  o = sharedShortcut(ShortcutWindow::AboutBox, press(Qt::Key_Escape), r);
   EXPECT_TRUE(o.dropped);
   EXPECT_FALSE(o.ran);
   r.s.busy = false;
-  o = Shared_Shortcut(ShortcutWindow::AboutBox, press(Qt::Key_Escape), r);
+  o = sharedShortcut(ShortcutWindow::AboutBox, press(Qt::Key_Escape), r);
   EXPECT_TRUE(o.ran);
   EXPECT_EQ(r.calls, QStringList{"stop"});
 }
@@ -240,7 +240,7 @@ TEST(SharedShortcuts, AQtKeyEventReadsAsTheTableReadsKeys) {
   };
   for (const EventCase& c : cases) {
     const QKeyEvent e(c.type, c.key, c.mods, c.text, c.repeat);
-    const ShortcutKey k = Shortcut_Key_Of(e);
+    const ShortcutKey k = shortcutKeyOf(e);
     EXPECT_EQ(k.phase == ShortcutKey::Phase::Release, c.type == QEvent::KeyRelease) << c.key;
     EXPECT_EQ(k.key, c.key);
     EXPECT_EQ(k.mask, c.mask) << c.key;
@@ -250,6 +250,6 @@ TEST(SharedShortcuts, AQtKeyEventReadsAsTheTableReadsKeys) {
   Recorder r;
   r.s = with({&P::file});
   const QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
-  EXPECT_TRUE(Pass_Shortcut_Key(ShortcutWindow::Keyboard, space, r));
+  EXPECT_TRUE(passShortcutKey(ShortcutWindow::Keyboard, space, r));
   EXPECT_EQ(r.calls, QStringList{"play"});
 }

@@ -4,50 +4,51 @@
 #include <gtest/gtest.h>
 
 #include "app/core_paths.h"
+#include "app/services.h"
 #include "app/stored_settings.h"
-#include "app/techmod2.h"
 #include "support/test_env.h"
 
 namespace {
 struct Fresh {
-  Techmod2 tm;
+  Services services;
   MemorySettingsStore* store;
   Fresh() {
     auto s = std::make_unique<MemorySettingsStore>();
     store = s.get();
-    tm.settings = std::move(s);
+    services.settings = std::move(s);
   }
 };
 }  // namespace
 
 TEST(StoredSettings, EmptyStoreGivesEveryDefault) {
   Fresh f;
-  Techmod2& tm = f.tm;
-  EXPECT_EQ(Read_Language(tm), "");
-  Read_Remembered_Folders(tm);
-  for (const QString& folder : {tm.WavFolder, tm.WmaFolder, tm.Mp3Folder, tm.MidFolder, tm.ListFolder})
-    EXPECT_EQ(folder, Default_Media_Folder());
-  EXPECT_TRUE(Default_Media_Folder().endsWith('/'));
-  Apply_Stored_Switches(tm);
-  EXPECT_TRUE(tm.config.AutoPlay);
-  EXPECT_TRUE(tm.config.TooltipsOn);
-  EXPECT_FALSE(tm.config.AlwaysOnTop);
-  EXPECT_TRUE(tm.config.KeyboardAtStart);
-  EXPECT_FALSE(Read_Switches(tm).EditMode);
-  EXPECT_FALSE(Info_Shown_At_Start(Read_Switches(tm)));
-  EXPECT_TRUE(Read_Show_Tips(tm));
-  EXPECT_EQ(Read_Linked(tm, "MID"), "");
-  const KeyboardValues k = Read_Keyboard_Values(tm);
-  EXPECT_EQ(k.Volume, 80);
-  EXPECT_EQ(k.Octave, 2);
-  EXPECT_EQ(k.Channel, 0);
-  EXPECT_EQ(k.Patch, 0);
-  EXPECT_EQ(Read_Keyboard_Device(tm), -9);
-  EXPECT_EQ(Read_Playback_Device(tm), -9);
-  EXPECT_EQ(Read_Lyrics_Font_Size(tm), 8);
-  EXPECT_EQ(Read_Last_Search_Type(tm), "*.mp3");
-  EXPECT_EQ(Read_Last_Search_Path(tm), "");
-  EXPECT_EQ(Read_Mixer_Command(tm), QStringList{"pavucontrol"});
+  Services& services = f.services;
+  EXPECT_EQ(readLanguage(services), "");
+  readRememberedFolders(services);
+  for (const QString& folder :
+       {services.wavFolder, services.wmaFolder, services.mp3Folder, services.midFolder, services.listFolder})
+    EXPECT_EQ(folder, defaultMediaFolder());
+  EXPECT_TRUE(defaultMediaFolder().endsWith('/'));
+  applyStoredSwitches(services);
+  EXPECT_TRUE(services.config.autoPlay);
+  EXPECT_TRUE(services.config.tooltipsOn);
+  EXPECT_FALSE(services.config.alwaysOnTop);
+  EXPECT_TRUE(services.config.keyboardAtStart);
+  EXPECT_FALSE(readSwitches(services).editMode);
+  EXPECT_FALSE(infoShownAtStart(readSwitches(services)));
+  EXPECT_TRUE(readShowTips(services));
+  EXPECT_EQ(readLinked(services, "MID"), "");
+  const KeyboardValues k = readKeyboardValues(services);
+  EXPECT_EQ(k.volume, 80);
+  EXPECT_EQ(k.octave, 2);
+  EXPECT_EQ(k.channel, 0);
+  EXPECT_EQ(k.patch, 0);
+  EXPECT_EQ(readKeyboardDevice(services), -9);
+  EXPECT_EQ(readPlaybackDevice(services), -9);
+  EXPECT_EQ(readLyricsFontSize(services), 8);
+  EXPECT_EQ(readLastSearchType(services), "*.mp3");
+  EXPECT_EQ(readLastSearchPath(services), "");
+  EXPECT_EQ(readMixerCommand(services), QStringList{"pavucontrol"});
   EXPECT_TRUE(f.store->values().isEmpty());  // reading stores nothing
 }
 
@@ -57,103 +58,103 @@ TEST(StoredSettings, SwitchesAndNumbersFromHandEditedText) {
                         {"", true, true},    {"abc", false, false}, {"abc", true, true}, {" -1 ", false, true}};
   for (const Case& c : cases) {
     Fresh f;
-    f.tm.SaveSetting("UserDef", "SWTOP", c.text);
-    EXPECT_EQ(f.tm.GetSwitch("UserDef", "SWTOP", c.defOn), c.want) << c.text;
+    f.services.saveSetting("UserDef", "SWTOP", c.text);
+    EXPECT_EQ(f.services.getSwitch("UserDef", "SWTOP", c.defOn), c.want) << c.text;
   }
   Fresh f;
-  Techmod2& tm = f.tm;
-  tm.SaveSetting("UserDef", "SWEDIT", "-1");
-  tm.SaveSetting("UserDef", "SWShowInfo", "0");
-  tm.SaveSetting("UserDef", "ShowTips", "0");
-  tm.SaveSetting("UserDef", "Volume", "loud");
-  tm.SaveSetting("UserDef", "Octave", "9");
-  tm.SaveSetting("UserDef", "Channel", "15");
-  tm.SaveSetting("UserDef", "Patch", "-1");
-  tm.SaveSetting("MidiOut", "DEVQM_A", "-1");
-  tm.SaveSetting("MidiOut", "DEVQM_B", "x2");
-  tm.SaveSetting("FontLirycs", "Size", "12");
-  tm.SaveSetting("MidiOut", "MixerCommand", "x-terminal-emulator -e \"alsa mixer\"");
-  Apply_Stored_Switches(tm);
-  EXPECT_TRUE(Read_Switches(tm).EditMode);
-  EXPECT_TRUE(Info_Shown_At_Start(Read_Switches(tm)));  // the info window follows the track panel
-  EXPECT_FALSE(Read_Show_Tips(tm));
-  const KeyboardValues k = Read_Keyboard_Values(tm);
-  EXPECT_EQ(k.Volume, 80);   // no number: the default
-  EXPECT_EQ(k.Octave, 3);    // past the range: its end
-  EXPECT_EQ(k.Channel, 15);
-  EXPECT_EQ(k.Patch, 0);  // a stored "no selection" never reaches a program change
-  EXPECT_EQ(Read_Keyboard_Device(tm), -1);
-  EXPECT_EQ(Read_Playback_Device(tm), -9);
-  EXPECT_EQ(Read_Lyrics_Font_Size(tm), 12);
-  EXPECT_EQ(Read_Mixer_Command(tm), (QStringList{"x-terminal-emulator", "-e", "alsa mixer"}));
+  Services& services = f.services;
+  services.saveSetting("UserDef", "SWEDIT", "-1");
+  services.saveSetting("UserDef", "SWShowInfo", "0");
+  services.saveSetting("UserDef", "ShowTips", "0");
+  services.saveSetting("UserDef", "Volume", "loud");
+  services.saveSetting("UserDef", "Octave", "9");
+  services.saveSetting("UserDef", "Channel", "15");
+  services.saveSetting("UserDef", "Patch", "-1");
+  services.saveSetting("MidiOut", "DEVQM_A", "-1");
+  services.saveSetting("MidiOut", "DEVQM_B", "x2");
+  services.saveSetting("FontLirycs", "Size", "12");
+  services.saveSetting("MidiOut", "MixerCommand", "x-terminal-emulator -e \"alsa mixer\"");
+  applyStoredSwitches(services);
+  EXPECT_TRUE(readSwitches(services).editMode);
+  EXPECT_TRUE(infoShownAtStart(readSwitches(services)));  // the info window follows the track panel
+  EXPECT_FALSE(readShowTips(services));
+  const KeyboardValues k = readKeyboardValues(services);
+  EXPECT_EQ(k.volume, 80);   // no number: the default
+  EXPECT_EQ(k.octave, 3);    // past the range: its end
+  EXPECT_EQ(k.channel, 15);
+  EXPECT_EQ(k.patch, 0);  // a stored "no selection" never reaches a program change
+  EXPECT_EQ(readKeyboardDevice(services), -1);
+  EXPECT_EQ(readPlaybackDevice(services), -9);
+  EXPECT_EQ(readLyricsFontSize(services), 12);
+  EXPECT_EQ(readMixerCommand(services), (QStringList{"x-terminal-emulator", "-e", "alsa mixer"}));
 }
 
 TEST(StoredSettings, SwitchesAreStoredAsMinusOneAndZeroAndRunOverridesAreNot) {
   Fresh f;
-  Techmod2& tm = f.tm;
-  Apply_Stored_Switches(tm);
-  Override_AutoPlay_For_Run(tm, false);  // a second instance
-  Store_Switches(tm, true, false);
-  EXPECT_EQ(tm.GetSetting("UserDef", "SWPLAY", "?"), "-1");
-  EXPECT_EQ(tm.GetSetting("UserDef", "SWEDIT", "?"), "-1");
-  EXPECT_EQ(tm.GetSetting("UserDef", "SWTOP", "?"), "0");
-  Set_AutoPlay_Choice(tm, false);  // the user switched it
-  Store_Switches(tm, true, false);
-  EXPECT_EQ(tm.GetSetting("UserDef", "SWPLAY", "?"), "0");
-  Store_Folder(tm, "MidPath", "/music/midi");
-  EXPECT_EQ(Read_Folder(tm, "MidPath"), "/music/midi/");
+  Services& services = f.services;
+  applyStoredSwitches(services);
+  overrideAutoPlayForRun(services, false);  // a second instance
+  storeSwitches(services, true, false);
+  EXPECT_EQ(services.getSetting("UserDef", "SWPLAY", "?"), "-1");
+  EXPECT_EQ(services.getSetting("UserDef", "SWEDIT", "?"), "-1");
+  EXPECT_EQ(services.getSetting("UserDef", "SWTOP", "?"), "0");
+  setAutoPlayChoice(services, false);  // the user switched it
+  storeSwitches(services, true, false);
+  EXPECT_EQ(services.getSetting("UserDef", "SWPLAY", "?"), "0");
+  storeFolder(services, "MidPath", "/music/midi");
+  EXPECT_EQ(readFolder(services, "MidPath"), "/music/midi/");
 }
 
 TEST(RegistryList, WriterAndReaderRules) {
   Fresh f;
-  Techmod2& tm = f.tm;
+  Services& services = f.services;
   // Newest first, duplicates dropped by the rule, other-case names kept apart when exact.
-  Write_Registry_List(tm, "Recent", "/m/a.mid", {}, DuplicateRule::Exact);
-  Add_To_Registry_List(tm, "Recent", "/m/b.mid");
-  Add_To_Registry_List(tm, "Recent", "/m/A.mid");
-  Add_To_Registry_List(tm, "Recent", "/m/a.mid");
-  EXPECT_EQ(Read_Registry_List(tm, "Recent"), (QStringList{"/m/a.mid", "/m/A.mid", "/m/b.mid"}));
-  Write_Registry_List(tm, "Favor", "/M/B.MID", Read_Registry_List(tm, "Recent"), DuplicateRule::IgnoreCase);
-  EXPECT_EQ(Read_Registry_List(tm, "Favor"), (QStringList{"/M/B.MID", "/m/a.mid", "/m/A.mid"}));
-  EXPECT_EQ(Duplicate_Rule_For("Favor"), DuplicateRule::Exact);
-  EXPECT_EQ(Duplicate_Rule_For("SearchURL"), DuplicateRule::Exact);
+  writeRegistryList(services, "Recent", "/m/a.mid", {}, DuplicateRule::Exact);
+  addToRegistryList(services, "Recent", "/m/b.mid");
+  addToRegistryList(services, "Recent", "/m/A.mid");
+  addToRegistryList(services, "Recent", "/m/a.mid");
+  EXPECT_EQ(readRegistryList(services, "Recent"), (QStringList{"/m/a.mid", "/m/A.mid", "/m/b.mid"}));
+  writeRegistryList(services, "Favor", "/M/B.MID", readRegistryList(services, "Recent"), DuplicateRule::IgnoreCase);
+  EXPECT_EQ(readRegistryList(services, "Favor"), (QStringList{"/M/B.MID", "/m/a.mid", "/m/A.mid"}));
+  EXPECT_EQ(duplicateRuleFor("Favor"), DuplicateRule::Exact);
+  EXPECT_EQ(duplicateRuleFor("SearchURL"), DuplicateRule::Exact);
 
   // Twenty keys at most; the oldest entry drops; keys above the last written keep their values.
   Fresh g;
   QStringList twenty;
   for (int i = 0; i < 20; ++i) twenty << QString("e%1").arg(i);
-  Replace_Registry_List(g.tm, "URL", twenty);
-  Add_To_Registry_List(g.tm, "URL", "new");
+  replaceRegistryList(g.services, "URL", twenty);
+  addToRegistryList(g.services, "URL", "new");
   QStringList want = QStringList{"new"} + twenty.mid(0, 19);
-  EXPECT_EQ(Read_Registry_List(g.tm, "URL"), want);
-  EXPECT_EQ(g.tm.GetSetting("URL", "20", "absent"), "absent");
-  g.tm.SaveSetting("URL", "5", "");
-  EXPECT_EQ(Read_Registry_List(g.tm, "URL").size(), 5);  // the reader stops at the first gap
-  const QStringList all = Read_Registry_List_All(g.tm, "URL");
+  EXPECT_EQ(readRegistryList(g.services, "URL"), want);
+  EXPECT_EQ(g.services.getSetting("URL", "20", "absent"), "absent");
+  g.services.saveSetting("URL", "5", "");
+  EXPECT_EQ(readRegistryList(g.services, "URL").size(), 5);  // the reader stops at the first gap
+  const QStringList all = readRegistryListAll(g.services, "URL");
   EXPECT_EQ(all.size(), 20);
   EXPECT_EQ(all[6], want[6]);
   // The search history is 41 keys long.
-  for (int i = 0; i < 45; ++i) Add_To_Registry_List(g.tm, "SearchURL", QString("/f%1").arg(i));
-  EXPECT_EQ(Read_Registry_List(g.tm, "SearchURL", List_Keys_For("SearchURL")).size(), 41);
+  for (int i = 0; i < 45; ++i) addToRegistryList(g.services, "SearchURL", QString("/f%1").arg(i));
+  EXPECT_EQ(readRegistryList(g.services, "SearchURL", listKeysFor("SearchURL")).size(), 41);
   // The playlist copy ends at its first empty value.
-  for (const char* k : {"PLAY0", "PLAY1", "PLAY2", "PLAY4"}) g.tm.SaveSetting("PLAYLIST", k, k);
-  EXPECT_EQ(Read_Playlist_Copy(g.tm), (QStringList{"PLAY0", "PLAY1", "PLAY2"}));
+  for (const char* k : {"PLAY0", "PLAY1", "PLAY2", "PLAY4"}) g.services.saveSetting("PLAYLIST", k, k);
+  EXPECT_EQ(readPlaylistCopy(g.services), (QStringList{"PLAY0", "PLAY1", "PLAY2"}));
 }
 
 TEST(StoredSettings, RealStoreKeepsAwkwardTextsAcrossRuns) {
   const QString line = QString::fromUtf8(" 1. Caffè, \"Bossa\" 'n' C:\\x;y  3'05\"   /m/caffè.mp3");
   {
-    Techmod2 tm;
-    tm.settings = std::make_unique<IniSettingsStore>();
-    tm.SaveSetting("PLAYLIST", Playlist_Key(0), line);
-    Store_Language(tm, "IT");
-    for (int i = 0; i < 3; ++i) tm.SaveSetting("Recent", QString::number(i), "");
+    Services services;
+    services.settings = std::make_unique<IniSettingsStore>();
+    services.saveSetting("PLAYLIST", playlistKey(0), line);
+    storeLanguage(services, "IT");
+    for (int i = 0; i < 3; ++i) services.saveSetting("Recent", QString::number(i), "");
   }
-  Techmod2 tm;
-  tm.settings = std::make_unique<IniSettingsStore>();
-  EXPECT_EQ(tm.GetSetting("PLAYLIST", "PLAY0", ""), line);
-  EXPECT_EQ(Read_Language(tm), "IT");
-  EXPECT_TRUE(Read_Registry_List(tm, "Recent").isEmpty());
+  Services services;
+  services.settings = std::make_unique<IniSettingsStore>();
+  EXPECT_EQ(services.getSetting("PLAYLIST", "PLAY0", ""), line);
+  EXPECT_EQ(readLanguage(services), "IT");
+  EXPECT_TRUE(readRegistryList(services, "Recent").isEmpty());
 }
 
 TEST(StoredSettings, HandEditedValueWithACommaIsOneText) {
@@ -163,17 +164,17 @@ TEST(StoredSettings, HandEditedValueWithACommaIsOneText) {
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write("[Recent]\n0=/music/Song, live.mid\n");
   f.close();
-  Techmod2 tm;
-  tm.settings = std::make_unique<IniSettingsStore>();
-  EXPECT_EQ(tm.GetSetting("Recent", "0", ""), "/music/Song, live.mid");
+  Services services;
+  services.settings = std::make_unique<IniSettingsStore>();
+  EXPECT_EQ(services.getSetting("Recent", "0", ""), "/music/Song, live.mid");
 }
 
 // Every typed setting reads its default when nothing or no number is stored, keeps its range on
 // reading and clamps what is written.
 TEST(Settings, DefaultsRangesAndClampingAreNamedOnce) {
-  Techmod2 tm;
-  tm.settings = std::make_unique<MemorySettingsStore>();
-  Settings& s = tm.config;
+  Services services;
+  services.settings = std::make_unique<MemorySettingsStore>();
+  Settings& s = services.config;
   EXPECT_TRUE(s.get(setting::AutoPlay));
   EXPECT_FALSE(s.get(setting::AlwaysOnTop));
   EXPECT_EQ(s.get(setting::KeyboardOctave), 2);
@@ -182,23 +183,23 @@ TEST(Settings, DefaultsRangesAndClampingAreNamedOnce) {
   struct Case { const char* stored; int read, clamped; } octaves[] = {
       {"3", 3, 3}, {"4", 2, 3}, {"-1", 2, 0}, {"x", 2, 2}, {" 1 ", 1, 1}, {"", 2, 2}, {"1e9", 2, 3}, {"nan", 2, 2}};
   for (const Case& c : octaves) {
-    tm.settings->write("UserDef", "Octave", c.stored);
+    services.settings->write("UserDef", "Octave", c.stored);
     EXPECT_EQ(s.get(setting::KeyboardOctave), c.read) << c.stored;
     EXPECT_EQ(s.clamped(setting::KeyboardOctave), c.clamped) << c.stored;
   }
   s.set(setting::KeyboardVolume, 300);
-  EXPECT_EQ(tm.GetSetting("UserDef", "Volume", ""), "127");
+  EXPECT_EQ(services.getSetting("UserDef", "Volume", ""), "127");
   s.set(setting::KeyboardChannel, -5);
-  EXPECT_EQ(tm.GetSetting("UserDef", "Channel", ""), "0");
+  EXPECT_EQ(services.getSetting("UserDef", "Channel", ""), "0");
   s.set(setting::TrackMode, true);
-  EXPECT_EQ(tm.GetSetting("UserDef", "SWEDIT", ""), "-1");
+  EXPECT_EQ(services.getSetting("UserDef", "SWEDIT", ""), "-1");
   for (const char* on : {"-1", "1", "2.5"}) {
-    tm.settings->write("UserDef", "SWTOP", on);
+    services.settings->write("UserDef", "SWTOP", on);
     EXPECT_TRUE(s.get(setting::AlwaysOnTop)) << on;
   }
-  tm.settings->write("UserDef", "SWTOP", "yes");
+  services.settings->write("UserDef", "SWTOP", "yes");
   EXPECT_FALSE(s.get(setting::AlwaysOnTop));  // no number: the default
   // A replaced adapter is the one used.
-  tm.settings = std::make_unique<MemorySettingsStore>();
+  services.settings = std::make_unique<MemorySettingsStore>();
   EXPECT_EQ(s.get(setting::KeyboardVolume), 80);
 }

@@ -12,7 +12,7 @@
 #include "app/captions/caption_table.h"
 #include "app/core_paths.h"
 #include "app/dialogs/dialog_services.h"
-#include "app/dialogs/frmtip.h"
+#include "app/dialogs/tip_of_the_day.h"
 #include "app/dialogs/tips.h"
 #include "platform/settings_store.h"
 #include "support/test_env.h"
@@ -43,7 +43,9 @@ struct Seen {
   bool picture;
   bool operator==(const Seen& o) const { return tip == o.tip && heading == o.heading && picture == o.picture; }
 };
-Seen seen(const frmTip& d) { return {d.lblTipText->text(), d.LabKnow->text(), !d.PicImage->isHidden()}; }
+Seen seen(const TipOfTheDay& d) {
+  return {d.tipTextLabel->text(), d.didYouKnowLabel->text(), !d.tipPicture->isHidden()};
+}
 }  // namespace
 
 TEST(Tips, LinesEndAtCrLfCrOrLfAndAFinalEndAddsNoTip) {
@@ -56,11 +58,11 @@ TEST(Tips, LinesEndAtCrLfCrOrLfAndAFinalEndAddsNoTip) {
   };
   for (const auto& [bytes, tips] : cases) {
     TipList t;
-    ASSERT_TRUE(t.LoadTips(writeTips("QVTIP_EN", bytes))) << bytes.constData();
+    ASSERT_TRUE(t.loadTips(writeTips("QVTIP_EN", bytes))) << bytes.constData();
     EXPECT_EQ(t.count(), tips.size()) << bytes.constData();
     for (int i = 0; i < tips.size(); ++i) {
       EXPECT_EQ(t.tip(), tips[i]);
-      t.Next_Tip();
+      t.nextTip();
     }
     if (!tips.isEmpty()) {
       EXPECT_EQ(t.current(), 1);  // past the last comes back to the first
@@ -70,38 +72,38 @@ TEST(Tips, LinesEndAtCrLfCrOrLfAndAFinalEndAddsNoTip) {
 
 TEST(Tips, WhatIsNoTipsFileIsNotRead) {
   TipList t;
-  EXPECT_FALSE(t.LoadTips(""));
-  EXPECT_FALSE(t.LoadTips(qvtest::tempPath("data/none")));
-  EXPECT_FALSE(t.LoadTips(qvtest::tempRoot()));  // a folder
-  EXPECT_FALSE(t.LoadTips(writeTips("QVTIP_EN", QByteArray("MThd\0\0\0\x06\0\x01", 10))));  // binary
+  EXPECT_FALSE(t.loadTips(""));
+  EXPECT_FALSE(t.loadTips(qvtest::tempPath("data/none")));
+  EXPECT_FALSE(t.loadTips(qvtest::tempRoot()));  // a folder
+  EXPECT_FALSE(t.loadTips(writeTips("QVTIP_EN", QByteArray("MThd\0\0\0\x06\0\x01", 10))));  // binary
   const QString fifo = qvtest::tempPath("data/pipe");
   ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-  EXPECT_FALSE(t.LoadTips(fifo));  // and no wait for a writer
+  EXPECT_FALSE(t.loadTips(fifo));  // and no wait for a writer
   EXPECT_EQ(t.count(), 0);
   // Windows-1252 text reads as such.
-  ASSERT_TRUE(t.LoadTips(writeTips("QVTIP_IT", "Perch\xe9 no?\r\n")));
+  ASSERT_TRUE(t.loadTips(writeTips("QVTIP_IT", "Perch\xe9 no?\r\n")));
   EXPECT_EQ(t.tip(), QString::fromUtf8("Perché no?"));
 }
 
 TEST(TipWindow, OpensOnTheFirstTipUnderItsHeadingAndWrapsBothWays) {
   Rig r;
   writeTips("QVTIP_EN", "first\nsecond\nthird\n");
-  frmTip d(r.s);
+  TipOfTheDay d(r.s);
   const Seen one{"first", "To play a music file:", true};
   const Seen two{"second", "Did you know ...", false};
   const Seen three{"third", "Did you know ...", false};
   EXPECT_EQ(seen(d), one);
-  d.cmdNextTip_Click();
+  d.nextTipButtonClicked();
   EXPECT_EQ(seen(d), two);
-  d.cmdNextTip_Click();
+  d.nextTipButtonClicked();
   EXPECT_EQ(seen(d), three);
-  d.cmdNextTip_Click();
+  d.nextTipButtonClicked();
   EXPECT_EQ(seen(d), one);
-  d.cmdPrevTip_Click();
+  d.previousTipButtonClicked();
   EXPECT_EQ(seen(d), three);
-  d.cmdHelp_Click();
+  d.helpButtonClicked();
   QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
-  QApplication::sendEvent(d.cmdNextTip, &f1);
+  QApplication::sendEvent(d.nextTipButton, &f1);
   EXPECT_EQ(r.help, (QList<int>{0, 0}));
 }
 
@@ -109,22 +111,22 @@ TEST(TipWindow, AMissingOrEmptyFileLeavesTheNoticeAndOnlyTheHeadingMoves) {
   {
     Rig r("IT");
     writeTips("QVTIP_EN", "only the English file\n");
-    frmTip d(r.s);
-    EXPECT_TRUE(d.lblTipText->text().startsWith("That the QVTIP_IT file was not found?"));
-    EXPECT_TRUE(d.lblTipText->text().contains(r.s.appDir));
-    EXPECT_TRUE(d.PicImage->isHidden());
-    const QString notice = d.lblTipText->text();
-    d.cmdNextTip_Click();
-    EXPECT_EQ(d.lblTipText->text(), notice);
-    EXPECT_FALSE(d.PicImage->isHidden());
+    TipOfTheDay d(r.s);
+    EXPECT_TRUE(d.tipTextLabel->text().startsWith("That the QVTIP_IT file was not found?"));
+    EXPECT_TRUE(d.tipTextLabel->text().contains(r.s.appDir));
+    EXPECT_TRUE(d.tipPicture->isHidden());
+    const QString notice = d.tipTextLabel->text();
+    d.nextTipButtonClicked();
+    EXPECT_EQ(d.tipTextLabel->text(), notice);
+    EXPECT_FALSE(d.tipPicture->isHidden());
   }
   {
     Rig r;
     writeTips("QVTIP_EN", "");
-    frmTip d(r.s);
-    EXPECT_EQ(d.LabKnow->text(), "To play a music file:");
-    EXPECT_FALSE(d.PicImage->isHidden());
-    EXPECT_TRUE(d.lblTipText->text().isEmpty());
+    TipOfTheDay d(r.s);
+    EXPECT_EQ(d.didYouKnowLabel->text(), "To play a music file:");
+    EXPECT_FALSE(d.tipPicture->isHidden());
+    EXPECT_TRUE(d.tipTextLabel->text().isEmpty());
   }
 }
 
@@ -132,27 +134,27 @@ TEST(TipWindow, TheBoxIsTickedAtEveryOpeningAndStoredAtEveryClose) {
   Rig r;
   writeTips("QVTIP_EN", "a\n");
   {
-    frmTip d(r.s);
-    EXPECT_TRUE(d.chkLoadTipsAtStartup->isChecked());
-    d.chkLoadTipsAtStartup->setChecked(false);
+    TipOfTheDay d(r.s);
+    EXPECT_TRUE(d.tipsAtStartCheck->isChecked());
+    d.tipsAtStartCheck->setChecked(false);
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QApplication::sendEvent(d.chkLoadTipsAtStartup, &esc);
+    QApplication::sendEvent(d.tipsAtStartCheck, &esc);
   }
   EXPECT_EQ(r.store.read("UserDef", "ShowTips", ""), "0");
-  EXPECT_FALSE(Tip_Of_Day_At_Start(r.store));
+  EXPECT_FALSE(tipOfDayAtStart(r.store));
   {
-    frmTip d(r.s);
-    EXPECT_TRUE(d.chkLoadTipsAtStartup->isChecked());
-    d.CmdOk_Click();
+    TipOfTheDay d(r.s);
+    EXPECT_TRUE(d.tipsAtStartCheck->isChecked());
+    d.okButtonClicked();
   }
   EXPECT_EQ(r.store.read("UserDef", "ShowTips", ""), "1");
-  EXPECT_TRUE(Tip_Of_Day_At_Start(MemorySettingsStore()));
+  EXPECT_TRUE(tipOfDayAtStart(MemorySettingsStore()));
 }
 
 // The tips shipped with the program: a dozen at least in each language, one for one, each fitting
 // the window's tip label.
 TEST(TipWindow, ShippedTipsAreManyMatchInBothLanguagesAndFit) {
-  const QString dir = Resolve_App_Dir();
+  const QString dir = resolveAppDir();
   int counts[2] = {0, 0};
   int k = 0;
   for (const char* lang : {"EN", "IT"}) {
@@ -161,16 +163,16 @@ TEST(TipWindow, ShippedTipsAreManyMatchInBothLanguagesAndFit) {
     s.settings = &store;
     s.appDir = dir;
     s.langCode = lang;
-    s.captions.msg = Message_File_Lookup(dir + "QVMSG", lang);
-    frmTip d(s);
+    s.captions.msg = messageFileLookup(dir + "QVMSG", lang);
+    TipOfTheDay d(s);
     TipList t;
-    ASSERT_TRUE(t.LoadTips(dir + Tips_File_Name(lang)));
+    ASSERT_TRUE(t.loadTips(dir + tipsFileName(lang)));
     counts[k++] = t.count();
     EXPECT_GE(t.count(), 12) << lang;
-    const QRect room = d.lblTipText->contentsRect();
-    for (int i = 1; i <= t.count(); ++i, t.Next_Tip()) {
+    const QRect room = d.tipTextLabel->contentsRect();
+    for (int i = 1; i <= t.count(); ++i, t.nextTip()) {
       EXPECT_FALSE(t.tip().trimmed().isEmpty()) << lang << " " << i;
-      const QRect need = QFontMetrics(d.lblTipText->font()).boundingRect(room, Qt::TextWordWrap, t.tip());
+      const QRect need = QFontMetrics(d.tipTextLabel->font()).boundingRect(room, Qt::TextWordWrap, t.tip());
       EXPECT_LE(need.height(), room.height()) << lang << " tip " << i << " is too long";
     }
   }

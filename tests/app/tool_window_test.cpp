@@ -13,14 +13,14 @@ TEST(ToolWindowRules, ClampUnrollAndDockKeepEveryWindowOnTheScreen) {
   const QSize win(5355, 3360);
   struct Case { QPoint wanted, clamped; } cases[] = {
       {{14000, 8000}, {15000 - 5355, 9000 - 3360}}, {{-50, -10}, {0, 0}}, {{100, 100}, {100, 100}}};
-  for (const Case& c : cases) EXPECT_EQ(Clamp_To_Screen(c.wanted, win, screen), c.clamped);
-  EXPECT_EQ(Clamp_To_Screen({100, 100}, win, QRect(0, 0, 3000, 2000)), QPoint(0, 0));  // larger than the screen
-  EXPECT_EQ(Clamp_To_Screen({0, 0}, win, QRect(600, 300, 15000, 9000)), QPoint(600, 300));  // an offset screen
-  EXPECT_EQ(Unroll_Position({14000, 100}, win, screen), QPoint(15000 - 5355, 100));
-  EXPECT_EQ(Unroll_Position({-200, -300}, win, screen), QPoint(-200, -300));  // never moved right or down
+  for (const Case& c : cases) EXPECT_EQ(clampToScreen(c.wanted, win, screen), c.clamped);
+  EXPECT_EQ(clampToScreen({100, 100}, win, QRect(0, 0, 3000, 2000)), QPoint(0, 0));    // larger than the screen
+  EXPECT_EQ(clampToScreen({0, 0}, win, QRect(600, 300, 15000, 9000)), QPoint(600, 300));    // an offset screen
+  EXPECT_EQ(unrollPosition({14000, 100}, win, screen), QPoint(15000 - 5355, 100));
+  EXPECT_EQ(unrollPosition({-200, -300}, win, screen), QPoint(-200, -300));   // never moved right or down
   // Docked below a main window near the bottom: clamped, not lost below the edge.
-  EXPECT_EQ(Docked_Below(QRect(1000, 1000, 5355, 1800), win, screen), QPoint(1000, 1000 + 1800 + 60));
-  EXPECT_EQ(Docked_Below(QRect(1000, 7000, 5355, 1800), win, screen), QPoint(1000, 9000 - 3360));
+  EXPECT_EQ(dockedBelow(QRect(1000, 1000, 5355, 1800), win, screen), QPoint(1000, 1000 + 1800 + 60));
+  EXPECT_EQ(dockedBelow(QRect(1000, 7000, 5355, 1800), win, screen), QPoint(1000, 9000 - 3360));
 }
 
 TEST(ToolWindowFrame, RollsUpDragsDocksAndStaysOnTheScreen) {

@@ -10,7 +10,7 @@
 #include <atomic>
 #include <thread>
 
-#include "companions/keyboard/techkey.h"
+#include "companions/keyboard/keyboard_window.h"
 #include "keyboard_rig.h"
 #include "platform/midi_in.h"
 #include "platform/midi_out.h"
@@ -112,8 +112,8 @@ TEST(KeyboardAlsaInput, ASequencerPortIsListedOpenedAndPlayedThrough) {
   in.start();
   RecordingPort port;
   FakeKeyboardHost host;
-  TechKey w(port, host);
-  w.Form_Load(KeyboardValues{});
+  KeyboardWindow w(port, host);
+  w.loadWindow(KeyboardValues{});
   w.attachInput(&in);
   port.clear();
 
@@ -146,14 +146,14 @@ TEST(KeyboardAlsaInput, AnEchoingDeviceAsInputAndOutputStartsNoLoop) {
   ASSERT_TRUE(in.open());
   in.start();
   FakeKeyboardHost host;
-  TechKey w(port, host);
-  w.Form_Load(KeyboardValues{});
+  KeyboardWindow w(port, host);
+  w.loadWindow(KeyboardValues{});
   w.attachInput(&in);
 
-  w.keys().Press_Key(36);
+  w.keys().pressKey(36);
   waitFor([] { return false; }, 400);
   EXPECT_EQ(loop.received.load(), 1);  // the key's note once; its echo went no further
-  w.keys().All_Notes_Off();
+  w.keys().allNotesOff();
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ struct FakeLyricsHost : LyricsHost {
   LyricsSurroundings surroundings() const override { return state; }
   QString msg(int, const QString& english) const override { return english; }
   CaptionContext captionContext() const override {
-    return Caption_Context_Of([](int, const QString& english) { return english; });
+    return captionContextOf([](int, const QString& english) { return english; });
   }
   QString storedFontSize() const override { return storedSize; }
   QString songTitle() const override { return title; }
@@ -115,7 +115,7 @@ struct FakeLyricsHost : LyricsHost {
   void play() override { calls << QStringLiteral("play"); }
   void pause() override { calls << QStringLiteral("pause"); }
   void stop() override { calls << QStringLiteral("stop"); }
-  void focusTrucco() override { calls << QStringLiteral("trucco"); }
+  void focusHiddenButton() override { calls << QStringLiteral("trucco"); }
   void openCommand() override { calls << QStringLiteral("open"); }
   void altKey(int k) override { calls << QStringLiteral("alt %1").arg(QChar(k)); }
   void selectTrackRow(int n, bool shift) override { calls << QStringLiteral("row %1 %2").arg(n).arg(shift); }
@@ -136,7 +136,7 @@ struct FakeNotepadHost : NotepadHost {
 
   QString msg(int, const QString& english) const override { return english; }
   CaptionContext captionContext() const override {
-    return Caption_Context_Of([](int, const QString& english) { return english; });
+    return captionContextOf([](int, const QString& english) { return english; });
   }
   QString songTitle() const override { return title; }
   QString songPath() const override { return path; }

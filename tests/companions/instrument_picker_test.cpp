@@ -7,8 +7,8 @@
 #include <QComboBox>
 #include <QKeyEvent>
 
-#include "app/techmod2.h"
-#include "companions/picker/frm_instr.h"
+#include "app/services.h"
+#include "companions/picker/instrument_picker_window.h"
 #include "companions/picker/track_panel_picker_song.h"
 #include "engine/instrument_names.h"
 #include "engine/panel_fixture.h"
@@ -31,21 +31,21 @@ TEST(InstrumentPicker, APickAppliesBrowsingDoesNotAndOnlyAMelodicChannelChanges)
   FakePickerSong song({3, 10, 0, 17});
   InstrumentPicker p(song);
   p.open(1, 0);
-  EXPECT_TRUE(p.ComboPatch_Click(56));  // Trumpet
+  EXPECT_TRUE(p.instrumentComboClicked(56));  // Trumpet
   EXPECT_EQ(song.calls, (Calls{{3, 56}}));
 
   song.calls.clear();
   p.open(1, 56);
   p.browse();  // Down, Down: the list moves, nothing is applied
-  EXPECT_FALSE(p.ComboPatch_Click(57));
-  EXPECT_FALSE(p.ComboPatch_Click(58));
+  EXPECT_FALSE(p.instrumentComboClicked(57));
+  EXPECT_FALSE(p.instrumentComboClicked(58));
   EXPECT_TRUE(p.applyShown());  // Enter
   EXPECT_EQ(song.calls, (Calls{{3, 58}}));
 
   song.calls.clear();
   for (int row : {2, 3, 4, 9}) {  // the drum channel, no channel, a bad one, no such row
     p.open(row, 0);
-    EXPECT_TRUE(p.ComboPatch_Click(40));
+    EXPECT_TRUE(p.instrumentComboClicked(40));
   }
   EXPECT_TRUE(song.calls.empty());
 }
@@ -55,9 +55,9 @@ struct PickerWindow {
   FakePickerHost host;
   InstrumentPickerSlot slot{song, host};
   PickerWindow() { slot.show(1, 0, QRect(100, 200, 120, 18), QFont()); }
-  frmInstr& w() { return *slot.window(); }
+  InstrumentPickerWindow& w() { return *slot.window(); }
   void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
-    QWidget* target = w().ComboPatch;
+    QWidget* target = w().instrumentCombo;
     QKeyEvent press(QEvent::KeyPress, k, m);
     QApplication::sendEvent(target, &press);
   }
@@ -88,7 +88,7 @@ TEST(InstrumentPickerWindow, ItsOwnKeysComeFirstAndTheSharedOnesGoToTheMainWindo
   for (const Case& c : cases) {
     PickerWindow t;
     t.host.loaded = c.loaded;
-    EXPECT_EQ(t.w().Form_KeyDown(c.key, c.mods), c.consumed) << c.key;
+    EXPECT_EQ(t.w().windowKeyPressed(c.key, c.mods), c.consumed) << c.key;
     EXPECT_EQ(t.host.calls, c.calls) << c.key;
   }
 }
@@ -96,22 +96,22 @@ TEST(InstrumentPickerWindow, ItsOwnKeysComeFirstAndTheSharedOnesGoToTheMainWindo
 TEST(InstrumentPickerWindow, OpensOverTheCellAndAMousePickAppliesAndHides) {
   PickerWindow t;
   EXPECT_EQ(t.w().pos(), QPoint(100, 200));
-  EXPECT_EQ(t.w().ComboPatch->count(), 128);
-  EXPECT_EQ(t.w().ComboPatch->currentText(), "Acoustic Grand Piano");
-  emit t.w().ComboPatch->activated(56);
+  EXPECT_EQ(t.w().instrumentCombo->count(), 128);
+  EXPECT_EQ(t.w().instrumentCombo->currentText(), "Acoustic Grand Piano");
+  emit t.w().instrumentCombo->activated(56);
   EXPECT_EQ(t.song.calls, (Calls{{3, 56}}));
   EXPECT_EQ(t.host.calls, QStringList{"focus after pick"});
   EXPECT_FALSE(t.w().isVisible());
   ASSERT_NE(t.slot.window(), nullptr);  // hidden, not unloaded
   t.slot.show(2, 56, QRect(100, 218, 120, 18), QFont());
-  EXPECT_EQ(t.w().ComboPatch->currentText(), InstrumentName(56));
+  EXPECT_EQ(t.w().instrumentCombo->currentText(), instrumentName(56));
 }
 
 TEST(InstrumentPickerWindow, DownDownEnterAppliesOnlyTheEntryReachedAndUnloads) {
   PickerWindow t;
   t.key(Qt::Key_Down);
   t.key(Qt::Key_Down);
-  EXPECT_EQ(t.w().ComboPatch->currentIndex(), 2);
+  EXPECT_EQ(t.w().instrumentCombo->currentIndex(), 2);
   EXPECT_TRUE(t.song.calls.empty());
   t.key(Qt::Key_Return);
   EXPECT_EQ(t.song.calls, (Calls{{3, 2}}));
@@ -121,8 +121,8 @@ TEST(InstrumentPickerWindow, DownDownEnterAppliesOnlyTheEntryReachedAndUnloads) 
 TEST(InstrumentPickerWindow, DownThenAMousePickAppliesNothing) {
   PickerWindow t;
   t.key(Qt::Key_Down);
-  t.w().ComboPatch->setCurrentIndex(70);  // as the open list's pick does
-  emit t.w().ComboPatch->activated(70);
+  t.w().instrumentCombo->setCurrentIndex(70);  // as the open list's pick does
+  emit t.w().instrumentCombo->activated(70);
   EXPECT_TRUE(t.song.calls.empty());
   t.key(Qt::Key_Backspace);
   EXPECT_EQ(t.song.calls, (Calls{{3, 70}}));
@@ -131,7 +131,7 @@ TEST(InstrumentPickerWindow, DownThenAMousePickAppliesNothing) {
 TEST(InstrumentPickerWindow, FunctionKeysApplyFirstOrNot) {
   {
     PickerWindow t;
-    t.w().ComboPatch->setCurrentIndex(40);
+    t.w().instrumentCombo->setCurrentIndex(40);
     t.key(Qt::Key_F3, Qt::ShiftModifier);
     EXPECT_EQ(t.song.calls, (Calls{{3, 40}}));
     EXPECT_EQ(t.host.calls, (QStringList{"focus after pick", "row 3+12"}));
@@ -139,7 +139,7 @@ TEST(InstrumentPickerWindow, FunctionKeysApplyFirstOrNot) {
   }
   {
     PickerWindow t;
-    t.w().ComboPatch->setCurrentIndex(40);
+    t.w().instrumentCombo->setCurrentIndex(40);
     t.key(Qt::Key_F14);
     EXPECT_TRUE(t.song.calls.empty());
     EXPECT_EQ(t.host.calls, QStringList{"row 14"});
@@ -149,7 +149,7 @@ TEST(InstrumentPickerWindow, FunctionKeysApplyFirstOrNot) {
     t.host.loaded = true;
     t.key(Qt::Key_Space);  // plays, and the list does not open
     EXPECT_EQ(t.host.calls, (QStringList{"play", "focus trucco"}));
-    EXPECT_FALSE(t.w().ComboPatch->view()->isVisible());
+    EXPECT_FALSE(t.w().instrumentCombo->view()->isVisible());
   }
 }
 
@@ -166,15 +166,15 @@ TEST(InstrumentPickerWindow, ThePickGoesOutAtOnceOnTheSongPortWhileTheSongPlays)
   clock.advanceMs(520);
   songPort.pump();
 
-  Techmod2 tm;
-  tm.settings = std::make_unique<MemorySettingsStore>();
+  Services services;
+  services.settings = std::make_unique<MemorySettingsStore>();
   qvtest::RecordingHost host;
   MidiPorts ports;
-  SongEngine engine(tm, ports);
+  SongEngine engine(services, ports);
   TrackGrid grid;
   TrackPanel panel(engine, grid, songPort, host);
-  grid.addRow("Lead", 3, InstrumentName(0), "0");
-  engine.channels().ChannelProgram[3] = 0;
+  grid.addRow("Lead", 3, instrumentName(0), "0");
+  engine.channels().channelProgram[3] = 0;
   TrackPanelPickerSong songSide(panel);
   EXPECT_EQ(songSide.channelOfRow(1), 3);
   FakePickerHost pickerHost;
@@ -182,7 +182,7 @@ TEST(InstrumentPickerWindow, ThePickGoesOutAtOnceOnTheSongPortWhileTheSongPlays)
   slot.show(1, 0, QRect(0, 0, 120, 18), QFont());
 
   const size_t before = devices->logSize();
-  emit slot.window()->ComboPatch->activated(56);
+  emit slot.window()->instrumentCombo->activated(56);
   const std::vector<RecordedMidi> log = devices->log();
   ASSERT_EQ(log.size(), before + 1);  // sent at once, not queued behind the song
   EXPECT_EQ(log.back().status, 0xC2);
@@ -190,14 +190,14 @@ TEST(InstrumentPickerWindow, ThePickGoesOutAtOnceOnTheSongPortWhileTheSongPlays)
   EXPECT_EQ(log.back().atNs, clock.nowNs());
   EXPECT_EQ(grid.row(1).instrument, "Trumpet");
   // The engine keeps it as the user's: restarts and a saved copy play it.
-  EXPECT_EQ(engine.channels().ChannelProgram[3], 56);
-  EXPECT_EQ(engine.channels().ProgramByUser[3], 1);
+  EXPECT_EQ(engine.channels().channelProgram[3], 56);
+  EXPECT_EQ(engine.channels().programByUser[3], 1);
   EXPECT_TRUE(engine.programChanged());
   EXPECT_EQ(songPort.state(), MidiOutput::Playing);
 
   // The same name again rewrites the cell and sends nothing.
   slot.show(1, 56, QRect(0, 0, 120, 18), QFont());
-  emit slot.window()->ComboPatch->activated(56);
+  emit slot.window()->instrumentCombo->activated(56);
   EXPECT_EQ(devices->logSize(), before + 1);
 }
 

@@ -20,7 +20,7 @@ TEST(KeyMap, EveryMappedKeyAndTheGapsBetweenThem) {
                {'D', -1}, {'J', -1}, {'1', -1}, {'5', -1}, {'8', -1}, {' ', -1}, {0, -1}, {13, -1}};
   int mapped = 0;
   for (const auto& c : cases) {
-    EXPECT_EQ(Key_To_Panel(c.code), c.panel) << c.code;
+    EXPECT_EQ(keyToPanel(c.code), c.panel) << c.code;
     mapped += c.panel >= 0;
   }
   EXPECT_EQ(mapped, 37);
@@ -46,7 +46,7 @@ TEST(KeyMap, ScanCodesGiveThePlaceWhateverTheLayoutCallsTheKey) {
                {3, Qt::Key_Eacute, 30},      // the digit 2's place
                {32, Qt::Key_D, -1},
                {105, Qt::Key_Left, -1}};
-  for (const auto& c : cases) EXPECT_EQ(Key_To_Panel(Note_Key_Code(c.evdev + 8, c.qtKey, true)), c.panel) << c.evdev;
+  for (const auto& c : cases) EXPECT_EQ(keyToPanel(noteKeyCode(c.evdev + 8, c.qtKey, true)), c.panel) << c.evdev;
 }
 
 TEST(KeyMap, WithoutScanCodesTheQtKeyDecides) {
@@ -56,8 +56,8 @@ TEST(KeyMap, WithoutScanCodesTheQtKeyDecides) {
                {Qt::Key_Period, 28}, {Qt::Key_Less, 12}, {Qt::Key_BracketLeft, 46}, {Qt::Key_Semicolon, 47},
                {Qt::Key_0, 44}, {Qt::Key_1, -1},     {Qt::Key_Up, -1},    {Qt::Key_Space, -1}};
   for (const auto& c : cases) {
-    EXPECT_EQ(Key_To_Panel(Note_Key_Code(0, c.qtKey, true)), c.panel) << c.qtKey;  // no scan code at all
-    EXPECT_EQ(Key_To_Panel(Note_Key_Code(38, c.qtKey, false)), c.panel) << c.qtKey;  // not a place
+    EXPECT_EQ(keyToPanel(noteKeyCode(0, c.qtKey, true)), c.panel) << c.qtKey;      // no scan code at all
+    EXPECT_EQ(keyToPanel(noteKeyCode(38, c.qtKey, false)), c.panel) << c.qtKey;      // not a place
   }
 }
 

@@ -58,10 +58,10 @@ struct RecordedSynth {
 }  // namespace
 
 TEST(KeyboardChannelsSound, TheKeyboardsInstrumentAndNotesNeverChangeTheSongsChannelOnTheBuiltInSynth) {
-  if (MidiSoundFontPath().isEmpty()) GTEST_SKIP() << "no SoundFont installed";
+  if (midiSoundFontPath().isEmpty()) GTEST_SKIP() << "no SoundFont installed";
   RecordedSynth synth;
-  MidiOutput song(MidiOutput::Options{SynthEngineDevices(synth.engine), nullptr, true});
-  MidiOutput keys(MidiOutput::Options{SynthEngineDevices(synth.engine, SynthEngine::kKeyboardChannels), nullptr, true});
+  MidiOutput song(MidiOutput::Options{synthEngineDevices(synth.engine), nullptr, true});
+  MidiOutput keys(MidiOutput::Options{synthEngineDevices(synth.engine, SynthEngine::kKeyboardChannels), nullptr, true});
   song.setDeviceId(-1);
   keys.setDeviceId(-1);
   ASSERT_TRUE(song.open());
@@ -80,13 +80,13 @@ TEST(KeyboardChannelsSound, TheKeyboardsInstrumentAndNotesNeverChangeTheSongsCha
   // do; then on channel 4 with the violin, with a note on each.
   MidiOutputKeyboardPort port(&keys);
   VirtualKeyboard kb(port);
-  kb.Fill_Instrument_List();
-  for (int i = 0; i < 4; ++i) kb.ComboPatch_Click(0);
-  kb.Press_Key(12);
-  kb.HSliderMIDIChannel_Change(3);
-  kb.ComboPatch_Click(40);
-  kb.Press_Key(14);
-  kb.All_Notes_Off();
+  kb.fillInstrumentList();
+  for (int i = 0; i < 4; ++i) kb.instrumentComboClicked(0);
+  kb.pressKey(12);
+  kb.channelSliderChanged(3);
+  kb.instrumentComboClicked(40);
+  kb.pressKey(14);
+  kb.allNotesOff();
 
   ASSERT_TRUE(synth.renderUntil([&] {
     bool songNotes = synth.heard(0, 0x90, 60) && synth.heard(3, 0x90, 64);

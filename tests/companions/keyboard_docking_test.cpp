@@ -37,7 +37,7 @@ TEST(KeyboardDocking, BelowTheLowestShownWindowNeverUpAndAboveTheScreensBottom) 
     s.lyricsMaximised = c.lyricsMaximised;
     s.keyboard = c.keyboard;
     s.screen = c.screen;
-    EXPECT_EQ(Dock_Keyboard_Top(s), c.top) << c.what;
+    EXPECT_EQ(dockKeyboardTop(s), c.top) << c.what;
   }
 }
 
@@ -45,9 +45,9 @@ TEST(KeyboardDocking, UnrollComesBackOnTheScreen) {
   const QRect screen(0, 0, 19200, 12000);
   // Rolled up near the right and bottom edges: the whole keyboard comes back on the screen (the
   // tool windows' rule).
-  EXPECT_EQ(Unroll_Position(QPoint(17000, 11500), keyboard_geometry::kExpanded, screen),
+  EXPECT_EQ(unrollPosition(QPoint(17000, 11500), keyboard_geometry::kExpanded, screen),
             QPoint(19200 - 9405, 12000 - 1485));
-  EXPECT_EQ(Unroll_Position(QPoint(300, 400), keyboard_geometry::kExpanded, screen), QPoint(300, 400));
+  EXPECT_EQ(unrollPosition(QPoint(300, 400), keyboard_geometry::kExpanded, screen), QPoint(300, 400));
 }
 
 }  // namespace

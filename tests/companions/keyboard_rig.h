@@ -11,7 +11,7 @@
 
 #include "companions/keyboard/keyboard_port.h"
 #include "companions/keyboard/keyboard_window_host.h"
-#include "companions/picker/frm_instr.h"
+#include "companions/picker/instrument_picker_window.h"
 #include "companions/picker/instrument_picker.h"
 #include "platform/midi_devices.h"
 #include "fakes/fakes.h"
@@ -73,7 +73,7 @@ class FakeKeyboardHost : public RecordingCommands<KeyboardWindowHost> {
  public:
   QString message(int, const QString& english) const override { return english; }
   CaptionContext captionContext() const override {
-    return Caption_Context_Of([](int, const QString& english) { return english; });
+    return captionContextOf([](int, const QString& english) { return english; });
   }
   bool tooltipsOn() const override { return tooltips; }
   bool playlistShown() const override { return playlist; }

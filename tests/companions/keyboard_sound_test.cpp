@@ -7,8 +7,8 @@
 #include <QMouseEvent>
 #include <QSlider>
 
+#include "companions/keyboard/keyboard_window.h"
 #include "companions/keyboard/piano_widget.h"
-#include "companions/keyboard/techkey.h"
 #include "keyboard_rig.h"
 #include "platform/midi_render.h"
 #include "platform/midi_synth.h"
@@ -25,17 +25,17 @@ struct Played {
   ManualMidiClock clock;
   RecordingPort port{&clock};
   FakeKeyboardHost host;
-  TechKey w{port, host};
+  KeyboardWindow w{port, host};
 
   explicit Played(int program) {
     KeyboardValues v;
-    v.Channel = 2;  // shown as Ch 3
-    v.Octave = 2;
-    v.Volume = 110;
-    v.Patch = program;
-    w.Form_Load(v);
+    v.channel = 2;  // shown as Ch 3
+    v.octave = 2;
+    v.volume = 110;
+    v.patch = program;
+    w.loadWindow(v);
     port.clear();
-    w.Open_Keyboard();  // sends the program on the keyboard's channel
+    w.openKeyboard();   // sends the program on the keyboard's channel
   }
   void at(double ms) { clock.setMs(ms); }
   void key(QEvent::Type type, int k) {
@@ -43,10 +43,10 @@ struct Played {
     QApplication::sendEvent(w.focusWidget() ? w.focusWidget() : &w, &e);
   }
   void mouse(QEvent::Type type, int panel) {
-    const QPoint p = w.Panel3D3->panelRectPx(panel).center() + QPoint(0, 20);
-    QMouseEvent e(type, QPointF(p), w.Panel3D3->mapToGlobal(QPointF(p)), Qt::LeftButton,
+    const QPoint p = w.pianoKeys->panelRectPx(panel).center() + QPoint(0, 20);
+    QMouseEvent e(type, QPointF(p), w.pianoKeys->mapToGlobal(QPointF(p)), Qt::LeftButton,
                   type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w.Panel3D3, &e);
+    QApplication::sendEvent(w.pianoKeys, &e);
   }
   // C4 and A4 from the computer keys, A5 after the octave went up, A4 again from the mouse.
   void play() {
@@ -59,7 +59,7 @@ struct Played {
     at(1200);
     key(QEvent::KeyRelease, Qt::Key_P);
     at(1250);
-    w.HSliderOctave->setValue(3);
+    w.octaveSlider->setValue(3);
     at(1300);
     key(QEvent::KeyPress, Qt::Key_P);
     at(1800);
@@ -85,7 +85,7 @@ struct Played {
 double sustain(const RenderedAudio& a, double fromMs) { return a.rms(fromMs + 380, fromMs + 480) / a.rms(fromMs + 30, fromMs + 130); }
 
 TEST(KeyboardSound, TheKeysSoundTheirNotesOnTheChosenChannelAndInstrument) {
-  if (MidiSoundFontPath().isEmpty()) GTEST_SKIP() << "no SoundFont installed";
+  if (midiSoundFontPath().isEmpty()) GTEST_SKIP() << "no SoundFont installed";
   Played lead(80);  // Lead 1 (square)
   lead.play();
   for (const Sent& s : lead.port.sent) EXPECT_EQ(s.s & 0x0F, 2) << int(s.s);

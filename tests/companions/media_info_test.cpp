@@ -6,7 +6,7 @@
 
 #include "companions/lyrics/lyrics_texts.h"
 #include "companions_fakes.h"
-#include "app/techmod2.h"
+#include "app/services.h"
 #include "engine/song_engine.h"
 #include "engine/song_texts.h"
 #include "platform/id3_tag.h"
@@ -25,7 +25,7 @@ MediaInfo readMp3(const Id3Fields& f) {
   reader.tags.append({QStringLiteral("/m/a.mp3"), f});
   MediaInfoReaders r;
   r.tags = &reader;
-  return Read_Media_Info(QStringLiteral("/m/a.mp3"), QStringLiteral("MP3"), r);
+  return readMediaInfo(QStringLiteral("/m/a.mp3"), QStringLiteral("MP3"), r);
 }
 
 // A canonical 44-byte header, or one with a LIST chunk before the format chunk.
@@ -97,7 +97,7 @@ TEST(MediaInfo, Mp3TagsWithFramesYearAndCopyright) {
   FakeId3TagReader none;
   MediaInfoReaders r;
   r.tags = &none;
-  m = Read_Media_Info("/m/gone.mp3", "MP3", r);
+  m = readMediaInfo("/m/gone.mp3", "MP3", r);
   EXPECT_EQ(m.text, "Title : " + kSep + "Artist : " + kSep + "Album: " + kSep + "Genre : ");
   EXPECT_TRUE(m.tags.copyright.isEmpty());
 }
@@ -126,17 +126,17 @@ TEST(MediaInfo, WaveHeaders) {
   int i = 0;
   for (const Case& c : cases) {
     const QString p = writeFile(qvtest::tempPath(QStringLiteral("w%1.wav").arg(i++)), c.bytes);
-    const MediaInfo m = Read_Media_Info(p, "WAV", {});
+    const MediaInfo m = readMediaInfo(p, "WAV", {});
     EXPECT_EQ(m.text, c.text) << i;
     EXPECT_TRUE(m.tags.copyright.isEmpty());
   }
   // Missing, a folder, a FIFO: the invalid-format text, never a wait.
-  EXPECT_EQ(Read_Media_Info(qvtest::tempPath("missing.wav"), "WAV", {}).text, "INVALID FILE FORMAT !!!");
+  EXPECT_EQ(readMediaInfo(qvtest::tempPath("missing.wav"), "WAV", {}).text, "INVALID FILE FORMAT !!!");
   QDir().mkpath(qvtest::tempPath("dir.wav"));
-  EXPECT_EQ(Read_Media_Info(qvtest::tempPath("dir.wav"), "WAV", {}).text, "INVALID FILE FORMAT !!!");
+  EXPECT_EQ(readMediaInfo(qvtest::tempPath("dir.wav"), "WAV", {}).text, "INVALID FILE FORMAT !!!");
   const QString fifo = qvtest::tempPath("pipe.wav");
   ASSERT_EQ(QProcess::execute("mkfifo", {fifo}), 0);
-  EXPECT_EQ(Read_Media_Info(fifo, "WAV", {}).text, "INVALID FILE FORMAT !!!");
+  EXPECT_EQ(readMediaInfo(fifo, "WAV", {}).text, "INVALID FILE FORMAT !!!");
 }
 
 TEST(MediaInfo, WindowsMediaKindsAndTheWindow) {
@@ -148,7 +148,7 @@ TEST(MediaInfo, WindowsMediaKindsAndTheWindow) {
   MediaInfoReaders r;
   r.clipInfo = &head;
   for (const char* kind : {"ASF", "asx", "WMA"}) {
-    const MediaInfo m = Read_Media_Info(wma, kind, r);
+    const MediaInfo m = readMediaInfo(wma, kind, r);
     EXPECT_EQ(m.kind, "WMA");
     EXPECT_EQ(m.text, "Title : Clip" + kSep + "Artist : Me");
     EXPECT_EQ(m.tags.copyright, "(c) 2001 Me");
@@ -156,28 +156,28 @@ TEST(MediaInfo, WindowsMediaKindsAndTheWindow) {
   // The head reads the clip's strings without loading it.
   EXPECT_EQ(head.calls.mid(0, 1), QStringList({"ClipInfo=" + wma}));
   // Without a media player both labels still show.
-  EXPECT_EQ(Read_Media_Info(wma, "WMA", {}).text, "Title : " + kSep + "Artist : ");
+  EXPECT_EQ(readMediaInfo(wma, "WMA", {}).text, "Title : " + kSep + "Artist : ");
 
   // What the window holds: a MIDI song keeps the song's texts and turns maximise on; a file
   // without a reader (a CD track's tail) empties both boxes and turns maximise off, print on.
   LyricsContent c;
-  Techmod2 tm;
-  tm.settings = std::make_unique<MemorySettingsStore>();
+  Services services;
+  services.settings = std::make_unique<MemorySettingsStore>();
   MidiPorts ports;
-  SongEngine engine(tm, ports);
-  engine.LyricsText = "words";
-  engine.CopyrightText = "(c) us";
-  c.showSongTexts(Deliver_Song_Texts(engine));
-  c.showMediaInfo(Read_Media_Info("/m/a.mid", "MID", {}));
+  SongEngine engine(services, ports);
+  engine.lyricsText = "words";
+  engine.copyrightText = "(c) us";
+  c.showSongTexts(deliverSongTexts(engine));
+  c.showMediaInfo(readMediaInfo("/m/a.mid", "MID", {}));
   EXPECT_EQ(c.lyricText(), "words");
   EXPECT_EQ(c.copyrightText(), "(c) us");
   EXPECT_TRUE(c.maximiseEnabled());
-  c.showMediaInfo(Read_Media_Info("CD Track 3", "K 3", {}));
+  c.showMediaInfo(readMediaInfo("CD Track 3", "K 3", {}));
   EXPECT_TRUE(c.lyricText().isEmpty());
   EXPECT_TRUE(c.copyrightText().isEmpty());
   EXPECT_FALSE(c.maximiseEnabled());
   EXPECT_TRUE(c.printEnabled());
-  c.showMediaInfo(Read_Media_Info(wma, "WMA", r));
+  c.showMediaInfo(readMediaInfo(wma, "WMA", r));
   EXPECT_EQ(c.copyrightText(), "(c) 2001 Me");
   c.clear();
   EXPECT_TRUE(c.lyricText().isEmpty());
@@ -194,15 +194,15 @@ TEST(MediaInfo, RealFilesThroughTheRealReaders) {
   r.tags = &tags;
   r.clipInfo = &head;
   // An ID3v2.3 tag with two TPE1 frames and the copyright bit set in the audio.
-  MediaInfo m = Read_Media_Info(media("tagged.mp3"), "MP3", r);
+  MediaInfo m = readMediaInfo(media("tagged.mp3"), "MP3", r);
   EXPECT_EQ(m.text, "Title : Harbour Lights  (1998)" + kSep + "Artist : The Quay Band (c)" + kSep +
                         "Album: Tidal Songs" + kSep + "Genre : Rock");
   EXPECT_EQ(m.tags.copyright, "(c) The Quay Band");
-  m = Read_Media_Info(media("stereo.wav"), "WAV", r);
+  m = readMediaInfo(media("stereo.wav"), "WAV", r);
   EXPECT_EQ(m.text, "WaveAudio Stereo" + kSep + "Sampling rate (Hz) : 11025" + kSep + "Bit rate (bps) : 176400" +
                         kSep + "Bits per sample: 8");
-  m = Read_Media_Info(media("clip.wma"), "WMA", r);
+  m = readMediaInfo(media("clip.wma"), "WMA", r);
   EXPECT_EQ(m.text, "Title : Windward" + kSep + "Artist : Gale Ensemble");
   EXPECT_EQ(m.tags.copyright, "(C) 2003 Gale");
-  EXPECT_TRUE(head.FileName().isEmpty());  // the clip is let go again
+  EXPECT_TRUE(head.fileName().isEmpty());  // the clip is let go again
 }

@@ -14,7 +14,7 @@
 
 #include "companions/notepad/notes_file.h"
 #include "companions/notepad/notepad_session.h"
-#include "companions/notepad/technote.h"
+#include "companions/notepad/notepad_window.h"
 #include "companions_fakes.h"
 
 using namespace companiontest;
@@ -30,82 +30,82 @@ struct Notepad {
   FakeNotepadHost host;
   NotepadSlot slot{host};
   ~Notepad() {
-    if (TechNote* n = slot.window()) {
+    if (NotepadWindow* n = slot.window()) {
       host.boxes.answers.push_back(MsgResult::No);  // a note left modified is not kept
       n->reject();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
-  TechNote* open(const QString& notes) {
+  NotepadWindow* open(const QString& notes) {
     slot.open(notes, false);
     return slot.window();
   }
 };
 }  // namespace
 
-TEST(NotesFile, NamesBesideEachSong) {
+TEST(notesFile, NamesBesideEachSong) {
   const QString cd = "/data/Quavermoor/notes/";
-  EXPECT_EQ(Notes_File_For("/music/song.mid", cd), "/music/song.txt");
-  EXPECT_EQ(Notes_File_For("/music/Song.MP3", cd), "/music/Song.txt");
-  EXPECT_EQ(Notes_File_For("/music/a.b/tune.v2.wav", cd), "/music/a.b/tune.v2.txt");
-  EXPECT_EQ(Notes_File_For("/music/noext", cd), "/music/noext.txt");
-  EXPECT_EQ(Notes_File_For("/music/clip.flac", cd), "/music/clip.txt");
-  EXPECT_EQ(Notes_File_For("CD Track 3", cd), cd + "CD Track 3.txt");
-  EXPECT_TRUE(Notes_File_For("", cd).isEmpty());
-  EXPECT_EQ(Cd_Notes_Folder(), qvtest::tempRoot() + "/data/Quavermoor/notes/");
+  EXPECT_EQ(notesFileFor("/music/song.mid", cd), "/music/song.txt");
+  EXPECT_EQ(notesFileFor("/music/Song.MP3", cd), "/music/Song.txt");
+  EXPECT_EQ(notesFileFor("/music/a.b/tune.v2.wav", cd), "/music/a.b/tune.v2.txt");
+  EXPECT_EQ(notesFileFor("/music/noext", cd), "/music/noext.txt");
+  EXPECT_EQ(notesFileFor("/music/clip.flac", cd), "/music/clip.txt");
+  EXPECT_EQ(notesFileFor("CD Track 3", cd), cd + "CD Track 3.txt");
+  EXPECT_TRUE(notesFileFor("", cd).isEmpty());
+  EXPECT_EQ(cdNotesFolder(), qvtest::tempRoot() + "/data/Quavermoor/notes/");
 }
 
-TEST(NotesFile, TextsRoundTripAndEncodings) {
+TEST(notesFile, TextsRoundTripAndEncodings) {
   // Saved and read back, every note is itself again, empty lines inside and at its end included.
   for (const QString& note : {QString(""), QString("a"), QString("a\n"), QString("a\n\nb"), QString("\n\n"),
                               QString::fromUtf8("Città è già qui\n€ “quoted”")}) {
-    EXPECT_EQ(Notes_Text_From_Bytes(Notes_File_Bytes(note)), note) << qPrintable(note);
+    EXPECT_EQ(notesTextFromBytes(notesFileBytes(note)), note) << qPrintable(note);
   }
-  EXPECT_EQ(Notes_File_Bytes("a\nb"), QByteArray("a\r\nb\r\n"));
-  EXPECT_EQ(Notes_File_Bytes(QString::fromUtf8("è")), QByteArray("\xc3\xa8\r\n"));
+  EXPECT_EQ(notesFileBytes("a\nb"), QByteArray("a\r\nb\r\n"));
+  EXPECT_EQ(notesFileBytes(QString::fromUtf8("è")), QByteArray("\xc3\xa8\r\n"));
   // Read: LF, CR or CR LF line ends; no break after the last line; Windows-1252 when no UTF-8.
-  EXPECT_EQ(Notes_Text_From_Bytes("one\ntwo\rthree\r\n"), "one\ntwo\nthree");
-  EXPECT_EQ(Notes_Text_From_Bytes("caf\xe9 \x80\r\n"), QString::fromUtf8("café €"));
-  EXPECT_EQ(Notes_Text_From_Bytes("\xef\xbb\xbf" "caf\xc3\xa9"), QString::fromUtf8("café"));
+  EXPECT_EQ(notesTextFromBytes("one\ntwo\rthree\r\n"), "one\ntwo\nthree");
+  EXPECT_EQ(notesTextFromBytes("caf\xe9 \x80\r\n"), QString::fromUtf8("café €"));
+  EXPECT_EQ(notesTextFromBytes("\xef\xbb\xbf" "caf\xc3\xa9"), QString::fromUtf8("café"));
 }
 
-TEST(NotesFile, ReadsOnlyRegularFilesAndWritesWhole) {
+TEST(notesFile, ReadsOnlyRegularFilesAndWritesWhole) {
   QString text = "unchanged";
-  EXPECT_FALSE(Read_Notes_File(qvtest::tempPath("none.txt"), &text));
+  EXPECT_FALSE(readNotesFile(qvtest::tempPath("none.txt"), &text));
   const QString fifo = qvtest::tempPath("pipe.txt");
   ASSERT_EQ(QProcess::execute("mkfifo", {fifo}), 0);
-  EXPECT_FALSE(Read_Notes_File(fifo, &text));  // refused at once, never waited on
+  EXPECT_FALSE(readNotesFile(fifo, &text));    // refused at once, never waited on
   QDir().mkpath(qvtest::tempPath("folder.txt"));
-  EXPECT_FALSE(Read_Notes_File(qvtest::tempPath("folder.txt"), &text));
+  EXPECT_FALSE(readNotesFile(qvtest::tempPath("folder.txt"), &text));
   EXPECT_EQ(text, "unchanged");
 
-  EXPECT_EQ(Test_Existence(qvtest::tempPath("none.txt")), ExistenceTest::Absent);
-  EXPECT_EQ(Test_Existence(fifo), ExistenceTest::Exists);
-  EXPECT_EQ(Test_Existence(qvtest::tempPath("none/deeper.txt")), ExistenceTest::Absent);
+  EXPECT_EQ(testExistence(qvtest::tempPath("none.txt")), ExistenceTest::Absent);
+  EXPECT_EQ(testExistence(fifo), ExistenceTest::Exists);
+  EXPECT_EQ(testExistence(qvtest::tempPath("none/deeper.txt")), ExistenceTest::Absent);
 
   const QString p = writeFile(qvtest::tempPath("ro/old.txt"), "old note\r\n");
   QString why;
-  ASSERT_TRUE(Write_Notes_File(p, "new", &why));
+  ASSERT_TRUE(writeNotesFile(p, "new", &why));
   EXPECT_EQ(bytesOf(p), QByteArray("new\r\n"));
   // A folder that cannot be written: the write fails and the old note is still there.
   ASSERT_EQ(::chmod(qPrintable(qvtest::tempPath("ro")), 0500), 0);
   if (::geteuid() != 0) {
-    EXPECT_FALSE(Write_Notes_File(p, "lost?", &why));
+    EXPECT_FALSE(writeNotesFile(p, "lost?", &why));
     EXPECT_FALSE(why.isEmpty());
     EXPECT_EQ(bytesOf(p), QByteArray("new\r\n"));
   }
   ::chmod(qPrintable(qvtest::tempPath("ro")), 0700);
-  EXPECT_FALSE(Write_Notes_File(qvtest::tempRoot() + "/gone/x.txt", "x", &why));
+  EXPECT_FALSE(writeNotesFile(qvtest::tempRoot() + "/gone/x.txt", "x", &why));
 }
 
 // A nearly full disk takes part of a note and reports nothing for it; a file-size limit does the
 // same here. The note of 1500 lines that once became 36,864 bytes is refused whole, and the old
 // note stays as it was, with nothing left beside it.
-TEST(NotesFile, ANoteTheDiskCannotHoldWholeIsNotSavedCut) {
+TEST(notesFile, ANoteTheDiskCannotHoldWholeIsNotSavedCut) {
   const QString p = writeFile(qvtest::tempPath("full/song.txt"), "old note\r\n");
   QString note;
   for (int i = 1; i <= 1500; ++i) note += QStringLiteral("line %1 of the note, some words\n").arg(i, 4, 10, QLatin1Char('0'));
-  ASSERT_GT(Notes_File_Bytes(note).size(), 46000);
+  ASSERT_GT(notesFileBytes(note).size(), 46000);
   std::signal(SIGXFSZ, SIG_IGN);
   rlimit old{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
@@ -113,7 +113,7 @@ TEST(NotesFile, ANoteTheDiskCannotHoldWholeIsNotSavedCut) {
   small.rlim_cur = 36864;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   QString why;
-  const bool written = Write_Notes_File(p, note, &why);
+  const bool written = writeNotesFile(p, note, &why);
   setrlimit(RLIMIT_FSIZE, &old);
   EXPECT_FALSE(written);
   EXPECT_FALSE(why.isEmpty());
@@ -123,25 +123,25 @@ TEST(NotesFile, ANoteTheDiskCannotHoldWholeIsNotSavedCut) {
 
 // A note named like the song that is a symbolic link (planted to point at a file of the user's) is
 // never written through: the save is refused, the refusal names where the link leads.
-TEST(NotesFile, ANoteThatIsALinkIsNotWrittenThrough) {
+TEST(notesFile, ANoteThatIsALinkIsNotWrittenThrough) {
   const QString target = writeFile(qvtest::tempPath("home/.bashrc"), "export PATH\n");
   const QString link = qvtest::tempPath("shared/song.txt");
   QDir().mkpath(qvtest::tempPath("shared"));
   ASSERT_TRUE(QFile::link(target, link));
   QString why;
-  EXPECT_FALSE(Write_Notes_File(link, "overwritten?", &why));
+  EXPECT_FALSE(writeNotesFile(link, "overwritten?", &why));
   EXPECT_TRUE(why.contains(target)) << why.toStdString();
   EXPECT_EQ(bytesOf(target), QByteArray("export PATH\n"));
   EXPECT_TRUE(QFileInfo(link).isSymLink());
   const QString dangling = qvtest::tempPath("shared/other.txt");
   ASSERT_TRUE(QFile::link(qvtest::tempPath("home/.profile"), dangling));
-  EXPECT_FALSE(Write_Notes_File(dangling, "made?", &why));
+  EXPECT_FALSE(writeNotesFile(dangling, "made?", &why));
   EXPECT_FALSE(QFileInfo::exists(qvtest::tempPath("home/.profile")));
 }
 
 TEST(NotepadSession, StatesImportSaveAndTheCloseQuestion) {
   FakeNotepadHost host;
-  NotepadSession s(host, Cd_Notes_Folder());
+  NotepadSession s(host, cdNotesFolder());
   const QString notes = qvtest::tempPath("music/song.txt");
   s.open(notes);
   EXPECT_EQ(s.state(), NoteState::Unchanged);
@@ -202,7 +202,7 @@ TEST(NotepadSession, StatesImportSaveAndTheCloseQuestion) {
   // Save As over an existing file replaces it without a question; read back it is the same.
   host.answerFile(notes);
   EXPECT_EQ(s.saveAs(nullptr), NotepadSession::SaveResult::Written);
-  NotepadSession again(host, Cd_Notes_Folder());
+  NotepadSession again(host, cdNotesFolder());
   again.open(notes);
   EXPECT_EQ(again.text(), QString::fromUtf8("Perché"));
 
@@ -216,8 +216,8 @@ TEST(NotepadSession, StatesImportSaveAndTheCloseQuestion) {
 
 TEST(NotepadSession, ExistenceTestRetryAndCdNotesFolder) {
   FakeNotepadHost host;
-  NotepadSession s(host, Cd_Notes_Folder());
-  s.open(Notes_File_For("CD Track 4", Cd_Notes_Folder()));
+  NotepadSession s(host, cdNotesFolder());
+  s.open(notesFileFor("CD Track 4", cdNotesFolder()));
   s.textEdited("side B");
   // A name that cannot be looked up: the Retry/Cancel box; Cancel writes nothing.
   const QString tooLong = qvtest::tempPath(QString(300, 'n') + ".txt");
@@ -229,19 +229,19 @@ TEST(NotepadSession, ExistenceTestRetryAndCdNotesFolder) {
   EXPECT_TRUE(host.boxes.shown.back().text.startsWith("ERROR loading file ...\r\n\r\nINCORRECT PATH"));
   EXPECT_EQ(s.state(), NoteState::Modified);
   // The CD track's note goes to the program's notes folder, made for it.
-  host.answerFile(Notes_File_For("CD Track 4", Cd_Notes_Folder()));
+  host.answerFile(notesFileFor("CD Track 4", cdNotesFolder()));
   EXPECT_EQ(s.saveAs(nullptr), NotepadSession::SaveResult::Written);
-  EXPECT_EQ(bytesOf(Cd_Notes_Folder() + "CD Track 4.txt"), QByteArray("side B\r\n"));
+  EXPECT_EQ(bytesOf(cdNotesFolder() + "CD Track 4.txt"), QByteArray("side B\r\n"));
 }
 
-TEST(TechNote, OpensWithTheSongEditsAndAsksBeforeClosing) {
+TEST(NotepadWindow, OpensWithTheSongEditsAndAsksBeforeClosing) {
   Notepad n;
   const QString notes = writeFile(qvtest::tempPath("m/song.txt"), "first line\r\n\r\nthird\r\n");
-  TechNote* w = n.open(notes);
+  NotepadWindow* w = n.open(notes);
   ASSERT_TRUE(w);
   EXPECT_TRUE(w->isVisible());
-  EXPECT_EQ(w->txtNote->toPlainText(), "first line\n\nthird");
-  EXPECT_EQ(w->LabTitle->text(), "File :  song.mid");
+  EXPECT_EQ(w->noteEditor->toPlainText(), "first line\n\nthird");
+  EXPECT_EQ(w->noteTitleLabel->text(), "File :  song.mid");
   EXPECT_EQ(w->windowTitle(), " Quavermoor   NOTEPAD");
   EXPECT_EQ(n.host.calls, QStringList{"opened 1"});
   EXPECT_EQ(w->session().state(), NoteState::Unchanged);
@@ -249,22 +249,22 @@ TEST(TechNote, OpensWithTheSongEditsAndAsksBeforeClosing) {
   // Opening again only brings it forward; the note is not read again.
   writeFile(notes, "changed on disk");
   EXPECT_EQ(n.open(qvtest::tempPath("m/other.txt")), w);
-  EXPECT_EQ(w->txtNote->toPlainText(), "first line\n\nthird");
+  EXPECT_EQ(w->noteEditor->toPlainText(), "first line\n\nthird");
 
   // Typing marks it modified; Esc asks; Cancel keeps it open with the text.
-  w->txtNote->setFocus();
-  w->txtNote->moveCursor(QTextCursor::End);
-  keyClick(w->txtNote, Qt::Key_Exclam, Qt::NoModifier, "!");
+  w->noteEditor->setFocus();
+  w->noteEditor->moveCursor(QTextCursor::End);
+  keyClick(w->noteEditor, Qt::Key_Exclam, Qt::NoModifier, "!");
   EXPECT_EQ(w->session().state(), NoteState::Modified);
   n.host.boxes.answers = {MsgResult::Cancel};
-  keyClick(w->txtNote, Qt::Key_Escape);
+  keyClick(w->noteEditor, Qt::Key_Escape);
   EXPECT_TRUE(n.slot.window());
   EXPECT_TRUE(w->isVisible());
   // F1 opens the notepad's help topic.
-  keyClick(w->txtNote, Qt::Key_F1);
+  keyClick(w->noteEditor, Qt::Key_F1);
   EXPECT_TRUE(n.host.calls.contains("help 105"));
   // The Show Tooltips item switches every window's tooltips.
-  w->Helptool->trigger();
+  w->tooltipsItem->trigger();
   EXPECT_TRUE(n.host.calls.contains("tooltips 0"));
 
   // The song changes: asked first; Yes with the save box cancelled keeps the notepad and its note.
@@ -272,13 +272,13 @@ TEST(TechNote, OpensWithTheSongEditsAndAsksBeforeClosing) {
   n.host.answerFile("");
   n.slot.songChanging();
   EXPECT_TRUE(n.slot.window());
-  EXPECT_TRUE(w->txtNote->toPlainText().endsWith("!"));
+  EXPECT_TRUE(w->noteEditor->toPlainText().endsWith("!"));
   // The program ends: asked; Cancel stops the end.
   n.host.boxes.answers = {MsgResult::Cancel};
   EXPECT_FALSE(n.slot.programEnding());
   // Saved at last, the notepad closes when the song changes, without a question.
   n.host.answerFile(notes);
-  w->mnuFileSave_Click();
+  w->saveItemClicked();
   EXPECT_EQ(bytesOf(notes), QString("first line\r\n\r\nthird!\r\n").toUtf8());
   const size_t asked = n.host.boxes.shown.size();
   n.slot.songChanging();
@@ -289,16 +289,16 @@ TEST(TechNote, OpensWithTheSongEditsAndAsksBeforeClosing) {
   EXPECT_TRUE(n.slot.programEnding());
 }
 
-TEST(TechNote, ImportAndPrint) {
+TEST(NotepadWindow, ImportAndPrint) {
   Notepad n;
   n.host.path = QString::fromUtf8("/music/Perché.mid");
-  TechNote* w = n.open(qvtest::tempPath("m/none.txt"));
-  EXPECT_TRUE(w->txtNote->toPlainText().isEmpty());
+  NotepadWindow* w = n.open(qvtest::tempPath("m/none.txt"));
+  EXPECT_TRUE(w->noteEditor->toPlainText().isEmpty());
   n.host.answerFile(writeFile(qvtest::tempPath("import.txt"), "Accordi: La\xe9 Re\nRit. x2"));
-  w->fileimport_Click();
-  EXPECT_EQ(w->txtNote->toPlainText(), QString::fromUtf8("Accordi: Laé Re\nRit. x2"));
+  w->fileimportClicked();
+  EXPECT_EQ(w->noteEditor->toPlainText(), QString::fromUtf8("Accordi: Laé Re\nRit. x2"));
   EXPECT_EQ(w->session().state(), NoteState::Modified);
-  w->mnuFilePrint_Click();
+  w->printItemClicked();
   const QString text = pdfText(n.host.printer.file());
   ASSERT_FALSE(text.isEmpty());
   EXPECT_TRUE(text.contains("File :"));
@@ -311,10 +311,10 @@ TEST(TechNote, ImportAndPrint) {
   EXPECT_FALSE(n.slot.window());
 }
 
-TEST(TechNote, SaveSongWindowNeedsATargetName) {
+TEST(NotepadWindow, SaveSongWindowNeedsATargetName) {
   FakeNotepadHost host;
   NotepadSlot slot(host);
-  Save_Song_Notes_Click(slot, "", nullptr);
+  saveSongNotesClick(slot, "", nullptr);
   ASSERT_EQ(host.boxes.shown.size(), 1u);
   EXPECT_EQ(host.boxes.shown[0].text,
             "Notes are related to a specific Combo ...\r\n\r\nTYPE A VALID FILE NAME FOR COMBO");

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "engine/channel_state.h"
-#include "app/techmod2.h"
+#include "app/services.h"
 #include "engine/channel_chase.h"
 #include "engine/song_engine.h"
 #include "engine/tempo_map.h"
@@ -123,11 +123,11 @@ Comparison compare(const RenderedAudio& plain, const RenderedAudio& restart) {
 }  // namespace
 
 TEST(ChannelChaseSound, ARestartInTheMiddleSoundsAsThePlainRunFromThere) {
-  if (MidiSoundFontPath().isEmpty()) GTEST_SKIP() << "no SoundFont installed";
+  if (midiSoundFontPath().isEmpty()) GTEST_SKIP() << "no SoundFont installed";
   Loaded s;
   const QByteArray bytes = song();
-  ASSERT_TRUE(s.file.LoadBytes(bytes.constData(), bytes.size()));
-  BuildTempoMap(s.map, s.file);
+  ASSERT_TRUE(s.file.loadBytes(bytes.constData(), bytes.size()));
+  buildTempoMap(s.map, s.file);
 
   MidiOfflineRender plainPort;
   queueFrom(plainPort, s, 0, 0);
@@ -135,7 +135,7 @@ TEST(ChannelChaseSound, ARestartInTheMiddleSoundsAsThePlainRunFromThere) {
   ASSERT_GT(plain.durationMs(), kRestartMs + 3000);
   EXPECT_NEAR(compare(plain, plain).plainPitch, 311.1, 6.0);  // A3 bent up 6 semitones
 
-  const std::vector<ChaseMessage> chase = ChaseSongTo(s.file, s.map, kRestartMs).messages();
+  const std::vector<ChaseMessage> chase = chaseSongTo(s.file, s.map, kRestartMs).messages();
   // The restart with the chase, or with the chase but for one kind of message.
   auto restart = [&](const std::function<bool(const ChaseMessage&)>& dropped) {
     MidiOfflineRender port;
@@ -172,10 +172,10 @@ TEST(ChannelChaseSound, ARestartInTheMiddleSoundsAsThePlainRunFromThere) {
 // holding everything the whole song left, reset as the song port resets it, then the restart's
 // pass from the point; against the engine's plain run of the song.
 TEST(ChannelChaseSound, ASeekThroughTheSongEngineSoundsAsThePlainRunFromThere) {
-  if (MidiSoundFontPath().isEmpty()) GTEST_SKIP() << "no SoundFont installed";
-  Techmod2 tm;
+  if (midiSoundFontPath().isEmpty()) GTEST_SKIP() << "no SoundFont installed";
+  Services services;
   MidiPorts ports;
-  SongEngine engine(tm, ports);
+  SongEngine engine(services, ports);
   ASSERT_TRUE(engine.loadBytes(song()));
 
   MidiOfflineRender plainPort;
@@ -184,7 +184,7 @@ TEST(ChannelChaseSound, ASeekThroughTheSongEngineSoundsAsThePlainRunFromThere) {
   ASSERT_GT(plain.durationMs(), kRestartMs + 3000);
 
   MidiOfflineRender seekPort;
-  for (const ChaseMessage& m : ChaseSongToTick(engine.song(), ChannelChase::kWholeSong).messages())
+  for (const ChaseMessage& m : chaseSongToTick(engine.song(), ChannelChase::kWholeSong).messages())
     seekPort.queue(0, m.status, m.data1, m.data2, 0);
   for (int ch = 1; ch <= 16; ++ch)
     for (uint8_t n : {midi::kAllNotesOff, midi::kAllSoundOff, midi::kResetControllers})

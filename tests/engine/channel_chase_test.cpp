@@ -102,8 +102,8 @@ struct Song {
 };
 
 void load(Song& s, const QByteArray& bytes) {
-  ASSERT_TRUE(s.file.LoadBytes(bytes.constData(), bytes.size()));
-  BuildTempoMap(s.map, s.file);
+  ASSERT_TRUE(s.file.loadBytes(bytes.constData(), bytes.size()));
+  buildTempoMap(s.map, s.file);
   qvtest::forEachTimedEvent(s.file, s.map, [&](const MidiEvent& e, int64_t tick, double ms) {
     s.eventTimes.push_back(ms);
     s.lengthMs = std::max(s.lengthMs, ms);
@@ -266,7 +266,7 @@ TEST(ChannelChase, ADeviceGivenTheChaseHoldsWhatAPlainRunLeftThere) {
   for (const auto& s : songs()) {
     PlainRun run(*s);
     for (double x : restartPoints(*s)) {
-      const ChannelChase chase = ChaseSongTo(s->file, s->map, x);
+      const ChannelChase chase = chaseSongTo(s->file, s->map, x);
       const std::vector<ChaseMessage> messages = chase.messages();
       expectValid(messages);
       const Device& plain = run.to(x);
@@ -303,16 +303,16 @@ TEST(ChannelChase, MessagesComeInTheOrderADeviceNeeds) {
   t.on(10, 1, 60).end();
   Midifile song;
   const QByteArray bytes = qvtest::song(0, 480, {t});
-  ASSERT_TRUE(song.LoadBytes(bytes.constData(), bytes.size()));
+  ASSERT_TRUE(song.loadBytes(bytes.constData(), bytes.size()));
   const std::vector<ChaseMessage> expected = {
       {0xB1, 0, 8},   {0xB1, 32, 1},  {0xC1, 30, 0},  {0xB1, 0, 3},    // bank, program, pending bank
       {0xB1, 7, 90},  {0xB1, 10, 30}, {0xB1, 64, 127},                 // controllers by number
       {0xB1, 101, 0}, {0xB1, 100, 0}, {0xB1, 6, 12},  {0xB1, 38, 50},  // bend range
       {0xB1, 99, 1},  {0xB1, 98, 8},  {0xB1, 6, 70},                   // the NRPN, left selected
       {0xE1, 10000 & 0x7F, 10000 >> 7}, {0xD1, 40, 0}};
-  EXPECT_EQ(describe(ChaseSongToTick(song, 10).messages()), describe(expected));
+  EXPECT_EQ(describe(chaseSongToTick(song, 10).messages()), describe(expected));
   // The same at tick 0: nothing lies before it.
-  EXPECT_TRUE(ChaseSongToTick(song, 0).messages().empty());
+  EXPECT_TRUE(chaseSongToTick(song, 0).messages().empty());
 }
 
 TEST(ChannelChase, WhatAChannelNeverSetSendsNothing) {
@@ -327,8 +327,8 @@ TEST(ChannelChase, WhatAChannelNeverSetSendsNothing) {
   t.on(100, 1, 60).end();
   Midifile song;
   const QByteArray bytes = qvtest::song(0, 480, {t});
-  ASSERT_TRUE(song.LoadBytes(bytes.constData(), bytes.size()));
-  const ChannelChase chase = ChaseSongToTick(song, 200);
+  ASSERT_TRUE(song.loadBytes(bytes.constData(), bytes.size()));
+  const ChannelChase chase = chaseSongToTick(song, 200);
   const std::vector<ChaseMessage> expected = {{0xB3, 7, 70}, {0xB4, 64, 0}};
   EXPECT_EQ(describe(chase.messages()), describe(expected));
   for (int ch : {1, 2, 3, 6, 7, 8, 9, 16}) EXPECT_FALSE(chase.hasState(ch)) << ch;
@@ -345,8 +345,8 @@ TEST(ChannelChase, TheUsersProgramAndVolumeReplaceTheSongsAndTheBankStays) {
   t.on(100, 3, 60).end();
   Midifile song;
   const QByteArray bytes = qvtest::song(0, 480, {t});
-  ASSERT_TRUE(song.LoadBytes(bytes.constData(), bytes.size()));
-  const ChannelChase chase = ChaseSongToTick(song, 150);
+  ASSERT_TRUE(song.loadBytes(bytes.constData(), bytes.size()));
+  const ChannelChase chase = chaseSongToTick(song, 150);
   EXPECT_EQ(chase.programAt(1), 4);
   EXPECT_EQ(chase.volumeAt(1), 60);
   EXPECT_EQ(chase.programAt(2), 10);
@@ -372,7 +372,7 @@ TEST(ChannelChase, TracksMayComeInAnyOrder) {
   cc(b, 40, 1, 6, 9).end();  // at tick 70, so for the range selected at 0 but set to 7 at 100
   Midifile song;
   const QByteArray bytes = qvtest::song(1, 480, {a, b});
-  ASSERT_TRUE(song.LoadBytes(bytes.constData(), bytes.size()));
+  ASSERT_TRUE(song.loadBytes(bytes.constData(), bytes.size()));
   for (bool reversed : {false, true}) {
     ChannelChase chase;
     for (int k = 0; k < 2; ++k) {
@@ -406,7 +406,7 @@ TEST(ChannelChase, BadEventsAreIgnored) {
 TEST(ChannelChase, AStartPointInMillisecondsSplitsEventsAsTheQueueDoes) {
   for (const auto& s : songs()) {
     for (double x : restartPoints(*s)) {
-      const int64_t first = FirstTickAtOrAfter(s->map, x);
+      const int64_t first = firstTickAtOrAfter(s->map, x);
       TempoWalker w(s->map);
       if (x <= 0) {
         EXPECT_EQ(first, 0);
@@ -418,7 +418,7 @@ TEST(ChannelChase, AStartPointInMillisecondsSplitsEventsAsTheQueueDoes) {
       }
     }
   }
-  EXPECT_EQ(FirstTickAtOrAfter(TempoMapTable{}, 100), ChannelChase::kWholeSong);
+  EXPECT_EQ(firstTickAtOrAfter(TempoMapTable{}, 100), ChannelChase::kWholeSong);
 }
 
 // A seek backwards: the device still holds what the song set later, and a controller reset keeps
@@ -470,14 +470,14 @@ TEST(ChannelChase, ASeekBackwardsReturnsWhatTheSongSetsLaterToItsResetValue) {
     return os.str();
   };
   for (const auto& s : songs()) {
-    const ChannelChase whole = ChaseSongToTick(s->file, ChannelChase::kWholeSong);
+    const ChannelChase whole = chaseSongToTick(s->file, ChannelChase::kWholeSong);
     const Device end = PlainRun(*s).to(s->lengthMs + 1);
     PlainRun run(*s);
     for (double x : restartPoints(*s)) {
       // The device played the song to its end, then the port reset it.
       Device d = end;
       for (int ch = 0; ch < 16; ++ch) d.apply(0xB0 + ch, 121, 0);
-      const std::vector<ChaseMessage> messages = ChaseSongTo(s->file, s->map, x).messages({}, &whole);
+      const std::vector<ChaseMessage> messages = chaseSongTo(s->file, s->map, x).messages({}, &whole);
       expectValid(messages);
       d = received(messages, d);
       const Device& plain = run.to(x);

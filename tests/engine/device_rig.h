@@ -2,7 +2,7 @@
 // The MIDI device code over fake device lists: both output ports on one list, as on the real system.
 #include <memory>
 
-#include "app/techmod2.h"
+#include "app/services.h"
 #include "engine/midi_ports.h"
 #include "platform/midi_devices.h"
 #include "platform/midi_in.h"
@@ -16,20 +16,20 @@ struct Rig {
   std::shared_ptr<FakeMidiOutDevices> outs;
   std::shared_ptr<FakeMidiInDevices> ins;
   std::shared_ptr<FakeMidiOutDevices> songOuts;
-  Techmod2 tm;
+  Services services;
   MidiPorts ports;
   FakeMessageBoxes* boxes = nullptr;
 
   explicit Rig(QStringList outNames = {"Synth", "Port A", "Port B"}, QStringList inNames = {"Keys In"}) {
     outs = std::make_shared<FakeMidiOutDevices>(outNames, &clock);
     ins = std::make_shared<FakeMidiInDevices>(inNames);
-    tm.settings = std::make_unique<MemorySettingsStore>();
+    services.settings = std::make_unique<MemorySettingsStore>();
     auto b = std::make_unique<FakeMessageBoxes>();
     boxes = b.get();
-    tm.messageBoxes = std::move(b);
-    Put_Test_Ports(ports, MidiOutput::Options{outs, &clock, false}, ins);
+    services.messageBoxes = std::move(b);
+    putTestPorts(ports, MidiOutput::Options{outs, &clock, false}, ins);
   }
-  void store(const QString& key, const QString& v) { tm.SaveSetting("MidiOut", key, v); }
+  void store(const QString& key, const QString& v) { services.saveSetting("MidiOut", key, v); }
 };
 
 }  // namespace devicetest

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/techmod2.h"
+#include "app/services.h"
 #include "device_rig.h"
 #include "engine/midi_device_choice.h"
 #include "support/test_env.h"
@@ -20,7 +20,7 @@ TEST(MidiDeviceChoice, NameRules) {
       {{"Mapper", "X [620]", "Y AWE"}, 1, 1},  // the last such device before any "Live!"
   };
   for (const auto& c : cases) {
-    const MidiDevicePick p = Pick_MIDI_Devices(c.names);
+    const MidiDevicePick p = pickMidiDevices(c.names);
     EXPECT_EQ(p.aPort, c.keyboard) << c.names.join("|").toStdString();
     EXPECT_EQ(p.pick, c.playback) << c.names.join("|").toStdString();
   }
@@ -46,80 +46,80 @@ TEST(MidiDeviceChoice, ScanStoredIdsAndNames) {
     if (!c.b.isEmpty()) r.store("DEVQM_B", c.b);
     if (!c.aName.isEmpty()) r.store("DEVQM_A_NAME", c.aName);
     if (!c.bName.isEmpty()) r.store("DEVQM_B_NAME", c.bName);
-    Scan_MIDI_Devices(r.tm, r.ports);
+    readMidiDeviceChoice(r.services, r.ports);
     const std::string label = (c.a + "/" + c.b + "/" + c.aName + "/" + c.bName).toStdString();
-    EXPECT_FALSE(r.ports.NoMidiDevice) << label;
-    EXPECT_EQ(r.ports.KeyboardDeviceId, c.keyboard) << label;
-    EXPECT_EQ(r.ports.PlaybackDeviceId, c.playback) << label;
-    EXPECT_EQ(r.ports.KeyboardPort->deviceId(), c.keyboard) << label;
-    EXPECT_EQ(r.ports.KeyboardOutNames, (QStringList{"Synth", "Port A", "Port B"}));
+    EXPECT_FALSE(r.ports.noMidiDevice) << label;
+    EXPECT_EQ(r.ports.keyboardDeviceId, c.keyboard) << label;
+    EXPECT_EQ(r.ports.playbackDeviceId, c.playback) << label;
+    EXPECT_EQ(r.ports.keyboardPort->deviceId(), c.keyboard) << label;
+    EXPECT_EQ(r.ports.keyboardOutNames, (QStringList{"Synth", "Port A", "Port B"}));
     EXPECT_TRUE(r.boxes->shown.empty());
   }
 }
 
 TEST(MidiDeviceChoice, ChoiceIsFoundAgainByNameWhenNumbersChange) {
   Rig first({"Synth", "Port A", "Port B"});
-  Scan_MIDI_Devices(first.tm, first.ports);
-  first.ports.KeyboardDeviceId = 1;
-  first.ports.PlaybackDeviceId = 0;
-  Save_MIDI_Device_Choice(first.tm, first.ports);
-  auto* stored = static_cast<MemorySettingsStore*>(first.tm.settings.get());
+  readMidiDeviceChoice(first.services, first.ports);
+  first.ports.keyboardDeviceId = 1;
+  first.ports.playbackDeviceId = 0;
+  saveMidiDeviceChoice(first.services, first.ports);
+  auto* stored = static_cast<MemorySettingsStore*>(first.services.settings.get());
   EXPECT_EQ(stored->values().value("MidiOut/DEVQM_A_NAME"), "Port B");
 
   Rig next({"Synth", "New Port", "Port A", "Port B"});
   for (auto it = stored->values().begin(); it != stored->values().end(); ++it)
-    next.tm.settings->write(it.key().section('/', 0, 0), it.key().section('/', 1), it.value());
-  Scan_MIDI_Devices(next.tm, next.ports);
-  EXPECT_EQ(next.ports.KeyboardDeviceId, 2);
-  EXPECT_EQ(next.ports.PlaybackDeviceId, 1);
+    next.services.settings->write(it.key().section('/', 0, 0), it.key().section('/', 1), it.value());
+  readMidiDeviceChoice(next.services, next.ports);
+  EXPECT_EQ(next.ports.keyboardDeviceId, 2);
+  EXPECT_EQ(next.ports.playbackDeviceId, 1);
 }
 
 TEST(MidiDeviceChoice, InputListAndFailure) {
   // No input: the list offers no output as an input, but says that there is none and why.
   Rig noInputs({"Synth"}, {});
   noInputs.ins->noDeviceText = "the MIDI sequencer (ALSA) is missing";
-  Scan_MIDI_Devices(noInputs.tm, noInputs.ports);
-  EXPECT_EQ(noInputs.ports.KeyboardInNames, QStringList{"(no MIDI input: the MIDI sequencer (ALSA) is missing)"});
-  EXPECT_FALSE(noInputs.ports.NoMidiDevice);
-  Open_Keyboard_MIDI_Ports(noInputs.ports);
-  EXPECT_EQ(noInputs.ports.KeyboardInPort->state(), 0);
+  readMidiDeviceChoice(noInputs.services, noInputs.ports);
+  EXPECT_EQ(noInputs.ports.keyboardInNames, QStringList{"(no MIDI input: the MIDI sequencer (ALSA) is missing)"});
+  EXPECT_FALSE(noInputs.ports.noMidiDevice);
+  openKeyboardMidiPorts(noInputs.ports);
+  EXPECT_EQ(noInputs.ports.keyboardInPort->state(), 0);
   EXPECT_TRUE(noInputs.boxes->shown.empty());
 
   Rig fails;
   fails.outs->listFails = true;
-  Scan_MIDI_Devices(fails.tm, fails.ports);
-  EXPECT_TRUE(fails.ports.NoMidiDevice);
+  readMidiDeviceChoice(fails.services, fails.ports);
+  EXPECT_TRUE(fails.ports.noMidiDevice);
   ASSERT_EQ(fails.boxes->shown.size(), 1u);
   EXPECT_TRUE(fails.boxes->shown[0].text.contains("MIDI-ENABLED"));
   EXPECT_EQ(fails.boxes->shown[0].icon, MsgIcon::Critical);
   // Without MIDI the keyboard's ports are left alone.
-  Open_Keyboard_MIDI_Ports(fails.ports);
-  EXPECT_EQ(fails.ports.KeyboardPort->state(), MidiOutput::Closed);
+  openKeyboardMidiPorts(fails.ports);
+  EXPECT_EQ(fails.ports.keyboardPort->state(), MidiOutput::Closed);
 
   Rig nothing({""}, {});  // no synth and no port
-  Scan_MIDI_Devices(nothing.tm, nothing.ports);
-  EXPECT_TRUE(nothing.ports.NoMidiDevice);
+  readMidiDeviceChoice(nothing.services, nothing.ports);
+  EXPECT_TRUE(nothing.ports.noMidiDevice);
 }
 
 TEST(MidiDeviceChoice, KeyboardPortsOpenResetAndClose) {
   Rig r;
-  Scan_MIDI_Devices(r.tm, r.ports);
-  r.ports.KeyboardDeviceId = 1;
-  Open_Keyboard_MIDI_Ports(r.ports);
-  EXPECT_EQ(r.ports.KeyboardPort->state(), MidiOutput::Open);
-  EXPECT_EQ(r.ports.KeyboardPort->openDeviceId(), 1);
-  EXPECT_EQ(r.ports.KeyboardInPort->state(), 2);
+  readMidiDeviceChoice(r.services, r.ports);
+  r.ports.keyboardDeviceId = 1;
+  openKeyboardMidiPorts(r.ports);
+  EXPECT_EQ(r.ports.keyboardPort->state(), MidiOutput::Open);
+  EXPECT_EQ(r.ports.keyboardPort->openDeviceId(), 1);
+  EXPECT_EQ(r.ports.keyboardInPort->state(), 2);
   EXPECT_EQ(r.ins->openedId, 0);
   r.outs->clearLog();
-  r.ports.KeyboardDeviceId = 0;
-  Open_Keyboard_MIDI_Ports(r.ports);  // reopens: the old device is silenced first
+  r.ports.keyboardDeviceId = 0;
+  openKeyboardMidiPorts(r.ports);     // reopens: the old device is silenced first
   const auto log = r.outs->log();
   ASSERT_EQ(log.size(), 48u);
   EXPECT_EQ(log.front().deviceId, 1);
-  EXPECT_EQ(r.ports.KeyboardPort->openDeviceId(), 0);
-  Close_Keyboard_MIDI_Ports(r.ports);
-  EXPECT_EQ(r.ports.KeyboardPort->state(), MidiOutput::Closed);
-  EXPECT_EQ(r.ports.KeyboardInPort->state(), 0);
+  EXPECT_EQ(r.ports.keyboardPort->openDeviceId(), 0);
+  closeKeyboardMidiPorts(r.ports);
+  EXPECT_EQ(r.ports.keyboardPort->state(), MidiOutput::Closed);
+  EXPECT_EQ(r.ports.keyboardInPort->state(), 0);
 }
 
 }  // namespace

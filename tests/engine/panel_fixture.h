@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/techmod2.h"
+#include "app/services.h"
 #include "engine/song_engine.h"
 #include "engine/song_scan.h"
 #include "engine/track_grid.h"
@@ -59,24 +59,24 @@ class RecordingHost : public TrackPanelHost {
 
 struct PanelFixture {
   explicit PanelFixture(const std::vector<TrackBytes>& tracks, int division = 480) {
-    tm.settings = std::make_unique<MemorySettingsStore>();
+    services.settings = std::make_unique<MemorySettingsStore>();
     loaded = engine.loadBytes(qvtest::song(1, division, tracks));
     panel.prepareForSong(false);
   }
   SongScanResult scan() {
-    SongScanResult r = Carica_Midifile_Iniz(panel, song);
+    SongScanResult r = scanSongIntoPanel(panel, song);
     panel.afterScan();
     return r;
   }
   // Rows' channels in grid order.
   std::vector<int> channels() const {
     std::vector<int> out;
-    for (int r = 1; r < grid.Rows(); ++r) out.push_back(grid.row(r).channel);
+    for (int r = 1; r < grid.rows(); ++r) out.push_back(grid.row(r).channel);
     return out;
   }
-  Techmod2 tm;
+  Services services;
   MidiPorts ports;
-  SongEngine engine{tm, ports};
+  SongEngine engine{services, ports};
   Midifile& song = engine.song();
   ChannelStateTable& cs = engine.channels();
   bool loaded = false;

@@ -7,7 +7,7 @@
 #include <map>
 #include <tuple>
 
-#include "app/techmod2.h"
+#include "app/services.h"
 #include "engine/event_marker.h"
 #include "engine/song_engine.h"
 #include "platform/midi_constants.h"
@@ -162,11 +162,11 @@ QByteArray tiedSong() {
 }
 
 struct Fixture {
-  Techmod2 tm;
+  Services services;
   MidiPorts ports;
-  SongEngine engine{tm, ports};
+  SongEngine engine{services, ports};
   explicit Fixture(const QByteArray& bytes) {
-    tm.settings = std::make_unique<MemorySettingsStore>();
+    services.settings = std::make_unique<MemorySettingsStore>();
     EXPECT_TRUE(engine.loadBytes(bytes));
   }
   std::vector<Message> pass(double startMs, bool prelude) {
@@ -227,9 +227,9 @@ void expectRestartMatches(Fixture& f, int x, const std::function<void(Device&)>&
     const Message& p = after[k];
     ASSERT_EQ(r.t - (x > 0 ? 150 : 0) + x, p.t) << k;
     ASSERT_EQ(std::tie(r.status, r.d1, r.d2), std::tie(p.status, p.d1, p.d2)) << k << " " << describe(r) << " " << describe(p);
-    const bool timeMarker = r.marker > 0 || (r.marker == 0 && p.marker == 0);
-    if (timeMarker)
-      EXPECT_EQ(r.marker, TimeMarker(r.t)) << k;
+    const bool isTimeMarker = r.marker > 0 || (r.marker == 0 && p.marker == 0);
+    if (isTimeMarker)
+      EXPECT_EQ(r.marker, timeMarker(r.t)) << k;
     else
       EXPECT_EQ(r.marker, p.marker) << k;
   }
@@ -263,14 +263,14 @@ TEST(RestartChase, TheUsersValuesGoInPlaceOfTheSongsAndNothingElseChanges) {
           d.ch[4].cc[midi::kVolume] = 55;
         },
         [](Message& m) {
-          if (m.status == 0xC0) m.d1 = 40, m.marker = ProgramMarker(1, 40);
+          if (m.status == 0xC0) m.d1 = 40, m.marker = programMarker(1, 40);
           if (m.status == 0xB3 && m.d1 == midi::kVolume) m.d2 = 55;
         });
   }
   // The grid shows what the channels the user left alone have at the point; the user's values stay.
   f.pass(4300, true);
-  EXPECT_EQ(cs.ChannelProgram[1], 40);
-  EXPECT_EQ(cs.ChannelVolume[4], 55);
-  EXPECT_EQ(cs.ChannelProgram[4], 34);  // switched at 4200
-  EXPECT_EQ(cs.ChannelVolume[1], 110 - 6 * 7);
+  EXPECT_EQ(cs.channelProgram[1], 40);
+  EXPECT_EQ(cs.channelVolume[4], 55);
+  EXPECT_EQ(cs.channelProgram[4], 34);  // switched at 4200
+  EXPECT_EQ(cs.channelVolume[1], 110 - 6 * 7);
 }

@@ -7,7 +7,7 @@
 #include <array>
 #include <functional>
 
-#include "app/techmod2.h"
+#include "app/services.h"
 #include "engine/midi_ports.h"
 #include "engine/song_engine.h"
 #include "fakes/fake_midi_ports.h"
@@ -45,7 +45,7 @@ QByteArray song() {
 // A song engine on a synth of its own, rendered by the test.
 struct SynthRun {
   std::shared_ptr<SynthEngine> synth;
-  Techmod2 tm;
+  Services services;
   MidiPorts ports;
   std::unique_ptr<SongEngine> engine;
 
@@ -54,13 +54,13 @@ struct SynthRun {
     o.driver = "manual";
     synth = std::make_shared<SynthEngine>(o);
     EXPECT_TRUE(synth->waitUntilLoaded(20000)) << synth->errorText().toStdString();
-    Put_Test_Ports(ports, MidiOutput::Options{SynthEngineDevices(synth), nullptr, true});
-    ports.SongPort->setDeviceId(-1);
-    engine = std::make_unique<SongEngine>(tm, ports);
+    putTestPorts(ports, MidiOutput::Options{synthEngineDevices(synth), nullptr, true});
+    ports.songPort->setDeviceId(-1);
+    engine = std::make_unique<SongEngine>(services, ports);
     const QByteArray bytes = song();
     EXPECT_TRUE(engine->loadBytes(bytes));
   }
-  MidiOutput& port() { return *ports.SongPort; }
+  MidiOutput& port() { return *ports.songPort; }
   void play(bool prelude) {
     port().open();
     SongQueue::Request r;
@@ -92,7 +92,7 @@ struct SynthRun {
 }  // namespace
 
 TEST(RestartPowerOnSound, AfterARestartEveryControllerOfTheSynthIsAsInAPlainRunThere) {
-  if (MidiSoundFontPath().isEmpty()) GTEST_SKIP() << "no SoundFont installed";
+  if (midiSoundFontPath().isEmpty()) GTEST_SKIP() << "no SoundFont installed";
   SynthRun plain;
   plain.play(false);
   ASSERT_TRUE(plain.renderTo(kPointMs));

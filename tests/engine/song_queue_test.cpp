@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/techmod2.h"
+#include "app/services.h"
 #include "engine/channel_state_ops.h"
 #include "engine/event_marker.h"
 #include "engine/song_engine.h"
@@ -38,7 +38,7 @@ class RecordingSink : public MidiEventSink {
 
 struct Fixture {
   Fixture(int division, const std::vector<TrackBytes>& tracks) {
-    tm.settings = std::make_unique<MemorySettingsStore>();
+    services.settings = std::make_unique<MemorySettingsStore>();
     EXPECT_TRUE(engine.loadBytes(qvtest::song(1, division, tracks)));
   }
   // One pass, as a restart makes it with `prelude`; the messages in the order the sink got them.
@@ -47,9 +47,9 @@ struct Fixture {
     engine.queueTo(sink, SongQueue::Request{prelude});
     return sink.q;
   }
-  Techmod2 tm;
+  Services services;
   MidiPorts ports;
-  SongEngine engine{tm, ports};
+  SongEngine engine{services, ports};
   ChannelStateTable& cs = engine.channels();
   RecordingSink sink;
 };
@@ -79,7 +79,7 @@ TEST(TempoMap, TimesFollowTheSetTempoEventsOfEveryTrack) {
     ASSERT_EQ(q.size(), 1u);
     EXPECT_EQ(q[0].t, 2000);
     ASSERT_EQ(f.engine.tempoMap().segments.size(), 3u);
-    EXPECT_DOUBLE_EQ(f.engine.tempoMap().segments[2].TempoStartMs, 1000.0);
+    EXPECT_DOUBLE_EQ(f.engine.tempoMap().segments[2].tempoStartMs, 1000.0);
   }
   {  // A meta event's delta counts: a lyric at tick 96, a note 96 ticks later, division 96.
     TrackBytes t;
@@ -107,11 +107,11 @@ TEST(TempoMap, TimesFollowTheSetTempoEventsOfEveryTrack) {
     a.tempo(960, 1000000).end();
     b.tempo(480, 250000).end();
     Fixture g(480, {a, b});
-    GetTempoChanges(map, g.engine.song(), 1);
-    GetTempoChanges(map, g.engine.song(), 2);
+    getTempoChanges(map, g.engine.song(), 1);
+    getTempoChanges(map, g.engine.song(), 2);
     ASSERT_EQ(map.segments.size(), 3u);
     EXPECT_EQ(map.segments[1].startTick, 480);
-    EXPECT_DOUBLE_EQ(map.segments[2].TempoStartMs, 500.0 + 480 * (250.0 / 480));
+    EXPECT_DOUBLE_EQ(map.segments[2].tempoStartMs, 500.0 + 480 * (250.0 / 480));
   }
   {  // A tempo of 0 is no tempo; an SMPTE song (25 fps x 40) runs at 1 ms per tick whatever its tempo.
     TrackBytes t;
@@ -133,19 +133,19 @@ TEST(SongQueue, OnlyChannelMessagesGoOutWithTheirMarkers) {
   t.meta(0, 1, std::string("\x90\x40\x40", 3)).end();
   Fixture f(96, {t});
   // In play order: at equal times the note-offs first.
-  EXPECT_EQ(f.queueAll(), (std::vector<Queued>{{0, 0xC1, 33, 0, ProgramMarker(2, 33)},
+  EXPECT_EQ(f.queueAll(), (std::vector<Queued>{{0, 0xC1, 33, 0, programMarker(2, 33)},
                                                 {0, 0xC9, 1, 0, 0},
-                                                {500, 0x91, 61, 0, NoteOffMarker(2)},
-                                                {500, 0x91, 60, 100, NoteOnMarker(2)},
-                                                {1000, 0x81, 60, 64, NoteOffMarker(2)},
+                                                {500, 0x91, 61, 0, noteOffMarker(2)},
+                                                {500, 0x91, 60, 100, noteOnMarker(2)},
+                                                {1000, 0x81, 60, 64, noteOffMarker(2)},
                                                 {1000, 0xE1, 0, 64, 1000}}));
   EXPECT_EQ(f.sink.sent, 0);
-  EXPECT_EQ(NoteOnMarker(16), -1601);
-  EXPECT_EQ(DecodeEventMarker(ProgramMarker(4, 40)).program, 40);
-  EXPECT_EQ(DecodeEventMarker(ProgramMarker(4, 40)).channel, 4);
-  EXPECT_EQ(DecodeEventMarker(NoteOnMarker(5)).kind, MarkerKind::NoteOn);
-  EXPECT_EQ(DecodeEventMarker(NoteOffMarker(10)).channel, 10);
-  EXPECT_EQ(DecodeEventMarker(NoteOffMarker(10)).kind, MarkerKind::NoteOff);
+  EXPECT_EQ(noteOnMarker(16), -1601);
+  EXPECT_EQ(decodeEventMarker(programMarker(4, 40)).program, 40);
+  EXPECT_EQ(decodeEventMarker(programMarker(4, 40)).channel, 4);
+  EXPECT_EQ(decodeEventMarker(noteOnMarker(5)).kind, MarkerKind::NoteOn);
+  EXPECT_EQ(decodeEventMarker(noteOffMarker(10)).channel, 10);
+  EXPECT_EQ(decodeEventMarker(noteOffMarker(10)).kind, MarkerKind::NoteOff);
 }
 
 TEST(SongQueue, FromAStartPoint) {
@@ -158,12 +158,12 @@ TEST(SongQueue, FromAStartPoint) {
   // included).
   EXPECT_EQ(f.queueAll(true), (std::vector<Queued>{{1, 0xC2, 20, 0, 0},
                                                     {140, 0xB2, 7, 0, 0},
-                                                    {150, 0x92, 60, 100, NoteOnMarker(3)},
-                                                    {151, 0x92, 61, 100, NoteOnMarker(3)}}));
+                                                    {150, 0x92, 60, 100, noteOnMarker(3)},
+                                                    {151, 0x92, 61, 100, noteOnMarker(3)}}));
   // The grid shows what the channel has at the point.
-  EXPECT_EQ(f.cs.ChannelProgram[3], 20);
-  EXPECT_EQ(f.cs.ChannelVolume[3], 0);
-  EXPECT_EQ(f.cs.FileProgram[3], -1);  // the song's own, as the scan found it, is left alone
+  EXPECT_EQ(f.cs.channelProgram[3], 20);
+  EXPECT_EQ(f.cs.channelVolume[3], 0);
+  EXPECT_EQ(f.cs.fileProgram[3], -1);  // the song's own, as the scan found it, is left alone
 
   // From 0 a message carries its own time (a program change its program), never a marker left by
   // an earlier message or track.
@@ -172,7 +172,7 @@ TEST(SongQueue, FromAStartPoint) {
   TrackBytes v;
   v.msg(20, 0xE0, 0, 64).end();
   Fixture g(1000, {u, v});
-  EXPECT_EQ(g.queueAll(), (std::vector<Queued>{{5, 0xC0, 7, 0, ProgramMarker(1, 7)},
+  EXPECT_EQ(g.queueAll(), (std::vector<Queued>{{5, 0xC0, 7, 0, programMarker(1, 7)},
                                                 {10, 0xB0, 10, 64, 10},
                                                 {20, 0xE0, 0, 64, 20}}));
 }
@@ -183,37 +183,37 @@ TEST(SongQueue, TranspositionAndTheUsersProgramsAndVolumes) {
       .volume(0, 1, 90).volume(0, 1, 0).end();
   Fixture f(1000, {t});
   auto& cs = f.cs;
-  cs.ChannelTranspose[1] = 12;
-  cs.ChannelTranspose[2] = -5;
-  cs.ChannelTranspose[10] = 7;
-  cs.ChannelProgram[1] = 40;
-  cs.ProgramByUser[1] = 1;
-  cs.ChannelProgram[10] = 0;
-  cs.ProgramByUser[10] = 1;
+  cs.channelTranspose[1] = 12;
+  cs.channelTranspose[2] = -5;
+  cs.channelTranspose[10] = 7;
+  cs.channelProgram[1] = 40;
+  cs.programByUser[1] = 1;
+  cs.channelProgram[10] = 0;
+  cs.programByUser[10] = 1;
   // In play order: the note moved out of range sounds as a note off, so it goes first.
-  EXPECT_EQ(f.queueAll(), (std::vector<Queued>{{0, 0x90, 120, 0, NoteOnMarker(1)},
-                                                {0, 0x80, 120, 0, NoteOffMarker(1)},
-                                                {0, 0x90, 72, 100, NoteOnMarker(1)},
-                                                {0, 0x91, 0, 100, NoteOnMarker(2)},
-                                                {0, 0x99, 40, 100, NoteOnMarker(10)},
-                                                {0, 0xC0, 40, 0, ProgramMarker(1, 40)},
+  EXPECT_EQ(f.queueAll(), (std::vector<Queued>{{0, 0x90, 120, 0, noteOnMarker(1)},
+                                                {0, 0x80, 120, 0, noteOffMarker(1)},
+                                                {0, 0x90, 72, 100, noteOnMarker(1)},
+                                                {0, 0x91, 0, 100, noteOnMarker(2)},
+                                                {0, 0x99, 40, 100, noteOnMarker(10)},
+                                                {0, 0xC0, 40, 0, programMarker(1, 40)},
                                                 {0, 0xC9, 0, 0, 0},
                                                 {0, 0xB0, 7, 90, 0},
                                                 {0, 0xB0, 7, 0, 0}}));
   // A volume the user set replaces every volume of the channel.
-  cs.ChannelVolume[1] = 50;
-  cs.VolumeByUser[1] = 1;
+  cs.channelVolume[1] = 50;
+  cs.volumeByUser[1] = 1;
   auto q = f.queueAll();
   EXPECT_EQ(q.at(7), (Queued{0, 0xB0, 7, 50, 0}));
   EXPECT_EQ(q.at(8), (Queued{0, 0xB0, 7, 50, 0}));
   // A program the user did not set is no override, whatever the channel shows: the song's own
   // program goes out, with its marker, so the grid follows the song.
-  cs.ProgramByUser[1] = 0;
-  EXPECT_EQ(f.queueAll().at(5), (Queued{0, 0xC0, 3, 0, ProgramMarker(1, 3)}));
+  cs.programByUser[1] = 0;
+  EXPECT_EQ(f.queueAll().at(5), (Queued{0, 0xC0, 3, 0, programMarker(1, 3)}));
   // Nor is a program value no message can carry.
-  cs.ProgramByUser[1] = 1;
-  cs.ChannelProgram[1] = 200;
-  EXPECT_EQ(f.queueAll().at(5), (Queued{0, 0xC0, 3, 0, ProgramMarker(1, 3)}));
+  cs.programByUser[1] = 1;
+  cs.channelProgram[1] = 200;
+  EXPECT_EQ(f.queueAll().at(5), (Queued{0, 0xC0, 3, 0, programMarker(1, 3)}));
 }
 
 TEST(SongQueue, ThePreludeCarriesMarkerZeroAndLiesInTheLeadIn) {
@@ -221,7 +221,7 @@ TEST(SongQueue, ThePreludeCarriesMarkerZeroAndLiesInTheLeadIn) {
   t.program(100, 2, 11).volume(0, 2, 70).volume(0, 4, 60).msg(0, 0xB1, 10, 20).on(5000, 2, 60).volume(1000, 2, 30)
       .end();
   Fixture f(1000, {t});
-  f.cs.ChannelOn[5] = 0;
+  f.cs.channelOn[5] = 0;
   f.engine.setStartPointMs(1000);
   const auto q = f.queueAll(true);
   // Channels 2 and 4 as they are at 1000 ms; channel 5 is switched off and this sink does not
@@ -238,7 +238,7 @@ TEST(SongQueue, ThePreludeCarriesMarkerZeroAndLiesInTheLeadIn) {
     EXPECT_GE(q[i].t, 1);
     EXPECT_LE(q[i].t, 140);
   }
-  EXPECT_EQ(q[prelude.size()], (Queued{4250, 0x91, 60, 100, NoteOnMarker(2)}));
+  EXPECT_EQ(q[prelude.size()], (Queued{4250, 0x91, 60, 100, noteOnMarker(2)}));
   // From the beginning, with nothing before the point: only what the song sets later, back to
   // its reset value, and the volume 0 of the switched-off channel, at 0 before the song's own.
   f.engine.setStartPointMs(0);
@@ -249,18 +249,18 @@ TEST(SongQueue, ThePreludeCarriesMarkerZeroAndLiesInTheLeadIn) {
   EXPECT_EQ(fromStart[2], (Queued{0, 0xB1, 10, 64, 0}));
   EXPECT_EQ(fromStart[3], (Queued{0, 0xB3, 7, 100, 0}));
   EXPECT_EQ(fromStart[4], (Queued{0, 0xB4, 7, 0, 0}));
-  EXPECT_EQ(fromStart[5], (Queued{100, 0xC1, 11, 0, ProgramMarker(2, 11)}));
+  EXPECT_EQ(fromStart[5], (Queued{100, 0xC1, 11, 0, programMarker(2, 11)}));
 }
 
 TEST(SongQueue, ASwitchedOffChannelStaysSilent) {
   TrackBytes t = msTrack();
   t.volume(0, 3, 100).on(10, 3, 60).off(10, 3, 60).on(0, 4, 60).volume(0, 3, 90).program(0, 3, 5).end();
   Fixture f(1000, {t});
-  f.cs.ChannelOn[3] = 0;
+  f.cs.channelOn[3] = 0;
   EXPECT_EQ(f.queueAll(), (std::vector<Queued>{{0, 0xB2, 7, 0, 0},
-                                                {20, 0x93, 60, 100, NoteOnMarker(4)},
+                                                {20, 0x93, 60, 100, noteOnMarker(4)},
                                                 {20, 0xB2, 7, 0, 20},
-                                                {20, 0xC2, 5, 0, ProgramMarker(3, 5)}}));
+                                                {20, 0xC2, 5, 0, programMarker(3, 5)}}));
 }
 
 // The pass goes to the port in the order the port plays it: the same messages, in the same order,
@@ -279,7 +279,7 @@ TEST(SongQueue, ThePassIsInThePortsPlayOrderAcrossTracks) {
     for (const Queued& m : g.queueAll())
       byTrack.push_back({m.t, uint32_t(byTrack.size()), uint8_t(m.status), uint8_t(m.d1), uint8_t(m.d2), m.marker});
   }
-  MidiSortQueue(byTrack);
+  midiSortQueue(byTrack);
   std::vector<Queued> sorted;
   for (const MidiQueuedMessage& m : byTrack) sorted.push_back({m.timeMs, m.status, m.data1, m.data2, m.userValue});
   EXPECT_EQ(merged, sorted);
@@ -288,26 +288,26 @@ TEST(SongQueue, ThePassIsInThePortsPlayOrderAcrossTracks) {
 TEST(ChannelState, NewSongState) {
   ChannelStateTable cs;
   for (size_t ch = 1; ch <= 16; ++ch) {
-    cs.ChannelOn[ch] = 0;
-    cs.ChannelTranspose[ch] = 3;
-    cs.ChannelProgram[ch] = cs.FileProgram[ch] = cs.ChannelVolume[ch] = cs.FileVolume[ch] = 5;
-    cs.ChannelRow[ch] = 2;
+    cs.channelOn[ch] = 0;
+    cs.channelTranspose[ch] = 3;
+    cs.channelProgram[ch] = cs.fileProgram[ch] = cs.channelVolume[ch] = cs.fileVolume[ch] = 5;
+    cs.channelRow[ch] = 2;
   }
-  ResetChannelStateForNewSong(cs);
+  resetChannelStateForNewSong(cs);
   ChannelStateTable fresh;
   for (size_t ch = 1; ch <= 16; ++ch) {
-    EXPECT_EQ(cs.ChannelOn[ch], -1);
-    EXPECT_EQ(cs.ChannelTranspose[ch], 0);
-    EXPECT_EQ(cs.ChannelProgram[ch], -1);
-    EXPECT_EQ(cs.FileProgram[ch], -1);
-    EXPECT_EQ(cs.ChannelVolume[ch], -1);
-    EXPECT_EQ(cs.FileVolume[ch], -1);
-    EXPECT_EQ(cs.ChannelRow[ch], 2);  // rows belong to the song scan
-    EXPECT_EQ(fresh.ChannelOn[ch], -1);
-    EXPECT_EQ(fresh.ChannelRow[ch], -1);
+    EXPECT_EQ(cs.channelOn[ch], -1);
+    EXPECT_EQ(cs.channelTranspose[ch], 0);
+    EXPECT_EQ(cs.channelProgram[ch], -1);
+    EXPECT_EQ(cs.fileProgram[ch], -1);
+    EXPECT_EQ(cs.channelVolume[ch], -1);
+    EXPECT_EQ(cs.fileVolume[ch], -1);
+    EXPECT_EQ(cs.channelRow[ch], 2);  // rows belong to the song scan
+    EXPECT_EQ(fresh.channelOn[ch], -1);
+    EXPECT_EQ(fresh.channelRow[ch], -1);
   }
-  EXPECT_EQ(ChannelOfStatus(0x9F), 16);
-  EXPECT_FALSE(ChannelMuted(cs, 0));
+  EXPECT_EQ(channelOfStatus(0x9F), 16);
+  EXPECT_FALSE(isChannelMuted(cs, 0));
 }
 
 // A pass in slices is the whole pass: the same messages in the same order, from the beginning
@@ -330,9 +330,9 @@ TEST(SongQueue, APassInSlicesIsTheWholePass) {
     b.end();
   }
   Fixture f(96, tracks);
-  f.cs.ChannelTranspose[2] = 5;
+  f.cs.channelTranspose[2] = 5;
   f.engine.setVolumeByUser(1, 33);
-  f.cs.ChannelOn[4] = 0;
+  f.cs.channelOn[4] = 0;
   const double lengthMs = double(f.queueAll().back().t);
   ASSERT_GT(lengthMs, 4 * double(SongQueue::kFirstSliceMs));
   for (const double at : {0.0, 3333.3, lengthMs / 2, lengthMs - 1000, lengthMs + 5000}) {
@@ -345,9 +345,9 @@ TEST(SongQueue, APassInSlicesIsTheWholePass) {
       const size_t first = sliced.q.size();
       const bool more = f.engine.filling();
       // Changed while the slices come: heard from the next pass on.
-      f.cs.ChannelTranspose[2] = 7;
+      f.cs.channelTranspose[2] = 7;
       f.engine.finishFilling();
-      f.cs.ChannelTranspose[2] = 5;
+      f.cs.channelTranspose[2] = 5;
       EXPECT_EQ(sliced.q, whole);
       if (at < lengthMs / 2) {
         EXPECT_TRUE(more);
@@ -370,8 +370,8 @@ TEST(SongQueue, TheSongPortGetsTheRestOfThePassFromTheEventLoop) {
   const size_t whole = f.queueAll(true).size();
   ManualMidiClock clock;
   auto devices = std::make_shared<FakeMidiOutDevices>(QStringList{"Synth"}, &clock);
-  f.ports.SongPort = std::make_unique<MidiOutput>(MidiOutput::Options{devices, &clock, false});
-  MidiOutput& port = *f.ports.SongPort;
+  f.ports.songPort = std::make_unique<MidiOutput>(MidiOutput::Options{devices, &clock, false});
+  MidiOutput& port = *f.ports.songPort;
   ASSERT_TRUE(port.open());
   bool commandRuns = true;
   f.engine.fillWaits = [&] { return commandRuns; };
@@ -402,8 +402,8 @@ TEST(SongQueue, TheSongPortGetsTheRestOfThePassFromTheEventLoop) {
   EXPECT_EQ(port.queuedCount(), 0u);
   // A port made in its place is never filled by the pass of the old one.
   f.engine.queue(SongQueue::Request{true});
-  f.ports.SongPort = std::make_unique<MidiOutput>(MidiOutput::Options{devices, &clock, false});
+  f.ports.songPort = std::make_unique<MidiOutput>(MidiOutput::Options{devices, &clock, false});
   runEventLoop();
   EXPECT_FALSE(f.engine.filling());
-  EXPECT_EQ(f.ports.SongPort->queuedCount(), 0u);
+  EXPECT_EQ(f.ports.songPort->queuedCount(), 0u);
 }

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "app/techmod2.h"
+#include "app/services.h"
 #include "engine/channel_state_ops.h"
 #include "engine/song_engine.h"
 #include "platform/midi_file.h"
@@ -35,10 +35,10 @@ struct Rendered {
 };
 
 Rendered render(const std::function<void(ChannelStateTable&)>& change) {
-  Techmod2 tm;
-  tm.settings = std::make_unique<MemorySettingsStore>();
+  Services services;
+  services.settings = std::make_unique<MemorySettingsStore>();
   MidiPorts ports;
-  SongEngine engine(tm, ports);
+  SongEngine engine(services, ports);
   EXPECT_TRUE(engine.loadBytes(twoChannelSong()));
   change(engine.channels());
   MidiOfflineRender port;
@@ -52,7 +52,7 @@ Rendered render(const std::function<void(ChannelStateTable&)>& change) {
 }
 
 TEST(SongRender, MutedChannelIsAbsentAndTransposedNotesMove) {
-  if (MidiSoundFontPath().isEmpty()) GTEST_SKIP() << "no SoundFont installed";
+  if (midiSoundFontPath().isEmpty()) GTEST_SKIP() << "no SoundFont installed";
   // Queued from a start point of 0, the song sounds 150 ms after the port starts.
   const Rendered plain = render([](ChannelStateTable&) {});
   ASSERT_FALSE(plain.audio.left.empty()) << plain.error.toStdString();
@@ -60,11 +60,11 @@ TEST(SongRender, MutedChannelIsAbsentAndTransposedNotesMove) {
   EXPECT_GT(plain.audio.rms(1900, 2400), 0.01);  // channel 2
   EXPECT_NEAR(pitchHz(plain.audio, 400, 900), 440.0, 15.0);
 
-  const Rendered muted = render([](ChannelStateTable& cs) { cs.ChannelOn[2] = 0; });
+  const Rendered muted = render([](ChannelStateTable& cs) { cs.channelOn[2] = 0; });
   EXPECT_GT(muted.audio.rms(400, 900), 0.01);
   EXPECT_LT(muted.audio.rms(1900, 2400), 0.001);
 
-  const Rendered up = render([](ChannelStateTable& cs) { cs.ChannelTranspose[1] = 12; });
+  const Rendered up = render([](ChannelStateTable& cs) { cs.channelTranspose[1] = 12; });
   EXPECT_NEAR(pitchHz(up.audio, 400, 900), 880.0, 30.0);
   EXPECT_NEAR(pitchHz(up.audio, 1900, 2400), 440.0, 15.0);  // channel 2 untouched
 }

@@ -9,7 +9,7 @@
 #include <QStandardPaths>
 #include <cstring>
 
-#include "app/techmod2.h"
+#include "app/services.h"
 #include "engine/channel_state_ops.h"
 #include "engine/song_engine.h"
 #include "engine/song_saver.h"
@@ -99,7 +99,7 @@ ToolRun runTool(const QString& program, const QStringList& args) {
 }
 
 TEST(SongSaverSound, OtherProgramsReadTheCopyAndSoundWhatTheEngineSoundsForTheChangedSong) {
-  if (MidiSoundFontPath().isEmpty()) GTEST_SKIP() << "no SoundFont installed";
+  if (midiSoundFontPath().isEmpty()) GTEST_SKIP() << "no SoundFont installed";
   const QString midicsv = QStandardPaths::findExecutable("midicsv");
   const QString fluidsynth = QStandardPaths::findExecutable("fluidsynth");
   ASSERT_FALSE(midicsv.isEmpty()) << "midicsv is missing (scripts/deps.sh installs it)";
@@ -107,16 +107,16 @@ TEST(SongSaverSound, OtherProgramsReadTheCopyAndSoundWhatTheEngineSoundsForTheCh
 
   Midifile song;
   const QByteArray bytes = fourNotes();
-  ASSERT_TRUE(song.LoadBytes(bytes.constData(), bytes.size()));
+  ASSERT_TRUE(song.loadBytes(bytes.constData(), bytes.size()));
 
   // The source with the changes, through our engine.
-  Techmod2 tm;
-  tm.settings = std::make_unique<MemorySettingsStore>();
+  Services services;
+  services.settings = std::make_unique<MemorySettingsStore>();
   MidiPorts ports;
-  SongEngine songEngine(tm, ports);
+  SongEngine songEngine(services, ports);
   ASSERT_TRUE(songEngine.loadBytes(bytes));
-  songEngine.channels().ChannelOn[2] = 0;
-  songEngine.channels().ChannelTranspose[3] = 12;
+  songEngine.channels().channelOn[2] = 0;
+  songEngine.channels().channelTranspose[3] = 12;
   MidiOfflineRender port;
   songEngine.queueTo(port, SongQueue::Request{true});
   RenderedAudio engine;
@@ -134,7 +134,7 @@ TEST(SongSaverSound, OtherProgramsReadTheCopyAndSoundWhatTheEngineSoundsForTheCh
   in.speedValue = kSpeedValue;
   in.keyboard = {3, 90, 2, 40};
   QByteArray saved;
-  ASSERT_TRUE(Build_Saved_Song(in, saved));
+  ASSERT_TRUE(buildSavedSong(in, saved));
   const QString copy = qvtest::tempPath("copy_(V).MID");
   {
     QFile f(copy);
@@ -156,7 +156,7 @@ TEST(SongSaverSound, OtherProgramsReadTheCopyAndSoundWhatTheEngineSoundsForTheCh
 
   const QString wav = qvtest::tempPath("copy.wav");
   const ToolRun rendered = runTool(fluidsynth, {"-n", "-i", "-q", "-R", "0", "-C", "0", "-r", QString::number(kRate),
-                                        "-F", wav, MidiSoundFontPath(), copy});
+                                        "-F", wav, midiSoundFontPath(), copy});
   ASSERT_EQ(rendered.exitCode, 0) << rendered.errors.toStdString();
   RenderedAudio player;
   ASSERT_TRUE(readWav(wav, player));

@@ -80,7 +80,7 @@ QByteArray fixtureSong(int division = 480) {
 
 Midifile loadBytes(const QByteArray& b) {
   Midifile m;
-  EXPECT_TRUE(m.LoadBytes(b.constData(), b.size())) << m.errorText().toStdString();
+  EXPECT_TRUE(m.loadBytes(b.constData(), b.size())) << m.errorText().toStdString();
   return m;
 }
 
@@ -205,12 +205,12 @@ TEST(SongSaver, TheCopyDiffersFromTheSongExactlyByTheUsersChanges) {
     SongSaveInput in = inputFor(source);
     c.change(in);
     QByteArray bytes;
-    ASSERT_TRUE(Build_Saved_Song(in, bytes));
+    ASSERT_TRUE(buildSavedSong(in, bytes));
     const Midifile saved = loadBytes(bytes);
     EXPECT_FALSE(saved.damaged());
-    EXPECT_EQ(saved.Format(), 1);
-    EXPECT_EQ(saved.TrackCount(), 2);
-    EXPECT_EQ(saved.TicksPerQuarter(), c.division);
+    EXPECT_EQ(saved.format(), 1);
+    EXPECT_EQ(saved.trackCount(), 2);
+    EXPECT_EQ(saved.ticksPerQuarter(), c.division);
     std::vector<Ev> want = sourceEvents;
     c.expect(want);
     const std::vector<Ev> got = eventsOf(saved);
@@ -222,39 +222,39 @@ TEST(SongSaver, TheCopyDiffersFromTheSongExactlyByTheUsersChanges) {
 TEST(SongSaver, AnUntouchedSongFromOurWriterIsByteIdentical) {
   const Midifile source = loadBytes(fixtureSong());
   QByteArray bytes;
-  ASSERT_TRUE(Build_Saved_Song(inputFor(source), bytes));
+  ASSERT_TRUE(buildSavedSong(inputFor(source), bytes));
   EXPECT_EQ(bytes, source.toBytes());
 }
 
 TEST(SongSaver, DivisionsThatDoNotFitFailAndSmpteKeepsItsOwn) {
-  EXPECT_EQ(Saved_Division(480, 50), 720);
-  EXPECT_EQ(Saved_Division(96, 150), 240);
-  EXPECT_EQ(Saved_Division(5, 50), 8);    // 7.5 rounds to the even 8
-  EXPECT_EQ(Saved_Division(3, 50), 4);    // 4.5 rounds to the even 4
-  EXPECT_EQ(Saved_Division(30000, 300), 0);
-  EXPECT_EQ(Saved_Division(1, -300), 0);  // 0.25 of a tick
+  EXPECT_EQ(savedDivision(480, 50), 720);
+  EXPECT_EQ(savedDivision(96, 150), 240);
+  EXPECT_EQ(savedDivision(5, 50), 8);     // 7.5 rounds to the even 8
+  EXPECT_EQ(savedDivision(3, 50), 4);     // 4.5 rounds to the even 4
+  EXPECT_EQ(savedDivision(30000, 300), 0);
+  EXPECT_EQ(savedDivision(1, -300), 0);   // 0.25 of a tick
 
   const Midifile big = loadBytes(fixtureSong(30000));
   SongSaveInput in = inputFor(big);
   in.speedValue = 300;
   QByteArray bytes;
   SongBuildError error = SongBuildError::None;
-  EXPECT_FALSE(Build_Saved_Song(in, bytes, &error));
+  EXPECT_FALSE(buildSavedSong(in, bytes, &error));
   EXPECT_EQ(error, SongBuildError::DivisionOutOfRange);
   in.speedValue = 0;
-  EXPECT_TRUE(Build_Saved_Song(in, bytes));
+  EXPECT_TRUE(buildSavedSong(in, bytes));
 
   const QByteArray smpte = qvtest::song(1, 0xE728, {TrackBytes().on(0, 1, 60).off(40, 1, 60).end()});
   const Midifile s = loadBytes(smpte);
   in = inputFor(s);
   in.speedValue = 100;
-  ASSERT_TRUE(Build_Saved_Song(in, bytes));
+  ASSERT_TRUE(buildSavedSong(in, bytes));
   const Midifile back = loadBytes(bytes);
-  EXPECT_EQ(back.DivisionKind(), 1);
-  EXPECT_EQ(back.FramesPerSecond(), 25);
-  EXPECT_EQ(back.Resolution(), 40);
+  EXPECT_EQ(back.divisionKind(), 1);
+  EXPECT_EQ(back.framesPerSecond(), 25);
+  EXPECT_EQ(back.resolution(), 40);
 
-  EXPECT_FALSE(Build_Saved_Song(SongSaveInput{}, bytes, &error));
+  EXPECT_FALSE(buildSavedSong(SongSaveInput{}, bytes, &error));
   EXPECT_EQ(error, SongBuildError::NoSong);
 }
 
@@ -268,7 +268,7 @@ TEST(SongSaver, ValuesOutsideTheirRangeStayDataBytes) {
   in.channels[3].transpose = 100000;  // every note of the channel leaves the range
   in.keyboard = {40, 500, -3, 128};
   QByteArray bytes;
-  ASSERT_TRUE(Build_Saved_Song(in, bytes));
+  ASSERT_TRUE(buildSavedSong(in, bytes));
   const std::vector<Ev> got = eventsOf(loadBytes(bytes));
   EXPECT_EQ(got[0], (Ev{1, 0, 0xB0, 21, 15, {}}));
   EXPECT_EQ(got[1], (Ev{1, 0, 0xB0, 22, 127, {}}));
@@ -303,12 +303,12 @@ TEST(SongSaver, ThePanelsChangesReachTheCopyOnlyWhereTheUserMadeThem) {
   const std::vector<Ev> source = eventsOf(f.song);
   auto saved = [&] {
     QByteArray out;
-    EXPECT_TRUE(Build_Saved_Song(f.engine.songToSave(), out));
+    EXPECT_TRUE(buildSavedSong(f.engine.songToSave(), out));
     return eventsOf(loadBytes(out));
   };
   // The song itself switches channel 2's instrument while it plays: no change of the user's.
   f.engine.setSongReady(true);
-  f.engine.report(ProgramMarker(2, 33));
+  f.engine.report(programMarker(2, 33));
   EXPECT_EQ(saved(), source);
 
   // The picker's instrument on channel 1, the slider's volume on channel 2.
@@ -336,15 +336,15 @@ TEST(SongSaver, AReopenedCopyRestoresItsSettingsAndASecondSaveDoesNotApplyThemTw
   in.speedValue = 50;
   in.keyboard = {3, 90, 2, 40};
   QByteArray first;
-  ASSERT_TRUE(Build_Saved_Song(in, first));
+  ASSERT_TRUE(buildSavedSong(in, first));
 
   qvtest::PanelFixture f({});
   ASSERT_TRUE(f.engine.loadBytes(first));
   const SongScanResult r = f.scan();
   EXPECT_EQ(r.storedMutes, (std::vector<int>{2, 5}));
-  EXPECT_EQ(f.cs.ChannelOn[2], 0);
-  EXPECT_EQ(f.cs.ChannelOn[5], 0);
-  EXPECT_EQ(f.cs.ChannelOn[3], -1);
+  EXPECT_EQ(f.cs.channelOn[2], 0);
+  EXPECT_EQ(f.cs.channelOn[5], 0);
+  EXPECT_EQ(f.cs.channelOn[3], -1);
   EXPECT_EQ(r.keyboard.channel, 3);
   EXPECT_EQ(r.keyboard.volume, 90);
   EXPECT_EQ(r.keyboard.octave, 2);
@@ -352,10 +352,10 @@ TEST(SongSaver, AReopenedCopyRestoresItsSettingsAndASecondSaveDoesNotApplyThemTw
   // The speed lives in the division: the copy plays 1.5 times as fast with the bar at normal.
   EXPECT_FALSE(r.storedSpeed.has_value());
   EXPECT_EQ(f.engine.speedValue(), 0);
-  EXPECT_EQ(f.song.TicksPerQuarter(), 720);
+  EXPECT_EQ(f.song.ticksPerQuarter(), 720);
 
   QByteArray second;
-  ASSERT_TRUE(Build_Saved_Song(inputAfterScan(f, r), second));
+  ASSERT_TRUE(buildSavedSong(inputAfterScan(f, r), second));
   EXPECT_EQ(second, first);  // one set of settings, one speed-up, one transposition
 
   // Settings changed after reopening replace the old set: the scan then finds the new values.
@@ -363,7 +363,7 @@ TEST(SongSaver, AReopenedCopyRestoresItsSettingsAndASecondSaveDoesNotApplyThemTw
   changed.channels[5].on = true;
   changed.keyboard = {0, 90, 1, 40};
   QByteArray third;
-  ASSERT_TRUE(Build_Saved_Song(changed, third));
+  ASSERT_TRUE(buildSavedSong(changed, third));
   qvtest::PanelFixture g({});
   ASSERT_TRUE(g.engine.loadBytes(third));
   const SongScanResult r3 = g.scan();
@@ -434,7 +434,7 @@ TEST(SongSaverFiles, SavingOverTheSourceKeepsItInTheTrashAndNoLeavesEverything) 
   SaveRig r;
   const QByteArray original = readAll(r.sourcePath);
   r.s.boxes.answers = {MsgResult::No};
-  EXPECT_EQ(Salva_MIV(r.s, r.in, r.sourcePath), SaveOutcome::Declined);
+  EXPECT_EQ(saveModifiedSong(r.s, r.in, r.sourcePath), SaveOutcome::Declined);
   ASSERT_EQ(r.s.boxes.shown.size(), 1u);
   EXPECT_EQ(r.s.boxes.shown[0].text, "file : " + r.sourcePath + "\r\n\r\n[1020]ALREADY EXISTING ... REPLACE ?");
   EXPECT_EQ(r.s.boxes.shown[0].buttons, MsgButtons::YesNo);
@@ -444,9 +444,9 @@ TEST(SongSaverFiles, SavingOverTheSourceKeepsItInTheTrashAndNoLeavesEverything) 
 
   // Yes: the copy is made from the song in memory, and the source is in the trash, not gone.
   r.s.boxes.answers = {MsgResult::Yes};
-  EXPECT_EQ(Salva_MIV(r.s, r.in, r.sourcePath), SaveOutcome::Saved);
+  EXPECT_EQ(saveModifiedSong(r.s, r.in, r.sourcePath), SaveOutcome::Saved);
   QByteArray expected;
-  ASSERT_TRUE(Build_Saved_Song(r.in, expected));
+  ASSERT_TRUE(buildSavedSong(r.in, expected));
   EXPECT_EQ(readAll(r.sourcePath), expected);
   EXPECT_EQ(trashFiles(), QStringList{"song_(V).MID"});
   EXPECT_EQ(readAll(qEnvironmentVariable("XDG_DATA_HOME") + "/Trash/files/song_(V).MID"), original);
@@ -473,13 +473,13 @@ TEST(SongSaverFiles, TheNameHoldsTheOldSongUntilTheNewOneTakesItsPlace) {
   } s;
   s.watching.watched = r.sourcePath;
   s.boxes.answers = {MsgResult::Yes};
-  ASSERT_EQ(Salva_MIV(s, r.in, r.sourcePath), SaveOutcome::Saved);
+  ASSERT_EQ(saveModifiedSong(s, r.in, r.sourcePath), SaveOutcome::Saved);
   EXPECT_EQ(s.watching.atTheMove, original);
   ASSERT_EQ(s.watching.trashed.size(), 1u);
   EXPECT_EQ(QFileInfo(s.watching.trashed[0]).fileName(), "song_(V).MID");  // the trash shows its name
   EXPECT_EQ(readAll(qvtest::tempPath("watched-trash/1-song_(V).MID")), original);
   QByteArray expected;
-  ASSERT_TRUE(Build_Saved_Song(r.in, expected));
+  ASSERT_TRUE(buildSavedSong(r.in, expected));
   EXPECT_EQ(readAll(r.sourcePath), expected);
   EXPECT_EQ(folderEntries(r.folder), QStringList{"song_(V).MID"});  // nothing of the save left beside it
 }
@@ -495,13 +495,13 @@ TEST(SongSaverFiles, ALinkIsReplacedOnlyAfterAQuestionNamingWhereItLeads) {
   const QString link = r.folder + "/link.MID";
   ASSERT_TRUE(QFile::link(real, link));
   r.s.boxes.answers = {MsgResult::No};
-  EXPECT_EQ(Salva_MIV(r.s, r.in, link), SaveOutcome::Declined);
+  EXPECT_EQ(saveModifiedSong(r.s, r.in, link), SaveOutcome::Declined);
   ASSERT_EQ(r.s.boxes.shown.size(), 1u);
   EXPECT_EQ(r.s.boxes.shown[0].text, "file : " + link + "  ->  " + real + "\r\n\r\n[1020]ALREADY EXISTING ... REPLACE ?");
   EXPECT_EQ(readAll(real), "the real file");
 
   r.s.boxes.answers = {MsgResult::Yes};
-  EXPECT_EQ(Salva_MIV(r.s, r.in, link), SaveOutcome::Saved);
+  EXPECT_EQ(saveModifiedSong(r.s, r.in, link), SaveOutcome::Saved);
   EXPECT_TRUE(QFileInfo(link).isSymLink());
   EXPECT_TRUE(loadBytes(readAll(real)).loaded());
   EXPECT_EQ(readAll(qEnvironmentVariable("XDG_DATA_HOME") + "/Trash/files/real.MID"), "the real file");
@@ -511,7 +511,7 @@ TEST(SongSaverFiles, ALinkIsReplacedOnlyAfterAQuestionNamingWhereItLeads) {
   ASSERT_TRUE(QFile::link(nowhere, dangling));
   r.s.boxes.shown.clear();
   r.s.boxes.answers = {MsgResult::No};
-  EXPECT_EQ(Salva_MIV(r.s, r.in, dangling), SaveOutcome::Declined);
+  EXPECT_EQ(saveModifiedSong(r.s, r.in, dangling), SaveOutcome::Declined);
   ASSERT_EQ(r.s.boxes.shown.size(), 1u);
   EXPECT_TRUE(r.s.boxes.shown[0].text.contains("  ->  " + nowhere));
   EXPECT_FALSE(QFileInfo::exists(nowhere));
@@ -522,12 +522,12 @@ TEST(SongSaverFiles, AHiddenFileIsAskedAboutAndAFreshNameIsWrittenWithoutAQuesti
   const QString hidden = r.folder + "/.hidden.MID";
   writeFile(hidden, "keep me");
   r.s.boxes.answers = {MsgResult::No};
-  EXPECT_EQ(Salva_MIV(r.s, r.in, hidden), SaveOutcome::Declined);
+  EXPECT_EQ(saveModifiedSong(r.s, r.in, hidden), SaveOutcome::Declined);
   EXPECT_EQ(r.s.boxes.shown.size(), 1u);
   EXPECT_EQ(readAll(hidden), "keep me");
 
   const QString fresh = r.folder + "/new.MID";
-  EXPECT_EQ(Salva_MIV(r.s, r.in, fresh), SaveOutcome::Saved);
+  EXPECT_EQ(saveModifiedSong(r.s, r.in, fresh), SaveOutcome::Saved);
   EXPECT_EQ(r.s.boxes.shown.size(), 1u);
   EXPECT_TRUE(loadBytes(readAll(fresh)).loaded());
 }
@@ -545,7 +545,7 @@ TEST(SongSaverFiles, FailedWritesLeaveEveryFileAsItWas) {
   small.rlim_cur = 64;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   r.s.boxes.answers = {MsgResult::Yes};
-  const SaveOutcome full = Salva_MIV(r.s, r.in, r.sourcePath);
+  const SaveOutcome full = saveModifiedSong(r.s, r.in, r.sourcePath);
   setrlimit(RLIMIT_FSIZE, &old);
   EXPECT_EQ(full, SaveOutcome::Failed);
   EXPECT_TRUE(r.s.shownWith(22051));
@@ -555,11 +555,11 @@ TEST(SongSaverFiles, FailedWritesLeaveEveryFileAsItWas) {
 
   // A folder that cannot be written in, for root too.
   r.s.boxes.shown.clear();
-  EXPECT_EQ(Salva_MIV(r.s, r.in, "/proc/song.MID"), SaveOutcome::Failed);
+  EXPECT_EQ(saveModifiedSong(r.s, r.in, "/proc/song.MID"), SaveOutcome::Failed);
   EXPECT_EQ(r.s.boxes.shown.back().text, "[22051]ERROR saving file\r\n\r\n/proc/song.MID");
   EXPECT_EQ(r.s.boxes.shown.back().icon, MsgIcon::Critical);
   // A path through a file.
-  EXPECT_EQ(Salva_MIV(r.s, r.in, r.sourcePath + "/x.MID"), SaveOutcome::Failed);
+  EXPECT_EQ(saveModifiedSong(r.s, r.in, r.sourcePath + "/x.MID"), SaveOutcome::Failed);
   EXPECT_EQ(readAll(r.sourcePath), original);
 
   // A division that does not fit: nothing is asked twice, nothing written.
@@ -567,11 +567,11 @@ TEST(SongSaverFiles, FailedWritesLeaveEveryFileAsItWas) {
   SongSaveInput fast = inputFor(big);
   fast.speedValue = 300;
   r.s.boxes.answers = {MsgResult::Yes};
-  EXPECT_EQ(Salva_MIV(r.s, fast, r.sourcePath), SaveOutcome::Failed);
+  EXPECT_EQ(saveModifiedSong(r.s, fast, r.sourcePath), SaveOutcome::Failed);
   EXPECT_EQ(readAll(r.sourcePath), original);
 
   // No song loaded.
-  EXPECT_EQ(Salva_MIV(r.s, SongSaveInput{}, r.folder + "/none.MID"), SaveOutcome::Failed);
+  EXPECT_EQ(saveModifiedSong(r.s, SongSaveInput{}, r.folder + "/none.MID"), SaveOutcome::Failed);
   EXPECT_FALSE(QFileInfo::exists(r.folder + "/none.MID"));
   EXPECT_TRUE(trashFiles().isEmpty());
   EXPECT_EQ(folderEntries(r.folder), before);
@@ -583,7 +583,7 @@ TEST(SongSaverFiles, WithoutATrashNothingIsReplaced) {
   r.s.fake.available = false;
   const QByteArray original = readAll(r.sourcePath);
   r.s.boxes.answers = {MsgResult::Yes};
-  EXPECT_EQ(Salva_MIV(r.s, r.in, r.sourcePath), SaveOutcome::Failed);
+  EXPECT_EQ(saveModifiedSong(r.s, r.in, r.sourcePath), SaveOutcome::Failed);
   EXPECT_TRUE(r.s.boxes.shown.back().text.contains("[23302]"));
   EXPECT_EQ(readAll(r.sourcePath), original);
   EXPECT_EQ(folderEntries(r.folder), QStringList{"song_(V).MID"});
@@ -595,7 +595,7 @@ TEST(SongSaverFiles, AFolderTargetGoesToTheTrashOnlyWhenItHoldsNoFolder) {
   QDir().mkpath(target);
   writeFile(target + "/inside.txt", "inside");
   r.s.boxes.answers = {MsgResult::Yes};
-  EXPECT_EQ(Salva_MIV(r.s, r.in, target), SaveOutcome::Saved);
+  EXPECT_EQ(saveModifiedSong(r.s, r.in, target), SaveOutcome::Saved);
   EXPECT_EQ(r.s.boxes.shown[0].text,
             "[1021]Folder '" + target + "' \r\n\r\n[1020]ALREADY EXISTING ... REPLACE ?");
   EXPECT_TRUE(QFileInfo(target).isFile());
@@ -605,7 +605,7 @@ TEST(SongSaverFiles, AFolderTargetGoesToTheTrashOnlyWhenItHoldsNoFolder) {
   QDir().mkpath(nested + "/sub");
   writeFile(nested + "/a.txt", "a");
   r.s.boxes.answers = {MsgResult::Yes};
-  EXPECT_EQ(Salva_MIV(r.s, r.in, nested), SaveOutcome::Failed);
+  EXPECT_EQ(saveModifiedSong(r.s, r.in, nested), SaveOutcome::Failed);
   EXPECT_TRUE(r.s.shownWith(22051));
   EXPECT_EQ(readAll(nested + "/a.txt"), "a");
   EXPECT_TRUE(QFileInfo(nested + "/sub").isDir());
@@ -615,7 +615,7 @@ TEST(SongSaverFiles, WildcardNamesAreRefusedAndUnreachableTargetsOfferRetry) {
   SaveRig r;
   const QString star = r.folder + "/a*.MID";
   writeFile(star, "star");
-  EXPECT_EQ(Salva_MIV(r.s, r.in, star), SaveOutcome::Failed);
+  EXPECT_EQ(saveModifiedSong(r.s, r.in, star), SaveOutcome::Failed);
   ASSERT_EQ(r.s.boxes.shown.size(), 1u);
   EXPECT_TRUE(r.s.boxes.shown[0].text.contains("[23303]"));
   EXPECT_EQ(readAll(star), "star");
@@ -624,9 +624,9 @@ TEST(SongSaverFiles, WildcardNamesAreRefusedAndUnreachableTargetsOfferRetry) {
   r.s.boxes.shown.clear();
   const QString tooLong = r.folder + "/" + QString(300, 'x') + ".MID";
   r.s.boxes.answers = {MsgResult::Retry, MsgResult::Cancel};
-  EXPECT_EQ(Salva_MIV(r.s, r.in, tooLong), SaveOutcome::Declined);
+  EXPECT_EQ(saveModifiedSong(r.s, r.in, tooLong), SaveOutcome::Declined);
   ASSERT_EQ(r.s.boxes.shown.size(), 2u);
-  EXPECT_EQ(r.s.boxes.shown[0].text, "Drive " + Drive_Of_Target(tooLong) + " [1002]Not Ready ...");
+  EXPECT_EQ(r.s.boxes.shown[0].text, "Drive " + driveOfTarget(tooLong) + " [1002]Not Ready ...");
   EXPECT_EQ(r.s.boxes.shown[0].buttons, MsgButtons::RetryCancel);
   EXPECT_EQ(r.s.boxes.shown[0].defaultButton, MsgResult::Cancel);
 
@@ -635,7 +635,7 @@ TEST(SongSaverFiles, WildcardNamesAreRefusedAndUnreachableTargetsOfferRetry) {
   QFile::link(r.folder + "/loopB", r.folder + "/loopA");
   QFile::link(r.folder + "/loopA", r.folder + "/loopB");
   const QString looped = r.folder + "/loopA/song.MID";
-  EXPECT_EQ(Salva_MIV(r.s, r.in, looped), SaveOutcome::Declined);
+  EXPECT_EQ(saveModifiedSong(r.s, r.in, looped), SaveOutcome::Declined);
   ASSERT_EQ(r.s.boxes.shown.size(), 1u);
   EXPECT_EQ(r.s.boxes.shown[0].text, "[1023]ERROR loading file ...\r\n\r\n"
                                      "[1024]INCORRECT PATH / CD / FLOPPY DISK FOR FILE:\r\n\r\n" + looped);

@@ -21,11 +21,11 @@ TEST(SongScan, RowsStandInFirstOccurrenceOrderAndOneTrackSongsSortByChannel) {
     EXPECT_EQ(f.grid.row(1).name, "1. Solo");
     EXPECT_EQ(f.grid.row(3).name, "3. Solo");
     EXPECT_EQ(f.grid.row(3).instrument, "Percussive");
-    EXPECT_EQ(f.grid.row(1).instrument, InstrumentName(10));  // channel 1 got program 10
-    EXPECT_EQ(f.cs.ChannelRow[3], 2);
-    EXPECT_EQ(f.cs.ChannelRow[2], -1);
+    EXPECT_EQ(f.grid.row(1).instrument, instrumentName(10));  // channel 1 got program 10
+    EXPECT_EQ(f.cs.channelRow[3], 2);
+    EXPECT_EQ(f.cs.channelRow[2], -1);
     EXPECT_TRUE(f.engine.songReady());
-    EXPECT_EQ(f.grid.rowText(1), "V\t1. Solo\t1\t" + InstrumentName(10) + "\t\t10\t100\t-1");
+    EXPECT_EQ(f.grid.rowText(1), "V\t1. Solo\t1\t" + instrumentName(10) + "\t\t10\t100\t-1");
   }
   {
     PanelFixture f({programs({3}, "A"), programs({1}, "B"), programs({10}, "C")});
@@ -41,10 +41,10 @@ TEST(SongScan, RowsStandInFirstOccurrenceOrderAndOneTrackSongsSortByChannel) {
     f.scan();
     ASSERT_EQ(f.channels(), (std::vector<int>{2}));
     EXPECT_EQ(f.grid.row(1).name, "1. First");
-    EXPECT_EQ(f.grid.row(1).instrument, InstrumentName(42));
+    EXPECT_EQ(f.grid.row(1).instrument, instrumentName(42));
     EXPECT_EQ(f.grid.row(1).programField, "40");
-    EXPECT_EQ(f.cs.ChannelProgram[2], 42);
-    EXPECT_EQ(f.cs.FileProgram[2], 42);
+    EXPECT_EQ(f.cs.channelProgram[2], 42);
+    EXPECT_EQ(f.cs.fileProgram[2], 42);
   }
 }
 
@@ -62,12 +62,12 @@ TEST(SongScan, VolumesAndTheDrumRow) {
   ASSERT_EQ(f.channels(), (std::vector<int>{10}));
   EXPECT_EQ(f.grid.row(1).programField, "0");
   EXPECT_EQ(f.grid.row(1).instrument, "Percussive");
-  EXPECT_EQ(cs.FileProgram[10], 25);
-  EXPECT_EQ(cs.ChannelRow[4], -1);
-  EXPECT_EQ(cs.FileVolume[4], 0);
-  EXPECT_EQ(cs.ChannelVolume[4], 90);
-  EXPECT_EQ(cs.FileVolume[10], 0);
-  EXPECT_EQ(cs.ChannelVolume[10], 100);
+  EXPECT_EQ(cs.fileProgram[10], 25);
+  EXPECT_EQ(cs.channelRow[4], -1);
+  EXPECT_EQ(cs.fileVolume[4], 0);
+  EXPECT_EQ(cs.channelVolume[4], 90);
+  EXPECT_EQ(cs.fileVolume[10], 0);
+  EXPECT_EQ(cs.channelVolume[10], 100);
 }
 
 // A song with no program change at all: every channel that plays a note has its row, with the
@@ -81,17 +81,17 @@ TEST(SongScan, ChannelsThatPlayWithoutAProgramChangeHaveRows) {
   f.scan();
   ASSERT_EQ(f.channels(), (std::vector<int>{3, 10, 2}));
   EXPECT_EQ(f.grid.row(1).name, "1. Lead");
-  EXPECT_EQ(f.grid.row(1).instrument, InstrumentName(33));  // the later change finds the row
+  EXPECT_EQ(f.grid.row(1).instrument, instrumentName(33));  // the later change finds the row
   EXPECT_EQ(f.grid.row(1).programField, "0");
   EXPECT_EQ(f.grid.row(2).instrument, "Percussive");
   EXPECT_EQ(f.grid.row(3).name, "3. Bass");
-  EXPECT_EQ(f.grid.row(3).instrument, InstrumentName(0));
+  EXPECT_EQ(f.grid.row(3).instrument, instrumentName(0));
   EXPECT_EQ(f.grid.row(3).program, 0);
-  EXPECT_EQ(f.cs.FileProgram[2], 0);
-  EXPECT_EQ(f.cs.FileProgram[3], 33);
-  EXPECT_EQ(f.cs.ChannelRow[2], 3);
-  EXPECT_EQ(f.cs.ChannelRow[1], -1);
-  EXPECT_EQ(f.cs.ChannelRow[4], -1);
+  EXPECT_EQ(f.cs.fileProgram[2], 0);
+  EXPECT_EQ(f.cs.fileProgram[3], 33);
+  EXPECT_EQ(f.cs.channelRow[2], 3);
+  EXPECT_EQ(f.cs.channelRow[1], -1);
+  EXPECT_EQ(f.cs.channelRow[4], -1);
 }
 
 TEST(SongScan, StoredSettingsOfTrackOneAreAppliedAndMutedRowsRemoved) {
@@ -108,14 +108,14 @@ TEST(SongScan, StoredSettingsOfTrackOneAreAppliedAndMutedRowsRemoved) {
   const auto r = f.scan();
   EXPECT_EQ(f.port.sent, (std::vector<Sent>{{0xB1, 7, 0}, {0xB4, 7, 0}}));
   EXPECT_EQ(r.storedMutes, (std::vector<int>{2, 5}));
-  EXPECT_EQ(f.cs.ChannelOn[2], 0);
-  EXPECT_EQ(f.cs.ChannelOn[1], -1);
+  EXPECT_EQ(f.cs.channelOn[2], 0);
+  EXPECT_EQ(f.cs.channelOn[1], -1);
   EXPECT_TRUE(f.host.mask[2] && f.host.mask[5] && !f.host.mask[1]);
   ASSERT_EQ(f.channels(), (std::vector<int>{1, 3}));
   EXPECT_EQ(f.grid.row(1).name, "1. Track 1");
   EXPECT_EQ(f.grid.row(2).name, "3. Track 1");  // numbered before the removal
-  EXPECT_EQ(f.cs.ChannelRow[3], 2);
-  EXPECT_EQ(f.cs.ChannelRow[2], -1);
+  EXPECT_EQ(f.cs.channelRow[3], 2);
+  EXPECT_EQ(f.cs.channelRow[2], -1);
   EXPECT_EQ(f.panel.controls().speed, 20);
   EXPECT_EQ(f.engine.speedValue(), 20);
   EXPECT_DOUBLE_EQ(f.engine.speedFactor(), 1.2);
@@ -149,10 +149,10 @@ TEST(SongScan, TimeSignatureOfTrackOneOnly) {
     PanelFixture f({programs({1})});
     EXPECT_FALSE(f.scan().timeSignature.has_value());
   }
-  EXPECT_EQ(TimeSignatureText(3, 2), "3/4");
-  EXPECT_EQ(TimeSignatureText(2, 1), "2/2");
-  EXPECT_EQ(TimeSignatureText(4, 40), "4/1099511627776");
-  EXPECT_FALSE(TimeSignatureText(4, 255).isEmpty());  // no shift overflow
+  EXPECT_EQ(timeSignatureText(3, 2), "3/4");
+  EXPECT_EQ(timeSignatureText(2, 1), "2/2");
+  EXPECT_EQ(timeSignatureText(4, 40), "4/1099511627776");
+  EXPECT_FALSE(timeSignatureText(4, 255).isEmpty());  // no shift overflow
 }
 
 TEST(SongScan, TrackNamesNeverBreakTheRowText) {
@@ -162,7 +162,7 @@ TEST(SongScan, TrackNamesNeverBreakTheRowText) {
   c.meta(0, 3, std::string("Bass\0junk", 9)).program(0, 3, 0).end();
   PanelFixture f({a, b, c});
   f.scan();
-  ASSERT_EQ(f.grid.Rows(), 4);
+  ASSERT_EQ(f.grid.rows(), 4);
   EXPECT_EQ(f.grid.row(1).name, "1. Lead Voice !");
   EXPECT_EQ(f.grid.rowText(1).count('\t'), 7);
   EXPECT_EQ(f.grid.row(2).name, "2. Track 2");
@@ -185,7 +185,7 @@ TEST(SongScan, TextsAreGatheredAndASongWithoutTracksStaysUnfinished) {
     t2.meta(0, 5, "world").meta(0, 2, " B").end();
     PanelFixture f({t1, t2});
     const auto r = f.scan();
-    EXPECT_EQ(f.engine.LyricsText, "Hello\r\nworld");
+    EXPECT_EQ(f.engine.lyricsText, "Hello\r\nworld");
     EXPECT_EQ(r.texts.copyrightText, "(c) A B");
     EXPECT_TRUE(r.texts.enablePrint);
   }
@@ -210,7 +210,7 @@ TEST(SongScan, ADamagedTrackKeepsWhatWasReadAndTheNextTrackIsRead) {
   bytes += qvtest::chunk("MTrk", t2.data);
   bytes += qvtest::chunk("MTrk", t3.data);
   PanelFixture f({});
-  ASSERT_TRUE(f.song.LoadBytes(bytes.constData(), bytes.size()));
+  ASSERT_TRUE(f.song.loadBytes(bytes.constData(), bytes.size()));
   ASSERT_TRUE(f.song.damaged());
   f.scan();
   EXPECT_EQ(f.channels(), (std::vector<int>{1, 2, 3}));
@@ -222,10 +222,10 @@ TEST(SongScan, DamagedSongFilesScanWithoutHarm) {
   ASSERT_FALSE(files.isEmpty());
   for (const QString& name : files) {
     PanelFixture f({});
-    if (!f.song.Load(dir.filePath(name))) continue;  // refused: nothing to scan
+    if (!f.song.load(dir.filePath(name))) continue;  // refused: nothing to scan
     const auto r = f.scan();
-    EXPECT_EQ(r.finished, f.song.TrackCount() > 0) << name.toStdString();
-    for (int row = 1; row < f.grid.Rows(); ++row) EXPECT_EQ(f.grid.rowText(row).count('\t'), 7);
+    EXPECT_EQ(r.finished, f.song.trackCount() > 0) << name.toStdString();
+    for (int row = 1; row < f.grid.rows(); ++row) EXPECT_EQ(f.grid.rowText(row).count('\t'), 7);
     for (const Sent& m : f.port.sent) EXPECT_TRUE(m.d1 <= 127 && m.d2 <= 127);
   }
 }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/techmod2.h"
+#include "app/services.h"
 #include "engine/song_engine.h"
 #include "engine/song_texts.h"
 #include "platform/midi_file.h"
@@ -13,7 +13,7 @@ namespace {
 Midifile load(const std::vector<TrackBytes>& tracks) {
   Midifile f;
   const QByteArray bytes = qvtest::song(1, 96, tracks);
-  EXPECT_TRUE(f.LoadBytes(bytes.constData(), bytes.size()));
+  EXPECT_TRUE(f.loadBytes(bytes.constData(), bytes.size()));
   return f;
 }
 }  // namespace
@@ -32,15 +32,15 @@ TEST(SongTexts, CleaningRule) {
       {"|", "|"},
       {"a", "a"},
   };
-  for (const auto& [in, out] : cases) EXPECT_EQ(Clean_Song_Text(in, n), out) << in.toStdString();
+  for (const auto& [in, out] : cases) EXPECT_EQ(cleanSongText(in, n), out) << in.toStdString();
 }
 
 TEST(SongTexts, TextsAreDecodedAsUtf8OrWindows1252) {
-  EXPECT_EQ(DecodeSongText("caf\xc3\xa9"), QString::fromUtf8("café"));
-  EXPECT_EQ(DecodeSongText("caf\xe9"), QString::fromUtf8("café"));
-  EXPECT_EQ(DecodeSongText("\x80 \x93quoted\x94"), QString::fromUtf8("€ “quoted”"));
-  EXPECT_EQ(DecodeSongText("\xEF\xBB\xBFplain"), QString("plain"));
-  EXPECT_EQ(DecodeSongText(QByteArray("a\0b", 3)), QString(QByteArray("a\0b", 3)));
+  EXPECT_EQ(decodeSongText("caf\xc3\xa9"), QString::fromUtf8("café"));
+  EXPECT_EQ(decodeSongText("caf\xe9"), QString::fromUtf8("café"));
+  EXPECT_EQ(decodeSongText("\x80 \x93quoted\x94"), QString::fromUtf8("€ “quoted”"));
+  EXPECT_EQ(decodeSongText("\xEF\xBB\xBFplain"), QString("plain"));
+  EXPECT_EQ(decodeSongText(QByteArray("a\0b", 3)), QString(QByteArray("a\0b", 3)));
 }
 
 TEST(SongTexts, LyricsCopyrightAndTrackNames) {
@@ -50,32 +50,32 @@ TEST(SongTexts, LyricsCopyrightAndTrackNames) {
   t3.on(0, 1, 60).end();
   t4.meta(0, 3, "\xc3\xa9t\xc3\xa9").end();
   const Midifile song = load({t1, t2, t3, t4});
-  EXPECT_EQ(Get_Track_Name(song, 1), "Melody");
-  EXPECT_EQ(Get_Track_Name(song, 2), "Track 2 (null)");
-  EXPECT_EQ(Get_Track_Name(song, 3), "Track 3");
-  EXPECT_EQ(Get_Track_Name(song, 4), QString::fromUtf8("été"));
+  EXPECT_EQ(getTrackName(song, 1), "Melody");
+  EXPECT_EQ(getTrackName(song, 2), "Track 2 (null)");
+  EXPECT_EQ(getTrackName(song, 3), "Track 3");
+  EXPECT_EQ(getTrackName(song, 4), QString::fromUtf8("été"));
 
-  Techmod2 tm;
-  tm.settings = std::make_unique<MemorySettingsStore>();
+  Services services;
+  services.settings = std::make_unique<MemorySettingsStore>();
   MidiPorts ports;
-  SongEngine engine(tm, ports);
-  engine.LyricsText = "old";
-  Carica_Midifile_Text(engine, song);
-  EXPECT_EQ(engine.LyricsText, "Hello\r\nWorld");
-  EXPECT_EQ(engine.CopyrightText, QString::fromUtf8("(c) café"));
-  SongTextDelivery d = Deliver_Song_Texts(engine);
-  EXPECT_EQ(d.lyricText, engine.LyricsText);
+  SongEngine engine(services, ports);
+  engine.lyricsText = "old";
+  gatherSongTexts(engine, song);
+  EXPECT_EQ(engine.lyricsText, "Hello\r\nWorld");
+  EXPECT_EQ(engine.copyrightText, QString::fromUtf8("(c) café"));
+  SongTextDelivery d = deliverSongTexts(engine);
+  EXPECT_EQ(d.lyricText, engine.lyricsText);
   EXPECT_TRUE(d.enablePrint);
 
-  SongEngine empty(tm, ports);
-  Carica_Midifile_Text(empty, load({t3}));
-  d = Deliver_Song_Texts(empty);
+  SongEngine empty(services, ports);
+  gatherSongTexts(empty, load({t3}));
+  d = deliverSongTexts(empty);
   EXPECT_EQ(d.lyricText, "No Lyrics founded ...");
   EXPECT_EQ(d.copyrightText, " No Copyright Info founded ...");
   EXPECT_FALSE(d.enablePrint);
   // With no track nothing is read.
-  SongEngine none(tm, ports);
-  none.LyricsText = "old";
-  Carica_Midifile_Text(none, load({}));
-  EXPECT_TRUE(none.LyricsText.isEmpty());
+  SongEngine none(services, ports);
+  none.lyricsText = "old";
+  gatherSongTexts(none, load({}));
+  EXPECT_TRUE(none.lyricsText.isEmpty());
 }

@@ -2,7 +2,7 @@
 // before the song scan has read those settings, and the device must not hear that channel meanwhile.
 #include <gtest/gtest.h>
 
-#include "app/techmod2.h"
+#include "app/services.h"
 #include "engine/midi_ports.h"
 #include "engine/song_engine.h"
 #include "engine/song_scan.h"
@@ -30,14 +30,14 @@ QByteArray savedSong(bool channel2Muted) {
 }  // namespace
 
 TEST(StoredMuteSound, AChannelTheSongsSettingsMuteIsSilentBeforeTheScanHasRun) {
-  if (MidiSoundFontPath().isEmpty()) GTEST_SKIP() << "no SoundFont installed";
+  if (midiSoundFontPath().isEmpty()) GTEST_SKIP() << "no SoundFont installed";
   for (bool muted : {true, false}) {
-    Techmod2 tm;
+    Services services;
     MidiPorts ports;
     ManualMidiClock clock;
     auto devices = std::make_shared<FakeMidiOutDevices>(QStringList{QStringLiteral("Fake Synth")}, &clock);
-    MidiOutput& port = Put_Test_Ports(ports, MidiOutput::Options{devices, &clock, false});
-    SongEngine engine(tm, ports);
+    MidiOutput& port = putTestPorts(ports, MidiOutput::Options{devices, &clock, false});
+    SongEngine engine(services, ports);
     engine.resetForNewSong();
     engine.setSongReady(false);
     ASSERT_TRUE(engine.loadBytes(savedSong(muted)));

@@ -42,7 +42,7 @@ TEST(TrackPanel, ColumnZeroSwitchesTheChannelOffAndOnAgain) {
   EXPECT_EQ(f.port.sent, (std::vector<Sent>{{0xB0, 7, 0}}));
   EXPECT_EQ(f.grid.row(1).onMark, "");
   EXPECT_TRUE(f.engine.channelsMuted());
-  EXPECT_EQ(f.cs.ChannelOn[1], 0);
+  EXPECT_EQ(f.cs.channelOn[1], 0);
   EXPECT_TRUE(f.host.mask[1]);
   EXPECT_FALSE(f.panel.controls().volumeEnabled);
   EXPECT_EQ(f.grid.lamps[0].colour, LampColour::DarkGrey);
@@ -54,7 +54,7 @@ TEST(TrackPanel, ColumnZeroSwitchesTheChannelOffAndOnAgain) {
   f.panel.gridClick(1, 0);
   EXPECT_EQ(f.port.sent, (std::vector<Sent>{{0xB0, 7, 90}}));
   EXPECT_EQ(f.grid.row(1).onMark, "V");
-  EXPECT_EQ(f.cs.ChannelOn[1], -1);
+  EXPECT_EQ(f.cs.channelOn[1], -1);
   EXPECT_FALSE(f.host.mask[1]);
   EXPECT_EQ(f.panel.volumeChannel(), 1);
   EXPECT_TRUE(f.panel.controls().volumeEnabled);
@@ -67,7 +67,7 @@ TEST(TrackPanel, SelectingRowsBindsTheSliderButAMutedRowChangesNoVolume) {
   f.port.sent.clear();
   // Channel 2 has no volume: a click stores 80 and, the slider showing 90, sends it.
   f.panel.gridClick(2, 1);
-  EXPECT_EQ(f.cs.ChannelVolume[2], 80);
+  EXPECT_EQ(f.cs.channelVolume[2], 80);
   EXPECT_EQ(f.port.sent, (std::vector<Sent>{{0xB1, 7, 80}}));
   EXPECT_EQ(f.panel.volumeChannel(), 2);
   EXPECT_EQ(f.host.pickerRow, 2);
@@ -84,7 +84,7 @@ TEST(TrackPanel, SelectingRowsBindsTheSliderButAMutedRowChangesNoVolume) {
   EXPECT_EQ(f.panel.volumeChannel(), 2);
   EXPECT_EQ(f.panel.controls().volume, 90);
   EXPECT_FALSE(f.panel.controls().volumeEnabled);
-  EXPECT_EQ(f.cs.ChannelVolume[2], 80);
+  EXPECT_EQ(f.cs.channelVolume[2], 80);
 
   // Moving the slider while bound to a muted channel stores the value but keeps it silent.
   f.panel.gridClick(1, 0);  // on: the slider is bound to channel 1
@@ -92,7 +92,7 @@ TEST(TrackPanel, SelectingRowsBindsTheSliderButAMutedRowChangesNoVolume) {
   f.port.sent.clear();
   f.panel.setVolumeSlider(50);
   EXPECT_TRUE(f.port.sent.empty());
-  EXPECT_EQ(f.cs.ChannelVolume[1], 50);
+  EXPECT_EQ(f.cs.channelVolume[1], 50);
   EXPECT_EQ(f.panel.controls().volumeLabel, "Vol  50");
 }
 
@@ -104,7 +104,7 @@ TEST(TrackPanel, TransposeMarksAndTheDrumRow) {
   EXPECT_TRUE(f.panel.controls().transposeEnabled);
   f.panel.setTransposeBar(5);
   EXPECT_EQ(f.grid.row(1).transpose, "5");
-  EXPECT_EQ(f.cs.ChannelTranspose[1], 5);
+  EXPECT_EQ(f.cs.channelTranspose[1], 5);
   EXPECT_TRUE(f.engine.tracksModified());
   EXPECT_TRUE(f.panel.transposeTouched());
   EXPECT_TRUE(f.panel.controls().applyEnabled);
@@ -122,7 +122,7 @@ TEST(TrackPanel, TransposeMarksAndTheDrumRow) {
   EXPECT_FALSE(f.panel.controls().transposeAllEnabled);
   EXPECT_EQ(f.host.pickerRow, 0);
   f.panel.setTransposeBar(7);  // never reaches channel 10
-  EXPECT_EQ(f.cs.ChannelTranspose[10], 0);
+  EXPECT_EQ(f.cs.channelTranspose[10], 0);
   f.panel.setTransposeBar(500);
   EXPECT_EQ(f.panel.controls().transpose, 96);
 }
@@ -134,11 +134,11 @@ TEST(TrackPanel, FunctionKeysSelectRowsWithShiftAddingTwelve) {
   t.end();
   PanelFixture f({t});
   f.scan();
-  ASSERT_EQ(f.grid.Rows(), 16);  // 15 channel rows
+  ASSERT_EQ(f.grid.rows(), 16);  // 15 channel rows
   f.panel.selectTrackRow(3, true, false);
   EXPECT_EQ(f.panel.selectedRow(), 15);
   EXPECT_EQ(f.grid.row(15).onMark, "");
-  EXPECT_EQ(f.grid.TopRow, 9);  // scrolled so the row shows
+  EXPECT_EQ(f.grid.topRow, 9);  // scrolled so the row shows
   f.panel.selectTrackRow(4, true, false);  // row 16 does not exist
   EXPECT_EQ(f.panel.selectedRow(), 15);
   EXPECT_EQ(f.grid.lampFrameLeftTw, 4120);
@@ -153,16 +153,16 @@ TEST(TrackPanel, MuteAllThenPlayAllSendsThirtyTwoValidVolumes) {
   EXPECT_FALSE(f.panel.controls().saveEnabled);
   EXPECT_FALSE(f.panel.controls().applyEnabled);
   EXPECT_TRUE(f.panel.controls().playAllEnabled);
-  for (int r = 1; r < f.grid.Rows(); ++r) EXPECT_EQ(f.grid.row(r).onMark, "");
+  for (int r = 1; r < f.grid.rows(); ++r) EXPECT_EQ(f.grid.row(r).onMark, "");
   f.panel.playAll();
   ASSERT_EQ(f.port.sent.size(), 32u);
   EXPECT_TRUE(allDataBytesValid(f.port.sent));
   EXPECT_EQ(f.port.sent[16], (Sent{0xB0, 7, 90}));
   EXPECT_EQ(f.port.sent[17], (Sent{0xB1, 7, 100}));  // no volume of its own: the default
-  EXPECT_EQ(f.cs.ChannelVolume[2], -1);  // and nothing stored
+  EXPECT_EQ(f.cs.channelVolume[2], -1);  // and nothing stored
   EXPECT_FALSE(f.engine.channelsMuted());
-  for (int ch = 1; ch <= 16; ++ch) EXPECT_FALSE(ChannelMuted(f.cs, ch));
-  for (int r = 1; r < f.grid.Rows(); ++r) EXPECT_EQ(f.grid.row(r).onMark, "V");
+  for (int ch = 1; ch <= 16; ++ch) EXPECT_FALSE(isChannelMuted(f.cs, ch));
+  for (int r = 1; r < f.grid.rows(); ++r) EXPECT_EQ(f.grid.row(r).onMark, "V");
   EXPECT_TRUE(f.panel.controls().saveEnabled);
 }
 
@@ -174,28 +174,28 @@ TEST(TrackPanel, ResetUndoesTranspositionsInstrumentsAndVolumes) {
   f.panel.transposeAll();
   EXPECT_EQ(f.grid.row(2).transpose, "3");
   EXPECT_EQ(f.grid.row(3).transpose, "");  // channel 10 untouched
-  EXPECT_EQ(f.cs.ChannelTranspose[2], 3);
+  EXPECT_EQ(f.cs.channelTranspose[2], 3);
   EXPECT_FALSE(f.panel.controls().transposeEnabled);
 
   f.panel.setInstrumentApply(true);
   f.panel.applyInstrument(40);  // the picker on row 1
   EXPECT_TRUE(f.engine.programChanged());
-  EXPECT_EQ(f.grid.row(1).instrument, InstrumentName(40));
+  EXPECT_EQ(f.grid.row(1).instrument, instrumentName(40));
   f.panel.setVolumeSlider(30);  // bound to channel 1
   f.panel.setSpeedBar(100);
   f.port.sent.clear();
 
   f.panel.reset();
-  for (int r = 1; r < f.grid.Rows(); ++r) EXPECT_EQ(f.grid.row(r).transpose, "");
-  for (int ch = 1; ch <= 16; ++ch) EXPECT_EQ(f.cs.ChannelTranspose[size_t(ch)], 0);
-  EXPECT_EQ(f.cs.ChannelProgram[1], 5);
-  EXPECT_EQ(f.grid.row(1).instrument, InstrumentName(5));
-  EXPECT_EQ(f.cs.ChannelVolume[1], 90);
+  for (int r = 1; r < f.grid.rows(); ++r) EXPECT_EQ(f.grid.row(r).transpose, "");
+  for (int ch = 1; ch <= 16; ++ch) EXPECT_EQ(f.cs.channelTranspose[size_t(ch)], 0);
+  EXPECT_EQ(f.cs.channelProgram[1], 5);
+  EXPECT_EQ(f.grid.row(1).instrument, instrumentName(5));
+  EXPECT_EQ(f.cs.channelVolume[1], 90);
   EXPECT_EQ(f.engine.speedValue(), 0);
   EXPECT_TRUE(f.panel.controls().applyEnabled);
   // The channels follow the song's own program and volume again.
-  EXPECT_EQ(f.cs.ProgramByUser[1], 0);
-  EXPECT_EQ(f.cs.VolumeByUser[1], 0);
+  EXPECT_EQ(f.cs.programByUser[1], 0);
+  EXPECT_EQ(f.cs.volumeByUser[1], 0);
   EXPECT_NE(std::find(f.port.sent.begin(), f.port.sent.end(), Sent{0xC0, 5, 0}), f.port.sent.end());
   EXPECT_NE(std::find(f.port.sent.begin(), f.port.sent.end(), Sent{0xB0, 7, 90}), f.port.sent.end());
   EXPECT_TRUE(allDataBytesValid(f.port.sent));
@@ -206,7 +206,7 @@ TEST(TrackPanel, ApplyRestartsOnlyWhenSomethingIsPending) {
   f.scan();
   // Apply restarts from the place the medium has reached.
   f.host.positionMs = 30000;
-  f.ports.ActiveDeviceId = f.ports.ChosenDeviceId = -1;
+  f.ports.activeDeviceId = f.ports.chosenDeviceId = -1;
   EXPECT_FALSE(f.panel.apply());
   EXPECT_TRUE(f.host.restarts.empty());
   f.engine.setTracksModified(true);
@@ -214,7 +214,7 @@ TEST(TrackPanel, ApplyRestartsOnlyWhenSomethingIsPending) {
   EXPECT_EQ(f.host.restarts, (std::vector<double>{30000.0}));
   EXPECT_DOUBLE_EQ(f.engine.startPointMs(), 30000.0);
   f.engine.setTracksModified(false);
-  f.ports.ChosenDeviceId = 2;  // a device change is pending
+  f.ports.chosenDeviceId = 2;  // a device change is pending
   f.host.positionMs = 0;
   EXPECT_TRUE(f.panel.apply());
   EXPECT_EQ(f.host.restarts.back(), 0.0);
@@ -223,12 +223,12 @@ TEST(TrackPanel, ApplyRestartsOnlyWhenSomethingIsPending) {
 TEST(TrackPanel, SpeedFactors) {
   const std::pair<int, double> cases[] = {{-300, 0.25}, {-200, 0.33}, {-100, 0.5}, {-50, 0.66}, {-1, 0.99},
                                           {0, 1.0},     {1, 1.01},    {150, 2.5},  {300, 4.0}};
-  for (auto [v, f] : cases) EXPECT_DOUBLE_EQ(TrackPanel::SpeedFactorOf(v), f) << v;
+  for (auto [v, f] : cases) EXPECT_DOUBLE_EQ(TrackPanel::speedFactorOf(v), f) << v;
   QLocale::setDefault(QLocale::c());
-  EXPECT_EQ(TrackPanel::SpeedFactorText(0.25), "0.25");
-  EXPECT_EQ(TrackPanel::SpeedFactorText(1.0), "1");
+  EXPECT_EQ(TrackPanel::speedText(0.25), "0.25");
+  EXPECT_EQ(TrackPanel::speedText(1.0), "1");
   QLocale::setDefault(QLocale(QLocale::Italian));
-  EXPECT_EQ(TrackPanel::SpeedFactorText(1.5), "1,5");
+  EXPECT_EQ(TrackPanel::speedText(1.5), "1,5");
   QLocale::setDefault(QLocale::c());
 }
 
@@ -266,13 +266,13 @@ TEST(TrackPanel, FunctionKeysFromAnyWindowReachTheCurrentPanel) {
   f.scan();
   int changes = 0;
   f.panel.setChangeListener([&] { ++changes; });
-  Select_Track_Row(&f.panel, 2, 0, false);
+  selectPanelRow(&f.panel, 2, 0, false);
   EXPECT_EQ(f.panel.selectedRow(), 2);
   EXPECT_EQ(f.grid.row(2).onMark, "");
   EXPECT_EQ(changes, 1);  // one notice per command, however many handlers ran inside it
-  Select_Track_Row(&f.panel, 1, 1, false);  // row 13 does not exist
+  selectPanelRow(&f.panel, 1, 1, false);    // row 13 does not exist
   EXPECT_EQ(f.panel.selectedRow(), 2);
-  Select_Track_Row(nullptr, 1, 0, false);  // a program without a panel
+  selectPanelRow(nullptr, 1, 0, false);    // a program without a panel
   EXPECT_EQ(f.panel.selectedRow(), 2);
 }
 
@@ -284,10 +284,10 @@ TEST(TrackPanel, ASecondApplyDuringTheRestartIsIgnored) {
       EXPECT_FALSE(panel->apply());  // e.g. a click handled while the queue is rebuilt
     }
   };
-  Techmod2 tm;
-  tm.settings = std::make_unique<MemorySettingsStore>();
+  Services services;
+  services.settings = std::make_unique<MemorySettingsStore>();
   MidiPorts ports;
-  SongEngine engine(tm, ports);
+  SongEngine engine(services, ports);
   TrackGrid grid;
   qvtest::RecordingPort port;
   NestingHost host;
@@ -308,8 +308,8 @@ TEST(TrackPanel, TheSpeedLabelAgreesWithTheSpeedRuleForEverySpeedValue) {
   f.panel.setSpeedBar(1);
   for (int v = -300; v <= 300; ++v) {
     f.panel.setSpeedBar(v);
-    EXPECT_DOUBLE_EQ(f.engine.speedFactor(), SpeedFactorOf(v)) << v;
-    EXPECT_EQ(f.panel.controls().speedLabel, Speed_Label_Text(v)) << v;
+    EXPECT_DOUBLE_EQ(f.engine.speedFactor(), speedFactorOf(v)) << v;
+    EXPECT_EQ(f.panel.controls().speedLabel, speedLabelText(v)) << v;
     EXPECT_LE(f.panel.controls().speedLabel.size(), 4) << v;  // never "1.1400000000000001"
   }
 }
@@ -324,7 +324,7 @@ TEST(TrackPanel, ThePickerOpensOnTheRowsProgramForEveryProgram) {
     f.scan();
     f.panel.gridClick(1, 3);
     EXPECT_EQ(f.host.pickerProgram, p) << p;
-    EXPECT_EQ(f.grid.row(1).instrument, TrackGrid::CleanCell(InstrumentName(p))) << p;
+    EXPECT_EQ(f.grid.row(1).instrument, TrackGrid::cleanCell(instrumentName(p))) << p;
   }
 }
 
@@ -335,17 +335,17 @@ TEST(TrackPanel, TheUsersValuesAreMarkedAsTheUsers) {
   f.scan();
   const ChannelStateTable& cs = f.cs;
   for (int ch = 1; ch <= 16; ++ch)
-    EXPECT_FALSE(cs.OnByUser[ch] || cs.TransposeByUser[ch] || cs.ProgramByUser[ch] || cs.VolumeByUser[ch]) << ch;
+    EXPECT_FALSE(cs.onByUser[ch] || cs.transposeByUser[ch] || cs.programByUser[ch] || cs.volumeByUser[ch]) << ch;
   f.panel.gridClick(2, 3);  // selects channel 2 and binds the slider
   f.panel.applyInstrument(40);
   f.panel.setVolumeSlider(64);
   f.panel.setTransposeBar(5);
   f.panel.gridClick(1, 0);  // channel 1 off
-  EXPECT_EQ(cs.ProgramByUser[2], 1);
-  EXPECT_EQ(cs.VolumeByUser[2], 1);
-  EXPECT_EQ(cs.TransposeByUser[2], 1);
-  EXPECT_EQ(cs.OnByUser[1], 1);
-  EXPECT_EQ(cs.ProgramByUser[1], 0);
-  ResetChannelStateForNewSong(f.cs);
-  EXPECT_EQ(cs.ProgramByUser[2] + cs.VolumeByUser[2] + cs.TransposeByUser[2] + cs.OnByUser[1], 0);
+  EXPECT_EQ(cs.programByUser[2], 1);
+  EXPECT_EQ(cs.volumeByUser[2], 1);
+  EXPECT_EQ(cs.transposeByUser[2], 1);
+  EXPECT_EQ(cs.onByUser[1], 1);
+  EXPECT_EQ(cs.programByUser[1], 0);
+  resetChannelStateForNewSong(f.cs);
+  EXPECT_EQ(cs.programByUser[2] + cs.volumeByUser[2] + cs.transposeByUser[2] + cs.onByUser[1], 0);
 }

@@ -1,10 +1,10 @@
 #include "fakes/fake_id3_tag.h"
 
-bool FakeId3TagReader::ReadTag() {
+bool FakeId3TagReader::readTag() {
   ++reads;
   cur_ = {};
   for (const auto& [path, fields] : tags)
-    if (path == FileName()) { cur_ = fields; return true; }
+    if (path == fileName()) { cur_ = fields; return true; }
   return false;
 }
 

@@ -2,19 +2,19 @@
 
 // ---------------------------------------------------------------- fake
 
-long FakeMciControl::TrackPosition() const {
+long FakeMciControl::trackPosition() const {
   for (const auto& t : disc.tracks)
-    if (t.number == Track()) return long(t.startMs);
+    if (t.number == track()) return long(t.startMs);
   return 0;
 }
 
-long FakeMciControl::TrackLength() const {
+long FakeMciControl::trackLength() const {
   for (const auto& t : disc.tracks)
-    if (t.number == Track()) return long(t.lengthMs);
+    if (t.number == track()) return long(t.lengthMs);
   return 0;
 }
 
-long FakeMciControl::Length() const {
+long FakeMciControl::length() const {
   if (!open_) return 0;
   if (!isCd()) return length_;
   qint64 total = 0;
@@ -23,7 +23,7 @@ long FakeMciControl::Length() const {
 }
 
 bool FakeMciControl::engineOpen() {
-  calls << (isCd() ? QStringLiteral("open cd") : QStringLiteral("open ") + FileName());
+  calls << (isCd() ? QStringLiteral("open cd") : QStringLiteral("open ") + fileName());
   position_ = 0;
   if (isCd()) {
     QVector<CdTrackInfo> toc;
@@ -32,11 +32,11 @@ bool FakeMciControl::engineOpen() {
     open_ = true;
     return true;
   }
-  if (!fileLengths.contains(FileName())) {
+  if (!fileLengths.contains(fileName())) {
     setError(MediaError::FileNotFound, QStringLiteral("not scripted"));
     return false;
   }
-  length_ = fileLengths[FileName()];
+  length_ = fileLengths[fileName()];
   open_ = true;
   return true;
 }

@@ -13,11 +13,11 @@ class FakeMciControl : public MciControl {
   bool failPlay = false;
   QStringList calls;                 // engine calls, in order
 
-  long Tracks() const override { return isCd() && open_ ? long(disc.tracks.size()) : 0; }
-  long TrackPosition() const override;
-  long TrackLength() const override;
-  long Length() const override;
-  long Position() const override { return position_; }
+  long tracks() const override { return isCd() && open_ ? long(disc.tracks.size()) : 0; }
+  long trackPosition() const override;
+  long trackLength() const override;
+  long length() const override;
+  long position() const override { return position_; }
 
   void advanceTo(long ms) { position_ = ms; }
   void finishPlaying() { mediumEnded(); }

@@ -1,11 +1,11 @@
 #include "fakes/fake_media_hosts.h"
 
-MediaHosts FakeMediaHosts() {
+MediaHosts fakeMediaHosts() {
   MediaHosts h;
-  h.MediaPlayer1 = std::make_unique<FakeMediaPlayer>();
-  h.MediaPlayHead = std::make_unique<FakeMediaPlayer>();
-  h.MMCPlay = std::make_unique<FakeMciControl>();
-  h.MMCHead = std::make_unique<FakeMciControl>();
-  h.EzyID3 = std::make_unique<FakeId3TagReader>();
+  h.mediaPlayer = std::make_unique<FakeMediaPlayer>();
+  h.mediaProbe = std::make_unique<FakeMediaPlayer>();
+  h.mciPlayer = std::make_unique<FakeMciControl>();
+  h.mciProbe = std::make_unique<FakeMciControl>();
+  h.id3Reader = std::make_unique<FakeId3TagReader>();
   return h;
 }

@@ -5,4 +5,4 @@
 #include "fakes/fake_media_player.h"
 #include "player/media/media_hosts.h"
 
-MediaHosts FakeMediaHosts();
+MediaHosts fakeMediaHosts();

@@ -16,7 +16,7 @@ bool FakeMediaPlayer::setFileName(const QString& path) {
   if (!durations.contains(path)) { setError(MediaError::FileNotFound, QStringLiteral("not scripted")); return false; }
   fileName_ = path;
   duration_ = durations[path];
-  if (AutoStart()) return Play();
+  if (autoStart()) return play();
   return true;
 }
 
@@ -26,7 +26,7 @@ void FakeMediaPlayer::setCurrentPosition(double seconds) {
   if (state_ != Stopped) { ++generation_; ended_ = false; }
 }
 
-bool FakeMediaPlayer::Play() {
+bool FakeMediaPlayer::play() {
   calls << QStringLiteral("Play");
   clearError();
   if (fileName_.isEmpty() || failPlay) {
@@ -40,14 +40,14 @@ bool FakeMediaPlayer::Play() {
   return true;
 }
 
-void FakeMediaPlayer::Pause() {
+void FakeMediaPlayer::pause() {
   calls << QStringLiteral("Pause");
   if (state_ != Playing) return;
   ++generation_;
   state_ = Paused;
 }
 
-void FakeMediaPlayer::Stop() {
+void FakeMediaPlayer::stop() {
   calls << QStringLiteral("Stop");
   if (state_ == Stopped) return;
   ++generation_;
@@ -55,7 +55,7 @@ void FakeMediaPlayer::Stop() {
   position_ = 0;
 }
 
-QString FakeMediaPlayer::GetMediaInfoString(int kind) const {
+QString FakeMediaPlayer::getMediaInfoString(int kind) const {
   return infoStrings.value(fileName_).value(kind);
 }
 

@@ -21,18 +21,18 @@ class FakeMediaPlayer : public MediaPlayer {
   QStringList calls;
 
   bool setFileName(const QString& path) override;
-  QString FileName() const override { return fileName_; }
-  double Duration() const override { return duration_; }
-  double CurrentPosition() const override { return position_; }
+  QString fileName() const override { return fileName_; }
+  double duration() const override { return duration_; }
+  double currentPosition() const override { return position_; }
   void setCurrentPosition(double seconds) override;
-  long PlayState() const override { return state_; }
-  bool Play() override;
-  void Pause() override;
-  void Stop() override;
-  QString GetMediaInfoString(int kind) const override;
+  long playState() const override { return state_; }
+  bool play() override;
+  void pause() override;
+  void stop() override;
+  QString getMediaInfoString(int kind) const override;
   // The scripted strings of `path` (nothing when it would fail to load); logged as "ClipInfo=path".
   std::function<std::optional<ClipInfo>()> clipInfoReading(const QString& path) override;
-  bool SoundCardEnabled() const override { return soundCard; }
+  bool soundCardEnabled() const override { return soundCard; }
   const Midifile* loadedSong() const override { return songs.value(fileName_).get(); }
 
   // Test hooks: the medium has played to `seconds`; the medium has ended (raises the end event).

@@ -73,7 +73,7 @@ class FakeMidiOutBackend : public MidiOutBackend, public MidiDeviceQueue {
     std::lock_guard<std::mutex> lock(mu_);
     const size_t before = scheduled_.size();
     std::erase_if(scheduled_, [ch](const MidiQueuedMessage& m) {
-      return (m.status & 0x0F) + 1 == ch && !MidiIsNoteOff(m.status, m.data2);
+      return (m.status & 0x0F) + 1 == ch && !midiIsNoteOff(m.status, m.data2);
     });
     owner_->scheduled_.fetch_sub(before - scheduled_.size());
   }

@@ -24,7 +24,7 @@ class FakeMidiOutDevices : public MidiOutDevices {
 
   // Scripting.
   QStringList names;        // index 0 is device -1
-  ControllerValues powerOn = GeneralMidiPowerOnControllers();  // of every device
+  ControllerValues powerOn = generalMidiPowerOnControllers();  // of every device
   bool listFails = false;   // count() reports an error
   bool openFails = false;
   int opens = 0;

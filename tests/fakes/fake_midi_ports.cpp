@@ -2,11 +2,11 @@
 
 #include "platform/midi_in.h"
 
-MidiOutput& Put_Test_Ports(MidiPorts& ports, const MidiOutput::Options& outs, std::shared_ptr<MidiInDevices> ins) {
-  ports.SongPort = std::make_unique<MidiOutput>(outs);
+MidiOutput& putTestPorts(MidiPorts& ports, const MidiOutput::Options& outs, std::shared_ptr<MidiInDevices> ins) {
+  ports.songPort = std::make_unique<MidiOutput>(outs);
   if (ins) {
-    ports.KeyboardPort = std::make_unique<MidiOutput>(outs);
-    ports.KeyboardInPort = std::make_unique<MidiInput>(std::move(ins));
+    ports.keyboardPort = std::make_unique<MidiOutput>(outs);
+    ports.keyboardInPort = std::make_unique<MidiInput>(std::move(ins));
   }
-  return *ports.SongPort;
+  return *ports.songPort;
 }

@@ -9,5 +9,5 @@
 // Gives `ports` a song port on `outs`; with `ins`, also the keyboard's output on the same list (as
 // on the real system, where both outputs see one list of devices) and its input on `ins`. Ports
 // made before are replaced. Returns the song port.
-MidiOutput& Put_Test_Ports(MidiPorts& ports, const MidiOutput::Options& outs,
+MidiOutput& putTestPorts(MidiPorts& ports, const MidiOutput::Options& outs,
                            std::shared_ptr<MidiInDevices> ins = nullptr);

@@ -14,7 +14,7 @@ struct FakePlaylistHost : PlaylistHost {
   // --- what the player answers ---
   QString current, chosen;  // the loaded medium ("" none) and the chosen file
   QString total;            // the main window's total-time text
-  QString AutoMode;         // the command-line mode ("" none)
+  QString autoModeText;     // the command-line mode ("" none)
   bool repeat = false;
   bool inProgress = false;  // an open is under way
   bool keyboard = false, trackPanel = false, info = false, lyricsMax = false;
@@ -28,7 +28,7 @@ struct FakePlaylistHost : PlaylistHost {
   int repeatShown = 0, shuffleShown = 0, repeatShuffleEnabled = 0;
   bool repeatLamp = false, shuffleLamp = false;
   bool latched = false, enabled = true;  // the main window's playlist buttons
-  int autoModeEnded = 0, keyboardFocused = 0, truccoFocused = 0;
+  int autoModeEnded = 0, keyboardFocused = 0, hiddenButtonFocused = 0;
   int plays = 0, pauses = 0, stops = 0, openCommands = 0;
   std::vector<int> altKeys;
   std::vector<std::pair<int, bool>> trackRows;
@@ -65,16 +65,16 @@ struct FakePlaylistHost : PlaylistHost {
   bool keyboardShown() const override { return keyboard; }
   bool trackPanelShown() const override { return trackPanel; }
   bool infoShown() const override { return info; }
-  bool autoMode() const override { return !AutoMode.isEmpty(); }
+  bool autoMode() const override { return !autoModeText.isEmpty(); }
   void endAutoMode() override {
     ++autoModeEnded;
-    AutoMode.clear();
+    autoModeText.clear();
   }
   bool focusKeyboardOctave() override {
     ++keyboardFocused;
     return keyboardTakesFocus;
   }
-  void focusTrucco() override { ++truccoFocused; }
+  void focusHiddenButton() override { ++hiddenButtonFocused; }
   bool busy() const override { return busyNow; }
   bool songLoaded() const override { return songIn; }
   bool playEnabled() const override { return playButtonEnabled; }

@@ -8,16 +8,16 @@
 #include "platform/text_decode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const QString text = Decode_Text(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+  const QString text = decodeText(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
   for (const char* section : {"msgIT", "msgEN"}) {
-    const QHash<QString, QString> all = ini::Read_Section(text, QString::fromLatin1(section));
+    const QHash<QString, QString> all = ini::readSection(text, QString::fromLatin1(section));
     for (auto it = all.cbegin(); it != all.cend(); ++it) {
       if (it.value().size() > ini::kMaxValue) abort();
       QString one;
-      if (!ini::Find_Value(text, QString::fromLatin1(section), it.key(), &one) || one != it.value()) abort();
+      if (!ini::findValue(text, QString::fromLatin1(section), it.key(), &one) || one != it.value()) abort();
     }
     QString probe;
-    if (ini::Find_Value(text, QString::fromLatin1(section), QStringLiteral("1022"), &probe) !=
+    if (ini::findValue(text, QString::fromLatin1(section), QStringLiteral("1022"), &probe) !=
         all.contains(QStringLiteral("1022")))
       abort();
   }

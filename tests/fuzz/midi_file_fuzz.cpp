@@ -14,10 +14,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Midifile f;
-  if (!f.LoadBytes(reinterpret_cast<const char*>(data), qint64(size))) return 0;
+  if (!f.loadBytes(reinterpret_cast<const char*>(data), qint64(size))) return 0;
   // The tempo map times every event: finite and never going back in a track.
   TempoMapTable map;
-  BuildTempoMap(map, f);
+  buildTempoMap(map, f);
   for (const MidiTrack& t : f.tracks()) {
     TempoWalker walker(map);
     int64_t tick = 0;
@@ -35,27 +35,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const MidiEvent& e : t.events) tick += e.delta;
     lastTick = std::max(lastTick, tick);
   }
-  const ChannelChase whole = ChaseSongToTick(f, ChannelChase::kWholeSong);
-  for (const ChaseMessage& m : ChaseSongToTick(f, lastTick / 2 + 1).messages(ChaseOverrides{}, &whole))
+  const ChannelChase whole = chaseSongToTick(f, ChannelChase::kWholeSong);
+  for (const ChaseMessage& m : chaseSongToTick(f, lastTick / 2 + 1).messages(ChaseOverrides{}, &whole))
     if (m.status < 0x80 || m.status > 0xEF || m.data1 > 127 || m.data2 > 127) abort();
   int64_t sum = 0;
-  for (int t = 1; t <= f.TrackCount(); ++t) {
+  for (int t = 1; t <= f.trackCount(); ++t) {
     f.setTrack(t);
-    for (int i = 1; i <= f.EventCount(); ++i) {
+    for (int i = 1; i <= f.eventCount(); ++i) {
       f.setEventIndex(i);
-      sum += f.Status() + f.Data1() + f.Data2() + f.DeltaTicks() + f.Tempo() + f.TimeSigNumerator() +
-             f.TimeSigDenominatorExp() + f.MetaText().size();
+      sum += f.status() + f.data1() + f.data2() + f.deltaTicks() + f.tempo() + f.timeSigNumerator() +
+             f.timeSigDenominatorExp() + f.metaText().size();
     }
-    if (f.EventCount() > 1) {
+    if (f.eventCount() > 1) {
       f.setEventIndex(1);
-      f.Update(0x90, 60, 0);
-      f.Insert(0xB0, 103, 127);
+      f.update(0x90, 60, 0);
+      f.insert(0xB0, 103, 127);
     }
   }
   const QByteArray out = f.toBytes();
   Midifile g;
-  if (!g.LoadBytes(out.constData(), out.size()) || g.TrackCount() != f.TrackCount() || g.damaged()) abort();
-  for (int t = 0; t < f.TrackCount(); ++t) {
+  if (!g.loadBytes(out.constData(), out.size()) || g.trackCount() != f.trackCount() || g.damaged()) abort();
+  for (int t = 0; t < f.trackCount(); ++t) {
     const auto& a = f.tracks()[size_t(t)].events;
     const auto& b = g.tracks()[size_t(t)].events;
     if (a.size() != b.size()) abort();

@@ -21,20 +21,20 @@ bool nested(const QString& e) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const QByteArray bytes(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
-  const PlaylistReadResult r = Read_Playlist_Bytes(bytes, QString::fromLatin1(kNames[data[0] % 5]));
+  const PlaylistReadResult r = readPlaylistBytes(bytes, QString::fromLatin1(kNames[data[0] % 5]));
   if (r.status != PlaylistReadStatus::Ok && !r.entries.isEmpty()) abort();
   QStringList entries;
   for (const QString& e : r.entries) {
-    if (e.isEmpty() || Has_Control_Character(e)) abort();  // never handed on
+    if (e.isEmpty() || hasControlCharacter(e)) abort();    // never handed on
     if (!nested(e)) entries << e;
   }
   if (entries.isEmpty()) return 0;
   QList<PlaylistEntry> lines;
   for (int i = 0; i < entries.size(); ++i)
-    lines << PlaylistLine::entryFor(i + 1, entries.at(i), DurationText(i * 1000, true), QStringLiteral("/"));
+    lines << PlaylistLine::entryFor(i + 1, entries.at(i), durationText(i * 1000, true), QStringLiteral("/"));
   for (PlaylistKind k : kKinds) {
-    const QByteArray written = Write_Playlist(k, lines, QStringLiteral("list"));
-    const PlaylistReadResult back = Read_Playlist_Bytes(written, QStringLiteral("/pl/list.pll"));
+    const QByteArray written = writePlaylist(k, lines, QStringLiteral("list"));
+    const PlaylistReadResult back = readPlaylistBytes(written, QStringLiteral("/pl/list.pll"));
     if (back.status != PlaylistReadStatus::Ok || back.entries != entries) abort();
   }
   return 0;

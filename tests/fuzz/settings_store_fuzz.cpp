@@ -8,17 +8,17 @@
 #include "platform/settings_ini.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const settings_ini::Values first = settings_ini::Parse(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
-  const QByteArray written = settings_ini::Write(first);
-  const settings_ini::Values second = settings_ini::Parse(written);
+  const settings_ini::Values first = settings_ini::parse(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+  const QByteArray written = settings_ini::write(first);
+  const settings_ini::Values second = settings_ini::parse(written);
   if (second.keys() != first.keys()) abort();
   for (auto it = first.cbegin(); it != first.cend(); ++it)
-    if (settings_ini::Text_Of(second.value(it.key())) != settings_ini::Text_Of(it.value())) abort();
-  if (settings_ini::Write(second) != written) abort();
+    if (settings_ini::textOf(second.value(it.key())) != settings_ini::textOf(it.value())) abort();
+  if (settings_ini::write(second) != written) abort();
   const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
-  const settings_ini::Values merged = settings_ini::Parse(settings_ini::Write(first, input));
+  const settings_ini::Values merged = settings_ini::parse(settings_ini::write(first, input));
   if (merged.keys() != first.keys()) abort();
   for (auto it = first.cbegin(); it != first.cend(); ++it)
-    if (settings_ini::Text_Of(merged.value(it.key())) != settings_ini::Text_Of(it.value())) abort();
+    if (settings_ini::textOf(merged.value(it.key())) != settings_ini::textOf(it.value())) abort();
   return 0;
 }

@@ -75,11 +75,11 @@ TEST(DesktopEntry, ExecQuotesAndEscapesTheProgramPath) {
       {"/opt/100%/quavermoor", "/opt/100%%/quavermoor"},
       {"/opt/a\\b/quavermoor", "\"/opt/a\\\\\\\\b/quavermoor\""},
   };
-  for (const auto& [path, exec] : cases) EXPECT_EQ(Desktop_Exec_Program(path), exec) << qPrintable(path);
+  for (const auto& [path, exec] : cases) EXPECT_EQ(desktopExecProgram(path), exec) << qPrintable(path);
   if (!have("desktop-file-validate")) GTEST_SKIP() << "desktop-file-validate is not installed";
   for (const auto& [path, exec] : cases) {
     const QString file = qvtest::tempPath("entries/quavermoor.desktop");
-    write(file, Desktop_Entry_Text(request(path, {}), {"audio/midi"}).toUtf8());
+    write(file, desktopEntryText(request(path, {}), {"audio/midi"}).toUtf8());
     bool ok = false;
     const QString said = tool("desktop-file-validate", {file}, &ok);
     EXPECT_TRUE(ok && said.isEmpty()) << qPrintable(path) << ": " << qPrintable(said);
@@ -107,7 +107,7 @@ TEST(MimeDefaults, MergeKeepsEveryForeignLineAndPutsTheProgramFirst) {
       {"[Default Applications]\naudio/midi=quavermoor.desktop;vlc.desktop;\n",
        "[Default Applications]\naudio/midi=quavermoor.desktop;vlc.desktop;\n"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Merge_Mime_Defaults(c.before, {"audio/midi"}, id), c.after) << qPrintable(c.before);
+  for (const Case& c : cases) EXPECT_EQ(mergeMimeDefaults(c.before, {"audio/midi"}, id), c.after) << qPrintable(c.before);
 }
 
 TEST(XdgFileAssociations, RegistersForTheUserOnlyAndTheDesktopToolsAgree) {
@@ -199,7 +199,7 @@ TEST(MimeDefaults, RegisteringATypeTakesTheProgramOffItsRemovedLine) {
        "[Removed Associations]\naudio/midi=vlc.desktop\n",
        "[Removed Associations]\naudio/midi=vlc.desktop\n\n[Default Applications]\naudio/midi=quavermoor.desktop;\n"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Merge_Mime_Defaults(c.before, {"audio/midi"}, id), c.after) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(mergeMimeDefaults(c.before, {"audio/midi"}, id), c.after) << c.what;
 }
 
 // The start's own registration (unasked) never re-points the user's file types at whichever

@@ -40,46 +40,46 @@ QByteArray audio() {
 TEST(Id3Tag, ReadsBothTagVersionsExactly) {
   TagLibId3TagReader r;
   r.setFileName(media("tagged.mp3"));
-  ASSERT_TRUE(r.ReadTag());
-  EXPECT_EQ(r.FileName(), media("tagged.mp3"));
-  EXPECT_EQ(r.Title(), "Harbour Lights");  // the ID3v2 frame wins over the shorter ID3v1 field
-  EXPECT_EQ(r.Artist(), "The Quay Band");
-  EXPECT_EQ(r.Album(), "Tidal Songs");     // written as UTF-16
-  EXPECT_EQ(r.Year(), "1998");
-  EXPECT_EQ(r.Comment(), "first comment");  // only the ID3v1 tag has one
-  EXPECT_EQ(r.Genre(), "Rock");
-  EXPECT_EQ(r.Track(), 7);
-  EXPECT_TRUE(r.Copyrighted());
-  EXPECT_EQ(r.TagVersion(), 3);
-  ASSERT_EQ(r.FrameCount(), 7);
+  ASSERT_TRUE(r.readTag());
+  EXPECT_EQ(r.fileName(), media("tagged.mp3"));
+  EXPECT_EQ(r.title(), "Harbour Lights");  // the ID3v2 frame wins over the shorter ID3v1 field
+  EXPECT_EQ(r.artist(), "The Quay Band");
+  EXPECT_EQ(r.album(), "Tidal Songs");     // written as UTF-16
+  EXPECT_EQ(r.year(), "1998");
+  EXPECT_EQ(r.comment(), "first comment");  // only the ID3v1 tag has one
+  EXPECT_EQ(r.genre(), "Rock");
+  EXPECT_EQ(r.track(), 7);
+  EXPECT_TRUE(r.copyrighted());
+  EXPECT_EQ(r.tagVersion(), 3);
+  ASSERT_EQ(r.frameCount(), 7);
   const QStringList ids = {"TIT2", "TPE1", "TPE1", "TALB", "TCON", "TYER", "TRCK"};
-  for (int i = 1; i <= 7; ++i) EXPECT_EQ(r.FrameID(i), ids[i - 1]);
-  EXPECT_EQ(r.FrameText(2), "The Quay Band");
-  EXPECT_EQ(r.FrameText(3), "Second Artist");
-  EXPECT_EQ(Id3TagReader::GenreName(r.FrameText(5)), "Rock");
-  EXPECT_EQ(r.FrameID(0), "");
-  EXPECT_EQ(r.FrameText(8), "");
+  for (int i = 1; i <= 7; ++i) EXPECT_EQ(r.frameID(i), ids[i - 1]);
+  EXPECT_EQ(r.frameText(2), "The Quay Band");
+  EXPECT_EQ(r.frameText(3), "Second Artist");
+  EXPECT_EQ(Id3TagReader::genreName(r.frameText(5)), "Rock");
+  EXPECT_EQ(r.frameID(0), "");
+  EXPECT_EQ(r.frameText(8), "");
 
   r.setFileName(media("v1only.mp3"));
-  ASSERT_TRUE(r.ReadTag());
-  EXPECT_EQ(r.Title(), "Only One");
-  EXPECT_EQ(r.Artist(), "Solo Artist");
-  EXPECT_EQ(r.Album(), "Lone Album");
-  EXPECT_EQ(r.Year(), "2001");
-  EXPECT_EQ(r.Comment(), "a comment");
-  EXPECT_EQ(r.Genre(), "Jazz");
-  EXPECT_EQ(r.Track(), 3);
-  EXPECT_FALSE(r.Copyrighted());
-  EXPECT_EQ(r.TagVersion(), 1);
-  EXPECT_EQ(r.FrameCount(), 0);
+  ASSERT_TRUE(r.readTag());
+  EXPECT_EQ(r.title(), "Only One");
+  EXPECT_EQ(r.artist(), "Solo Artist");
+  EXPECT_EQ(r.album(), "Lone Album");
+  EXPECT_EQ(r.year(), "2001");
+  EXPECT_EQ(r.comment(), "a comment");
+  EXPECT_EQ(r.genre(), "Jazz");
+  EXPECT_EQ(r.track(), 3);
+  EXPECT_FALSE(r.copyrighted());
+  EXPECT_EQ(r.tagVersion(), 1);
+  EXPECT_EQ(r.frameCount(), 0);
 }
 
 TEST(Id3Tag, GenreNamesAndAbsentFields) {
   struct Case { const char* text; const char* name; } cases[] = {
       {"(17)", "Rock"}, {"17", "Rock"}, {"(8)Jazz", "Jazz"}, {"(RX)", "Remix"}, {"(CR)", "Cover"},
       {"Sea Shanty", "Sea Shanty"}, {"(999)", "(999)"}, {"(999)Own", "Own"}, {"", ""}};
-  for (const auto& c : cases) EXPECT_EQ(Id3TagReader::GenreName(c.text), c.name) << c.text;
-  EXPECT_EQ(Id3TagReader::GenreNames().value(0), "Blues");
+  for (const auto& c : cases) EXPECT_EQ(Id3TagReader::genreName(c.text), c.name) << c.text;
+  EXPECT_EQ(Id3TagReader::genreNames().value(0), "Blues");
   EXPECT_EQ(Id3TagReader::cleanField(QString(QChar(26))), "");
   EXPECT_EQ(Id3TagReader::cleanField(QString("Name") + QChar(0) + QChar(0) + "  "), "Name");
 }
@@ -104,15 +104,15 @@ TEST(Id3Tag, DamagedTagsNeverCrashOrHang) {
     r.setFileName(writeFile(c.name, c.bytes));
     QElapsedTimer t;
     t.start();
-    r.ReadTag();
+    r.readTag();
     EXPECT_LT(t.elapsed(), 500);
-    for (int i = 1; i <= r.FrameCount(); ++i) (void)r.FrameText(i).size();
-    EXPECT_FALSE(r.Copyrighted() && c.bytes.size() < 200);
+    for (int i = 1; i <= r.frameCount(); ++i) (void)r.frameText(i).size();
+    EXPECT_FALSE(r.copyrighted() && c.bytes.size() < 200);
   }
   r.setFileName(qvtest::tempPath("missing.mp3"));
-  EXPECT_FALSE(r.ReadTag());
-  EXPECT_EQ(r.Title(), "");
-  EXPECT_EQ(r.TagVersion(), 0);
+  EXPECT_FALSE(r.readTag());
+  EXPECT_EQ(r.title(), "");
+  EXPECT_EQ(r.tagVersion(), 0);
 }
 
 TEST(Id3Tag, TheFakeAnswersFromItsScript) {
@@ -123,12 +123,12 @@ TEST(Id3Tag, TheFakeAnswersFromItsScript) {
   f.frames = {{"TPE1", "first"}, {"TPE1", "second"}};
   r.tags.append({"/x.mp3", f});
   r.setFileName("/x.mp3");
-  ASSERT_TRUE(r.ReadTag());
-  EXPECT_EQ(r.Title(), "T");
-  EXPECT_EQ(r.FrameText(2), "second");
+  ASSERT_TRUE(r.readTag());
+  EXPECT_EQ(r.title(), "T");
+  EXPECT_EQ(r.frameText(2), "second");
   r.setFileName("/y.mp3");
-  EXPECT_FALSE(r.ReadTag());
-  EXPECT_EQ(r.Title(), "");
+  EXPECT_FALSE(r.readTag());
+  EXPECT_EQ(r.title(), "");
 }
 
 // Tags from the wild that the library alone misreads.
@@ -148,25 +148,25 @@ TEST(Id3Tag, TagsFromOtherWritersReadAsOtherReadersReadThem) {
   // "(RX)" and "(CR)", however the library stores them.
   for (const auto& [genre, name] : {std::pair{"(RX)", "Remix"}, std::pair{"(CR)", "Cover"}}) {
     r.setFileName(writeFile("genre.mp3", tag(3, frame("TCON", text(genre), 5), 15) + a));
-    ASSERT_TRUE(r.ReadTag());
-    EXPECT_EQ(r.Genre(), name);
-    EXPECT_EQ(Id3TagReader::GenreName(r.FrameText(1)), name);
+    ASSERT_TRUE(r.readTag());
+    EXPECT_EQ(r.genre(), name);
+    EXPECT_EQ(Id3TagReader::genreName(r.frameText(1)), name);
   }
   // An ID3v2.4 tag with a footer keeps its last frame.
   r.setFileName(writeFile("footer.mp3", tag24(frame24("TIT2", text("Title")) + frame24("TPE1", text("Last")), true) + a));
-  ASSERT_TRUE(r.ReadTag());
-  EXPECT_EQ(r.Title(), "Title");
-  EXPECT_EQ(r.Artist(), "Last");
-  EXPECT_EQ(r.FrameCount(), 2);
-  EXPECT_EQ(r.TagVersion(), 3);
+  ASSERT_TRUE(r.readTag());
+  EXPECT_EQ(r.title(), "Title");
+  EXPECT_EQ(r.artist(), "Last");
+  EXPECT_EQ(r.frameCount(), 2);
+  EXPECT_EQ(r.tagVersion(), 3);
   // UTF-16 without a byte-order mark is little-endian; a marked one still reads as marked.
   r.setFileName(writeFile("nobom.mp3", tag(3, frame("TIT2", QByteArray(1, 1) + le, 11) +
                                                   frame("TPE1", QByteArray("\x01\xFE\xFF\0A\0b", 7), 7), 38) + a));
-  ASSERT_TRUE(r.ReadTag());
-  EXPECT_EQ(r.Title(), QString::fromUtf8("Titlè"));
-  EXPECT_EQ(r.Artist(), "Ab");
-  EXPECT_FALSE(r.Copyrighted());
+  ASSERT_TRUE(r.readTag());
+  EXPECT_EQ(r.title(), QString::fromUtf8("Titlè"));
+  EXPECT_EQ(r.artist(), "Ab");
+  EXPECT_FALSE(r.copyrighted());
   r.setFileName(writeFile("nobom24.mp3", tag24(frame24("TALB", QByteArray(1, 1) + le), true) + a));
-  ASSERT_TRUE(r.ReadTag());
-  EXPECT_EQ(r.Album(), QString::fromUtf8("Titlè"));
+  ASSERT_TRUE(r.readTag());
+  EXPECT_EQ(r.album(), QString::fromUtf8("Titlè"));
 }

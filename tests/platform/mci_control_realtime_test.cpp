@@ -31,41 +31,41 @@ TEST(MciControl, PlaysAFileWithItsModesAndNotifiesOnceAtTheEnd) {
   GstMciControl m(testOutput());
   int notes = 0;
   long modeAtNote = 0;
-  QObject::connect(&m, &MciControl::Notification, [&](long) { ++notes; modeAtNote = m.Mode(); });
-  EXPECT_EQ(m.Mode(), MciControl::ModeNotOpen);
+  QObject::connect(&m, &MciControl::Notification, [&](long) { ++notes; modeAtNote = m.mode(); });
+  EXPECT_EQ(m.mode(), MciControl::ModeNotOpen);
   ASSERT_TRUE(openFile(m, media("tone.wav"))) << m.lastError().detail.toStdString();
-  EXPECT_EQ(m.Mode(), MciControl::ModeStop);
-  EXPECT_NEAR(m.Length(), 1200, 50);
+  EXPECT_EQ(m.mode(), MciControl::ModeStop);
+  EXPECT_NEAR(m.length(), 1200, 50);
 
   m.setFrom(0);
   ASSERT_TRUE(m.setCommand("Play"));
-  EXPECT_EQ(m.Mode(), MciControl::ModePlay);
+  EXPECT_EQ(m.mode(), MciControl::ModePlay);
   mediatest::runFor(300);
-  EXPECT_NEAR(m.Position(), 300, 100);
+  EXPECT_NEAR(m.position(), 300, 100);
 
   m.setNotify(true);
   ASSERT_TRUE(m.setCommand("Pause"));
-  EXPECT_EQ(m.Mode(), MciControl::ModePause);
-  const long held = m.Position();
+  EXPECT_EQ(m.mode(), MciControl::ModePause);
+  const long held = m.position();
   mediatest::runFor(150);
-  EXPECT_NEAR(m.Position(), held, 20);
+  EXPECT_NEAR(m.position(), held, 20);
   ASSERT_TRUE(m.setCommand("Play"));  // continues in place
-  EXPECT_NEAR(m.Position(), held, 60);
+  EXPECT_NEAR(m.position(), held, 60);
 
   m.setCommand("Pause");
   m.setFrom(1000);
   ASSERT_TRUE(m.setCommand("Play"));
-  EXPECT_NEAR(m.Position(), 1000, 100);
+  EXPECT_NEAR(m.position(), 1000, 100);
   ASSERT_TRUE(mediatest::runUntil([&] { return notes > 0; }, 2000));
   mediatest::runFor(150);
   EXPECT_EQ(notes, 1);
   EXPECT_EQ(modeAtNote, MciControl::ModePlay);
-  EXPECT_EQ(m.Mode(), MciControl::ModePlay);  // until the next command
+  EXPECT_EQ(m.mode(), MciControl::ModePlay);  // until the next command
 
   ASSERT_TRUE(m.setCommand("Stop"));
-  EXPECT_EQ(m.Mode(), MciControl::ModeStop);
+  EXPECT_EQ(m.mode(), MciControl::ModeStop);
   ASSERT_TRUE(m.setCommand("Close"));
-  EXPECT_EQ(m.Mode(), MciControl::ModeNotOpen);
+  EXPECT_EQ(m.mode(), MciControl::ModeNotOpen);
 }
 
 TEST(MciControl, ANotificationLeftFromAnEarlierRunIsDropped) {
@@ -75,7 +75,7 @@ TEST(MciControl, ANotificationLeftFromAnEarlierRunIsDropped) {
   ASSERT_TRUE(openFile(m, media("stereo.wav")));
   m.setFrom(300);
   ASSERT_TRUE(m.setCommand("Play"));
-  mediatest::runUntil([&] { return m.Position() >= 399; }, 1500);
+  mediatest::runUntil([&] { return m.position() >= 399; }, 1500);
   QThread::msleep(60);
   m.setCommand("Stop");
   ASSERT_TRUE(openFile(m, media("tone.wav")));
@@ -94,33 +94,33 @@ TEST(MciControl, PlaysCdTracksFromTheTableOfContents) {
   m.setWait(true);
   ASSERT_TRUE(m.setCommand("Open")) << m.lastError().detail.toStdString();
   m.setTimeFormat(0);
-  EXPECT_EQ(m.Tracks(), 2);
-  EXPECT_EQ(m.Length(), 1600);
+  EXPECT_EQ(m.tracks(), 2);
+  EXPECT_EQ(m.length(), 1600);
   m.setTrack(2);
-  EXPECT_EQ(m.TrackPosition(), 3200);
-  EXPECT_EQ(m.TrackLength(), 400);
+  EXPECT_EQ(m.trackPosition(), 3200);
+  EXPECT_EQ(m.trackLength(), 400);
   m.setTrack(1);
-  EXPECT_EQ(m.TrackPosition(), 2000);
-  EXPECT_EQ(m.TrackLength(), 1200);
+  EXPECT_EQ(m.trackPosition(), 2000);
+  EXPECT_EQ(m.trackLength(), 1200);
 
   m.setTrack(2);
   m.setFrom(3200 + 100);
   ASSERT_TRUE(m.setCommand("Play")) << m.lastError().detail.toStdString();
-  EXPECT_NEAR(m.Position() - m.TrackPosition(), 100, 60);
+  EXPECT_NEAR(m.position() - m.trackPosition(), 100, 60);
   ASSERT_TRUE(mediatest::runUntil([&] { return notes == 1; }, 1500));
-  EXPECT_NEAR(m.Position() - 3200, 400, 60);
+  EXPECT_NEAR(m.position() - 3200, 400, 60);
 
   // Any track of the disc by its start on the disc.
   m.setCommand("Stop");
   m.setFrom(2000 + 500);
   ASSERT_TRUE(m.setCommand("Play"));
-  EXPECT_NEAR(m.Position(), 2500, 100);
+  EXPECT_NEAR(m.position(), 2500, 100);
   m.setCommand("Close");
 
   // A file after the CD opens the file, not the disc.
   ASSERT_TRUE(openFile(m, media("stereo.wav")));
-  EXPECT_EQ(m.Tracks(), 0);
-  EXPECT_NEAR(m.Length(), 400, 50);
+  EXPECT_EQ(m.tracks(), 0);
+  EXPECT_NEAR(m.length(), 400, 50);
   EXPECT_EQ(disc->tocReads, 1);
 }
 
@@ -131,7 +131,7 @@ TEST(MciControl, FailuresAreReportedAndLeaveTheDeviceUsable) {
   m.setDeviceType("CDAudio");
   EXPECT_FALSE(m.setCommand("Open"));
   EXPECT_EQ(m.lastError().code, MediaError::MediumFailed);
-  EXPECT_EQ(m.Mode(), MciControl::ModeNotOpen);
+  EXPECT_EQ(m.mode(), MciControl::ModeNotOpen);
   EXPECT_FALSE(m.setCommand("Play"));
   EXPECT_EQ(m.lastError().code, MediaError::BadCall);
 
@@ -153,11 +153,11 @@ TEST(MciControl, FailuresAreReportedAndLeaveTheDeviceUsable) {
   EXPECT_LT(t.elapsed(), 3500);
   EXPECT_EQ(m.lastError().code, MediaError::MediumFailed);
   EXPECT_FALSE(m.setTimeFormat(MciControl::FormatMsf));
-  EXPECT_EQ(m.TimeFormat(), MciControl::FormatMilliseconds);
+  EXPECT_EQ(m.timeFormat(), MciControl::FormatMilliseconds);
 
   ASSERT_TRUE(openFile(m, media("tone.wav")));
   EXPECT_FALSE(m.setCommand("Record"));
-  EXPECT_EQ(m.Mode(), MciControl::ModeStop);
+  EXPECT_EQ(m.mode(), MciControl::ModeStop);
 }
 
 TEST(FakeMciControl, FollowsTheSameModeRules) {
@@ -166,14 +166,14 @@ TEST(FakeMciControl, FollowsTheSameModeRules) {
   int notes = 0;
   QObject::connect(&m, &MciControl::Notification, [&](long) { ++notes; });
   ASSERT_TRUE(openFile(m, "/a.wav"));
-  EXPECT_EQ(m.Length(), 5000);
+  EXPECT_EQ(m.length(), 5000);
   m.setCommand("Pause");  // stopped: nothing happens
-  EXPECT_EQ(m.Mode(), MciControl::ModeStop);
+  EXPECT_EQ(m.mode(), MciControl::ModeStop);
   m.setFrom(1200);
   m.setCommand("Play");
   m.setCommand("Pause");
   m.setCommand("Pause");  // paused: continues
-  EXPECT_EQ(m.Mode(), MciControl::ModePlay);
+  EXPECT_EQ(m.mode(), MciControl::ModePlay);
   m.finishPlaying();
   m.setCommand("Stop");  // the end was not yet delivered: it is dropped
   mediatest::runFor(20);
@@ -192,9 +192,9 @@ TEST(MciControl, PlaysMidiSongsWhenItStandsInForTheMediaPlayer) {
   int notes = 0;
   QObject::connect(&m, &MciControl::Notification, [&](long) { ++notes; });
   ASSERT_TRUE(openFile(m, song)) << m.lastError().detail.toStdString();
-  EXPECT_EQ(m.Length(), 1500);
+  EXPECT_EQ(m.length(), 1500);
   m.setFrom(1250);
   ASSERT_TRUE(m.setCommand("Play")) << m.lastError().detail.toStdString();
-  EXPECT_NEAR(m.Position(), 1250, 60);
+  EXPECT_NEAR(m.position(), 1250, 60);
   ASSERT_TRUE(mediatest::runUntil([&] { return notes == 1; }, 1500));
 }

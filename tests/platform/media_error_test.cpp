@@ -41,8 +41,8 @@ TEST(MediaError, ImpossibleWaveHeadersAreRefusedAndPossibleOnesPass) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(Impossible_Wave_Format(c.bytes, c.bytes.size()), c.refused);
+    EXPECT_EQ(impossibleWaveFormat(c.bytes, c.bytes.size()), c.refused);
     const QString path = qvtest::writeFile(qvtest::tempPath("w/sound.wav"), c.bytes);
-    EXPECT_EQ(Check_Media_File(path).code, c.refused ? int(MediaError::BadContent) : int(MediaError::None));
+    EXPECT_EQ(checkMediaFile(path).code, c.refused ? int(MediaError::BadContent) : int(MediaError::None));
   }
 }

@@ -13,15 +13,15 @@ using mediatest::testOutput;
 TEST(MediaPlayer, MeasuresFixturesWithinFiftyMilliseconds) {
   struct Case { const char* file; double seconds; } cases[] = {
       {"tone.wav", 1.2}, {"stereo.wav", 0.4}, {"tagged.mp3", 1.5}, {"v1only.mp3", 1.5}, {"clip.wma", 1.0}};
-  GstMediaPlayer(testOutput()).SoundCardEnabled();  // the first use of GStreamer in a process is slow
+  GstMediaPlayer(testOutput()).soundCardEnabled();  // the first use of GStreamer in a process is slow
   for (bool measureOnly : {false, true}) {
     GstMediaPlayer p(testOutput(), measureOnly);
     for (const auto& c : cases) {
       SCOPED_TRACE(c.file);
       ASSERT_TRUE(p.setFileName(media(c.file))) << p.lastError().detail.toStdString();
-      EXPECT_NEAR(p.Duration(), c.seconds, 0.05);
-      EXPECT_EQ(p.PlayState(), MediaPlayer::Stopped);
-      EXPECT_DOUBLE_EQ(p.CurrentPosition(), 0.0);
+      EXPECT_NEAR(p.duration(), c.seconds, 0.05);
+      EXPECT_EQ(p.playState(), MediaPlayer::Stopped);
+      EXPECT_DOUBLE_EQ(p.currentPosition(), 0.0);
     }
   }
 }
@@ -30,37 +30,37 @@ TEST(MediaPlayer, PlaysInRealTimePausesSeeksAndEndsOnce) {
   GstMediaPlayer p(testOutput());
   int ends = 0;
   long stateAtEnd = -1;
-  QObject::connect(&p, &MediaPlayer::EndOfStream, [&](long) { ++ends; stateAtEnd = p.PlayState(); });
+  QObject::connect(&p, &MediaPlayer::EndOfStream, [&](long) { ++ends; stateAtEnd = p.playState(); });
   ASSERT_TRUE(p.setFileName(media("tone.wav")));
-  ASSERT_TRUE(p.Play());
-  EXPECT_EQ(p.PlayState(), MediaPlayer::Playing);
+  ASSERT_TRUE(p.play());
+  EXPECT_EQ(p.playState(), MediaPlayer::Playing);
   QElapsedTimer wall;
   wall.start();
   mediatest::runFor(300);
-  const double played = p.CurrentPosition();
+  const double played = p.currentPosition();
   EXPECT_NEAR(played, wall.elapsed() / 1000.0, 0.1);
 
-  p.Pause();
-  EXPECT_EQ(p.PlayState(), MediaPlayer::Paused);
-  const double held = p.CurrentPosition();
+  p.pause();
+  EXPECT_EQ(p.playState(), MediaPlayer::Paused);
+  const double held = p.currentPosition();
   mediatest::runFor(200);
-  EXPECT_NEAR(p.CurrentPosition(), held, 0.02);
+  EXPECT_NEAR(p.currentPosition(), held, 0.02);
 
-  ASSERT_TRUE(p.Play());  // continues where it paused
-  EXPECT_NEAR(p.CurrentPosition(), held, 0.05);
+  ASSERT_TRUE(p.play());  // continues where it paused
+  EXPECT_NEAR(p.currentPosition(), held, 0.05);
   p.setCurrentPosition(0.9);
-  EXPECT_NEAR(p.CurrentPosition(), 0.9, 0.1);
+  EXPECT_NEAR(p.currentPosition(), 0.9, 0.1);
   ASSERT_TRUE(mediatest::runUntil([&] { return ends > 0; }, 2000));
   mediatest::runFor(150);
   EXPECT_EQ(ends, 1);
   EXPECT_EQ(stateAtEnd, MediaPlayer::Playing);
 
-  p.Stop();
-  EXPECT_EQ(p.PlayState(), MediaPlayer::Stopped);
-  EXPECT_DOUBLE_EQ(p.CurrentPosition(), 0.0);
+  p.stop();
+  EXPECT_EQ(p.playState(), MediaPlayer::Stopped);
+  EXPECT_DOUBLE_EQ(p.currentPosition(), 0.0);
   p.setCurrentPosition(1.0);  // a stopped medium starts there on the next Play
-  ASSERT_TRUE(p.Play());
-  EXPECT_NEAR(p.CurrentPosition(), 1.0, 0.1);
+  ASSERT_TRUE(p.play());
+  EXPECT_NEAR(p.currentPosition(), 1.0, 0.1);
   ASSERT_TRUE(mediatest::runUntil([&] { return ends > 1; }, 1500));
   EXPECT_EQ(ends, 2);
 }
@@ -71,17 +71,17 @@ TEST(MediaPlayer, AnEndFromTheLastMediumNeverReachesTheNext) {
   QObject::connect(&p, &MediaPlayer::EndOfStream, [&](long) { ++ends; });
   ASSERT_TRUE(p.setFileName(media("stereo.wav")));
   p.setCurrentPosition(0.35);
-  ASSERT_TRUE(p.Play());
+  ASSERT_TRUE(p.play());
   // Wait until the stream has ended but do not deliver the queued event yet, then load the next.
-  mediatest::runUntil([&] { return p.CurrentPosition() >= 0.399; }, 1500);
+  mediatest::runUntil([&] { return p.currentPosition() >= 0.399; }, 1500);
   QThread::msleep(60);
   ASSERT_TRUE(p.setFileName(media("tone.wav")));
-  ASSERT_TRUE(p.Play());
+  ASSERT_TRUE(p.play());
   mediatest::runFor(200);
   EXPECT_EQ(ends, 0);
-  EXPECT_EQ(p.PlayState(), MediaPlayer::Playing);
+  EXPECT_EQ(p.playState(), MediaPlayer::Playing);
   p.setFileName(QString());
-  EXPECT_EQ(p.PlayState(), MediaPlayer::Stopped);
+  EXPECT_EQ(p.playState(), MediaPlayer::Stopped);
 }
 
 TEST(MediaPlayer, WritesTheSoundToAWavFileSink) {
@@ -90,13 +90,13 @@ TEST(MediaPlayer, WritesTheSoundToAWavFileSink) {
   c.audioSink = "wav:" + out;
   {
     GstMediaPlayer p(c);
-    EXPECT_TRUE(p.SoundCardEnabled());
+    EXPECT_TRUE(p.soundCardEnabled());
     int ends = 0;
     QObject::connect(&p, &MediaPlayer::EndOfStream, [&](long) { ++ends; });
     ASSERT_TRUE(p.setFileName(media("stereo.wav")));
-    ASSERT_TRUE(p.Play());
+    ASSERT_TRUE(p.play());
     ASSERT_TRUE(mediatest::runUntil([&] { return ends == 1; }, 2000));
-    p.Stop();  // keeps what was written
+    p.stop();  // keeps what was written
     p.setFileName(QString());
   }
   QFile f(out);
@@ -110,7 +110,7 @@ TEST(MediaPlayer, AnUnusableSinkIsNoSoundCard) {
   MediaOutputConfig c = testOutput();
   c.audioSink = "no_such_sink_element";
   GstMediaPlayer p(c);
-  EXPECT_FALSE(p.SoundCardEnabled());
+  EXPECT_FALSE(p.soundCardEnabled());
   EXPECT_FALSE(p.setFileName(media("tone.wav")));
   EXPECT_TRUE(p.lastError());
 }
@@ -118,13 +118,13 @@ TEST(MediaPlayer, AnUnusableSinkIsNoSoundCard) {
 TEST(MediaPlayer, ReadsClipInformationStrings) {
   GstMediaPlayer head(testOutput(), true);
   ASSERT_TRUE(head.setFileName(media("clip.wma")));
-  EXPECT_EQ(head.GetMediaInfoString(MediaPlayer::InfoTitle), "Windward");
-  EXPECT_EQ(head.GetMediaInfoString(MediaPlayer::InfoAuthor), "Gale Ensemble");
-  EXPECT_EQ(head.GetMediaInfoString(MediaPlayer::InfoCopyright), "(C) 2003 Gale");
-  EXPECT_EQ(head.GetMediaInfoString(MediaPlayer::InfoDescription), "a short clip");
-  EXPECT_EQ(head.GetMediaInfoString(11), "");
+  EXPECT_EQ(head.getMediaInfoString(MediaPlayer::InfoTitle), "Windward");
+  EXPECT_EQ(head.getMediaInfoString(MediaPlayer::InfoAuthor), "Gale Ensemble");
+  EXPECT_EQ(head.getMediaInfoString(MediaPlayer::InfoCopyright), "(C) 2003 Gale");
+  EXPECT_EQ(head.getMediaInfoString(MediaPlayer::InfoDescription), "a short clip");
+  EXPECT_EQ(head.getMediaInfoString(11), "");
   head.setFileName(QString());
-  EXPECT_EQ(head.GetMediaInfoString(MediaPlayer::InfoTitle), "");
+  EXPECT_EQ(head.getMediaInfoString(MediaPlayer::InfoTitle), "");
 }
 
 TEST(MediaPlayer, PlaysAWmaClip) {
@@ -133,8 +133,8 @@ TEST(MediaPlayer, PlaysAWmaClip) {
   QObject::connect(&p, &MediaPlayer::EndOfStream, [&](long) { ++ends; });
   ASSERT_TRUE(p.setFileName(media("clip.wma")));
   p.setCurrentPosition(0.7);
-  ASSERT_TRUE(p.Play());
-  EXPECT_NEAR(p.CurrentPosition(), 0.7, 0.1);
+  ASSERT_TRUE(p.play());
+  EXPECT_NEAR(p.currentPosition(), 0.7, 0.1);
   ASSERT_TRUE(mediatest::runUntil([&] { return ends == 1; }, 2000));
 }
 
@@ -144,25 +144,25 @@ TEST(MediaPlayer, PlaysAMidiSongThroughTheSynthesizer) {
   int ends = 0;
   QObject::connect(&p, &MediaPlayer::EndOfStream, [&](long) { ++ends; });
   ASSERT_TRUE(p.setFileName(song)) << p.lastError().detail.toStdString();
-  EXPECT_NEAR(p.Duration(), 1.5, 0.001);
-  ASSERT_TRUE(p.Play()) << p.lastError().detail.toStdString();
+  EXPECT_NEAR(p.duration(), 1.5, 0.001);
+  ASSERT_TRUE(p.play()) << p.lastError().detail.toStdString();
   // The built-in synth is made on first use, off the GUI thread: the song sounds once it is ready.
-  ASSERT_TRUE(mediatest::runUntil([&] { return p.CurrentPosition() > 0; }, 10000));
-  const double begun = p.CurrentPosition();
+  ASSERT_TRUE(mediatest::runUntil([&] { return p.currentPosition() > 0; }, 10000));
+  const double begun = p.currentPosition();
   mediatest::runFor(250);
-  EXPECT_NEAR(p.CurrentPosition() - begun, 0.25, 0.08);
-  p.Pause();
-  const double held = p.CurrentPosition();
+  EXPECT_NEAR(p.currentPosition() - begun, 0.25, 0.08);
+  p.pause();
+  const double held = p.currentPosition();
   mediatest::runFor(150);
-  EXPECT_NEAR(p.CurrentPosition(), held, 0.001);
-  ASSERT_TRUE(p.Play());
+  EXPECT_NEAR(p.currentPosition(), held, 0.001);
+  ASSERT_TRUE(p.play());
   p.setCurrentPosition(1.2);
-  EXPECT_NEAR(p.CurrentPosition(), 1.2, 0.1);
+  EXPECT_NEAR(p.currentPosition(), 1.2, 0.1);
   ASSERT_TRUE(mediatest::runUntil([&] { return ends > 0; }, 2000));
   mediatest::runFor(100);
   EXPECT_EQ(ends, 1);
-  p.Stop();
-  EXPECT_DOUBLE_EQ(p.CurrentPosition(), 0.0);
+  p.stop();
+  EXPECT_DOUBLE_EQ(p.currentPosition(), 0.0);
 }
 
 TEST(MediaPlayer, TakesTheSongLengthFromTheGivenReader) {
@@ -171,7 +171,7 @@ TEST(MediaPlayer, TakesTheSongLengthFromTheGivenReader) {
   c.midiLength = [](const QString&) { return std::optional<double>(4321.0); };
   GstMediaPlayer head(c, true);
   ASSERT_TRUE(head.setFileName(song));
-  EXPECT_DOUBLE_EQ(head.Duration(), 4.321);
+  EXPECT_DOUBLE_EQ(head.duration(), 4.321);
 }
 
 namespace {
@@ -197,7 +197,7 @@ TEST(MediaPlayer, BadFilesFailQuicklyWithAReason) {
       {"garbage.wma", QByteArray("\x30\x26\xB2\x75\x8E\x66\xCF\x11", 8) + QByteArray(300, '\x7F'), MediaError::BadContent},
       {"not_a_song.mid", QByteArray("MThd\0\0\0\6\0\0\0\1\0\0", 14), MediaError::BadContent},
   };
-  GstMediaPlayer(testOutput()).SoundCardEnabled();  // the first use of GStreamer in a process is slow
+  GstMediaPlayer(testOutput()).soundCardEnabled();  // the first use of GStreamer in a process is slow
   for (bool measureOnly : {false, true}) {
     GstMediaPlayer p(testOutput(), measureOnly);
     for (const auto& c : cases) {
@@ -209,9 +209,9 @@ TEST(MediaPlayer, BadFilesFailQuicklyWithAReason) {
       EXPECT_LT(t.elapsed(), 3500);
       EXPECT_EQ(p.lastError().code, c.code);
       EXPECT_FALSE(p.lastError().detail.isEmpty());
-      EXPECT_EQ(p.FileName(), "");
-      EXPECT_DOUBLE_EQ(p.Duration(), 0.0);
-      EXPECT_FALSE(p.Play());
+      EXPECT_EQ(p.fileName(), "");
+      EXPECT_DOUBLE_EQ(p.duration(), 0.0);
+      EXPECT_FALSE(p.play());
     }
     EXPECT_FALSE(p.setFileName(qvtest::tempPath("no/such/file.mp3")));
     EXPECT_EQ(p.lastError().code, MediaError::FileNotFound);
@@ -232,17 +232,17 @@ TEST(MediaPlayer, DamagedButPlayableFilesKeepTheirTrueLength) {
   for (bool measureOnly : {false, true}) {
     GstMediaPlayer p(testOutput(), measureOnly);
     ASSERT_TRUE(p.setFileName(lyingPath)) << p.lastError().detail.toStdString();
-    EXPECT_NEAR(p.Duration(), 1.2, 0.05);
+    EXPECT_NEAR(p.duration(), 1.2, 0.05);
     ASSERT_TRUE(p.setFileName(halfPath)) << p.lastError().detail.toStdString();
-    EXPECT_GT(p.Duration(), 0.2);
-    EXPECT_LT(p.Duration(), 1.5);
+    EXPECT_GT(p.duration(), 0.2);
+    EXPECT_LT(p.duration(), 1.5);
   }
   GstMediaPlayer p(testOutput());
   int ends = 0;
   QObject::connect(&p, &MediaPlayer::EndOfStream, [&](long) { ++ends; });
   ASSERT_TRUE(p.setFileName(lyingPath));
   p.setCurrentPosition(1.0);
-  ASSERT_TRUE(p.Play());
+  ASSERT_TRUE(p.play());
   EXPECT_TRUE(mediatest::runUntil([&] { return ends == 1; }, 2000));
 }
 
@@ -251,22 +251,22 @@ TEST(MediaPlayer, APipelineThatNeverGetsReadyFailsAfterTheTimeout) {
   c.audioSink = "valve drop=true ! fakesink";  // no sound ever reaches the sink
   c.prerollTimeoutMs = 400;
   GstMediaPlayer p(c);
-  GstMediaPlayer(testOutput()).SoundCardEnabled();  // the first use of GStreamer in a process is slow
+  GstMediaPlayer(testOutput()).soundCardEnabled();  // the first use of GStreamer in a process is slow
   QElapsedTimer t;
   t.start();
   EXPECT_FALSE(p.setFileName(media("tone.wav")));
   EXPECT_LT(t.elapsed(), 2500);
   EXPECT_EQ(p.lastError().code, MediaError::MediumFailed);
-  EXPECT_EQ(p.PlayState(), MediaPlayer::Stopped);
+  EXPECT_EQ(p.playState(), MediaPlayer::Stopped);
 }
 
 TEST(MediaPlayer, AnAutomaticSinkWithoutADeviceIsNoSoundCard) {
   // Whatever the machine has: a real device counts, the automatic sink's fake fallback does not.
   MediaOutputConfig c = testOutput();
   c.audioSink = "fakesink";
-  EXPECT_TRUE(GstMediaPlayer(c).SoundCardEnabled());
+  EXPECT_TRUE(GstMediaPlayer(c).soundCardEnabled());
   c.audioSink = "autoaudiosink";
-  const bool card = GstMediaPlayer(c).SoundCardEnabled();
+  const bool card = GstMediaPlayer(c).soundCardEnabled();
   RecordProperty("sound_card", card ? "yes" : "no");
   SUCCEED();
 }

@@ -45,7 +45,7 @@ struct SongPlayer {
     };
     engine = std::make_shared<SynthEngine>(o);
     MediaOutputConfig c = MediaOutputConfig::fromSettings(nullptr);
-    c.midiDevices = SynthEngineDevices(engine);
+    c.midiDevices = synthEngineDevices(engine);
     player = std::make_unique<GstMediaPlayer>(c);
     QObject::connect(player.get(), &MediaPlayer::EndOfStream, [this](long) {
       ++ends;
@@ -90,9 +90,9 @@ QByteArray riffWrapped(const QByteArray& smfBytes) {
 // The note-ons our own reader finds in the bytes, in time order.
 std::vector<uint8_t> readerKeys(const QByteArray& bytes) {
   Midifile f;
-  EXPECT_TRUE(f.LoadBytes(bytes.constData(), bytes.size()));
+  EXPECT_TRUE(f.loadBytes(bytes.constData(), bytes.size()));
   std::vector<uint8_t> k;
-  for (const SmfTimedMessage& m : SmfChannelMessages(f))
+  for (const SmfTimedMessage& m : smfChannelMessages(f))
     if (midi::kindOf(m.status) == midi::kNoteOn && m.data2 > 0) k.push_back(m.data1);
   return k;
 }
@@ -100,7 +100,7 @@ std::vector<uint8_t> readerKeys(const QByteArray& bytes) {
 }  // namespace
 
 TEST(MediaPlayerSongs, DamagedAndRiffWrappedSongsPlayWhatOurReaderReadsOfThem) {
-  if (MidiSoundFontPath().isEmpty()) GTEST_SKIP() << "no SoundFont";
+  if (midiSoundFontPath().isEmpty()) GTEST_SKIP() << "no SoundFont";
   QByteArray damaged = song();
   damaged.chop(14);  // the last track loses its end: its last notes are cut
   struct Case { const char* name; QByteArray bytes; size_t notes; };
@@ -115,8 +115,8 @@ TEST(MediaPlayerSongs, DamagedAndRiffWrappedSongsPlayWhatOurReaderReadsOfThem) {
     SongPlayer p;
     ASSERT_TRUE(p.player->setFileName(writeFile(qvtest::tempPath(c.name), c.bytes)))
         << p.player->lastError().detail.toStdString();
-    EXPECT_GT(p.player->Duration(), 0.7);
-    ASSERT_TRUE(p.player->Play());
+    EXPECT_GT(p.player->duration(), 0.7);
+    ASSERT_TRUE(p.player->play());
     ASSERT_TRUE(runUntil([&] { return p.ends == 1; }, 15000));
     EXPECT_EQ(p.keys(), expected);
   }
@@ -137,7 +137,7 @@ TEST(MediaPlayerSongs, ASongWithNothingReadableSaysWhyInsteadOfPlayingSilence) {
 }
 
 TEST(MediaPlayerSongs, TheEndComesOnceTheLastNotesHaveDiedAwayAndAtMostThreeSecondsLate) {
-  if (MidiSoundFontPath().isEmpty()) GTEST_SKIP() << "no SoundFont";
+  if (midiSoundFontPath().isEmpty()) GTEST_SKIP() << "no SoundFont";
   // A piano chord released at 500 ms; and an organ chord never released before the song's end.
   auto chord = [](uint8_t program, bool release) {
     std::vector<Ev> ev{{0, QByteArray("\xC0", 1) + char(program)}};
@@ -152,15 +152,15 @@ TEST(MediaPlayerSongs, TheEndComesOnceTheLastNotesHaveDiedAwayAndAtMostThreeSeco
     SCOPED_TRACE(c.name);
     SongPlayer p;
     ASSERT_TRUE(p.player->setFileName(writeFile(qvtest::tempPath(c.name), c.bytes)));
-    ASSERT_TRUE(p.player->Play());
+    ASSERT_TRUE(p.player->play());
     // The song's end by its own clock, then the wait for the synth to fall silent.
-    ASSERT_TRUE(runUntil([&] { return p.player->CurrentPosition() >= p.player->Duration(); }, 10000));
+    ASSERT_TRUE(runUntil([&] { return p.player->currentPosition() >= p.player->duration(); }, 10000));
     QElapsedTimer tail;
     tail.start();
     ASSERT_TRUE(runUntil([&] { return p.ends == 1; }, 8000));
     EXPECT_GE(tail.elapsed(), c.minMs);
     EXPECT_LE(tail.elapsed(), c.maxMs);
-    EXPECT_DOUBLE_EQ(p.player->CurrentPosition(), p.player->Duration());
+    EXPECT_DOUBLE_EQ(p.player->currentPosition(), p.player->duration());
   }
 }
 
@@ -170,7 +170,7 @@ TEST(MediaPlayerSongs, ASongKeptLoadedWarmsTheSynthAndOneOnlyMeasuredLeavesItUnl
   p.player->setAutoStart(false);
   // Measured and let go before the event loop runs, as an open in track mode does.
   ASSERT_TRUE(p.player->setFileName(path));
-  EXPECT_GT(p.player->Duration(), 0.5);
+  EXPECT_GT(p.player->duration(), 0.5);
   ASSERT_TRUE(p.player->setFileName(QString()));
   auto loading = [&] { return p.engine->state() != SynthEngine::State::NotLoaded; };
   EXPECT_FALSE(runUntil(loading, 300));
@@ -181,7 +181,7 @@ TEST(MediaPlayerSongs, ASongKeptLoadedWarmsTheSynthAndOneOnlyMeasuredLeavesItUnl
 }
 
 TEST(MediaPlayerSongs, ASongLongerThanItsFirstSliceGoesOnSeamlesslyAndEachNoteSoundsInItsBlock) {
-  if (MidiSoundFontPath().isEmpty()) GTEST_SKIP() << "no SoundFont";
+  if (midiSoundFontPath().isEmpty()) GTEST_SKIP() << "no SoundFont";
   // A note every 20 ms for 7 s on one channel and every 60 ms on another: the queue's first slice
   // holds the first five seconds, the rest is appended while the song plays.
   std::vector<Ev> a{{0, QByteArray("\xC0\x00", 2)}}, b{{0, QByteArray("\xC1\x30", 2)}};
@@ -198,14 +198,14 @@ TEST(MediaPlayerSongs, ASongLongerThanItsFirstSliceGoesOnSeamlesslyAndEachNoteSo
   // Division 50 at 500,000 us a quarter: a tick is 10 ms.
   const QByteArray bytes = smf(1, 50, {track({{0, tempo(500000)}, {0, endOfTrack()}}), track(a), track(b)});
   Midifile f;
-  ASSERT_TRUE(f.LoadBytes(bytes.constData(), bytes.size()));
+  ASSERT_TRUE(f.loadBytes(bytes.constData(), bytes.size()));
   std::vector<double> due;
-  for (const SmfTimedMessage& m : SmfChannelMessages(f))
+  for (const SmfTimedMessage& m : smfChannelMessages(f))
     if (midi::kindOf(m.status) == midi::kNoteOn && m.data2 > 0) due.push_back(m.ms);
 
   SongPlayer p;
   ASSERT_TRUE(p.player->setFileName(writeFile(qvtest::tempPath("long.mid"), bytes)));
-  ASSERT_TRUE(p.player->Play());
+  ASSERT_TRUE(p.player->play());
   ASSERT_TRUE(runUntil([&] { return p.ends == 1; }, 20000));
   EXPECT_EQ(p.keys(), readerKeys(bytes));
   std::lock_guard<std::mutex> lock(p.heard.mu);
@@ -221,7 +221,7 @@ TEST(MediaPlayerSongs, ASongLongerThanItsFirstSliceGoesOnSeamlesslyAndEachNoteSo
 }
 
 TEST(MediaPlayerSongs, ALongSongReadAsideOfTheWindowPlaysTheSameAndFromTheMiddleInItsStateThere) {
-  if (MidiSoundFontPath().isEmpty()) GTEST_SKIP() << "no SoundFont";
+  if (midiSoundFontPath().isEmpty()) GTEST_SKIP() << "no SoundFont";
   // Two seconds of notes on two channels whose instruments and volumes change as they go, and a
   // text of over a megabyte: long enough to be read off the window's thread.
   std::vector<Ev> a, b;
@@ -238,13 +238,13 @@ TEST(MediaPlayerSongs, ALongSongReadAsideOfTheWindowPlaysTheSameAndFromTheMiddle
   // Division 100 at 500,000 us a quarter: a tick is 5 ms.
   const QByteArray bytes = smf(1, 100, {track({{0, tempo(500000)}, {0, padding}, {0, endOfTrack()}}), track(a), track(b)});
   Midifile f;
-  ASSERT_TRUE(f.LoadBytes(bytes.constData(), bytes.size()));
+  ASSERT_TRUE(f.loadBytes(bytes.constData(), bytes.size()));
   const QString path = writeFile(qvtest::tempPath("long-text.mid"), bytes);
 
   SongPlayer whole;
   ASSERT_TRUE(whole.player->setFileName(path)) << whole.player->lastError().detail.toStdString();
-  EXPECT_NEAR(whole.player->Duration() * 1000.0, SmfLengthMs(f), 1.0);
-  ASSERT_TRUE(whole.player->Play());
+  EXPECT_NEAR(whole.player->duration() * 1000.0, smfLengthMs(f), 1.0);
+  ASSERT_TRUE(whole.player->play());
   ASSERT_TRUE(runUntil([&] { return whole.ends == 1; }, 15000));
   EXPECT_EQ(whole.keys(), readerKeys(bytes));
 
@@ -273,13 +273,13 @@ TEST(MediaPlayerSongs, ALongSongReadAsideOfTheWindowPlaysTheSameAndFromTheMiddle
   };
   auto engine = std::make_shared<SynthEngine>(o);
   MediaOutputConfig c = MediaOutputConfig::fromSettings(nullptr);
-  c.midiDevices = SynthEngineDevices(engine);
+  c.midiDevices = synthEngineDevices(engine);
   GstMediaPlayer player(c);
   int ends = 0;
   QObject::connect(&player, &MediaPlayer::EndOfStream, [&](long) { ++ends; });
   ASSERT_TRUE(player.setFileName(path));
   player.setCurrentPosition(middleMs / 1000.0);
-  ASSERT_TRUE(player.Play());
+  ASSERT_TRUE(player.play());
   ASSERT_TRUE(runUntil([&] { return ends == 1; }, 15000));
   std::lock_guard<std::mutex> lock(mu);
   size_t next = 0, i = 0;

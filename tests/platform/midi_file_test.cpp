@@ -45,12 +45,12 @@ struct Ev {
 
 std::vector<std::vector<Ev>> eventsOf(Midifile& f) {
   std::vector<std::vector<Ev>> out;
-  for (int t = 1; t <= f.TrackCount(); ++t) {
+  for (int t = 1; t <= f.trackCount(); ++t) {
     EXPECT_TRUE(f.setTrack(t));
     out.emplace_back();
-    for (int i = 1; i <= f.EventCount(); ++i) {
+    for (int i = 1; i <= f.eventCount(); ++i) {
       EXPECT_TRUE(f.setEventIndex(i));
-      out.back().push_back({uint32_t(f.DeltaTicks()), f.Status(), f.Data1(), f.Data2(), f.MetaText()});
+      out.back().push_back({uint32_t(f.deltaTicks()), f.status(), f.data1(), f.data2(), f.metaText()});
     }
   }
   return out;
@@ -66,51 +66,51 @@ TEST(Midifile, ReadsEveryEventInFileOrder) {
   orig.close();
 
   Midifile f;
-  ASSERT_TRUE(f.Load(path)) << f.errorText().toStdString();
+  ASSERT_TRUE(f.load(path)) << f.errorText().toStdString();
   EXPECT_FALSE(f.damaged());
-  EXPECT_EQ(f.TrackCount(), 2);
-  EXPECT_EQ(f.TicksPerQuarter(), 96);
-  EXPECT_EQ(f.Resolution(), 96);
-  EXPECT_EQ(f.DivisionKind(), 0);
+  EXPECT_EQ(f.trackCount(), 2);
+  EXPECT_EQ(f.ticksPerQuarter(), 96);
+  EXPECT_EQ(f.resolution(), 96);
+  EXPECT_EQ(f.divisionKind(), 0);
 
   ASSERT_TRUE(f.setTrack(1));
-  ASSERT_EQ(f.EventCount(), 10);
+  ASSERT_EQ(f.eventCount(), 10);
   f.setEventIndex(1);
-  EXPECT_EQ(f.Status(), 255);
-  EXPECT_EQ(f.Data1(), 3);
-  EXPECT_EQ(f.MetaText(), QByteArray("Piano"));
+  EXPECT_EQ(f.status(), 255);
+  EXPECT_EQ(f.data1(), 3);
+  EXPECT_EQ(f.metaText(), QByteArray("Piano"));
   f.setEventIndex(2);
-  EXPECT_EQ(f.Tempo(), 600000);
+  EXPECT_EQ(f.tempo(), 600000);
   f.setEventIndex(3);
-  EXPECT_EQ(f.TimeSigNumerator(), 3);
-  EXPECT_EQ(f.TimeSigDenominatorExp(), 2);
+  EXPECT_EQ(f.timeSigNumerator(), 3);
+  EXPECT_EQ(f.timeSigDenominatorExp(), 2);
   f.setEventIndex(4);
-  EXPECT_EQ(f.Status(), 0xF0);
-  EXPECT_EQ(f.MetaText(), QByteArray("\x7E\x7F\x09\x01\xF7", 5));
+  EXPECT_EQ(f.status(), 0xF0);
+  EXPECT_EQ(f.metaText(), QByteArray("\x7E\x7F\x09\x01\xF7", 5));
   f.setEventIndex(5);
-  EXPECT_EQ(f.Data1(), 0x7F);
-  EXPECT_EQ(f.MetaText(), QByteArray("\x00\x01\x02", 3));
+  EXPECT_EQ(f.data1(), 0x7F);
+  EXPECT_EQ(f.metaText(), QByteArray("\x00\x01\x02", 3));
   f.setEventIndex(8);  // running status expanded
-  EXPECT_EQ(f.Status(), 0x90);
-  EXPECT_EQ(f.Data1(), 62);
-  EXPECT_EQ(f.Data2(), 90);
-  EXPECT_EQ(f.DeltaTicks(), 20);
+  EXPECT_EQ(f.status(), 0x90);
+  EXPECT_EQ(f.data1(), 62);
+  EXPECT_EQ(f.data2(), 90);
+  EXPECT_EQ(f.deltaTicks(), 20);
   f.setEventIndex(9);  // a note on with velocity 0 stays a note on
-  EXPECT_EQ(f.Status(), 0x90);
-  EXPECT_EQ(f.Data2(), 0);
+  EXPECT_EQ(f.status(), 0x90);
+  EXPECT_EQ(f.data2(), 0);
   f.setEventIndex(10);
-  EXPECT_EQ(f.Status(), 255);
-  EXPECT_EQ(f.Data1(), 0x2F);
-  EXPECT_EQ(f.DeltaTicks(), 5);
+  EXPECT_EQ(f.status(), 255);
+  EXPECT_EQ(f.data1(), 0x2F);
+  EXPECT_EQ(f.deltaTicks(), 5);
 
   ASSERT_TRUE(f.setTrack(2));
   f.setEventIndex(2);
-  EXPECT_EQ(f.Status(), 0xE1);
-  EXPECT_EQ(f.Data2(), 0x40);
+  EXPECT_EQ(f.status(), 0xE1);
+  EXPECT_EQ(f.data2(), 0x40);
   f.setEventIndex(3);
-  EXPECT_EQ(f.Status(), 0xD1);
-  EXPECT_EQ(f.Data1(), 33);
-  EXPECT_EQ(f.Data2(), 0);
+  EXPECT_EQ(f.status(), 0xD1);
+  EXPECT_EQ(f.data1(), 33);
+  EXPECT_EQ(f.data2(), 0);
   EXPECT_FALSE(f.setEventIndex(5));
   EXPECT_EQ(f.error(), MidiFileError::NoEvent);
   EXPECT_FALSE(f.setTrack(3));
@@ -122,30 +122,30 @@ TEST(Midifile, ReadsEveryEventInFileOrder) {
 
 TEST(Midifile, SaveReadsBackToTheSameEventsWithEditsAndOneEndOfTrack) {
   Midifile f;
-  ASSERT_TRUE(f.Load(writeFile("in.mid", richSong())));
+  ASSERT_TRUE(f.load(writeFile("in.mid", richSong())));
   auto expected = eventsOf(f);
 
   f.setTrack(1);
   f.setEventIndex(7);
-  ASSERT_TRUE(f.Update(0x92, 64, 100));
+  ASSERT_TRUE(f.update(0x92, 64, 100));
   expected[0][6] = {10, 0x92, 64, 100, {}};
-  ASSERT_TRUE(f.Insert(0xB0, 103, 127));
+  ASSERT_TRUE(f.insert(0xB0, 103, 127));
   expected[0].insert(expected[0].begin(), Ev{0, 0xB0, 103, 127, {}});
-  EXPECT_EQ(f.EventIndex(), 1);
+  EXPECT_EQ(f.eventIndex(), 1);
   // Meta events and values that make no channel message are refused.
   f.setEventIndex(2);
-  EXPECT_FALSE(f.Update(0x90, 1, 1));
-  EXPECT_FALSE(f.Insert(0xFF, 1, 1));
-  EXPECT_FALSE(f.Insert(0x90, 128, 1));
-  EXPECT_FALSE(f.Insert(0x90, 1, -1));
+  EXPECT_FALSE(f.update(0x90, 1, 1));
+  EXPECT_FALSE(f.insert(0xFF, 1, 1));
+  EXPECT_FALSE(f.insert(0x90, 128, 1));
+  EXPECT_FALSE(f.insert(0x90, 1, -1));
   ASSERT_TRUE(f.setTicksPerQuarter(144));
 
   const QString out = qvtest::tempPath("out.mid");
-  ASSERT_TRUE(f.Save(out)) << f.errorText().toStdString();
+  ASSERT_TRUE(f.save(out)) << f.errorText().toStdString();
   Midifile g;
-  ASSERT_TRUE(g.Load(out));
+  ASSERT_TRUE(g.load(out));
   EXPECT_FALSE(g.damaged()) << g.damageText().toStdString();
-  EXPECT_EQ(g.TicksPerQuarter(), 144);
+  EXPECT_EQ(g.ticksPerQuarter(), 144);
   EXPECT_EQ(eventsOf(g), expected);
   // Saving the copy again gives the same bytes.
   EXPECT_EQ(g.toBytes(), f.toBytes());
@@ -157,22 +157,22 @@ TEST(Midifile, TrackWithoutEndOfTrackGetsOneAndSmpteDivisionIsKept) {
   t.on(0, 1, 60).off(10, 1, 60);
   const int division = (uint8_t(-25) << 8) | 40;
   Midifile f;
-  ASSERT_TRUE(f.LoadBytes(qvtest::song(0, division, {t}).constData(), qvtest::song(0, division, {t}).size()));
-  EXPECT_EQ(f.DivisionKind(), 1);
-  EXPECT_EQ(f.FramesPerSecond(), 25);
-  EXPECT_EQ(f.Resolution(), 40);
-  EXPECT_EQ(f.TicksPerQuarter(), 0);
+  ASSERT_TRUE(f.loadBytes(qvtest::song(0, division, {t}).constData(), qvtest::song(0, division, {t}).size()));
+  EXPECT_EQ(f.divisionKind(), 1);
+  EXPECT_EQ(f.framesPerSecond(), 25);
+  EXPECT_EQ(f.resolution(), 40);
+  EXPECT_EQ(f.ticksPerQuarter(), 0);
   EXPECT_FALSE(f.setTicksPerQuarter(96));
   f.setTrack(1);
-  ASSERT_EQ(f.EventCount(), 3);
+  ASSERT_EQ(f.eventCount(), 3);
   f.setEventIndex(3);
-  EXPECT_EQ(f.Data1(), 0x2F);
+  EXPECT_EQ(f.data1(), 0x2F);
   Midifile g;
   const QByteArray bytes = f.toBytes();
-  ASSERT_TRUE(g.LoadBytes(bytes.constData(), bytes.size()));
+  ASSERT_TRUE(g.loadBytes(bytes.constData(), bytes.size()));
   EXPECT_FALSE(g.damaged());
-  EXPECT_EQ(g.FramesPerSecond(), 25);
-  EXPECT_EQ(g.Resolution(), 40);
+  EXPECT_EQ(g.framesPerSecond(), 25);
+  EXPECT_EQ(g.resolution(), 40);
   EXPECT_EQ(eventsOf(g), eventsOf(f));
 }
 
@@ -195,17 +195,17 @@ TEST(Midifile, DamagedHeadersAreRefusedWithAReason) {
   };
   for (const Case& c : cases) {
     Midifile f;
-    EXPECT_FALSE(f.LoadBytes(c.bytes.constData(), c.bytes.size())) << c.what;
+    EXPECT_FALSE(f.loadBytes(c.bytes.constData(), c.bytes.size())) << c.what;
     EXPECT_EQ(f.error(), c.error) << c.what;
     EXPECT_FALSE(f.errorText().isEmpty()) << c.what;
-    EXPECT_EQ(f.TrackCount(), 0) << c.what;
+    EXPECT_EQ(f.trackCount(), 0) << c.what;
   }
   Midifile f;
-  EXPECT_FALSE(f.Load(qvtest::tempPath("missing.mid")));
+  EXPECT_FALSE(f.load(qvtest::tempPath("missing.mid")));
   EXPECT_EQ(f.error(), MidiFileError::NotFound);
-  EXPECT_FALSE(f.Load(qvtest::tempRoot()));
+  EXPECT_FALSE(f.load(qvtest::tempRoot()));
   EXPECT_EQ(f.error(), MidiFileError::ReadFailed);
-  EXPECT_FALSE(f.Save(qvtest::tempPath("x.mid")));
+  EXPECT_FALSE(f.save(qvtest::tempPath("x.mid")));
   EXPECT_EQ(f.error(), MidiFileError::NoSong);
 }
 
@@ -238,9 +238,9 @@ TEST(Midifile, DamagedTracksKeepWhatCameBefore) {
     // The bad track's chunk length is its true length, so the next track is found.
     const QByteArray bytes = qvtest::song(1, 96, {bad, good});
     Midifile f;
-    ASSERT_TRUE(f.LoadBytes(bytes.constData(), bytes.size())) << c.what;
+    ASSERT_TRUE(f.loadBytes(bytes.constData(), bytes.size())) << c.what;
     EXPECT_TRUE(f.damaged()) << c.what;
-    ASSERT_EQ(f.TrackCount(), 2) << c.what;
+    ASSERT_EQ(f.trackCount(), 2) << c.what;
     const auto& t1 = f.tracks()[0];
     EXPECT_TRUE(t1.damaged) << c.what;
     const size_t kept = std::string(c.what) == "running status none" ? 0 : 1;
@@ -260,23 +260,23 @@ TEST(Midifile, WrongTrackCountsAndChunkLengthsPastTheEnd) {
   // The header claims 5 tracks, the file holds 1; then one claims 0 and holds 2.
   QByteArray five = qvtest::header(1, 5, 96) + qvtest::chunk("MTrk", t.data);
   Midifile f;
-  ASSERT_TRUE(f.LoadBytes(five.constData(), five.size()));
-  EXPECT_EQ(f.TrackCount(), 1);
+  ASSERT_TRUE(f.loadBytes(five.constData(), five.size()));
+  EXPECT_EQ(f.trackCount(), 1);
   EXPECT_TRUE(f.damaged());
   QByteArray none = qvtest::header(0, 0, 96) + qvtest::chunk("MTrk", t.data) + qvtest::chunk("MTrk", t.data);
-  ASSERT_TRUE(f.LoadBytes(none.constData(), none.size()));
-  EXPECT_EQ(f.TrackCount(), 2);
-  EXPECT_EQ(f.Format(), 1);  // a song of several tracks is saved as format 1
+  ASSERT_TRUE(f.loadBytes(none.constData(), none.size()));
+  EXPECT_EQ(f.trackCount(), 2);
+  EXPECT_EQ(f.format(), 1);  // a song of several tracks is saved as format 1
   // A track chunk claiming 4 GB keeps its events and ends the file.
   QByteArray huge = qvtest::header(1, 2, 96) + qvtest::chunk("MTrk", t.data, 0xFFFFFFF0LL);
-  ASSERT_TRUE(f.LoadBytes(huge.constData(), huge.size()));
-  ASSERT_EQ(f.TrackCount(), 1);
+  ASSERT_TRUE(f.loadBytes(huge.constData(), huge.size()));
+  ASSERT_EQ(f.trackCount(), 1);
   EXPECT_EQ(f.tracks()[0].events.size(), 3u);
   // An unknown chunk claiming more than the file holds ends the file quietly.
   QByteArray unknown = qvtest::header(1, 1, 96) + qvtest::chunk("MTrk", t.data) +
                        qvtest::chunk("JUNK", std::vector<char>{1}, 0x7FFFFFFF);
-  ASSERT_TRUE(f.LoadBytes(unknown.constData(), unknown.size()));
-  EXPECT_EQ(f.TrackCount(), 1);
+  ASSERT_TRUE(f.loadBytes(unknown.constData(), unknown.size()));
+  EXPECT_EQ(f.trackCount(), 1);
 }
 
 TEST(Midifile, SaveFailureLeavesTheOldFile) {
@@ -284,14 +284,14 @@ TEST(Midifile, SaveFailureLeavesTheOldFile) {
   t.on(0, 1, 60).end();
   Midifile f;
   const QByteArray bytes = qvtest::song(0, 96, {t});
-  ASSERT_TRUE(f.LoadBytes(bytes.constData(), bytes.size()));
-  EXPECT_FALSE(f.Save(qvtest::tempRoot() + "/no/such/folder/x.mid"));
+  ASSERT_TRUE(f.loadBytes(bytes.constData(), bytes.size()));
+  EXPECT_FALSE(f.save(qvtest::tempRoot() + "/no/such/folder/x.mid"));
   EXPECT_EQ(f.error(), MidiFileError::WriteFailed);
   // A target that cannot be replaced (a folder of that name) stays as it was.
   const QString dir = qvtest::tempPath("taken.mid");
   QDir().mkpath(dir);
   { QFile o(dir + "/inside"); ASSERT_TRUE(o.open(QIODevice::WriteOnly)); o.write("old"); }
-  EXPECT_FALSE(f.Save(dir));
+  EXPECT_FALSE(f.save(dir));
   EXPECT_EQ(f.error(), MidiFileError::WriteFailed);
   QFile o(dir + "/inside");
   ASSERT_TRUE(o.open(QIODevice::ReadOnly));
@@ -305,11 +305,11 @@ TEST(Midifile, FuzzFindingsLoadSafely) {
   const QStringList files = dir.entryList(QDir::Files);
   for (const QString& name : files) {
     Midifile f;
-    if (f.Load(dir.filePath(name))) {
+    if (f.load(dir.filePath(name))) {
       const QByteArray out = f.toBytes();
       Midifile g;
-      EXPECT_TRUE(g.LoadBytes(out.constData(), out.size())) << name.toStdString();
-      EXPECT_EQ(g.TrackCount(), f.TrackCount()) << name.toStdString();
+      EXPECT_TRUE(g.loadBytes(out.constData(), out.size())) << name.toStdString();
+      EXPECT_EQ(g.trackCount(), f.trackCount()) << name.toStdString();
     } else {
       EXPECT_NE(f.error(), MidiFileError::None) << name.toStdString();
     }

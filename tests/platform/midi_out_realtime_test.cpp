@@ -17,7 +17,7 @@
 #include "tests/platform/media_wait.h"
 
 namespace {
-bool haveSoundFont() { return !MidiSoundFontPath().isEmpty(); }
+bool haveSoundFont() { return !midiSoundFontPath().isEmpty(); }
 }  // namespace
 
 TEST(SynthEngineRealTime, TheOutputIsReleasedWhenSilentAndAQueueStartedAfterwardsLosesNothing) {
@@ -64,12 +64,12 @@ TEST(MidiOutputRealTime, APortOnASynthStillLoadingSaysSoStartsOnceReadyAndTellsW
   SynthEngineOptions o;
   o.driver = "null";
   auto engine = std::make_shared<SynthEngine>(o);
-  MidiOutput port(MidiOutput::Options{SynthEngineDevices(engine), nullptr, true});
+  MidiOutput port(MidiOutput::Options{synthEngineDevices(engine), nullptr, true});
   int ready = 0, silent = 0;
   std::vector<int> reports;
-  QObject::connect(&port, &MidiOutput::DeviceReady, [&] { ++ready; });
-  QObject::connect(&port, &MidiOutput::FallenSilent, [&] { ++silent; });
-  QObject::connect(&port, &MidiOutput::MessagePlayed, [&](int v) { reports.push_back(v); });
+  QObject::connect(&port, &MidiOutput::deviceReady, [&] { ++ready; });
+  QObject::connect(&port, &MidiOutput::becameSilent, [&] { ++silent; });
+  QObject::connect(&port, &MidiOutput::messagePlayed, [&](int v) { reports.push_back(v); });
   QElapsedTimer opening;
   opening.start();
   ASSERT_TRUE(port.open());
@@ -159,7 +159,7 @@ TEST(MidiOutputRealTime, StopActsAtOnceOnTheBuiltInSynthInTheMiddleOfAHugeBurst)
   o.dispatchTap = [&](int64_t, uint8_t, uint8_t, uint8_t) { ++dispatched; };
   auto engine = std::make_shared<SynthEngine>(o);
   ASSERT_TRUE(engine->waitUntilLoaded(20000));
-  MidiOutput port(MidiOutput::Options{SynthEngineDevices(engine), nullptr, true});
+  MidiOutput port(MidiOutput::Options{synthEngineDevices(engine), nullptr, true});
   ASSERT_TRUE(port.open());
   // 200,000 notes due at once: the synth takes them a bounded slice per block.
   for (int i = 0; i < 200000; ++i) port.queue(0, uint8_t(0x90 | (i % 16)), uint8_t(i % 128), 100, i);
@@ -184,9 +184,9 @@ TEST(MidiOutputRealTime, ASoundFontThatCannotBeLoadedEndsTheWaitAndSaysWhy) {
   o.driver = "null";
   o.soundFont = bad;
   auto engine = std::make_shared<SynthEngine>(o);
-  MidiOutput port(MidiOutput::Options{SynthEngineDevices(engine), nullptr, true});
+  MidiOutput port(MidiOutput::Options{synthEngineDevices(engine), nullptr, true});
   int ready = 0;
-  QObject::connect(&port, &MidiOutput::DeviceReady, [&] { ++ready; });
+  QObject::connect(&port, &MidiOutput::deviceReady, [&] { ++ready; });
   ASSERT_TRUE(port.open());
   port.queue(0, 0x90, 60, 100, 1);
   port.start();

@@ -19,8 +19,8 @@ namespace {
 TEST(MidiSpeed, FactorTable) {
   const std::pair<int, int> table[] = {{-300, 25}, {-200, 33}, {-100, 50}, {-50, 66}, {-1, 99},
                                        {0, 100},   {1, 101},   {150, 250}, {300, 400}, {-900, 25}, {900, 400}};
-  for (auto [v, centi] : table) EXPECT_EQ(SpeedCentiFactor(v), centi) << v;
-  EXPECT_DOUBLE_EQ(SpeedFactorOf(-50), 0.66);
+  for (auto [v, centi] : table) EXPECT_EQ(speedCentiFactor(v), centi) << v;
+  EXPECT_DOUBLE_EQ(speedFactorOf(-50), 0.66);
 }
 
 TEST(MidiPlayhead, SpeedChangeAndPauseReanchor) {
@@ -47,13 +47,13 @@ TEST(MidiPlayhead, SpeedChangeAndPauseReanchor) {
 }
 
 TEST(MidiMessages, OnlyChannelMessagesWithSevenBitData) {
-  EXPECT_TRUE(MidiShortMessageValid(0x90, 60, 100));
-  EXPECT_TRUE(MidiShortMessageValid(0xC3, 5, 255));  // the unused second byte does not count
-  EXPECT_FALSE(MidiShortMessageValid(0x90, 128, 1));
-  EXPECT_FALSE(MidiShortMessageValid(0xB0, 7, 255));  // a "none" (-1) volume
-  EXPECT_FALSE(MidiShortMessageValid(0xFF, 81, 3));   // meta
-  EXPECT_FALSE(MidiShortMessageValid(0xF0, 1, 2));    // sysex
-  EXPECT_FALSE(MidiShortMessageValid(0x40, 1, 2));    // no status
+  EXPECT_TRUE(midiShortMessageValid(0x90, 60, 100));
+  EXPECT_TRUE(midiShortMessageValid(0xC3, 5, 255));  // the unused second byte does not count
+  EXPECT_FALSE(midiShortMessageValid(0x90, 128, 1));
+  EXPECT_FALSE(midiShortMessageValid(0xB0, 7, 255));  // a "none" (-1) volume
+  EXPECT_FALSE(midiShortMessageValid(0xFF, 81, 3));   // meta
+  EXPECT_FALSE(midiShortMessageValid(0xF0, 1, 2));    // sysex
+  EXPECT_FALSE(midiShortMessageValid(0x40, 1, 2));    // no status
 }
 
 struct ManualPort {
@@ -63,7 +63,7 @@ struct ManualPort {
   MidiOutput port{MidiOutput::Options{devices, &clock, false}};
   std::vector<int> reports;
   ManualPort() {
-    QObject::connect(&port, &MidiOutput::MessagePlayed, [this](int v) { reports.push_back(v); });
+    QObject::connect(&port, &MidiOutput::messagePlayed, [this](int v) { reports.push_back(v); });
   }
   void at(double ms) {
     clock.setMs(ms);
@@ -188,7 +188,7 @@ TEST(MidiOutput, HandlerThatStopsOrRunsTheEventLoopKeepsReportsInOrder) {
   m.port.start();
   m.at(10);
   std::vector<int> seen;
-  QObject::connect(&m.port, &MidiOutput::MessagePlayed, [&](int v) {
+  QObject::connect(&m.port, &MidiOutput::messagePlayed, [&](int v) {
     seen.push_back(v);
     if (v == 1) m.port.deliverReports();  // re-entered, as a yield inside a handler would
     if (v == 3) m.port.stop();
@@ -236,8 +236,8 @@ TEST(MidiOutput, ADeviceQueueIsFilledAheadPlaysEachMessageAtItsStampAndGivesBack
   MidiOutput port(MidiOutput::Options{devices, &clock, false});
   std::vector<int> reports;
   int silent = 0;
-  QObject::connect(&port, &MidiOutput::MessagePlayed, [&](int v) { reports.push_back(v); });
-  QObject::connect(&port, &MidiOutput::FallenSilent, [&] { ++silent; });
+  QObject::connect(&port, &MidiOutput::messagePlayed, [&](int v) { reports.push_back(v); });
+  QObject::connect(&port, &MidiOutput::becameSilent, [&] { ++silent; });
   port.setDeviceId(0);
   ASSERT_TRUE(port.open());
   int n = 0;
@@ -314,7 +314,7 @@ TEST(MidiOutput, RealThreadDeliversEveryReportInOrder) {
   auto devices = std::make_shared<FakeMidiOutDevices>(QStringList{"Synth"});
   MidiOutput port(MidiOutput::Options{devices, nullptr, true});
   std::vector<int> reports;
-  QObject::connect(&port, &MidiOutput::MessagePlayed, [&](int v) { reports.push_back(v); });
+  QObject::connect(&port, &MidiOutput::messagePlayed, [&](int v) { reports.push_back(v); });
   ASSERT_TRUE(port.open());
   for (int i = 0; i < 200; ++i) port.queue(i / 4, uint8_t(i % 2 ? 0x80 : 0x90), uint8_t(i % 128), 64, i);
   port.setSpeed(300);
@@ -331,7 +331,7 @@ TEST(MidiOutput, RealThreadDeliversEveryReportInOrder) {
 }
 
 TEST(MidiRender, FewNotesSoundAndAnEmptyQueueIsSilent) {
-  if (MidiSoundFontPath().isEmpty()) GTEST_SKIP() << "no SoundFont";
+  if (midiSoundFontPath().isEmpty()) GTEST_SKIP() << "no SoundFont";
   MidiOfflineRender empty;
   RenderedAudio silent;
   ASSERT_TRUE(empty.render(silent));
@@ -373,7 +373,7 @@ TEST(MidiRender, FewNotesSoundAndAnEmptyQueueIsSilent) {
 }
 
 TEST(MidiOutput, BuiltInSynthOpensOnTheNullDriverAndTakesMessages) {
-  if (MidiSoundFontPath().isEmpty()) GTEST_SKIP() << "no SoundFont";
+  if (midiSoundFontPath().isEmpty()) GTEST_SKIP() << "no SoundFont";
   MidiOutput song, keys;  // two ports, one synth
   EXPECT_FALSE(song.deviceName(-1).isEmpty());
   EXPECT_GE(song.deviceCount(), 0);
@@ -412,7 +412,7 @@ TEST(MidiInput, ArrivalOrderNextAndClose) {
   EXPECT_EQ(in.messageCount(), 0);
   QCoreApplication::processEvents();
   int errors = 0;
-  QObject::connect(&in, &MidiInput::Error, [&](int, const QString&) { ++errors; });
+  QObject::connect(&in, &MidiInput::error, [&](int, const QString&) { ++errors; });
   devices->openFails = true;
   EXPECT_FALSE(in.open());
   EXPECT_EQ(errors, 1);
@@ -425,7 +425,7 @@ TEST(MidiInput, ArrivalOrderNextAndClose) {
 TEST(MidiOutput, AQueueInSlicesPlaysOnAsItGrowsAndEndsWithItsLastSlice) {
   ManualPort m;
   int silent = 0;
-  QObject::connect(&m.port, &MidiOutput::FallenSilent, [&] { ++silent; });
+  QObject::connect(&m.port, &MidiOutput::becameSilent, [&] { ++silent; });
   ASSERT_TRUE(m.port.open());
   auto slice = [](std::initializer_list<int64_t> times, int32_t firstValue) {
     std::vector<MidiQueuedMessage> s;

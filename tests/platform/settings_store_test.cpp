@@ -109,7 +109,7 @@ TEST(SettingsStore, WrittenTextsReadBackTheSame) {
   v.insert("general/y", "h");
   v.insert("top", "t");
   v.insert("a/b/c", "deep");
-  const settings_ini::Values back = settings_ini::Parse(settings_ini::Write(v));
+  const settings_ini::Values back = settings_ini::parse(settings_ini::write(v));
   ASSERT_EQ(back.keys(), v.keys());
   for (auto it = v.cbegin(); it != v.cend(); ++it) EXPECT_EQ(back.value(it.key()).toString(), it.value().toString()) << it.key().toStdString();
 }
@@ -150,7 +150,7 @@ TEST(SettingsStore, CommentsOfAHandEditedFileKeepTheirPlaces) {
     }
     EXPECT_EQ(readFile(path), c.after) << c.name;
     // The values read back as written.
-    EXPECT_EQ(settings_ini::Parse(readFile(path)), settings_ini::Parse(c.after)) << c.name;
+    EXPECT_EQ(settings_ini::parse(readFile(path)), settings_ini::parse(c.after)) << c.name;
   }
 }
 

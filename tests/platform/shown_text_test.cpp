@@ -28,13 +28,13 @@ TEST(ShownText, LongLinesAreElidedInTheMiddleAndLongTextsEnd) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(Shown_Text(c.in), c.out);
+    EXPECT_EQ(cutForDisplay(c.in), c.out);
   }
   const QString many = QString("line\n").repeated(int(kShownLinesMax) + 10);
-  EXPECT_EQ(Shown_Text(many), QString("line\n").repeated(int(kShownLinesMax)) + dots);
+  EXPECT_EQ(cutForDisplay(many), QString("line\n").repeated(int(kShownLinesMax)) + dots);
   const QString wide = QString(QString(kShownLineMax, 'w') + "\n").repeated(int(kShownLinesMax));
-  EXPECT_EQ(Shown_Text(wide).size(), kShownTextMax);
-  EXPECT_TRUE(Shown_Text(wide).endsWith(dots));
+  EXPECT_EQ(cutForDisplay(wide).size(), kShownTextMax);
+  EXPECT_TRUE(cutForDisplay(wide).endsWith(dots));
 }
 
 TEST(ShownText, TheRealBoxShowsThreeMegabytePathsAtOnceAsPlainText) {
@@ -52,7 +52,7 @@ TEST(ShownText, TheRealBoxShowsThreeMegabytePathsAtOnceAsPlainText) {
   });
   QtMessageBoxes boxes;
   EXPECT_EQ(boxes.show(r), MsgResult::Ok);
-  EXPECT_EQ(shown, Shown_Text(r.text));
+  EXPECT_EQ(shown, cutForDisplay(r.text));
   EXPECT_LT(shown.size(), 4 * kShownLineMax);
   EXPECT_EQ(format, Qt::PlainText);
 }

@@ -82,8 +82,8 @@ TEST(SmfStartPoint, MovingPastTheStartAtOnceLeavesWhatTakingEachMessageLeaves) {
   for (const quint16 division : {quint16(96), quint16(0xE728)}) {
     Midifile song;
     const QByteArray b = busySong(division);
-    ASSERT_TRUE(song.LoadBytes(b.constData(), b.size()));
-    const std::vector<SmfTimedMessage> all = SmfChannelMessages(song);
+    ASSERT_TRUE(song.loadBytes(b.constData(), b.size()));
+    const std::vector<SmfTimedMessage> all = smfChannelMessages(song);
     ASSERT_GT(all.size(), 300u);
     // Before the start, exactly on a message's time and just either side of it, in the middle,
     // at the last message and past the end.

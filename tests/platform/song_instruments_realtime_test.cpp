@@ -75,7 +75,7 @@ struct TwoSliceSong {
       }
     for (auto* part : {&first, &rest}) {
       for (size_t i = 0; i < part->size(); ++i) (*part)[i].seq = uint32_t(i);
-      MidiSortQueue(*part);
+      midiSortQueue(*part);
       for (const MidiQueuedMessage& m : *part)
         if (midi::kindOf(m.status) == midi::kProgramChange) selections.push_back(m);
     }
@@ -86,7 +86,7 @@ struct TwoSliceSong {
 }  // namespace
 
 TEST(SongInstruments, TheFirstNotesOfASongWhoseInstrumentsAreNotLoadedGoOutInTheirBlockAndOnTime) {
-  if (MidiSoundFontPath().isEmpty()) GTEST_SKIP() << "no SoundFont";
+  if (midiSoundFontPath().isEmpty()) GTEST_SKIP() << "no SoundFont";
   std::mutex mu;
   std::vector<Dispatched> out;
   SynthEngineOptions o;
@@ -102,12 +102,12 @@ TEST(SongInstruments, TheFirstNotesOfASongWhoseInstrumentsAreNotLoadedGoOutInThe
   tapped = engine.get();
   ASSERT_TRUE(engine->waitUntilLoaded(30000)) << engine->errorText().toStdString();
   MidiOutput::Options po;
-  po.devices = SynthEngineDevices(engine);
+  po.devices = synthEngineDevices(engine);
   MidiOutput port(po);
   ASSERT_TRUE(port.open()) << port.lastError().toStdString();
 
   TwoSliceSong song;
-  evictFromPageCache(MidiSoundFontPath());
+  evictFromPageCache(midiSoundFontPath());
   port.prepareInstruments(song.selections);
   std::vector<MidiQueuedMessage> slice = song.first;
   port.appendInOrder(slice, true);

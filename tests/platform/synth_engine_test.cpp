@@ -66,7 +66,7 @@ struct ManualEngine {
   }
 };
 
-bool haveSoundFont() { return !MidiSoundFontPath().isEmpty(); }
+bool haveSoundFont() { return !midiSoundFontPath().isEmpty(); }
 
 MidiQueuedMessage msg(int64_t ms, uint8_t s, uint8_t d1, uint8_t d2) { return MidiQueuedMessage{ms, 0, s, d1, d2, 0}; }
 
@@ -83,25 +83,25 @@ TEST(SynthEngine, EachQueuedMessageReachesTheSynthInTheBlockItIsDueInAcrossSpeed
   lane->start(q.data(), q.size(), 100);
   m.render(400);
   const int64_t fast = m.frame();
-  lane->setSpeed(SpeedCentiFactor(100));  // twice as fast from the next block
+  lane->setSpeed(speedCentiFactor(100));  // twice as fast from the next block
   m.render(300);
   const int64_t pauseAt = m.frame();
   lane->pause();
   m.render(200);
   const int64_t resumeAt = m.frame();
   lane->resume();
-  lane->setSpeed(SpeedCentiFactor(-50));  // 0.66
+  lane->setSpeed(speedCentiFactor(-50));  // 0.66
   m.renderUntil([&] { return lane->dispatched() == q.size(); });
 
   // The queue time each frame stands for, re-anchored where each command took effect.
   const int rate = m.engine->sampleRate();
-  const int64_t qFast = SynthQueueNsAt(0, start, fast, 100, rate);
-  const int64_t qPause = SynthQueueNsAt(qFast, fast, pauseAt, 200, rate);
+  const int64_t qFast = synthQueueNsAt(0, start, fast, 100, rate);
+  const int64_t qPause = synthQueueNsAt(qFast, fast, pauseAt, 200, rate);
   auto queueAt = [&](int64_t f) {
-    if (f < fast) return SynthQueueNsAt(0, start, f, 100, rate);
-    if (f < pauseAt) return SynthQueueNsAt(qFast, fast, f, 200, rate);
+    if (f < fast) return synthQueueNsAt(0, start, f, 100, rate);
+    if (f < pauseAt) return synthQueueNsAt(qFast, fast, f, 200, rate);
     if (f < resumeAt) return qPause;
-    return SynthQueueNsAt(qPause, resumeAt, f, 66, rate);
+    return synthQueueNsAt(qPause, resumeAt, f, 66, rate);
   };
   const auto tap = m.taken();
   ASSERT_EQ(tap.size(), q.size());
@@ -324,7 +324,7 @@ TEST(SynthEngine, AnEngineLoadedBeforeTheSettingsWereReadSoundsThroughTheDriverS
   if (!haveSoundFont()) GTEST_SKIP() << "no SoundFont";
   const QByteArray envDriver = qgetenv("QUAVERMOOR_SYNTH_DRIVER");
   qunsetenv("QUAVERMOOR_SYNTH_DRIVER");
-  SetSynthDriverSetting("null");
+  setSynthDriverSetting("null");
   SynthEngineOptions o;
   o.driverChosenAtFirstOutput = true;
   o.releaseAfterMs = 200;
@@ -332,7 +332,7 @@ TEST(SynthEngine, AnEngineLoadedBeforeTheSettingsWereReadSoundsThroughTheDriverS
   engine->load();
   ASSERT_TRUE(engine->waitUntilLoaded(20000)) << engine->errorText().toStdString();
   const QString wav = qvtest::tempPath("driver-read-late.wav");
-  SetSynthDriverSetting("file:" + wav);
+  setSynthDriverSetting("file:" + wav);
   engine->send(0x90, 60, 100);
   QThread::msleep(300);
   engine->send(0x80, 60, 0);
@@ -341,6 +341,6 @@ TEST(SynthEngine, AnEngineLoadedBeforeTheSettingsWereReadSoundsThroughTheDriverS
   engine.reset();  // the file is whole once the engine has gone
   const RenderedAudio audio = qvtest::readWav16(wav);
   EXPECT_GT(qvtest::sideRms(audio, 0, 0, 1e9), 0.001);
-  SetSynthDriverSetting(QString());
+  setSynthDriverSetting(QString());
   if (!envDriver.isNull()) qputenv("QUAVERMOOR_SYNTH_DRIVER", envDriver);
 }

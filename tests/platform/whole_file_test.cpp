@@ -48,18 +48,18 @@ TEST(WholeFile, ShortWritesAreWrittenOnAndARefusalIsReported) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "step " << c.step << ", room " << c.room);
     NarrowDevice d(c.step, c.room);
-    EXPECT_EQ(Write_All(d, bytes), c.whole);
+    EXPECT_EQ(writeAll(d, bytes), c.whole);
     EXPECT_EQ(d.taken, bytes.left(qsizetype(std::min<qint64>(c.room, bytes.size()))));
   }
   NarrowDevice none(1, 0);
-  EXPECT_TRUE(Write_All(none, QByteArray()));  // nothing to write is written
+  EXPECT_TRUE(writeAll(none, QByteArray()));   // nothing to write is written
 }
 
 TEST(WholeFile, AFileTheDiskCannotHoldLeavesTheOldOneAndNothingBeside) {
   const QString folder = qvtest::tempPath("whole");
   const QString p = qvtest::writeFile(folder + "/list.m3u", "old\n");
   QString why;
-  ASSERT_TRUE(Write_Whole_File(p, "new\n", &why));
+  ASSERT_TRUE(writeWholeFile(p, "new\n", &why));
   EXPECT_EQ(contentOf(p), "new\n");
 
   std::signal(SIGXFSZ, SIG_IGN);
@@ -68,13 +68,13 @@ TEST(WholeFile, AFileTheDiskCannotHoldLeavesTheOldOneAndNothingBeside) {
   rlimit small = old;
   small.rlim_cur = 20000;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool written = Write_Whole_File(p, QByteArray(50000, 'x'), &why);
+  const bool written = writeWholeFile(p, QByteArray(50000, 'x'), &why);
   setrlimit(RLIMIT_FSIZE, &old);
   EXPECT_FALSE(written);
   EXPECT_FALSE(why.isEmpty());
   EXPECT_EQ(contentOf(p), "new\n");
   EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"list.m3u"});
-  EXPECT_FALSE(Write_Whole_File(folder + "/no/such/folder/x", "x", &why));
+  EXPECT_FALSE(writeWholeFile(folder + "/no/such/folder/x", "x", &why));
 }
 
 TEST(WholeFile, LinksAreFollowedToWhereTheyLead) {
@@ -85,10 +85,10 @@ TEST(WholeFile, LinksAreFollowedToWhereTheyLead) {
   ASSERT_TRUE(QFile::link(folder + "/gone", folder + "/dangling"));
   ASSERT_TRUE(QFile::link(folder + "/loop-b", folder + "/loop-a"));
   ASSERT_TRUE(QFile::link(folder + "/loop-a", folder + "/loop-b"));
-  EXPECT_EQ(Symbolic_Link_Target(real), QString());
-  EXPECT_EQ(Symbolic_Link_Target(folder + "/none"), QString());
-  EXPECT_EQ(Symbolic_Link_Target(folder + "/one"), real);
-  EXPECT_EQ(Symbolic_Link_Target(folder + "/two"), real);
-  EXPECT_EQ(Symbolic_Link_Target(folder + "/dangling"), folder + "/gone");
-  EXPECT_FALSE(Symbolic_Link_Target(folder + "/loop-a").isEmpty());  // ends, and says it is a link
+  EXPECT_EQ(symbolicLinkTarget(real), QString());
+  EXPECT_EQ(symbolicLinkTarget(folder + "/none"), QString());
+  EXPECT_EQ(symbolicLinkTarget(folder + "/one"), real);
+  EXPECT_EQ(symbolicLinkTarget(folder + "/two"), real);
+  EXPECT_EQ(symbolicLinkTarget(folder + "/dangling"), folder + "/gone");
+  EXPECT_FALSE(symbolicLinkTarget(folder + "/loop-a").isEmpty());    // ends, and says it is a link
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The main window's links as a test sets them: each command is logged by its name, each question
 // answers the field a test sets, and `act` lets a command do what its part would (a scan that finds
-// no device, an end that runs End_Program).
+// no device, an end that runs runOrderlyEnd).
 #include <QString>
 #include <QStringList>
 #include <functional>

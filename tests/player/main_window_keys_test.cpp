@@ -7,11 +7,11 @@
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
-#include "app/techmod2.h"
+#include "app/services.h"
 #include "engine/song_engine.h"
 #include "player/tracks/track_panel_widget.h"
-#include "player/mainwindow/techplay.h"
-#include "player/shortcuts/attiva_funzione.h"
+#include "player/mainwindow/main_window.h"
+#include "player/shortcuts/main_window_functions.h"
 #include "player/tracks/main_track_panel.h"
 #include "player/shortcuts/main_window_keys.h"
 #include "support/test_env.h"
@@ -43,7 +43,7 @@ QString focusOf(CompanionWindow w) { return QStringLiteral("focus %1").arg(int(w
 
 }  // namespace
 
-TEST(AttivaFunzione, EachAltKeyRunsItsCommandWhenItsConditionHolds) {
+TEST(RunMainWindowKey, EachAltKeyRunsItsCommandWhenItsConditionHolds) {
   using C = MainCommand;
   struct Case {
     const char* what;
@@ -102,27 +102,27 @@ TEST(AttivaFunzione, EachAltKeyRunsItsCommandWhenItsConditionHolds) {
     m.speed.value = c.speed;
     m.transpose.value = c.transpose;
     m.transpose.enabled = c.transposeEnabled;
-    Attiva_Funzione(c.key, m);
+    runMainWindowKey(c.key, m);
     EXPECT_EQ(m.calls, c.calls) << c.what;
   }
 }
 
 namespace {
 struct Window {
-  Techmod2 tm;
+  Services services;
   MidiPorts ports;
-  SongEngine engine{tm, ports};
+  SongEngine engine{services, ports};
   FakeMixerLauncher* mixer = nullptr;
   FakeMainWindowLinks links;
-  std::unique_ptr<TechPlay> w;
+  std::unique_ptr<MainWindow> w;
   Window() {
-    tm.settings = std::make_unique<MemorySettingsStore>();
-    tm.messageBoxes = std::make_unique<FakeMessageBoxes>();
-    tm.programEnd = std::make_unique<FakeProgramEnd>();
-    mixer = qvtest::installFake<FakeMixerLauncher>(tm.mixer);
-    w = std::make_unique<TechPlay>(tm, engine, links);
+    services.settings = std::make_unique<MemorySettingsStore>();
+    services.messageBoxes = std::make_unique<FakeMessageBoxes>();
+    services.programEnd = std::make_unique<FakeProgramEnd>();
+    mixer = qvtest::installFake<FakeMixerLauncher>(services.mixer);
+    w = std::make_unique<MainWindow>(services, engine, links);
     w->setScreenTw(QRect(0, 0, 19200, 12000));
-    w->Form_Load();
+    w->loadWindow();
     w->show();
   }
   QWidget* target() const { return w->focusWidget() ? w->focusWidget() : w.get(); }
@@ -145,15 +145,15 @@ struct Window {
 
 TEST(MainWindowKeys, TheWindowSeesItsKeysBeforeItsControlsAlsoThoseMadeLater) {
   Window t;
-  const int repeat = t.clicks("cmdRepeat");
-  const int stop = t.clicks("cmdStop");
+  const int repeat = t.clicks("repeatButton");
+  const int stop = t.clicks("stopButton");
   // Space never presses the focused Stop button, with or without a file.
-  t.w->button("cmdStop")->setEnabled(true);
-  t.w->button("cmdStop")->setFocus();
+  t.w->button("stopButton")->setEnabled(true);
+  t.w->button("stopButton")->setFocus();
   t.key(Qt::Key_Space, Qt::NoModifier, " ");
   EXPECT_EQ(t.count(stop), 0);
   // Alt+R through the Alt commands to the repeat button, from a control made after the window.
-  auto* late = new QPushButton(t.w->control("FraButtons"));
+  auto* late = new QPushButton(t.w->control("transportFrame"));
   late->show();
   late->setFocus();
   t.key(Qt::Key_R, Qt::AltModifier);
@@ -167,7 +167,7 @@ TEST(MainWindowKeys, AltArrowsStepTheTrackPanelsSpeedBarWhileThePanelIsOpen) {
   QScrollBar* speed = t.w->trackPanel()->widget()->speedBar();
   t.key(Qt::Key_Right, Qt::AltModifier);
   EXPECT_EQ(speed->value(), 0);
-  t.w->TrackPanelShown = true;
+  t.w->trackPanelShown = true;
   t.key(Qt::Key_Right, Qt::AltModifier);
   t.key(Qt::Key_Right, Qt::AltModifier);
   t.key(Qt::Key_Left, Qt::AltModifier);
@@ -178,14 +178,14 @@ TEST(MainWindowKeys, AltArrowsStepTheTrackPanelsSpeedBarWhileThePanelIsOpen) {
 TEST(MainWindowKeys, AKeyPressedWhileAFileOpensIsDroppedWhole) {
   transporttest::Rig r;
   int repeats = 0;
-  QObject::connect(r.win->button("cmdRepeat"), &QAbstractButton::clicked, [&] { ++repeats; });
+  QObject::connect(r.win->button("repeatButton"), &QAbstractButton::clicked, [&] { ++repeats; });
   MainWindowKeys* keys = r.win->findChild<MainWindowKeys*>();
   ASSERT_NE(keys, nullptr);
   const QKeyEvent altR(QEvent::KeyPress, Qt::Key_R, Qt::AltModifier, "r");
   r.t->setOpenInProgress(true);
-  EXPECT_TRUE(keys->Form_KeyDown(altR, r.win.get()));  // consumed, and nothing ran
+  EXPECT_TRUE(keys->windowKeyPressed(altR, r.win.get()));  // consumed, and nothing ran
   EXPECT_EQ(repeats, 0);
   r.t->setOpenInProgress(false);
-  EXPECT_TRUE(keys->Form_KeyDown(altR, r.win.get()));
+  EXPECT_TRUE(keys->windowKeyPressed(altR, r.win.get()));
   EXPECT_EQ(repeats, 1);
 }

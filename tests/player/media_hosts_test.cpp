@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
 
-#include "app/techmod2.h"
+#include "app/services.h"
 #include "player/media/media_hosts.h"
 #include "support/test_env.h"
 
@@ -28,37 +28,37 @@ TEST(MediaHosts, SoundOutputComesFromTheSettingsUnlessTheEnvironmentSaysOtherwis
 }
 
 TEST(MediaHosts, TheRealHostsMeasureAndReadTags) {
-  Techmod2 tm;
-  tm.settings = std::make_unique<MemorySettingsStore>();
-  MediaHosts h = MediaHosts::create(tm);
-  EXPECT_FALSE(h.MediaPlayer1->AutoStart());
-  EXPECT_TRUE(h.MediaPlayer1->SoundCardEnabled());
-  ASSERT_TRUE(h.MediaPlayHead->setFileName(qvtest::fixture("media/tagged.mp3")));
-  EXPECT_NEAR(h.MediaPlayHead->Duration(), 1.5, 0.05);
-  h.MMCHead->setFileName(qvtest::fixture("media/tone.wav"));
-  h.MMCHead->setWait(true);
-  ASSERT_TRUE(h.MMCHead->setCommand("Open"));
-  EXPECT_NEAR(h.MMCHead->Length(), 1200, 50);
-  h.EzyID3->setFileName(qvtest::fixture("media/tagged.mp3"));
-  ASSERT_TRUE(h.EzyID3->ReadTag());
-  EXPECT_EQ(h.EzyID3->Artist(), "The Quay Band");
+  Services services;
+  services.settings = std::make_unique<MemorySettingsStore>();
+  MediaHosts h = MediaHosts::create(services);
+  EXPECT_FALSE(h.mediaPlayer->autoStart());
+  EXPECT_TRUE(h.mediaPlayer->soundCardEnabled());
+  ASSERT_TRUE(h.mediaProbe->setFileName(qvtest::fixture("media/tagged.mp3")));
+  EXPECT_NEAR(h.mediaProbe->duration(), 1.5, 0.05);
+  h.mciProbe->setFileName(qvtest::fixture("media/tone.wav"));
+  h.mciProbe->setWait(true);
+  ASSERT_TRUE(h.mciProbe->setCommand("Open"));
+  EXPECT_NEAR(h.mciProbe->length(), 1200, 50);
+  h.id3Reader->setFileName(qvtest::fixture("media/tagged.mp3"));
+  ASSERT_TRUE(h.id3Reader->readTag());
+  EXPECT_EQ(h.id3Reader->artist(), "The Quay Band");
 }
 
 TEST(MediaHosts, TheFakePlayerEndsOncePerRun) {
-  MediaHosts h = FakeMediaHosts();
-  auto* p = static_cast<FakeMediaPlayer*>(h.MediaPlayer1.get());
+  MediaHosts h = fakeMediaHosts();
+  auto* p = static_cast<FakeMediaPlayer*>(h.mediaPlayer.get());
   p->durations["/a.mp3"] = 3.0;
   int ends = 0;
   QObject::connect(p, &MediaPlayer::EndOfStream, [&](long) { ++ends; });
   ASSERT_TRUE(p->setFileName("/a.mp3"));
-  EXPECT_DOUBLE_EQ(p->Duration(), 3.0);
-  p->Play();
+  EXPECT_DOUBLE_EQ(p->duration(), 3.0);
+  p->play();
   p->finishPlaying();
   p->finishPlaying();
   QCoreApplication::processEvents();
   EXPECT_EQ(ends, 1);
-  p->Stop();
-  p->Play();
+  p->stop();
+  p->play();
   p->finishPlaying();
   p->setFileName("/a.mp3");  // a new medium before the end was delivered
   QCoreApplication::processEvents();

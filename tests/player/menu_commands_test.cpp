@@ -8,8 +8,8 @@
 
 #include "engine/song_engine.h"
 #include "app/stored_settings.h"
-#include "app/techmod2.h"
-#include "player/mainwindow/techplay.h"
+#include "app/services.h"
+#include "player/mainwindow/main_window.h"
 #include "player/menus/file_menu_commands.h"
 #include "player/menus/option_commands.h"
 #include "support/test_env.h"
@@ -19,26 +19,26 @@
 namespace {
 
 struct Rig {
-  Techmod2 tm;
+  Services services;
   MidiPorts ports;
-  SongEngine engine{tm, ports};
+  SongEngine engine{services, ports};
   MemorySettingsStore* store = nullptr;
   FakeMessageBoxes* boxes = nullptr;
   FakeWindowTopmost* top = nullptr;
   FakeMixerLauncher* mixer = nullptr;
   FakeMainWindowLinks links;
-  std::unique_ptr<TechPlay> w;
+  std::unique_ptr<MainWindow> w;
   Rig() {
-    store = qvtest::installFake<MemorySettingsStore>(tm.settings);
-    boxes = qvtest::installFake<FakeMessageBoxes>(tm.messageBoxes);
-    top = qvtest::installFake<FakeWindowTopmost>(tm.topmost);
-    mixer = qvtest::installFake<FakeMixerLauncher>(tm.mixer);
-    tm.programEnd = std::make_unique<FakeProgramEnd>();
-    w = std::make_unique<TechPlay>(tm, engine, links);
-    tm.MainWindow = w.get();
+    store = qvtest::installFake<MemorySettingsStore>(services.settings);
+    boxes = qvtest::installFake<FakeMessageBoxes>(services.messageBoxes);
+    top = qvtest::installFake<FakeWindowTopmost>(services.topmost);
+    mixer = qvtest::installFake<FakeMixerLauncher>(services.mixer);
+    services.programEnd = std::make_unique<FakeProgramEnd>();
+    w = std::make_unique<MainWindow>(services, engine, links);
+    services.mainWindow = w.get();
   }
-  QMenu& recent() { return *w->menuOpen()->findChild<QMenu*>("fileRec"); }
-  QMenu& favourites() { return *w->menuOpen()->findChild<QMenu*>("Menufav"); }
+  QMenu& recent() { return *w->openMenu()->findChild<QMenu*>("recentFilesMenu"); }
+  QMenu& favourites() { return *w->openMenu()->findChild<QMenu*>("favouritesMenu"); }
   QStringList keys(const char* section) {
     QStringList out;
     for (int i = 0; i < 20; ++i) out << store->read(section, QString::number(i), QString());
@@ -94,9 +94,9 @@ TEST(RecentFiles, EveryOpeningPutsItsFileOnTopAndTheMenuFollows) {
   for (const Case& c : cases) {
     Rig r;
     r.fill("Recent", c.before);
-    Inserisci_Recenti(*r.store, r.recent(), c.file, nullptr);
+    addRecentFile(*r.store, r.recent(), c.file, nullptr);
     EXPECT_EQ(r.keys("Recent").mid(0, c.after.size()), c.after) << c.what;
-    EXPECT_EQ(r.shown(r.recent(), "mnuDummy"), c.after) << c.what;
+    EXPECT_EQ(r.shown(r.recent(), "recentFileItem"), c.after) << c.what;
     EXPECT_TRUE(r.recent().menuAction()->isEnabled()) << c.what;
   }
 }
@@ -104,14 +104,14 @@ TEST(RecentFiles, EveryOpeningPutsItsFileOnTopAndTheMenuFollows) {
 TEST(RecentFiles, ClearRecentBlanksTheListUntilTheNextOpeningAddsOne) {
   Rig r;
   r.fill("Recent", {"/a.mid", "/b.mid"});
-  Load_Recent_Menu(r.recent(), *r.store, nullptr);
-  optClear_Click(*r.store, r.recent());
+  fillRecentMenu(r.recent(), *r.store, nullptr);
+  clearRecentItemClicked(*r.store, r.recent());
   EXPECT_EQ(r.keys("Recent"), QStringList(20, QString()));
   EXPECT_FALSE(r.recent().menuAction()->isEnabled());
-  EXPECT_FALSE(r.w->action("optClear")->isEnabled());
-  Inserisci_Recenti(*r.store, r.recent(), "/c.mid", nullptr);
-  EXPECT_EQ(r.shown(r.recent(), "mnuDummy"), QStringList{"/c.mid"});
-  EXPECT_TRUE(r.w->action("optClear")->isEnabled());
+  EXPECT_FALSE(r.w->action("clearRecentItem")->isEnabled());
+  addRecentFile(*r.store, r.recent(), "/c.mid", nullptr);
+  EXPECT_EQ(r.shown(r.recent(), "recentFileItem"), QStringList{"/c.mid"});
+  EXPECT_TRUE(r.w->action("clearRecentItem")->isEnabled());
 }
 
 TEST(ListedFiles, AGoneFileGivesTheNotFoundBoxAndTheOthersOpenWithoutReorderingTheList) {
@@ -125,7 +125,7 @@ TEST(ListedFiles, AGoneFileGivesTheNotFoundBoxAndTheOthersOpenWithoutReorderingT
 
   Rig r;
   Player p;
-  Open_Listed_File(r.tm, dir + "/gone.mid", ListedFrom::Favourites, p);
+  openListedEntry(r.services, dir + "/gone.mid", ListedFrom::Favourites, p);
   EXPECT_EQ(p.calls, QStringList{"clear"});  // the playlist is empty by then
   ASSERT_EQ(r.boxes->shown.size(), 1u);
   EXPECT_EQ(r.boxes->shown[0].text, "FILE :\r\n\r\n" + dir + "/gone.mid\r\n\r\nNot Found !");
@@ -133,7 +133,7 @@ TEST(ListedFiles, AGoneFileGivesTheNotFoundBoxAndTheOthersOpenWithoutReorderingT
   EXPECT_EQ(p.autoMode, "AUTO");  // a favourite leaves it
 
   p.calls.clear();
-  Open_Listed_File(r.tm, song, ListedFrom::Recent, p);
+  openListedEntry(r.services, song, ListedFrom::Recent, p);
   EXPECT_EQ(p.calls, (QStringList{"clear", "open " + song + " N", "single " + song, "yield"}));
   EXPECT_EQ(p.chosen, song);
   EXPECT_TRUE(p.autoMode.isEmpty());
@@ -141,63 +141,63 @@ TEST(ListedFiles, AGoneFileGivesTheNotFoundBoxAndTheOthersOpenWithoutReorderingT
   // A CD track's name opens that track of the disc.
   for (const auto& [name, ref] : {std::pair{"CD Track 5", "CD 5"}, std::pair{"CD Track 12", "CD 12"}}) {
     p.calls.clear();
-    Open_Listed_File(r.tm, name, ListedFrom::Favourites, p);
+    openListedEntry(r.services, name, ListedFrom::Favourites, p);
     EXPECT_EQ(p.calls, (QStringList{"clear", QStringLiteral("open %1 N").arg(ref), QStringLiteral("single ") + name}));
   }
   EXPECT_EQ(r.boxes->shown.size(), 1u);
 }
 
 TEST(ListedFiles, AddToFavouritesTakesTheChosenFileElseTheCurrentOne) {
-  EXPECT_EQ(Favourite_To_Add("/a.mid", "/b.mid"), "/a.mid");
-  EXPECT_EQ(Favourite_To_Add("CD 5", "CD Track 5"), "CD Track 5");
-  EXPECT_EQ(Favourite_To_Add("", "/b.mid"), "/b.mid");
-  EXPECT_EQ(Favourite_To_Add("", ""), "");
+  EXPECT_EQ(favouriteToAdd("/a.mid", "/b.mid"), "/a.mid");
+  EXPECT_EQ(favouriteToAdd("CD 5", "CD Track 5"), "CD Track 5");
+  EXPECT_EQ(favouriteToAdd("", "/b.mid"), "/b.mid");
+  EXPECT_EQ(favouriteToAdd("", ""), "");
 
   Rig r;
-  Favadd_Click(r.tm, "", "", r.favourites(), nullptr);  // nothing loaded: nothing added
+  addFavouriteItemClicked(r.services, "", "", r.favourites(), nullptr);  // nothing loaded: nothing added
   EXPECT_EQ(r.keys("Favor")[0], "");
-  Favadd_Click(r.tm, "CD 3", "CD Track 3", r.favourites(), nullptr);
+  addFavouriteItemClicked(r.services, "CD 3", "CD Track 3", r.favourites(), nullptr);
   EXPECT_EQ(r.keys("Favor")[0], "CD Track 3");
   EXPECT_EQ(r.shown(r.favourites(), "favdummy"), QStringList{"CD Track 3"});
 }
 
 TEST(OptionItems, EachItemFlipsItsSwitchItsMarkFollowsAndTheShutdownStoresIt) {
   Rig r;
-  r.w->Form_Load();
-  QAction* play = r.w->action("OptPlay");
-  QAction* onTop = r.w->action("Opttop");
-  QAction* keyboard = r.w->action("optKey");
+  r.w->loadWindow();
+  QAction* play = r.w->action("immediatePlayItem");
+  QAction* onTop = r.w->action("alwaysOnTopItem");
+  QAction* keyboard = r.w->action("keyboardAtStartItem");
   ASSERT_TRUE(play->isChecked());
 
   // A checkable item turns its own mark at the click; the handler sets it from the switch.
   play->toggle();
-  OptPlay_Click(r.tm, play);
-  EXPECT_FALSE(r.tm.config.AutoPlay);
+  immediatePlayItemClicked(r.services, play);
+  EXPECT_FALSE(r.services.config.autoPlay);
   EXPECT_FALSE(play->isChecked());
   keyboard->toggle();
-  optKey_Click(r.tm, keyboard);
-  EXPECT_FALSE(r.tm.config.KeyboardAtStart);
+  keyboardAtStartItemClicked(r.services, keyboard);
+  EXPECT_FALSE(r.services.config.keyboardAtStart);
   EXPECT_FALSE(keyboard->isChecked());
 
   // Always on Top twice: the window and the switch are as they were.
-  Opttop_Click(r.tm, r.w.get(), onTop);
-  EXPECT_TRUE(r.tm.config.AlwaysOnTop);
+  alwaysOnTopItemClicked(r.services, r.w.get(), onTop);
+  EXPECT_TRUE(r.services.config.alwaysOnTop);
   EXPECT_TRUE(onTop->isChecked());
   EXPECT_TRUE(r.top->isTopmost(r.w.get()));
-  Opttop_Click(r.tm, r.w.get(), onTop);
-  EXPECT_FALSE(r.tm.config.AlwaysOnTop);
+  alwaysOnTopItemClicked(r.services, r.w.get(), onTop);
+  EXPECT_FALSE(r.services.config.alwaysOnTop);
   EXPECT_FALSE(onTop->isChecked());
   ASSERT_EQ(r.top->calls.size(), 2u);
   EXPECT_FALSE(r.top->isTopmost(r.w.get()));
 
   // Show Tooltips off: the main window's tooltips go, and its mark.
-  ASSERT_FALSE(r.w->control("cmdPlay")->toolTip().isEmpty());
-  Helptool_Click(r.tm, *r.w);
-  EXPECT_FALSE(r.tm.config.TooltipsOn);
-  EXPECT_TRUE(r.w->control("cmdPlay")->toolTip().isEmpty());
-  EXPECT_FALSE(r.w->action("Helptool")->isChecked());
+  ASSERT_FALSE(r.w->control("playButton")->toolTip().isEmpty());
+  tooltipsItemClicked(r.services, *r.w);
+  EXPECT_FALSE(r.services.config.tooltipsOn);
+  EXPECT_TRUE(r.w->control("playButton")->toolTip().isEmpty());
+  EXPECT_FALSE(r.w->action("tooltipsItem")->isChecked());
 
-  Store_Switches(r.tm, r.w->EditMode, r.w->InfoShown);
+  storeSwitches(r.services, r.w->editMode, r.w->infoShown);
   EXPECT_EQ(r.store->read("UserDef", "SWPLAY", ""), "0");
   EXPECT_EQ(r.store->read("UserDef", "SWKEY", ""), "0");
   EXPECT_EQ(r.store->read("UserDef", "SWTOP", ""), "0");
@@ -206,32 +206,32 @@ TEST(OptionItems, EachItemFlipsItsSwitchItsMarkFollowsAndTheShutdownStoresIt) {
 
 TEST(OptionItems, TheMixerItemsStartTheMixerCommandOrSayWhyNot) {
   Rig r;
-  optMM_Click(r.tm);
+  soundSettingsItemClicked(r.services);
   ASSERT_EQ(r.mixer->starts.size(), 1u);
   EXPECT_EQ(r.mixer->starts[0].program, "pavucontrol");
-  optVol_Click(r.tm);  // still running: brought forward, not started again
+  volumeControlItemClicked(r.services);  // still running: brought forward, not started again
   EXPECT_EQ(r.mixer->starts.size(), 1u);
   EXPECT_EQ(r.mixer->activations, 1);
   r.mixer->running.clear();
   r.mixer->fail = true;
-  cmdVol_Click(r.tm, *r.w);
+  volumeControlButtonClicked(r.services, *r.w);
   ASSERT_EQ(r.boxes->shown.size(), 1u);
   EXPECT_TRUE(r.boxes->shown[0].text.contains("pavucontrol"));
 }
 
 TEST(OpenItems, MidiAndWaveOpenTheirDialogInTheirFolderAndForgetOneThatIsGone) {
   transporttest::Rig r;
-  FakeFileDialogs* dialogs = qvtest::installFake<FakeFileDialogs>(r.tm.fileDialogs);
+  FakeFileDialogs* dialogs = qvtest::installFake<FakeFileDialogs>(r.services.fileDialogs);
   const QString waves = qvtest::tempPath("waves");
   QDir().mkpath(waves);
-  r.tm.MidFolder = qvtest::tempPath("gone-midi");
-  r.tm.WavFolder = waves;
+  r.services.midFolder = qvtest::tempPath("gone-midi");
+  r.services.wavFolder = waves;
   r.t->setAutoMode(true);
-  fileMidi_Click(r.tm, *r.t);
-  EXPECT_TRUE(r.tm.MidFolder.isEmpty());
+  openMidiItemClicked(r.services, *r.t);
+  EXPECT_TRUE(r.services.midFolder.isEmpty());
   EXPECT_FALSE(r.t->autoMode());
-  fileWave_Click(r.tm, *r.t);
-  EXPECT_EQ(r.tm.WavFolder, waves);
+  openWaveItemClicked(r.services, *r.t);
+  EXPECT_EQ(r.services.wavFolder, waves);
   ASSERT_EQ(dialogs->shown.size(), 2u);
   EXPECT_EQ(dialogs->shown[0].selectedFilter, 2);  // MIDI, in no folder
   EXPECT_TRUE(dialogs->shown[0].directory.isEmpty());

@@ -17,46 +17,46 @@ using devicetest::Rig;
 namespace {
 TEST(MidiSetupPlay, NewDeviceEnablesApplyCancelChangesNothing) {
   Rig r;
-  Scan_MIDI_Devices(r.tm, r.ports);
-  r.ports.ActiveDeviceId = 0;
-  r.ports.ChosenDeviceId = 0;
-  r.ports.KeyboardDeviceId = -1;
+  readMidiDeviceChoice(r.services, r.ports);
+  r.ports.activeDeviceId = 0;
+  r.ports.chosenDeviceId = 0;
+  r.ports.keyboardDeviceId = -1;
   int applies = 0;
   {
-    MIDISetupPlay d(r.tm, r.ports, [&] { ++applies; });
-    ASSERT_EQ(d.ComboMidiOut->count(), 3);
-    EXPECT_EQ(d.ComboMidiOut->currentIndex(), 1);
-    d.ComboMidiOut->setCurrentIndex(2);
-    d.CmdCancel->click();
+    PlaybackDeviceDialog d(r.services, r.ports, [&] { ++applies; });
+    ASSERT_EQ(d.midiOutCombo->count(), 3);
+    EXPECT_EQ(d.midiOutCombo->currentIndex(), 1);
+    d.midiOutCombo->setCurrentIndex(2);
+    d.cancelButton->click();
     EXPECT_EQ(d.result(), QDialog::Rejected);
   }
-  EXPECT_EQ(r.ports.ActiveDeviceId, 0);
+  EXPECT_EQ(r.ports.activeDeviceId, 0);
   {
-    MIDISetupPlay d(r.tm, r.ports, [&] { ++applies; });
-    d.CmdOk->click();  // the same device: nothing to apply
+    PlaybackDeviceDialog d(r.services, r.ports, [&] { ++applies; });
+    d.okButton->click();  // the same device: nothing to apply
   }
   EXPECT_EQ(applies, 0);
   {
-    MIDISetupPlay d(r.tm, r.ports, [&] { ++applies; });
-    d.ComboMidiOut->setCurrentIndex(2);
-    d.CmdOk->click();
+    PlaybackDeviceDialog d(r.services, r.ports, [&] { ++applies; });
+    d.midiOutCombo->setCurrentIndex(2);
+    d.okButton->click();
     EXPECT_EQ(d.result(), QDialog::Accepted);
   }
   EXPECT_EQ(applies, 1);
-  EXPECT_EQ(r.ports.ActiveDeviceId, 1);
-  EXPECT_EQ(r.ports.PlaybackDeviceId, 1);
+  EXPECT_EQ(r.ports.activeDeviceId, 1);
+  EXPECT_EQ(r.ports.playbackDeviceId, 1);
   // Taking the keyboard's device enables Apply even when it is the active one.
-  r.ports.KeyboardDeviceId = 1;
-  EXPECT_TRUE(Playback_Device_Ok(r.ports, 2));
+  r.ports.keyboardDeviceId = 1;
+  EXPECT_TRUE(playbackDeviceOk(r.ports, 2));
 }
 
-TEST(MIDISetupForm, TakingTheSongsDeviceAsksFirst) {
+TEST(KeyboardDeviceDialog, TakingTheSongsDeviceAsksFirst) {
   Rig r;
-  Scan_MIDI_Devices(r.tm, r.ports);
-  r.ports.ActiveDeviceId = 1;
-  r.ports.KeyboardDeviceId = -1;
-  Open_Keyboard_MIDI_Ports(r.ports);
-  MidiOutput& song = *r.ports.SongPort;
+  readMidiDeviceChoice(r.services, r.ports);
+  r.ports.activeDeviceId = 1;
+  r.ports.keyboardDeviceId = -1;
+  openKeyboardMidiPorts(r.ports);
+  MidiOutput& song = *r.ports.songPort;
   song.setDeviceId(1);
   ASSERT_TRUE(song.open());
   song.queue(0, 0x90, 60, 100, 0);
@@ -64,32 +64,32 @@ TEST(MIDISetupForm, TakingTheSongsDeviceAsksFirst) {
   std::vector<std::string> calls;
   KeyboardDeviceHooks hooks{[&] { calls.push_back("stop"); }, [&] { calls.push_back("instrument"); }};
 
-  MIDISetupForm d(r.tm, r.ports, hooks);
-  EXPECT_EQ(d.ComboMidiOut->currentIndex(), 0);  // preset from the keyboard port
-  EXPECT_EQ(d.ComboMidiIn->count(), 1);
-  d.ComboMidiOut->setCurrentIndex(2);
+  KeyboardDeviceDialog d(r.services, r.ports, hooks);
+  EXPECT_EQ(d.midiOutCombo->currentIndex(), 0);  // preset from the keyboard port
+  EXPECT_EQ(d.midiInCombo->count(), 1);
+  d.midiOutCombo->setCurrentIndex(2);
   r.boxes->answers = {MsgResult::No};
-  d.CmdOk->click();
+  d.okButton->click();
   ASSERT_EQ(r.boxes->shown.size(), 1u);
   EXPECT_EQ(r.boxes->shown[0].buttons, MsgButtons::YesNo);
   EXPECT_EQ(r.boxes->shown[0].defaultButton, MsgResult::No);
   EXPECT_TRUE(r.boxes->shown[0].text.contains("\r\n"));
   EXPECT_EQ(song.state(), MidiOutput::Playing);
-  EXPECT_EQ(r.ports.KeyboardDeviceId, -1);
+  EXPECT_EQ(r.ports.keyboardDeviceId, -1);
   EXPECT_TRUE(calls.empty());
 
   r.boxes->answers = {MsgResult::Yes};
-  d.CmdOk->click();
+  d.okButton->click();
   EXPECT_EQ(song.state(), MidiOutput::Closed);  // the hook did not stop it, so the dialog did
-  EXPECT_EQ(r.ports.KeyboardDeviceId, 1);
-  EXPECT_EQ(r.ports.KeyboardPort->openDeviceId(), 1);
-  EXPECT_EQ(r.ports.KeyboardPort->state(), MidiOutput::Open);
+  EXPECT_EQ(r.ports.keyboardDeviceId, 1);
+  EXPECT_EQ(r.ports.keyboardPort->openDeviceId(), 1);
+  EXPECT_EQ(r.ports.keyboardPort->state(), MidiOutput::Open);
   EXPECT_EQ(calls, (std::vector<std::string>{"stop", "instrument"}));
   EXPECT_EQ(d.result(), QDialog::Accepted);
 }
 
 // OK where nothing has to stop: no question, and the song plays on.
-TEST(MIDISetupForm, NothingToStopAsksNothing) {
+TEST(KeyboardDeviceDialog, NothingToStopAsksNothing) {
   struct Case {
     const char* what;
     int songDevice, keyboardDevice, chosenIndex;
@@ -102,11 +102,11 @@ TEST(MIDISetupForm, NothingToStopAsksNothing) {
   };
   for (const Case& c : cases) {
     Rig r;
-    Scan_MIDI_Devices(r.tm, r.ports);
-    r.ports.ActiveDeviceId = c.songDevice;
-    r.ports.KeyboardDeviceId = c.keyboardDevice;
-    Open_Keyboard_MIDI_Ports(r.ports);
-    MidiOutput& song = *r.ports.SongPort;
+    readMidiDeviceChoice(r.services, r.ports);
+    r.ports.activeDeviceId = c.songDevice;
+    r.ports.keyboardDeviceId = c.keyboardDevice;
+    openKeyboardMidiPorts(r.ports);
+    MidiOutput& song = *r.ports.songPort;
     if (c.songPlays) {
       song.setDeviceId(c.songDevice);
       ASSERT_TRUE(song.open());
@@ -114,29 +114,29 @@ TEST(MIDISetupForm, NothingToStopAsksNothing) {
       song.start();
     }
     int stops = 0;
-    MIDISetupForm d(r.tm, r.ports, KeyboardDeviceHooks{[&] { ++stops; }, [] {}});
-    d.ComboMidiOut->setCurrentIndex(c.chosenIndex);
-    d.CmdOk->click();
+    KeyboardDeviceDialog d(r.services, r.ports, KeyboardDeviceHooks{[&] { ++stops; }, [] {}});
+    d.midiOutCombo->setCurrentIndex(c.chosenIndex);
+    d.okButton->click();
     EXPECT_TRUE(r.boxes->shown.empty()) << c.what;
     EXPECT_EQ(stops, 0) << c.what;
     EXPECT_EQ(song.state(), c.songPlays ? MidiOutput::Playing : MidiOutput::Closed) << c.what;
-    EXPECT_EQ(r.ports.KeyboardDeviceId, c.chosenIndex - 1) << c.what;
+    EXPECT_EQ(r.ports.keyboardDeviceId, c.chosenIndex - 1) << c.what;
     EXPECT_EQ(d.result(), QDialog::Accepted) << c.what;
   }
 }
 
-TEST(MIDISetupForm, OtherDeviceNeedsNoQuestion) {
+TEST(KeyboardDeviceDialog, OtherDeviceNeedsNoQuestion) {
   Rig r;
-  Scan_MIDI_Devices(r.tm, r.ports);
-  r.ports.ActiveDeviceId = -1;
-  MIDISetupForm d(r.tm, r.ports, {});
-  d.ComboMidiOut->setCurrentIndex(1);
-  d.CmdOk->click();
+  readMidiDeviceChoice(r.services, r.ports);
+  r.ports.activeDeviceId = -1;
+  KeyboardDeviceDialog d(r.services, r.ports, {});
+  d.midiOutCombo->setCurrentIndex(1);
+  d.okButton->click();
   EXPECT_TRUE(r.boxes->shown.empty());
-  EXPECT_EQ(r.ports.KeyboardDeviceId, 0);
-  MIDISetupForm again(r.tm, r.ports, {});
-  EXPECT_EQ(again.ComboMidiOut->currentIndex(), 1);
-  again.CmdCancel->click();
+  EXPECT_EQ(r.ports.keyboardDeviceId, 0);
+  KeyboardDeviceDialog again(r.services, r.ports, {});
+  EXPECT_EQ(again.midiOutCombo->currentIndex(), 1);
+  again.cancelButton->click();
   EXPECT_EQ(again.result(), QDialog::Rejected);
 }
 
@@ -146,11 +146,11 @@ TEST(MidiSetupPlay, TheChosenDeviceShowsWholeAndOnlyANameThatCannotFitIsElidedIn
   const QString longName =
       QStringLiteral("USB MIDI Interface of a maker who names everything at length: MIDI port 1 of 4 (hw:3,0,0)");
   Rig r({"Built-in Synth (FluidSynth GM)", "Synth", longName});
-  Scan_MIDI_Devices(r.tm, r.ports);
-  r.tm.config.TooltipsOn = true;
-  r.ports.ActiveDeviceId = -1;
-  MIDISetupPlay d(r.tm, r.ports, {});
-  auto* box = qobject_cast<DeviceNameBox*>(d.ComboMidiOut);
+  readMidiDeviceChoice(r.services, r.ports);
+  r.services.config.tooltipsOn = true;
+  r.ports.activeDeviceId = -1;
+  PlaybackDeviceDialog d(r.services, r.ports, {});
+  auto* box = qobject_cast<DeviceNameBox*>(d.midiOutCombo);
   ASSERT_NE(box, nullptr);
   QStyleOptionComboBox opt;
   opt.initFrom(box);

@@ -3,15 +3,15 @@
 #include <sys/stat.h>
 
 #include "app/file_messages.h"
-#include "app/techmod2.h"
+#include "app/services.h"
 #include "player/media/open_failure_text.h"
 #include "support/test_env.h"
 
 // Which box an open that failed shows: a file that was read and is no valid file of its kind
 // says so with its name and offers no retry; the drive message stays for real read errors.
 TEST(OpenFailureText, EachKindOfFailureHasItsOwnBox) {
-  Techmod2 tm;
-  tm.settings = std::make_unique<MemorySettingsStore>();
+  Services services;
+  services.settings = std::make_unique<MemorySettingsStore>();
   struct Case { OpenFailure kind; const char* starts; bool retry; } cases[] = {
       {OpenFailure::BadContent, kMsgBadContent.english, false},
       {OpenFailure::NotRegular, kMsgNotRegularFile.english, false},
@@ -20,7 +20,7 @@ TEST(OpenFailureText, EachKindOfFailureHasItsOwnBox) {
       {OpenFailure::Other, "ERROR reading Drive", true},
   };
   for (const Case& c : cases) {
-    const OpenFailureText t = Open_Failure_Text(tm, c.kind, "/m/song.mp3", "/m/song.mp3");
+    const OpenFailureText t = openFailureText(services, c.kind, "/m/song.mp3", "/m/song.mp3");
     EXPECT_TRUE(t.text.startsWith(QString::fromUtf8(c.starts))) << t.text.toStdString();
     EXPECT_EQ(t.retry, c.retry) << int(c.kind);
     EXPECT_TRUE(t.text.contains("/m/song.mp3") || c.kind == OpenFailure::NotReady) << int(c.kind);
@@ -28,17 +28,17 @@ TEST(OpenFailureText, EachKindOfFailureHasItsOwnBox) {
   // The song reader's errors: content faults never offer a retry.
   for (MidiFileError e : {MidiFileError::NotMidi, MidiFileError::BadHeader, MidiFileError::BadDivision,
                           MidiFileError::UnsupportedFormat, MidiFileError::TooLarge})
-    EXPECT_EQ(Song_Failure_Kind(e), OpenFailure::BadContent) << int(e);
-  EXPECT_EQ(Song_Failure_Kind(MidiFileError::ReadFailed), OpenFailure::NotReady);
-  EXPECT_EQ(Song_Failure_Kind(MidiFileError::NotFound), OpenFailure::NotReady);
+    EXPECT_EQ(songFailureKind(e), OpenFailure::BadContent) << int(e);
+  EXPECT_EQ(songFailureKind(MidiFileError::ReadFailed), OpenFailure::NotReady);
+  EXPECT_EQ(songFailureKind(MidiFileError::NotFound), OpenFailure::NotReady);
 }
 
 TEST(OpenFailureText, AFifoNamedAsASongIsRefusedAtOnce) {
   const QString fifo = qvtest::tempPath("song.mid");
   ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-  EXPECT_EQ(Check_Readable(fifo), OpenFailure::NotRegular);
-  EXPECT_EQ(Check_Readable(qvtest::tempRoot()), OpenFailure::Other);  // a folder keeps its own box
-  EXPECT_EQ(Check_Readable(qvtest::tempPath("none.mid")), OpenFailure::NotFound);
+  EXPECT_EQ(checkReadable(fifo), OpenFailure::NotRegular);
+  EXPECT_EQ(checkReadable(qvtest::tempRoot()), OpenFailure::Other);   // a folder keeps its own box
+  EXPECT_EQ(checkReadable(qvtest::tempPath("none.mid")), OpenFailure::NotFound);
   Midifile song;
-  EXPECT_FALSE(song.Load(fifo));
+  EXPECT_FALSE(song.load(fifo));
 }

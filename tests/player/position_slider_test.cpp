@@ -20,15 +20,15 @@ TEST(PositionSlider, AClickInTheGrooveMovesTheThumbThereAndSeeksToTheClickedFrac
   for (bool trackMode : {true, false}) {
     SCOPED_TRACE(trackMode ? "song engine" : "media player");
     Rig r;
-    r.win->EditMode = trackMode;
+    r.win->editMode = trackMode;
     qvtest::TrackBytes t;
     t.program(0, 1, 0);
     for (int i = 0; i < 8; ++i) t.on(0, 1, 60 + i).off(480, 1, 60 + i);
     t.end();
     const QString song = writeBytes(qvtest::tempPath("groove.mid"), qvtest::song(1, 480, {t}));
     r.mp().durations[song] = 4.0;
-    ASSERT_TRUE(r.t->Open_Media_File(song, "", 0, false));
-    QSlider* s = r.win->Slider1();
+    ASSERT_TRUE(r.t->openMediaFile(song, "", 0, false));
+    QSlider* s = r.win->positionSlider();
     const double lengthMs = r.t->lengthMs();
     ASSERT_GT(lengthMs, 3000);
 
@@ -44,8 +44,8 @@ TEST(PositionSlider, AClickInTheGrooveMovesTheThumbThereAndSeeksToTheClickedFrac
       if (trackMode)
         EXPECT_NEAR(r.engine.startPointMs() / lengthMs, fraction, 0.01) << fraction;
       else
-        EXPECT_NEAR(r.mp().CurrentPosition() * 1000.0, s->value() * r.t->sliderStepMs(), 1) << fraction;
-      EXPECT_TRUE(trackMode ? r.port().state() == MidiOutput::Playing : r.mp().PlayState() == MediaPlayer::Playing);
+        EXPECT_NEAR(r.mp().currentPosition() * 1000.0, s->value() * r.t->sliderStepMs(), 1) << fraction;
+      EXPECT_TRUE(trackMode ? r.port().state() == MidiOutput::Playing : r.mp().playState() == MediaPlayer::Playing);
       EXPECT_FALSE(r.t->sliderHeld());
     }
     r.t->stop();
@@ -78,7 +78,7 @@ TEST(PositionSlider, OnlyAValueThatMovesTheThumbRepaintsTheSlider) {
     QWidget window;
     window.resize(300, 40);
     auto* s = new PositionSlider(Qt::Horizontal, &window);
-    if (c.ownLook) s->setStyleSheet(Own_Slider_Style_Sheet());
+    if (c.ownLook) s->setStyleSheet(ownSliderStyleSheet());
     s->setInvertedAppearance(c.inverted);
     s->setGeometry(10, 10, 253, 20);
     s->setRange(0, 27000);

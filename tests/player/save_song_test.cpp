@@ -21,10 +21,10 @@
 #include "platform/file_trash.h"
 #include "platform/midi_file.h"
 #include "player/save_song/file_operations.h"
+#include "player/save_song/rename_dialog.h"
 #include "player/save_song/save_song_host.h"
 #include "player/save_song/save_song_names.h"
-#include "player/save_song/techqmv.h"
-#include "player/save_song/techren.h"
+#include "player/save_song/save_song_window.h"
 #include "support/smf_builder.h"
 #include "support/test_env.h"
 
@@ -101,19 +101,19 @@ class FakeHost : public SaveSongHost {
 };
 
 // Lets the file model read its folder: true once it lists `rows` files.
-bool waitForFiles(TechQMV& w, int rows) {
+bool waitForFiles(SaveSongWindow& w, int rows) {
   QElapsedTimer t;
   t.start();
   while (t.elapsed() < 5000) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    if (w.fileModel()->rowCount(w.File1->rootIndex()) == rows) return true;
+    if (w.fileModel()->rowCount(w.fileList->rootIndex()) == rows) return true;
   }
   return false;
 }
 
-QStringList listed(TechQMV& w) {
+QStringList listed(SaveSongWindow& w) {
   QStringList out;
-  const QModelIndex root = w.File1->rootIndex();
+  const QModelIndex root = w.fileList->rootIndex();
   for (int r = 0; r < w.fileModel()->rowCount(root); ++r) out << w.fileModel()->fileName(w.fileModel()->index(r, 0, root));
   out.sort();
   return out;
@@ -128,11 +128,11 @@ QByteArray smallSong() {
 // --- names ---
 
 TEST(SaveSongNames, TheProposedNameAndTheTargetBuiltFromTheNameBox) {
-  EXPECT_EQ(Proposed_Song_Name("/midi/song.mid"), "song_(V).MID");
-  EXPECT_EQ(Proposed_Song_Name("/midi/tune_(V).MID"), "tune_(V).MID");
-  EXPECT_EQ(Proposed_Song_Name("/midi/tune_(v).mid"), "tune_(v)_(V).MID");
-  EXPECT_EQ(Proposed_Song_Name("/midi/long.midi"), "long_(V).MID");  // a longer extension keeps the name
-  EXPECT_EQ(Proposed_Song_Name("/midi/noext"), "noext_(V).MID");
+  EXPECT_EQ(proposedSongName("/midi/song.mid"), "song_(V).MID");
+  EXPECT_EQ(proposedSongName("/midi/tune_(V).MID"), "tune_(V).MID");
+  EXPECT_EQ(proposedSongName("/midi/tune_(v).mid"), "tune_(v)_(V).MID");
+  EXPECT_EQ(proposedSongName("/midi/long.midi"), "long_(V).MID");    // a longer extension keeps the name
+  EXPECT_EQ(proposedSongName("/midi/noext"), "noext_(V).MID");
 
   struct Case {
     QString box, folder, target, notes, lastFolder;
@@ -148,15 +148,15 @@ TEST(SaveSongNames, TheProposedNameAndTheTargetBuiltFromTheNameBox) {
       {"~/demo", "/songs", home + "/demo.MID", home + "/demo.txt", home + "/"},
   };
   for (const Case& c : cases) {
-    const SaveNames n = Setta_Nomifile(c.box, c.folder);
+    const SaveNames n = buildSaveNames(c.box, c.folder);
     EXPECT_TRUE(n.valid) << c.box.toStdString();
     EXPECT_EQ(n.targetPath, c.target) << c.box.toStdString();
     EXPECT_EQ(n.notesFile, c.notes) << c.box.toStdString();
     EXPECT_EQ(n.lastFolder, c.lastFolder) << c.box.toStdString();
   }
-  EXPECT_FALSE(Setta_Nomifile("", "/songs").valid);
-  EXPECT_FALSE(Setta_Nomifile("/songs", "/songs").valid);
-  EXPECT_FALSE(Setta_Nomifile("/songs/", "/songs").valid);
+  EXPECT_FALSE(buildSaveNames("", "/songs").valid);
+  EXPECT_FALSE(buildSaveNames("/songs", "/songs").valid);
+  EXPECT_FALSE(buildSaveNames("/songs/", "/songs").valid);
 }
 
 // --- file operations ---
@@ -177,55 +177,55 @@ struct OpsRig {
 TEST(SaveSongFileOps, CopyAndMoveNeverDestroyAFileAndAskBeforeReplacingOne) {
   OpsRig r;
   // Into its own folder: a copy under a free name, the original as it was; a move does nothing.
-  EXPECT_TRUE(r.ops.CopyThisFile(r.a + "/one.MID", r.a));
+  EXPECT_TRUE(r.ops.copyThisFile(r.a + "/one.MID", r.a));
   EXPECT_EQ(entries(r.a), (QStringList{"one (2).MID", "one.MID"}));
   EXPECT_EQ(readAll(r.a + "/one.MID"), "one");
   EXPECT_EQ(readAll(r.a + "/one (2).MID"), "one");
-  EXPECT_TRUE(r.ops.MoveThisFile(r.a + "/one.MID", r.a + "/"));
+  EXPECT_TRUE(r.ops.moveThisFile(r.a + "/one.MID", r.a + "/"));
   EXPECT_EQ(readAll(r.a + "/one.MID"), "one");
   EXPECT_TRUE(r.host.boxes.shown.empty());
 
   // Over another file: No keeps both, Yes sends the old one to the trash.
   writeFile(r.b + "/one.MID", "other");
   r.host.boxes.answers = {MsgResult::No};
-  EXPECT_FALSE(r.ops.CopyThisFile(r.a + "/one.MID", r.b));
+  EXPECT_FALSE(r.ops.copyThisFile(r.a + "/one.MID", r.b));
   EXPECT_EQ(r.host.boxes.shown.back().text, "file : " + r.b + "/one.MID\r\n\r\n[1020]ALREADY EXISTING ... REPLACE ?");
   EXPECT_EQ(readAll(r.b + "/one.MID"), "other");
   r.host.boxes.answers = {MsgResult::Yes};
-  EXPECT_TRUE(r.ops.CopyThisFile(r.a + "/one.MID", r.b));
+  EXPECT_TRUE(r.ops.copyThisFile(r.a + "/one.MID", r.b));
   EXPECT_EQ(readAll(r.b + "/one.MID"), "one");
   EXPECT_EQ(readAll(trashFolder() + "/one.MID"), "other");
 
   // A move into another folder.
-  EXPECT_TRUE(r.ops.MoveThisFile(r.a + "/one (2).MID", r.b));
+  EXPECT_TRUE(r.ops.moveThisFile(r.a + "/one (2).MID", r.b));
   EXPECT_FALSE(QFileInfo::exists(r.a + "/one (2).MID"));
   EXPECT_EQ(readAll(r.b + "/one (2).MID"), "one");
   // A missing source does nothing.
-  EXPECT_FALSE(r.ops.CopyThisFile(r.a + "/none.MID", r.b));
-  EXPECT_FALSE(r.ops.MoveThisFile(r.a + "/none.MID", r.b));
+  EXPECT_FALSE(r.ops.copyThisFile(r.a + "/none.MID", r.b));
+  EXPECT_FALSE(r.ops.moveThisFile(r.a + "/none.MID", r.b));
 }
 
 TEST(SaveSongFileOps, RenameTakesAFreeNameAndDeleteGoesToTheTrashOnlyAfterAYes) {
   OpsRig r;
   writeFile(r.a + "/two.MID", "two");
   QString renamed;
-  EXPECT_TRUE(r.ops.RenameThisFile(r.a + "/one.MID", r.a + "/two.MID", &renamed));
+  EXPECT_TRUE(r.ops.renameThisFile(r.a + "/one.MID", r.a + "/two.MID", &renamed));
   EXPECT_EQ(renamed, r.a + "/two (2).MID");
   EXPECT_EQ(readAll(r.a + "/two.MID"), "two");
   EXPECT_EQ(readAll(r.a + "/two (2).MID"), "one");
   EXPECT_TRUE(r.host.boxes.shown.empty());  // no question: the rename is silent
 
-  EXPECT_FALSE(r.ops.RenameThisFile(r.a + "/two.MID", r.a + "/t*o.MID"));
+  EXPECT_FALSE(r.ops.renameThisFile(r.a + "/two.MID", r.a + "/t*o.MID"));
   EXPECT_TRUE(r.host.shown(23303));
   EXPECT_EQ(readAll(r.a + "/two.MID"), "two");
 
   r.host.boxes.answers = {MsgResult::No};
-  EXPECT_FALSE(r.ops.Delete_Files_To_Bin({r.a + "/two.MID"}));
+  EXPECT_FALSE(r.ops.deleteFilesToBin({r.a + "/two.MID"}));
   EXPECT_TRUE(QFileInfo::exists(r.a + "/two.MID"));
   EXPECT_EQ(r.host.boxes.shown.back().defaultButton, MsgResult::No);
   EXPECT_TRUE(r.host.boxes.shown.back().text.endsWith("[23301]Move this file to the trash ?"));
   r.host.boxes.answers = {MsgResult::Yes};
-  EXPECT_TRUE(r.ops.Delete_Files_To_Bin({r.a + "/two.MID"}));
+  EXPECT_TRUE(r.ops.deleteFilesToBin({r.a + "/two.MID"}));
   EXPECT_FALSE(QFileInfo::exists(r.a + "/two.MID"));
   EXPECT_EQ(readAll(trashFolder() + "/two.MID"), "two");
 
@@ -233,7 +233,7 @@ TEST(SaveSongFileOps, RenameTakesAFreeNameAndDeleteGoesToTheTrashOnlyAfterAYes) 
   r.host.useFakeTrash = true;
   r.host.fakeTrash.available = false;
   r.host.boxes.answers = {MsgResult::Yes};
-  EXPECT_FALSE(r.ops.Delete_Files_To_Bin({r.a + "/two (2).MID"}));
+  EXPECT_FALSE(r.ops.deleteFilesToBin({r.a + "/two (2).MID"}));
   EXPECT_TRUE(r.host.shown(23302));
   EXPECT_EQ(readAll(r.a + "/two (2).MID"), "one");
 }
@@ -250,8 +250,8 @@ struct WindowRig {
     host.chosen = midi + "/song.mid";
     host.mid = songs;
     const QByteArray b = smallSong();
-    host.song.LoadBytes(b.constData(), b.size());
-    w = new TechQMV(host);
+    host.song.loadBytes(b.constData(), b.size());
+    w = new SaveSongWindow(host);
     w->showForSaving();
   }
   ~WindowRig() { delete w.data(); }
@@ -262,11 +262,11 @@ struct WindowRig {
   }
   QPoint rowPos(const QString& name) {
     const QModelIndex i = w->fileModel()->index(songs + "/" + name);
-    return w->File1->visualRect(i).center();
+    return w->fileList->visualRect(i).center();
   }
   FakeHost host;
   QString songs, midi;
-  QPointer<TechQMV> w;
+  QPointer<SaveSongWindow> w;
 };
 
 TEST(SaveSongWindow, ProposesTheNameInTheMidiFolderListsItsSongsAndSaves) {
@@ -274,51 +274,51 @@ TEST(SaveSongWindow, ProposesTheNameInTheMidiFolderListsItsSongsAndSaves) {
   ASSERT_TRUE(waitForFiles(*r.w, 2));
   EXPECT_EQ(listed(*r.w), (QStringList{"b.MID", "c.Mid"}));  // the pattern ignores case
   EXPECT_EQ(r.w->windowTitle(), " Quavermoor     [1806]SAVING SONG");
-  EXPECT_EQ(r.w->txtFile->text(), "song_(V).MID");
-  EXPECT_EQ(r.w->TargetPath, r.songs + "/song_(V).MID");
-  EXPECT_EQ(r.w->NotesFile, r.songs + "/song_(V).txt");
-  EXPECT_TRUE(r.w->cmdOK->isEnabled());
-  EXPECT_TRUE(r.w->CmdNote->isEnabled());
+  EXPECT_EQ(r.w->fileNameBox->text(), "song_(V).MID");
+  EXPECT_EQ(r.w->targetPath, r.songs + "/song_(V).MID");
+  EXPECT_EQ(r.w->notesFile, r.songs + "/song_(V).txt");
+  EXPECT_TRUE(r.w->okButton->isEnabled());
+  EXPECT_TRUE(r.w->notepadButton->isEnabled());
 
   // Before it is saved the proposed file does not exist.
-  r.w->QMInfo_Click();
+  r.w->fileInfoItemClicked();
   EXPECT_EQ(r.host.boxes.shown.back().text, "FILE :\r\n\r\n" + r.songs + "/song_(V).MID\r\n\r\n[1022]Not Found !");
   // No notepad yet: the notes message.
-  r.w->CmdNote_Click();
+  r.w->notepadButtonClicked();
   EXPECT_TRUE(r.host.shown(1811) && r.host.shown(1812));
 
   // Typing a name that begins with "*" enables nothing by itself, and OK refuses it.
-  r.w->txtFile->setText("*x");
-  r.w->cmdOK_Click();
+  r.w->fileNameBox->setText("*x");
+  r.w->okButtonClicked();
   EXPECT_TRUE(r.host.shown(23303));
   EXPECT_TRUE(r.w);
 
-  r.w->txtFile->setText("kept");
-  r.w->cmdOK_Click();
+  r.w->fileNameBox->setText("kept");
+  r.w->okButtonClicked();
   QCoreApplication::processEvents();
   EXPECT_EQ(r.host.lastFolder, r.songs + "/");
   ASSERT_TRUE(QFileInfo::exists(r.songs + "/kept.MID"));
   Midifile saved;
-  ASSERT_TRUE(saved.Load(r.songs + "/kept.MID"));
+  ASSERT_TRUE(saved.load(r.songs + "/kept.MID"));
   EXPECT_EQ(saved.tracks()[0].events[0].data1, 103);  // channel 1 muted
   EXPECT_TRUE(!r.w || !r.w->isVisible());  // closed
 }
 
 TEST(SaveSongWindow, AFailedSaveKeepsTheWindowOpenAndEmptyNamesAreRefused) {
   WindowRig r;
-  r.w->txtFile->setText("");
-  r.w->cmdOK_Click();
+  r.w->fileNameBox->setText("");
+  r.w->okButtonClicked();
   EXPECT_TRUE(r.host.shown(1005));
-  r.w->txtFile->setText("/proc/nowhere");
-  r.w->cmdOK_Click();
+  r.w->fileNameBox->setText("/proc/nowhere");
+  r.w->okButtonClicked();
   EXPECT_TRUE(r.host.shown(22051));
   ASSERT_TRUE(r.w);
   EXPECT_TRUE(r.w->isVisible());
   // An existing target answered No leaves the file and the window.
   writeFile(r.songs + "/b.MID", "b");
-  r.w->txtFile->setText("b.MID");
+  r.w->fileNameBox->setText("b.MID");
   r.host.boxes.answers = {MsgResult::No};
-  r.w->cmdOK_Click();
+  r.w->okButtonClicked();
   EXPECT_EQ(readAll(r.songs + "/b.MID"), "b");
   EXPECT_TRUE(r.w->isVisible());
 }
@@ -327,36 +327,36 @@ TEST(SaveSongWindow, ThePopUpActsOnTheRowRightClickedAndPasteFollowsCutOrCopy) {
   WindowRig r;
   ASSERT_TRUE(waitForFiles(*r.w, 2));
   r.w->resize(r.w->size());
-  QMenu* m = r.w->File1_MouseDown(r.rowPos("c.Mid"), false);
-  EXPECT_EQ(r.w->txtFile->text(), "c.Mid");
-  EXPECT_EQ(r.w->TargetPath, r.songs + "/c.MID");  // the name box's rule: a ".MID" name
-  EXPECT_TRUE(r.w->QMInfo->isEnabled());
-  EXPECT_FALSE(r.w->QMPaste->isEnabled());
-  EXPECT_EQ(m->defaultAction(), r.w->QMInfo);
+  QMenu* m = r.w->fileListMousePressed(r.rowPos("c.Mid"), false);
+  EXPECT_EQ(r.w->fileNameBox->text(), "c.Mid");
+  EXPECT_EQ(r.w->targetPath, r.songs + "/c.MID");  // the name box's rule: a ".MID" name
+  EXPECT_TRUE(r.w->fileInfoItem->isEnabled());
+  EXPECT_FALSE(r.w->pasteItem->isEnabled());
+  EXPECT_EQ(m->defaultAction(), r.w->fileInfoItem);
 
-  r.w->File1_MouseDown(r.rowPos("b.MID"), false);
-  EXPECT_EQ(r.w->TargetPath, r.songs + "/b.MID");
-  r.w->QMInfo_Click();
+  r.w->fileListMousePressed(r.rowPos("b.MID"), false);
+  EXPECT_EQ(r.w->targetPath, r.songs + "/b.MID");
+  r.w->fileInfoItemClicked();
   EXPECT_EQ(r.host.infoShown, QStringList{r.songs + "/b.MID"});
 
   // Copy, then Paste into the same folder: a second file, the first untouched.
-  r.w->QMCopy_Click();
-  EXPECT_TRUE(r.w->QMPaste->isEnabled());
-  r.w->QMPaste_Click();
+  r.w->copyItemClicked();
+  EXPECT_TRUE(r.w->pasteItem->isEnabled());
+  r.w->pasteItemClicked();
   EXPECT_EQ(entries(r.songs), (QStringList{"b (2).MID", "b.MID", "c.Mid", "notes.txt"}));
-  EXPECT_TRUE(r.w->FileClipboard.isEmpty());
-  EXPECT_FALSE(r.w->QMPaste->isEnabled());
+  EXPECT_TRUE(r.w->fileClipboard.isEmpty());
+  EXPECT_FALSE(r.w->pasteItem->isEnabled());
 
   // Cut, go to another folder, Paste: moved; a second Paste is not offered.
-  r.w->QMCut_Click();
-  ASSERT_TRUE(r.w->Dir1_Change(r.midi));
-  r.w->QMPaste_Click();
+  r.w->cutItemClicked();
+  ASSERT_TRUE(r.w->folderTreeChanged(r.midi));
+  r.w->pasteItemClicked();
   EXPECT_FALSE(QFileInfo::exists(r.songs + "/b.MID"));
   EXPECT_EQ(readAll(r.midi + "/b.MID"), "b.MID");
-  r.w->txtFile->setText("");
-  r.w->TargetPath.clear();
-  r.w->File1_MouseDown(QPoint(-5, -5), false);
-  EXPECT_FALSE(r.w->QMPaste->isEnabled());
+  r.w->fileNameBox->setText("");
+  r.w->targetPath.clear();
+  r.w->fileListMousePressed(QPoint(-5, -5), false);
+  EXPECT_FALSE(r.w->pasteItem->isEnabled());
 }
 
 TEST(SaveSongWindow, RenameAndDeleteFromThePopUp) {
@@ -369,8 +369,8 @@ TEST(SaveSongWindow, RenameAndDeleteFromThePopUp) {
     where = rowRect;
     return QStringLiteral("c.Mid");  // taken by the row's own neighbour
   };
-  r.w->File1_MouseDown(r.rowPos("b.MID"), false);
-  r.w->QMRename_Click();
+  r.w->fileListMousePressed(r.rowPos("b.MID"), false);
+  r.w->renameItemClicked();
   EXPECT_EQ(askedFor, "b.MID");
   EXPECT_TRUE(where.isValid());
   EXPECT_EQ(readAll(r.songs + "/c (2).Mid"), "b.MID");
@@ -378,13 +378,13 @@ TEST(SaveSongWindow, RenameAndDeleteFromThePopUp) {
 
   r.w->askNewName = [](const QString&, const QRect&, QWidget*) { return QString(); };  // Esc
   ASSERT_TRUE(waitForFiles(*r.w, 2));
-  r.w->File1_MouseDown(r.rowPos("c.Mid"), false);
-  r.w->QMRename_Click();
+  r.w->fileListMousePressed(r.rowPos("c.Mid"), false);
+  r.w->renameItemClicked();
   EXPECT_TRUE(QFileInfo::exists(r.songs + "/c.Mid"));
 
   // The row's own file, not the name box's "c.MID".
   r.host.boxes.answers = {MsgResult::Yes};
-  r.w->QMDelete_Click();
+  r.w->deleteItemClicked();
   EXPECT_EQ(r.host.boxes.shown.back().text, "FILE :\r\n\r\n" + r.songs + "/c.Mid\r\n\r\n[23301]Move this file to the trash ?");
   EXPECT_FALSE(QFileInfo::exists(r.songs + "/c.Mid"));
   EXPECT_EQ(readAll(trashFolder() + "/c.Mid"), "c.Mid");
@@ -392,35 +392,35 @@ TEST(SaveSongWindow, RenameAndDeleteFromThePopUp) {
 
 TEST(SaveSongWindow, KeysStillDrivePlaybackAndTheWindowsOwnCommands) {
   WindowRig r;
-  r.key(r.w->txtFile, Qt::Key_Space, Qt::NoModifier, " ");
+  r.key(r.w->fileNameBox, Qt::Key_Space, Qt::NoModifier, " ");
   EXPECT_EQ(r.host.playPauses, 1);
-  EXPECT_EQ(r.w->txtFile->text(), "song_(V).MID ");  // the blank is typed as well
-  r.key(r.w->txtFile, Qt::Key_F1);
+  EXPECT_EQ(r.w->fileNameBox->text(), "song_(V).MID ");  // the blank is typed as well
+  r.key(r.w->fileNameBox, Qt::Key_F1);
   EXPECT_EQ(r.host.help, std::vector<int>{106});
-  r.key(r.w->txtFile, Qt::Key_Shift, Qt::ControlModifier | Qt::ShiftModifier);
+  r.key(r.w->fileNameBox, Qt::Key_Shift, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(r.host.mixers, 1);
   r.host.playing = true;
-  r.key(r.w->txtFile, Qt::Key_Escape);
+  r.key(r.w->fileNameBox, Qt::Key_Escape);
   EXPECT_EQ(r.host.stops, 1);
   EXPECT_TRUE(r.w->isVisible());
   r.host.playing = false;
-  r.key(r.w->txtFile, Qt::Key_Escape);  // nothing plays: Esc is Cancel
-  EXPECT_EQ(r.w->saveKind(), TechQMV::SaveKind::None);
+  r.key(r.w->fileNameBox, Qt::Key_Escape);  // nothing plays: Esc is Cancel
+  EXPECT_EQ(r.w->saveKind(), SaveSongWindow::SaveKind::None);
   EXPECT_FALSE(r.w->isVisible());
 }
 
 TEST(SaveSongWindow, AVolumeThatIsNotReadyOffersRetryAndGoesBack) {
   WindowRig r;
-  ASSERT_EQ(r.w->Drive1->count(), 2);
+  ASSERT_EQ(r.w->driveBox->count(), 2);
   r.host.boxes.answers = {MsgResult::Retry, MsgResult::Cancel};
-  r.w->Drive1->setCurrentIndex(1);
-  r.w->Drive1_Change(1);
+  r.w->driveBox->setCurrentIndex(1);
+  r.w->driveBoxChanged(1);
   ASSERT_EQ(r.host.boxes.shown.size(), 2u);
   EXPECT_EQ(r.host.boxes.shown[0].text, "Drive /media/gone [1002]Not Ready ...");
-  EXPECT_EQ(r.w->Drive1->currentIndex(), 0);
+  EXPECT_EQ(r.w->driveBox->currentIndex(), 0);
   EXPECT_EQ(r.w->folderPath(), r.songs + "/");
   r.host.typed = r.midi;
-  r.w->mnuToolsGoTo_Click();
+  r.w->goToItemClicked();
   EXPECT_EQ(r.w->folderPath(), r.midi + "/");
 }
 
@@ -434,12 +434,12 @@ TEST(SaveSongWindow, TheRenameBoxGivesTheTrimmedNewNameOrNothing) {
                         {"old.MID", Qt::Key_Return, ""},
                         {"new.MID", Qt::Key_Escape, ""}};
   for (const Case& c : cases) {
-    TechRen box("old.MID");
-    EXPECT_EQ(box.txtFile->selectedText(), "old.MID");
+    RenameDialog box("old.MID");
+    EXPECT_EQ(box.fileNameBox->selectedText(), "old.MID");
     QTimer::singleShot(0, &box, [&] {
-      box.txtFile->setText(c.typed);
+      box.fileNameBox->setText(c.typed);
       QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
-      QApplication::sendEvent(box.txtFile, &press);
+      QApplication::sendEvent(box.fileNameBox, &press);
     });
     box.exec();
     EXPECT_EQ(box.renameText(), c.want) << c.typed.toStdString();

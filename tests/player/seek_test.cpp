@@ -32,7 +32,7 @@ std::vector<int> noteOns(Rig& r) {
 
 // The thumb pressed at `from` and let go at `to`, as the window hands the slider's value over.
 void drag(Rig& r, int from, int to) {
-  QSlider* s = r.win->Slider1();
+  QSlider* s = r.win->positionSlider();
   s->setValue(from);
   r.t->sliderPressed(s->value());
   s->setValue(to);
@@ -43,12 +43,12 @@ void expectPlayingLook(Rig& r) {
   EXPECT_FALSE(r.t->paused());
   EXPECT_FALSE(r.t->outputStopped());
   EXPECT_TRUE(r.t->clockRunning());
-  EXPECT_FALSE(r.win->Timer2.isActive() || r.win->Timer3.isActive());
-  EXPECT_EQ(r.lamp("shpPlay"), kGreen);
-  EXPECT_EQ(r.lamp("shpPause"), kLightGrey);
-  EXPECT_EQ(r.lamp("shpStop"), kLightGrey);
-  EXPECT_FALSE(r.enabled("cmdPlay"));
-  EXPECT_TRUE(r.enabled("CmdPause") && r.enabled("cmdStop"));
+  EXPECT_FALSE(r.win->pauseBlinkTimer.isActive() || r.win->playBlinkTimer.isActive());
+  EXPECT_EQ(r.lamp("playLamp"), kGreen);
+  EXPECT_EQ(r.lamp("pauseLamp"), kLightGrey);
+  EXPECT_EQ(r.lamp("stopLamp"), kLightGrey);
+  EXPECT_FALSE(r.enabled("playButton"));
+  EXPECT_TRUE(r.enabled("pauseButton") && r.enabled("stopButton"));
 }
 }  // namespace
 
@@ -56,12 +56,12 @@ TEST(Seek, ReleaseSeeksWhenTheThumbMovedAHundredthOfItsNewValue) {
   struct Case { int from, to; bool seeks; };
   for (const Case& c : {Case{500, 504, false}, Case{500, 505, false}, Case{500, 495, true}, Case{300, 0, true},
                         Case{0, 400, true}, Case{0, 0, false}, Case{700, 700, false}})
-    EXPECT_EQ(Seek_Wanted(c.from, c.to), c.seeks) << c.from << " -> " << c.to;
+    EXPECT_EQ(seekWanted(c.from, c.to), c.seeks) << c.from << " -> " << c.to;
 }
 
 TEST(Seek, APausedSongPlaysOnFromTheNewPlace) {
   Rig r;
-  r.win->EditMode = true;
+  r.win->editMode = true;
   std::vector<int> greyed;
   FakeTracks tracks;
   tracks.engine = &r.engine;
@@ -69,11 +69,11 @@ TEST(Seek, APausedSongPlaysOnFromTheNewPlace) {
     if (c == kDarkGrey) greyed.push_back(i);
   };
   r.t->setTracks(&tracks);
-  ASSERT_TRUE(r.t->Open_Media_File(eightNotes(r), "", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile(eightNotes(r), "", 0, false));
   r.runSongTo(600);
   r.t->pauseOrContinue();
   ASSERT_TRUE(r.t->paused());
-  const int max = r.win->Slider1()->maximum();
+  const int max = r.win->positionSlider()->maximum();
   greyed.clear();
   r.devices->clearLog();
   drag(r, max / 8, max / 2);
@@ -90,28 +90,28 @@ TEST(Seek, APausedSongPlaysOnFromTheNewPlace) {
 
 TEST(Seek, ADragFromTheStartOfAStoppedSongSeeksAndTheClockLeavesTheHeldThumbAlone) {
   Rig r;
-  r.win->EditMode = true;
-  r.tm.config.AutoPlay = false;
-  ASSERT_TRUE(r.t->Open_Media_File(eightNotes(r), "", 0, false));
-  QSlider* s = r.win->Slider1();
+  r.win->editMode = true;
+  r.services.config.autoPlay = false;
+  ASSERT_TRUE(r.t->openMediaFile(eightNotes(r), "", 0, false));
+  QSlider* s = r.win->positionSlider();
   const int max = s->maximum();
   // Held: the clock neither moves the thumb nor rewrites the elapsed time.
   s->setValue(0);
   r.t->sliderPressed(s->value());
   s->setValue(max / 4);
   r.t->sliderMoved(max / 4);
-  const QString shown = r.text("LabRun");
-  r.t->MIDIOutput2_MessagePlayed(300);  // the song has gone on meanwhile
+  const QString shown = r.text("runningTimeLabel");
+  r.t->songOutputMessagePlayed(300);    // the song has gone on meanwhile
   r.t->clockTick();
   EXPECT_EQ(s->value(), max / 4);
-  EXPECT_EQ(r.text("LabRun"), shown);
+  EXPECT_EQ(r.text("runningTimeLabel"), shown);
   s->setValue(max / 2);
   r.t->sliderReleased(s->value());  // began at 0, and seeks all the same
   EXPECT_EQ(r.port().state(), MidiOutput::Playing);
   EXPECT_NEAR(r.engine.startPointMs(), 2000, 1);
   expectPlayingLook(r);
   // Released: the clock takes the thumb again.
-  r.t->MIDIOutput2_MessagePlayed(3000);
+  r.t->songOutputMessagePlayed(3000);
   r.t->clockTick();  // the clock's memory takes the reported place
   r.t->clockTick();
   EXPECT_NEAR(s->value(), 3100 / r.t->sliderStepMs(), 1);
@@ -138,21 +138,21 @@ TEST(Seek, ADragFromTheStartOfAStoppedSongSeeksAndTheClockLeavesTheHeldThumbAlon
 TEST(Seek, TheMediaPlayerAndTheMciControlTakeTheSliderAsSteps) {
   {
     Rig r;
-    r.tm.config.AutoPlay = false;
+    r.services.config.autoPlay = false;
     const QString p = writeBytes(qvtest::tempPath("seek.mp3"), "x");
     r.mp().durations[p] = 60;  // 3 ms a step
-    ASSERT_TRUE(r.t->Open_Media_File(p, "", 0, false));
+    ASSERT_TRUE(r.t->openMediaFile(p, "", 0, false));
     ASSERT_EQ(r.t->sliderStepMs(), 3);
     drag(r, 0, 1000);
-    EXPECT_DOUBLE_EQ(r.mp().CurrentPosition(), 3.0);
-    EXPECT_EQ(r.mp().PlayState(), MediaPlayer::Playing);
+    EXPECT_DOUBLE_EQ(r.mp().currentPosition(), 3.0);
+    EXPECT_EQ(r.mp().playState(), MediaPlayer::Playing);
     expectPlayingLook(r);
   }
   {
     Rig r;
-    r.tm.config.AutoPlay = false;
+    r.services.config.autoPlay = false;
     r.mci().disc = FakeCdDrive::withTracks({178000, 29000});  // track 2 starts 180000 ms into the disc
-    ASSERT_TRUE(r.t->Open_Media_File("CD 2", "", 0, false));
+    ASSERT_TRUE(r.t->openMediaFile("CD 2", "", 0, false));
     ASSERT_EQ(r.t->sliderStepMs(), 1);
     drag(r, 100, 5000);
     EXPECT_EQ(r.mci().calls.last(), "play from 185000");
@@ -160,17 +160,17 @@ TEST(Seek, TheMediaPlayerAndTheMciControlTakeTheSliderAsSteps) {
   }
   {
     Rig r;
-    r.win->NoMediaPlayer = true;
+    r.win->noMediaPlayer = true;
     const QString p = writeBytes(qvtest::tempPath("seek.wav"), "x");
     r.mci().fileLengths[p] = 20000;
-    ASSERT_TRUE(r.t->Open_Media_File(p, "", 0, false));
+    ASSERT_TRUE(r.t->openMediaFile(p, "", 0, false));
     drag(r, 100, 9000);
     EXPECT_EQ(r.mci().calls.last(), "play from 9000");
     // A medium that will not play on stays stopped, and the user is told.
     r.mci().failPlay = true;
     drag(r, 9000, 2000);
     EXPECT_TRUE(r.t->outputStopped());
-    EXPECT_TRUE(r.enabled("cmdPlay"));
+    EXPECT_TRUE(r.enabled("playButton"));
     ASSERT_FALSE(r.boxes->shown.empty());
     EXPECT_TRUE(r.boxes->shown.back().text.contains(p));
   }
@@ -178,12 +178,12 @@ TEST(Seek, TheMediaPlayerAndTheMciControlTakeTheSliderAsSteps) {
 
 TEST(Seek, CommandsArrivingWhileTheQueueIsRebuiltAreIgnored) {
   Rig r;
-  r.win->EditMode = true;
+  r.win->editMode = true;
   const QString song = eightNotes(r);
   const QString other = eightNotes(r, "other.mid");
-  ASSERT_TRUE(r.t->Open_Media_File(song, "", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile(song, "", 0, false));
   r.runSongTo(600);
-  QSlider* s = r.win->Slider1();
+  QSlider* s = r.win->positionSlider();
   const int max = s->maximum();
   int arrived = 0;
   // What a user could click while the restart waits in the event loop.
@@ -197,8 +197,8 @@ TEST(Seek, CommandsArrivingWhileTheQueueIsRebuiltAreIgnored) {
     r.t->sliderReleased(s->value());
     r.engine.setTracksModified(true);
     r.t->applyChanges();
-    EXPECT_FALSE(r.t->Open_Media_File(other, "", 0, false));
-    r.win->cmdTracks_Click();
+    EXPECT_FALSE(r.t->openMediaFile(other, "", 0, false));
+    r.win->tracksButtonClicked();
     r.t->clockTick();
   };
   for (int pass = 0; pass < 2; ++pass) {
@@ -213,7 +213,7 @@ TEST(Seek, CommandsArrivingWhileTheQueueIsRebuiltAreIgnored) {
     EXPECT_EQ(arrived, pass + 1);
     EXPECT_FALSE(r.t->busy());
     EXPECT_EQ(r.t->currentFile(), song);
-    EXPECT_TRUE(r.win->EditMode);
+    EXPECT_TRUE(r.win->editMode);
     EXPECT_NEAR(r.engine.startPointMs(), 2000, 1);
     EXPECT_EQ(r.port().state(), MidiOutput::Playing);
     expectPlayingLook(r);

@@ -62,9 +62,9 @@ std::vector<double> noteOns(const std::vector<RecordedMidi>& log) {
 }  // namespace
 
 TEST(SongChangesSound, ATranspositionSetWhileTheSongPlaysIsHeardFromApplyOnAndNeverBefore) {
-  if (MidiSoundFontPath().isEmpty()) GTEST_SKIP() << "no SoundFont installed";
+  if (midiSoundFontPath().isEmpty()) GTEST_SKIP() << "no SoundFont installed";
   PanelRig r;
-  ASSERT_TRUE(r.t->Open_Media_File(pulses(r), "", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile(pulses(r), "", 0, false));
   playTo(r, 1000);
   r.click(1, 1);
   r.widget().transposeBar()->setSemitones(12);  // at 1 s, not applied
@@ -91,9 +91,9 @@ TEST(SongChangesSound, ATranspositionSetWhileTheSongPlaysIsHeardFromApplyOnAndNe
 }
 
 TEST(SongChangesSound, ApplyRestartsWhereThePortIsNotWhereThePositionClockLags) {
-  if (MidiSoundFontPath().isEmpty()) GTEST_SKIP() << "no SoundFont installed";
+  if (midiSoundFontPath().isEmpty()) GTEST_SKIP() << "no SoundFont installed";
   PanelRig r;
-  ASSERT_TRUE(r.t->Open_Media_File(pulses(r), "", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile(pulses(r), "", 0, false));
   ASSERT_EQ(r.port().state(), MidiOutput::Playing);
   const double songStartMs = r.clock.nowNs() / 1e6;  // the port started the song here
   // Between two position ticks and two notes: the position clock lags the port there.
@@ -121,16 +121,16 @@ TEST(SongChangesSound, ApplyRestartsWhereThePortIsNotWhereThePositionClockLags) 
 
 TEST(SongChangesSound, LyricsAndCopyrightAreShownAgainAfterATracksRoundTrip) {
   PanelRig r;
-  r.win->InfoShown = true;
+  r.win->infoShown = true;
   QStringList shown;
   QObject::connect(r.t, &PlayerTransport::songTextsCleared, [&] { shown << "cleared"; });
   QObject::connect(r.t, &PlayerTransport::songTextsRead,
                    [&](const SongTextDelivery& d) { shown << d.lyricText + "|" + d.copyrightText; });
-  ASSERT_TRUE(r.t->Open_Media_File(pulses(r, "Hello world"), "", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile(pulses(r, "Hello world"), "", 0, false));
   playTo(r, 500);
-  r.win->cmdTracks_Click();  // to the media player
-  r.win->cmdTracks_Click();  // and back, with the track settings kept
-  ASSERT_TRUE(r.win->EditMode);
+  r.win->tracksButtonClicked();  // to the media player
+  r.win->tracksButtonClicked();  // and back, with the track settings kept
+  ASSERT_TRUE(r.win->editMode);
   ASSERT_FALSE(shown.isEmpty());
   EXPECT_TRUE(shown.last().startsWith("Hello world")) << shown.join(" / ").toStdString();
   EXPECT_TRUE(shown.last().endsWith("(c) Quavermoor tests")) << shown.join(" / ").toStdString();

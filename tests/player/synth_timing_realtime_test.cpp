@@ -40,7 +40,7 @@ QByteArray clickTrack() {
 }
 
 void playClickTrack(bool busy, double limitFrames) {
-  if (MidiSoundFontPath().isEmpty()) GTEST_SKIP() << "no SoundFont";
+  if (midiSoundFontPath().isEmpty()) GTEST_SKIP() << "no SoundFont";
   const QString wav = qvtest::tempPath(busy ? "clicks-busy.wav" : "clicks.wav");
   SynthEngineOptions o;
   o.driver = "file:" + wav;
@@ -49,12 +49,12 @@ void playClickTrack(bool busy, double limitFrames) {
   ASSERT_TRUE(engine->waitUntilLoaded(20000));
   {
     Rig r;
-    r.ports.SongPort = std::make_unique<MidiOutput>(MidiOutput::Options{SynthEngineDevices(engine), nullptr, true});
-    r.win->EditMode = true;
+    r.ports.songPort = std::make_unique<MidiOutput>(MidiOutput::Options{synthEngineDevices(engine), nullptr, true});
+    r.win->editMode = true;
     const QString song = writeBytes(qvtest::tempPath("clicks.mid"), clickTrack());
     r.mp().durations[song] = 3.6;
     qvtest::BusyCores cores(busy);
-    ASSERT_TRUE(r.t->Open_Media_File(song, "N", 0, false));
+    ASSERT_TRUE(r.t->openMediaFile(song, "N", 0, false));
     ASSERT_EQ(r.t->medium(), Medium::Song);
     if (r.port().state() != MidiOutput::Playing) r.t->play();
     ASSERT_EQ(r.port().state(), MidiOutput::Playing);
@@ -75,7 +75,7 @@ void playClickTrack(bool busy, double limitFrames) {
   // Before the speed change an onset lies at offset + t, after it at offset' + t / 1.5 (in frames),
   // where the two offsets meet at the block where the change took effect.
   const double perMs = audio.sampleRate / 1000.0;
-  const double factor = SpeedFactorOf(kSpeedValue);
+  const double factor = speedFactorOf(kSpeedValue);
   auto median = [](std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];

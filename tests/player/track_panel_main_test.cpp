@@ -62,63 +62,63 @@ TEST(TrackPanelWindow, OpeningWidensTheWindowAndCentresItWithItsDockedWindows) {
   r.links.lyrics = lyrics.get();
   playlist->setGeometry(twips::rectPx(9000, 3000, 5355, 3360));
   lyrics->setGeometry(twips::rectPx(9000, 3000, 6495, 3360));
-  r.links.playlistIsShown = r.win->InfoShown = true;
+  r.links.playlistIsShown = r.win->infoShown = true;
   r.win->setScreenTw(QRect(0, 0, 15000, 11250));
   r.win->moveTw({8000, 600});
-  r.win->PreparaTracks();
-  EXPECT_TRUE(r.win->TrackPanelShown);
+  r.win->openTrackPanel();
+  EXPECT_TRUE(r.win->trackPanelShown);
   EXPECT_EQ(r.win->geometryTw(), QRect(1575, 600, 11850, 2400));  // centred: (15000 - 11850) / 2
-  EXPECT_EQ(r.win->control("SSPanel1")->width(), twips::toPx(12015));
-  EXPECT_EQ(r.win->control("cmdMinim")->x(), twips::toPx(11130));
-  EXPECT_EQ(r.win->control("cmdBar")->x(), twips::toPx(11340));
-  EXPECT_EQ(r.win->control("cmdExit")->x(), twips::toPx(11550));
-  EXPECT_FALSE(r.win->Picture1()->isHidden());
-  EXPECT_FALSE(r.win->control("FraVrt")->isHidden());
-  EXPECT_EQ(r.win->trackPanel()->widget()->parentWidget(), r.win->Picture1());
+  EXPECT_EQ(r.win->control("mainPanel")->width(), twips::toPx(12015));
+  EXPECT_EQ(r.win->control("minimiseButton")->x(), twips::toPx(11130));
+  EXPECT_EQ(r.win->control("rollUpButton")->x(), twips::toPx(11340));
+  EXPECT_EQ(r.win->control("closeButton")->x(), twips::toPx(11550));
+  EXPECT_FALSE(r.win->trackPanelFrame()->isHidden());
+  EXPECT_FALSE(r.win->control("panelDivider")->isHidden());
+  EXPECT_EQ(r.win->trackPanel()->widget()->parentWidget(), r.win->trackPanelFrame());
   EXPECT_EQ(playlist->x(), twips::toPx(1575));
   EXPECT_EQ(lyrics->x(), twips::toPx(1575 + 11850 - 6495));
   EXPECT_EQ(lyrics->y(), twips::toPx(3000));  // tops stay
   // The caption buttons lie above the panel's corner; the strip over the panel drags the window.
   r.win->show();
-  QWidget* exit = r.win->control("cmdExit");
+  QWidget* exit = r.win->control("closeButton");
   EXPECT_EQ(r.win->childAt(exit->mapTo(r.win.get(), exit->rect().center())), exit);
-  EXPECT_EQ(r.win->surfaceFlags(r.win->trackPanel()->widget()->captionStrip()), TechPlay::Drag | TechPlay::Drop);
+  EXPECT_EQ(r.win->surfaceFlags(r.win->trackPanel()->widget()->captionStrip()), MainWindow::Drag | MainWindow::Drop);
 
-  r.win->ShutTrackPanel();
+  r.win->shutTrackPanel();
   EXPECT_EQ(r.win->geometryTw().width(), 5355);
-  EXPECT_TRUE(r.win->Picture1()->isHidden());
-  EXPECT_EQ(r.win->control("cmdExit")->x(), twips::toPx(5070));
+  EXPECT_TRUE(r.win->trackPanelFrame()->isHidden());
+  EXPECT_EQ(r.win->control("closeButton")->x(), twips::toPx(5070));
 }
 
 TEST(TrackPanelWindow, TheCompactLayoutOnlyRemembersThePanelAndShutsItCleanly) {
   Rig r;
   r.win->setScreenTw(QRect(0, 0, 19200, 12000));
   r.t->selectBackend(Medium::Song);
-  r.win->Form_DblClick();  // compact
-  r.win->PreparaTracks();
-  EXPECT_TRUE(r.win->TrackPanelShown);
-  EXPECT_TRUE(r.win->Picture1()->isHidden());
-  r.win->Form_DblClick();  // normal again: the panel opens
+  r.win->windowDoubleClicked();  // compact
+  r.win->openTrackPanel();
+  EXPECT_TRUE(r.win->trackPanelShown);
+  EXPECT_TRUE(r.win->trackPanelFrame()->isHidden());
+  r.win->windowDoubleClicked();  // normal again: the panel opens
   EXPECT_EQ(r.win->geometryTw().width(), 11850);
-  EXPECT_FALSE(r.win->Picture1()->isHidden());
-  EXPECT_FALSE(r.win->control("cmdExit")->isHidden());
+  EXPECT_FALSE(r.win->trackPanelFrame()->isHidden());
+  EXPECT_FALSE(r.win->control("closeButton")->isHidden());
 
   // Shut while compact: back in the normal layout the caption buttons are where it can show them.
-  r.win->Form_DblClick();
+  r.win->windowDoubleClicked();
   r.t->selectBackend(Medium::MediaPlayer);
-  r.win->ShutTrackPanel();
-  r.win->TrackPanelShown = false;
-  r.win->Form_DblClick();
+  r.win->shutTrackPanel();
+  r.win->trackPanelShown = false;
+  r.win->windowDoubleClicked();
   EXPECT_EQ(r.win->geometryTw().width(), 5355);
-  EXPECT_EQ(r.win->control("cmdExit")->x(), twips::toPx(5070));
-  EXPECT_TRUE(r.win->Picture1()->isHidden());
+  EXPECT_EQ(r.win->control("closeButton")->x(), twips::toPx(5070));
+  EXPECT_TRUE(r.win->trackPanelFrame()->isHidden());
 }
 
 TEST(TrackPanelWindow, TheSongScanFillsThePanelAndRestoresWhatTheSongCarries) {
   PanelRig r;
   // Stored: channel 2 muted (controller 104), speed 20, keyboard channel 3 (controller 21).
-  ASSERT_TRUE(r.t->Open_Media_File(twoChannels(r, 2, std::string{104, 21}), "", 0, false));
-  EXPECT_TRUE(r.win->TrackPanelShown);
+  ASSERT_TRUE(r.t->openMediaFile(twoChannels(r, 2, std::string{104, 21}), "", 0, false));
+  EXPECT_TRUE(r.win->trackPanelShown);
   EXPECT_EQ(r.win->geometryTw().width(), 11850);
   ASSERT_EQ(r.grid().rowCount(), 1);  // channel 2's row is removed
   EXPECT_EQ(r.grid().item(0, 1)->text(), "1. Two parts");
@@ -134,13 +134,13 @@ TEST(TrackPanelWindow, TheSongScanFillsThePanelAndRestoresWhatTheSongCarries) {
   EXPECT_TRUE(r.widget().playAllButton()->isEnabled());
   EXPECT_EQ(r.widget().volumeLabel()->text(), "Vol  90");
   // The reports light the rows through the panel.
-  r.t->MIDIOutput2_MessagePlayed(-101);
+  r.t->songOutputMessagePlayed(-101);
   EXPECT_EQ(r.widget().lamp(0)->colour(), LampColour::Red);
-  r.t->MIDIOutput2_MessagePlayed(-(2000 * 1 + 40));
+  r.t->songOutputMessagePlayed(-(2000 * 1 + 40));
   EXPECT_EQ(r.grid().item(0, 3)->text(), "Violin");
 
   // A new song: nothing of the old one's silencing or speed is left.
-  ASSERT_TRUE(r.t->Open_Media_File(twoChannels(r, 2), "", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile(twoChannels(r, 2), "", 0, false));
   EXPECT_FALSE(r.port().channelMuted(2));
   EXPECT_EQ(r.port().speed(), 0);
   EXPECT_EQ(r.widget().speedLabel()->text(), "1");
@@ -149,7 +149,7 @@ TEST(TrackPanelWindow, TheSongScanFillsThePanelAndRestoresWhatTheSongCarries) {
 
 TEST(TrackPanelWindow, AMutedChannelStaysSilentUntilSwitchedOnAgainAlsoAcrossApply) {
   PanelRig r;
-  ASSERT_TRUE(r.t->Open_Media_File(twoChannels(r, 4), "", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile(twoChannels(r, 4), "", 0, false));
   ASSERT_EQ(r.grid().rowCount(), 2);
   r.runSongTo(700);
   r.devices->clearLog();
@@ -178,36 +178,36 @@ TEST(TrackPanelWindow, AMutedChannelStaysSilentUntilSwitchedOnAgainAlsoAcrossApp
 TEST(TrackPanelWindow, TheTracksButtonReopensTheSongInTheOtherModeAtThePlaceItHasReached) {
   PanelRig r;
   const QString song = twoChannels(r, 3);
-  ASSERT_TRUE(r.t->Open_Media_File(song, "", 0, false));
-  QAbstractButton* tracks = r.win->button("cmdTracks");
+  ASSERT_TRUE(r.t->openMediaFile(song, "", 0, false));
+  QAbstractButton* tracks = r.win->button("tracksButton");
   EXPECT_TRUE(tracks->isEnabled());
   r.click(2, 0);  // channel 2 off
   r.click(1, 1);
   r.widget().transposeBar()->setSemitones(-5);
-  r.t->MIDIOutput2_MessagePlayed(1000);  // the song has played to a third
+  r.t->songOutputMessagePlayed(1000);    // the song has played to a third
   ASSERT_EQ(r.t->playPosition(), 1000);
 
   tracks->click();  // track mode off: the media player plays on from there
-  EXPECT_FALSE(r.win->EditMode);
+  EXPECT_FALSE(r.win->editMode);
   EXPECT_FALSE(tracks->isChecked());
   EXPECT_TRUE(tracks->isEnabled());
   EXPECT_EQ(r.t->medium(), Medium::MediaPlayer);
-  EXPECT_FALSE(r.win->TrackPanelShown);
+  EXPECT_FALSE(r.win->trackPanelShown);
   EXPECT_EQ(r.win->geometryTw().width(), 5355);
-  EXPECT_NEAR(r.mp().CurrentPosition(), 1.0, 0.01);
-  EXPECT_EQ(r.win->LastToggledFile, song);
+  EXPECT_NEAR(r.mp().currentPosition(), 1.0, 0.01);
+  EXPECT_EQ(r.win->lastToggledFile, song);
 
   r.mp().advanceTo(1.5);
   r.t->clockTick();
   tracks->click();  // back, keeping the channels as they were
-  EXPECT_TRUE(r.win->EditMode);
+  EXPECT_TRUE(r.win->editMode);
   EXPECT_TRUE(tracks->isChecked());
   EXPECT_TRUE(r.t->keepTrackSettings());
   EXPECT_EQ(r.t->medium(), Medium::Song);
   EXPECT_EQ(r.win->geometryTw().width(), 11850);
   EXPECT_DOUBLE_EQ(r.engine.startPointMs(), 1500.0);  // where the media player had got to
-  EXPECT_EQ(r.engine.channels().ChannelOn[2], 0);
-  EXPECT_EQ(r.engine.channels().ChannelTranspose[1], -5);
+  EXPECT_EQ(r.engine.channels().channelOn[2], 0);
+  EXPECT_EQ(r.engine.channels().channelTranspose[1], -5);
   EXPECT_EQ(r.grid().item(1, 0)->text(), "");
   EXPECT_TRUE(r.port().channelMuted(2));
   r.devices->clearLog();

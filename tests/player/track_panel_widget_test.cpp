@@ -40,7 +40,7 @@ TEST(TrackPanelWidget, MirrorsTheScannedGridAndForwardsClicks) {
   PanelFixture f({song()});
   f.scan();
   TrackPanelWidget w(f.panel);
-  w.setCaptions(f.tm);
+  w.setCaptions(f.services);
   w.refresh();
   EXPECT_EQ(w.size(), twips::sizePx(6465, 2280));
   QTableWidget* g = w.grid();
@@ -67,11 +67,11 @@ TEST(TrackPanelWidget, MirrorsTheScannedGridAndForwardsClicks) {
   EXPECT_EQ(g->item(1, 4)->text(), "---");
   w.transposeBar()->setSemitones(-4);
   EXPECT_EQ(g->item(1, 4)->text(), "-4");
-  EXPECT_EQ(f.cs.ChannelTranspose[2], -4);
+  EXPECT_EQ(f.cs.channelTranspose[2], -4);
   EXPECT_TRUE(w.applyButton()->isEnabled());
 
   w.speedBar()->setValue(100);
-  EXPECT_EQ(w.speedLabel()->text(), TrackPanel::SpeedFactorText(2.0));
+  EXPECT_EQ(w.speedLabel()->text(), TrackPanel::speedText(2.0));
   EXPECT_EQ(f.engine.speedValue(), 100);
 }
 
@@ -99,12 +99,12 @@ TEST(TrackPanelWidget, AFunctionKeyScrollsTheChosenRowIntoView) {
   TrackPanelWidget w(f.panel);
   w.show();
   QCoreApplication::processEvents();
-  Select_Track_Row(&f.panel, 3, 1, false);  // row 15, as Shift+F3 chooses it
+  selectPanelRow(&f.panel, 3, 1, false);    // row 15, as Shift+F3 chooses it
   EXPECT_EQ(w.grid()->item(14, 0)->text(), "");
-  EXPECT_EQ(w.grid()->verticalScrollBar()->value(), f.grid.TopRow - 1);  // the first row shown
-  EXPECT_GT(f.grid.TopRow, 1);
+  EXPECT_EQ(w.grid()->verticalScrollBar()->value(), f.grid.topRow - 1);  // the first row shown
+  EXPECT_GT(f.grid.topRow, 1);
   w.grid()->verticalScrollBar()->setValue(0);  // the user scrolls back up
-  EXPECT_EQ(f.grid.TopRow, 1);
+  EXPECT_EQ(f.grid.topRow, 1);
   for (int i = 0; i < 7; ++i) EXPECT_FALSE(w.lamp(i)->isHidden());
 }
 
@@ -120,38 +120,38 @@ TEST(TrackPanelWidget, TheTranspositionBarGoesUpWithItsUpperArrowItsKeysAndTheWh
   emit w.grid()->cellClicked(0, 1);  // channel 1 selected: the bar is enabled
   QScrollBar* bar = w.transposeBar();
   ASSERT_TRUE(bar->isEnabled());
-  const int transposed = f.engine.channels().ChannelTranspose[1];
+  const int transposed = f.engine.channels().channelTranspose[1];
   ASSERT_EQ(transposed, 0);
 
   const QRect up = sliderPart(bar, QStyle::SC_ScrollBarSubLine);
   const QRect down = sliderPart(bar, QStyle::SC_ScrollBarAddLine);
   ASSERT_LT(up.center().y(), down.center().y());  // the arrow drawn at the top
   for (int i = 0; i < 3; ++i) clickAt(bar, up.center());
-  EXPECT_EQ(f.engine.channels().ChannelTranspose[1], 3);
+  EXPECT_EQ(f.engine.channels().channelTranspose[1], 3);
   EXPECT_EQ(w.transposeLabel()->text(), "3");
   EXPECT_EQ(w.grid()->item(0, 4)->text(), "3");
   clickAt(bar, down.center());
-  EXPECT_EQ(f.engine.channels().ChannelTranspose[1], 2);
+  EXPECT_EQ(f.engine.channels().channelTranspose[1], 2);
 
   struct Step { int key; const char* name; int change; };
   for (const Step& s : {Step{Qt::Key_Up, "Up", 1}, Step{Qt::Key_Down, "Down", -1}, Step{Qt::Key_PageUp, "Page Up", 12},
                         Step{Qt::Key_PageDown, "Page Down", -12}}) {
-    const int before = f.engine.channels().ChannelTranspose[1];
+    const int before = f.engine.channels().channelTranspose[1];
     QKeyEvent key(QEvent::KeyPress, s.key, Qt::NoModifier);
     QCoreApplication::sendEvent(bar, &key);
-    EXPECT_EQ(f.engine.channels().ChannelTranspose[1], before + s.change) << s.name;
+    EXPECT_EQ(f.engine.channels().channelTranspose[1], before + s.change) << s.name;
   }
-  const int before = f.engine.channels().ChannelTranspose[1];
+  const int before = f.engine.channels().channelTranspose[1];
   const QPointF mid = QPointF(bar->rect().center());
   QWheelEvent wheel(mid, bar->mapToGlobal(mid), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
                     Qt::NoScrollPhase, false);
   QCoreApplication::sendEvent(bar, &wheel);
-  EXPECT_GT(f.engine.channels().ChannelTranspose[1], before);  // the wheel turned away from the user
+  EXPECT_GT(f.engine.channels().channelTranspose[1], before);  // the wheel turned away from the user
 
   // Home is the top end: +96, the thumb against the upper arrow.
   QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier);
   QCoreApplication::sendEvent(bar, &home);
-  EXPECT_EQ(f.engine.channels().ChannelTranspose[1], 96);
+  EXPECT_EQ(f.engine.channels().channelTranspose[1], 96);
   EXPECT_EQ(w.transposeLabel()->text(), "96");
   EXPECT_EQ(sliderPart(bar, QStyle::SC_ScrollBarSlider).top(), sliderPart(bar, QStyle::SC_ScrollBarGroove).top());
 }
@@ -163,7 +163,7 @@ void expectWholeRowsWithTheirLamps(TrackPanelWidget& w, const TrackGrid& g, cons
   const int top = grid->rowAt(0);
   ASSERT_GE(top, 0) << after;
   EXPECT_EQ(grid->rowViewportPosition(top), 0) << after << ": row " << top + 1 << " is cut at the top";
-  EXPECT_EQ(g.TopRow, top + 1) << after;
+  EXPECT_EQ(g.topRow, top + 1) << after;
   for (int i = 0; i < TrackGrid::kVisibleRows && top + i < grid->rowCount(); ++i) {
     const QPoint lamp = w.lamp(i)->mapTo(&w, w.lamp(i)->rect().center());
     const int rowTop = grid->viewport()->mapTo(&w, QPoint(0, grid->rowViewportPosition(top + i))).y();
@@ -216,5 +216,5 @@ TEST(TrackPanelWidget, TheGridScrollsByWholeRowsWithTheWheelTheKeysAndItsBarAndT
   bar->triggerAction(QAbstractSlider::SliderToMaximum);
   expectWholeRowsWithTheirLamps(w, f.grid, "bar to the end");
   // At the end the last row is shown, and the first seven are scrolled away.
-  EXPECT_EQ(f.grid.TopRow + TrackGrid::kVisibleRows - 1, 15);
+  EXPECT_EQ(f.grid.topRow + TrackGrid::kVisibleRows - 1, 15);
 }

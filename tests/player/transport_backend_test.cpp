@@ -46,7 +46,7 @@ struct ScriptedRig : Rig {
   ScriptedBackend backend;
   QString file = writeBytes(qvtest::tempPath("scripted.mp3"), "x");
   ScriptedRig() {
-    tm.config.AutoPlay = false;
+    services.config.autoPlay = false;
     t->replaceBackend(Medium::MediaPlayer, &backend);
   }
   ~ScriptedRig() { t->replaceBackend(Medium::MediaPlayer, nullptr); }
@@ -55,9 +55,9 @@ struct ScriptedRig : Rig {
 
 TEST(ScriptedBackend, PlayRetryPauseSeekAndTheClock) {
   ScriptedRig r;
-  ASSERT_TRUE(r.t->Open_Media_File(r.file, "", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile(r.file, "", 0, false));
   EXPECT_EQ(r.backend.calls, QStringList{"open scripted.mp3"});
-  EXPECT_EQ(r.text("LabTot"), "0' 10\"");
+  EXPECT_EQ(r.text("totalTimeLabel"), "0' 10\"");
 
   // A refused start asks, and Retry starts it again from the same place.
   r.backend.refusals = 1;
@@ -65,11 +65,11 @@ TEST(ScriptedBackend, PlayRetryPauseSeekAndTheClock) {
   ASSERT_TRUE(r.t->play());
   EXPECT_EQ(r.boxes->shown.size(), 1u);
   EXPECT_EQ(r.backend.calls.mid(1), (QStringList{"play 0", "play 0"}));
-  EXPECT_EQ(r.lamp("shpPlay"), kGreen);
+  EXPECT_EQ(r.lamp("playLamp"), kGreen);
 
   r.backend.at = 2500;
   r.t->clockTick();
-  EXPECT_EQ(r.text("LabRun"), "0' 02\"");
+  EXPECT_EQ(r.text("runningTimeLabel"), "0' 02\"");
   r.backend.at.reset();  // the back end is not ready: the clock stands
   r.t->clockTick();
   EXPECT_EQ(r.t->playPosition(), 2500);
@@ -81,22 +81,22 @@ TEST(ScriptedBackend, PlayRetryPauseSeekAndTheClock) {
   EXPECT_FALSE(r.t->paused());
 
   r.backend.calls.clear();
-  r.t->sliderPressed(r.win->Slider1()->value());
-  r.win->Slider1()->setValue(5000);
-  r.t->sliderReleased(r.win->Slider1()->value());
+  r.t->sliderPressed(r.win->positionSlider()->value());
+  r.win->positionSlider()->setValue(5000);
+  r.t->sliderReleased(r.win->positionSlider()->value());
   EXPECT_EQ(r.backend.calls, QStringList{QString("from %1").arg(5000 * r.t->sliderStepMs())});
 
   r.backend.calls.clear();
   r.t->stop();
   EXPECT_EQ(r.backend.calls, QStringList{"stop"});
-  EXPECT_EQ(r.lamp("shpStop"), kRed);
+  EXPECT_EQ(r.lamp("stopLamp"), kRed);
 }
 
 TEST(ScriptedBackend, TheEndWaitsForTheTailAndComesOnlyFromTheBackEndsOwnDevice) {
   {
     // The clock ends the medium once its last notes have died away.
     ScriptedRig r;
-    ASSERT_TRUE(r.t->Open_Media_File(r.file, "", 0, false));
+    ASSERT_TRUE(r.t->openMediaFile(r.file, "", 0, false));
     ASSERT_TRUE(r.t->play());
     r.backend.at = 10100;
     r.backend.tail = true;
@@ -105,7 +105,7 @@ TEST(ScriptedBackend, TheEndWaitsForTheTailAndComesOnlyFromTheBackEndsOwnDevice)
     r.backend.tail = false;
     r.t->clockTick();
     EXPECT_TRUE(r.backend.calls.contains("stop"));
-    EXPECT_TRUE(r.latched("cmdStop"));
+    EXPECT_TRUE(r.latched("stopButton"));
   }
   {
     // A medium its device ends: past the measure the shown length grows, the other device's end
@@ -115,14 +115,14 @@ TEST(ScriptedBackend, TheEndWaitsForTheTailAndComesOnlyFromTheBackEndsOwnDevice)
     r.backend.source = EndSource::MediaPlayer;
     QString found;
     r.playlist.lengthFoundFn = [&](const QString& f, double ms) { found = QFileInfo(f).fileName() + QString(" %1").arg(ms); };
-    ASSERT_TRUE(r.t->Open_Media_File(r.file, "", 0, false));
+    ASSERT_TRUE(r.t->openMediaFile(r.file, "", 0, false));
     ASSERT_TRUE(r.t->play());
     r.backend.at = 12500;
     r.t->clockTick();
-    EXPECT_EQ(r.text("LabTot"), "0' 12\"");
-    r.t->MMCPlay_Notification();
+    EXPECT_EQ(r.text("totalTimeLabel"), "0' 12\"");
+    r.t->mciPlayerNotified();
     EXPECT_FALSE(r.backend.calls.contains("stop"));
-    r.t->MediaPlayer1_EndOfStream();
+    r.t->mediaPlayerEnded();
     EXPECT_TRUE(r.backend.calls.contains("stop"));
     EXPECT_EQ(found, "scripted.mp3 12500");
   }
@@ -132,7 +132,7 @@ TEST(BackendChoice, ACdCommandWithoutADiscLeavesThePlayingFileOnItsBackEnd) {
   Rig r;
   const QString playing = writeBytes(qvtest::tempPath("playing.mp3"), "x");
   r.mp().durations[playing] = 10;
-  ASSERT_TRUE(r.t->Open_Media_File(playing, "", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile(playing, "", 0, false));
   r.mci().disc.discPresent = false;
   r.t->playCd();  // Cancel
   ASSERT_EQ(r.boxes->shown.size(), 1u);
@@ -140,5 +140,5 @@ TEST(BackendChoice, ACdCommandWithoutADiscLeavesThePlayingFileOnItsBackEnd) {
   r.mp().advanceTo(2.5);
   r.t->clockTick();  // the clock still reads the media player
   EXPECT_EQ(r.t->playPosition(), 2500);
-  EXPECT_EQ(r.mp().PlayState(), MediaPlayer::Playing);
+  EXPECT_EQ(r.mp().playState(), MediaPlayer::Playing);
 }

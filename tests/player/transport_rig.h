@@ -9,12 +9,12 @@
 #include <functional>
 #include <memory>
 
-#include "app/techmod2.h"
+#include "app/services.h"
 #include "platform/mci_control.h"
 #include "platform/media_player.h"
 #include "platform/midi_devices.h"
 #include "platform/midi_out.h"
-#include "player/mainwindow/techplay.h"
+#include "player/mainwindow/main_window.h"
 #include "player/media/media_hosts.h"
 #include "engine/instrument_names.h"
 #include "engine/song_engine.h"
@@ -88,9 +88,9 @@ struct FakeTracks : TransportTracks {
   void clearSelection() override { ++selectionsCleared; }
   int selectionsCleared = 0;
   SongScanResult scanSong(const Midifile& song) override {
-    Carica_Midifile_Text(*engine, song);
+    gatherSongTexts(*engine, song);
     SongScanResult r;
-    r.texts = Deliver_Song_Texts(*engine);
+    r.texts = deliverSongTexts(*engine);
     return r;
   }
   int topRow() const override { return top; }
@@ -98,7 +98,7 @@ struct FakeTracks : TransportTracks {
     if (lamp) lamp(i, c);
   }
   void setInstrumentCell(int row, int program) override {
-    if (cell) cell(row, InstrumentName(program));
+    if (cell) cell(row, instrumentName(program));
   }
   void showSpeedFactor() override {}
   void setSpeedBar(int) override {}
@@ -106,30 +106,30 @@ struct FakeTracks : TransportTracks {
 };
 
 struct Rig {
-  Techmod2 tm;
+  Services services;
   ScriptedBoxes* boxes = nullptr;
   FakeProgramEnd* end = nullptr;
   std::shared_ptr<FakeMidiOutDevices> devices;
   ManualMidiClock clock;
   std::unique_ptr<MediaHosts> hosts;
   MidiPorts ports;
-  SongEngine engine{tm, ports};
+  SongEngine engine{services, ports};
   FakePlaylist playlist;
   FakeMainWindowLinks links;
-  std::unique_ptr<TechPlay> win;
+  std::unique_ptr<MainWindow> win;
   PlayerTransport* t = nullptr;
   int ended = 0;
   QStringList recent, playlistLoads, log;
 
   explicit Rig(std::unique_ptr<MediaHosts> h = nullptr) {
-    tm.settings = std::make_unique<MemorySettingsStore>();
-    boxes = qvtest::installFake<ScriptedBoxes>(tm.messageBoxes);
-    end = qvtest::installFake<FakeProgramEnd>(tm.programEnd);
+    services.settings = std::make_unique<MemorySettingsStore>();
+    boxes = qvtest::installFake<ScriptedBoxes>(services.messageBoxes);
+    end = qvtest::installFake<FakeProgramEnd>(services.programEnd);
     devices = std::make_shared<FakeMidiOutDevices>(QStringList{QStringLiteral("Fake Synth")}, &clock);
-    Put_Test_Ports(ports, MidiOutput::Options{devices, &clock, false});
-    hosts = h ? std::move(h) : std::make_unique<MediaHosts>(FakeMediaHosts());
-    win = std::make_unique<TechPlay>(tm, engine, links);
-    t = new PlayerTransport(tm, *hosts, engine, win.get());
+    putTestPorts(ports, MidiOutput::Options{devices, &clock, false});
+    hosts = h ? std::move(h) : std::make_unique<MediaHosts>(fakeMediaHosts());
+    win = std::make_unique<MainWindow>(services, engine, links);
+    t = new PlayerTransport(services, *hosts, engine, win.get());
     win->attachTransport(*t);
     t->setPlaylist(&playlist);
     QObject::connect(t, &PlayerTransport::endOfProgramWanted, [this] { ++ended; });
@@ -139,9 +139,9 @@ struct Rig {
   }
   ~Rig() { win.reset(); }
 
-  FakeMediaPlayer& mp() { return *static_cast<FakeMediaPlayer*>(hosts->MediaPlayer1.get()); }
-  FakeMciControl& mci() { return *static_cast<FakeMciControl*>(hosts->MMCPlay.get()); }
-  MidiOutput& port() { return *ports.SongPort; }
+  FakeMediaPlayer& mp() { return *static_cast<FakeMediaPlayer*>(hosts->mediaPlayer.get()); }
+  FakeMciControl& mci() { return *static_cast<FakeMciControl*>(hosts->mciPlayer.get()); }
+  MidiOutput& port() { return *ports.songPort; }
   bool enabled(const char* n) { return win->control(n)->isEnabled(); }
   bool latched(const char* n) { return win->button(n)->isChecked(); }
   QString text(const char* n) { return win->label(n)->text(); }

@@ -31,19 +31,19 @@ QByteArray eightNotes() {
 
 TEST(Song, OpenQueuesPlaysReportsAndEnds) {
   Rig r;
-  r.win->EditMode = true;
+  r.win->editMode = true;
   r.t->setAutoMode(true);
   const QString song = writeBytes(qvtest::tempPath("s.mid"), eightNotes());
   r.mp().durations[song] = 4.0;
-  r.engine.channels().ChannelTranspose[3] = 5;
-  ASSERT_TRUE(r.t->Open_Media_File(song, "N", 0, false));
+  r.engine.channels().channelTranspose[3] = 5;
+  ASSERT_TRUE(r.t->openMediaFile(song, "N", 0, false));
   EXPECT_EQ(r.t->medium(), Medium::Song);
   EXPECT_TRUE(r.t->midiActive());
-  EXPECT_EQ(r.engine.channels().ChannelTranspose[3], 0);  // a new song's state
+  EXPECT_EQ(r.engine.channels().channelTranspose[3], 0);  // a new song's state
   EXPECT_EQ(r.port().state(), MidiOutput::Playing);
   EXPECT_TRUE(r.engine.songReady());
-  EXPECT_EQ(r.engine.LyricsText.trimmed(), "la!");
-  EXPECT_EQ(r.mp().FileName(), "");  // the measuring player let go
+  EXPECT_EQ(r.engine.lyricsText.trimmed(), "la!");
+  EXPECT_EQ(r.mp().fileName(), "");  // the measuring player let go
   r.runSongTo(2000);
   EXPECT_GE(r.t->playPosition(), 1900);
   EXPECT_LE(r.t->playPosition(), 2200);
@@ -58,10 +58,10 @@ TEST(Song, OpenQueuesPlaysReportsAndEnds) {
 
 TEST(Song, PauseStopAndPlayAgainQueueTheSongAfresh) {
   Rig r;
-  r.win->EditMode = true;
+  r.win->editMode = true;
   const QString song = writeBytes(qvtest::tempPath("s.mid"), eightNotes());
   r.mp().durations[song] = 4.0;
-  ASSERT_TRUE(r.t->Open_Media_File(song, "", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile(song, "", 0, false));
   r.runSongTo(600);
   r.devices->clearLog();
   r.t->pauseOrContinue();
@@ -88,51 +88,51 @@ TEST(Song, ReportsMoveThePositionAndLightTheRows) {
   tracks.cell = [&](int, const QString& n) { cell = n; };
   r.t->setTracks(&tracks);
   r.engine.setSongReady(true);
-  r.engine.channels().ChannelRow[5] = 3;
-  r.engine.channels().ChannelRow[10] = 2;
-  r.engine.channels().ChannelRow[4] = 1;
-  r.t->MIDIOutput2_MessagePlayed(-501);
+  r.engine.channels().channelRow[5] = 3;
+  r.engine.channels().channelRow[10] = 2;
+  r.engine.channels().channelRow[4] = 1;
+  r.t->songOutputMessagePlayed(-501);
   EXPECT_EQ(lamps[2], kRed);
-  r.t->MIDIOutput2_MessagePlayed(-500);
+  r.t->songOutputMessagePlayed(-500);
   EXPECT_EQ(lamps[2], kDarkGrey);
-  r.t->MIDIOutput2_MessagePlayed(-1001);
-  r.t->MIDIOutput2_MessagePlayed(-1000);
+  r.t->songOutputMessagePlayed(-1001);
+  r.t->songOutputMessagePlayed(-1000);
   EXPECT_EQ(lamps[1], kRed);  // channel 10 is never greyed by a report
-  r.t->MIDIOutput2_MessagePlayed(-(2000 * 4 + 40));
-  EXPECT_EQ(r.engine.channels().ChannelProgram[4], 40);
+  r.t->songOutputMessagePlayed(-(2000 * 4 + 40));
+  EXPECT_EQ(r.engine.channels().channelProgram[4], 40);
   EXPECT_EQ(cell, "Violin");
   cell.clear();
-  r.t->MIDIOutput2_MessagePlayed(-(2000 * 4 + 40));
+  r.t->songOutputMessagePlayed(-(2000 * 4 + 40));
   EXPECT_TRUE(cell.isEmpty());
-  r.t->MIDIOutput2_MessagePlayed(5000);
+  r.t->songOutputMessagePlayed(5000);
   ASSERT_EQ(r.t->playPosition(), 5000);
-  r.t->MIDIOutput2_MessagePlayed(4000);
+  r.t->songOutputMessagePlayed(4000);
   EXPECT_EQ(r.t->playPosition(), 5000);
-  r.t->MIDIOutput2_MessagePlayed(6000);
+  r.t->songOutputMessagePlayed(6000);
   EXPECT_EQ(r.t->playPosition(), 6000);
   r.engine.setSongReady(false);
-  r.t->MIDIOutput2_MessagePlayed(9000);
+  r.t->songOutputMessagePlayed(9000);
   EXPECT_EQ(r.t->playPosition(), 6000);
 }
 
 TEST(Song, ApplyRestartsFromThePlaceReachedAndSpeedScalesTheClock) {
   Rig r;
-  r.win->EditMode = true;
-  r.tm.config.AutoPlay = false;
+  r.win->editMode = true;
+  r.services.config.autoPlay = false;
   const QString song = writeBytes(qvtest::tempPath("s.mid"), eightNotes());
   r.mp().durations[song] = 4.0;
-  ASSERT_TRUE(r.t->Open_Media_File(song, "", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile(song, "", 0, false));
   r.t->applyChanges();  // nothing changed: nothing happens
   EXPECT_EQ(r.port().state(), MidiOutput::Open);
   r.engine.setTracksModified(true);
-  r.t->MIDIOutput2_MessagePlayed(2000);  // the song has reached its middle
+  r.t->songOutputMessagePlayed(2000);    // the song has reached its middle
   ASSERT_EQ(r.t->playPosition(), 2000);
   r.devices->clearLog();
   r.t->applyChanges();
   EXPECT_EQ(r.port().state(), MidiOutput::Playing);
   EXPECT_NEAR(r.engine.startPointMs(), 2000, 5);
   EXPECT_NEAR(r.t->playPosition(), 2000, 5);
-  EXPECT_FALSE(r.enabled("cmdPlay"));
+  EXPECT_FALSE(r.enabled("playButton"));
   EXPECT_TRUE(r.t->clockRunning());
   EXPECT_GE(r.devices->logSize(), 2048u);
   // The second half only: notes 64..67.
@@ -161,28 +161,28 @@ TEST(Song, WithoutADeviceOrTrackModeTheMediaPlayerPlaysTheSong) {
   r.mp().durations[song] = 4.0;
   SongTextDelivery got;
   QObject::connect(r.t, &PlayerTransport::songTextsRead, [&](const SongTextDelivery& d) { got = d; });
-  ASSERT_TRUE(r.t->Open_Media_File(song, "", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile(song, "", 0, false));
   EXPECT_EQ(r.t->medium(), Medium::MediaPlayer);
   EXPECT_EQ(got.lyricText.trimmed(), "la!");
   EXPECT_EQ(QDir(QFileInfo(song).absolutePath()).entryList(QDir::Files), QStringList{"l.mid"});  // no copy beside it
-  EXPECT_EQ(r.mp().PlayState(), MediaPlayer::Playing);
+  EXPECT_EQ(r.mp().playState(), MediaPlayer::Playing);
 
   Rig n;
-  n.win->EditMode = true;
-  n.ports.NoMidiDevice = true;
+  n.win->editMode = true;
+  n.ports.noMidiDevice = true;
   n.mp().durations[song] = 4.0;
-  ASSERT_TRUE(n.t->Open_Media_File(song, "", 0, false));
+  ASSERT_TRUE(n.t->openMediaFile(song, "", 0, false));
   EXPECT_EQ(n.t->medium(), Medium::MediaPlayer);
-  EXPECT_EQ(n.mp().PlayState(), MediaPlayer::Playing);
+  EXPECT_EQ(n.mp().playState(), MediaPlayer::Playing);
   EXPECT_EQ(n.port().state(), MidiOutput::Closed);
 }
 
 TEST(Song, ADamagedSongSaysSoWithoutRetryAndLeavesNothingStarted) {
   Rig r;
-  r.win->EditMode = true;
+  r.win->editMode = true;
   const QString song = writeBytes(qvtest::tempPath("bad.mid"), "not a song at all");
   r.mp().durations[song] = 1.0;
-  EXPECT_FALSE(r.t->Open_Media_File(song, "", 0, false));
+  EXPECT_FALSE(r.t->openMediaFile(song, "", 0, false));
   ASSERT_EQ(r.boxes->shown.size(), 1u);
   // Read, and no song: its own message with the name, and nothing to retry.
   EXPECT_TRUE(r.boxes->shown[0].text.startsWith(QString::fromUtf8(kMsgBadContent.english)));
@@ -191,12 +191,12 @@ TEST(Song, ADamagedSongSaysSoWithoutRetryAndLeavesNothingStarted) {
   EXPECT_NE(r.port().state(), MidiOutput::Playing);
   EXPECT_TRUE(r.win->isEnabled());
   EXPECT_FALSE(r.t->openInProgress());
-  EXPECT_TRUE(r.enabled("cmdApri"));
+  EXPECT_TRUE(r.enabled("openButton"));
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
   // Once the file is whole, opening it again plays it.
   writeBytes(song, eightNotes());
-  EXPECT_TRUE(r.t->Open_Media_File(song, "", 0, false));
+  EXPECT_TRUE(r.t->openMediaFile(song, "", 0, false));
   EXPECT_EQ(r.boxes->shown.size(), 1u);
   EXPECT_EQ(r.port().state(), MidiOutput::Playing);
   EXPECT_EQ(r.engine.trackCount(), 2);
@@ -204,24 +204,24 @@ TEST(Song, ADamagedSongSaysSoWithoutRetryAndLeavesNothingStarted) {
 
 TEST(Song, ReopeningAtAPositionKeepsTheSettingsAndThePositionDisplayOnce) {
   Rig r;
-  r.win->EditMode = true;
+  r.win->editMode = true;
   const QString song = writeBytes(qvtest::tempPath("k.mid"), eightNotes());
   r.mp().durations[song] = 4.0;
-  ASSERT_TRUE(r.t->Open_Media_File(song, "", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile(song, "", 0, false));
   r.runSongTo(1000);
-  r.engine.channels().ChannelTranspose[1] = 3;
+  r.engine.channels().channelTranspose[1] = 3;
   r.t->setSpeed(-100);
-  r.win->label("LabRun")->setText("0' 01\"");
-  ASSERT_TRUE(r.t->Open_Media_File(song, "", 2000, true));
-  EXPECT_EQ(r.engine.channels().ChannelTranspose[1], 3);
+  r.win->label("runningTimeLabel")->setText("0' 01\"");
+  ASSERT_TRUE(r.t->openMediaFile(song, "", 2000, true));
+  EXPECT_EQ(r.engine.channels().channelTranspose[1], 3);
   EXPECT_EQ(r.engine.speedValue(), -100);
   EXPECT_EQ(r.engine.speedFactor(), 0.5);
   EXPECT_TRUE(r.engine.songReady());
   EXPECT_EQ(r.engine.startPointMs(), 2000);
   EXPECT_EQ(r.t->playPosition(), 2000);
-  EXPECT_EQ(r.text("LabRun"), "0' 01\"");  // the stop of the open kept the display
+  EXPECT_EQ(r.text("runningTimeLabel"), "0' 01\"");  // the stop of the open kept the display
   r.t->stop();                    // once: the next stop shows the start again
-  EXPECT_EQ(r.text("LabRun"), "0' 00\"");
+  EXPECT_EQ(r.text("runningTimeLabel"), "0' 00\"");
 }
 
 TEST(Song, ReopeningTheKeyboardBesideAPlayingSongLeavesItsNotesSounding) {
@@ -230,30 +230,30 @@ TEST(Song, ReopeningTheKeyboardBesideAPlayingSongLeavesItsNotesSounding) {
   o.devices = r.devices;
   o.clock = &r.clock;
   o.ownThread = false;
-  r.ports.KeyboardPort = std::make_unique<MidiOutput>(o);
-  r.win->EditMode = true;
+  r.ports.keyboardPort = std::make_unique<MidiOutput>(o);
+  r.win->editMode = true;
   QObject::connect(r.t, &PlayerTransport::keyboardPortsWanted, [&](bool open) {
     if (open)
-      Open_Keyboard_Ports_Beside_Song(r.ports);
+      openKeyboardPortsBesideSong(r.ports);
     else
-      Close_Keyboard_MIDI_Ports(r.ports);
+      closeKeyboardMidiPorts(r.ports);
   });
   const QString song = writeBytes(qvtest::tempPath("kb.mid"), eightNotes());
   r.mp().durations[song] = 4.0;
-  ASSERT_TRUE(r.t->Open_Media_File(song, "", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile(song, "", 0, false));
   ASSERT_EQ(r.port().state(), MidiOutput::Playing);
-  EXPECT_EQ(r.ports.KeyboardPort->state(), MidiOutput::Open);
+  EXPECT_EQ(r.ports.keyboardPort->state(), MidiOutput::Open);
   r.devices->clearLog();
-  Close_Keyboard_MIDI_Ports(r.ports);
-  Open_Keyboard_Ports_Beside_Song(r.ports);
+  closeKeyboardMidiPorts(r.ports);
+  openKeyboardPortsBesideSong(r.ports);
   for (const RecordedMidi& m : r.devices->log())
     EXPECT_FALSE((m.status & 0xF0) == 0xB0 && (m.data1 == 120 || m.data1 == 123)) << int(m.data1);
-  EXPECT_EQ(r.ports.KeyboardPort->state(), MidiOutput::Open);
+  EXPECT_EQ(r.ports.keyboardPort->state(), MidiOutput::Open);
   // Stopped, the keyboard's device is reset as usual.
   r.t->stop();
   r.devices->clearLog();
-  Close_Keyboard_MIDI_Ports(r.ports);
-  Open_Keyboard_Ports_Beside_Song(r.ports);
+  closeKeyboardMidiPorts(r.ports);
+  openKeyboardPortsBesideSong(r.ports);
   bool reset = false;
   for (const RecordedMidi& m : r.devices->log()) reset |= (m.status & 0xF0) == 0xB0 && m.data1 == 123;
   EXPECT_TRUE(reset);

@@ -48,11 +48,11 @@ struct EnvOverride {
 
 TEST(SoundEndToEnd, ASongThroughTheSongEngineSoundsToItsEnd) {
   Rig r;
-  r.win->EditMode = true;
+  r.win->editMode = true;
   r.t->setAutoMode(true);
   const QString song = writeBytes(qvtest::tempPath("scale.mid"), scaleSong());
   r.mp().durations[song] = 2.0;
-  ASSERT_TRUE(r.t->Open_Media_File(song, "N", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile(song, "N", 0, false));
   ASSERT_EQ(r.t->medium(), Medium::Song);
   r.runSongTo(2600);
   EXPECT_EQ(r.ended, 1);
@@ -77,12 +77,12 @@ TEST(SoundEndToEnd, MediaFilesThroughGStreamerPlayToTheEndAndEndTheProgram) {
     EnvOverride sink("QUAVERMOOR_AUDIO_SINK", "wav:" + out);
     double measured = 0;
     {
-      Techmod2 probe;
+      Services probe;
       probe.settings = std::make_unique<MemorySettingsStore>();
       auto hosts = std::make_unique<MediaHosts>(MediaHosts::create(probe));
       Rig r(std::move(hosts));
       r.t->setAutoMode(true);
-      ASSERT_TRUE(r.t->Open_Media_File(qvtest::fixture(c.file), "N", 0, false)) << c.file;
+      ASSERT_TRUE(r.t->openMediaFile(qvtest::fixture(c.file), "N", 0, false)) << c.file;
       EXPECT_NEAR(r.t->lengthMs(), c.lengthMs, 60) << c.file;
       QElapsedTimer waited;
       waited.start();
@@ -101,18 +101,18 @@ TEST(SoundEndToEnd, MediaFilesThroughGStreamerPlayToTheEndAndEndTheProgram) {
 
 TEST(SoundEndToEnd, ASongPlaysInRealTimeOnTheBuiltInSynthAndEveryMessageIsReported) {
   Rig r;
-  r.ports.SongPort = std::make_unique<MidiOutput>();  // the system's devices: -1 is the built-in synth
-  r.win->EditMode = true;
+  r.ports.songPort = std::make_unique<MidiOutput>();  // the system's devices: -1 is the built-in synth
+  r.win->editMode = true;
   r.t->setAutoMode(true);
   const QString song = writeBytes(qvtest::tempPath("rt.mid"), scaleSong());
   r.mp().durations[song] = 2.0;
   int reports = 0;
-  QObject::connect(r.ports.SongPort.get(), &MidiOutput::MessagePlayed, [&](int) { ++reports; });
+  QObject::connect(r.ports.songPort.get(), &MidiOutput::messagePlayed, [&](int) { ++reports; });
   QElapsedTimer run;
   run.start();
-  ASSERT_TRUE(r.t->Open_Media_File(song, "N", 0, false));
-  ASSERT_EQ(r.ports.SongPort->state(), MidiOutput::Playing);
-  const int queued = int(r.ports.SongPort->queuedCount());
+  ASSERT_TRUE(r.t->openMediaFile(song, "N", 0, false));
+  ASSERT_EQ(r.ports.songPort->state(), MidiOutput::Playing);
+  const int queued = int(r.ports.songPort->queuedCount());
   // The limit only stops a song that never ends: the start loads the SoundFont, slow on a busy machine.
   while (r.ended == 0 && run.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   EXPECT_EQ(r.ended, 1);

@@ -29,11 +29,11 @@ Qt::CursorShape cursor() {
 
 TEST(TransportSynth, TheClockWaitsForASynthStillLoadingUnderTheBusyCursor) {
   Rig r;
-  r.win->EditMode = true;
+  r.win->editMode = true;
   const QString song = writeBytes(qvtest::tempPath("wait.mid"), fourNotes());
   r.mp().durations[song] = 2.0;
   r.devices->loading = true;
-  ASSERT_TRUE(r.t->Open_Media_File(song, "", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile(song, "", 0, false));
   ASSERT_EQ(r.port().state(), MidiOutput::Playing);
   ASSERT_TRUE(r.port().deviceLoading());
   EXPECT_EQ(cursor(), Qt::BusyCursor);
@@ -50,7 +50,7 @@ TEST(TransportSynth, TheClockWaitsForASynthStillLoadingUnderTheBusyCursor) {
 
 TEST(TransportSynth, ASynthThatCannotSoundSaysWhyAndTheSongStops) {
   Rig r;
-  r.win->EditMode = true;
+  r.win->editMode = true;
   const QString song = writeBytes(qvtest::tempPath("broken-synth.mid"), fourNotes());
   r.mp().durations[song] = 2.0;
   r.devices->loading = true;
@@ -60,7 +60,7 @@ TEST(TransportSynth, ASynthThatCannotSoundSaysWhyAndTheSongStops) {
     underBox = cursor();
     return b.defaultButton;
   };
-  ASSERT_TRUE(r.t->Open_Media_File(song, "", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile(song, "", 0, false));
   EXPECT_EQ(cursor(), Qt::BusyCursor);
   r.devices->finishLoading();
   r.port().deliverReports();
@@ -74,11 +74,11 @@ TEST(TransportSynth, ASynthThatCannotSoundSaysWhyAndTheSongStops) {
 
 TEST(TransportSynth, TheEndOfASongWaitsUntilItsLastMessagesHaveGoneOut) {
   Rig r;
-  r.win->EditMode = true;
+  r.win->editMode = true;
   r.t->setAutoMode(true);  // a command-line song: the end ends the program
   const QString song = writeBytes(qvtest::tempPath("tail.mid"), fourNotes());
   r.mp().durations[song] = 1.0;  // measured shorter than the song plays
-  ASSERT_TRUE(r.t->Open_Media_File(song, "N", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile(song, "N", 0, false));
   r.runSongTo(1500);
   EXPECT_GT(r.t->playPosition(), r.t->lengthMs());
   EXPECT_FALSE(r.port().fallenSilent());
@@ -94,11 +94,11 @@ TEST(TransportSynth, ASongOnTheMediaPlayerGivesItsTextsFromTheSongThePlayerRead)
   r.mp().durations[path] = 2.0;
   auto read = std::make_shared<Midifile>();
   const QByteArray played = fourNotes("as played");
-  ASSERT_TRUE(read->LoadBytes(played.constData(), played.size()));
+  ASSERT_TRUE(read->loadBytes(played.constData(), played.size()));
   r.mp().songs[path] = read;
   SongTextDelivery got;
   QObject::connect(r.t, &PlayerTransport::songTextsRead, [&](const SongTextDelivery& d) { got = d; });
-  ASSERT_TRUE(r.t->Open_Media_File(path, "", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile(path, "", 0, false));
   EXPECT_EQ(r.t->medium(), Medium::MediaPlayer);
   EXPECT_EQ(got.lyricText.trimmed(), "as played");  // the file is not read a second time
 }

@@ -23,36 +23,36 @@ QString mediaFile(Rig& r, const QString& name, double seconds) {
 // ----- rules -----
 
 TEST(TransportRules, ClockTextAndSliderScale) {
-  EXPECT_EQ(ClockText(0), "0' 00\"");
-  EXPECT_EQ(ClockText(59999), "0' 59\"");
-  EXPECT_EQ(ClockText(65000), "1' 05\"");
-  EXPECT_EQ(ClockText(600000), "10' 00\"");
+  EXPECT_EQ(clockText(0), "0' 00\"");
+  EXPECT_EQ(clockText(59999), "0' 59\"");
+  EXPECT_EQ(clockText(65000), "1' 05\"");
+  EXPECT_EQ(clockText(600000), "10' 00\"");
   struct Case { double ms; double step; int max; };
   const Case cases[] = {{0, 1, 96},         {1000, 1, 960},     {2000, 1, 1920},   {2001, 1, 1861},
                         {10000, 1, 9300},   {20000, 1, 20000},  {30000, 1, 30000}, {30001, 30001 / 30000.0 + 1, 15000},
                         {60000, 3, 20000},  {3600000, 121, 29752}};
   for (const Case& c : cases) {
-    const SliderScale s = Slider_Scale(c.ms);
+    const SliderScale s = sliderScale(c.ms);
     EXPECT_DOUBLE_EQ(s.stepMs, c.step) << c.ms;
     EXPECT_EQ(s.max, c.max) << c.ms;
   }
-  EXPECT_EQ(Slider_Scale(0).lengthMs, 100);
+  EXPECT_EQ(sliderScale(0).lengthMs, 100);
 }
 
 TEST(TransportRules, SpeedLabelsStartDecisionAndPaths) {
   const std::pair<int, const char*> speeds[] = {{-300, "0.25"}, {-200, "0.33"}, {-100, "0.5"}, {-50, "0.66"},
                                                 {-1, "0.99"},   {0, "1"},       {1, "1.01"},   {150, "2.5"},
                                                 {300, "4"}};
-  for (const auto& [v, text] : speeds) EXPECT_EQ(Speed_Label_Text(v, QLocale::c()), text) << v;
-  EXPECT_EQ(Speed_Label_Text(150, QLocale(QLocale::Italian)), "2,5");
-  EXPECT_FALSE(Starts_By_Itself("NOPLAY", true, true, true));
-  EXPECT_TRUE(Starts_By_Itself("", false, true, true));
-  EXPECT_FALSE(Starts_By_Itself("PLAY", false, true, false));
-  EXPECT_EQ(Cda_File_To_Ref("/media/cd/Track05.cda"), "CD 5");
-  EXPECT_EQ(Cd_Track_Name("CD 12"), "CD Track 12");
-  EXPECT_EQ(Cd_Track_Number("CD 12"), 12);
-  EXPECT_TRUE(Is_Playlist_Path("a.asx", true));
-  EXPECT_FALSE(Is_Playlist_Path("a.asx", false));
+  for (const auto& [v, text] : speeds) EXPECT_EQ(speedLabelText(v, QLocale::c()), text) << v;
+  EXPECT_EQ(speedLabelText(150, QLocale(QLocale::Italian)), "2,5");
+  EXPECT_FALSE(startsByItself("NOPLAY", true, true, true));
+  EXPECT_TRUE(startsByItself("", false, true, true));
+  EXPECT_FALSE(startsByItself("PLAY", false, true, false));
+  EXPECT_EQ(cdaFileToRef("/media/cd/Track05.cda"), "CD 5");
+  EXPECT_EQ(cdTrackName("CD 12"), "CD Track 12");
+  EXPECT_EQ(cdTrackNumber("CD 12"), 12);
+  EXPECT_TRUE(isPlaylistPath("a.asx", true));
+  EXPECT_FALSE(isPlaylistPath("a.asx", false));
 }
 
 TEST(TransportRules, TheThreeEndsSideBySide) {
@@ -67,13 +67,13 @@ TEST(TransportRules, TheThreeEndsSideBySide) {
       {S::MediaPlayer, true, false, true, 3, E::Stop},       {S::MediaPlayer, false, true, true, 2, E::StopThenNext},
       {S::Mci, true, true, false, 0, E::EndProgram},         {S::Mci, false, false, false, 0, E::Stop},
       {S::Mci, false, true, false, 0, E::StopThenAgain}};
-  for (const Case& c : cases) EXPECT_EQ(End_Of_Medium_Action(c.s, c.a, c.rep, c.pl, c.n), c.want);
-  EXPECT_EQ(End_Of_Medium_Action(S::Mci, true, false, false, 0, false), E::None);
+  for (const Case& c : cases) EXPECT_EQ(endOfMediumAction(c.s, c.a, c.rep, c.pl, c.n), c.want);
+  EXPECT_EQ(endOfMediumAction(S::Mci, true, false, false, 0, false), E::None);
 }
 
 TEST(TransportRules, ReadFailuresAreSorted) {
-  EXPECT_EQ(Check_Readable(qvtest::tempPath("none.mp3")), OpenFailure::NotFound);
-  EXPECT_EQ(Check_Readable(QDir::tempPath()), OpenFailure::Other);
+  EXPECT_EQ(checkReadable(qvtest::tempPath("none.mp3")), OpenFailure::NotFound);
+  EXPECT_EQ(checkReadable(QDir::tempPath()), OpenFailure::Other);
   const QString big = qvtest::tempPath("big.wav");
   {
     QFile f(big);
@@ -81,7 +81,7 @@ TEST(TransportRules, ReadFailuresAreSorted) {
     ASSERT_TRUE(f.resize(qint64(40) * 1024 * 1024));  // past the 32 MB of a 16-bit kilobyte count
   }
   qint64 size = 0;
-  EXPECT_EQ(Check_Readable(big, &size), OpenFailure::None);
+  EXPECT_EQ(checkReadable(big, &size), OpenFailure::None);
   EXPECT_EQ(size, qint64(40) * 1024 * 1024);
 }
 
@@ -90,9 +90,9 @@ TEST(TransportRules, ReadFailuresAreSorted) {
 TEST(Open, MissingFileTellsAndLeavesTheProgramUsable) {
   Rig r;
   const QString ok = mediaFile(r, "a.mp3", 10);
-  ASSERT_TRUE(r.t->Open_Media_File(ok, "", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile(ok, "", 0, false));
   const QString missing = qvtest::tempPath("gone.mp3");
-  EXPECT_FALSE(r.t->Open_Media_File(missing, "", 0, false));
+  EXPECT_FALSE(r.t->openMediaFile(missing, "", 0, false));
   ASSERT_EQ(r.boxes->shown.size(), 1u);
   EXPECT_EQ(r.boxes->shown[0].text, "File " + missing + " Not Found !");
   EXPECT_EQ(r.boxes->shown[0].icon, MsgIcon::Critical);
@@ -102,7 +102,7 @@ TEST(Open, MissingFileTellsAndLeavesTheProgramUsable) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
   r.playlist.mode = true;
-  EXPECT_FALSE(r.t->Open_Media_File(missing, "", 0, false));
+  EXPECT_FALSE(r.t->openMediaFile(missing, "", 0, false));
   EXPECT_EQ(r.boxes->shown.size(), 1u);  // silent in playlist mode
   EXPECT_FALSE(r.t->openInProgress());
 }
@@ -125,9 +125,9 @@ TEST(Open, AMeasureFailureOffersRetryThatRunsTheStepAgain) {
     }
     return MsgResult::Cancel;
   };
-  EXPECT_TRUE(r.t->Open_Media_File(p, "", 0, false));
+  EXPECT_TRUE(r.t->openMediaFile(p, "", 0, false));
   EXPECT_EQ(asked, 1);
-  EXPECT_EQ(r.text("LabTot"), "0' 03\"");
+  EXPECT_EQ(r.text("totalTimeLabel"), "0' 03\"");
   EXPECT_TRUE(r.t->clockRunning());
 
   // Cancel: nothing plays, and the window, pointer and flag are back.
@@ -135,7 +135,7 @@ TEST(Open, AMeasureFailureOffersRetryThatRunsTheStepAgain) {
   const QString q = writeBytes(qvtest::tempPath("c.mp3"), "x");
   c.mp().failures[q] = MediaError{MediaError::MediumFailed, "bad"};
   c.boxes->answer = [](const MsgBoxRequest&) { return MsgResult::Cancel; };
-  EXPECT_FALSE(c.t->Open_Media_File(q, "", 0, false));
+  EXPECT_FALSE(c.t->openMediaFile(q, "", 0, false));
   ASSERT_EQ(c.boxes->shown.size(), 1u);
   EXPECT_TRUE(c.boxes->shown[0].text.startsWith("ERROR reading Drive"));
   EXPECT_TRUE(c.boxes->shown[0].text.endsWith(q));
@@ -152,53 +152,53 @@ TEST(Open, ModesDecideRecentEntryAndStart) {
                         {"NOPLAY", true, false, false}, {"", false, true, false}};
   for (const Case& c : cases) {
     Rig r;
-    r.tm.config.AutoPlay = c.autoPlay;
+    r.services.config.autoPlay = c.autoPlay;
     const QString p = mediaFile(r, "m.mp3", 5);
-    ASSERT_TRUE(r.t->Open_Media_File(p, c.mode, 0, false));
+    ASSERT_TRUE(r.t->openMediaFile(p, c.mode, 0, false));
     EXPECT_EQ(!r.recent.isEmpty(), c.recent) << c.mode;
     EXPECT_EQ(r.t->clockRunning(), c.plays) << c.mode;
-    EXPECT_EQ(r.win->Timer3.isActive(), !c.plays) << c.mode;
-    EXPECT_EQ(r.enabled("cmdPlay"), !c.plays) << c.mode;
+    EXPECT_EQ(r.win->playBlinkTimer.isActive(), !c.plays) << c.mode;
+    EXPECT_EQ(r.enabled("playButton"), !c.plays) << c.mode;
     EXPECT_EQ(r.t->medium(), Medium::MediaPlayer);
   }
   // Playlist mode with repeat starts without immediate play.
   Rig r;
-  r.tm.config.AutoPlay = false;
+  r.services.config.autoPlay = false;
   r.playlist.mode = true;
   r.t->setRepeatOn(true);
-  ASSERT_TRUE(r.t->Open_Media_File(mediaFile(r, "p.mp3", 5), "PLAY", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile(mediaFile(r, "p.mp3", 5), "PLAY", 0, false));
   EXPECT_TRUE(r.t->clockRunning());
 }
 
 TEST(Open, CaptionsAndCdTracks) {
   Rig r;
-  r.tm.config.AutoPlay = false;
+  r.services.config.autoPlay = false;
   const QString n51 = QString(50, 'a') + ".mp3";  // " " + 54 characters
   const QString p = mediaFile(r, n51, 5);
-  ASSERT_TRUE(r.t->Open_Media_File(p, "", 0, false));
-  EXPECT_EQ(r.text("LabMIDI"), (" " + n51).left(51));
-  EXPECT_EQ(r.win->label("LabMIDI")->toolTip(), " " + n51);
+  ASSERT_TRUE(r.t->openMediaFile(p, "", 0, false));
+  EXPECT_EQ(r.text("songTitleLabel"), (" " + n51).left(51));
+  EXPECT_EQ(r.win->label("songTitleLabel")->toolTip(), " " + n51);
   const QString n50 = QString(46, 'b') + ".mp3";  // " " + 50 characters
-  ASSERT_TRUE(r.t->Open_Media_File(mediaFile(r, n50, 5), "", 0, false));
-  EXPECT_TRUE(r.win->label("LabMIDI")->toolTip().isEmpty());
+  ASSERT_TRUE(r.t->openMediaFile(mediaFile(r, n50, 5), "", 0, false));
+  EXPECT_TRUE(r.win->label("songTitleLabel")->toolTip().isEmpty());
 
   r.mci().disc = FakeCdDrive::withTracks(QVector<qint64>(12, 185000));
   r.recent.clear();
-  ASSERT_TRUE(r.t->Open_Media_File("CD 12", "", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile("CD 12", "", 0, false));
   EXPECT_EQ(r.t->currentFile(), "CD Track 12");
   EXPECT_EQ(r.t->medium(), Medium::Cd);
-  EXPECT_EQ(r.mci().Track(), 12);
+  EXPECT_EQ(r.mci().track(), 12);
   EXPECT_EQ(r.recent, QStringList{"CD Track 12"});
-  EXPECT_EQ(r.text("LabTot"), "3' 05\"");
+  EXPECT_EQ(r.text("totalTimeLabel"), "3' 05\"");
   // Play starts at the track's start on the disc plus the slider's offset.
   r.t->play();
-  EXPECT_EQ(r.mci().Mode(), MciControl::ModePlay);
-  r.mci().advanceTo(r.mci().TrackPosition() + 5000);
+  EXPECT_EQ(r.mci().mode(), MciControl::ModePlay);
+  r.mci().advanceTo(r.mci().trackPosition() + 5000);
   r.t->clockTick();
   EXPECT_NEAR(r.t->playPosition(), 5000, 1);
   r.mci().advanceTo(0);  // before the track: its end
   r.t->clockTick();
-  EXPECT_TRUE(r.latched("cmdStop"));
+  EXPECT_TRUE(r.latched("stopButton"));
 }
 
 TEST(Open, ChosenFilesGoWhereTheirKindSays) {
@@ -207,15 +207,15 @@ TEST(Open, ChosenFilesGoWhereTheirKindSays) {
   r.playlist.added = [&](const QString& f) { added << f; };
   r.playlist.countFn = [&] { return int(added.size()); };
   const QString asx = writeBytes(qvtest::tempPath("lists/x.asx"), "<asx/>");
-  r.t->Open_Chosen_File(asx);
+  r.t->openChosenFile(asx);
   EXPECT_EQ(r.playlistLoads, QStringList{asx});
-  EXPECT_EQ(r.tm.GetSetting("UserDef", "ListPath", ""), QFileInfo(asx).absolutePath() + "/");
+  EXPECT_EQ(r.services.getSetting("UserDef", "ListPath", ""), QFileInfo(asx).absolutePath() + "/");
   EXPECT_TRUE(r.t->currentFile().isEmpty());
 
   const QString mp3 = mediaFile(r, "music/y.mp3", 4);
-  r.t->Open_Chosen_File(mp3);
+  r.t->openChosenFile(mp3);
   EXPECT_EQ(r.t->currentFile(), mp3);
-  EXPECT_EQ(r.tm.GetSetting("UserDef", "MP3Path", ""), QFileInfo(mp3).absolutePath() + "/");
+  EXPECT_EQ(r.services.getSetting("UserDef", "MP3Path", ""), QFileInfo(mp3).absolutePath() + "/");
   EXPECT_EQ(added.last(), mp3);
 }
 
@@ -223,13 +223,13 @@ TEST(Open, DropsOpenTheFirstFileAndSendPlaylistsToThePlaylist) {
   Rig r;
   const QString a = mediaFile(r, "d1.mp3", 5), b = mediaFile(r, "d2.mp3", 5);
   r.t->setAutoMode(true);
-  ASSERT_TRUE(r.t->Open_Media_File(a, "N", 0, false));
-  r.t->Dragga_File({b, a, a});
+  ASSERT_TRUE(r.t->openMediaFile(a, "N", 0, false));
+  r.t->dropFiles({b, a, a});
   EXPECT_FALSE(r.t->autoMode());  // the drop stopped the command-line medium first
   EXPECT_EQ(r.t->currentFile(), b);
   for (const char* name : {"l.m3u", "l.asx", "l.PLS"}) {
     const QString pl = writeBytes(qvtest::tempPath(name), "x");
-    r.t->Dragga_File({pl});
+    r.t->dropFiles({pl});
     EXPECT_EQ(r.playlistLoads.last(), pl);
     EXPECT_EQ(r.t->currentFile(), b);
   }
@@ -243,57 +243,57 @@ TEST(Open, DropsOpenTheFirstFileAndSendPlaylistsToThePlaylist) {
 
 TEST(Transport, PlayPauseContinueStopOnTheMediaPlayer) {
   Rig r;
-  r.tm.config.AutoPlay = false;
+  r.services.config.autoPlay = false;
   const QString p = mediaFile(r, "t.mp3", 10);
-  ASSERT_TRUE(r.t->Open_Media_File(p, "", 0, false));
-  r.win->Timer3_Timer();
-  EXPECT_EQ(r.lamp("shpPlay"), QColor(0xFF, 0xFF, 0));
-  r.win->Timer3_Timer();
-  EXPECT_EQ(r.lamp("shpPlay"), kLightGrey);
+  ASSERT_TRUE(r.t->openMediaFile(p, "", 0, false));
+  r.win->playBlinkTimerFired();
+  EXPECT_EQ(r.lamp("playLamp"), QColor(0xFF, 0xFF, 0));
+  r.win->playBlinkTimerFired();
+  EXPECT_EQ(r.lamp("playLamp"), kLightGrey);
 
   ASSERT_TRUE(r.t->play());
-  EXPECT_EQ(r.mp().PlayState(), MediaPlayer::Playing);
-  EXPECT_TRUE(r.latched("cmdPlay"));
-  EXPECT_FALSE(r.latched("cmdStop"));
-  EXPECT_EQ(r.lamp("shpPlay"), kGreen);
-  EXPECT_FALSE(r.enabled("cmdPlay"));
-  EXPECT_TRUE(r.enabled("CmdPause") && r.enabled("cmdStop"));
-  EXPECT_FALSE(r.win->Timer3.isActive());
+  EXPECT_EQ(r.mp().playState(), MediaPlayer::Playing);
+  EXPECT_TRUE(r.latched("playButton"));
+  EXPECT_FALSE(r.latched("stopButton"));
+  EXPECT_EQ(r.lamp("playLamp"), kGreen);
+  EXPECT_FALSE(r.enabled("playButton"));
+  EXPECT_TRUE(r.enabled("pauseButton") && r.enabled("stopButton"));
+  EXPECT_FALSE(r.win->playBlinkTimer.isActive());
   const int plays = r.mp().calls.count("Play");
   r.t->play();  // already playing: nothing
   EXPECT_EQ(r.mp().calls.count("Play"), plays);
 
   r.mp().advanceTo(2.5);
   r.t->clockTick();
-  EXPECT_EQ(r.text("LabRun"), "0' 02\"");
-  EXPECT_EQ(r.win->Slider1()->value(), 2500);
+  EXPECT_EQ(r.text("runningTimeLabel"), "0' 02\"");
+  EXPECT_EQ(r.win->positionSlider()->value(), 2500);
 
   r.t->pauseOrContinue();
   EXPECT_TRUE(r.t->paused());
-  EXPECT_EQ(r.mp().PlayState(), MediaPlayer::Paused);
-  EXPECT_TRUE(r.latched("CmdPause"));
-  EXPECT_EQ(r.lamp("shpPause"), kRed);
-  EXPECT_TRUE(r.win->Timer2.isActive());
+  EXPECT_EQ(r.mp().playState(), MediaPlayer::Paused);
+  EXPECT_TRUE(r.latched("pauseButton"));
+  EXPECT_EQ(r.lamp("pauseLamp"), kRed);
+  EXPECT_TRUE(r.win->pauseBlinkTimer.isActive());
   EXPECT_FALSE(r.t->clockRunning());
-  r.win->Timer2_Timer();
-  EXPECT_EQ(r.lamp("shpPause"), kLightGrey);
+  r.win->pauseBlinkTimerFired();
+  EXPECT_EQ(r.lamp("pauseLamp"), kLightGrey);
 
   r.t->pauseOrContinue();
   EXPECT_FALSE(r.t->paused());
-  EXPECT_EQ(r.mp().PlayState(), MediaPlayer::Playing);
+  EXPECT_EQ(r.mp().playState(), MediaPlayer::Playing);
   EXPECT_TRUE(r.t->clockRunning());
-  EXPECT_FALSE(r.enabled("cmdPlay"));
+  EXPECT_FALSE(r.enabled("playButton"));
 
   r.t->setAutoMode(true);
   ASSERT_EQ(r.win->transport(), r.t);
-  r.win->cmdStop_Click();  // the window's handler reaches its transport
-  EXPECT_EQ(r.mp().PlayState(), MediaPlayer::Stopped);
+  r.win->stopButtonClicked();  // the window's handler reaches its transport
+  EXPECT_EQ(r.mp().playState(), MediaPlayer::Stopped);
   EXPECT_FALSE(r.t->autoMode());
-  EXPECT_TRUE(r.latched("cmdStop"));
-  EXPECT_EQ(r.lamp("shpStop"), kRed);
-  EXPECT_TRUE(r.enabled("cmdPlay"));
-  EXPECT_FALSE(r.enabled("CmdPause") || r.enabled("cmdStop"));
-  EXPECT_EQ(r.text("LabRun"), "0' 00\"");
+  EXPECT_TRUE(r.latched("stopButton"));
+  EXPECT_EQ(r.lamp("stopLamp"), kRed);
+  EXPECT_TRUE(r.enabled("playButton"));
+  EXPECT_FALSE(r.enabled("pauseButton") || r.enabled("stopButton"));
+  EXPECT_EQ(r.text("runningTimeLabel"), "0' 00\"");
   // An end after the stop ends nothing.
   r.mp().finishPlaying();
   QCoreApplication::processEvents();
@@ -302,9 +302,9 @@ TEST(Transport, PlayPauseContinueStopOnTheMediaPlayer) {
 
 TEST(Transport, PlayFailureRetryAndCancel) {
   Rig r;
-  r.tm.config.AutoPlay = false;
+  r.services.config.autoPlay = false;
   const QString p = mediaFile(r, "f.mp3", 10);
-  ASSERT_TRUE(r.t->Open_Media_File(p, "", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile(p, "", 0, false));
   r.mp().failPlay = true;
   r.boxes->answer = [&](const MsgBoxRequest& b) {
     EXPECT_EQ(b.text, "ERROR loading file ...\r\n\r\n" + p);
@@ -319,10 +319,10 @@ TEST(Transport, PlayFailureRetryAndCancel) {
   r.boxes->answer = [](const MsgBoxRequest&) { return MsgResult::Cancel; };
   r.log.clear();
   EXPECT_FALSE(r.t->play());
-  EXPECT_TRUE(r.text("LabMIDI").isEmpty());
+  EXPECT_TRUE(r.text("songTitleLabel").isEmpty());
   EXPECT_FALSE(r.t->clockRunning());
-  EXPECT_FALSE(r.enabled("cmdPlay"));
-  EXPECT_TRUE(r.latched("cmdPlay"));
+  EXPECT_FALSE(r.enabled("playButton"));
+  EXPECT_TRUE(r.latched("playButton"));
   EXPECT_TRUE(r.win->isEnabled());
   EXPECT_FALSE(r.t->openInProgress());
   EXPECT_EQ(r.log.last(), "openKeys");
@@ -333,7 +333,7 @@ TEST(Transport, EndsOfTheMediaPlayerAndTheClock) {
   {
     Rig r;
     r.t->setAutoMode(true);
-    ASSERT_TRUE(r.t->Open_Media_File(mediaFile(r, "e.mp3", 2), "N", 0, false));
+    ASSERT_TRUE(r.t->openMediaFile(mediaFile(r, "e.mp3", 2), "N", 0, false));
     r.mp().finishPlaying();
     QCoreApplication::processEvents();
     EXPECT_EQ(r.ended, 1);
@@ -344,7 +344,7 @@ TEST(Transport, EndsOfTheMediaPlayerAndTheClock) {
     Rig r;
     r.t->setAutoMode(true);
     r.t->setRepeatOn(true);
-    ASSERT_TRUE(r.t->Open_Media_File(mediaFile(r, "e.mp3", 2), "N", 0, false));
+    ASSERT_TRUE(r.t->openMediaFile(mediaFile(r, "e.mp3", 2), "N", 0, false));
     const int plays = r.mp().calls.count("Play");
     r.mp().finishPlaying();
     QCoreApplication::processEvents();
@@ -356,8 +356,8 @@ TEST(Transport, EndsOfTheMediaPlayerAndTheClock) {
     r.t->clockTick();
     EXPECT_EQ(r.ended, 0);
     EXPECT_DOUBLE_EQ(r.t->lengthMs(), 62500);
-    EXPECT_EQ(r.win->label("LabTot")->text(), "1' 02\"");
-    EXPECT_EQ(r.win->Slider1()->maximum(), Slider_Scale(62500).max);
+    EXPECT_EQ(r.win->label("totalTimeLabel")->text(), "1' 02\"");
+    EXPECT_EQ(r.win->positionSlider()->maximum(), sliderScale(62500).max);
   }
   // Repeat in a playlist of several entries: the next entry.
   {
@@ -367,7 +367,7 @@ TEST(Transport, EndsOfTheMediaPlayerAndTheClock) {
     r.playlist.countFn = [] { return 3; };
     r.t->setRepeatOn(true);
     r.playlist.mode = true;
-    ASSERT_TRUE(r.t->Open_Media_File(mediaFile(r, "e.mp3", 2), "PLAY", 0, false));
+    ASSERT_TRUE(r.t->openMediaFile(mediaFile(r, "e.mp3", 2), "PLAY", 0, false));
     QString found;
     r.playlist.lengthFoundFn = [&](const QString& f, double ms) { found = f + " " + QString::number(ms); };
     r.mp().advanceTo(3.5);
@@ -377,37 +377,37 @@ TEST(Transport, EndsOfTheMediaPlayerAndTheClock) {
     QCoreApplication::processEvents();
     EXPECT_EQ(next, 1);
     EXPECT_TRUE(found.endsWith(" 3500")) << found.toStdString();
-    EXPECT_TRUE(r.latched("cmdStop"));
+    EXPECT_TRUE(r.latched("stopButton"));
   }
   // An end raised for the previous medium never stops the next one.
   {
     Rig r;
     const QString a = mediaFile(r, "a.mp3", 2), b = mediaFile(r, "b.mp3", 9);
-    ASSERT_TRUE(r.t->Open_Media_File(a, "", 0, false));
+    ASSERT_TRUE(r.t->openMediaFile(a, "", 0, false));
     emit r.mp().EndOfStream(0);  // late, from a
-    ASSERT_TRUE(r.t->Open_Media_File(b, "", 0, false));
+    ASSERT_TRUE(r.t->openMediaFile(b, "", 0, false));
     QCoreApplication::processEvents();
     EXPECT_TRUE(r.t->clockRunning());
-    EXPECT_EQ(r.mp().PlayState(), MediaPlayer::Playing);
+    EXPECT_EQ(r.mp().playState(), MediaPlayer::Playing);
   }
 }
 
 TEST(Transport, TheMciControlPlaysWithoutAMediaPlayer) {
   Rig r;
-  r.win->NoMediaPlayer = true;
+  r.win->noMediaPlayer = true;
   r.t->setAutoMode(true);
   r.t->setRepeatOn(true);
   const QString p = writeBytes(qvtest::tempPath("w.wav"), "x");
   r.mci().fileLengths[p] = 3000;
-  ASSERT_TRUE(r.t->Open_Media_File(p, "N", 0, false));
-  EXPECT_EQ(r.mci().Mode(), MciControl::ModePlay);
+  ASSERT_TRUE(r.t->openMediaFile(p, "N", 0, false));
+  EXPECT_EQ(r.mci().mode(), MciControl::ModePlay);
   r.mci().advanceTo(1500);
   r.t->clockTick();
   EXPECT_EQ(r.t->playPosition(), 1500);
   r.t->pauseOrContinue();
-  EXPECT_EQ(r.mci().Mode(), MciControl::ModePause);
+  EXPECT_EQ(r.mci().mode(), MciControl::ModePause);
   r.t->pauseOrContinue();
-  EXPECT_EQ(r.mci().Mode(), MciControl::ModePlay);
+  EXPECT_EQ(r.mci().mode(), MciControl::ModePlay);
   // The notification ends the command-line start whatever repeat says.
   r.mci().finishPlaying();
   QCoreApplication::processEvents();
@@ -448,7 +448,7 @@ TEST(Commands, TheOpenButtonOpensTheChosenFile) {
   Rig r;
   auto dialogs = std::make_unique<FakeFileDialogs>();
   FakeFileDialogs* d = dialogs.get();
-  r.tm.fileDialogs = std::move(dialogs);
+  r.services.fileDialogs = std::move(dialogs);
   const QString p = mediaFile(r, "chosen.mp3", 3);
   d->answers.push_back(FileDialogResult{true, {p}, 0});
   r.playlist.mode = true;

@@ -8,7 +8,7 @@
 
 TEST(WaveHeader, ReadsEveryFieldOfTheFixtures) {
   WaveHeader h;
-  ASSERT_TRUE(ReadWaveHeader(qvtest::fixture("media/stereo.wav"), &h));
+  ASSERT_TRUE(readWaveHeader(qvtest::fixture("media/stereo.wav"), &h));
   EXPECT_TRUE(h.isRiffWave());
   EXPECT_EQ(QByteArray(h.formatId.data(), 4), "fmt ");
   EXPECT_EQ(h.riffSize, 8856);
@@ -23,7 +23,7 @@ TEST(WaveHeader, ReadsEveryFieldOfTheFixtures) {
   EXPECT_EQ(QByteArray(h.dataId.data(), 4), "data");
   EXPECT_EQ(h.dataSize, 8820);
 
-  ASSERT_TRUE(ReadWaveHeader(qvtest::fixture("media/tone.wav"), &h));
+  ASSERT_TRUE(readWaveHeader(qvtest::fixture("media/tone.wav"), &h));
   EXPECT_EQ(h.channels, 1);
   EXPECT_EQ(h.sampleRate, 8000);
   EXPECT_EQ(h.bytesPerSecond, 16000);
@@ -48,7 +48,7 @@ TEST(WaveHeader, ShortWrongAndHugeHeaders) {
   EXPECT_EQ(h.channels, -1);
   EXPECT_EQ(h.bytesPerSecond, 0x7FFFFFFF);
   EXPECT_EQ(h.bitRate(), 0x7FFFFFFFLL * 8);
-  EXPECT_FALSE(ReadWaveHeader(qvtest::tempPath("missing.wav"), &h));
+  EXPECT_FALSE(readWaveHeader(qvtest::tempPath("missing.wav"), &h));
 }
 
 TEST(WaveHeader, ChunksBeforeTheFormatAreWalked) {
@@ -75,8 +75,8 @@ TEST(WaveHeader, ChunksBeforeTheFormatAreWalked) {
   out.write(edited);
   out.close();
   WaveHeader a, b;
-  ASSERT_TRUE(ReadWaveHeader(plain, &a));
-  ASSERT_TRUE(ReadWaveHeader(path, &b));
+  ASSERT_TRUE(readWaveHeader(plain, &a));
+  ASSERT_TRUE(readWaveHeader(path, &b));
   for (const WaveHeader* h : {&a, &b}) {
     EXPECT_EQ(QByteArray(h->formatId.data(), 4), "fmt ");
     EXPECT_EQ(h->channels, 2);
@@ -94,5 +94,5 @@ TEST(WaveHeader, ChunksBeforeTheFormatAreWalked) {
   // A FIFO named .wav is refused, not waited on.
   const QString fifo = qvtest::tempPath("pipe.wav");
   ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-  EXPECT_FALSE(ReadWaveHeader(fifo, &b));
+  EXPECT_FALSE(readWaveHeader(fifo, &b));
 }

@@ -16,7 +16,7 @@ QList<PlaylistEntry> sampleLines() {
           PlaylistLine::entryFor(3, "/m/long.wav", "125'30\"", "/")};
 }
 QString bytes(PlaylistKind k, const QString& name = "list") {
-  return QString::fromUtf8(Write_Playlist(k, sampleLines(), name));
+  return QString::fromUtf8(writePlaylist(k, sampleLines(), name));
 }
 }  // namespace
 
@@ -59,20 +59,20 @@ TEST(PlaylistFiles, WritesEachFormatByteForByte) {
 TEST(PlaylistFiles, EveryFormatReadsBackWhatItWrote) {
   const QStringList expected = {"/m/a&b.mp3", "CD 5", "/m/long.wav"};
   for (auto k : {PlaylistKind::PLL, PlaylistKind::M3U, PlaylistKind::PLS, PlaylistKind::ASX, PlaylistKind::WPL})
-    EXPECT_EQ(Read_Playlist_Entries(Write_Playlist(k, sampleLines(), "x"), "/pl/x.pll"), expected) << int(k);
+    EXPECT_EQ(readPlaylistEntries(writePlaylist(k, sampleLines(), "x"), "/pl/x.pll"), expected) << int(k);
 }
 
 TEST(PlaylistFiles, SaveNamesAndKinds) {
-  EXPECT_EQ(Playlist_Save_Name("/p/list.txt"), "/p/list.txt.PLL");
-  EXPECT_EQ(Playlist_Save_Name("/p/list.pls"), "/p/list.pls");
-  EXPECT_EQ(Playlist_Kind_Of("/p/list.wPl"), PlaylistKind::WPL);
-  EXPECT_EQ(Playlist_List_Name("/p/abc.asx"), "abc");
-  EXPECT_EQ(Playlist_List_Name("/p/ab"), "");
-  EXPECT_TRUE(Is_Playlist_Reader_Name("/p/oddL,P"));
-  EXPECT_FALSE(Is_Playlist_Reader_Name("/p/a.mp3"));
-  EXPECT_TRUE(Is_Playlist_File("/p/a.asx", PlaylistEntryPoint::AddDialog));
-  EXPECT_FALSE(Is_Playlist_File("/p/a.asx", PlaylistEntryPoint::PlaylistDrop));
-  EXPECT_FALSE(Is_Playlist_File("/p/a.wpl", PlaylistEntryPoint::CommandLine));
+  EXPECT_EQ(playlistSaveName("/p/list.txt"), "/p/list.txt.PLL");
+  EXPECT_EQ(playlistSaveName("/p/list.pls"), "/p/list.pls");
+  EXPECT_EQ(playlistKindOf("/p/list.wPl"), PlaylistKind::WPL);
+  EXPECT_EQ(playlistListName("/p/abc.asx"), "abc");
+  EXPECT_EQ(playlistListName("/p/ab"), "");
+  EXPECT_TRUE(isPlaylistReaderName("/p/oddL,P"));
+  EXPECT_FALSE(isPlaylistReaderName("/p/a.mp3"));
+  EXPECT_TRUE(isPlaylistFile("/p/a.asx", PlaylistEntryPoint::AddDialog));
+  EXPECT_FALSE(isPlaylistFile("/p/a.asx", PlaylistEntryPoint::PlaylistDrop));
+  EXPECT_FALSE(isPlaylistFile("/p/a.wpl", PlaylistEntryPoint::CommandLine));
 }
 
 TEST(PlaylistFiles, ReadsFilesWrittenByOtherPlayers) {
@@ -108,14 +108,14 @@ TEST(PlaylistFiles, ReadsFilesWrittenByOtherPlayers) {
       {"Windows-1252 names", "/m/caf\xE9 \x80.mp3\r\n", {QString::fromUtf8("/m/caf\xC3\xA9 \xE2\x82\xAC.mp3")}},
       {"empty file", "", {}},
   };
-  for (const auto& c : cases) EXPECT_EQ(Read_Playlist_Entries(c.bytes, "/pl/list.m3u"), c.expected) << c.what;
+  for (const auto& c : cases) EXPECT_EQ(readPlaylistEntries(c.bytes, "/pl/list.m3u"), c.expected) << c.what;
 }
 
 TEST(PlaylistFiles, XmlEscapesRoundTrip) {
   const QString s = "a<b>&\"c'";
-  EXPECT_EQ(Xml_Escape(s), "a&lt;b&gt;&amp;&quot;c&apos;");
-  EXPECT_EQ(Xml_Decode(Xml_Escape(s)), s);
-  EXPECT_EQ(Xml_Decode("&#233;&#x41;&bogus;&"), QString::fromUtf8("\xC3\xA9" "A&bogus;&"));
+  EXPECT_EQ(xmlEscape(s), "a&lt;b&gt;&amp;&quot;c&apos;");
+  EXPECT_EQ(xmlDecode(xmlEscape(s)), s);
+  EXPECT_EQ(xmlDecode("&#233;&#x41;&bogus;&"), QString::fromUtf8("\xC3\xA9" "A&bogus;&"));
 }
 
 namespace {
@@ -188,7 +188,7 @@ TEST(PlaylistFiles, FilesFromTheWildReadAsOtherPlayersReadThem) {
        PlaylistReadStatus::Ok, {"/m/b.mp3"}, 2},
   };
   for (const Case& c : cases) {
-    const PlaylistReadResult r = Read_Playlist_File(writeBytes(c.name, c.bytes));
+    const PlaylistReadResult r = readPlaylistFile(writeBytes(c.name, c.bytes));
     EXPECT_EQ(r.status, c.status) << c.what;
     EXPECT_EQ(r.entries, c.expected) << c.what;
     EXPECT_EQ(r.refused, c.refused) << c.what;
@@ -203,34 +203,34 @@ TEST(PlaylistFiles, FilesThatCannotBeReadSayWhy) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     ASSERT_TRUE(f.resize(kMaxPlaylistBytes + 1));
   }
-  PlaylistReadResult r = Read_Playlist_File(big);
+  PlaylistReadResult r = readPlaylistFile(big);
   EXPECT_EQ(r.status, PlaylistReadStatus::TooLarge);
-  EXPECT_EQ(Playlist_Load_Failure_Text(r).number, kMsgPlaylistTooLarge.number);
+  EXPECT_EQ(playlistLoadFailureText(r).number, kMsgPlaylistTooLarge.number);
   // A FIFO is refused at once instead of blocking the program.
   const QString fifo = qvtest::tempPath("pipe.pls");
   ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-  r = Read_Playlist_File(fifo);
+  r = readPlaylistFile(fifo);
   EXPECT_EQ(r.status, PlaylistReadStatus::Unreadable);
   EXPECT_EQ(r.fileStatus, FileReadStatus::NotRegular);
-  EXPECT_EQ(Playlist_Load_Failure_Text(r).number, kMsgNotRegularFile.number);
-  r = Read_Playlist_File(writeBytes("junk.wpl", QByteArray(64, '\0')));
-  EXPECT_EQ(Playlist_Load_Failure_Text(r).number, kMsgPlaylistNotText.number);
-  EXPECT_EQ(Read_Playlist_File(qvtest::tempPath("none.pls")).fileStatus, FileReadStatus::NotFound);
+  EXPECT_EQ(playlistLoadFailureText(r).number, kMsgNotRegularFile.number);
+  r = readPlaylistFile(writeBytes("junk.wpl", QByteArray(64, '\0')));
+  EXPECT_EQ(playlistLoadFailureText(r).number, kMsgPlaylistNotText.number);
+  EXPECT_EQ(readPlaylistFile(qvtest::tempPath("none.pls")).fileStatus, FileReadStatus::NotFound);
   // A raised cancel flag ends the read with nothing.
   QByteArray many;
   for (int i = 0; i < 5000; ++i) many += "/m/" + QByteArray::number(i) + ".mp3\n";
   std::atomic<bool> cancel{true};
-  r = Read_Playlist_Bytes(many, "/l.m3u", &cancel);
+  r = readPlaylistBytes(many, "/l.m3u", &cancel);
   EXPECT_EQ(r.status, PlaylistReadStatus::Cancelled);
   EXPECT_TRUE(r.entries.isEmpty());
 }
 
 // Cases the fuzzer found.
 TEST(PlaylistFiles, NamesThatLookSpecialToQtAreStillRelative) {
-  EXPECT_EQ(Read_Playlist_Entries(":?\n:/x.mp3\n", "/pl/list.m3u"), QStringList({"/pl/:?", "/pl/:/x.mp3"}));
+  EXPECT_EQ(readPlaylistEntries(":?\n:/x.mp3\n", "/pl/list.m3u"), QStringList({"/pl/:?", "/pl/:/x.mp3"}));
 }
 
 TEST(PlaylistFiles, Utf16WithAnUnpairedSurrogateIsNoText) {
-  EXPECT_EQ(Read_Playlist_Bytes(QByteArray("\xFF\xFE/\0a\0\xFE\xDF\n\0", 10), "/pl/l.m3u").status,
+  EXPECT_EQ(readPlaylistBytes(QByteArray("\xFF\xFE/\0a\0\xFE\xDF\n\0", 10), "/pl/l.m3u").status,
             PlaylistReadStatus::NotText);
 }

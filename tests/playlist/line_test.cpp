@@ -37,13 +37,13 @@ TEST(PlaylistLine, BuildsFixedColumns) {
 }
 
 TEST(PlaylistLine, DurationTexts) {
-  EXPECT_EQ(DurationText(0, true), " 0'00\"");
-  EXPECT_EQ(DurationText(185000, true), " 3'05\"");
-  EXPECT_EQ(DurationText(760000, true), "12'40\"");
-  EXPECT_EQ(DurationText(599999, true), " 9'59\"");
-  EXPECT_EQ(DurationText(185000, false), "3'05\"");
-  EXPECT_EQ(DurationText(6000000, true), "100'00\"");
-  EXPECT_EQ(LengthFromClockText(" 3' 05\" "), "3'05\"");
+  EXPECT_EQ(durationText(0, true), " 0'00\"");
+  EXPECT_EQ(durationText(185000, true), " 3'05\"");
+  EXPECT_EQ(durationText(760000, true), "12'40\"");
+  EXPECT_EQ(durationText(599999, true), " 9'59\"");
+  EXPECT_EQ(durationText(185000, false), "3'05\"");
+  EXPECT_EQ(durationText(6000000, true), "100'00\"");
+  EXPECT_EQ(lengthFromClockText(" 3' 05\" "), "3'05\"");
 }
 
 // A renumbered entry is laid out afresh: its length still ends in column 46 and its path follows

@@ -17,9 +17,9 @@ TEST_F(PlaylistTest, APlaylistThatIsNotLoadedSaysWhyAndKeepsTheList) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     ASSERT_TRUE(f.resize(kMaxPlaylistBytes + 1));
   }
-  EXPECT_FALSE(Carica_Lista(model(), junk, QString()));
-  EXPECT_FALSE(Carica_Lista(model(), big, QString()));
-  EXPECT_FALSE(Carica_Lista(model(), qvtest::tempPath("none.pls"), QString()));  // its callers say "not found"
+  EXPECT_FALSE(loadPlaylist(model(), junk, QString()));
+  EXPECT_FALSE(loadPlaylist(model(), big, QString()));
+  EXPECT_FALSE(loadPlaylist(model(), qvtest::tempPath("none.pls"), QString()));  // its callers say "not found"
   ASSERT_EQ(boxes->shown.size(), 2u);
   EXPECT_TRUE(boxes->shown[0].text.startsWith(QString::fromUtf8(kMsgPlaylistNotText.english)));
   EXPECT_TRUE(boxes->shown[0].text.endsWith(junk));
@@ -33,9 +33,9 @@ TEST_F(PlaylistTest, ThePlayedLengthReplacesTheMeasure) {
   PlaylistModel& m = model();
   m.setLines({PlaylistLine::build(1, "/m/a.mp3", " 0'02\"", "/"), PlaylistLine::build(2, "/m/b.mp3", " 0'02\"", "/"),
               PlaylistLine::build(13, "/m/a.mp3", " 0'02\"", "/")});
-  EXPECT_EQ(Set_Entry_Length(m, "/m/a.mp3", 6100), 2);
+  EXPECT_EQ(setEntryLength(m, "/m/a.mp3", 6100), 2);
   EXPECT_EQ(m.line(0), PlaylistLine::build(1, "/m/a.mp3", " 0'06\"", "/"));
   EXPECT_EQ(m.line(2), PlaylistLine::build(13, "/m/a.mp3", " 0'06\"", "/"));
   EXPECT_EQ(PlaylistLine::lengthField(m.line(1)), "0'02\"");
-  EXPECT_EQ(Set_Entry_Length(m, "/m/a.mp3", 6900), 0);  // the same text: nothing to change
+  EXPECT_EQ(setEntryLength(m, "/m/a.mp3", 6900), 0);    // the same text: nothing to change
 }

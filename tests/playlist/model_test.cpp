@@ -14,12 +14,12 @@ TEST_F(PlaylistTest, AddMeasuresEachKindOfEntry) {
   probe->tracks[7] = 240000;
   host.chosen = "/loaded.mid";
   host.total = " 3' 05\" ";
-  Aggiungi_Lista(model(), a);
-  Aggiungi_Lista(model(), qvtest::tempPath("gone.mp3"));
-  Aggiungi_Lista(model(), bad);
-  Aggiungi_Lista(model(), "CD Track 7");
-  Aggiungi_Lista(model(), "CD Track 8");
-  Aggiungi_Lista(model(), "/x/Trackxx.cda");  // no track number: added, with no length
+  appendToPlaylist(model(), a);
+  appendToPlaylist(model(), qvtest::tempPath("gone.mp3"));
+  appendToPlaylist(model(), bad);
+  appendToPlaylist(model(), "CD Track 7");
+  appendToPlaylist(model(), "CD Track 8");
+  appendToPlaylist(model(), "/x/Trackxx.cda");  // no track number: added, with no length
   ASSERT_EQ(model().count(), 6);
   // Files are listed at once and their lengths come in from the pool.
   EXPECT_EQ(model().lengthAt(0), "");
@@ -32,7 +32,7 @@ TEST_F(PlaylistTest, AddMeasuresEachKindOfEntry) {
   EXPECT_EQ(model().line(4).mid(40, 6), "      ");
   // A second add makes the first entry the chosen file; the chosen file takes the main window's time.
   EXPECT_EQ(host.chosen, a);
-  Aggiungi_Lista(model(), a);
+  appendToPlaylist(model(), a);
   EXPECT_EQ(model().line(6).mid(41, 5), "3'05\"");
   EXPECT_TRUE(model().buttons.remove && model().buttons.clear && model().buttons.save && model().buttons.next);
 }
@@ -41,8 +41,8 @@ TEST_F(PlaylistTest, OnlyRegularFilesAreMeasured) {
   const QString fifo = qvtest::tempPath("pipe.mp3");
   ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
   QDir().mkpath(qvtest::tempPath("folder.mp3"));
-  Aggiungi_Lista(model(), fifo);
-  Aggiungi_Lista(model(), qvtest::tempPath("folder.mp3"));
+  appendToPlaylist(model(), fifo);
+  appendToPlaylist(model(), qvtest::tempPath("folder.mp3"));
   settle();
   EXPECT_EQ(probe->calls, 0);
   EXPECT_EQ(model().line(0).mid(40, 6), " -- - ");
@@ -60,98 +60,98 @@ TEST(MidiLength, TempoMapAndDamagedFiles) {
   smf += "MTrk";
   smf += char(0); smf += char(0); smf += char(0); smf += char(trk.size());
   smf += trk;
-  EXPECT_EQ(MidiFileLengthMs(smf), 1500);
-  EXPECT_FALSE(MidiFileLengthMs("RIFF....").has_value());
-  EXPECT_FALSE(MidiFileLengthMs(smf.left(20)).has_value());  // track cut short
+  EXPECT_EQ(midiFileLengthMs(smf), 1500);
+  EXPECT_FALSE(midiFileLengthMs("RIFF....").has_value());
+  EXPECT_FALSE(midiFileLengthMs(smf.left(20)).has_value());  // track cut short
   QByteArray zeroDivision = smf;
   zeroDivision[12] = 0; zeroDivision[13] = 0;
-  EXPECT_FALSE(MidiFileLengthMs(zeroDivision).has_value());
+  EXPECT_FALSE(midiFileLengthMs(zeroDivision).has_value());
 }
 
 TEST_F(PlaylistTest, StoredCopyRoundTripAndBlanking) {
-  for (int i = 0; i < 7; ++i) Aggiungi_Playlist(model(), QString("/m/%1.mp3").arg(i), " 1'00\"", "");
-  Salva_Playlist(model());
-  EXPECT_EQ(model().PlaylistSavedCount, 6);
+  for (int i = 0; i < 7; ++i) appendPlaylistLine(model(), QString("/m/%1.mp3").arg(i), " 1'00\"", "");
+  storePlaylist(model());
+  EXPECT_EQ(model().playlistSavedCount, 6);
   model().clear();
-  for (int i = 0; i < 3; ++i) Aggiungi_Playlist(model(), QString("/n/%1.mp3").arg(i), "10'00\"", "");
-  Salva_Playlist(model());
+  for (int i = 0; i < 3; ++i) appendPlaylistLine(model(), QString("/n/%1.mp3").arg(i), "10'00\"", "");
+  storePlaylist(model());
   EXPECT_EQ(store->values().value("PLAYLIST/PLAY2"), model().line(2));
   for (int i = 3; i <= 7; ++i) EXPECT_EQ(store->values().value(QString("PLAYLIST/PLAY%1").arg(i)), "") << i;
-  Carica_Playlist(model());
+  loadStoredPlaylist(model());
   // Tracks of exactly 10 minutes come back.
   EXPECT_EQ(paths(), QStringList({"/n/0.mp3", "/n/1.mp3", "/n/2.mp3"}));
-  EXPECT_EQ(model().PlaylistSavedCount, 3);
+  EXPECT_EQ(model().playlistSavedCount, 3);
 }
 
 // An entry is never dropped for its length: a WAV written to a pipe shows 0'00", a missing file
 // the missing mark, and both come back at the next start.
 TEST_F(PlaylistTest, StoredCopyKeepsEveryEntryAndStopsAtFirstBlank) {
-  tm.SaveSetting("PLAYLIST", "PLAY0", build(1, "/m/a.mp3", " 1'00\"", "/"));
-  tm.SaveSetting("PLAYLIST", "PLAY1", build(2, "/m/b.mp3", " 0'00\"", "/"));
-  tm.SaveSetting("PLAYLIST", "PLAY2", build(3, "/m/c.mp3", " -- - ", "/"));
-  tm.SaveSetting("PLAYLIST", "PLAY3", build(4, "/m/d.mp3", " 2'00\"", "/"));
-  tm.SaveSetting("PLAYLIST", "PLAY5", build(6, "/m/f.mp3", " 2'00\"", "/"));
-  Carica_Playlist(model());
+  services.saveSetting("PLAYLIST", "PLAY0", build(1, "/m/a.mp3", " 1'00\"", "/"));
+  services.saveSetting("PLAYLIST", "PLAY1", build(2, "/m/b.mp3", " 0'00\"", "/"));
+  services.saveSetting("PLAYLIST", "PLAY2", build(3, "/m/c.mp3", " -- - ", "/"));
+  services.saveSetting("PLAYLIST", "PLAY3", build(4, "/m/d.mp3", " 2'00\"", "/"));
+  services.saveSetting("PLAYLIST", "PLAY5", build(6, "/m/f.mp3", " 2'00\"", "/"));
+  loadStoredPlaylist(model());
   ASSERT_EQ(model().count(), 4);
   EXPECT_EQ(model().pathAt(1), "/m/b.mp3");
   EXPECT_EQ(model().pathAt(2), "/m/c.mp3");
   EXPECT_EQ(PlaylistLine::numberOf(model().line(3)), "4");
-  model().PlaylistSavedCount = 9;
+  model().playlistSavedCount = 9;
   model().clear();
-  Carica_Playlist(model());
-  tm.SaveSetting("PLAYLIST", "PLAY0", "");
-  Carica_Playlist(model());
+  loadStoredPlaylist(model());
+  services.saveSetting("PLAYLIST", "PLAY0", "");
+  loadStoredPlaylist(model());
   EXPECT_EQ(model().count(), 0);
-  EXPECT_EQ(model().PlaylistSavedCount, 4);
+  EXPECT_EQ(model().playlistSavedCount, 4);
 }
 
 TEST_F(PlaylistTest, ShutdownCopyFillsAClosedPlaylistWithoutAWindow) {
-  tm.SaveSetting("PLAYLIST", "PLAY0", build(1, "/m/a.mp3", " 1'00\"", "/"));
-  tm.SaveSetting("PLAYLIST", "PLAY1", build(2, "/m/b.mp3", " 1'00\"", "/"));
+  services.saveSetting("PLAYLIST", "PLAY0", build(1, "/m/a.mp3", " 1'00\"", "/"));
+  services.saveSetting("PLAYLIST", "PLAY1", build(2, "/m/b.mp3", " 1'00\"", "/"));
   model().loaded = false;
-  Save_Playlist_Registry(model());
+  storePlaylistAtEnd(model());
   EXPECT_TRUE(model().loaded);
   EXPECT_EQ(model().count(), 2);
   EXPECT_EQ(store->values().value("PLAYLIST/PLAY1"), build(2, "/m/b.mp3", " 1'00\"", "/"));
 }
 
 TEST_F(PlaylistTest, UnloadStoresAndNextLoadRestores) {
-  Aggiungi_Playlist(model(), "/m/a.mp3", " 1'00\"", "");
-  Playlist_Unload(model());
-  EXPECT_TRUE(model().PlaylistSaved);
+  appendPlaylistLine(model(), "/m/a.mp3", " 1'00\"", "");
+  playlistUnload(model());
+  EXPECT_TRUE(model().playlistSaved);
   EXPECT_EQ(model().count(), 0);
   EXPECT_EQ(store->values().value("PLAYLIST/PLAY1"), "");
-  host.AutoMode = "AUTO";
-  Playlist_Load(model());
+  host.autoModeText = "AUTO";
+  playlistLoad(model());
   EXPECT_EQ(model().count(), 1);  // saved in this run, so read even after a command-line start
-  EXPECT_TRUE(model().PlayOnSelect);
+  EXPECT_TRUE(model().playOnSelect);
 }
 
 TEST_F(PlaylistTest, LoadingAFileReplacesOrAppends) {
   const QString a = file("m/a.mp3", 60000), b = file("m/b.mp3", 60000);
   const QString pls = file("m/list.pls", -1, "[playlist]\nFile1=a.mp3\nFile2=b.mp3\n");
   host.current = "/playing.mp3";
-  Aggiungi_Playlist(model(), "/keep.mp3", "", "");
-  EXPECT_FALSE(Carica_Lista(model(), qvtest::tempPath("m/missing.pls"), ""));
+  appendPlaylistLine(model(), "/keep.mp3", "", "");
+  EXPECT_FALSE(loadPlaylist(model(), qvtest::tempPath("m/missing.pls"), ""));
   EXPECT_EQ(model().count(), 1);  // an unreadable file leaves the list alone
-  ASSERT_TRUE(Carica_Lista(model(), pls, "ADD"));
-  Riordina_Lista(model());
+  ASSERT_TRUE(loadPlaylist(model(), pls, "ADD"));
+  renumberPlaylist(model());
   EXPECT_EQ(paths(), QStringList({"/keep.mp3", a, b}));
   EXPECT_EQ(PlaylistLine::numberOf(model().line(2)), "3");
-  host.AutoMode = "AUTO";
-  ASSERT_TRUE(Carica_Lista(model(), pls, ""));
+  host.autoModeText = "AUTO";
+  ASSERT_TRUE(loadPlaylist(model(), pls, ""));
   EXPECT_EQ(paths(), QStringList({a, b}));
-  EXPECT_EQ(host.AutoMode, "");
+  EXPECT_EQ(host.autoModeText, "");
   EXPECT_EQ(model().selected(), 0);
-  EXPECT_TRUE(model().PlayOnSelect);
+  EXPECT_TRUE(model().playOnSelect);
   EXPECT_TRUE(host.opened.empty());  // something is loaded: selecting does not play
-  EXPECT_FALSE(Carica_Lista(model(), file("m/a.txt"), ""));
+  EXPECT_FALSE(loadPlaylist(model(), file("m/a.txt"), ""));
 }
 
 TEST_F(PlaylistTest, LoadingWhileNothingIsLoadedPlaysTheFirstEntry) {
   const QString a = file("a.mp3", 60000);
   const QString m3u = file("l.m3u", -1, QFile::encodeName(a) + "\n");
-  ASSERT_TRUE(Carica_Lista(model(), m3u, ""));
+  ASSERT_TRUE(loadPlaylist(model(), m3u, ""));
   ASSERT_EQ(host.opened.size(), 1u);
   EXPECT_EQ(host.opened[0].first, a);
 }
@@ -174,25 +174,25 @@ TEST_F(PlaylistTest, ClearingDuringALoadEndsIt) {
   QByteArray body;
   for (int i = 0; i < 10; ++i) body += "/m/" + QByteArray::number(i) + ".mp3\n";
   const QString list = file("l.pll", -1, body);
-  EXPECT_FALSE(Carica_Lista(model(), list, ""));
+  EXPECT_FALSE(loadPlaylist(model(), list, ""));
   EXPECT_EQ(model().count(), 0);
   EXPECT_FALSE(model().reading);
   h.whileReading = false;
   h.done = false;
-  EXPECT_TRUE(Carica_Lista(model(), list, ""));
+  EXPECT_TRUE(loadPlaylist(model(), list, ""));
   EXPECT_EQ(model().count(), 0);
   EXPECT_FALSE(model().lengths().busy());
 }
 
 TEST_F(PlaylistTest, SaveWritesWholeFileInEachFormat) {
-  Aggiungi_Playlist(model(), "/m/a.mp3", " 3'05\"", "");
+  appendPlaylistLine(model(), "/m/a.mp3", " 3'05\"", "");
   const QString target = qvtest::tempPath("out.txt");
-  ASSERT_TRUE(Salva_Lista(model(), target));
+  ASSERT_TRUE(savePlaylist(model(), target));
   QFile f(target + ".PLL");
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), "/m/a.mp3\r\n");
   EXPECT_FALSE(QFile::exists(target));
-  EXPECT_FALSE(Salva_Lista(model(), file("plain") + "/x.pls"));
+  EXPECT_FALSE(savePlaylist(model(), file("plain") + "/x.pls"));
 }
 
 TEST(MciEntryLengthProbe, MeasuresCdTracksOnTheMeasuringControlAndLetsItGo) {
@@ -200,7 +200,7 @@ TEST(MciEntryLengthProbe, MeasuresCdTracksOnTheMeasuringControlAndLetsItGo) {
   mci.disc = FakeCdDrive::withTracks({185000, 240000});
   MciEntryLengthProbe probe([&] { return &mci; });
   EXPECT_EQ(probe.cdTrackLengthMs(2), 240000);
-  EXPECT_EQ(mci.Mode(), MciControl::ModeNotOpen);
+  EXPECT_EQ(mci.mode(), MciControl::ModeNotOpen);
   EXPECT_EQ(probe.cdTrackLengthMs(3), 0);  // past the last track
   EXPECT_EQ(probe.cdTrackLengthMs(0), 0);
   mci.disc.discPresent = false;

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/techmod2.h"
+#include "app/services.h"
 #include "fakes/fake_playlist_host.h"
 #include "playlist/playlist_lengths.h"
 #include "playlist/playlist_model.h"
@@ -40,20 +40,20 @@ struct FakeProbe : EntryLengthProbe {
 
 class PlaylistTest : public ::testing::Test {
  protected:
-  Techmod2 tm;
+  Services services;
   FakePlaylistHost host;
   std::shared_ptr<FakeProbe> probe = std::make_shared<FakeProbe>();
   FakeMessageBoxes* boxes = nullptr;
   MemorySettingsStore* store = nullptr;
-  PlaylistModel playlist{tm, host};
+  PlaylistModel playlist{services, host};
 
   void SetUp() override {
     auto s = std::make_unique<MemorySettingsStore>();
     store = s.get();
-    tm.settings = std::move(s);
+    services.settings = std::move(s);
     auto b = std::make_unique<FakeMessageBoxes>();
     boxes = b.get();
-    tm.messageBoxes = std::move(b);
+    services.messageBoxes = std::move(b);
     model().setProbe(probe);
     model().loaded = true;
   }

@@ -9,7 +9,7 @@
 
 #include "app/twips.h"
 #include "playlist/playlist_line.h"
-#include "playlist/techpll.h"
+#include "playlist/playlist_window.h"
 #include "playlist_fixture.h"
 
 class WindowTest : public PlaylistTest {
@@ -23,101 +23,101 @@ class WindowTest : public PlaylistTest {
     model().loaded = false;
   }
   void TearDown() override {
-    if (TechPLL* w = TechPLL::instance(model())) delete w;
+    if (PlaylistWindow* w = PlaylistWindow::instance(model())) delete w;
   }
-  TechPLL* openWindow() {
-    cmdPlayList_Click(model());
-    return TechPLL::instance(model());
+  PlaylistWindow* openWindow() {
+    playlistButtonClicked(model());
+    return PlaylistWindow::instance(model());
   }
 };
 
 TEST_F(WindowTest, OpensBelowTheMainWindowWithItsLayoutAndRestoresTheCopy) {
-  tm.SaveSetting("PLAYLIST", "PLAY0", PlaylistLine::build(1, "/m/a.mp3", " 1'00\"", "/"));
-  TechPLL* w = openWindow();
+  services.saveSetting("PLAYLIST", "PLAY0", PlaylistLine::build(1, "/m/a.mp3", " 1'00\"", "/"));
+  PlaylistWindow* w = openWindow();
   ASSERT_NE(w, nullptr);
-  EXPECT_TRUE(model().PlaylistShown);
+  EXPECT_TRUE(model().playlistShown);
   EXPECT_TRUE(wh.latched && wh.enabled);
   EXPECT_EQ(w->size(), twips::sizePx(5355, 3360));
   EXPECT_EQ(w->pos(), QPoint(100, 100 + twips::toPx(1800) + twips::toPx(60)));
-  EXPECT_EQ(w->cmdLoad->geometry(), twips::rectPx(4457, 2940, 800, 285));
-  EXPECT_EQ(w->cmdAdd->text(), "ADD");
-  EXPECT_EQ(w->cmdAdd->toolTip(), " Add a File to playlist ");
-  EXPECT_EQ(w->ListPlay->model()->rowCount(), 1);
-  EXPECT_TRUE(w->cmdRemove->isEnabled());
-  EXPECT_FALSE(w->cmdNext->isEnabled());
-  EXPECT_TRUE(model().PlayOnSelect);
+  EXPECT_EQ(w->loadButton->geometry(), twips::rectPx(4457, 2940, 800, 285));
+  EXPECT_EQ(w->addButton->text(), "ADD");
+  EXPECT_EQ(w->addButton->toolTip(), " Add a File to playlist ");
+  EXPECT_EQ(w->playlistView->model()->rowCount(), 1);
+  EXPECT_TRUE(w->removeButton->isEnabled());
+  EXPECT_FALSE(w->nextButton->isEnabled());
+  EXPECT_TRUE(model().playOnSelect);
   EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
 }
 
 TEST_F(WindowTest, ClosingStoresTheListAndEndsTheWindowButNotTheModel) {
-  TechPLL* w = openWindow();
-  Aggiungi_Playlist(model(), "/m/a.mp3", " 1'00\"", "");
-  w->cmdExit_Click();
+  PlaylistWindow* w = openWindow();
+  appendPlaylistLine(model(), "/m/a.mp3", " 1'00\"", "");
+  w->closeButtonClicked();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_EQ(TechPLL::instance(model()), nullptr);
-  EXPECT_FALSE(model().PlaylistShown);
-  EXPECT_TRUE(model().PlaylistSaved);
+  EXPECT_EQ(PlaylistWindow::instance(model()), nullptr);
+  EXPECT_FALSE(model().playlistShown);
+  EXPECT_TRUE(model().playlistSaved);
   EXPECT_FALSE(wh.latched);
   EXPECT_EQ(store->values().value("PLAYLIST/PLAY0"), PlaylistLine::build(1, "/m/a.mp3", " 1'00\"", "/"));
   // The playlist still answers after its window is gone.
-  Play_Next(model());
+  playNextEntry(model());
   EXPECT_EQ(model().count(), 1);
 }
 
 TEST_F(WindowTest, RollUpAndDown) {
-  TechPLL* w = openWindow();
-  w->Form_DblClick();
-  EXPECT_TRUE(model().PlaylistRolledUp);
+  PlaylistWindow* w = openWindow();
+  w->windowDoubleClicked();
+  EXPECT_TRUE(model().playlistRolledUp);
   EXPECT_EQ(w->size(), twips::sizePx(1830, 300));
-  EXPECT_EQ(w->cmdExit->x(), twips::toPx(1830 - twips::fromPx(w->cmdExit->width()) - 70));
-  w->cmdExit_Click();
+  EXPECT_EQ(w->closeButton->x(), twips::toPx(1830 - twips::fromPx(w->closeButton->width()) - 70));
+  w->closeButtonClicked();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   w = openWindow();  // reopens full size, still flagged rolled up
   EXPECT_EQ(w->size(), twips::sizePx(5355, 3360));
-  w->Form_DblClick();
-  EXPECT_FALSE(model().PlaylistRolledUp);
+  w->windowDoubleClicked();
+  EXPECT_FALSE(model().playlistRolledUp);
   EXPECT_EQ(w->size(), twips::sizePx(5355, 3360));
 }
 
 TEST_F(WindowTest, CaptionDragDetachesAndTheMainWindowNoLongerDrags) {
-  TechPLL* w = openWindow();
+  PlaylistWindow* w = openWindow();
   const QPoint start = w->pos();
-  w->Punto_Inizio(QPoint(twips::fromPx(start.x() + 10), twips::fromPx(start.y() + 5)));
-  w->Punto_Fine(QPoint(twips::fromPx(start.x() + 40), twips::fromPx(start.y() + 25)));
-  EXPECT_TRUE(model().PlaylistDetached);
+  w->dragStart(QPoint(twips::fromPx(start.x() + 10), twips::fromPx(start.y() + 5)));
+  w->dragEnd(QPoint(twips::fromPx(start.x() + 40), twips::fromPx(start.y() + 25)));
+  EXPECT_TRUE(model().playlistDetached);
   EXPECT_EQ(w->pos(), start + QPoint(30, 20));
   mainWin.move(0, 0);
-  Playlist_Follow_Main(model(), &mainWin, false);
+  playlistFollowMain(model(), &mainWin, false);
   EXPECT_EQ(w->pos(), start + QPoint(30, 20));
-  model().PlaylistDetached = false;
-  Playlist_Follow_Main(model(), &mainWin, false);
+  model().playlistDetached = false;
+  playlistFollowMain(model(), &mainWin, false);
   EXPECT_EQ(w->pos(), QPoint(0, twips::toPx(1800 + 60)));
 }
 
 TEST_F(WindowTest, KeysAndPopup) {
-  TechPLL* w = openWindow();
+  PlaylistWindow* w = openWindow();
   const QString a = file("k/a.mp3", 1000);
-  Aggiungi_Playlist(model(), a, "", "");
-  Aggiungi_Playlist(model(), "/m/b.mp3", "", "");
-  EXPECT_FALSE(w->Form_KeyDown(Qt::Key_Space, Qt::NoModifier));  // nothing loaded: not consumed
-  EXPECT_FALSE(w->Form_KeyDown(Qt::Key_P, Qt::AltModifier));
+  appendPlaylistLine(model(), a, "", "");
+  appendPlaylistLine(model(), "/m/b.mp3", "", "");
+  EXPECT_FALSE(w->windowKeyPressed(Qt::Key_Space, Qt::NoModifier));  // nothing loaded: not consumed
+  EXPECT_FALSE(w->windowKeyPressed(Qt::Key_P, Qt::AltModifier));
   EXPECT_EQ(wh.altKeys.size(), 1u);
   wh.current = "/playing.mp3";
-  EXPECT_TRUE(w->Form_KeyDown(Qt::Key_Space, Qt::NoModifier));
+  EXPECT_TRUE(w->windowKeyPressed(Qt::Key_Space, Qt::NoModifier));
   EXPECT_EQ(wh.pauses, 1);
   w->preparePopup(-1);  // below the entries: only Add, as the default
-  EXPECT_FALSE(w->QMOpen->isEnabled());
-  EXPECT_EQ(w->QMPopup->defaultAction(), w->QMAdd);
-  Select_Entry(model(), 0);
-  EXPECT_EQ(w->ListPlay->currentIndex().row(), 0);
-  EXPECT_TRUE(w->VScroll1->isEnabled());
+  EXPECT_FALSE(w->openItem->isEnabled());
+  EXPECT_EQ(w->listMenu->defaultAction(), w->addFilesItem);
+  selectEntry(model(), 0);
+  EXPECT_EQ(w->playlistView->currentIndex().row(), 0);
+  EXPECT_TRUE(w->playlistScrollBar->isEnabled());
   w->preparePopup(0);
-  EXPECT_EQ(w->QMPopup->defaultAction(), w->QMOpen);
-  EXPECT_TRUE(w->Form_KeyDown(Qt::Key_Return, Qt::NoModifier));
+  EXPECT_EQ(w->listMenu->defaultAction(), w->openItem);
+  EXPECT_TRUE(w->windowKeyPressed(Qt::Key_Return, Qt::NoModifier));
   ASSERT_EQ(wh.opened.size(), 1u);
   EXPECT_EQ(wh.opened[0].first, a);
   // Ctrl+R at key release, sent where keys arrive first.
-  Select_Entry(model(), 0);
+  selectEntry(model(), 0);
   QWidget* target = w->focusWidget() ? w->focusWidget() : w;
   QKeyEvent release(QEvent::KeyRelease, Qt::Key_R, Qt::ControlModifier);
   QCoreApplication::sendEvent(target, &release);
@@ -126,23 +126,23 @@ TEST_F(WindowTest, KeysAndPopup) {
 }
 
 TEST_F(WindowTest, UserSelectionRunsTheClickHandlingAndTheBarMoves) {
-  TechPLL* w = openWindow();
-  for (int i = 0; i < 3; ++i) Aggiungi_Playlist(model(), QString("/m/%1.mp3").arg(i), "", "");
+  PlaylistWindow* w = openWindow();
+  for (int i = 0; i < 3; ++i) appendPlaylistLine(model(), QString("/m/%1.mp3").arg(i), "", "");
   wh.current = "/playing.mp3";
-  w->ListPlay->setCurrentIndex(model().index(2));
-  EXPECT_EQ(model().MoveIndex, 2);
-  EXPECT_EQ(w->VScroll1->value(), 2);
-  w->VScroll1->setValue(1);
+  w->playlistView->setCurrentIndex(model().index(2));
+  EXPECT_EQ(model().moveIndex, 2);
+  EXPECT_EQ(w->playlistScrollBar->value(), 2);
+  w->playlistScrollBar->setValue(1);
   EXPECT_EQ(model().pathAt(1), "/m/2.mp3");
-  EXPECT_EQ(w->ListPlay->currentIndex().row(), 1);
+  EXPECT_EQ(w->playlistView->currentIndex().row(), 1);
 }
 
 TEST_F(WindowTest, DropsFromTheFileManager) {
-  TechPLL* w = openWindow();
+  PlaylistWindow* w = openWindow();
   const QString a = file("dr/a.mp3", 1000);
   QMimeData mime;
   mime.setUrls({QUrl::fromLocalFile(a), QUrl("http://example.org/x.mp3")});
-  w->Form_OLEDragDrop(&mime);
+  w->filesDropped(&mime);
   EXPECT_EQ(paths(), QStringList({a}));
 }
 
@@ -153,7 +153,7 @@ TEST_F(WindowTest, ClosingTheWindowDuringALoadStopsTheLoadSafely) {
     PlaylistModel* list = nullptr;
     void yield() override {
       if (list->reading)
-        if (TechPLL* w = TechPLL::instance(*list)) w->cmdExit_Click();
+        if (PlaylistWindow* w = PlaylistWindow::instance(*list)) w->closeButtonClicked();
     }
   } closing;
   closing.list = &model();
@@ -163,16 +163,16 @@ TEST_F(WindowTest, ClosingTheWindowDuringALoadStopsTheLoadSafely) {
   const QString pll = file("cl/list.pll", -1, body);
   auto dialogs = std::make_unique<FakeFileDialogs>();
   dialogs->answers.push_back({true, {pll}, 0});
-  tm.fileDialogs = std::move(dialogs);
-  TechPLL* w = openWindow();
-  Aggiungi_Playlist(model(), "/m/before.mp3", " 1'00\"", "");
+  services.fileDialogs = std::move(dialogs);
+  PlaylistWindow* w = openWindow();
+  appendPlaylistLine(model(), "/m/before.mp3", " 1'00\"", "");
   model().setHost(closing);
-  w->cmdLoad->click();
+  w->loadButton->click();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_EQ(TechPLL::instance(model()), nullptr);
+  EXPECT_EQ(PlaylistWindow::instance(model()), nullptr);
   EXPECT_EQ(model().count(), 0);
   EXPECT_FALSE(model().reading);
-  EXPECT_TRUE(model().PlaylistSaved);
+  EXPECT_TRUE(model().playlistSaved);
   EXPECT_EQ(PlaylistLine::pathOf(store->values().value("PLAYLIST/PLAY0")), "/m/before.mp3");
   EXPECT_EQ(store->values().value("PLAYLIST/PLAY1"), "");
 }
@@ -180,14 +180,14 @@ TEST_F(WindowTest, ClosingTheWindowDuringALoadStopsTheLoadSafely) {
 // First use: Save asks in a save box of its own (a Save button, its own title in the language's
 // words), while Load keeps the open box titled "Open Playlist File".
 TEST_F(WindowTest, SaveAsksInASaveBoxWithItsOwnTitle) {
-  auto* dialogs = qvtest::installFake<FakeFileDialogs>(tm.fileDialogs);
-  TechPLL* w = openWindow();
-  Aggiungi_Playlist(model(), "/m/a.mp3", " 1'00\"", "");
+  auto* dialogs = qvtest::installFake<FakeFileDialogs>(services.fileDialogs);
+  PlaylistWindow* w = openWindow();
+  appendPlaylistLine(model(), "/m/a.mp3", " 1'00\"", "");
   const QString target = qvtest::tempPath("savebox/list.m3u");
   QDir().mkpath(qvtest::tempPath("savebox"));
   dialogs->answers.push_back({true, {target}, 0});
-  w->cmdSave->click();
-  w->cmdLoad->click();  // cancelled
+  w->saveButton->click();
+  w->loadButton->click();  // cancelled
   ASSERT_EQ(dialogs->shown.size(), 2u);
   EXPECT_TRUE(dialogs->shown[0].saveBox);
   EXPECT_EQ(dialogs->shown[0].mode, FileDialogMode::AnyFile);
@@ -198,27 +198,27 @@ TEST_F(WindowTest, SaveAsksInASaveBoxWithItsOwnTitle) {
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
   EXPECT_EQ(saved.readAll(), "/m/a.mp3\r\n");
   // In Italian the title is the catalogue's.
-  tm.MsgFile = QStringLiteral(QV_DATA_DIR) + "QVMSG";
-  tm.MsgSection = "msgIT";
-  w->cmdSave->click();
+  services.msgFile = QStringLiteral(QV_DATA_DIR) + "QVMSG";
+  services.msgSection = "msgIT";
+  w->saveButton->click();
   EXPECT_EQ(dialogs->shown.back().title, " Salva file di playlist");
 }
 
 // First use: the list has no horizontal scroll bar that would bring the path column into view;
 // a row shows number, title and length only, however long the path.
 TEST_F(WindowTest, NoScrollBarShowsThePathColumn) {
-  TechPLL* w = openWindow();
+  PlaylistWindow* w = openWindow();
   w->show();
   const QString deep = "/m/" + QString("very long folder name/").repeated(12) + "song.mp3";
-  for (int i = 0; i < 30; ++i) Aggiungi_Playlist(model(), deep, " 3'05\"", "");
+  for (int i = 0; i < 30; ++i) appendPlaylistLine(model(), deep, " 3'05\"", "");
   QApplication::processEvents();
-  EXPECT_EQ(w->ListPlay->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-  EXPECT_FALSE(w->ListPlay->horizontalScrollBar()->isVisible());
+  EXPECT_EQ(w->playlistView->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  EXPECT_FALSE(w->playlistView->horizontalScrollBar()->isVisible());
   const QString shown = model().data(model().index(0), Qt::DisplayRole).toString();
   EXPECT_EQ(shown, model().line(0).left(46));
   EXPECT_FALSE(shown.contains("/m/"));
   EXPECT_EQ(model().pathAt(0), deep);
   // The view never scrolls sideways to a row either.
-  w->ListPlay->scrollTo(model().index(29));
-  EXPECT_EQ(w->ListPlay->horizontalScrollBar()->value(), 0);
+  w->playlistView->scrollTo(model().index(29));
+  EXPECT_EQ(w->playlistView->horizontalScrollBar()->value(), 0);
 }

@@ -140,11 +140,11 @@ TEST(LengthPool, EveryEntryComesBackOnceByItsIdOnTheGuiThread) {
   EXPECT_EQ(probe->calls.load(), 400 - 6);
   EXPECT_EQ(probe->threads.count(std::this_thread::get_id()), 0u);
   EXPECT_GE(probe->threads.size(), 2u);
-  EXPECT_EQ(Length_Text_Of(rec.lengths.at(1000)), " 0'00\"");
-  EXPECT_EQ(Length_Text_Of({1, Outcome::Measured, 185000}), " 3'05\"");
-  EXPECT_EQ(Length_Text_Of({1, Outcome::Missing, 0}), " -- - ");
-  EXPECT_EQ(Length_Text_Of({1, Outcome::Unreadable, 0}), "");
-  EXPECT_EQ(Length_Text_Of({1, Outcome::TimedOut, 0}), "");
+  EXPECT_EQ(lengthTextOf(rec.lengths.at(1000)), " 0'00\"");
+  EXPECT_EQ(lengthTextOf({1, Outcome::Measured, 185000}), " 3'05\"");
+  EXPECT_EQ(lengthTextOf({1, Outcome::Missing, 0}), " -- - ");
+  EXPECT_EQ(lengthTextOf({1, Outcome::Unreadable, 0}), "");
+  EXPECT_EQ(lengthTextOf({1, Outcome::TimedOut, 0}), "");
 
   EXPECT_EQ(pool.measure({}), 0u);  // nothing to measure: no job
 }
@@ -287,12 +287,12 @@ TEST(LengthPool, LengthsFindTheirEntriesWhileTheListChanges) {
         ++strays;  // removed meanwhile
         continue;
       }
-      it->length = Length_Text_Of(l);
+      it->length = lengthTextOf(l);
     }
   };
   auto expected = [](const Entry& e) {
     const QString n = e.path.section('/', -1).section('.', 0, 0);
-    return DurationText(n.mid(n.indexOf(QRegularExpression("[0-9]"))).toLongLong() * 10, true);
+    return durationText(n.mid(n.indexOf(QRegularExpression("[0-9]"))).toLongLong() * 10, true);
   };
 
   auto probe = std::make_shared<ScriptedProbe>();

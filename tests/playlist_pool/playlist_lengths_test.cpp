@@ -15,14 +15,14 @@
 #include <mutex>
 #include <set>
 
-#include "app/techmod2.h"
+#include "app/services.h"
 #include "fakes/fake_playlist_host.h"
 #include "platform/media_probe.h"
 #include "platform/smf_length.h"
 #include "playlist/playlist_lengths.h"
 #include "playlist/playlist_model.h"
 #include "playlist/playlist_ops.h"
-#include "playlist/techpll.h"
+#include "playlist/playlist_window.h"
 #include "pool_support.h"
 #include "support/generated_media.h"
 #include "support/test_env.h"
@@ -66,15 +66,15 @@ struct NoYieldHost : FakePlaylistHost {
 
 class PlaylistLengthsTest : public ::testing::Test {
  protected:
-  Techmod2 tm;
+  Services services;
   NoYieldHost host;
   std::shared_ptr<ScriptedProbe> probe = std::make_shared<ScriptedProbe>();
   std::vector<std::pair<int, int>> progress;
-  PlaylistModel playlist{tm, host};
+  PlaylistModel playlist{services, host};
 
   void SetUp() override {
-    tm.settings = std::make_unique<MemorySettingsStore>();
-    tm.messageBoxes = std::make_unique<FakeMessageBoxes>();
+    services.settings = std::make_unique<MemorySettingsStore>();
+    services.messageBoxes = std::make_unique<FakeMessageBoxes>();
     model().loaded = true;
     EntryLengthPool::Options o;
     o.workers = 2;
@@ -85,7 +85,7 @@ class PlaylistLengthsTest : public ::testing::Test {
   }
   void TearDown() override {
     probe->release();
-    if (TechPLL* w = TechPLL::instance(model())) delete w;
+    if (PlaylistWindow* w = PlaylistWindow::instance(model())) delete w;
     model().releaseLengths();
   }
   PlaylistModel& model() { return playlist; }
@@ -118,7 +118,7 @@ class PlaylistLengthsTest : public ::testing::Test {
 
 TEST_F(PlaylistLengthsTest, ALoadListsEveryLineAtOnceAndTheLengthsFollowOnTheirEntries) {
   const QStringList paths = files("load", 40);
-  ASSERT_TRUE(Carica_Lista(model(), m3u("load.m3u", paths + QStringList{qvtest::tempPath("load/gone.mp3")}), ""));
+  ASSERT_TRUE(loadPlaylist(model(), m3u("load.m3u", paths + QStringList{qvtest::tempPath("load/gone.mp3")}), ""));
   ASSERT_EQ(model().count(), 41);
   int known = 0;
   for (const PlaylistEntry& e : model().entries()) known += !e.length.isEmpty();
@@ -131,7 +131,7 @@ TEST_F(PlaylistLengthsTest, ALoadListsEveryLineAtOnceAndTheLengthsFollowOnTheirE
   EXPECT_EQ(model().rowOf(goneId), -1);
   for (int i = 0; i < model().count(); ++i) {
     const QString p = model().pathAt(i);
-    const QString expected = probe->files.count(p) ? DurationText(probe->files[p], true) : MissingLengthText();
+    const QString expected = probe->files.count(p) ? durationText(probe->files[p], true) : missingLengthText();
     EXPECT_EQ(model().lengthAt(i), expected) << p.toStdString();
   }
   // Progress counted up to the whole job, then said that nothing is pending.
@@ -144,21 +144,21 @@ TEST_F(PlaylistLengthsTest, ClearANewLoadAndTheWindowsCloseEndWhatIsPending) {
   const QStringList first = files("pend1", 8);
   probe->held.insert(first[0]);
   probe->held.insert(first[1]);
-  ASSERT_TRUE(Carica_Lista(model(), m3u("pend1.m3u", first), ""));
+  ASSERT_TRUE(loadPlaylist(model(), m3u("pend1.m3u", first), ""));
   ASSERT_TRUE(waitUntil([&] { return probe->started >= 2; }));
   EXPECT_TRUE(model().lengths().busy());
   // A new load replaces the list: the old entries' lengths never arrive on the new ones.
   const QStringList second = files("pend2", 3);
-  ASSERT_TRUE(Carica_Lista(model(), m3u("pend2.m3u", second), ""));
+  ASSERT_TRUE(loadPlaylist(model(), m3u("pend2.m3u", second), ""));
   probe->release();
   ASSERT_TRUE(settled());
   ASSERT_EQ(model().count(), 3);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(model().lengthAt(i), DurationText(1000 * (i + 1), true));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(model().lengthAt(i), durationText(1000 * (i + 1), true));
 
   // Clear while measuring: nothing pending after it.
   probe->hold();
   probe->held.insert(second[0]);
-  Add_Entries(model(), {second[0], second[1]});
+  addEntries(model(), {second[0], second[1]});
   EXPECT_TRUE(model().lengths().busy());
   model().clear();
   EXPECT_FALSE(model().lengths().busy());
@@ -168,15 +168,15 @@ TEST_F(PlaylistLengthsTest, ClearANewLoadAndTheWindowsCloseEndWhatIsPending) {
   // The window's close ends them too, and the window showed how far they had come.
   probe->hold();
   model().loaded = false;
-  TechPLL* w = TechPLL::open(model());
+  PlaylistWindow* w = PlaylistWindow::open(model());
   ASSERT_NE(w, nullptr);
   host.chosen = "/elsewhere.mp3";  // the loaded file's length would come from the main window
-  Add_Entries(model(), {second[0], second[1], second[2]});
+  addEntries(model(), {second[0], second[1], second[2]});
   ASSERT_TRUE(waitUntil([&] { return !model().lengthAt(1).isEmpty() && !model().lengthAt(2).isEmpty(); }));
   QCoreApplication::processEvents();
-  EXPECT_FALSE(w->LabLengths->isHidden());
-  EXPECT_TRUE(w->LabLengths->text().startsWith("Lengths 2/3")) << w->LabLengths->text().toStdString();
-  w->cmdExit_Click();
+  EXPECT_FALSE(w->lengthsLabel->isHidden());
+  EXPECT_TRUE(w->lengthsLabel->text().startsWith("Lengths 2/3")) << w->lengthsLabel->text().toStdString();
+  w->closeButtonClicked();
   EXPECT_FALSE(model().lengths().busy());
   EXPECT_EQ(model().count(), 0);
 }
@@ -184,47 +184,47 @@ TEST_F(PlaylistLengthsTest, ClearANewLoadAndTheWindowsCloseEndWhatIsPending) {
 TEST_F(PlaylistLengthsTest, AHungMeasureHoldsUpNothingElse) {
   const QStringList paths = files("hung", 6);
   probe->held.insert(paths[2]);
-  ASSERT_TRUE(Carica_Lista(model(), m3u("hung.m3u", paths), ""));
+  ASSERT_TRUE(loadPlaylist(model(), m3u("hung.m3u", paths), ""));
   EXPECT_EQ(model().count(), 6);  // listed without waiting for the hung one
   ASSERT_TRUE(waitUntil([&] { return model().lengths().progress().done == 5; }));
   for (int i = 0; i < 6; ++i) {
     if (i == 2) continue;
-    EXPECT_EQ(model().lengthAt(i), DurationText(1000 * (i + 1), true)) << i;
+    EXPECT_EQ(model().lengthAt(i), durationText(1000 * (i + 1), true)) << i;
   }
   EXPECT_EQ(model().lengthAt(2), "");
   probe->release();
   ASSERT_TRUE(settled());
-  EXPECT_EQ(model().lengthAt(2), DurationText(3000, true));
+  EXPECT_EQ(model().lengthAt(2), durationText(3000, true));
 }
 
 // The stored copy keeps the lengths it had; only the entries without one are measured, and the
 // restore neither counts as a change of the list nor waits for them.
 TEST_F(PlaylistLengthsTest, ARestoredCopyMeasuresOnlyWhatItLacks) {
   const QStringList paths = files("stored", 3);
-  tm.SaveSetting("PLAYLIST", "PLAY0", PlaylistLine::build(1, paths[0], " 9'59\"", "/"));
-  tm.SaveSetting("PLAYLIST", "PLAY1", PlaylistLine::build(2, paths[1], "", "/"));
-  tm.SaveSetting("PLAYLIST", "PLAY2", PlaylistLine::build(3, "CD Track 3", "", "/"));
-  tm.SaveSetting("PLAYLIST", "PLAY3", PlaylistLine::build(4, paths[2], "", "/"));
+  services.saveSetting("PLAYLIST", "PLAY0", PlaylistLine::build(1, paths[0], " 9'59\"", "/"));
+  services.saveSetting("PLAYLIST", "PLAY1", PlaylistLine::build(2, paths[1], "", "/"));
+  services.saveSetting("PLAYLIST", "PLAY2", PlaylistLine::build(3, "CD Track 3", "", "/"));
+  services.saveSetting("PLAYLIST", "PLAY3", PlaylistLine::build(4, paths[2], "", "/"));
   model().keepStoredCopy();
-  Carica_Playlist(model());
+  loadStoredPlaylist(model());
   ASSERT_EQ(model().count(), 4);
   ASSERT_TRUE(settled());
   EXPECT_EQ(probe->started, 2);
   EXPECT_EQ(model().lengthAt(0), " 9'59\"");
-  EXPECT_EQ(model().lengthAt(1), DurationText(2000, true));
+  EXPECT_EQ(model().lengthAt(1), durationText(2000, true));
   EXPECT_EQ(model().lengthAt(2), "");  // a CD entry is not measured by the pool
-  EXPECT_EQ(model().lengthAt(3), DurationText(3000, true));
+  EXPECT_EQ(model().lengthAt(3), durationText(3000, true));
   EXPECT_EQ(PlaylistLine::numberOf(model().line(3)), "4");
 }
 
 // Real WAV, MP3 and MIDI files made here, a FIFO and a folder: every length as the player finds
 // it, the FIFO and the folder as no file, nothing opened that would block.
 TEST(PlaylistLengthsRealFiles, ALoadOfRealFilesGetsThePlayersLengths) {
-  Techmod2 tm;
-  tm.settings = std::make_unique<MemorySettingsStore>();
-  tm.messageBoxes = std::make_unique<FakeMessageBoxes>();
+  Services services;
+  services.settings = std::make_unique<MemorySettingsStore>();
+  services.messageBoxes = std::make_unique<FakeMessageBoxes>();
   NoYieldHost host;
-  PlaylistModel m(tm, host);
+  PlaylistModel m(services, host);
   m.loaded = true;
   m.setProbe(std::make_shared<DefaultEntryLengthProbe>());
   const QString folder = qvtest::tempPath("realload");
@@ -243,7 +243,7 @@ TEST(PlaylistLengthsRealFiles, ALoadOfRealFilesGetsThePlayersLengths) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(listed.join("\r\n").toUtf8());
   }
-  ASSERT_TRUE(Carica_Lista(m, list, ""));
+  ASSERT_TRUE(loadPlaylist(m, list, ""));
   ASSERT_EQ(m.count(), 26);
   ASSERT_TRUE(waitUntil([&] { return !m.lengths().busy(); }));
   for (int i = 0; i < 24; ++i) {
@@ -251,9 +251,9 @@ TEST(PlaylistLengthsRealFiles, ALoadOfRealFilesGetsThePlayersLengths) {
     const auto ms = p.endsWith(".mid") ? smfLengthMs(p) : probeMediaLengthMs(p, sniffMediaFile(p));
     ASSERT_TRUE(ms) << p.toStdString();
     const qint64 whole = p.endsWith(".mid") ? qint64(*ms) : qint64(std::llround(*ms));
-    EXPECT_EQ(m.lengthAt(i), DurationText(whole, true)) << p.toStdString();
+    EXPECT_EQ(m.lengthAt(i), durationText(whole, true)) << p.toStdString();
   }
-  EXPECT_EQ(m.lengthAt(24), MissingLengthText());
-  EXPECT_EQ(m.lengthAt(25), MissingLengthText());
+  EXPECT_EQ(m.lengthAt(24), missingLengthText());
+  EXPECT_EQ(m.lengthAt(25), missingLengthText());
   m.releaseLengths();
 }

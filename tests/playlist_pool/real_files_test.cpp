@@ -120,13 +120,13 @@ TEST(LengthPoolRealFiles, MeasuresWhatTheProbeMeasuredAndNeverOpensWhatIsNoFile)
   EXPECT_EQ(got.at(1).ms, 1000);  // 8000 frames at 8000 Hz
   EXPECT_EQ(got.at(5).ms, 4000);  // 8 quarters at 120 a minute
   EXPECT_EQ(got.at(quint64(media.indexOf(QDir(music).filePath("tone.wav")) + 1)).ms, 1200);
-  EXPECT_EQ(Length_Text_Of(got.at(1)), " 0'01\"");
+  EXPECT_EQ(lengthTextOf(got.at(1)), " 0'01\"");
 
   const Outcome odd[] = {Outcome::Missing,    Outcome::Missing,    Outcome::Missing,    Outcome::Missing,
                          Outcome::Unreadable, Outcome::Unreadable, Outcome::Unreadable, Outcome::Measured};
   for (int i = 0; i < 8; ++i) EXPECT_EQ(got.at(firstOdd + i).outcome, odd[i]) << r[int(firstOdd) - 1 + i].path.toStdString();
   EXPECT_EQ(got.at(firstOdd + 7).ms, 4000);
-  EXPECT_EQ(Length_Text_Of(got.at(firstOdd)), " -- - ");
+  EXPECT_EQ(lengthTextOf(got.at(firstOdd)), " -- - ");
 
   // Asked straight, the probe refuses the FIFO at once instead of waiting for a writer.
   auto answer = std::make_shared<std::promise<bool>>();

@@ -8,12 +8,12 @@
 #include <cstdio>
 
 #include "app/captions/caption_table.h"
+#include "app/dialogs/about_box.h"
+#include "app/dialogs/address_dialog.h"
 #include "app/dialogs/dialog_services.h"
-#include "app/dialogs/frmtip.h"
-#include "app/dialogs/techcre.h"
-#include "app/dialogs/techurl.h"
-#include "app/favourites/techfav.h"
-#include "app/file_types/techlink.h"
+#include "app/dialogs/tip_of_the_day.h"
+#include "app/favourites/favourites_organiser_dialog.h"
+#include "app/file_types/file_types_dialog.h"
 #include "app/program_version.h"
 #include "fakes/fakes.h"
 
@@ -45,19 +45,19 @@ int main(int argc, char** argv) {
   s.fileAssociations = &associations;
   s.appDir = dir;
   s.langCode = lang;
-  s.captions.msg = Message_File_Lookup(dir + "QVMSG", lang);
+  s.captions.msg = messageFileLookup(dir + "QVMSG", lang);
   s.captions.homeUrl = lang == "EN" ? "www.quavermoor.org" : "www.quavermoor.org/default_" + lang + ".htm";
-  s.captions.versionMajor = Program_Version_Major();
-  s.captions.versionMinor = Program_Version_Minor();
+  s.captions.versionMajor = programVersionMajor();
+  s.captions.versionMinor = programVersionMinor();
 
   QWidget* dialog = nullptr;
-  if (which == "about") dialog = new TechCre(s, nullptr);
-  else if (which == "tip") dialog = new frmTip(s);
-  else if (which == "filetypes") dialog = new TechLink(s);
-  else if (which == "address") dialog = new TechURL(s);
+  if (which == "about") dialog = new AboutBox(s, nullptr);
+  else if (which == "tip") dialog = new TipOfTheDay(s);
+  else if (which == "filetypes") dialog = new FileTypesDialog(s);
+  else if (which == "address") dialog = new AddressDialog(s);
   else if (which == "favourites") {
-    auto* fav = new TechFav(s, nullptr);
-    fav->ListFav->setCurrentRow(1);
+    auto* fav = new FavouritesOrganiserDialog(s, nullptr);
+    fav->favouritesList->setCurrentRow(1);
     dialog = fav;
   }
   if (!dialog) {

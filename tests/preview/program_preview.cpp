@@ -3,7 +3,7 @@
 // keyboard: the start with the keyboard docked below; lyrics: a song with words opened in track
 // mode with the lyrics window shown; notepad: the same song's notepad with a note typed; about:
 // the about box over the main window; button:NAME: the song opened in track mode, then the main
-// window's button NAME clicked (cmdSearch the search window, cmdSave the save-song window);
+// window's button NAME clicked (searchButton the search window, saveButton the save-song window);
 // failed:DAMAGED: the song opened in track mode, then the file DAMAGED, its message answered. The settings live in memory, the media back ends are
 // scripted; the MIDI devices are the system's (the built-in synth without sound).
 #include <QAbstractButton>
@@ -16,10 +16,10 @@
 #include <cstdio>
 
 #include "player/transport/player_transport.h"
-#include "app/techmod2.h"
-#include "companions/notepad/technote.h"
+#include "app/services.h"
+#include "companions/notepad/notepad_window.h"
 #include "fakes/fakes.h"
-#include "player/mainwindow/techplay.h"
+#include "player/mainwindow/main_window.h"
 #include "player/media/media_hosts.h"
 #include "program/program.h"
 
@@ -36,22 +36,22 @@ int main(int argc, char** argv) {
   const QString scene = args[0], lang = args[1];
   const QString song = args.value(2);
 
-  Techmod2 tm;
-  tm.settings = std::make_unique<MemorySettingsStore>();
-  tm.programEnd = std::make_unique<FakeProgramEnd>();
-  tm.instanceLock = std::make_unique<FakeInstanceLock>();
-  tm.SaveSetting("UserDef", "Language", lang);
-  tm.SaveSetting("UserDef", "ShowTips", "0");
-  tm.SaveSetting("Linked", "MID", "Y");
-  tm.SaveSetting("MidiOut", "SynthDriver", "null");
-  if (scene != "keyboard") tm.SaveSetting("UserDef", "SWEDIT", "-1");
-  Program program(tm);
-  MediaHosts hosts = FakeMediaHosts();
-  for (MediaPlayer* p : {hosts.MediaPlayer1.get(), hosts.MediaPlayHead.get()})
+  Services services;
+  services.settings = std::make_unique<MemorySettingsStore>();
+  services.programEnd = std::make_unique<FakeProgramEnd>();
+  services.instanceLock = std::make_unique<FakeInstanceLock>();
+  services.saveSetting("UserDef", "Language", lang);
+  services.saveSetting("UserDef", "ShowTips", "0");
+  services.saveSetting("Linked", "MID", "Y");
+  services.saveSetting("MidiOut", "SynthDriver", "null");
+  if (scene != "keyboard") services.saveSetting("UserDef", "SWEDIT", "-1");
+  Program program(services);
+  MediaHosts hosts = fakeMediaHosts();
+  for (MediaPlayer* p : {hosts.mediaPlayer.get(), hosts.mediaProbe.get()})
     if (auto* f = dynamic_cast<FakeMediaPlayer*>(p)) f->durations[song] = 95;
   program.setMediaHosts(std::make_unique<MediaHosts>(std::move(hosts)));
   program.start({});
-  TechPlay* main = program.mainWindow();
+  MainWindow* main = program.mainWindow();
   if (!main) return 1;
 
   const bool clicks = scene.startsWith("button:");
@@ -63,12 +63,12 @@ int main(int argc, char** argv) {
     }
     program.transport()->setChosenFile(song);  // as an open dialog leaves it: the save-song window proposes its name
     program.openMediaFile(song, QString(), 0, false);
-    main->cmdStop_Click();
+    main->stopButtonClicked();
   }
   if (scene == "notepad") {
-    main->button("CmdNote")->click();
-    if (TechNote* n = program.notepad()->window())
-      n->txtNote->setPlainText(QString::fromUtf8("Capo on the 2nd fret.\nVerse 2: slower, la voce più piano.\n"));
+    main->button("notepadButton")->click();
+    if (NotepadWindow* n = program.notepad()->window())
+      n->noteEditor->setPlainText(QString::fromUtf8("Capo on the 2nd fret.\nVerse 2: slower, la voce più piano.\n"));
   }
   if (clicks)
     QTimer::singleShot(0, main, [main, name = scene.mid(7)] {
@@ -90,6 +90,6 @@ int main(int argc, char** argv) {
     answer->start(300);
     QTimer::singleShot(0, main, [&program, damaged = scene.mid(7)] { program.openMediaFile(damaged, QString(), 0, false); });
   }
-  if (scene == "about") QTimer::singleShot(0, main, [main] { main->action("HelpAbout")->trigger(); });
+  if (scene == "about") QTimer::singleShot(0, main, [main] { main->action("aboutItem")->trigger(); });
   return app.exec();
 }

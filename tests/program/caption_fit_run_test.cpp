@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "app/captions/caption_fit.h"
-#include "player/mainwindow/techplay.h"
-#include "playlist/techpll.h"
+#include "player/mainwindow/main_window.h"
+#include "playlist/playlist_window.h"
 #include "program_run.h"
 #include "support/smf_builder.h"
 
@@ -58,16 +58,16 @@ TEST(CaptionFitRun, EveryCaptionNamedShowsWholeAndReadableInTheRealWindowsInBoth
   for (const char* lang : {"EN", "IT"}) {
     SCOPED_TRACE(lang);
     WholeProgram run;
-    run.tm.SaveSetting("UserDef", "Language", lang);
-    run.tm.SaveSetting("UserDef", "SWEDIT", "-1");
-    run.tm.SaveSetting("UserDef", "SWPLAY", "0");
+    run.services.saveSetting("UserDef", "Language", lang);
+    run.services.saveSetting("UserDef", "SWEDIT", "-1");
+    run.services.saveSetting("UserDef", "SWPLAY", "0");
     run.start({});
     run.program->openMediaFile(song, QString(), 0, false);
-    TechPlay& main = *run.program->mainWindow();
-    ASSERT_TRUE(run.program->mainWindow()->TrackPanelShown);
+    MainWindow& main = *run.program->mainWindow();
+    ASSERT_TRUE(run.program->mainWindow()->trackPanelShown);
 
     // The grid's headers, each in its own section ("Can" in Italian).
-    QTableWidget* grid = main.TrackGrid();
+    QTableWidget* grid = main.trackGrid();
     for (int c = 0; c < grid->columnCount(); ++c) {
       const QTableWidgetItem* h = grid->horizontalHeaderItem(c);
       ASSERT_NE(h, nullptr);
@@ -79,21 +79,21 @@ TEST(CaptionFitRun, EveryCaptionNamedShowsWholeAndReadableInTheRealWindowsInBoth
     // Every button of the main window and its track panel, and the panel's caption labels.
     for (QAbstractButton* b : main.findChildren<QAbstractButton*>())
       if (b->isVisibleTo(&main) && !b->text().isEmpty()) expectWhole(b, b->text(), 4, b->objectName());
-    for (const char* n : {"LabTrans", "LabSpeed", "LabVolume"})
+    for (const char* n : {"transposeLabel", "speedLabel", "trackVolumeLabel"})
       if (auto* l = main.findChild<QLabel*>(n)) expectWhole(l, l->text(), 0, n);
 
     // The Tracks button: its caption whole, and the button still clear of its neighbours.
-    QAbstractButton* tracks = main.button("cmdTracks");
+    QAbstractButton* tracks = main.button("tracksButton");
     EXPECT_EQ(tracks->text(), QString(lang) == "IT" ? "TRACCE" : "TRACKS");
-    for (const char* n : {"cmdShort", "ShpEdit"})
+    for (const char* n : {"shortcutsButton", "trackModeLamp"})
       EXPECT_FALSE(tracks->geometry().intersects(main.control(n)->geometry())) << n;
 
     // The playlist's buttons ("SUCCESSIVO" and "AGGIUNGI" in Italian).
-    TechPLL* pll = run.program->playlistWindowOf();
+    PlaylistWindow* pll = run.program->playlistWindowOf();
     ASSERT_NE(pll, nullptr);
     for (QAbstractButton* b : pll->findChildren<QAbstractButton*>())
       if (!b->text().isEmpty()) expectWhole(b, b->text(), 4, b->objectName());
-    EXPECT_EQ(pll->cmdNext->text(), QString(lang) == "IT" ? "SUCCESSIVO" : "NEXT");
-    main.cmdStop_Click();
+    EXPECT_EQ(pll->nextButton->text(), QString(lang) == "IT" ? "SUCCESSIVO" : "NEXT");
+    main.stopButtonClicked();
   }
 }

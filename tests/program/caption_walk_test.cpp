@@ -16,31 +16,31 @@
 #include "app/captions/caption_table.h"
 #include "app/core_paths.h"
 #include "app/dialogs/dialog_services.h"
-#include "app/dialogs/frmtip.h"
-#include "app/dialogs/techcre.h"
-#include "app/dialogs/techurl.h"
-#include "app/favourites/techfav.h"
-#include "app/file_types/techlink.h"
+#include "app/dialogs/tip_of_the_day.h"
+#include "app/dialogs/about_box.h"
+#include "app/dialogs/address_dialog.h"
+#include "app/favourites/favourites_organiser_dialog.h"
+#include "app/file_types/file_types_dialog.h"
 #include "app/shared_procs.h"
-#include "app/techmod2.h"
+#include "app/services.h"
 #include "player/tracks/midi_setup_dialogs.h"
 #include "engine/song_engine.h"
-#include "player/mainwindow/techplay.h"
+#include "player/mainwindow/main_window.h"
 #include "player/tracks/main_track_panel.h"
 #include "playlist/playlist_model.h"
-#include "playlist/techpll.h"
+#include "playlist/playlist_window.h"
 #include "player/save_song/save_song_host.h"
-#include "player/save_song/techqmv.h"
-#include "playlist/search/frm_file_search.h"
-#include "playlist/search/techmod2_search_host.h"
-#include "companions/notepad/technote.h"
+#include "player/save_song/save_song_window.h"
+#include "playlist/search/file_search_window.h"
+#include "playlist/search/services_file_search_host.h"
+#include "companions/notepad/notepad_window.h"
 #include "program_run.h"
 #include "support/test_env.h"
 
 namespace {
 // The save-song window's host without a song (the window is only captioned here).
-struct CaptionSaveHost : Techmod2SaveSongHost {
-  using Techmod2SaveSongHost::Techmod2SaveSongHost;
+struct CaptionSaveHost : ServicesSaveSongHost {
+  using ServicesSaveSongHost::ServicesSaveSongHost;
   QString chosenFile() const override { return QString(); }
   bool songLoaded() const override { return false; }
   SongSaveInput songToSave() override { return {}; }
@@ -58,35 +58,35 @@ struct CaptionSaveHost : Techmod2SaveSongHost {
 // save-song windows and the small dialogs.
 struct LoadedWindows {
   FakeDeviceProgram run;
-  Techmod2& tm = run.tm;
+  Services& services = run.services;
   MidiPorts& ports = run.program->midiPorts();
-  TechPlay* main = nullptr;
-  std::unique_ptr<Techmod2FileSearchHost> searchHost;
+  MainWindow* main = nullptr;
+  std::unique_ptr<ServicesFileSearchHost> searchHost;
   std::unique_ptr<CaptionSaveHost> saveHost;
   std::vector<std::unique_ptr<QWidget>> dialogs;
   std::map<QString, QWidget*> byName;
 
   explicit LoadedWindows(const QString& lang) {
-    tm.SaveSetting("UserDef", "Language", lang);
+    services.saveSetting("UserDef", "Language", lang);
     run.start({});
     main = run.program->mainWindow();
-    main->button("cmdInfo")->click();  // the lyrics window, made on first use
+    main->button("lyricsButton")->click();  // the lyrics window, made on first use
     run.program->notepad()->open(qvtest::tempPath("captions/notes.txt"), false);
-    searchHost = std::make_unique<Techmod2FileSearchHost>(run.program->playlist(), run.program->transport());
-    saveHost = std::make_unique<CaptionSaveHost>(tm);
-    const DialogServices s = Dialog_Services(tm);
-    dialogs.emplace_back(new MIDISetupPlay(tm, ports, {}));
-    dialogs.emplace_back(new MIDISetupForm(tm, ports, {}));
-    dialogs.emplace_back(new TechFav(s, nullptr));
-    dialogs.emplace_back(new TechURL(s));
-    dialogs.emplace_back(new TechLink(s));
-    dialogs.emplace_back(new TechCre(s, nullptr));
-    dialogs.emplace_back(new frmTip(s));
-    auto* search = new frmFileSearch(*searchHost);
+    searchHost = std::make_unique<ServicesFileSearchHost>(run.program->playlist(), run.program->transport());
+    saveHost = std::make_unique<CaptionSaveHost>(services);
+    const DialogServices s = makeDialogServices(services);
+    dialogs.emplace_back(new PlaybackDeviceDialog(services, ports, {}));
+    dialogs.emplace_back(new KeyboardDeviceDialog(services, ports, {}));
+    dialogs.emplace_back(new FavouritesOrganiserDialog(s, nullptr));
+    dialogs.emplace_back(new AddressDialog(s));
+    dialogs.emplace_back(new FileTypesDialog(s));
+    dialogs.emplace_back(new AboutBox(s, nullptr));
+    dialogs.emplace_back(new TipOfTheDay(s));
+    auto* search = new FileSearchWindow(*searchHost);
     dialogs.emplace_back(search);
-    search->Form_Load();  // its captions come with its load
+    search->loadWindow();  // its captions come with its load
     search->show();       // laid out: its controls take the sizes their captions need
-    auto* save = new TechQMV(*saveHost);
+    auto* save = new SaveSongWindow(*saveHost);
     dialogs.emplace_back(save);
     save->showForSaving();  // its captions come with its load
     QCoreApplication::processEvents();
@@ -95,12 +95,12 @@ struct LoadedWindows {
   ~LoadedWindows() {
     dialogs.clear();
     run.boxes->answers = {MsgResult::No};
-    if (!main->unloaded()) main->cmdExit_Click();
+    if (!main->unloaded()) main->closeButtonClicked();
   }
   void setLanguage(const QString& lang) {
-    tm.LangCode = lang;
-    Build_Language_Paths(tm);
-    Build_Web_Addresses(tm);
+    services.langCode = lang;
+    buildLanguagePaths(services);
+    buildWebAddresses(services);
   }
   // Every loaded window, as the language switch finds them.
   QList<QWidget*> all() { return run.program->loadedWindows(); }
@@ -108,33 +108,33 @@ struct LoadedWindows {
 
 // Every row of the table shows its text in the windows as they stand.
 void walk(LoadedWindows& lw, bool tooltipsOn) {
-  const CaptionContext ctx = Caption_Context(lw.tm, lw.ports.LyricsMode, lw.run.program->currentFile());
-  const QString section = Msg_Section_For(lw.tm.LangCode);
-  for (const CaptionRow& row : Caption_Rows()) {
-    const QString where = QStringLiteral("%1.%2 (%3)").arg(row.window, row.control, lw.tm.LangCode);
+  const CaptionContext ctx = captionContextFor(lw.services, lw.ports.lyricsMode, lw.run.program->currentFile());
+  const QString section = msgSectionFor(lw.services.langCode);
+  for (const CaptionRow& row : captionRows()) {
+    const QString where = QStringLiteral("%1.%2 (%3)").arg(row.window, row.control, lw.services.langCode);
     ASSERT_TRUE(lw.byName.count(row.window)) << "no real window for " << qPrintable(where);
     QWidget* window = lw.byName[row.window];
-    QObject* control = Caption_Control(window, row.control);
+    QObject* control = captionControl(window, row.control);
     ASSERT_NE(control, nullptr) << qPrintable(where);
     if (*row.control) {
-      EXPECT_EQ(Caption_Controls_Named(window, row.control).size(), 1) << qPrintable(where);
+      EXPECT_EQ(captionControlsNamed(window, row.control).size(), 1) << qPrintable(where);
     }
     if (row.number > 0) {
       // The shipped message file has the text in this language.
       const QString probe = QStringLiteral("\x01");
-      EXPECT_NE(Read_Ini_String(section, QString::number(row.number), probe, lw.tm.MsgFile), probe) << qPrintable(where);
+      EXPECT_NE(readIniString(section, QString::number(row.number), probe, lw.services.msgFile), probe) << qPrintable(where);
     }
-    QObject* source = row.shape == CaptionShape::CopyOf ? Caption_Control(window, row.english) : nullptr;
+    QObject* source = row.shape == CaptionShape::CopyOf ? captionControl(window, row.english) : nullptr;
     if (row.shape == CaptionShape::CopyOf) {
       ASSERT_NE(source, nullptr) << qPrintable(where);
     }
     if (row.part == CaptionPart::Caption) {
-      const QString expected = source               ? Shown_Caption(source)
-                               : control == window ? Window_Title_Text(Caption_Text(row, ctx))
-                                                    : Caption_For_Control(control, Caption_Text(row, ctx));
+      const QString expected = source               ? shownCaption(source)
+                               : control == window ? windowTitleText(captionText(row, ctx))
+                                                    : captionForControl(control, captionText(row, ctx));
       // A button that breaks a long caption in two lines shows the same words.
-      EXPECT_EQ(Shown_Caption(control).replace(QLatin1Char('\n'), QLatin1Char(' ')), expected) << qPrintable(where);
-      EXPECT_FALSE(Shown_Caption(control).isEmpty()) << qPrintable(where);
+      EXPECT_EQ(shownCaption(control).replace(QLatin1Char('\n'), QLatin1Char(' ')), expected) << qPrintable(where);
+      EXPECT_FALSE(shownCaption(control).isEmpty()) << qPrintable(where);
       // A button's caption shows whole, each of its lines.
       if (auto* b = qobject_cast<QAbstractButton*>(control)) {
         QString text = b->text();
@@ -145,8 +145,8 @@ void walk(LoadedWindows& lw, bool tooltipsOn) {
     } else if (row.shape == CaptionShape::CheckedWhenOn) {
       EXPECT_EQ(qobject_cast<QAction*>(control)->isChecked(), tooltipsOn) << qPrintable(where);
     } else {
-      const QString expected = !tooltipsOn ? QString() : source ? Shown_Tooltip(source) : Caption_Text(row, ctx);
-      EXPECT_EQ(Shown_Tooltip(control), expected) << qPrintable(where);
+      const QString expected = !tooltipsOn ? QString() : source ? shownTooltip(source) : captionText(row, ctx);
+      EXPECT_EQ(shownTooltip(control), expected) << qPrintable(where);
       if (tooltipsOn) {
         EXPECT_FALSE(expected.isEmpty()) << qPrintable(where);
       }
@@ -162,51 +162,51 @@ TEST(CaptionTable, EveryRowShowsInTheRealWindowsInBothLanguagesAndTheSwitchRecap
   ASSERT_FALSE(lw.main->trackPanel()->widgetMade());
   lw.main->trackPanel()->widget();
   walk(lw, true);
-  EXPECT_EQ(lw.main->button("cmdPlayList")->text(), "PLAYLIST");
-  EXPECT_EQ(lw.byName["TechURL"]->findChild<QObject*>("LabURL")->property("text").toString(),
-            "URL: (e.g.: " + lw.tm.HomeURL + ")");
+  EXPECT_EQ(lw.main->button("playlistButton")->text(), "PLAYLIST");
+  EXPECT_EQ(lw.byName["AddressDialog"]->findChild<QObject*>("addressLabel")->property("text").toString(),
+            "URL: (e.g.: " + lw.services.homeURL + ")");
 
   // The language switch: one call, every loaded window in the new language.
   lw.setLanguage("IT");
   lw.run.program->languageChosen();
   QCoreApplication::processEvents();  // the laid-out windows take their new sizes
   walk(lw, true);
-  EXPECT_EQ(lw.main->button("cmdRepeat")->text(), "RIPETI");
-  EXPECT_EQ(lw.byName["TechPLL"]->findChild<QAbstractButton*>("cmdAdd")->text(), "AGGIUNGI");
-  EXPECT_EQ(lw.byName["TechFav"]->windowTitle(), "Preferiti");
-  EXPECT_EQ(lw.byName["TechKey"]->findChild<QLabel*>("LabChan")->text(), "Canale");
-  EXPECT_EQ(lw.byName["TechNote"]->windowTitle(), " Quavermoor   NOTE");
+  EXPECT_EQ(lw.main->button("repeatButton")->text(), "RIPETI");
+  EXPECT_EQ(lw.byName["PlaylistWindow"]->findChild<QAbstractButton*>("addButton")->text(), "AGGIUNGI");
+  EXPECT_EQ(lw.byName["FavouritesOrganiserDialog"]->windowTitle(), "Preferiti");
+  EXPECT_EQ(lw.byName["KeyboardWindow"]->findChild<QLabel*>("channelLabel")->text(), "Canale");
+  EXPECT_EQ(lw.byName["NotepadWindow"]->windowTitle(), " Quavermoor   NOTE");
 
   // Tooltips off everywhere, then on again (the main window's Show Tooltips item).
-  lw.main->action("Helptool")->trigger();
+  lw.main->action("tooltipsItem")->trigger();
   walk(lw, false);
-  lw.main->action("Helptool")->trigger();
+  lw.main->action("tooltipsItem")->trigger();
   walk(lw, true);
 }
 
 TEST(CaptionTable, LyricsButtonKeepsInfoWhereOnlyMediaInformationIsOffered) {
   LoadedWindows lw("EN");
-  auto info = [&] { return lw.main->button("cmdInfo")->text(); };
+  auto info = [&] { return lw.main->button("lyricsButton")->text(); };
   EXPECT_EQ(info(), "LYRICS");
   lw.run.program->transport()->setCurrentFile("/music/a.mp3");
-  lw.main->Set_Captions();
+  lw.main->applyCaptions();
   EXPECT_EQ(info(), "INFO");
-  EXPECT_EQ(lw.main->button("cmdInfo2")->text(), "INFO");
+  EXPECT_EQ(lw.main->button("compactLyricsButton")->text(), "INFO");
   lw.run.program->transport()->setCurrentFile("/music/a.mid");
   lw.setLanguage("IT");
-  Recaption_Windows(lw.all(), Caption_Context(lw.tm, lw.ports.LyricsMode, "/music/a.mid"), true);
+  recaptionWindows(lw.all(), captionContextFor(lw.services, lw.ports.lyricsMode, "/music/a.mid"), true);
   EXPECT_EQ(info(), "TESTI");
-  lw.ports.LyricsMode = false;  // no MIDI device
-  lw.main->Set_Captions();
+  lw.ports.lyricsMode = false;  // no MIDI device
+  lw.main->applyCaptions();
   EXPECT_EQ(info(), "INFO");
 }
 
 TEST(CaptionTable, WindowsOutsideTheTableAreLeftAlone) {
   QWidget w;
-  w.setObjectName("TechLan");
+  w.setObjectName("LanguageDialog");
   w.setWindowTitle(" Quavermoor");
   CaptionContext ctx;
-  Set_Captions(&w, ctx);
-  Set_Tooltips(&w, ctx, true);
+  applyCaptions(&w, ctx);
+  applyTooltips(&w, ctx, true);
   EXPECT_EQ(w.windowTitle(), " Quavermoor");
 }

@@ -7,23 +7,23 @@
 #include <memory>
 
 #include "app/help.h"
-#include "app/techmod2.h"
+#include "app/services.h"
 #include "fakes/fake_print_dialogs.h"
 #include "support/test_env.h"
 
 namespace qvtable {
 
 // The program's printer is a PDF file at `pdf`; its print dialog answers from the fake returned.
-inline FakePrintDialogs* Print_To_Pdf(Techmod2& tm, const QString& pdf) {
-  FakePrintDialogs* dialogs = qvtest::installFake<FakePrintDialogs>(tm.printDialogs);
-  tm.printer = std::make_unique<QPrinter>();
-  tm.printer->setOutputFormat(QPrinter::PdfFormat);
-  tm.printer->setOutputFileName(pdf);
+inline FakePrintDialogs* printToPdf(Services& services, const QString& pdf) {
+  FakePrintDialogs* dialogs = qvtest::installFake<FakePrintDialogs>(services.printDialogs);
+  services.printer = std::make_unique<QPrinter>();
+  services.printer->setOutputFormat(QPrinter::PdfFormat);
+  services.printer->setOutputFileName(pdf);
   return dialogs;
 }
 
 // The next print dialog is answered OK, and nothing is printed yet.
-inline void Print_Answered(FakePrintDialogs& dialogs, const QString& pdf) {
+inline void printAnswered(FakePrintDialogs& dialogs, const QString& pdf) {
   QFile::remove(pdf);
   PrintDialogResult ok;
   ok.accepted = true;
@@ -32,9 +32,9 @@ inline void Print_Answered(FakePrintDialogs& dialogs, const QString& pdf) {
 
 // Help is on the screen at `topic`: its page, or the notice naming the page it lacks.
 inline bool helpAt(int topic) {
-  HelpWindow* h = Help_Window();
+  HelpWindow* h = helpWindow();
   if (!h || !h->isVisible()) return false;
-  const QString page = Help_Page_Name(topic);
+  const QString page = helpPageName(topic);
   return h->currentPage().endsWith(page) || h->browser()->toPlainText().contains(page);
 }
 

@@ -24,12 +24,12 @@
 #include <gtest/gtest.h>
 
 #include "app/own_look.h"
-#include "companions/keyboard/techkey.h"
-#include "companions/lyrics/techinfo.h"
-#include "companions/picker/frm_instr.h"
-#include "player/mainwindow/techplay.h"
+#include "companions/keyboard/keyboard_window.h"
+#include "companions/lyrics/lyrics_window.h"
+#include "companions/picker/instrument_picker_window.h"
+#include "player/mainwindow/main_window.h"
 #include "player/tracks/main_track_panel.h"
-#include "playlist/techpll.h"
+#include "playlist/playlist_window.h"
 #include "program_run.h"
 #include "support/smf_builder.h"
 
@@ -192,17 +192,17 @@ QStringList expectEveryPartReads(QWidget& window, const char* name) {
 TEST(DarkDesktop, EveryOwnWindowReadsAndKeepsOnePaletteOfItsOwn) {
   DarkDesktop dark;
   FakeDeviceProgram run;
-  run.tm.SaveSetting("UserDef", "SWEDIT", "-1");  // the track panel, with its grid and arrows
+  run.services.saveSetting("UserDef", "SWEDIT", "-1");  // the track panel, with its grid and arrows
   run.start({});
-  TechPlay& main = *run.program->mainWindow();
+  MainWindow& main = *run.program->mainWindow();
   qvtest::TrackBytes t;
   t.meta(0, 2, "(c) dark tests").program(0, 1, 33).program(0, 2, 0);
   for (const char* w : {"Tan", "to ", "can", "tar"}) t.meta(0, 5, w).on(0, 1, 60).off(48, 1, 60);
   t.on(0, 2, 64).off(48, 2, 64).end();
   run.program->openMediaFile(writeSong(run, "dark.mid", qvtest::song(1, 96, {t})), QString(), 0, false);
-  main.cmdStop_Click();
+  main.stopButtonClicked();
   if (!run.program->lyricsWindowOf() || !run.program->lyricsWindowOf()->isVisible())
-    main.button(QStringLiteral("cmdInfo"))->click();
+    main.button(QStringLiteral("lyricsButton"))->click();
   main.trackPanel()->host().showInstrumentPicker(1, 33);
 
   struct Own {
@@ -216,7 +216,7 @@ TEST(DarkDesktop, EveryOwnWindowReadsAndKeepsOnePaletteOfItsOwn) {
       {"lyrics window", run.program->lyricsWindowOf()},
       {"instrument picker", run.program->instrumentPicker()->window()},
   };
-  const QPalette own = Own_Window_Palette();
+  const QPalette own = ownWindowPalette();
   for (const Own& o : windows) {
     ASSERT_NE(o.window, nullptr) << o.name;
     ASSERT_TRUE(o.window->isVisible()) << o.name;
@@ -228,13 +228,13 @@ TEST(DarkDesktop, EveryOwnWindowReadsAndKeepsOnePaletteOfItsOwn) {
     const QStringList measured = expectEveryPartReads(*o.window, o.name);
     // The parts named in the complaint were among those measured.
     if (o.window == &main) {
-      for (const char* part : {"Slider1", "SlidVol", "ScrSpeed", "cmdPlay", "cmdRepeat"})
+      for (const char* part : {"positionSlider", "trackVolumeSlider", "speedBar", "playButton", "repeatButton"})
         EXPECT_TRUE(measured.contains(QLatin1String(part))) << part << " not measured: " << qPrintable(measured.join(' '));
     }
   }
 
   // The transport buttons: enabled and disabled look different.
-  for (const char* name : {"cmdPlay", "CmdPause", "cmdStop"}) {
+  for (const char* name : {"playButton", "pauseButton", "stopButton"}) {
     QAbstractButton* b = main.button(QLatin1String(name));
     ASSERT_NE(b, nullptr) << name;
     const bool was = b->isEnabled();
@@ -263,5 +263,5 @@ TEST(DarkDesktop, EveryOwnWindowReadsAndKeepsOnePaletteOfItsOwn) {
     EXPECT_GE(contrast(on.ink, off.ink), 2.0) << name << std::hex << ": enabled ink " << on.ink << " on " << on.ground << ", disabled " << off.ink << " on "
         << off.ground;
   }
-  main.cmdExit_Click();
+  main.closeButtonClicked();
 }

@@ -13,7 +13,7 @@
 
 #include "player/transport/player_transport.h"
 #include "playlist/playlist_model.h"
-#include "player/mainwindow/techplay.h"
+#include "player/mainwindow/main_window.h"
 #include "program_run.h"
 #include "support/smf_builder.h"
 
@@ -50,44 +50,45 @@ TEST(ProgramFailedOpen, ADamagedSongAfterAGoodOneLeavesTheWindowEmpty) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     FakeDeviceProgram run;
-    run.tm.SaveSetting("UserDef", "SWEDIT", "-1");
+    run.services.saveSetting("UserDef", "SWEDIT", "-1");
     run.start({});
-    TechPlay& main = *run.program->mainWindow();
+    MainWindow& main = *run.program->mainWindow();
     const QString goodPath = writeFile("good.mid", good);
     const QString damaged = writeFile("damaged.mid", c.bytes);
     run.playable(goodPath);
     if (c.mediaPlayerReadsIt) run.playable(damaged);
 
     run.program->openMediaFile(goodPath, QString(), 0, false);
-    main.cmdStop_Click();
-    ASSERT_TRUE(run.program->mainWindow()->TrackPanelShown);
-    ASSERT_EQ(main.TrackGrid()->rowCount(), 2);
-    ASSERT_EQ(main.label("LabMIDI")->text(), " good.mid");
+    main.stopButtonClicked();
+    ASSERT_TRUE(run.program->mainWindow()->trackPanelShown);
+    ASSERT_EQ(main.trackGrid()->rowCount(), 2);
+    ASSERT_EQ(main.label("songTitleLabel")->text(), " good.mid");
 
     run.boxes->shown.clear();
     run.program->openMediaFile(damaged, QString(), 0, false);  // no answer scripted: Cancel, or OK
     ASSERT_EQ(run.boxes->shown.size(), 1u);
     EXPECT_TRUE(run.boxes->shown[0].text.contains("damaged.mid")) << qPrintable(run.boxes->shown[0].text);
-    EXPECT_EQ(main.label("LabMIDI")->text(), "");
-    EXPECT_EQ(main.label("LabMIDI")->toolTip(), "");
-    EXPECT_EQ(main.label("LabTot")->text(), "");
-    EXPECT_EQ(main.label("LabRun")->text(), "");
-    EXPECT_FALSE(run.program->mainWindow()->TrackPanelShown);
-    EXPECT_EQ(main.TrackGrid()->rowCount(), 0);
+    EXPECT_EQ(main.label("songTitleLabel")->text(), "");
+    EXPECT_EQ(main.label("songTitleLabel")->toolTip(), "");
+    EXPECT_EQ(main.label("totalTimeLabel")->text(), "");
+    EXPECT_EQ(main.label("runningTimeLabel")->text(), "");
+    EXPECT_FALSE(run.program->mainWindow()->trackPanelShown);
+    EXPECT_EQ(main.trackGrid()->rowCount(), 0);
     EXPECT_EQ(run.program->transport()->currentFile(), "");
-    for (const char* n : {"cmdPlay", "CmdNote", "cmdTracks"}) EXPECT_FALSE(main.control(n)->isEnabled()) << n;
-    EXPECT_FALSE(main.action("Favadd")->isEnabled());
+    for (const char* n : {"playButton", "notepadButton", "tracksButton"})
+      EXPECT_FALSE(main.control(n)->isEnabled()) << n;
+    EXPECT_FALSE(main.action("addFavouriteItem")->isEnabled());
     ASSERT_NE(main.taskbarWindow, nullptr);
     EXPECT_EQ(main.taskbarWindow->windowTitle(), " Quavermoor");
 
     // The next good song fills the window again.
     run.program->openMediaFile(goodPath, QString(), 0, false);
-    main.cmdStop_Click();
-    EXPECT_TRUE(run.program->mainWindow()->TrackPanelShown);
-    EXPECT_EQ(main.TrackGrid()->rowCount(), 2);
-    EXPECT_EQ(main.label("LabMIDI")->text(), " good.mid");
+    main.stopButtonClicked();
+    EXPECT_TRUE(run.program->mainWindow()->trackPanelShown);
+    EXPECT_EQ(main.trackGrid()->rowCount(), 2);
+    EXPECT_EQ(main.label("songTitleLabel")->text(), " good.mid");
     EXPECT_EQ(run.program->transport()->currentFile(), goodPath);
-    main.cmdExit_Click();
+    main.closeButtonClicked();
   }
 }
 
@@ -99,7 +100,7 @@ TEST(ProgramFailedOpen, ACommandLineCdWithNoDriveSaysNotReadyAsTheCdCommandDoes)
   run.boxes->answers = {MsgResult::Retry, MsgResult::Cancel};
   run.start({QStringLiteral("cdda://")});
   ASSERT_FALSE(run.program->programEnding());
-  TechPlay& main = *run.program->mainWindow();
+  MainWindow& main = *run.program->mainWindow();
   ASSERT_EQ(run.boxes->shown.size(), 2u);  // asked again after Retry
   for (const MsgBoxRequest& b : run.boxes->shown) {
     EXPECT_TRUE(b.text.endsWith(" Not Ready ...")) << qPrintable(b.text);
@@ -113,7 +114,7 @@ TEST(ProgramFailedOpen, ACommandLineCdWithNoDriveSaysNotReadyAsTheCdCommandDoes)
 
   // The menu's CD command says the same.
   run.boxes->answers = {MsgResult::Cancel};
-  main.action(QStringLiteral("fileCD"))->trigger();
+  main.action(QStringLiteral("openCdItem"))->trigger();
   ASSERT_EQ(run.boxes->shown.size(), 3u);
   EXPECT_EQ(run.boxes->shown[2].text, run.boxes->shown[0].text);
 }

@@ -12,8 +12,8 @@
 #include <utility>
 #include <gtest/gtest.h>
 
-#include "app/favourites/techfav.h"
-#include "player/mainwindow/techplay.h"
+#include "app/favourites/favourites_organiser_dialog.h"
+#include "player/mainwindow/main_window.h"
 #include "player/transport/player_transport.h"
 #include "playlist/playlist_model.h"
 #include "app/help.h"
@@ -43,12 +43,12 @@ struct FavouritesRun {
   }
   // What a row sees only once the organiser has closed (Open opens the favourite then).
   std::function<void()> onceClosed;
-  TechPlay& main() { return *run.program->mainWindow(); }
-  TechFav* w() { return qobject_cast<TechFav*>(QApplication::activeModalWidget()); }
+  MainWindow& main() { return *run.program->mainWindow(); }
+  FavouritesOrganiserDialog* w() { return qobject_cast<FavouritesOrganiserDialog*>(QApplication::activeModalWidget()); }
   // The stored favourites a, b and the long name, and `inside` run while the organiser shows them.
   void shown(const std::function<void()>& inside) {
     const QStringList stored{a, b, longName};
-    for (int i = 0; i < 20; ++i) run.tm.SaveSetting("Favor", QString::number(i), i < 3 ? stored[i] : QString());
+    for (int i = 0; i < 20; ++i) run.services.saveSetting("Favor", QString::number(i), i < 3 ? stored[i] : QString());
     run.program->loadFavouritesMenu();
     bool ran = false;
     auto* poll = new QTimer;
@@ -62,30 +62,30 @@ struct FavouritesRun {
       if (w()) w()->reject();
     });
     poll->start();
-    main().action("Favorg")->trigger();
+    main().action("organiseFavouritesItem")->trigger();
     EXPECT_TRUE(ran);
     if (onceClosed) std::exchange(onceClosed, nullptr)();
   }
   QStringList lines() {
     QStringList out;
-    for (int i = 0; i < w()->ListFav->count(); ++i) out << w()->organiser().value(i);
+    for (int i = 0; i < w()->favouritesList->count(); ++i) out << w()->organiser().value(i);
     return out;
   }
   QStringList stored() {
     QStringList out;
     for (int i = 0; i < 20; ++i)
-      if (const QString v = run.tm.GetSetting("Favor", QString::number(i), QString()); !v.isEmpty()) out << v;
+      if (const QString v = run.services.getSetting("Favor", QString::number(i), QString()); !v.isEmpty()) out << v;
     return out;
   }
   QStringList menuItems() {
     QStringList out;
-    for (QAction* x : main().menuOpen()->findChild<QMenu*>("Menufav")->actions())
+    for (QAction* x : main().openMenu()->findChild<QMenu*>("favouritesMenu")->actions())
       if (x->objectName() == "favdummy" && x->isVisible()) out << x->text();
     return out;
   }
-  QPoint lineCentre(int i) { return w()->ListFav->visualItemRect(w()->ListFav->item(i)).center(); }
-  void click(int i) { mouse(w()->ListFav->viewport(), lineCentre(i)); }
-  void rightClick(int i) { mouse(w()->ListFav->viewport(), lineCentre(i), Qt::RightButton); }
+  QPoint lineCentre(int i) { return w()->favouritesList->visualItemRect(w()->favouritesList->item(i)).center(); }
+  void click(int i) { mouse(w()->favouritesList->viewport(), lineCentre(i)); }
+  void rightClick(int i) { mouse(w()->favouritesList->viewport(), lineCentre(i), Qt::RightButton); }
   void choose(QAction* item) {
     if (QMenu* m = qobject_cast<QMenu*>(item->parent())) m->hide();
     item->trigger();
@@ -101,48 +101,54 @@ TEST(FavouritesOrganiserTable, EveryControlAndKeyReachesItsEffect) {
   qvtable::SeenModal modal;
 
   const std::vector<Row> rows = {
-      {"a click on a favourite with a long name shows the name", of(&TechFav::ListFav), {}, [&] { p.click(2); },
+      {"a click on a favourite with a long name shows the name",
+       of(&FavouritesOrganiserDialog::favouritesList),
+       {},
+       [&] { p.click(2); },
        [&] {
-         EXPECT_EQ(p.w()->ListFav->toolTip(), " " + QFileInfo(longName).fileName() + " ");
-         EXPECT_TRUE(p.w()->cmdDel->isEnabled());
+         EXPECT_EQ(p.w()->favouritesList->toolTip(), " " + QFileInfo(longName).fileName() + " ");
+         EXPECT_TRUE(p.w()->removeButton->isEnabled());
        }},
-      {"Delete: the clicked favourite leaves the list", of(&TechFav::cmdDel), [&] { p.click(1); },
-       [&] { p.w()->cmdDel->click(); },
+      {"Delete: the clicked favourite leaves the list", of(&FavouritesOrganiserDialog::removeButton),
+       [&] { p.click(1); }, [&] { p.w()->removeButton->click(); },
        [&] {
          EXPECT_EQ(p.lines(), (QStringList{a, longName}));
          EXPECT_EQ(p.stored(), all);  // only OK writes
-         EXPECT_FALSE(p.w()->cmdDel->isEnabled());
+         EXPECT_FALSE(p.w()->removeButton->isEnabled());
        }},
-      {"Delete All: the list empties", of(&TechFav::cmdAll), {}, [&] { p.w()->cmdAll->click(); },
+      {"Delete All: the list empties",
+       of(&FavouritesOrganiserDialog::clearAllButton),
+       {},
+       [&] { p.w()->clearAllButton->click(); },
        [&] {
-         EXPECT_EQ(p.w()->ListFav->count(), 0);
+         EXPECT_EQ(p.w()->favouritesList->count(), 0);
          EXPECT_EQ(p.stored(), all);
        }},
-      {"OK: the list is stored and the menu follows", of(&TechFav::CmdOk),
+      {"OK: the list is stored and the menu follows", of(&FavouritesOrganiserDialog::okButton),
        [&] {
          p.click(0);
-         p.w()->cmdDel->click();
+         p.w()->removeButton->click();
        },
-       [&] { p.w()->CmdOk->click(); },
+       [&] { p.w()->okButton->click(); },
        [&] {
          EXPECT_EQ(p.w(), nullptr);
          EXPECT_EQ(p.stored(), (QStringList{b, longName}));
          EXPECT_EQ(p.menuItems(), (QStringList{b, longName}));
        }},
-      {"Cancel: nothing is stored", of(&TechFav::CmdCancel), [&] { p.w()->cmdAll->click(); },
-       [&] { p.w()->CmdCancel->click(); },
+      {"Cancel: nothing is stored", of(&FavouritesOrganiserDialog::cancelButton),
+       [&] { p.w()->clearAllButton->click(); }, [&] { p.w()->cancelButton->click(); },
        [&] {
          EXPECT_EQ(p.w(), nullptr);
          EXPECT_EQ(p.stored(), all);
        }},
-      {"Open, on the favourite right-clicked", of(&TechFav::QMOpen),
+      {"Open, on the favourite right-clicked", of(&FavouritesOrganiserDialog::openItem),
        [&] {
          p.click(0);
          p.rightClick(1);
-         EXPECT_TRUE(p.w()->QMPopup->isVisible());
-         EXPECT_EQ(p.w()->QMPopup->defaultAction(), p.w()->QMOpen);
+         EXPECT_TRUE(p.w()->listMenu->isVisible());
+         EXPECT_EQ(p.w()->listMenu->defaultAction(), p.w()->openItem);
        },
-       [&] { p.choose(p.w()->QMOpen); },
+       [&] { p.choose(p.w()->openItem); },
        [&] {
          EXPECT_EQ(p.w(), nullptr);
          p.onceClosed = [&] {
@@ -150,63 +156,70 @@ TEST(FavouritesOrganiserTable, EveryControlAndKeyReachesItsEffect) {
            EXPECT_EQ(p.run.program->transport()->currentFile(), b);
          };
        }},
-      {"File Info, on the favourite right-clicked", of(&TechFav::QMInfo),
+      {"File Info, on the favourite right-clicked", of(&FavouritesOrganiserDialog::fileInfoItem),
        [&] {
          p.rightClick(1);
          modal.watch(p.w());
        },
-       [&] { p.choose(p.w()->QMInfo); },
+       [&] { p.choose(p.w()->fileInfoItem); },
        [&] {
-         EXPECT_EQ(modal.name, "frmMessage");
+         EXPECT_EQ(modal.name, "FileInfoBox");
          EXPECT_TRUE(modal.text.contains(b)) << modal.text.toStdString();
          EXPECT_NE(p.w(), nullptr);
        }},
-      {"Add to Playlist, on the favourite right-clicked", of(&TechFav::QMPll),
+      {"Add to Playlist, on the favourite right-clicked", of(&FavouritesOrganiserDialog::addToPlaylistItem),
        [&] {
          p.run.program->clear();
          p.rightClick(2);
        },
-       [&] { p.choose(p.w()->QMPll); },
+       [&] { p.choose(p.w()->addToPlaylistItem); },
        [&] {
          ASSERT_EQ(p.run.program->playlist().count(), 1);
          EXPECT_EQ(p.run.program->playlist().pathAt(0), longName);
          EXPECT_NE(p.w(), nullptr);  // it stays open
        }},
-      {"Remove, on the favourite right-clicked", of(&TechFav::QMDelete), [&] { p.rightClick(0); },
-       [&] { p.choose(p.w()->QMDelete); }, [&] { EXPECT_EQ(p.lines(), (QStringList{b, longName})); }},
+      {"Remove, on the favourite right-clicked", of(&FavouritesOrganiserDialog::deleteItem), [&] { p.rightClick(0); },
+       [&] { p.choose(p.w()->deleteItem); },
+       [&] {
+         EXPECT_EQ(p.lines(), (QStringList{b, longName}));
+       }},
       {"Enter: OK", nullptr,
        [&] {
          p.click(2);
-         p.w()->cmdDel->click();
+         p.w()->removeButton->click();
        },
        [&] { key(p.w(), Qt::Key_Return); },
        [&] {
          EXPECT_EQ(p.w(), nullptr);
          EXPECT_EQ(p.stored(), (QStringList{a, b}));
        }},
-      {"Esc: Cancel", nullptr, [&] { p.w()->cmdAll->click(); }, [&] { key(p.w(), Qt::Key_Escape); },
+      {"Esc: Cancel", nullptr, [&] { p.w()->clearAllButton->click(); }, [&] { key(p.w(), Qt::Key_Escape); },
        [&] {
          EXPECT_EQ(p.w(), nullptr);
          EXPECT_EQ(p.stored(), all);
        }},
-      {"Alt+F4: Cancel", nullptr, [&] { p.w()->cmdAll->click(); }, [&] { key(p.w(), Qt::Key_F4, Qt::AltModifier); },
+      {"Alt+F4: Cancel", nullptr, [&] { p.w()->clearAllButton->click(); },
+       [&] { key(p.w(), Qt::Key_F4, Qt::AltModifier); },
        [&] {
          EXPECT_EQ(p.w(), nullptr);
          EXPECT_EQ(p.stored(), all);
        }},
-      {"F1: the help", nullptr, {}, [&] { key(p.w(), Qt::Key_F1); },
+      {"F1: the help",
+       nullptr,
+       {},
+       [&] { key(p.w(), Qt::Key_F1); },
        [&] {
          EXPECT_TRUE(qvtable::shown("HelpWindow"));
          // Usable above the organiser: the modal window the user reaches; Esc gives it back.
-         ASSERT_NE(Help_Window(), nullptr);
-         EXPECT_EQ(QApplication::activeModalWidget(), Help_Window());
-         key(Help_Window(), Qt::Key_Escape);
+         ASSERT_NE(helpWindow(), nullptr);
+         EXPECT_EQ(QApplication::activeModalWidget(), helpWindow());
+         key(helpWindow(), Qt::Key_Escape);
          EXPECT_FALSE(qvtable::shown("HelpWindow"));
          EXPECT_NE(p.w(), nullptr);
        }},
   };
-  p.shown([&] { qvtable::Expect_Every_Control_Has_A_Row(p.w(), rows); });
-  qvtable::Run_Rows(rows, [&](const std::function<void()>& row) { p.shown(row); });
-  p.main().cmdExit_Click();
+  p.shown([&] { qvtable::expectEveryControlHasARow(p.w(), rows); });
+  qvtable::runRows(rows, [&](const std::function<void()>& row) { p.shown(row); });
+  p.main().closeButtonClicked();
   EXPECT_EQ(p.run.end->calls, 1);
 }

@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "app/tool_window.h"
-#include "companions/keyboard/techkey.h"
-#include "player/mainwindow/techplay.h"
+#include "companions/keyboard/keyboard_window.h"
+#include "player/mainwindow/main_window.h"
 #include "list_window_table.h"
 #include "program_run.h"
 
@@ -22,10 +22,10 @@ using qvtable::Row;
 TEST(KeyboardWindowTable, EveryControlAndNoteKeyReachesItsEffect) {
   FakeDeviceProgram run;
   run.start({});
-  TechPlay& main = *run.program->mainWindow();
+  MainWindow& main = *run.program->mainWindow();
   ModalAnswerer answer;
-  if (!main.KeyboardShown) main.button("cmdKey")->click();
-  TechKey* k = run.program->keyboardWindowOf();
+  if (!main.keyboardShown) main.button("keyboardButton")->click();
+  KeyboardWindow* k = run.program->keyboardWindowOf();
   ASSERT_NE(k, nullptr);
   ASSERT_TRUE(k->isVisible());
   auto sent = [&run](size_t from, int status, int data1) {
@@ -39,31 +39,31 @@ TEST(KeyboardWindowTable, EveryControlAndNoteKeyReachesItsEffect) {
   QString before;
 
   const std::vector<Row> rows = {
-      {"an instrument chosen goes out as a program change", [&] { return k->ComboPatch; }, marked,
+      {"an instrument chosen goes out as a program change", [&] { return k->instrumentCombo; }, marked,
        [&] {
-         k->ComboPatch->setCurrentIndex(56);
-         emit k->ComboPatch->activated(56);
+         k->instrumentCombo->setCurrentIndex(56);
+         emit k->instrumentCombo->activated(56);
        },
        [&] { EXPECT_TRUE(sent(mark, 0xC0, 56)); }},
-      {"the channel slider moves the channel shown", [&] { return k->HSliderMIDIChannel; },
-       [&] { before = k->MidiChannelOutLabel->text(); },
-       [&] { k->HSliderMIDIChannel->setValue(k->HSliderMIDIChannel->value() == 2 ? 3 : 2); },
-       [&] { EXPECT_NE(k->MidiChannelOutLabel->text(), before); }},
-      {"the octave slider moves the octave shown", [&] { return k->HSliderOctave; },
-       [&] { before = k->LabelOctave->text(); },
-       [&] { k->HSliderOctave->setValue(k->HSliderOctave->value() == 1 ? 2 : 1); },
-       [&] { EXPECT_NE(k->LabelOctave->text(), before); }},
-      {"the volume slider moves the volume shown", [&] { return k->HSliderVolume; },
+      {"the channel slider moves the channel shown", [&] { return k->channelSlider; },
+       [&] { before = k->channelValueLabel->text(); },
+       [&] { k->channelSlider->setValue(k->channelSlider->value() == 2 ? 3 : 2); },
+       [&] { EXPECT_NE(k->channelValueLabel->text(), before); }},
+      {"the octave slider moves the octave shown", [&] { return k->octaveSlider; },
+       [&] { before = k->octaveValueLabel->text(); },
+       [&] { k->octaveSlider->setValue(k->octaveSlider->value() == 1 ? 2 : 1); },
+       [&] { EXPECT_NE(k->octaveValueLabel->text(), before); }},
+      {"the volume slider moves the volume shown", [&] { return k->volumeSlider; },
        [&] {
          marked();
-         before = k->LabelVolume->text();
+         before = k->volumeValueLabel->text();
        },
-       [&] { k->HSliderVolume->setValue(k->HSliderVolume->value() == 60 ? 70 : 60); },
-       [&] { EXPECT_NE(k->LabelVolume->text(), before); }},
+       [&] { k->volumeSlider->setValue(k->volumeSlider->value() == 60 ? 70 : 60); },
+       [&] { EXPECT_NE(k->volumeValueLabel->text(), before); }},
       {"a note key sounds and ends", nullptr, marked,
        [&] {
          k->activateWindow();
-         k->HSliderOctave->setFocus();
+         k->octaveSlider->setFocus();
          qvtable::key(k, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
        },
        [&] {
@@ -76,28 +76,27 @@ TEST(KeyboardWindowTable, EveryControlAndNoteKeyReachesItsEffect) {
          EXPECT_TRUE(on);
          EXPECT_TRUE(off);
        }},
-      {"the device button asks for the keyboard's devices", [&] { return k->midisetup; },
-       [&] { answer.seen.clear(); }, [&] { k->midisetup->click(); },
-       [&] { EXPECT_TRUE(qvtable::settle([&] { return !answer.seen.isEmpty(); })); }},
-      {"the volume button brings the volume control", [&] { return k->cmdVol; }, nullptr, [&] { k->cmdVol->click(); },
-       [&] { EXPECT_EQ(run.mixer->starts.size(), 1u); }},
+      {"the device button asks for the keyboard's devices", [&] { return k->midisetup; }, [&] { answer.seen.clear(); },
+       [&] { k->midisetup->click(); }, [&] { EXPECT_TRUE(qvtable::settle([&] { return !answer.seen.isEmpty(); })); }},
+      {"the volume button brings the volume control", [&] { return k->volumeControlButton; }, nullptr,
+       [&] { k->volumeControlButton->click(); }, [&] { EXPECT_EQ(run.mixer->starts.size(), 1u); }},
       {"the roll button rolls the window up", [&] { return k->frame->rollButton(); }, nullptr,
        [&] { k->frame->rollButton()->click(); }, [&] { EXPECT_TRUE(k->rolledUp()); }},
       {"the roll button rolls it down again", [&] { return k->frame->rollButton(); }, nullptr,
        [&] { k->frame->rollButton()->click(); }, [&] { EXPECT_FALSE(k->rolledUp()); }},
-      {"Close, from the icon's pop-up menu, hides it", [&] { return k->findChild<QAction*>("SPClose"); }, nullptr,
-       [&] { k->findChild<QAction*>("SPClose")->trigger(); },
+      {"Close, from the icon's pop-up menu, hides it", [&] { return k->findChild<QAction*>("closeItem"); }, nullptr,
+       [&] { k->findChild<QAction*>("closeItem")->trigger(); },
        [&] {
          EXPECT_FALSE(k->isVisible());
-         EXPECT_FALSE(main.KeyboardShown);
+         EXPECT_FALSE(main.keyboardShown);
        }},
       {"the close button hides it and unlatches the main window's button", [&] { return k->frame->closeButton(); },
-       [&] { main.button("cmdKey")->click(); }, [&] { k->frame->closeButton()->click(); },
+       [&] { main.button("keyboardButton")->click(); }, [&] { k->frame->closeButton()->click(); },
        [&] {
          EXPECT_FALSE(k->isVisible());
-         EXPECT_FALSE(main.KeyboardShown);
+         EXPECT_FALSE(main.keyboardShown);
        }},
   };
-  qvtable::Expect_Every_Control_Has_A_Row(k, rows);
-  qvtable::Run_Rows(rows);
+  qvtable::expectEveryControlHasARow(k, rows);
+  qvtable::runRows(rows);
 }

@@ -20,9 +20,9 @@ long long monotonicNs() {
 QString showWindows(QWidget& main) {
   testing::internal::CaptureStderr();
   QWidget other;
-  other.setObjectName("TechPlayBeside");
+  other.setObjectName("MainWindowBeside");
   other.show();
-  main.setObjectName("TechPlay");
+  main.setObjectName("MainWindow");
   for (int i = 0; i < 2; ++i) {
     main.show();
     QCoreApplication::processEvents();
@@ -34,12 +34,12 @@ QString showWindows(QWidget& main) {
 
 TEST(LaunchProbe, ReportsTheMainWindowsFirstShowOnlyWhenAsked) {
   qunsetenv("QUAVERMOOR_REPORT_SHOWN");
-  Report_First_Show_Of_Main_Window_If_Asked(*qApp);
+  reportFirstShowOfMainWindowIfAsked(*qApp);
   QWidget unwatched;
   EXPECT_FALSE(showWindows(unwatched).contains("main window shown"));
 
   qputenv("QUAVERMOOR_REPORT_SHOWN", "1");
-  Report_First_Show_Of_Main_Window_If_Asked(*qApp);
+  reportFirstShowOfMainWindowIfAsked(*qApp);
   qunsetenv("QUAVERMOOR_REPORT_SHOWN");
   const long long before = monotonicNs();
   QWidget main;

@@ -64,7 +64,7 @@ bool insideA(const QObject* o, const QWidget* top) {
 // bar, menus and pop-up menus (separators and submenu entries aside), sliders and scroll bars (not a list's
 // own), lists, text boxes and drop-down lists (not the parts inside a drop-down list), and, with
 // `labels`, the labels that take the mouse.
-inline QList<QObject*> Walk_Controls(QWidget* window, bool labels = false) {
+inline QList<QObject*> walkControls(QWidget* window, bool labels = false) {
   QList<QObject*> out;
   auto add = [&out](QObject* o) {
     if (!out.contains(o)) out << o;
@@ -100,21 +100,21 @@ inline QString describe(const QObject* o) {
 }
 
 // Every walked control of `window` has a row.
-inline void Expect_Every_Control_Has_A_Row(QWidget* window, const std::vector<Row>& rows, bool labels = false) {
+inline void expectEveryControlHasARow(QWidget* window, const std::vector<Row>& rows, bool labels = false) {
   QList<QObject*> covered;
   for (const Row& r : rows)
     if (r.control) covered << r.control();
-  for (QObject* c : Walk_Controls(window, labels))
+  for (QObject* c : walkControls(window, labels))
     EXPECT_TRUE(covered.contains(c)) << "no row for " << describe(c).toStdString();
 }
 
 // Runs the rows in order, each under its name; `around` runs each row where its window is (a
 // modal window's rows run inside its showing).
-inline void Run_Rows(const std::vector<Row>& rows,
+inline void runRows(const std::vector<Row>& rows,
                      const std::function<void(const std::function<void()>&)>& around = {}) {
   for (const Row& r : rows) {
     if (around) {
-      around([&r] { Run_Rows({r}); });
+      around([&r] { runRows({r}); });
       continue;
     }
     SCOPED_TRACE(r.name);

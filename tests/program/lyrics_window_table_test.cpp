@@ -17,12 +17,12 @@
 #include "app/twips.h"
 #include "companion_window_table.h"
 #include "companions/companions_fakes.h"
-#include "companions/keyboard/techkey.h"
+#include "companions/keyboard/keyboard_window.h"
 #include "companions/lyrics/lyrics_text_box.h"
-#include "companions/lyrics/techinfo.h"
+#include "companions/lyrics/lyrics_window.h"
 #include "engine/track_panel.h"
 #include "list_window_table.h"
-#include "player/mainwindow/techplay.h"
+#include "player/mainwindow/main_window.h"
 #include "player/tracks/main_track_panel.h"
 #include "player/transport/player_transport.h"
 #include "program_run.h"
@@ -55,40 +55,40 @@ struct LyricsRun {
   FakePrintDialogs* printDialogs = nullptr;
   QString folder = qvtest::tempPath("lyrics-table");
   QString song, wav, pdf;
-  TechPlay* main = nullptr;
+  MainWindow* main = nullptr;
 
-  explicit LyricsRun(const std::function<void(Techmod2&)>& settings = {}) {
+  explicit LyricsRun(const std::function<void(Services&)>& settings = {}) {
     QDir(folder).removeRecursively();
     song = writeFile(folder + QString::fromUtf8("/Perché.mid"), wordsSong());
     wav = copyTone(folder + "/tone.wav");
     pdf = folder + "/printed.pdf";
-    run.tm.SaveSetting("UserDef", "SWEDIT", "-1");
-    if (settings) settings(run.tm);
-    printDialogs = qvtable::Print_To_Pdf(run.tm, pdf);
+    run.services.saveSetting("UserDef", "SWEDIT", "-1");
+    if (settings) settings(run.services);
+    printDialogs = qvtable::printToPdf(run.services, pdf);
     run.start({});
     run.playable(song, 30);
     run.playable(wav, 30);
     main = run.program->mainWindow();
   }
   PlayerTransport& transport() { return *run.program->transport(); }
-  TechInfo* w() { return run.program->lyricsWindowOf(); }
-  QAbstractButton* infoButton() { return main->button("cmdInfo"); }
+  LyricsWindow* w() { return run.program->lyricsWindowOf(); }
+  QAbstractButton* infoButton() { return main->button("lyricsButton"); }
   // `path` loaded (in track mode a song's words in the window) and stopped.
   void loaded(const QString& path) {
     if (transport().currentFile() != path) {
       run.program->openMediaFile(path, QString(), 0, false);
       ASSERT_TRUE(qvtable::settle([&] {
-        return w() && !w()->txtLyric->arriving() &&
-               (path != song || !main->EditMode || w()->content().lyricText().contains(QString::fromUtf8("Perché")));
+        return w() && !w()->lyricsView->arriving() &&
+               (path != song || !main->editMode || w()->content().lyricText().contains(QString::fromUtf8("Perché")));
       }));
     }
-    main->cmdStop_Click();
+    main->stopButtonClicked();
   }
   // The song loaded and stopped, the window shown at its normal size.
-  TechInfo& open(const QString& path = {}) {
+  LyricsWindow& open(const QString& path = {}) {
     loaded(path.isEmpty() ? song : path);
     EXPECT_NE(w(), nullptr);
-    if (w()->maximisedState()) w()->cmdNormal->click();
+    if (w()->maximisedState()) w()->normalTextButton->click();
     if (!w()->infoShown()) infoButton()->click();
     if (w()->rolledUp()) w()->frame->rollButton()->click();
     EXPECT_TRUE(w()->isVisible());
@@ -96,12 +96,12 @@ struct LyricsRun {
   }
   void playing() {
     open();
-    main->cmdPlay_Click();
+    main->playButtonClicked();
     ASSERT_TRUE(transport().clockRunning());
   }
   void hidden() {
     EXPECT_FALSE(w()->isVisible());
-    EXPECT_FALSE(main->InfoShown);
+    EXPECT_FALSE(main->infoShown);
     EXPECT_FALSE(infoButton()->isChecked());
     EXPECT_TRUE(infoButton()->isEnabled());
   }
@@ -117,7 +117,7 @@ struct LyricsRun {
   }
   // The main window's minimise button, then the taskbar entry restored.
   void minimiseAndRestore() {
-    main->button("cmdMinim")->click();
+    main->button("minimiseButton")->click();
     EXPECT_FALSE(main->isVisible());
     QWidget* taskbar = run.program->taskbarWindow();
     ASSERT_NE(taskbar, nullptr);
@@ -131,9 +131,9 @@ struct LyricsRun {
 TEST(LyricsWindowTable, EveryControlAndKeyReachesItsEffect) {
   LyricsRun p;
   ModalAnswerer answer;
-  TechInfo& first = p.open();
+  LyricsWindow& first = p.open();
   ASSERT_EQ(&first, p.w());  // made once, hidden and shown again for the whole run
-  TechInfo& w = first;
+  LyricsWindow& w = first;
   QPoint place;
   QSize size;
   double points = 0;
@@ -149,47 +149,47 @@ TEST(LyricsWindowTable, EveryControlAndKeyReachesItsEffect) {
        [&] {
          EXPECT_TRUE(w.rolledUp());
          EXPECT_EQ(w.size(), twips::sizePx(1830, 300));
-         EXPECT_FALSE(w.txtCopyr->isVisible());
+         EXPECT_FALSE(w.copyrightView->isVisible());
          w.frame->rollButton()->click();
          EXPECT_FALSE(w.rolledUp());
          normalSize();
        }},
-      {"Maximise, with a song: the window fills the screen, the main window compact at its foot", of(&TechInfo::cmdMax),
-       [&] { p.open(); }, [&] { w.cmdMax->click(); },
+      {"Maximise, with a song: the window fills the screen, the main window compact at its foot",
+       of(&LyricsWindow::maximiseButton), [&] { p.open(); }, [&] { w.maximiseButton->click(); },
        [&] {
          EXPECT_TRUE(w.maximisedState());
          EXPECT_TRUE(w.isMaximized());
-         EXPECT_TRUE(w.cmdNormal->isVisibleTo(&w));
-         EXPECT_FALSE(w.cmdMax->isVisibleTo(&w));
-         EXPECT_TRUE(p.main->CompactMode);
+         EXPECT_TRUE(w.normalTextButton->isVisibleTo(&w));
+         EXPECT_FALSE(w.maximiseButton->isVisibleTo(&w));
+         EXPECT_TRUE(p.main->compactMode);
          const QRect screen = p.main->screenTw();
          EXPECT_EQ(p.main->geometryTw().bottom(), screen.bottom());
        }},
-      {"Restore: the window and the main window as they were", of(&TechInfo::cmdNormal),
+      {"Restore: the window and the main window as they were", of(&LyricsWindow::normalTextButton),
        [&] {
          p.open();
          place = p.main->pos();
-         w.cmdMax->click();
-         ASSERT_TRUE(p.main->CompactMode);
+         w.maximiseButton->click();
+         ASSERT_TRUE(p.main->compactMode);
        },
-       [&] { w.cmdNormal->click(); },
+       [&] { w.normalTextButton->click(); },
        [&] {
          EXPECT_FALSE(w.maximisedState());
          EXPECT_FALSE(w.isMaximized());
-         EXPECT_FALSE(p.main->CompactMode);
+         EXPECT_FALSE(p.main->compactMode);
          EXPECT_EQ(p.main->pos(), place);
-         EXPECT_TRUE(w.cmdMax->isVisibleTo(&w));
+         EXPECT_TRUE(w.maximiseButton->isVisibleTo(&w));
        }},
       {"the close button", [&w] { return w.frame->closeButton(); }, [&] { p.open(); },
        [&] { w.frame->closeButton()->click(); }, [&] { p.hidden(); }},
 
       // --- the bottom row ---
-      {"Print: title, path, lyrics and copyright on the printer", of(&TechInfo::cmdPrint),
+      {"Print: title, path, lyrics and copyright on the printer", of(&LyricsWindow::printButton),
        [&] {
          p.open();
-         qvtable::Print_Answered(*p.printDialogs, p.pdf);
+         qvtable::printAnswered(*p.printDialogs, p.pdf);
        },
-       [&] { w.cmdPrint->click(); },
+       [&] { w.printButton->click(); },
        [&] {
          ASSERT_TRUE(QFile::exists(p.pdf));
          const QString text = pdfText(p.pdf);
@@ -199,25 +199,25 @@ TEST(LyricsWindowTable, EveryControlAndKeyReachesItsEffect) {
          EXPECT_TRUE(text.contains(QString::fromUtf8("© 2001 Quavermoor")));
          EXPECT_TRUE(p.printDialogs->shown.back().noSelection);
        }},
-      {"the larger text button", of(&TechInfo::cmdBig),
+      {"the larger text button", of(&LyricsWindow::largerTextButton),
        [&] {
          p.open();
-         points = w.txtLyric->font().pointSizeF();
+         points = w.lyricsView->font().pointSizeF();
        },
-       [&] { w.cmdBig->click(); },
+       [&] { w.largerTextButton->click(); },
        [&] {
-         EXPECT_EQ(w.txtLyric->font().pointSizeF(), points + 1);
-         EXPECT_EQ(w.txtCopyr->font().pointSizeF(), points + 1);
+         EXPECT_EQ(w.lyricsView->font().pointSizeF(), points + 1);
+         EXPECT_EQ(w.copyrightView->font().pointSizeF(), points + 1);
        }},
-      {"the smaller text button", of(&TechInfo::cmdSmall),
+      {"the smaller text button", of(&LyricsWindow::smallerTextButton),
        [&] {
          p.open();
-         points = w.txtLyric->font().pointSizeF();
+         points = w.lyricsView->font().pointSizeF();
        },
-       [&] { w.cmdSmall->click(); },
+       [&] { w.smallerTextButton->click(); },
        [&] {
-         EXPECT_EQ(w.txtLyric->font().pointSizeF(), points - 1);
-         EXPECT_EQ(w.txtCopyr->font().pointSizeF(), points - 1);
+         EXPECT_EQ(w.lyricsView->font().pointSizeF(), points - 1);
+         EXPECT_EQ(w.copyrightView->font().pointSizeF(), points - 1);
        }},
 
       // --- the caption strip and the grip ---
@@ -237,7 +237,7 @@ TEST(LyricsWindowTable, EveryControlAndKeyReachesItsEffect) {
        [&] {
          EXPECT_EQ(w.pos(), place + QPoint(-30, 20));
          EXPECT_TRUE(w.detached());
-         EXPECT_TRUE(p.main->InfoDetached);
+         EXPECT_TRUE(p.main->infoDetached);
        }},
       {"a drag of the icon moves the window", [&w] { return w.frame->icon(); },
        [&] {
@@ -247,28 +247,28 @@ TEST(LyricsWindowTable, EveryControlAndKeyReachesItsEffect) {
        [&] { p.drag(w.frame->icon(), QPoint(-20, 10)); }, [&] { EXPECT_EQ(w.pos(), place + QPoint(-20, 10)); }},
       {"a double-click on the icon hides the window", [&w] { return w.frame->icon(); }, [&] { p.open(); },
        [&] { mouse(w.frame->icon(), w.frame->icon()->rect().center(), Qt::LeftButton, true); }, [&] { p.hidden(); }},
-      {"Close, from the icon's pop-up menu", [&w] { return w.findChild<QAction*>("SPClose"); },
+      {"Close, from the icon's pop-up menu", [&w] { return w.findChild<QAction*>("closeItem"); },
        [&] {
          p.open();
          mouse(w.frame->icon(), w.frame->icon()->rect().center(), Qt::RightButton);
-         EXPECT_TRUE(w.findChild<QMenu*>("SPPopup")->isVisible());
+         EXPECT_TRUE(w.findChild<QMenu*>("windowMenu")->isVisible());
        },
        [&] {
-         w.findChild<QMenu*>("SPPopup")->hide();
-         w.findChild<QAction*>("SPClose")->trigger();
+         w.findChild<QMenu*>("windowMenu")->hide();
+         w.findChild<QAction*>("closeItem")->trigger();
        },
        [&] { p.hidden(); }},
-      {"the corner grip resizes the window", of(&TechInfo::ImgCorner),
+      {"the corner grip resizes the window", of(&LyricsWindow::cornerGrip),
        [&] {
          p.open();
          size = w.size();
        },
-       [&] { p.drag(w.ImgCorner, QPoint(40, 30)); },
+       [&] { p.drag(w.cornerGrip, QPoint(40, 30)); },
        [&] {
          EXPECT_EQ(w.size(), size + QSize(40, 30));
          // The boxes follow the new size.
-         EXPECT_EQ(w.txtLyric->width(), twips::toPx(twips::fromPx(w.width()) - 190));
-         EXPECT_LE(w.txtCopyr->geometry().bottom(), w.height());
+         EXPECT_EQ(w.lyricsView->width(), twips::toPx(twips::fromPx(w.width()) - 190));
+         EXPECT_LE(w.copyrightView->geometry().bottom(), w.height());
        }},
 
       // --- keys ---
@@ -309,19 +309,19 @@ TEST(LyricsWindowTable, EveryControlAndKeyReachesItsEffect) {
       {"F1 with the track panel: the first channel's row", nullptr,
        [&] {
          p.open();
-         ASSERT_TRUE(p.main->TrackPanelShown);
+         ASSERT_TRUE(p.main->trackPanelShown);
        },
        [&] { key(&w, Qt::Key_F1); }, [&] { EXPECT_EQ(p.main->trackPanel()->panel().selectedRow(), 1); }},
       {"F2 without the track panel: the language dialog", nullptr,
        [&] {
          p.open(p.wav);
-         ASSERT_FALSE(p.main->TrackPanelShown);
+         ASSERT_FALSE(p.main->trackPanelShown);
          modalsSeen = int(answer.seen.size());
        },
        [&] { key(&w, Qt::Key_F2); },
        [&] {
          ASSERT_GT(answer.seen.size(), modalsSeen);
-         EXPECT_EQ(answer.seen.back(), "TechLan");
+         EXPECT_EQ(answer.seen.back(), "LanguageDialog");
        }},
       {"Esc with the song stopped: nothing stops, the window stays", nullptr, [&] { p.open(); },
        [&] { key(&w, Qt::Key_Escape); },
@@ -332,37 +332,37 @@ TEST(LyricsWindowTable, EveryControlAndKeyReachesItsEffect) {
       {"a key released in the lyrics, the keyboard shown: the focus to its octave slider", nullptr,
        [&] {
          p.open();
-         TechKey* k = p.run.program->keyboardWindowOf();
-         ASSERT_TRUE(k && p.main->KeyboardShown);
-         k->HSliderVolume->setFocus();
-         ASSERT_NE(k->focusWidget(), k->HSliderOctave);
-         w.txtLyric->setFocus();
+         KeyboardWindow* k = p.run.program->keyboardWindowOf();
+         ASSERT_TRUE(k && p.main->keyboardShown);
+         k->volumeSlider->setFocus();
+         ASSERT_NE(k->focusWidget(), k->octaveSlider);
+         w.lyricsView->setFocus();
        },
        [&] { key(&w, Qt::Key_Down); },
        [&] {
-         EXPECT_EQ(p.run.program->keyboardWindowOf()->focusWidget(), p.run.program->keyboardWindowOf()->HSliderOctave);
+         EXPECT_EQ(p.run.program->keyboardWindowOf()->focusWidget(), p.run.program->keyboardWindowOf()->octaveSlider);
        }},
       {"Ctrl+C: the selected lyrics to the clipboard", nullptr,
        [&] {
          p.open();
          QApplication::clipboard()->clear();
-         w.txtLyric->setFocus();
-         w.txtLyric->selectAll();
+         w.lyricsView->setFocus();
+         w.lyricsView->selectAll();
        },
        [&] { key(&w, Qt::Key_C, Qt::ControlModifier); },
        [&] { EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("Perché no")); }},
   };
-  qvtable::Expect_Every_Control_Has_A_Row(&first, rows, true);
-  qvtable::Run_Rows(rows);
+  qvtable::expectEveryControlHasARow(&first, rows, true);
+  qvtable::runRows(rows);
 
   // The text size the user left is the one the next run starts with.
   p.open();
-  w.cmdBig->click();
-  w.cmdBig->click();
+  w.largerTextButton->click();
+  w.largerTextButton->click();
   const double kept = w.fontSize();
-  p.main->cmdExit_Click();
+  p.main->closeButtonClicked();
   EXPECT_EQ(p.run.end->calls, 1);
-  EXPECT_EQ(p.run.tm.GetSetting("FontLirycs", "Size", QString()).toDouble(), kept);
+  EXPECT_EQ(p.run.services.getSetting("FontLirycs", "Size", QString()).toDouble(), kept);
 }
 
 // The taskbar's restore brings back the lyrics window only when it was on the screen before the
@@ -392,32 +392,32 @@ TEST(LyricsWindowTable, TheTaskbarsRestoreShowsTheWindowOnlyAsItWas) {
     ASSERT_NE(p.w(), nullptr);
     p.minimiseAndRestore();
     EXPECT_EQ(p.w()->isVisible(), c.shown);
-    EXPECT_EQ(p.main->InfoShown, c.shown);
+    EXPECT_EQ(p.main->infoShown, c.shown);
     EXPECT_EQ(p.infoButton()->isChecked(), c.shown);
     EXPECT_TRUE(p.infoButton()->isEnabled());
-    p.main->cmdExit_Click();
+    p.main->closeButtonClicked();
   }
 
   // The switch that still waited for a MIDI song is kept for the next run, and that song shows it.
   {
-    LyricsRun p([](Techmod2& tm) {
-      tm.SaveSetting("UserDef", "SWEDIT", "0");
-      tm.SaveSetting("UserDef", "SWShowInfo", "-1");
+    LyricsRun p([](Services& services) {
+      services.saveSetting("UserDef", "SWEDIT", "0");
+      services.saveSetting("UserDef", "SWShowInfo", "-1");
     });
     p.loaded(p.wav);
     EXPECT_FALSE(p.w()->isVisible());
-    p.main->cmdExit_Click();
-    EXPECT_EQ(p.run.tm.GetSetting("UserDef", "SWShowInfo", QString()), "-1");
+    p.main->closeButtonClicked();
+    EXPECT_EQ(p.run.services.getSetting("UserDef", "SWShowInfo", QString()), "-1");
   }
   {
-    LyricsRun p([](Techmod2& tm) {
-      tm.SaveSetting("UserDef", "SWEDIT", "0");
-      tm.SaveSetting("UserDef", "SWShowInfo", "-1");
+    LyricsRun p([](Services& services) {
+      services.saveSetting("UserDef", "SWEDIT", "0");
+      services.saveSetting("UserDef", "SWShowInfo", "-1");
     });
     p.loaded(p.wav);
     p.loaded(p.song);
     EXPECT_TRUE(p.w()->isVisible());
     EXPECT_TRUE(p.infoButton()->isChecked());
-    p.main->cmdExit_Click();
+    p.main->closeButtonClicked();
   }
 }

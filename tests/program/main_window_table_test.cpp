@@ -20,16 +20,16 @@
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
-#include "app/techmod2.h"
-#include "companions/keyboard/techkey.h"
-#include "companions/lyrics/techinfo.h"
-#include "companions/notepad/technote.h"
-#include "player/mainwindow/techplay.h"
+#include "app/services.h"
+#include "companions/keyboard/keyboard_window.h"
+#include "companions/lyrics/lyrics_window.h"
+#include "companions/notepad/notepad_window.h"
+#include "player/mainwindow/main_window.h"
 #include "player/tracks/main_track_panel.h"
 #include "player/tracks/track_panel_widget.h"
 #include "player/transport/player_transport.h"
 #include "playlist/playlist_model.h"
-#include "playlist/techpll.h"
+#include "playlist/playlist_window.h"
 #include "fakes/fake_media_player.h"
 #include "list_window_table.h"
 #include "program_run.h"
@@ -46,7 +46,7 @@ struct MainRun {
   FakeDeviceProgram run;
   QString folder = qvtest::tempPath("main-window-table");
   QString wave, song;
-  TechPlay* main = nullptr;
+  MainWindow* main = nullptr;
 
   MainRun() {
     QDir(folder).removeRecursively();
@@ -65,10 +65,10 @@ struct MainRun {
   // `file` opened and playing.
   void playing(const QString& file) {
     run.program->openMediaFile(file, QString(), 0, false);
-    main->cmdPlay_Click();
+    main->playButtonClicked();
     ASSERT_EQ(transport().currentFile(), file);
   }
-  QString stored(const char* section, const char* k) { return run.tm.GetSetting(section, k, QString()); }
+  QString stored(const char* section, const char* k) { return run.services.getSetting(section, k, QString()); }
   int lastFilter() { return run.dialogs->shown.empty() ? -1 : run.dialogs->shown.back().selectedFilter; }
   // The visible entries of a menu as names, "-" for a separator.
   static QStringList layout(const QMenu* m) {
@@ -85,35 +85,53 @@ struct MainRun {
 
 TEST(MainWindowTable, ThePopupMenuIsLaidOutInItsGroups) {
   MainRun r;
-  QMenu* menu = r.main->menuOpen();
-  EXPECT_EQ(MainRun::layout(menu),
-            (QStringList{"fileMidi", "-", "fileMP3", "fileWMA", "fileWave", "fileMultim", "fileCD", "fileURL", "-",
-                         "mnuSearch", "-", "Menufav", "fileRec", "optClear", "-", "MenuOpt", "-", "Helpsite",
-                         "menuhelp", "-", "fileclose"}));
-  EXPECT_EQ(MainRun::layout(menu->findChild<QMenu*>("MenuOpt")),
-            (QStringList{"OptPlay", "Opttop", "optKey", "-", "optMM", "optVol", "-", "optLink"}));
+  QMenu* menu = r.main->openMenu();
+  EXPECT_EQ(MainRun::layout(menu), (QStringList{"openMidiItem",
+                                                "-",
+                                                "openMp3Item",
+                                                "openWmaItem",
+                                                "openWaveItem",
+                                                "openMediaItem",
+                                                "openCdItem",
+                                                "openAddressItem",
+                                                "-",
+                                                "searchItem",
+                                                "-",
+                                                "favouritesMenu",
+                                                "recentFilesMenu",
+                                                "clearRecentItem",
+                                                "-",
+                                                "optionsMenu",
+                                                "-",
+                                                "sitesMenu",
+                                                "menuhelp",
+                                                "-",
+                                                "fileclose"}));
+  EXPECT_EQ(MainRun::layout(menu->findChild<QMenu*>("optionsMenu")),
+            (QStringList{"immediatePlayItem", "alwaysOnTopItem", "keyboardAtStartItem", "-", "soundSettingsItem",
+                         "volumeControlItem", "-", "fileTypesItem"}));
   EXPECT_EQ(MainRun::layout(menu->findChild<QMenu*>("menuhelp")),
-            (QStringList{"HelpTL", "Helptool", "-", "mnuStartTips", "-", "HelpAbout"}));
+            (QStringList{"helpTopicsItem", "tooltipsItem", "-", "tipsAtStartItem", "-", "aboutItem"}));
   // Clear Recent follows the recent files and is there only with them.
-  EXPECT_FALSE(r.item("optClear")->isEnabled());
+  EXPECT_FALSE(r.item("clearRecentItem")->isEnabled());
   r.playing(r.wave);
-  EXPECT_TRUE(r.item("optClear")->isEnabled());
-  r.item("optClear")->trigger();
-  EXPECT_FALSE(r.item("optClear")->isEnabled());
-  EXPECT_FALSE(menu->findChild<QMenu*>("fileRec")->menuAction()->isEnabled());
-  r.main->cmdStop_Click();
+  EXPECT_TRUE(r.item("clearRecentItem")->isEnabled());
+  r.item("clearRecentItem")->trigger();
+  EXPECT_FALSE(r.item("clearRecentItem")->isEnabled());
+  EXPECT_FALSE(menu->findChild<QMenu*>("recentFilesMenu")->menuAction()->isEnabled());
+  r.main->stopButtonClicked();
 }
 
 TEST(MainWindowTable, EveryMenuItemAndButtonReachesItsEffect) {
   MainRun r;
   ModalAnswerer answer;
-  TechPlay& main = *r.main;
+  MainWindow& main = *r.main;
   auto item = [&r](const char* name) { return [&r, name]() -> QObject* { return r.item(name); }; };
   auto button = [&r](const char* name) { return [&r, name]() -> QObject* { return r.button(name); }; };
   auto trigger = [&r](const char* name) { return [&r, name] { r.item(name)->trigger(); }; };
   auto click = [&r](const char* name) { return [&r, name] { r.button(name)->click(); }; };
   auto stopped = [&r] {
-    r.main->cmdStop_Click();
+    r.main->stopButtonClicked();
     r.transport().setCurrentFile(QString());
   };
   auto seen = [&answer](const char* name) {
@@ -122,14 +140,14 @@ TEST(MainWindowTable, EveryMenuItemAndButtonReachesItsEffect) {
   int searches = 0;
   QObject::connect(r.run.program->transport(), &PlayerTransport::searchWanted, [&] { ++searches; });
   size_t boxes = 0;
-  const bool autoPlay = r.run.tm.config.AutoPlay, top = r.run.tm.config.AlwaysOnTop,
-             tips = r.run.tm.config.TooltipsOn;
+  const bool autoPlay = r.run.services.config.autoPlay, top = r.run.services.config.alwaysOnTop,
+             tips = r.run.services.config.tooltipsOn;
   bool repeat = false, keyboard = false;
   // The notepad holds a change not saved, and the exit's question is answered Cancel.
   auto unsavedNote = [&r] {
-    if (!r.run.program->notepad()->window()) r.button("CmdNote")->click();
+    if (!r.run.program->notepad()->window()) r.button("notepadButton")->click();
     ASSERT_NE(r.run.program->notepad()->window(), nullptr);
-    r.run.program->notepad()->window()->txtNote->insertPlainText("a change");
+    r.run.program->notepad()->window()->noteEditor->insertPlainText("a change");
     r.run.boxes->answers = {MsgResult::Cancel};
     r.run.boxes->shown.clear();
   };
@@ -141,185 +159,200 @@ TEST(MainWindowTable, EveryMenuItemAndButtonReachesItsEffect) {
 
   const std::vector<Row> rows = {
       // --- the pop-up menu ---
-      {"MIDI file", item("fileMidi"), nullptr, trigger("fileMidi"), [&] { EXPECT_EQ(r.lastFilter(), 2); }},
-      {"MP3 file", item("fileMP3"), nullptr, trigger("fileMP3"), [&] { EXPECT_EQ(r.lastFilter(), 3); }},
-      {"Windows Media file", item("fileWMA"), nullptr, trigger("fileWMA"), [&] { EXPECT_EQ(r.lastFilter(), 4); }},
-      {"wave file", item("fileWave"), nullptr, trigger("fileWave"), [&] { EXPECT_EQ(r.lastFilter(), 5); }},
-      {"other media file", item("fileMultim"), nullptr, trigger("fileMultim"), [&] { EXPECT_EQ(r.lastFilter(), 7); }},
-      {"audio CD, with no disc: a message", item("fileCD"), [&] { boxes = r.run.boxes->shown.size(); },
-       trigger("fileCD"), [&] { EXPECT_GT(r.run.boxes->shown.size(), boxes); }},
-      {"address", item("fileURL"), nullptr, trigger("fileURL"), seen("TechURL")},
-      {"search", item("mnuSearch"), nullptr, trigger("mnuSearch"), [&] { EXPECT_EQ(searches, 1); }},
-      {"Add to Favourites", item("Favadd"), [&] { r.playing(r.wave); }, trigger("Favadd"),
+      {"MIDI file", item("openMidiItem"), nullptr, trigger("openMidiItem"), [&] { EXPECT_EQ(r.lastFilter(), 2); }},
+      {"MP3 file", item("openMp3Item"), nullptr, trigger("openMp3Item"), [&] { EXPECT_EQ(r.lastFilter(), 3); }},
+      {"Windows Media file", item("openWmaItem"), nullptr, trigger("openWmaItem"),
+       [&] { EXPECT_EQ(r.lastFilter(), 4); }},
+      {"wave file", item("openWaveItem"), nullptr, trigger("openWaveItem"), [&] { EXPECT_EQ(r.lastFilter(), 5); }},
+      {"other media file", item("openMediaItem"), nullptr, trigger("openMediaItem"),
+       [&] { EXPECT_EQ(r.lastFilter(), 7); }},
+      {"audio CD, with no disc: a message", item("openCdItem"), [&] { boxes = r.run.boxes->shown.size(); },
+       trigger("openCdItem"), [&] { EXPECT_GT(r.run.boxes->shown.size(), boxes); }},
+      {"address", item("openAddressItem"), nullptr, trigger("openAddressItem"), seen("AddressDialog")},
+      {"search", item("searchItem"), nullptr, trigger("searchItem"), [&] { EXPECT_EQ(searches, 1); }},
+      {"Add to Favourites", item("addFavouriteItem"), [&] { r.playing(r.wave); }, trigger("addFavouriteItem"),
        [&] { EXPECT_EQ(r.stored("Favor", "0"), r.wave); }},
-      {"Organise Favourites", item("Favorg"), nullptr, trigger("Favorg"), seen("TechFav")},
+      {"Organise Favourites", item("organiseFavouritesItem"), nullptr, trigger("organiseFavouritesItem"),
+       seen("FavouritesOrganiserDialog")},
       {"a favourite plays", item("favdummy"), stopped,
        [&] {
-         for (QAction* x : r.main->menuOpen()->findChild<QMenu*>("Menufav")->actions())
+         for (QAction* x : r.main->openMenu()->findChild<QMenu*>("favouritesMenu")->actions())
            if (x->objectName() == "favdummy" && x->isVisible()) return x->trigger();
        },
        [&] { EXPECT_EQ(r.transport().currentFile(), r.wave); }},
-      {"a recent file plays", item("mnuDummy"), stopped,
+      {"a recent file plays", item("recentFileItem"), stopped,
        [&] {
-         for (QAction* x : r.main->menuOpen()->findChild<QMenu*>("fileRec")->actions())
-           if (x->objectName() == "mnuDummy" && x->isVisible()) return x->trigger();
+         for (QAction* x : r.main->openMenu()->findChild<QMenu*>("recentFilesMenu")->actions())
+           if (x->objectName() == "recentFileItem" && x->isVisible()) return x->trigger();
        },
        [&] { EXPECT_EQ(r.transport().currentFile(), r.wave); }},
-      {"Clear Recent", item("optClear"), nullptr, trigger("optClear"),
+      {"Clear Recent", item("clearRecentItem"), nullptr, trigger("clearRecentItem"),
        [&] { EXPECT_TRUE(r.stored("Recent", "0").isEmpty()); }},
-      {"immediate play", item("OptPlay"), nullptr, trigger("OptPlay"),
+      {"immediate play", item("immediatePlayItem"), nullptr, trigger("immediatePlayItem"),
        [&] {
-         EXPECT_NE(r.run.tm.config.AutoPlay, autoPlay);
-         EXPECT_EQ(r.item("OptPlay")->isChecked(), r.run.tm.config.AutoPlay);
+         EXPECT_NE(r.run.services.config.autoPlay, autoPlay);
+         EXPECT_EQ(r.item("immediatePlayItem")->isChecked(), r.run.services.config.autoPlay);
        }},
-      {"always on top", item("Opttop"), nullptr, trigger("Opttop"),
+      {"always on top", item("alwaysOnTopItem"), nullptr, trigger("alwaysOnTopItem"),
        [&] {
-         EXPECT_NE(r.run.tm.config.AlwaysOnTop, top);
+         EXPECT_NE(r.run.services.config.alwaysOnTop, top);
          EXPECT_FALSE(r.run.topmost->calls.empty());
        }},
-      {"keyboard at start", item("optKey"), nullptr, trigger("optKey"),
-       [&] { EXPECT_EQ(r.item("optKey")->isChecked(), r.run.tm.config.KeyboardAtStart); }},
-      {"multimedia control panel", item("optMM"), nullptr, trigger("optMM"),
+      {"keyboard at start", item("keyboardAtStartItem"), nullptr, trigger("keyboardAtStartItem"),
+       [&] { EXPECT_EQ(r.item("keyboardAtStartItem")->isChecked(), r.run.services.config.keyboardAtStart); }},
+      {"multimedia control panel", item("soundSettingsItem"), nullptr, trigger("soundSettingsItem"),
        [&] { EXPECT_EQ(r.run.mixer->starts.size(), 1u); }},
-      {"volume control (already running: brought forward)", item("optVol"), nullptr, trigger("optVol"),
-       [&] { EXPECT_EQ(r.run.mixer->activations, 1); }},
-      {"file types", item("optLink"), nullptr, trigger("optLink"), seen("TechLink")},
-      {"home page", item("HelpInternet"), nullptr, trigger("HelpInternet"),
+      {"volume control (already running: brought forward)", item("volumeControlItem"), nullptr,
+       trigger("volumeControlItem"), [&] { EXPECT_EQ(r.run.mixer->activations, 1); }},
+      {"file types", item("fileTypesItem"), nullptr, trigger("fileTypesItem"), seen("FileTypesDialog")},
+      {"home page", item("homePageItem"), nullptr, trigger("homePageItem"),
        [&] { EXPECT_EQ(r.run.opener->opened.size(), 1u); }},
-      {"downloads page", item("Helpdown"), nullptr, trigger("Helpdown"),
+      {"downloads page", item("downloadsItem"), nullptr, trigger("downloadsItem"),
        [&] { EXPECT_EQ(r.run.opener->opened.size(), 2u); }},
-      {"help topics", item("HelpTL"), nullptr, trigger("HelpTL"), [&] { EXPECT_TRUE(qvtable::shown("HelpWindow")); }},
-      {"tooltips", item("Helptool"), nullptr, trigger("Helptool"),
+      {"help topics", item("helpTopicsItem"), nullptr, trigger("helpTopicsItem"),
+       [&] { EXPECT_TRUE(qvtable::shown("HelpWindow")); }},
+      {"tooltips", item("tooltipsItem"), nullptr, trigger("tooltipsItem"),
        [&] {
-         EXPECT_NE(r.run.tm.config.TooltipsOn, tips);
-         EXPECT_EQ(r.item("Helptool")->isChecked(), r.run.tm.config.TooltipsOn);
+         EXPECT_NE(r.run.services.config.tooltipsOn, tips);
+         EXPECT_EQ(r.item("tooltipsItem")->isChecked(), r.run.services.config.tooltipsOn);
        }},
-      {"tip of the day", item("mnuStartTips"), nullptr, trigger("mnuStartTips"),
+      {"tip of the day", item("tipsAtStartItem"), nullptr, trigger("tipsAtStartItem"),
        [&] {
-         EXPECT_TRUE(qvtable::settle([&] { return answer.seen.contains("frmTip") || qvtable::shown("frmTip"); }));
+         EXPECT_TRUE(
+             qvtable::settle([&] { return answer.seen.contains("TipOfTheDay") || qvtable::shown("TipOfTheDay"); }));
          for (QWidget* w : QApplication::topLevelWidgets())
-           if (w->objectName() == "frmTip") w->close();
+           if (w->objectName() == "TipOfTheDay") w->close();
        }},
-      {"about", item("HelpAbout"), nullptr, trigger("HelpAbout"), seen("TechCre")},
+      {"about", item("aboutItem"), nullptr, trigger("aboutItem"), seen("AboutBox")},
 
       // --- the transport ---
-      {"Open", button("cmdApri"), [&] { r.run.dialogs->answers.push_back({true, {r.wave}, 0}); }, click("cmdApri"),
-       [&] { EXPECT_EQ(r.transport().currentFile(), r.wave); }},
-      {"Play", button("cmdPlay"), [&] { r.main->cmdStop_Click(); }, click("cmdPlay"),
+      {"Open", button("openButton"),
        [&] {
-         EXPECT_TRUE(r.button("CmdPause")->isEnabled());
+         r.run.dialogs->answers.push_back({true, {r.wave}, 0});
+       },
+       click("openButton"), [&] { EXPECT_EQ(r.transport().currentFile(), r.wave); }},
+      {"Play", button("playButton"), [&] { r.main->stopButtonClicked(); }, click("playButton"),
+       [&] {
+         EXPECT_TRUE(r.button("pauseButton")->isEnabled());
          EXPECT_TRUE(r.transport().clockRunning());
        }},
-      {"Pause", button("CmdPause"), nullptr, click("CmdPause"), [&] { EXPECT_TRUE(r.button("cmdPlay")->isEnabled()); }},
-      {"Stop", button("cmdStop"), nullptr, click("cmdStop"), [&] { EXPECT_FALSE(r.button("cmdStop")->isEnabled()); }},
-      {"the position slider moves the play position", [&r]() -> QObject* { return r.main->Slider1(); }, [&] { r.main->cmdPlay_Click(); },
+      {"Pause", button("pauseButton"), nullptr, click("pauseButton"),
+       [&] { EXPECT_TRUE(r.button("playButton")->isEnabled()); }},
+      {"Stop", button("stopButton"), nullptr, click("stopButton"),
+       [&] { EXPECT_FALSE(r.button("stopButton")->isEnabled()); }},
+      {"the position slider moves the play position", [&r]() -> QObject* { return r.main->positionSlider(); },
+       [&] { r.main->playButtonClicked(); },
        [&] {
-         QSlider* s = r.main->Slider1();
+         QSlider* s = r.main->positionSlider();
          s->setSliderDown(true);
          s->setValue(s->maximum() / 2);
          s->setSliderDown(false);
        },
        [&] { EXPECT_GT(r.transport().playPosition(), 0); }},
-      {"Search", button("cmdSearch"), nullptr, click("cmdSearch"), [&] { EXPECT_EQ(searches, 2); }},
+      {"Search", button("searchButton"), nullptr, click("searchButton"), [&] { EXPECT_EQ(searches, 2); }},
 
       // --- the window-toggle row ---
-      {"Repeat", button("cmdRepeat"), [&] { repeat = r.run.program->repeatOn(); }, click("cmdRepeat"),
+      {"Repeat", button("repeatButton"), [&] { repeat = r.run.program->repeatOn(); }, click("repeatButton"),
        [&] { EXPECT_NE(r.run.program->repeatOn(), repeat); }},
-      {"Shuffle", button("cmdShuffle"), nullptr, click("cmdShuffle"),
-       [&] { EXPECT_EQ(r.main->lamp("ShpShuff"), QColor(255, 0, 0)); }},
-      {"Playlist closes it", button("cmdPlayList"), nullptr, click("cmdPlayList"),
-       [&] { EXPECT_FALSE(r.run.program->playlist().PlaylistShown); }},
-      {"Lyrics shows them", button("cmdInfo"), nullptr, click("cmdInfo"),
+      {"Shuffle", button("shuffleButton"), nullptr, click("shuffleButton"),
+       [&] { EXPECT_EQ(r.main->lamp("shuffleLamp"), QColor(255, 0, 0)); }},
+      {"Playlist closes it", button("playlistButton"), nullptr, click("playlistButton"),
+       [&] { EXPECT_FALSE(r.run.program->playlist().playlistShown); }},
+      {"Lyrics shows them", button("lyricsButton"), nullptr, click("lyricsButton"),
        [&] { EXPECT_TRUE(r.run.program->lyricsWindowOf() && r.run.program->lyricsWindowOf()->isVisible()); }},
-      {"Keyboard shows or hides it", button("cmdKey"), [&] { keyboard = r.run.program->keyboardWindowOf()->isVisible(); },
-       click("cmdKey"), [&] { EXPECT_NE(r.run.program->keyboardWindowOf()->isVisible(), keyboard); }},
-      {"Notes", button("CmdNote"), nullptr, click("CmdNote"),
+      {"Keyboard shows or hides it", button("keyboardButton"),
+       [&] { keyboard = r.run.program->keyboardWindowOf()->isVisible(); }, click("keyboardButton"),
+       [&] { EXPECT_NE(r.run.program->keyboardWindowOf()->isVisible(), keyboard); }},
+      {"Notes", button("notepadButton"), nullptr, click("notepadButton"),
        [&] { EXPECT_NE(r.run.program->notepad()->window(), nullptr); }},
-      {"Shortcuts", button("cmdShort"), nullptr, click("cmdShort"), [&] { EXPECT_TRUE(qvtable::shown("HelpWindow")); }},
-      {"Volume", button("cmdVol"), nullptr, click("cmdVol"), [&] { EXPECT_EQ(r.run.mixer->activations, 2); }},
-      {"Menu pops up the menu", button("cmdMenu"), nullptr,
+      {"Shortcuts", button("shortcutsButton"), nullptr, click("shortcutsButton"),
+       [&] { EXPECT_TRUE(qvtable::shown("HelpWindow")); }},
+      {"Volume", button("volumeControlButton"), nullptr, click("volumeControlButton"),
+       [&] { EXPECT_EQ(r.run.mixer->activations, 2); }},
+      {"Menu pops up the menu", button("menuButton"), nullptr,
        [&] {
          qvtable::onNextPopup([](QMenu*) { return nullptr; });
-         r.button("cmdMenu")->click();
+         r.button("menuButton")->click();
        },
-       [&] { EXPECT_TRUE(qvtable::settle([&] { return !r.main->menuOpen()->isVisible(); })); }},
+       [&] { EXPECT_TRUE(qvtable::settle([&] { return !r.main->openMenu()->isVisible(); })); }},
 
       // --- the compact layout and its twins ---
-      {"the bar button switches to the compact layout", button("cmdBar"), nullptr, click("cmdBar"),
-       [&] { EXPECT_TRUE(r.main->CompactMode); }},
-      {"the small Playlist opens it", button("cmdPlayList2"), nullptr, click("cmdPlayList2"),
-       [&] { EXPECT_TRUE(r.run.program->playlist().PlaylistShown); }},
-      {"the small Lyrics hides them", button("cmdInfo2"), nullptr, click("cmdInfo2"),
+      {"the bar button switches to the compact layout", button("rollUpButton"), nullptr, click("rollUpButton"),
+       [&] { EXPECT_TRUE(r.main->compactMode); }},
+      {"the small Playlist opens it", button("compactPlaylistButton"), nullptr, click("compactPlaylistButton"),
+       [&] { EXPECT_TRUE(r.run.program->playlist().playlistShown); }},
+      {"the small Lyrics hides them", button("compactLyricsButton"), nullptr, click("compactLyricsButton"),
        [&] { EXPECT_FALSE(r.run.program->lyricsWindowOf()->isVisible()); }},
-      {"the small Keyboard shows or hides it", button("cmdKey2"),
-       [&] { keyboard = r.run.program->keyboardWindowOf()->isVisible(); }, click("cmdKey2"),
+      {"the small Keyboard shows or hides it", button("compactKeyboardButton"),
+       [&] { keyboard = r.run.program->keyboardWindowOf()->isVisible(); }, click("compactKeyboardButton"),
        [&] { EXPECT_NE(r.run.program->keyboardWindowOf()->isVisible(), keyboard); }},
-      {"the small Minimise hides every window", button("cmdMinimSmall"), nullptr, click("cmdMinimSmall"),
+      {"the small Minimise hides every window", button("compactMinimiseButton"), nullptr,
+       click("compactMinimiseButton"),
        [&] {
-         EXPECT_TRUE(r.main->HiddenByMinimise);
+         EXPECT_TRUE(r.main->hiddenByMinimise);
          EXPECT_FALSE(r.main->isVisible());
          r.main->show();
-         r.main->HiddenByMinimise = false;
+         r.main->hiddenByMinimise = false;
        }},
-      {"the small Exit asks for an unsaved note; Cancel keeps the program", button("cmdExitSmall"), unsavedNote,
-       click("cmdExitSmall"), keptRunning},
-      {"the small bar button returns to the normal layout", button("cmdBarSmall"), nullptr, click("cmdBarSmall"),
-       [&] { EXPECT_FALSE(r.main->CompactMode); }},
+      {"the small Exit asks for an unsaved note; Cancel keeps the program", button("compactCloseButton"), unsavedNote,
+       click("compactCloseButton"), keptRunning},
+      {"the small bar button returns to the normal layout", button("compactRollUpButton"), nullptr,
+       click("compactRollUpButton"), [&] { EXPECT_FALSE(r.main->compactMode); }},
 
       // --- the caption buttons ---
-      {"Minimise hides every window", button("cmdMinim"), nullptr, click("cmdMinim"),
+      {"Minimise hides every window", button("minimiseButton"), nullptr, click("minimiseButton"),
        [&] {
-         EXPECT_TRUE(r.main->HiddenByMinimise);
+         EXPECT_TRUE(r.main->hiddenByMinimise);
          r.main->show();
-         r.main->HiddenByMinimise = false;
+         r.main->hiddenByMinimise = false;
        }},
-      {"Exit asks for an unsaved note; Cancel keeps the program", button("cmdExit"), unsavedNote, click("cmdExit"),
-       keptRunning},
-      {"Space pauses; the off-screen focus holder does nothing when pressed", button("cmdTrucco"),
+      {"Exit asks for an unsaved note; Cancel keeps the program", button("closeButton"), unsavedNote,
+       click("closeButton"), keptRunning},
+      {"Space pauses; the off-screen focus holder does nothing when pressed", button("hiddenFocusButton"),
        [&] { r.playing(r.wave); },
        [&] {
          r.main->activateWindow();
-         r.button("cmdPlay")->setFocus();
+         r.button("playButton")->setFocus();
          qvtable::key(r.main, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
        },
        [&] {
          EXPECT_TRUE(r.transport().paused());
-         r.button("cmdTrucco")->click();
+         r.button("hiddenFocusButton")->click();
          EXPECT_TRUE(r.transport().paused());
        }},
-      {"Tracks switches track mode", button("cmdTracks"), [&] { r.playing(r.song); }, click("cmdTracks"),
-       [&] { EXPECT_TRUE(r.main->EditMode); }},
+      {"Tracks switches track mode", button("tracksButton"), [&] { r.playing(r.song); }, click("tracksButton"),
+       [&] { EXPECT_TRUE(r.main->editMode); }},
       {"Exit, the note not kept, ends the program and stores the devices by name", item("fileclose"),
        [&] { r.run.boxes->answers = {MsgResult::No}; }, trigger("fileclose"),
        [&] {
          EXPECT_EQ(r.run.end->calls, 1);
          const MidiPorts& p = r.run.program->midiPorts();
          EXPECT_FALSE(r.stored("MidiOut", "DEVQM_B_NAME").isEmpty());
-         EXPECT_EQ(r.stored("MidiOut", "DEVQM_B_NAME"), p.KeyboardOutNames.value(p.PlaybackDeviceId + 1));
-         EXPECT_EQ(r.stored("MidiOut", "DEVQM_A_NAME"), p.KeyboardOutNames.value(p.KeyboardDeviceId + 1));
+         EXPECT_EQ(r.stored("MidiOut", "DEVQM_B_NAME"), p.keyboardOutNames.value(p.playbackDeviceId + 1));
+         EXPECT_EQ(r.stored("MidiOut", "DEVQM_A_NAME"), p.keyboardOutNames.value(p.keyboardDeviceId + 1));
        }},
   };
-  qvtable::Expect_Every_Control_Has_A_Row(&main, rows);
-  qvtable::Run_Rows(rows);
+  qvtable::expectEveryControlHasARow(&main, rows);
+  qvtable::runRows(rows);
 }
 
 TEST(MainWindowTable, AZeroLengthWaveThatEndsAtOnceLeavesNothingToPause) {
   MainRun r;
   const QString empty = copyTone(r.folder + "/empty.wav");
   r.run.playable(empty, 0);
-  for (MediaPlayer* p : {r.run.program->mediaHosts()->MediaPlayer1.get()})
+  for (MediaPlayer* p : {r.run.program->mediaHosts()->mediaPlayer.get()})
     if (auto* f = dynamic_cast<FakeMediaPlayer*>(p)) f->endAtOnce = true;
   r.run.program->openMediaFile(empty, QString(), 0, false);
-  r.main->cmdPlay_Click();
+  r.main->playButtonClicked();
   // The end is handled once the start is over, on the event loop's time.
-  for (int i = 0; i < 60 && !r.button("cmdPlay")->isEnabled(); ++i) {
+  for (int i = 0; i < 60 && !r.button("playButton")->isEnabled(); ++i) {
     QEventLoop wait;
     QTimer::singleShot(50, &wait, &QEventLoop::quit);
     wait.exec();
   }
-  EXPECT_TRUE(r.button("cmdPlay")->isEnabled());
-  EXPECT_FALSE(r.button("CmdPause")->isEnabled());
-  r.main->cmdStop_Click();
+  EXPECT_TRUE(r.button("playButton")->isEnabled());
+  EXPECT_FALSE(r.button("pauseButton")->isEnabled());
+  r.main->stopButtonClicked();
 }
 
 TEST(MainWindowTable, AFileThatFailsToOpenFromTheCommandLineIsNoRecentFile) {
@@ -327,19 +360,19 @@ TEST(MainWindowTable, AFileThatFailsToOpenFromTheCommandLineIsNoRecentFile) {
   const QString damaged = qvtest::writeFile(qvtest::tempPath("main-window-table/damaged.mp3"), "no sound");
   run.start({damaged});
   qvtable::settle([] { return false; }, 200);
-  EXPECT_TRUE(run.tm.GetSetting("Recent", "0", "").isEmpty());
+  EXPECT_TRUE(run.services.getSetting("Recent", "0", "").isEmpty());
   EXPECT_GE(run.boxes->shown.size(), 1u);
   EXPECT_LE(run.boxes->shown.size(), 1u) << "the failure is told once";
 }
 
 TEST(MainWindowTable, TheFirstRunLanguageDialogClosedWithoutAChoiceLeavesEnglishTips) {
   WholeProgram run;
-  run.tm.SaveSetting("UserDef", "Language", "");
-  run.tm.SaveSetting("UserDef", "ShowTips", "-1");
+  run.services.saveSetting("UserDef", "Language", "");
+  run.services.saveSetting("UserDef", "ShowTips", "-1");
   // The language dialog closed with its close box; the tip of the day that follows is read.
   QString tipText;
   qvtable::onNextModal([&](QWidget* lan) {
-    EXPECT_EQ(lan->objectName(), "TechLan");
+    EXPECT_EQ(lan->objectName(), "LanguageDialog");
     lan->close();
     qvtable::onNextModal([&](QWidget* tip) {
       QStringList texts;
@@ -349,9 +382,9 @@ TEST(MainWindowTable, TheFirstRunLanguageDialogClosedWithoutAChoiceLeavesEnglish
     });
   });
   run.start({});
-  qvtable::settle([&] { return !tipText.isEmpty() || qvtable::shown("frmTip"); });
+  qvtable::settle([&] { return !tipText.isEmpty() || qvtable::shown("TipOfTheDay"); });
   for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->objectName() == "frmTip" && w->isVisible()) {
+    if (w->objectName() == "TipOfTheDay" && w->isVisible()) {
       QStringList texts;
       for (const QLabel* l : w->findChildren<QLabel*>()) texts << l->text();
       tipText = texts.join('\n');
@@ -359,8 +392,8 @@ TEST(MainWindowTable, TheFirstRunLanguageDialogClosedWithoutAChoiceLeavesEnglish
     }
   EXPECT_FALSE(tipText.isEmpty());
   EXPECT_FALSE(tipText.contains("QVTIP_")) << tipText.toStdString();
-  EXPECT_EQ(run.tm.GetSetting("UserDef", "Language", "?"), "");  // asked again at the next start
-  run.program->mainWindow()->cmdStop_Click();
+  EXPECT_EQ(run.services.getSetting("UserDef", "Language", "?"), "");  // asked again at the next start
+  run.program->mainWindow()->stopButtonClicked();
 }
 
 // The shortcut keys, pressed where the main window's focus is, each with what the user then sees.
@@ -378,7 +411,7 @@ TEST(MainWindowTable, EveryShortcutKeyReachesItsEffect) {
   qvtable::SeenModal modal;
   auto press = [&r](int k, Qt::KeyboardModifiers mods = Qt::AltModifier) {
     return [&r, k, mods] {
-      r.button("cmdPlay")->setFocus(Qt::OtherFocusReason);
+      r.button("playButton")->setFocus(Qt::OtherFocusReason);
       qvtable::key(r.main, k, mods);
     };
   };
@@ -400,13 +433,13 @@ TEST(MainWindowTable, EveryShortcutKeyReachesItsEffect) {
       {"Alt+R switches repeat", nullptr, [&] { r.playing(r.wave); was = r.run.program->repeatOn(); },
        press(Qt::Key_R), [&] { EXPECT_NE(r.run.program->repeatOn(), was); }},
       {"Alt+U switches shuffle on", nullptr, nullptr, press(Qt::Key_U),
-       [&] { EXPECT_EQ(r.main->lamp("ShpShuff"), QColor(255, 0, 0)); }},
-      {"Alt+P shows or closes the playlist", nullptr, [&] { was = r.run.program->playlist().PlaylistShown; },
-       press(Qt::Key_P), [&] { EXPECT_NE(r.run.program->playlist().PlaylistShown, was); }},
+       [&] { EXPECT_EQ(r.main->lamp("shuffleLamp"), QColor(255, 0, 0)); }},
+      {"Alt+P shows or closes the playlist", nullptr, [&] { was = r.run.program->playlist().playlistShown; },
+       press(Qt::Key_P), [&] { EXPECT_NE(r.run.program->playlist().playlistShown, was); }},
       {"Alt+K shows or hides the keyboard", nullptr, [&] { was = r.run.program->keyboardWindowOf()->isVisible(); },
        press(Qt::Key_K), [&] { EXPECT_NE(r.run.program->keyboardWindowOf()->isVisible(), was); }},
       {"Alt+N opens the notepad", nullptr, nullptr, press(Qt::Key_N),
-       [&] { EXPECT_TRUE(qvtable::shown("TechNote")); }},
+       [&] { EXPECT_TRUE(qvtable::shown("NotepadWindow")); }},
       {"Alt+I shows the shortcuts help", nullptr, nullptr, press(Qt::Key_I),
        [&] { EXPECT_TRUE(qvtable::shown("HelpWindow")); }},
       {"Alt+S adds the file to the favourites", nullptr, nullptr, press(Qt::Key_S),
@@ -423,18 +456,18 @@ TEST(MainWindowTable, EveryShortcutKeyReachesItsEffect) {
        [&] {
          was = false;
          qvtable::onNextPopup([&](QMenu* m) {
-           was = m == r.main->menuOpen();
+           was = m == r.main->openMenu();
            return nullptr;
          });
        },
        press(Qt::Key_M), [&] {
          EXPECT_TRUE(qvtable::settle([&] { return was; }));
-         EXPECT_TRUE(qvtable::settle([&] { return !r.main->menuOpen()->isVisible(); }));
+         EXPECT_TRUE(qvtable::settle([&] { return !r.main->openMenu()->isVisible(); }));
        }},
       {"Alt+Z with the keyboard shown asks for its devices", nullptr,
        [&] {
-         if (!r.run.program->keyboardWindowOf()->isVisible()) r.button("cmdKey")->click();
-         ASSERT_TRUE(r.main->KeyboardShown);
+         if (!r.run.program->keyboardWindowOf()->isVisible()) r.button("keyboardButton")->click();
+         ASSERT_TRUE(r.main->keyboardShown);
          modal.watch();
        },
        press(Qt::Key_Z), [&] { EXPECT_TRUE(qvtable::settle([&] { return !modal.name.isEmpty(); })); }},
@@ -442,28 +475,28 @@ TEST(MainWindowTable, EveryShortcutKeyReachesItsEffect) {
        press(Qt::Key_Shift, Qt::ShiftModifier | Qt::ControlModifier), [&] { EXPECT_EQ(mixerCalls(), mixer + 1); }},
       {"F2 with the track panel shut asks for the language", nullptr, watch, press(Qt::Key_F2, Qt::NoModifier),
        [&] {
-         seen("TechLan")();
-         EXPECT_EQ(r.run.tm.GetSetting("UserDef", "Language", "?"), "EN");
+         seen("LanguageDialog")();
+         EXPECT_EQ(r.run.services.getSetting("UserDef", "Language", "?"), "EN");
        }},
       {"F1 with the track panel shut shows the help", nullptr, [&] { qvtable::closeNamed("HelpWindow"); },
        press(Qt::Key_F1, Qt::NoModifier), [&] { EXPECT_TRUE(qvtable::shown("HelpWindow")); }},
       {"Ctrl with the playlist shown moves the focus to its list", nullptr,
        [&] {
-         if (!r.run.program->playlist().PlaylistShown) r.button("cmdPlayList")->click();
-         ASSERT_TRUE(r.run.program->playlist().PlaylistShown);
-         r.run.program->playlistWindowOf()->ListPlay->clearFocus();
-         ASSERT_NE(r.run.program->playlistWindowOf()->focusWidget(), r.run.program->playlistWindowOf()->ListPlay);
+         if (!r.run.program->playlist().playlistShown) r.button("playlistButton")->click();
+         ASSERT_TRUE(r.run.program->playlist().playlistShown);
+         r.run.program->playlistWindowOf()->playlistView->clearFocus();
+         ASSERT_NE(r.run.program->playlistWindowOf()->focusWidget(), r.run.program->playlistWindowOf()->playlistView);
        },
        press(Qt::Key_Control, Qt::ControlModifier),
        [&] {
-         TechPLL* list = r.run.program->playlistWindowOf();
-         EXPECT_EQ(list->focusWidget(), static_cast<QWidget*>(list->ListPlay));
+         PlaylistWindow* list = r.run.program->playlistWindowOf();
+         EXPECT_EQ(list->focusWidget(), static_cast<QWidget*>(list->playlistView));
        }},
       {"Alt+F4 is Exit: asked for an unsaved note, Cancel keeps the program", nullptr,
        [&] {
-         if (!r.run.program->notepad()->window()) r.button("CmdNote")->click();
+         if (!r.run.program->notepad()->window()) r.button("notepadButton")->click();
          ASSERT_NE(r.run.program->notepad()->window(), nullptr);
-         r.run.program->notepad()->window()->txtNote->insertPlainText("a change");
+         r.run.program->notepad()->window()->noteEditor->insertPlainText("a change");
          r.run.boxes->answers = {MsgResult::Cancel};
          r.run.boxes->shown.clear();
        },
@@ -475,15 +508,15 @@ TEST(MainWindowTable, EveryShortcutKeyReachesItsEffect) {
       {"Esc stops", nullptr, nullptr, press(Qt::Key_Escape, Qt::NoModifier),
        [&] {
          EXPECT_FALSE(r.transport().clockRunning());
-         EXPECT_FALSE(r.button("cmdStop")->isEnabled());
+         EXPECT_FALSE(r.button("stopButton")->isEnabled());
        }},
 
       // --- the track panel open on a song of sixteen channels ---
       {"Alt+Right: faster by a step", nullptr,
        [&] {
          r.playing(sixteen);
-         if (!r.main->TrackPanelShown) r.button("cmdTracks")->click();
-         ASSERT_TRUE(r.main->TrackPanelShown);
+         if (!r.main->trackPanelShown) r.button("tracksButton")->click();
+         ASSERT_TRUE(r.main->trackPanelShown);
          ASSERT_EQ(panel().grid()->rowCount(), 16);
        },
        press(Qt::Key_Right), [&] { EXPECT_EQ(panel().speedBar()->value(), 15); }},
@@ -504,7 +537,7 @@ TEST(MainWindowTable, EveryShortcutKeyReachesItsEffect) {
        [&] {
          QTableWidget* g = panel().grid();
          qvtable::mouse(g->viewport(), g->visualRect(g->model()->index(0, 1)).center());
-         qvtable::closeNamed("frmInstr");
+         qvtable::closeNamed("InstrumentPickerWindow");
          ASSERT_TRUE(panel().transposeBar()->isEnabled());
        },
        press(Qt::Key_Up), [&] { EXPECT_EQ(panel().transposeBar()->semitones(), 1); }},
@@ -553,6 +586,6 @@ TEST(MainWindowTable, EveryShortcutKeyReachesItsEffect) {
                     [&rowOn, n] { EXPECT_TRUE(rowOn(n)); }});
   rows.push_back({"Shift+F1 is no row key: row 13 stays off", nullptr, nullptr,
                   press(Qt::Key_F1, Qt::ShiftModifier), [&rowOn] { EXPECT_FALSE(rowOn(13)); }});
-  qvtable::Run_Rows(rows);
-  r.main->cmdStop_Click();
+  qvtable::runRows(rows);
+  r.main->stopButtonClicked();
 }

@@ -12,9 +12,9 @@
 
 #include "companion_window_table.h"
 #include "companions/companions_fakes.h"
-#include "companions/notepad/technote.h"
+#include "companions/notepad/notepad_window.h"
 #include "list_window_table.h"
-#include "player/mainwindow/techplay.h"
+#include "player/mainwindow/main_window.h"
 #include "player/transport/player_transport.h"
 #include "program_run.h"
 
@@ -38,7 +38,7 @@ struct NotepadRun {
   FakePrintDialogs* printDialogs = nullptr;
   QString folder = qvtest::tempPath("notepad-table");
   QString media, notes, pdf;
-  TechPlay* main = nullptr;
+  MainWindow* main = nullptr;
   // As the notepad shows it; the file ends each line, the last included, with CR LF.
   const QString kNote = QString::fromUtf8("Accordi: La Re\n\nRit. × 2");
 
@@ -49,32 +49,32 @@ struct NotepadRun {
     QFile::copy(qvtest::fixture("media/tone.wav"), media);
     notes = folder + "/tone.txt";
     pdf = folder + "/printed.pdf";
-    printDialogs = qvtable::Print_To_Pdf(run.tm, pdf);
+    printDialogs = qvtable::printToPdf(run.services, pdf);
     run.start({});
     run.playable(media, 30);
     main = run.program->mainWindow();
     run.program->openMediaFile(media, QString(), 0, false);
-    main->cmdStop_Click();
+    main->stopButtonClicked();
   }
-  TechNote* w() {
+  NotepadWindow* w() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return run.program->notepad()->window();
   }
   // The notes file written afresh and the notepad opened on it by the main window's button.
-  TechNote& open() {
-    if (TechNote* n = w()) {
+  NotepadWindow& open() {
+    if (NotepadWindow* n = w()) {
       if (n->session().state() == NoteState::Modified) run.boxes->answers.push_back(MsgResult::No);
       n->fileclose->trigger();
     }
     EXPECT_EQ(w(), nullptr);
     writeFile(notes, stored(kNote));
-    main->button("CmdNote")->click();
+    main->button("notepadButton")->click();
     EXPECT_NE(w(), nullptr);
     return *w();
   }
   void type(const QString& text) {
-    w()->txtNote->setFocus();
-    w()->txtNote->moveCursor(QTextCursor::End);
+    w()->noteEditor->setFocus();
+    w()->noteEditor->moveCursor(QTextCursor::End);
     for (const QChar c : text) key(w(), c.toUpper().unicode(), Qt::NoModifier, QString(c));
   }
   bool closed() { return w() == nullptr; }
@@ -85,34 +85,34 @@ struct NotepadRun {
 TEST(NotepadTable, EveryMenuItemAndKeyReachesItsEffect) {
   NotepadRun p;
   qvtable::SeenModal modal;
-  TechNote& first = p.open();
+  NotepadWindow& first = p.open();
   // The note as it was stored, under the loaded file's title.
-  EXPECT_EQ(first.txtNote->toPlainText(), p.kNote);
-  EXPECT_EQ(first.LabTitle->text(), "File : " + p.main->label("LabMIDI")->text());
+  EXPECT_EQ(first.noteEditor->toPlainText(), p.kNote);
+  EXPECT_EQ(first.noteTitleLabel->text(), "File : " + p.main->label("songTitleLabel")->text());
   const QString saved = p.folder + "/saved.txt", imported = p.folder + "/imported.txt";
   auto of = [&p](auto member) { return [&p, member]() -> QObject* { return p.w() ? p.w()->*member : nullptr; }; };
   size_t boxes = 0, opened = 0;
 
   const std::vector<Row> rows = {
-      {"the note: typing changes it, and closing asks first (Cancel keeps it open)", of(&TechNote::txtNote),
+      {"the note: typing changes it, and closing asks first (Cancel keeps it open)", of(&NotepadWindow::noteEditor),
        [&] { p.open(); }, [&] { p.type("ok"); },
        [&] {
-         EXPECT_EQ(p.w()->txtNote->toPlainText(), p.kNote + "ok");
+         EXPECT_EQ(p.w()->noteEditor->toPlainText(), p.kNote + "ok");
          EXPECT_EQ(p.w()->session().state(), NoteState::Modified);
          p.run.boxes->answers.push_back(MsgResult::Cancel);
          p.w()->close();
          EXPECT_EQ(p.run.boxes->shown.back().text, "Save modified text ?");
          ASSERT_FALSE(p.closed());
-         EXPECT_EQ(p.w()->txtNote->toPlainText(), p.kNote + "ok");
+         EXPECT_EQ(p.w()->noteEditor->toPlainText(), p.kNote + "ok");
        }},
-      {"File > Save As: the note under the chosen name; closing then asks nothing", of(&TechNote::mnuFileSave),
+      {"File > Save As: the note under the chosen name; closing then asks nothing", of(&NotepadWindow::saveItem),
        [&] {
          p.open();
          p.type("x");
          QFile::remove(saved);
          p.saveAnswer(saved);
        },
-       [&] { p.w()->mnuFileSave->trigger(); },
+       [&] { p.w()->saveItem->trigger(); },
        [&] {
          EXPECT_EQ(fileBytes(saved), stored(p.kNote + "x"));
          EXPECT_EQ(p.run.dialogs->shown.back().proposedName, p.notes);
@@ -122,21 +122,21 @@ TEST(NotepadTable, EveryMenuItemAndKeyReachesItsEffect) {
          EXPECT_EQ(p.run.boxes->shown.size(), boxes);
        }},
       {"File > Save As where nothing can be written: the error box, and the note kept as changed",
-       of(&TechNote::mnuFileSave),
+       of(&NotepadWindow::saveItem),
        [&] {
          p.open();
          p.type("w");
          p.saveAnswer("/proc/quavermoor-note.txt");
        },
-       [&] { p.w()->mnuFileSave->trigger(); },
+       [&] { p.w()->saveItem->trigger(); },
        [&] {
          EXPECT_TRUE(p.run.boxes->shown.back().text.startsWith("ERROR saving file"))
              << p.run.boxes->shown.back().text.toStdString();
          EXPECT_EQ(p.w()->session().state(), NoteState::Modified);
-         EXPECT_EQ(p.w()->txtNote->toPlainText(), p.kNote + "w");
+         EXPECT_EQ(p.w()->noteEditor->toPlainText(), p.kNote + "w");
        }},
       {"File > Save As under a name that cannot be looked up: the Retry/Cancel box; Cancel writes nothing",
-       of(&TechNote::mnuFileSave),
+       of(&NotepadWindow::saveItem),
        [&] {
          p.open();
          p.type("c");
@@ -144,7 +144,7 @@ TEST(NotepadTable, EveryMenuItemAndKeyReachesItsEffect) {
          p.run.boxes->answers.push_back(MsgResult::Cancel);
          boxes = p.run.boxes->shown.size();
        },
-       [&] { p.w()->mnuFileSave->trigger(); },
+       [&] { p.w()->saveItem->trigger(); },
        [&] {
          ASSERT_EQ(p.run.boxes->shown.size(), boxes + 1);
          EXPECT_EQ(p.run.boxes->shown.back().buttons, MsgButtons::RetryCancel);
@@ -152,7 +152,7 @@ TEST(NotepadTable, EveryMenuItemAndKeyReachesItsEffect) {
          EXPECT_EQ(p.w()->session().state(), NoteState::Modified);
          EXPECT_EQ(QDir(p.folder).entryList({"nnn*"}), QStringList());
        }},
-      {"File > Import: the chosen text replaces the note", of(&TechNote::fileimport),
+      {"File > Import: the chosen text replaces the note", of(&NotepadWindow::fileimport),
        [&] {
          p.open();
          writeFile(imported, "Strofa\r\nFine");
@@ -160,23 +160,23 @@ TEST(NotepadTable, EveryMenuItemAndKeyReachesItsEffect) {
        },
        [&] { p.w()->fileimport->trigger(); },
        [&] {
-         EXPECT_EQ(p.w()->txtNote->toPlainText(), "Strofa\nFine");
+         EXPECT_EQ(p.w()->noteEditor->toPlainText(), "Strofa\nFine");
          EXPECT_EQ(p.w()->session().state(), NoteState::Modified);
          EXPECT_EQ(fileBytes(p.notes), stored(p.kNote));  // not saved yet
        }},
-      {"File > Print: the title, the file and the note on the printer", of(&TechNote::mnuFilePrint),
+      {"File > Print: the title, the file and the note on the printer", of(&NotepadWindow::printItem),
        [&] {
          p.open();
-         qvtable::Print_Answered(*p.printDialogs, p.pdf);
+         qvtable::printAnswered(*p.printDialogs, p.pdf);
        },
-       [&] { p.w()->mnuFilePrint->trigger(); },
+       [&] { p.w()->printItem->trigger(); },
        [&] {
          const QString text = pdfText(p.pdf);
          EXPECT_TRUE(text.contains("File :")) << text.toStdString();
          EXPECT_TRUE(text.contains("(" + p.media + ")"));
          EXPECT_TRUE(text.contains(QString::fromUtf8("Rit. × 2")));
        }},
-      {"File > Exit with the note as stored: it closes without a question", of(&TechNote::fileclose),
+      {"File > Exit with the note as stored: it closes without a question", of(&NotepadWindow::fileclose),
        [&] {
          p.open();
          boxes = p.run.boxes->shown.size();
@@ -186,7 +186,7 @@ TEST(NotepadTable, EveryMenuItemAndKeyReachesItsEffect) {
          EXPECT_TRUE(p.closed());
          EXPECT_EQ(p.run.boxes->shown.size(), boxes);
        }},
-      {"File > Exit with the note changed, answered No: it closes, nothing written", of(&TechNote::fileclose),
+      {"File > Exit with the note changed, answered No: it closes, nothing written", of(&NotepadWindow::fileclose),
        [&] {
          p.open();
          p.type("z");
@@ -197,49 +197,49 @@ TEST(NotepadTable, EveryMenuItemAndKeyReachesItsEffect) {
          EXPECT_TRUE(p.closed());
          EXPECT_EQ(fileBytes(p.notes), stored(p.kNote));
        }},
-      {"Help > Help Topics: the contents", of(&TechNote::HelpTL), [&] { p.open(); }, [&] { p.w()->HelpTL->trigger(); },
-       [&] { EXPECT_TRUE(qvtable::helpAt(0)); }},
-      {"Help > Show Tooltips: the switch and every window's tooltips", of(&TechNote::Helptool),
+      {"Help > Help Topics: the contents", of(&NotepadWindow::helpTopicsItem), [&] { p.open(); },
+       [&] { p.w()->helpTopicsItem->trigger(); }, [&] { EXPECT_TRUE(qvtable::helpAt(0)); }},
+      {"Help > Show Tooltips: the switch and every window's tooltips", of(&NotepadWindow::tooltipsItem),
        [&] {
          p.open();
-         ASSERT_TRUE(p.run.tm.config.TooltipsOn);
-         ASSERT_TRUE(p.w()->Helptool->isChecked());
+         ASSERT_TRUE(p.run.services.config.tooltipsOn);
+         ASSERT_TRUE(p.w()->tooltipsItem->isChecked());
        },
-       [&] { p.w()->Helptool->trigger(); },
+       [&] { p.w()->tooltipsItem->trigger(); },
        [&] {
-         EXPECT_FALSE(p.run.tm.config.TooltipsOn);
-         EXPECT_FALSE(p.w()->Helptool->isChecked());
-         EXPECT_TRUE(p.main->button("cmdPlay")->toolTip().isEmpty());
-         p.w()->Helptool->trigger();
-         EXPECT_TRUE(p.run.tm.config.TooltipsOn);
-         EXPECT_FALSE(p.main->button("cmdPlay")->toolTip().isEmpty());
+         EXPECT_FALSE(p.run.services.config.tooltipsOn);
+         EXPECT_FALSE(p.w()->tooltipsItem->isChecked());
+         EXPECT_TRUE(p.main->button("playButton")->toolTip().isEmpty());
+         p.w()->tooltipsItem->trigger();
+         EXPECT_TRUE(p.run.services.config.tooltipsOn);
+         EXPECT_FALSE(p.main->button("playButton")->toolTip().isEmpty());
        }},
-      {"Help > Sites > Home Page", of(&TechNote::HelpInternet),
-       [&] {
-         p.open();
-         opened = p.run.opener->opened.size();
-       },
-       [&] { p.w()->HelpInternet->trigger(); },
-       [&] {
-         ASSERT_EQ(p.run.opener->opened.size(), opened + 1);
-         EXPECT_TRUE(p.run.opener->opened.back().toString().endsWith(p.run.tm.HomeURL));
-       }},
-      {"Help > Sites > Free Downloads: the downloads page, as from the main window", of(&TechNote::HelpDown),
+      {"Help > Sites > Home Page", of(&NotepadWindow::homePageItem),
        [&] {
          p.open();
          opened = p.run.opener->opened.size();
        },
-       [&] { p.w()->HelpDown->trigger(); },
+       [&] { p.w()->homePageItem->trigger(); },
        [&] {
          ASSERT_EQ(p.run.opener->opened.size(), opened + 1);
-         EXPECT_TRUE(p.run.opener->opened.back().toString().endsWith(p.run.tm.MusicURL));
+         EXPECT_TRUE(p.run.opener->opened.back().toString().endsWith(p.run.services.homeURL));
        }},
-      {"Help > About", of(&TechNote::HelpAbout),
+      {"Help > Sites > Free Downloads: the downloads page, as from the main window", of(&NotepadWindow::downloadsItem),
+       [&] {
+         p.open();
+         opened = p.run.opener->opened.size();
+       },
+       [&] { p.w()->downloadsItem->trigger(); },
+       [&] {
+         ASSERT_EQ(p.run.opener->opened.size(), opened + 1);
+         EXPECT_TRUE(p.run.opener->opened.back().toString().endsWith(p.run.services.musicURL));
+       }},
+      {"Help > About", of(&NotepadWindow::aboutItem),
        [&] {
          p.open();
          modal.watch();
        },
-       [&] { p.w()->HelpAbout->trigger(); }, [&] { EXPECT_EQ(modal.name, "TechCre"); }},
+       [&] { p.w()->aboutItem->trigger(); }, [&] { EXPECT_EQ(modal.name, "AboutBox"); }},
 
       // --- keys ---
       {"Esc: it closes", nullptr, [&] { p.open(); }, [&] { key(p.w(), Qt::Key_Escape); },
@@ -251,11 +251,11 @@ TEST(NotepadTable, EveryMenuItemAndKeyReachesItsEffect) {
       {"Alt with a letter (Alt+I) types nothing into the note", nullptr,
        [&] {
          p.open();
-         p.w()->txtNote->setFocus();
+         p.w()->noteEditor->setFocus();
        },
        [&] { key(p.w(), Qt::Key_I, Qt::AltModifier, "i"); },
        [&] {
-         EXPECT_EQ(p.w()->txtNote->toPlainText(), p.kNote);
+         EXPECT_EQ(p.w()->noteEditor->toPlainText(), p.kNote);
          EXPECT_EQ(p.w()->session().state(), NoteState::Unchanged);
        }},
       {"the window's close box with the note changed, answered No: it closes", nullptr,
@@ -270,18 +270,18 @@ TEST(NotepadTable, EveryMenuItemAndKeyReachesItsEffect) {
          p.open();
          p.type("k");
        },
-       [&] { p.main->button("CmdNote")->click(); },
+       [&] { p.main->button("notepadButton")->click(); },
        [&] {
          ASSERT_FALSE(p.closed());
-         EXPECT_EQ(p.w()->txtNote->toPlainText(), p.kNote + "k");
+         EXPECT_EQ(p.w()->noteEditor->toPlainText(), p.kNote + "k");
        }},
   };
-  qvtable::Expect_Every_Control_Has_A_Row(&first, rows);
-  qvtable::Run_Rows(rows);
+  qvtable::expectEveryControlHasARow(&first, rows);
+  qvtable::runRows(rows);
   // The program's end asks about a changed note too; No lets it end.
   p.open();
   p.type("e");
   p.run.boxes->answers.push_back(MsgResult::No);
-  p.main->cmdExit_Click();
+  p.main->closeButtonClicked();
   EXPECT_EQ(p.run.end->calls, 1);
 }

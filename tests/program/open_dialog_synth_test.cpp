@@ -9,7 +9,7 @@
 #include "platform/midi_devices.h"
 #include "platform/midi_synth.h"
 #include "platform/synth_engine.h"
-#include "player/mainwindow/techplay.h"
+#include "player/mainwindow/main_window.h"
 #include "program_run.h"
 
 namespace {
@@ -29,9 +29,9 @@ struct DialogCase {
 
 void choose(FakeDeviceProgram& run, const DialogCase& c) {
   SCOPED_TRACE(c.what);
-  TechPlay& main = *run.program->mainWindow();
-  main.EditMode = c.trackMode;
-  run.ports().PlaybackDeviceId = c.songDevice;
+  MainWindow& main = *run.program->mainWindow();
+  main.editMode = c.trackMode;
+  run.ports().playbackDeviceId = c.songDevice;
   const size_t shown = run.dialogs->shown.size();
   main.action(QLatin1String(c.item))->trigger();  // the fake dialog answers Cancel
   ASSERT_EQ(run.dialogs->shown.size(), shown + 1);
@@ -39,7 +39,7 @@ void choose(FakeDeviceProgram& run, const DialogCase& c) {
 }
 
 void runTable(const std::vector<DialogCase>& cases) {
-  if (MidiSoundFontPath().isEmpty()) GTEST_SKIP() << "no SoundFont";
+  if (midiSoundFontPath().isEmpty()) GTEST_SKIP() << "no SoundFont";
   FakeDeviceProgram run;
   run.start({});
   ASSERT_FALSE(synthStarted());
@@ -50,16 +50,16 @@ void runTable(const std::vector<DialogCase>& cases) {
 
 TEST(OpenDialogSynth, ThePanelOffLoadsTheSynthWhileTheUserChoosesButNotForAnMp3) {
   runTable({
-      {"an MP3 file", "fileMP3", false, kBuiltInSynthDeviceId, false},
-      {"a wave file", "fileWave", false, kBuiltInSynthDeviceId, false},
-      {"track mode, the song port on another device", "fileMidi", true, 0, false},
-      {"a MIDI file, the panel off", "fileMidi", false, 0, true},
+      {"an MP3 file", "openMp3Item", false, kBuiltInSynthDeviceId, false},
+      {"a wave file", "openWaveItem", false, kBuiltInSynthDeviceId, false},
+      {"track mode, the song port on another device", "openMidiItem", true, 0, false},
+      {"a MIDI file, the panel off", "openMidiItem", false, 0, true},
   });
 }
 
 TEST(OpenDialogSynth, TrackModeLoadsTheSynthWhenTheSongPortIsOnIt) {
   runTable({
-      {"track mode, another device, any media", "fileMultim", true, 0, false},
-      {"track mode, the song port on the synth", "fileMultim", true, kBuiltInSynthDeviceId, true},
+      {"track mode, another device, any media", "openMediaItem", true, 0, false},
+      {"track mode, the song port on the synth", "openMediaItem", true, kBuiltInSynthDeviceId, true},
   });
 }

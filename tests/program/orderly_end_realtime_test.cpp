@@ -58,7 +58,7 @@ struct Home {
     v.insert("UserDef/SWShowInfo", "0");
     v.insert("Linked/MID", "-1");
     for (int i = 0; i < stored.size(); ++i) v.insert("PLAYLIST/PLAY" + QString::number(i), stored[i]);
-    write(settings(), settings_ini::Write(v));
+    write(settings(), settings_ini::write(v));
     write(helpIndex(), "index");
   }
   static void write(const QString& path, const QByteArray& bytes) {
@@ -70,9 +70,9 @@ struct Home {
   settings_ini::Values read() const {
     QFile f(settings());
     if (!f.open(QIODevice::ReadOnly)) return {};
-    return settings_ini::Parse(f.readAll());
+    return settings_ini::parse(f.readAll());
   }
-  QString value(const QString& key) const { return settings_ini::Text_Of(read().value(key)); }
+  QString value(const QString& key) const { return settings_ini::textOf(read().value(key)); }
 
   QProcessEnvironment environment() const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -135,9 +135,9 @@ TEST(OrderlyEndRealtime, ASignalEndsTheProgramAsExitDoes) {
     // past the list, which the file did not have before.
     const settings_ini::Values now = home.read();
     for (int i = 0; i < home.stored.size(); ++i)
-      EXPECT_EQ(settings_ini::Text_Of(now.value("PLAYLIST/PLAY" + QString::number(i))), home.stored[i]) << i;
+      EXPECT_EQ(settings_ini::textOf(now.value("PLAYLIST/PLAY" + QString::number(i))), home.stored[i]) << i;
     EXPECT_TRUE(now.contains("PLAYLIST/PLAY3"));
-    EXPECT_EQ(settings_ini::Text_Of(now.value("PLAYLIST/PLAY3")), "");
+    EXPECT_EQ(settings_ini::textOf(now.value("PLAYLIST/PLAY3")), "");
     EXPECT_FALSE(QFile::exists(home.helpIndex()));
   }
 }

@@ -6,13 +6,13 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "app/techmod2.h"
+#include "app/services.h"
 #include "companions/notepad/note_recovery.h"
-#include "companions/notepad/technote.h"
+#include "companions/notepad/notepad_window.h"
 #include "platform/media_player.h"
 #include "platform/settings_store.h"
 #include "platform/smf_fixture.h"
-#include "player/mainwindow/techplay.h"
+#include "player/mainwindow/main_window.h"
 #include "playlist/playlist_line.h"
 #include "playlist/playlist_model.h"
 #include "playlist/playlist_ops.h"
@@ -31,10 +31,10 @@ QString oneNoteSong(const QString& path) {
 
 // The user's settings in a real file of a temporary folder, as the desktop program keeps them.
 void useSettingsFile(WholeProgram& run, const QString& path) {
-  run.tm.settings = std::make_unique<IniSettingsStore>(path);
-  run.tm.SaveSetting("UserDef", "Language", "EN");
-  run.tm.SaveSetting("Linked", "MID", "-1");
-  run.tm.SaveSetting("UserDef", "ShowTips", "0");
+  run.services.settings = std::make_unique<IniSettingsStore>(path);
+  run.services.saveSetting("UserDef", "Language", "EN");
+  run.services.saveSetting("Linked", "MID", "-1");
+  run.services.saveSetting("UserDef", "ShowTips", "0");
 }
 
 bool anyBoxSays(const FakeMessageBoxes& boxes, const QString& text) {
@@ -56,7 +56,7 @@ TEST(OrderlyEnd, ACloseWhileTheCommandLineItemOpensEndsCleanly) {
     bool closed = false;
     // The first moment the main window is on screen, in the middle of the start.
     QObject::connect(&closer, &QTimer::timeout, [&] {
-      TechPlay* w = run.program->mainWindow();
+      MainWindow* w = run.program->mainWindow();
       if (!closed && w && w->isVisible()) {
         closed = true;
         w->close();
@@ -71,8 +71,8 @@ TEST(OrderlyEnd, ACloseWhileTheCommandLineItemOpensEndsCleanly) {
     EXPECT_FALSE(anyBoxSays(*run.boxes, "ERROR")) << item.toStdString();
     EXPECT_FALSE(run.program->mainWindow()->isVisible());
     // Nothing plays on after the end: the end stopped what the start opened.
-    for (MediaPlayer* p : {run.program->mediaHosts()->MediaPlayer1.get(), run.program->mediaHosts()->MediaPlayHead.get()})
-      EXPECT_NE(p->PlayState(), MediaPlayer::Playing) << item.toStdString();
+    for (MediaPlayer* p : {run.program->mediaHosts()->mediaPlayer.get(), run.program->mediaHosts()->mediaProbe.get()})
+      EXPECT_NE(p->playState(), MediaPlayer::Playing) << item.toStdString();
   }
 }
 
@@ -84,16 +84,16 @@ TEST(OrderlyEnd, APlaylistChangedInACommandLineRunLeavesNoStaleLines) {
   WholeProgram run;
   constexpr int kStored = 60;
   for (int i = 0; i < kStored; ++i)
-    run.tm.SaveSetting("PLAYLIST", Playlist_Key(i), PlaylistLine::build(i + 1, QStringLiteral("/m/%1.mp3").arg(i), " 1'00\"", "/"));
-  run.tm.SaveSetting("UserDef", "SWPLAY", "0");
+    run.services.saveSetting("PLAYLIST", playlistKey(i), PlaylistLine::build(i + 1, QStringLiteral("/m/%1.mp3").arg(i), " 1'00\"", "/"));
+  run.services.saveSetting("UserDef", "SWPLAY", "0");
   run.start({song});
   ASSERT_FALSE(run.program->programEnding());
-  Aggiungi_Playlist(run.program->playlist(), "/m/added.mp3", " 4'00\"", QString());
-  run.program->mainWindow()->cmdExit_Click();
+  appendPlaylistLine(run.program->playlist(), "/m/added.mp3", " 4'00\"", QString());
+  run.program->mainWindow()->closeButtonClicked();
   ASSERT_EQ(run.end->calls, 1);
-  EXPECT_EQ(PlaylistLine::pathOf(run.tm.GetSetting("PLAYLIST", "PLAY0", QString())), song);
-  EXPECT_EQ(PlaylistLine::pathOf(run.tm.GetSetting("PLAYLIST", "PLAY1", QString())), "/m/added.mp3");
-  for (int i = 2; i <= kStored; ++i) EXPECT_EQ(run.tm.GetSetting("PLAYLIST", Playlist_Key(i), QString()), QString()) << i;
+  EXPECT_EQ(PlaylistLine::pathOf(run.services.getSetting("PLAYLIST", "PLAY0", QString())), song);
+  EXPECT_EQ(PlaylistLine::pathOf(run.services.getSetting("PLAYLIST", "PLAY1", QString())), "/m/added.mp3");
+  for (int i = 2; i <= kStored; ++i) EXPECT_EQ(run.services.getSetting("PLAYLIST", playlistKey(i), QString()), QString()) << i;
 }
 
 // A signal ends the program while the notepad holds unsaved changes: they are kept beside the
@@ -109,41 +109,41 @@ TEST(OrderlyEnd, AnUnsavedNoteOutlivesASignalAndIsOfferedAtItsNextOpening) {
     run.start({});
     ASSERT_NE(run.program->notepad(), nullptr);
     run.program->notepad()->open(notes, false);
-    TechNote* pad = run.program->notepad()->window();
+    NotepadWindow* pad = run.program->notepad()->window();
     ASSERT_NE(pad, nullptr);
-    pad->txtNote->setPlainText(typed);
+    pad->noteEditor->setPlainText(typed);
     run.program->endWithoutAsking();
     EXPECT_EQ(run.end->calls, 1);
-    EXPECT_TRUE(static_cast<FakeMessageBoxes*>(run.tm.messageBoxes.get())->shown.empty());  // nothing asked
+    EXPECT_TRUE(static_cast<FakeMessageBoxes*>(run.services.messageBoxes.get())->shown.empty());  // nothing asked
   }
   EXPECT_EQ(readFile(notes), "the saved note\r\n");
   WholeProgram probe;
   useSettingsFile(probe, conf);
-  const QString folder = Unsaved_Notes_Folder(probe.tm);
+  const QString folder = unsavedNotesFolderOf(probe.services);
   ASSERT_FALSE(folder.isEmpty());
-  ASSERT_EQ(Kept_Unsaved_Note(folder, notes), std::optional<QString>(typed));
+  ASSERT_EQ(keptUnsavedNote(folder, notes), std::optional<QString>(typed));
 
   for (const MsgResult answer : {MsgResult::No, MsgResult::Yes}) {
-    if (answer == MsgResult::Yes) ASSERT_TRUE(Keep_Unsaved_Note(folder, notes, typed));
+    if (answer == MsgResult::Yes) ASSERT_TRUE(keepUnsavedNote(folder, notes, typed));
     WholeProgram run;
     useSettingsFile(run, conf);
-    auto* boxes = static_cast<FakeMessageBoxes*>(run.tm.messageBoxes.get());
+    auto* boxes = static_cast<FakeMessageBoxes*>(run.services.messageBoxes.get());
     run.start({});
     boxes->answers = {answer};
     run.program->notepad()->open(notes, false);
-    TechNote* pad = run.program->notepad()->window();
+    NotepadWindow* pad = run.program->notepad()->window();
     ASSERT_NE(pad, nullptr);
     ASSERT_EQ(boxes->shown.size(), 1u);
     EXPECT_TRUE(boxes->shown[0].text.contains(notes));
     if (answer == MsgResult::Yes) {
-      EXPECT_EQ(pad->txtNote->toPlainText(), typed);
+      EXPECT_EQ(pad->noteEditor->toPlainText(), typed);
       EXPECT_EQ(pad->session().state(), NoteState::Modified);
     } else {
-      EXPECT_EQ(pad->txtNote->toPlainText(), "the saved note");
+      EXPECT_EQ(pad->noteEditor->toPlainText(), "the saved note");
     }
-    EXPECT_FALSE(Kept_Unsaved_Note(folder, notes).has_value());  // offered once
+    EXPECT_FALSE(keptUnsavedNote(folder, notes).has_value());    // offered once
     boxes->answers = {MsgResult::No};  // the close asks about the modified note
-    run.program->mainWindow()->cmdExit_Click();
+    run.program->mainWindow()->closeButtonClicked();
   }
 }
 
@@ -151,22 +151,22 @@ TEST(OrderlyEnd, AnUnsavedNoteOutlivesASignalAndIsOfferedAtItsNextOpening) {
 // change back over it (which would make both rewrite the file every second).
 TEST(OrderlyEnd, TheKeeperStoresOnlyWhatChangedInThisRun) {
   WholeProgram run;
-  run.tm.SaveSetting("UserDef", "SWPLAY", "-1");
-  run.tm.SaveSetting("UserDef", "SWKEY", "-1");
+  run.services.saveSetting("UserDef", "SWPLAY", "-1");
+  run.services.saveSetting("UserDef", "SWKEY", "-1");
   run.start({});
   ASSERT_FALSE(run.program->programEnding());
   SettingsKeeper& keeper = run.program->settingsKeeper();
-  run.program->mainWindow()->action("OptPlay")->trigger();
+  run.program->mainWindow()->action("immediatePlayItem")->trigger();
   keeper.storeNow();
-  EXPECT_EQ(run.tm.GetSetting("UserDef", "SWPLAY", QString()), "0");
+  EXPECT_EQ(run.services.getSetting("UserDef", "SWPLAY", QString()), "0");
   // The other instance switches immediate play on again.
-  run.tm.SaveSetting("UserDef", "SWPLAY", "-1");
+  run.services.saveSetting("UserDef", "SWPLAY", "-1");
   keeper.storeNow();
-  EXPECT_EQ(run.tm.GetSetting("UserDef", "SWPLAY", QString()), "-1");
+  EXPECT_EQ(run.services.getSetting("UserDef", "SWPLAY", QString()), "-1");
   // A change of this run is stored, and only it.
-  run.program->mainWindow()->action("optKey")->trigger();
+  run.program->mainWindow()->action("keyboardAtStartItem")->trigger();
   keeper.storeNow();
-  EXPECT_EQ(run.tm.GetSetting("UserDef", "SWKEY", QString()), "0");
-  EXPECT_EQ(run.tm.GetSetting("UserDef", "SWPLAY", QString()), "-1");
-  run.program->mainWindow()->cmdExit_Click();
+  EXPECT_EQ(run.services.getSetting("UserDef", "SWKEY", QString()), "0");
+  EXPECT_EQ(run.services.getSetting("UserDef", "SWPLAY", QString()), "-1");
+  run.program->mainWindow()->closeButtonClicked();
 }

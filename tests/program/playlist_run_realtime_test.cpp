@@ -28,7 +28,7 @@ TEST(ProgramRun, ACommandLinePlaylistLoadsAndItsEntriesPlayInTurn) {
   ASSERT_EQ(run.program->playlist().count(), 2);
   EXPECT_EQ(run.program->playlist().pathAt(0), first);
   EXPECT_EQ(run.program->playlist().pathAt(1), second);
-  EXPECT_TRUE(run.program->playlist().PlaylistMode);
+  EXPECT_TRUE(run.program->playlist().playlistMode);
   EXPECT_TRUE(run.program->transport()->repeatOn());
   EXPECT_EQ(run.program->transport()->currentFile(), first);
 

@@ -15,13 +15,13 @@
 
 #include "app/twips.h"
 #include "engine/track_panel.h"
-#include "player/mainwindow/techplay.h"
+#include "player/mainwindow/main_window.h"
 #include "player/tracks/main_track_panel.h"
 #include "player/transport/player_transport.h"
 #include "playlist/playlist_lengths.h"
 #include "playlist/playlist_model.h"
 #include "playlist/playlist_ops.h"
-#include "playlist/techpll.h"
+#include "playlist/playlist_window.h"
 #include "program_run.h"
 #include "support/smf_builder.h"
 #include "list_window_table.h"
@@ -40,7 +40,7 @@ struct PlaylistRun {
   FakeDeviceProgram run;
   QString folder = qvtest::tempPath("playlist-table");
   QString a, b, c, longName, song;
-  TechPlay* main = nullptr;
+  MainWindow* main = nullptr;
 
   PlaylistRun() {
     QDir(folder).removeRecursively();
@@ -51,20 +51,20 @@ struct PlaylistRun {
     qvtest::TrackBytes t;
     t.program(0, 1, 40).on(0, 1, 60).off(96, 1, 60).end();
     song = writeFile(folder + "/tune.mid", qvtest::song(1, 96, {t}));
-    run.tm.SaveSetting("UserDef", "SWEDIT", "-1");  // MIDI songs on the track panel
+    run.services.saveSetting("UserDef", "SWEDIT", "-1");  // MIDI songs on the track panel
     run.start({});
     for (const QString& f : {a, b, c, longName, song}) run.playable(f, 30);
     main = run.program->mainWindow();
   }
   PlaylistModel& list() { return run.program->playlist(); }
   PlayerTransport& transport() { return *run.program->transport(); }
-  TechPLL* w() { return run.program->playlistWindowOf(); }
+  PlaylistWindow* w() { return run.program->playlistWindowOf(); }
   // The window shown (opened by the main window's playlist button when it is closed).
-  TechPLL& open() {
+  PlaylistWindow& open() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // a window closed is gone
-    if (!list().PlaylistShown) main->button("cmdPlayList")->click();
+    if (!list().playlistShown) main->button("playlistButton")->click();
     EXPECT_NE(w(), nullptr);
-    if (list().PlaylistRolledUp) w()->cmdBar->click();
+    if (list().playlistRolledUp) w()->rollUpButton->click();
     return *w();
   }
   QStringList paths() {
@@ -76,18 +76,18 @@ struct PlaylistRun {
   void playing(const QStringList& files) {
     open();
     run.program->clear();
-    Add_Entries(list(), files);
+    addEntries(list(), files);
     qvtable::settle([&] { return !list().lengths().busy(); });
-    Select_Entry(list(), 0);
-    ListPlay_DblClick(list());
+    selectEntry(list(), 0);
+    playlistViewDoubleClicked(list());
     ASSERT_EQ(transport().currentFile(), files.first());
     ASSERT_TRUE(transport().clockRunning());
   }
-  QPoint rowCentre(int i) { return w()->ListPlay->visualRect(list().index(i)).center(); }
-  void click(int row) { mouse(w()->ListPlay->viewport(), rowCentre(row)); }
+  QPoint rowCentre(int i) { return w()->playlistView->visualRect(list().index(i)).center(); }
+  void click(int row) { mouse(w()->playlistView->viewport(), rowCentre(row)); }
   void rightClick(int row) {
-    const QPoint at = row < 0 ? QPoint(5, w()->ListPlay->viewport()->height() - 3) : rowCentre(row);
-    mouse(w()->ListPlay->viewport(), at, Qt::RightButton);
+    const QPoint at = row < 0 ? QPoint(5, w()->playlistView->viewport()->height() - 3) : rowCentre(row);
+    mouse(w()->playlistView->viewport(), at, Qt::RightButton);
   }
   // A pop-up item chosen: the menu closes and the item runs.
   void choose(QAction* item) {
@@ -98,9 +98,9 @@ struct PlaylistRun {
   void closed() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(w(), nullptr);
-    EXPECT_FALSE(list().PlaylistShown);
-    EXPECT_FALSE(main->button("cmdPlayList")->isChecked());
-    EXPECT_TRUE(main->button("cmdPlayList")->isEnabled());
+    EXPECT_FALSE(list().playlistShown);
+    EXPECT_FALSE(main->button("playlistButton")->isChecked());
+    EXPECT_TRUE(main->button("playlistButton")->isEnabled());
   }
   // A caption part dragged by `by` pixels with the left button.
   void drag(QWidget* part, QPoint by) {
@@ -112,7 +112,7 @@ struct PlaylistRun {
                         Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(part, &release);
   }
-  QString stored(const char* section, const char* k) { return run.tm.GetSetting(section, k, QString()); }
+  QString stored(const char* section, const char* k) { return run.services.getSetting(section, k, QString()); }
   void saveAnswer(const QString& file) { run.dialogs->answers.push_back({true, {file}, 0}); }
 };
 
@@ -125,7 +125,7 @@ QString fileText(const QString& path) {
 TEST(PlaylistWindowTable, EveryControlKeyAndDropReachesItsEffect) {
   PlaylistRun p;
   ModalAnswerer answer;
-  TechPLL& first = p.open();
+  PlaylistWindow& first = p.open();
   const QString a = p.a, b = p.b, c = p.c;
   const QString m3u = writeFile(p.folder + "/two.m3u", (b + "\r\n" + c + "\r\n").toUtf8());
   const QString saved = p.folder + "/saved.m3u";
@@ -137,12 +137,12 @@ TEST(PlaylistWindowTable, EveryControlKeyAndDropReachesItsEffect) {
 
   const std::vector<Row> rows = {
       // --- the list ---
-      {"a click on an entry, with nothing loaded yet, plays it", of(&TechPLL::ListPlay),
+      {"a click on an entry, with nothing loaded yet, plays it", of(&PlaylistWindow::playlistView),
        [&] {
          p.playing({a, b, c});
-         p.main->cmdStop_Click();
+         p.main->stopButtonClicked();
          p.transport().setCurrentFile(QString());
-         p.main->button("cmdPlayList")->click();  // closed and opened again: a click plays
+         p.main->button("playlistButton")->click();  // closed and opened again: a click plays
          p.open();
        },
        [&] { p.click(1); },
@@ -150,22 +150,28 @@ TEST(PlaylistWindowTable, EveryControlKeyAndDropReachesItsEffect) {
          EXPECT_EQ(p.transport().currentFile(), b);
          EXPECT_EQ(p.list().selected(), 1);
        }},
-      {"a double-click on an entry plays it", of(&TechPLL::ListPlay), [&] { p.playing({a, b, c}); },
-       [&] { mouse(p.w()->ListPlay->viewport(), p.rowCentre(2), Qt::LeftButton, true); },
-       [&] { EXPECT_EQ(p.transport().currentFile(), c); }},
-      {"the pointer over a long name shows it whole", of(&TechPLL::ListPlay), [&] { p.playing({a, p.longName}); },
+      {"a double-click on an entry plays it", of(&PlaylistWindow::playlistView),
        [&] {
-         QMouseEvent move(QEvent::MouseMove, QPointF(p.rowCentre(1)), p.w()->ListPlay->viewport()->mapToGlobal(QPointF(p.rowCentre(1))),
-                          Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-         QApplication::sendEvent(p.w()->ListPlay->viewport(), &move);
+         p.playing({a, b, c});
        },
-       [&] { EXPECT_EQ(p.w()->ListPlay->toolTip(), " " + QFileInfo(p.longName).fileName() + " "); }},
-      {"the move bar moves the clicked entry down", of(&TechPLL::VScroll1),
+       [&] { mouse(p.w()->playlistView->viewport(), p.rowCentre(2), Qt::LeftButton, true); },
+       [&] { EXPECT_EQ(p.transport().currentFile(), c); }},
+      {"the pointer over a long name shows it whole", of(&PlaylistWindow::playlistView),
+       [&] {
+         p.playing({a, p.longName});
+       },
+       [&] {
+         QMouseEvent move(QEvent::MouseMove, QPointF(p.rowCentre(1)), p.w()->playlistView->viewport()->mapToGlobal(QPointF(p.rowCentre(1))),
+                          Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+         QApplication::sendEvent(p.w()->playlistView->viewport(), &move);
+       },
+       [&] { EXPECT_EQ(p.w()->playlistView->toolTip(), " " + QFileInfo(p.longName).fileName() + " "); }},
+      {"the move bar moves the clicked entry down", of(&PlaylistWindow::playlistScrollBar),
        [&] {
          p.playing({a, b, c});
          p.click(0);
        },
-       [&] { p.w()->VScroll1->triggerAction(QAbstractSlider::SliderSingleStepAdd); },
+       [&] { p.w()->playlistScrollBar->triggerAction(QAbstractSlider::SliderSingleStepAdd); },
        [&] {
          EXPECT_EQ(p.paths(), (QStringList{b, a, c}));
          EXPECT_EQ(p.list().selected(), 1);
@@ -173,166 +179,184 @@ TEST(PlaylistWindowTable, EveryControlKeyAndDropReachesItsEffect) {
        }},
 
       // --- the buttons ---
-      {"Next", of(&TechPLL::cmdNext), [&] { p.playing({a, b, c}); }, [&] { p.w()->cmdNext->click(); },
-       [&] { EXPECT_EQ(p.transport().currentFile(), b); }},
-      {"Add", of(&TechPLL::cmdAdd),
+      {"Next", of(&PlaylistWindow::nextButton),
+       [&] {
+         p.playing({a, b, c});
+       },
+       [&] { p.w()->nextButton->click(); }, [&] { EXPECT_EQ(p.transport().currentFile(), b); }},
+      {"Add", of(&PlaylistWindow::addButton),
        [&] {
          p.playing({a});
          p.saveAnswer(b);
        },
-       [&] { p.w()->cmdAdd->click(); },
+       [&] { p.w()->addButton->click(); },
        [&] {
          EXPECT_EQ(p.paths(), (QStringList{a, b}));
          EXPECT_EQ(p.stored("UserDef", "ListPath"), p.folder);
        }},
-      {"Remove", of(&TechPLL::cmdRemove),
+      {"Remove", of(&PlaylistWindow::removeButton),
        [&] {
          p.playing({a, b, c});
          p.click(1);
        },
-       [&] { p.w()->cmdRemove->click(); },
+       [&] { p.w()->removeButton->click(); },
        [&] {
          EXPECT_EQ(p.paths(), (QStringList{a, c}));
          EXPECT_EQ(p.list().entry(1).number, 2);
        }},
-      {"Clear, answered OK", of(&TechPLL::cmdAll),
+      {"Clear, answered OK", of(&PlaylistWindow::clearAllButton),
        [&] {
          p.playing({a, b});
          p.run.boxes->answers.push_back(MsgResult::Ok);
        },
-       [&] { p.w()->cmdAll->click(); },
+       [&] { p.w()->clearAllButton->click(); },
        [&] {
          EXPECT_EQ(p.list().count(), 0);
          EXPECT_EQ(p.run.boxes->shown.back().text, "Clear Entire Playlist ?");
          EXPECT_TRUE(p.stored("PLAYLIST", "PLAY0").isEmpty());
-         for (QPushButton* off : {p.w()->cmdRemove, p.w()->cmdAll, p.w()->cmdSave, p.w()->cmdNext})
+         for (QPushButton* off : {p.w()->removeButton, p.w()->clearAllButton, p.w()->saveButton, p.w()->nextButton})
            EXPECT_FALSE(off->isEnabled()) << off->objectName().toStdString();
        }},
-      {"Save", of(&TechPLL::cmdSave),
+      {"Save", of(&PlaylistWindow::saveButton),
        [&] {
          p.playing({a, b});
          QFile::remove(saved);
          p.saveAnswer(saved);
        },
-       [&] { p.w()->cmdSave->click(); },
+       [&] { p.w()->saveButton->click(); },
        [&] {
          EXPECT_TRUE(fileText(saved).contains(a)) << fileText(saved).toStdString();
          EXPECT_TRUE(fileText(saved).contains(b));
        }},
-      {"Load", of(&TechPLL::cmdLoad),
+      {"Load", of(&PlaylistWindow::loadButton),
        [&] {
          p.playing({a});
          p.saveAnswer(m3u);
        },
-       [&] { p.w()->cmdLoad->click(); },
-       [&] { EXPECT_EQ(p.paths(), (QStringList{b, c})); }},
-      {"the roll-up button", of(&TechPLL::cmdBar), [&] { p.open(); }, [&] { p.w()->cmdBar->click(); },
+       [&] { p.w()->loadButton->click(); },
        [&] {
-         EXPECT_TRUE(p.list().PlaylistRolledUp);
+         EXPECT_EQ(p.paths(), (QStringList{b, c}));
+       }},
+      {"the roll-up button", of(&PlaylistWindow::rollUpButton), [&] { p.open(); },
+       [&] { p.w()->rollUpButton->click(); },
+       [&] {
+         EXPECT_TRUE(p.list().playlistRolledUp);
          EXPECT_EQ(p.w()->size(), twips::sizePx(1830, 300));
-         p.w()->cmdBar->click();
+         p.w()->rollUpButton->click();
          EXPECT_EQ(p.w()->size(), twips::sizePx(5355, 3360));
        }},
-      {"the close button", of(&TechPLL::cmdExit), [&] { p.open(); }, [&] { p.w()->cmdExit->click(); },
+      {"the close button", of(&PlaylistWindow::closeButton), [&] { p.open(); }, [&] { p.w()->closeButton->click(); },
        [&] { p.closed(); }},
 
       // --- the pop-up menu of the list: it acts on the entry it was opened on ---
-      {"Open, on another entry than the one playing", of(&TechPLL::QMOpen),
+      {"Open, on another entry than the one playing", of(&PlaylistWindow::openItem),
        [&] {
          p.playing({a, b, c});
          p.rightClick(2);
-         EXPECT_TRUE(p.w()->QMPopup->isVisible());
-         EXPECT_EQ(p.w()->QMPopup->defaultAction(), p.w()->QMOpen);
+         EXPECT_TRUE(p.w()->listMenu->isVisible());
+         EXPECT_EQ(p.w()->listMenu->defaultAction(), p.w()->openItem);
        },
-       [&] { p.choose(p.w()->QMOpen); }, [&] { EXPECT_EQ(p.transport().currentFile(), c); }},
-      {"File Info", of(&TechPLL::QMInfo),
+       [&] { p.choose(p.w()->openItem); }, [&] { EXPECT_EQ(p.transport().currentFile(), c); }},
+      {"File Info", of(&PlaylistWindow::fileInfoItem),
        [&] {
          p.playing({a, b, c});
          modalsSeen = int(answer.seen.size());
          p.rightClick(1);
        },
-       [&] { p.choose(p.w()->QMInfo); },
+       [&] { p.choose(p.w()->fileInfoItem); },
        [&] {
          ASSERT_GT(answer.seen.size(), modalsSeen);
-         EXPECT_EQ(answer.seen.back(), "frmMessage");
+         EXPECT_EQ(answer.seen.back(), "FileInfoBox");
          EXPECT_TRUE(answer.texts.back().contains(b)) << answer.texts.back().toStdString();
        }},
-      {"Add to Favourites", of(&TechPLL::QMFav),
+      {"Add to Favourites", of(&PlaylistWindow::addToFavouritesItem),
        [&] {
          p.playing({a, b, c});
          p.rightClick(1);
        },
-       [&] { p.choose(p.w()->QMFav); },
+       [&] { p.choose(p.w()->addToFavouritesItem); },
        [&] {
          EXPECT_EQ(p.stored("Favor", "0"), b);
          bool listed = false;
-         for (QAction* x : p.main->menuOpen()->findChild<QMenu*>("Menufav")->actions())
+         for (QAction* x : p.main->openMenu()->findChild<QMenu*>("favouritesMenu")->actions())
            listed |= x->objectName() == "favdummy" && x->isVisible() && x->text() == b;
          EXPECT_TRUE(listed);
        }},
-      {"Remove, on another entry than the one playing", of(&TechPLL::QMDelete),
+      {"Remove, on another entry than the one playing", of(&PlaylistWindow::deleteItem),
        [&] {
          p.playing({a, b, c});
          p.rightClick(2);
        },
-       [&] { p.choose(p.w()->QMDelete); },
+       [&] { p.choose(p.w()->deleteItem); },
        [&] {
          EXPECT_EQ(p.paths(), (QStringList{a, b}));
          EXPECT_EQ(p.transport().currentFile(), a);
        }},
-      {"Add files to Playlist, below the entries", of(&TechPLL::QMAdd),
+      {"Add files to Playlist, below the entries", of(&PlaylistWindow::addFilesItem),
        [&] {
          p.playing({a});
          p.rightClick(-1);
-         EXPECT_EQ(p.w()->QMPopup->defaultAction(), p.w()->QMAdd);
-         EXPECT_FALSE(p.w()->QMOpen->isEnabled());
+         EXPECT_EQ(p.w()->listMenu->defaultAction(), p.w()->addFilesItem);
+         EXPECT_FALSE(p.w()->openItem->isEnabled());
          p.saveAnswer(c);
        },
-       [&] { p.choose(p.w()->QMAdd); }, [&] { EXPECT_EQ(p.paths(), (QStringList{a, c})); }},
+       [&] { p.choose(p.w()->addFilesItem); },
+       [&] {
+         EXPECT_EQ(p.paths(), (QStringList{a, c}));
+       }},
 
       // --- the caption strip ---
-      {"a double-click on the caption rolls the window up", of(&TechPLL::LabCaption), [&] { p.open(); },
-       [&] { mouse(p.w()->LabCaption, p.w()->LabCaption->rect().center(), Qt::LeftButton, true); },
+      {"a double-click on the caption rolls the window up", of(&PlaylistWindow::captionLabel), [&] { p.open(); },
+       [&] { mouse(p.w()->captionLabel, p.w()->captionLabel->rect().center(), Qt::LeftButton, true); },
        [&] {
-         EXPECT_TRUE(p.list().PlaylistRolledUp);
-         p.w()->cmdBar->click();
+         EXPECT_TRUE(p.list().playlistRolledUp);
+         p.w()->rollUpButton->click();
        }},
-      {"a drag of the caption moves the window", of(&TechPLL::LabCaption),
+      {"a drag of the caption moves the window", of(&PlaylistWindow::captionLabel),
        [&] {
          p.open();
          place = p.w()->pos();
        },
-       [&] { p.drag(p.w()->LabCaption, QPoint(30, 20)); },
+       [&] { p.drag(p.w()->captionLabel, QPoint(30, 20)); },
        [&] {
          EXPECT_EQ(p.w()->pos(), place + QPoint(30, 20));
-         EXPECT_TRUE(p.list().PlaylistDetached);
+         EXPECT_TRUE(p.list().playlistDetached);
        }},
-      {"a drag of the icon moves the window", of(&TechPLL::ImgCaption),
+      {"a drag of the icon moves the window", of(&PlaylistWindow::captionIcon),
        [&] {
          p.open();
          place = p.w()->pos();
        },
-       [&] { p.drag(p.w()->ImgCaption, QPoint(-20, 10)); },
-       [&] { EXPECT_EQ(p.w()->pos(), place + QPoint(-20, 10)); }},
-      {"a double-click on the icon closes the window", of(&TechPLL::ImgCaption), [&] { p.open(); },
-       [&] { mouse(p.w()->ImgCaption, p.w()->ImgCaption->rect().center(), Qt::LeftButton, true); },
+       [&] { p.drag(p.w()->captionIcon, QPoint(-20, 10)); }, [&] { EXPECT_EQ(p.w()->pos(), place + QPoint(-20, 10)); }},
+      {"a double-click on the icon closes the window", of(&PlaylistWindow::captionIcon), [&] { p.open(); },
+       [&] { mouse(p.w()->captionIcon, p.w()->captionIcon->rect().center(), Qt::LeftButton, true); },
        [&] { p.closed(); }},
-      {"Close, from the icon's pop-up menu", of(&TechPLL::SPClose),
+      {"Close, from the icon's pop-up menu", of(&PlaylistWindow::closeItem),
        [&] {
          p.open();
-         mouse(p.w()->ImgCaption, p.w()->ImgCaption->rect().center(), Qt::RightButton);
-         EXPECT_TRUE(p.w()->SPPopup->isVisible());
+         mouse(p.w()->captionIcon, p.w()->captionIcon->rect().center(), Qt::RightButton);
+         EXPECT_TRUE(p.w()->windowMenu->isVisible());
        },
-       [&] { p.choose(p.w()->SPClose); }, [&] { p.closed(); }},
+       [&] { p.choose(p.w()->closeItem); }, [&] { p.closed(); }},
 
       // --- drops from the file manager ---
       {"files dropped on the list", nullptr, [&] { p.playing({a}); },
-       [&] { qvtable::drop(p.w()->ListPlay->viewport(), {b, c}); },
-       [&] { EXPECT_EQ(p.paths(), (QStringList{a, b, c})); }},
+       [&] {
+         qvtable::drop(p.w()->playlistView->viewport(), {b, c});
+       },
+       [&] {
+         EXPECT_EQ(p.paths(), (QStringList{a, b, c}));
+       }},
       {"a file dropped on the caption", nullptr, [&] { p.playing({a}); },
-       [&] { qvtable::drop(p.w()->LabCaption, {b}); }, [&] { EXPECT_EQ(p.paths(), (QStringList{a, b})); }},
+       [&] { qvtable::drop(p.w()->captionLabel, {b}); },
+       [&] {
+         EXPECT_EQ(p.paths(), (QStringList{a, b}));
+       }},
       {"a playlist dropped on the window", nullptr, [&] { p.playing({a}); },
-       [&] { qvtable::drop(p.w()->SSPanBack, {m3u}); }, [&] { EXPECT_EQ(p.paths(), (QStringList{a, b, c})); }},
+       [&] { qvtable::drop(p.w()->backPanel, {m3u}); },
+       [&] {
+         EXPECT_EQ(p.paths(), (QStringList{a, b, c}));
+       }},
 
       // --- keys (the shared ones, then the window's own) ---
       {"the Shift key with Ctrl held: the volume control", nullptr,
@@ -367,23 +391,23 @@ TEST(PlaylistWindowTable, EveryControlKeyAndDropReachesItsEffect) {
       {"F2 without the track panel: the language dialog", nullptr,
        [&] {
          p.playing({a});
-         ASSERT_FALSE(p.main->TrackPanelShown);
+         ASSERT_FALSE(p.main->trackPanelShown);
          modalsSeen = int(answer.seen.size());
        },
        [&] { key(p.w(), Qt::Key_F2); },
        [&] {
          ASSERT_GT(answer.seen.size(), modalsSeen);
-         EXPECT_EQ(answer.seen.back(), "TechLan");
+         EXPECT_EQ(answer.seen.back(), "LanguageDialog");
        }},
       {"the Ctrl key: the focus to the list", nullptr,
        [&] {
          p.open();
-         p.w()->cmdAdd->setFocus();
+         p.w()->addButton->setFocus();
        },
        [&] { key(p.w(), Qt::Key_Control, Qt::ControlModifier); },
        [&] {
-         EXPECT_EQ(p.w()->focusWidget(), p.w()->ListPlay);
-         EXPECT_FALSE(p.list().PlayOnSelect);
+         EXPECT_EQ(p.w()->focusWidget(), p.w()->playlistView);
+         EXPECT_FALSE(p.list().playOnSelect);
        }},
       {"Enter: plays the selected entry", nullptr,
        [&] {
@@ -406,15 +430,21 @@ TEST(PlaylistWindowTable, EveryControlKeyAndDropReachesItsEffect) {
          p.playing({a});
          p.saveAnswer(c);
        },
-       [&] { key(p.w(), Qt::Key_A, Qt::ControlModifier); }, [&] { EXPECT_EQ(p.paths(), (QStringList{a, c})); }},
+       [&] { key(p.w(), Qt::Key_A, Qt::ControlModifier); },
+       [&] {
+         EXPECT_EQ(p.paths(), (QStringList{a, c}));
+       }},
       {"Ctrl+Delete: Clear", nullptr,
        [&] {
          p.playing({a, b});
          p.run.boxes->answers.push_back(MsgResult::Ok);
        },
        [&] { key(p.w(), Qt::Key_Delete, Qt::ControlModifier); }, [&] { EXPECT_EQ(p.list().count(), 0); }},
-      {"Ctrl+N: Next", nullptr, [&] { p.playing({a, b}); }, [&] { key(p.w(), Qt::Key_N, Qt::ControlModifier); },
-       [&] { EXPECT_EQ(p.transport().currentFile(), b); }},
+      {"Ctrl+N: Next", nullptr,
+       [&] {
+         p.playing({a, b});
+       },
+       [&] { key(p.w(), Qt::Key_N, Qt::ControlModifier); }, [&] { EXPECT_EQ(p.transport().currentFile(), b); }},
       {"Ctrl+S: Save", nullptr,
        [&] {
          p.playing({c});
@@ -427,21 +457,24 @@ TEST(PlaylistWindowTable, EveryControlKeyAndDropReachesItsEffect) {
          p.playing({a});
          p.saveAnswer(m3u);
        },
-       [&] { key(p.w(), Qt::Key_L, Qt::ControlModifier); }, [&] { EXPECT_EQ(p.paths(), (QStringList{b, c})); }},
+       [&] { key(p.w(), Qt::Key_L, Qt::ControlModifier); },
+       [&] {
+         EXPECT_EQ(p.paths(), (QStringList{b, c}));
+       }},
       {"F1 with the track panel: the first channel's row", nullptr,
        [&] {
          p.open();
          p.run.program->openMediaFile(p.song, QString(), 0, false);
-         p.main->cmdStop_Click();
-         ASSERT_TRUE(p.main->TrackPanelShown);
+         p.main->stopButtonClicked();
+         ASSERT_TRUE(p.main->trackPanelShown);
        },
        [&] { key(p.w(), Qt::Key_F1); }, [&] { EXPECT_EQ(p.main->trackPanel()->panel().selectedRow(), 1); }},
       {"Alt+F4: the window closes", nullptr, [&] { p.open(); }, [&] { key(p.w(), Qt::Key_F4, Qt::AltModifier); },
        [&] { p.closed(); }},
   };
-  qvtable::Expect_Every_Control_Has_A_Row(&first, rows, true);
-  qvtable::Run_Rows(rows);
-  p.main->cmdExit_Click();
+  qvtable::expectEveryControlHasARow(&first, rows, true);
+  qvtable::runRows(rows);
+  p.main->closeButtonClicked();
   EXPECT_EQ(p.run.end->calls, 1);
 }
 
@@ -452,13 +485,13 @@ TEST(PlaylistWindowTable, AListEmptiedFromTheMainWindowGreysItsCommands) {
     std::function<void(PlaylistRun&)> empty;
   };
   const Case cases[] = {
-      {"the CD command with no disc", [](PlaylistRun& p) { p.main->action("fileCD")->trigger(); }},
+      {"the CD command with no disc", [](PlaylistRun& p) { p.main->action("openCdItem")->trigger(); }},
       {"a recent entry whose file is gone",
        [](PlaylistRun& p) {
          const QString gone = p.folder + "/gone.wav";
-         p.run.tm.SaveSetting("Recent", "0", gone);
+         p.run.services.saveSetting("Recent", "0", gone);
          p.run.program->loadRecentMenu();
-         for (QAction* x : p.main->menuOpen()->findChild<QMenu*>("fileRec")->actions())
+         for (QAction* x : p.main->openMenu()->findChild<QMenu*>("recentFilesMenu")->actions())
            if (x->text() == gone) x->trigger();
        }},
   };
@@ -468,11 +501,11 @@ TEST(PlaylistWindowTable, AListEmptiedFromTheMainWindowGreysItsCommands) {
     p.playing({p.a, p.b});
     c.empty(p);
     ASSERT_EQ(p.list().count(), 0);
-    TechPLL& w = p.open();
-    for (QPushButton* off : {w.cmdRemove, w.cmdAll, w.cmdSave, w.cmdNext})
+    PlaylistWindow& w = p.open();
+    for (QPushButton* off : {w.removeButton, w.clearAllButton, w.saveButton, w.nextButton})
       EXPECT_FALSE(off->isEnabled()) << off->objectName().toStdString();
-    EXPECT_TRUE(w.cmdAdd->isEnabled());
-    EXPECT_TRUE(w.cmdLoad->isEnabled());
-    p.main->cmdExit_Click();
+    EXPECT_TRUE(w.addButton->isEnabled());
+    EXPECT_TRUE(w.loadButton->isEnabled());
+    p.main->closeButtonClicked();
   }
 }

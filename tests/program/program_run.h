@@ -8,25 +8,25 @@
 #include <array>
 #include <memory>
 
-#include "app/techmod2.h"
+#include "app/services.h"
 #include "player/media/media_hosts.h"
 #include "program/program.h"
 #include "support/test_env.h"
 
 struct WholeProgram {
-  Techmod2 tm;
+  Services services;
   FakeProgramEnd* end = nullptr;
   std::unique_ptr<Program> program;
 
   WholeProgram() {
-    tm.settings = std::make_unique<MemorySettingsStore>();
-    tm.messageBoxes = std::make_unique<FakeMessageBoxes>();
-    end = qvtest::installFake<FakeProgramEnd>(tm.programEnd);
-    tm.instanceLock = std::make_unique<FakeInstanceLock>();
-    tm.SaveSetting("UserDef", "Language", "EN");
-    tm.SaveSetting("Linked", "MID", "-1");
-    tm.SaveSetting("UserDef", "ShowTips", "0");
-    program = std::make_unique<Program>(tm);
+    services.settings = std::make_unique<MemorySettingsStore>();
+    services.messageBoxes = std::make_unique<FakeMessageBoxes>();
+    end = qvtest::installFake<FakeProgramEnd>(services.programEnd);
+    services.instanceLock = std::make_unique<FakeInstanceLock>();
+    services.saveSetting("UserDef", "Language", "EN");
+    services.saveSetting("Linked", "MID", "-1");
+    services.saveSetting("UserDef", "ShowTips", "0");
+    program = std::make_unique<Program>(services);
   }
   void start(const QStringList& args) { program->start(args); }
   MidiPorts& ports() { return program->midiPorts(); }
@@ -48,19 +48,19 @@ struct FakeDeviceProgram : WholeProgram {
   FakeDeviceProgram() {
     MidiOutput::Options o;
     o.devices = out;
-    Put_Test_Ports(ports(), o, in);
-    boxes = qvtest::installFake<FakeMessageBoxes>(tm.messageBoxes);
-    dialogs = qvtest::installFake<FakeFileDialogs>(tm.fileDialogs);
-    opener = qvtest::installFake<FakeShellOpener>(tm.shellOpener);
-    mixer = qvtest::installFake<FakeMixerLauncher>(tm.mixer);
-    topmost = qvtest::installFake<FakeWindowTopmost>(tm.topmost);
-    associations = qvtest::installFake<FakeFileAssociations>(tm.fileAssociations);
-    program->setMediaHosts(std::make_unique<MediaHosts>(FakeMediaHosts()));
+    putTestPorts(ports(), o, in);
+    boxes = qvtest::installFake<FakeMessageBoxes>(services.messageBoxes);
+    dialogs = qvtest::installFake<FakeFileDialogs>(services.fileDialogs);
+    opener = qvtest::installFake<FakeShellOpener>(services.shellOpener);
+    mixer = qvtest::installFake<FakeMixerLauncher>(services.mixer);
+    topmost = qvtest::installFake<FakeWindowTopmost>(services.topmost);
+    associations = qvtest::installFake<FakeFileAssociations>(services.fileAssociations);
+    program->setMediaHosts(std::make_unique<MediaHosts>(fakeMediaHosts()));
   }
   // The scripted media players measure `path` as `seconds` long (one not listed fails to open).
   void playable(const QString& path, double seconds = 2) {
     MediaHosts* h = program->mediaHosts();
-    for (MediaPlayer* p : {h->MediaPlayer1.get(), h->MediaPlayHead.get()})
+    for (MediaPlayer* p : {h->mediaPlayer.get(), h->mediaProbe.get()})
       if (auto* f = dynamic_cast<FakeMediaPlayer*>(p)) f->durations[path] = seconds;
   }
   // The notes of the fake synth's log (status, data 1, data 2), the note-offs as note-ons at 0.

@@ -6,13 +6,13 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "app/techmod2.h"
-#include "player/mainwindow/techplay.h"
+#include "app/services.h"
+#include "player/mainwindow/main_window.h"
 #include "player/transport/player_transport.h"
 #include "playlist/playlist_line.h"
 #include "playlist/playlist_model.h"
 #include "playlist/playlist_ops.h"
-#include "playlist/techpll.h"
+#include "playlist/playlist_window.h"
 #include "program_run.h"
 #include "support/test_env.h"
 
@@ -32,10 +32,10 @@ class ClosingStore : public MemorySettingsStore {
   }
 };
 
-QStringList storedCopy(Techmod2& tm) {
+QStringList storedCopy(Services& services) {
   QStringList lines;
   for (int i = 0; i < 20; ++i) {
-    const QString v = tm.GetSetting("PLAYLIST", "PLAY" + QString::number(i), QString());
+    const QString v = services.getSetting("PLAYLIST", "PLAY" + QString::number(i), QString());
     if (v.isEmpty()) break;
     lines << v;
   }
@@ -52,13 +52,13 @@ TEST(Program, AClosingDuringTheStartEndsTheProgramOnceTheStartIsDone) {
   s->write("UserDef", "ShowTips", "0");
   s->write("PLAYLIST", "PLAY0", PlaylistLine::build(1, "/m/a.mp3", " 1'00\"", "/"));
   s->program = run.program.get();
-  run.tm.settings = std::move(store);
+  run.services.settings = std::move(store);
   run.start({});
   EXPECT_FALSE(s->armed);  // the close came while the list was restored
   EXPECT_EQ(run.end->calls, 1);
   EXPECT_TRUE(run.program->programEnding());
   EXPECT_FALSE(run.program->mainWindow()->isVisible());
-  EXPECT_EQ(storedCopy(run.tm).size(), 1);
+  EXPECT_EQ(storedCopy(run.services).size(), 1);
 }
 
 TEST(Program, ACommandLineFileLeavesTheStoredPlaylistAsItWasUnlessTheUserEditsIt) {
@@ -68,15 +68,16 @@ TEST(Program, ACommandLineFileLeavesTheStoredPlaylistAsItWasUnlessTheUserEditsIt
                            PlaylistLine::build(3, "/m/c.mp3", " 3'00\"", "/")};
   for (const bool edit : {false, true}) {
     WholeProgram run;
-    for (int i = 0; i < stored.size(); ++i) run.tm.SaveSetting("PLAYLIST", "PLAY" + QString::number(i), stored[i]);
-    run.tm.SaveSetting("UserDef", "SWPLAY", "0");
+    for (int i = 0; i < stored.size(); ++i)
+      run.services.saveSetting("PLAYLIST", "PLAY" + QString::number(i), stored[i]);
+    run.services.saveSetting("UserDef", "SWPLAY", "0");
     run.start({song});
     ASSERT_FALSE(run.program->programEnding());
     ASSERT_EQ(run.program->playlist().count(), 1);  // the run shows the file alone
-    if (edit) Aggiungi_Playlist(run.program->playlist(), "/m/d.mp3", " 4'00\"", QString());
-    run.program->mainWindow()->cmdExit_Click();
+    if (edit) appendPlaylistLine(run.program->playlist(), "/m/d.mp3", " 4'00\"", QString());
+    run.program->mainWindow()->closeButtonClicked();
     EXPECT_EQ(run.end->calls, 1);
-    const QStringList now = storedCopy(run.tm);
+    const QStringList now = storedCopy(run.services);
     if (!edit) {
       EXPECT_EQ(now, stored);
     } else {
@@ -90,7 +91,7 @@ TEST(Program, ACommandLineFileLeavesTheStoredPlaylistAsItWasUnlessTheUserEditsIt
 TEST(Program, TheMainWindowHasTheFocusAtStart) {
   WholeProgram run;
   run.start({});
-  ASSERT_NE(TechPLL::instance(run.program->playlist()), nullptr);
+  ASSERT_NE(PlaylistWindow::instance(run.program->playlist()), nullptr);
   QApplication::processEvents();
   EXPECT_EQ(QApplication::activeWindow(), run.program->mainWindow());
 }
@@ -99,8 +100,8 @@ TEST(Program, TheMainWindowHasTheFocusAtStart) {
 // media player, and its end closes the program.
 TEST(Program, TheWholeProgramRunsOnFakeBackEnds) {
   WholeProgram run;
-  auto hosts = std::make_unique<MediaHosts>(FakeMediaHosts());
-  auto* player = static_cast<FakeMediaPlayer*>(hosts->MediaPlayer1.get());
+  auto hosts = std::make_unique<MediaHosts>(fakeMediaHosts());
+  auto* player = static_cast<FakeMediaPlayer*>(hosts->mediaPlayer.get());
   const QString song = qvtest::tempPath("fake/a.mp3");
   {
     QFile f(song);
@@ -112,8 +113,8 @@ TEST(Program, TheWholeProgramRunsOnFakeBackEnds) {
   run.start({song});
   ASSERT_NE(run.program->transport(), nullptr);
   EXPECT_EQ(run.program->transport()->currentFile(), song);
-  EXPECT_EQ(player->PlayState(), MediaPlayer::Playing);
-  EXPECT_EQ(run.program->transport()->totalTimeText(), run.program->mainWindow()->label("LabTot")->text());
+  EXPECT_EQ(player->playState(), MediaPlayer::Playing);
+  EXPECT_EQ(run.program->transport()->totalTimeText(), run.program->mainWindow()->label("totalTimeLabel")->text());
   // Past its measure the clock only grows the shown length; the media player's own end ends the
   // medium, and with it the program.
   player->advanceTo(2.2);

@@ -10,11 +10,11 @@
 #include <gtest/gtest.h>
 
 #include "player/transport/player_transport.h"
-#include "companions/notepad/technote.h"
+#include "companions/notepad/notepad_window.h"
 #include "engine/track_panel.h"
 #include "platform/midi_file.h"
-#include "player/mainwindow/techplay.h"
-#include "player/save_song/techqmv.h"
+#include "player/mainwindow/main_window.h"
+#include "player/save_song/save_song_window.h"
 #include "player/tracks/main_track_panel.h"
 #include "player/tracks/track_panel_widget.h"
 #include "program/wire_save_song.h"
@@ -37,51 +37,51 @@ TEST(ProgramSaveSong, TheTrackPanelsSaveWritesTheSongAsItSoundsNow) {
   }
 
   FakeDeviceProgram run;
-  run.tm.SaveSetting("UserDef", "SWEDIT", "-1");
-  run.tm.SaveSetting("UserDef", "MidPath", folder);
+  run.services.saveSetting("UserDef", "SWEDIT", "-1");
+  run.services.saveSetting("UserDef", "MidPath", folder);
   run.start({});
   run.playable(song);
-  TechPlay& main = *run.program->mainWindow();
+  MainWindow& main = *run.program->mainWindow();
   run.program->transport()->setChosenFile(song);  // as an open dialog leaves it
   run.program->openMediaFile(song, QString(), 0, false);
-  main.cmdStop_Click();
-  ASSERT_TRUE(run.program->mainWindow()->TrackPanelShown);
+  main.stopButtonClicked();
+  ASSERT_TRUE(run.program->mainWindow()->trackPanelShown);
   main.trackPanel()->panel().gridClick(1, 0);  // channel 1 off
-  ASSERT_EQ(run.program->songEngine().channels().ChannelOn[1], 0);
+  ASSERT_EQ(run.program->songEngine().channels().channelOn[1], 0);
 
   ASSERT_NE(run.program->saveSongWiring(), nullptr);
   EXPECT_EQ(run.program->saveSongWiring()->window(), nullptr);  // made on first use
-  QPushButton* save = main.trackPanel()->widget()->findChild<QPushButton*>("cmdSave");
+  QPushButton* save = main.trackPanel()->widget()->findChild<QPushButton*>("saveButton");
   ASSERT_NE(save, nullptr);
   ASSERT_TRUE(save->isEnabled());
   save->click();
-  TechQMV* w = run.program->saveSongWiring()->window();
+  SaveSongWindow* w = run.program->saveSongWiring()->window();
   ASSERT_NE(w, nullptr);
   EXPECT_TRUE(w->isVisible());
   EXPECT_EQ(w->parentWidget(), &main);
-  EXPECT_EQ(w->txtFile->text(), "tune_(V).MID");
+  EXPECT_EQ(w->fileNameBox->text(), "tune_(V).MID");
   save->click();  // comes forward: the same window
   EXPECT_EQ(run.program->saveSongWiring()->window(), w);
 
   // Its Notepad button shows the program's notepad, modal, on the copy's notes.
   bool notepadShown = false;
   QTimer::singleShot(0, [&] {
-    TechNote* n = run.program->notepad()->window();
+    NotepadWindow* n = run.program->notepad()->window();
     notepadShown = n && n->isVisible() && n->isModal();
     if (n) n->close();
   });
-  w->CmdNote->click();
+  w->notepadButton->click();
   EXPECT_TRUE(notepadShown);
 
-  w->txtFile->setText("copy");
-  w->cmdOK_Click();
+  w->fileNameBox->setText("copy");
+  w->okButtonClicked();
   ASSERT_TRUE(QFileInfo::exists(folder + "/copy.MID"));
   Midifile saved;
-  ASSERT_TRUE(saved.Load(folder + "/copy.MID"));
+  ASSERT_TRUE(saved.load(folder + "/copy.MID"));
   Midifile original;
-  ASSERT_TRUE(original.Load(song));
-  EXPECT_EQ(saved.TrackCount(), original.TrackCount());
+  ASSERT_TRUE(original.load(song));
+  EXPECT_EQ(saved.trackCount(), original.trackCount());
   EXPECT_EQ(saved.tracks()[0].events[0].data1, 103);  // the stored settings: channel 1 muted
   EXPECT_TRUE(QFileInfo::exists(song));  // the song itself is never touched
-  main.cmdExit_Click();
+  main.closeButtonClicked();
 }

@@ -16,10 +16,10 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 
-#include "companions/notepad/technote.h"
-#include "player/mainwindow/techplay.h"
-#include "player/save_song/techqmv.h"
-#include "player/save_song/techren.h"
+#include "companions/notepad/notepad_window.h"
+#include "player/mainwindow/main_window.h"
+#include "player/save_song/save_song_window.h"
+#include "player/save_song/rename_dialog.h"
 #include "player/tracks/main_track_panel.h"
 #include "player/tracks/track_panel_widget.h"
 #include "player/transport/player_transport.h"
@@ -54,27 +54,27 @@ struct SaveRun {
     QDir(root).removeRecursively();
     song = writeFile(root + "/tune.mid", tune());
     QDir().mkpath(other);
-    run.tm.SaveSetting("UserDef", "SWEDIT", "-1");
-    run.tm.SaveSetting("UserDef", "MidPath", songs);
+    run.services.saveSetting("UserDef", "SWEDIT", "-1");
+    run.services.saveSetting("UserDef", "MidPath", songs);
     run.start({});
     run.playable(song, 30);
     run.program->transport()->setChosenFile(song);  // as an open dialog leaves it
     run.program->openMediaFile(song, QString(), 0, false);
-    main().cmdStop_Click();
+    main().stopButtonClicked();
   }
-  TechPlay& main() { return *run.program->mainWindow(); }
-  TechQMV* w() { return run.program->saveSongWiring()->window(); }
+  MainWindow& main() { return *run.program->mainWindow(); }
+  SaveSongWindow* w() { return run.program->saveSongWiring()->window(); }
   // The folder's songs written afresh, and the window shown by the track panel's Save on them.
-  TechQMV& open() {
+  SaveSongWindow& open() {
     QDir(songs).removeRecursively();
     QDir(other).removeRecursively();
     QDir().mkpath(other);
     writeFile(songs + "/a.mid", tune());
     writeFile(songs + "/b.mid", tune());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    if (w()) w()->cmdAbort_Click();
+    if (w()) w()->cancelButtonClicked();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    main().trackPanel()->widget()->findChild<QPushButton*>("cmdSave")->click();
+    main().trackPanel()->widget()->findChild<QPushButton*>("saveButton")->click();
     EXPECT_NE(w(), nullptr);
     showing(songs);
     return *w();
@@ -82,26 +82,26 @@ struct SaveRun {
   // The file list shows `folder` and has read it.
   void showing(const QString& folder) {
     EXPECT_TRUE(qvtable::settle([&] {
-      return w()->folderPath() == folder + "/" && w()->fileModel()->rowCount(w()->File1->rootIndex()) ==
+      return w()->folderPath() == folder + "/" && w()->fileModel()->rowCount(w()->fileList->rootIndex()) ==
                                                        QDir(folder).entryList({"*.mid", "*.MID"}, QDir::Files).size();
     })) << w()->folderPath().toStdString();
   }
   QModelIndex fileRow(const QString& name) { return w()->fileModel()->index(w()->folderPath() + name); }
-  QPoint rowCentre(const QString& name) { return w()->File1->visualRect(fileRow(name)).center(); }
+  QPoint rowCentre(const QString& name) { return w()->fileList->visualRect(fileRow(name)).center(); }
   QPoint at(const QString& name) {
-    return name.isEmpty() ? QPoint(2, w()->File1->viewport()->height() - 2) : rowCentre(name);
+    return name.isEmpty() ? QPoint(2, w()->fileList->viewport()->height() - 2) : rowCentre(name);
   }
   // The pop-up menu's items as a right-click on `name` ("": below the files) enables them.
-  void prepared(const QString& name) { w()->File1_MouseDown(at(name), false); }
+  void prepared(const QString& name) { w()->fileListMousePressed(at(name), false); }
   // The file list's pop-up menu opened on `name` ("": below the files) and its `item` chosen;
   // `defaultItem` gets the menu's default item.
-  void popup(const QString& name, QAction* TechQMV::*item, QAction** defaultItem = nullptr) {
+  void popup(const QString& name, QAction* SaveSongWindow::*item, QAction** defaultItem = nullptr) {
     qvtable::onNextPopup([this, item, defaultItem](QMenu* m) {
       if (defaultItem) *defaultItem = m->defaultAction();
       EXPECT_TRUE((w()->*item)->isEnabled());
       return w()->*item;
     });
-    qvtable::contextMenu(w()->File1->viewport(), at(name));
+    qvtable::contextMenu(w()->fileList->viewport(), at(name));
   }
   bool gone() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -114,18 +114,18 @@ struct SaveRun {
 // to have no control other than its name box.
 void renameBoxAnswers(const QString& typed, int k, bool& seen) {
   onNextModal([typed, k, &seen](QWidget* m) {
-    auto* box = qobject_cast<TechRen*>(m);
+    auto* box = qobject_cast<RenameDialog*>(m);
     seen = box != nullptr;
     if (!box) {
       m->close();
       return;
     }
-    qvtable::Expect_Every_Control_Has_A_Row(box, {{"the new name", [box] { return box->txtFile; }, {}, {}, {}}});
-    EXPECT_EQ(box->txtFile->selectedText(), box->txtFile->text());  // the old name, all selected
-    box->txtFile->setText(typed);
+    qvtable::expectEveryControlHasARow(box, {{"the new name", [box] { return box->fileNameBox; }, {}, {}, {}}});
+    EXPECT_EQ(box->fileNameBox->selectedText(), box->fileNameBox->text());  // the old name, all selected
+    box->fileNameBox->setText(typed);
     // The box may not be active yet on a busy machine: the key goes to its name box, where the
     // user's typing goes, not to the dialog, which takes no Return of its own.
-    box->txtFile->setFocus();
+    box->fileNameBox->setFocus();
     key(box, k);
   });
 }
@@ -133,7 +133,7 @@ void renameBoxAnswers(const QString& typed, int k, bool& seen) {
 
 TEST(SaveSongWindowTable, EveryControlOfTheWindowAndItsRenameBoxReachesItsEffect) {
   SaveRun p;
-  TechQMV& first = p.open();
+  SaveSongWindow& first = p.open();
   auto of = [&p](auto member) { return [&p, member]() -> QObject* { return p.w() ? p.w()->*member : nullptr; }; };
   const QString songs = p.songs, other = p.other;
   qvtable::SeenModal modal;
@@ -143,155 +143,153 @@ TEST(SaveSongWindowTable, EveryControlOfTheWindowAndItsRenameBoxReachesItsEffect
   size_t opened = 0;
 
   const std::vector<Row> rows = {
-      {"the name box: a typed name is the copy's name", of(&TechQMV::txtFile), [&] { p.open(); },
-       [&] { p.w()->txtFile->setText("copy"); },
+      {"the name box: a typed name is the copy's name", of(&SaveSongWindow::fileNameBox), [&] { p.open(); },
+       [&] { p.w()->fileNameBox->setText("copy"); },
        [&] {
-         EXPECT_EQ(p.w()->TargetPath, songs + "/copy.MID");
-         EXPECT_EQ(p.w()->NotesFile, songs + "/copy.txt");
-         EXPECT_TRUE(p.w()->cmdOK->isEnabled());
+         EXPECT_EQ(p.w()->targetPath, songs + "/copy.MID");
+         EXPECT_EQ(p.w()->notesFile, songs + "/copy.txt");
+         EXPECT_TRUE(p.w()->okButton->isEnabled());
        }},
-      {"OK: the copy is written and the window closes", of(&TechQMV::cmdOK),
+      {"OK: the copy is written and the window closes", of(&SaveSongWindow::okButton),
        [&] {
          p.open();
-         p.w()->txtFile->setText("copy");
+         p.w()->fileNameBox->setText("copy");
        },
-       [&] { p.w()->cmdOK->click(); },
+       [&] { p.w()->okButton->click(); },
        [&] {
          EXPECT_TRUE(p.exists(songs + "/copy.MID"));
          EXPECT_TRUE(p.gone());
        }},
-      {"Cancel", of(&TechQMV::CmdAbort), [&] { p.open(); }, [&] { p.w()->CmdAbort->click(); },
+      {"Cancel", of(&SaveSongWindow::cancelButton), [&] { p.open(); }, [&] { p.w()->cancelButton->click(); },
        [&] {
          EXPECT_TRUE(p.gone());
          EXPECT_FALSE(p.exists(songs + "/tune_(V).MID"));
        }},
-      {"Notepad: the notepad on the copy's notes", of(&TechQMV::CmdNote),
+      {"Notepad: the notepad on the copy's notes", of(&SaveSongWindow::notepadButton),
        [&] {
          p.open();
          modal.watch();
        },
-       [&] { p.w()->CmdNote->click(); },
-       [&] { EXPECT_EQ(modal.name, "TechNote"); }},
-      {"the volume list: another volume's root", of(&TechQMV::Drive1), [&] { p.open(); },
+       [&] { p.w()->notepadButton->click(); }, [&] { EXPECT_EQ(modal.name, "NotepadWindow"); }},
+      {"the volume list: another volume's root", of(&SaveSongWindow::driveBox), [&] { p.open(); },
        [&] {
-         const int i = p.w()->Drive1->findData("/");
+         const int i = p.w()->driveBox->findData("/");
          ASSERT_GE(i, 0);
-         p.w()->Drive1->setCurrentIndex(i);
-         emit p.w()->Drive1->activated(i);
+         p.w()->driveBox->setCurrentIndex(i);
+         emit p.w()->driveBox->activated(i);
        },
        [&] { EXPECT_EQ(p.w()->folderPath(), "/"); }},
-      {"the folder tree: a click shows that folder's songs", of(&TechQMV::Dir1),
+      {"the folder tree: a click shows that folder's songs", of(&SaveSongWindow::folderTree),
        [&] {
          p.open();
          writeFile(other + "/c.mid", tune());
        },
        [&] {
-         auto* dirs = qobject_cast<QFileSystemModel*>(p.w()->Dir1->model());
+         auto* dirs = qobject_cast<QFileSystemModel*>(p.w()->folderTree->model());
          const QModelIndex i = dirs->index(other);
-         p.w()->Dir1->scrollTo(i);
-         mouse(p.w()->Dir1->viewport(), p.w()->Dir1->visualRect(i).center());
+         p.w()->folderTree->scrollTo(i);
+         mouse(p.w()->folderTree->viewport(), p.w()->folderTree->visualRect(i).center());
        },
        [&] { p.showing(other); }},
-      {"the file list: a click puts the name in the box", of(&TechQMV::File1), [&] { p.open(); },
-       [&] { mouse(p.w()->File1->viewport(), p.rowCentre("b.mid")); },
-       [&] { EXPECT_EQ(p.w()->txtFile->text(), "b.mid"); }},
-      {"the file list: a double-click saves under that name", of(&TechQMV::File1),
-       [&] { p.open(); },
-       [&] { mouse(p.w()->File1->viewport(), p.rowCentre("b.mid"), Qt::LeftButton, true); },
+      {"the file list: a click puts the name in the box", of(&SaveSongWindow::fileList), [&] { p.open(); },
+       [&] { mouse(p.w()->fileList->viewport(), p.rowCentre("b.mid")); },
+       [&] { EXPECT_EQ(p.w()->fileNameBox->text(), "b.mid"); }},
+      {"the file list: a double-click saves under that name", of(&SaveSongWindow::fileList), [&] { p.open(); },
+       [&] { mouse(p.w()->fileList->viewport(), p.rowCentre("b.mid"), Qt::LeftButton, true); },
        [&] {
          EXPECT_TRUE(qvtable::settle([&] { return p.gone(); }));
          EXPECT_TRUE(p.exists(songs + "/b.MID"));
        }},
 
       // --- the file list's pop-up menu: it acts on the file it was opened on ---
-      {"File Info", of(&TechQMV::QMInfo),
+      {"File Info", of(&SaveSongWindow::fileInfoItem),
        [&] {
          p.open();
          p.prepared("b.mid");
          modal.watch();
        },
-       [&] { p.popup("b.mid", &TechQMV::QMInfo, &defaultItem); },
+       [&] { p.popup("b.mid", &SaveSongWindow::fileInfoItem, &defaultItem); },
        [&] {
-         EXPECT_EQ(defaultItem, p.w()->QMInfo);
-         EXPECT_EQ(modal.name, "frmMessage");
+         EXPECT_EQ(defaultItem, p.w()->fileInfoItem);
+         EXPECT_EQ(modal.name, "FileInfoBox");
          EXPECT_TRUE(modal.text.contains(songs + "/b.mid")) << modal.text.toStdString();
        }},
-      {"Copy, then Paste in another folder", of(&TechQMV::QMCopy),
+      {"Copy, then Paste in another folder", of(&SaveSongWindow::copyItem),
        [&] {
          p.open();
          p.prepared("a.mid");
        },
        [&] {
-         p.popup("a.mid", &TechQMV::QMCopy);
-         p.w()->Dir1_Change(other);
+         p.popup("a.mid", &SaveSongWindow::copyItem);
+         p.w()->folderTreeChanged(other);
          p.showing(other);
-         p.popup("", &TechQMV::QMPaste);
+         p.popup("", &SaveSongWindow::pasteItem);
        },
        [&] {
          EXPECT_TRUE(p.exists(other + "/a.mid"));
          EXPECT_TRUE(p.exists(songs + "/a.mid"));
-         EXPECT_TRUE(p.w()->FileClipboard.isEmpty());
-         EXPECT_FALSE(p.w()->QMPaste->isEnabled());
+         EXPECT_TRUE(p.w()->fileClipboard.isEmpty());
+         EXPECT_FALSE(p.w()->pasteItem->isEnabled());
        }},
-      {"Cut, then Paste in another folder", of(&TechQMV::QMCut),
+      {"Cut, then Paste in another folder", of(&SaveSongWindow::cutItem),
        [&] {
          p.open();
          p.prepared("b.mid");
        },
        [&] {
-         p.popup("b.mid", &TechQMV::QMCut);
-         p.w()->Dir1_Change(other);
+         p.popup("b.mid", &SaveSongWindow::cutItem);
+         p.w()->folderTreeChanged(other);
          p.showing(other);
-         p.popup("", &TechQMV::QMPaste);
+         p.popup("", &SaveSongWindow::pasteItem);
        },
        [&] {
          EXPECT_TRUE(p.exists(other + "/b.mid"));
          EXPECT_FALSE(p.exists(songs + "/b.mid"));
        }},
-      {"Paste, of a file copied in another folder", of(&TechQMV::QMPaste),
+      {"Paste, of a file copied in another folder", of(&SaveSongWindow::pasteItem),
        [&] {
          p.open();
-         p.popup("a.mid", &TechQMV::QMCopy);
-         p.w()->Dir1_Change(other);
+         p.popup("a.mid", &SaveSongWindow::copyItem);
+         p.w()->folderTreeChanged(other);
          p.showing(other);
          p.prepared("");
        },
-       [&] { p.popup("", &TechQMV::QMPaste); },
+       [&] { p.popup("", &SaveSongWindow::pasteItem); },
        [&] {
          p.showing(other);
          EXPECT_TRUE(p.fileRow("a.mid").isValid());
        }},
-      {"Rename, a new name typed in the rename box and Enter", of(&TechQMV::QMRename),
+      {"Rename, a new name typed in the rename box and Enter", of(&SaveSongWindow::renameItem),
        [&] {
          p.open();
          p.prepared("a.mid");
          renameBoxAnswers("  renamed.mid ", Qt::Key_Return, renameSeen);
        },
-       [&] { p.popup("a.mid", &TechQMV::QMRename); },
+       [&] { p.popup("a.mid", &SaveSongWindow::renameItem); },
        [&] {
          EXPECT_TRUE(renameSeen);
          EXPECT_TRUE(p.exists(songs + "/renamed.mid"));
          EXPECT_FALSE(p.exists(songs + "/a.mid"));
        }},
-      {"Rename, left with Esc in the rename box", of(&TechQMV::QMRename),
+      {"Rename, left with Esc in the rename box", of(&SaveSongWindow::renameItem),
        [&] {
          p.open();
          p.prepared("a.mid");
          renameBoxAnswers("other.mid", Qt::Key_Escape, renameSeen);
        },
-       [&] { p.popup("a.mid", &TechQMV::QMRename); },
+       [&] { p.popup("a.mid", &SaveSongWindow::renameItem); },
        [&] {
          EXPECT_TRUE(renameSeen);
          EXPECT_TRUE(p.exists(songs + "/a.mid"));
          EXPECT_FALSE(p.exists(songs + "/other.mid"));
        }},
-      {"Delete, confirmed: to the trash", of(&TechQMV::QMDelete),
+      {"Delete, confirmed: to the trash", of(&SaveSongWindow::deleteItem),
        [&] {
          p.open();
          p.prepared("b.mid");
          p.run.boxes->answers.push_back(MsgResult::Yes);
        },
-       [&] { p.popup("b.mid", &TechQMV::QMDelete); },
+       [&] { p.popup("b.mid", &SaveSongWindow::deleteItem); },
        [&] {
          EXPECT_TRUE(p.run.boxes->shown.back().text.contains(songs + "/b.mid"));
          EXPECT_FALSE(p.exists(songs + "/b.mid"));
@@ -299,9 +297,9 @@ TEST(SaveSongWindowTable, EveryControlOfTheWindowAndItsRenameBoxReachesItsEffect
        }},
 
       // --- the menus ---
-      {"File > Close", of(&TechQMV::fileclose), [&] { p.open(); }, [&] { p.w()->fileclose->trigger(); },
+      {"File > Close", of(&SaveSongWindow::fileclose), [&] { p.open(); }, [&] { p.w()->fileclose->trigger(); },
        [&] { EXPECT_TRUE(p.gone()); }},
-      {"Refresh: a song written meanwhile shows", of(&TechQMV::menurefr),
+      {"Refresh: a song written meanwhile shows", of(&SaveSongWindow::menurefr),
        [&] {
          p.open();
          writeFile(songs + "/new.mid", tune());
@@ -311,7 +309,7 @@ TEST(SaveSongWindowTable, EveryControlOfTheWindowAndItsRenameBoxReachesItsEffect
          p.showing(songs);
          EXPECT_TRUE(p.fileRow("new.mid").isValid());
        }},
-      {"Tools > Go To: the folder typed", of(&TechQMV::mnuToolsGoTo),
+      {"Tools > Go To: the folder typed", of(&SaveSongWindow::goToItem),
        [&] {
          p.open();
          onNextModal([&](QWidget* m) {
@@ -321,58 +319,58 @@ TEST(SaveSongWindowTable, EveryControlOfTheWindowAndItsRenameBoxReachesItsEffect
            input->accept();
          });
        },
-       [&] { p.w()->mnuToolsGoTo->trigger(); }, [&] { EXPECT_EQ(p.w()->folderPath(), other + "/"); }},
-      {"Help > Help Topics", of(&TechQMV::HelpTL), [&] { p.open(); }, [&] { p.w()->HelpTL->trigger(); },
-       [&] { EXPECT_TRUE(qvtable::shown("HelpWindow")); }},
-      {"Help > Show Tooltips: the switch and every window's tooltips", of(&TechQMV::Helptool),
+       [&] { p.w()->goToItem->trigger(); }, [&] { EXPECT_EQ(p.w()->folderPath(), other + "/"); }},
+      {"Help > Help Topics", of(&SaveSongWindow::helpTopicsItem), [&] { p.open(); },
+       [&] { p.w()->helpTopicsItem->trigger(); }, [&] { EXPECT_TRUE(qvtable::shown("HelpWindow")); }},
+      {"Help > Show Tooltips: the switch and every window's tooltips", of(&SaveSongWindow::tooltipsItem),
        [&] {
          p.open();
-         ASSERT_TRUE(p.run.tm.config.TooltipsOn);
-         ASSERT_FALSE(p.main().button("cmdPlay")->toolTip().isEmpty());
+         ASSERT_TRUE(p.run.services.config.tooltipsOn);
+         ASSERT_FALSE(p.main().button("playButton")->toolTip().isEmpty());
        },
-       [&] { p.w()->Helptool->trigger(); },
+       [&] { p.w()->tooltipsItem->trigger(); },
        [&] {
-         EXPECT_FALSE(p.run.tm.config.TooltipsOn);
-         EXPECT_FALSE(p.w()->Helptool->isChecked());
-         EXPECT_TRUE(p.main().button("cmdPlay")->toolTip().isEmpty());
-         p.w()->Helptool->trigger();
-         EXPECT_FALSE(p.main().button("cmdPlay")->toolTip().isEmpty());
+         EXPECT_FALSE(p.run.services.config.tooltipsOn);
+         EXPECT_FALSE(p.w()->tooltipsItem->isChecked());
+         EXPECT_TRUE(p.main().button("playButton")->toolTip().isEmpty());
+         p.w()->tooltipsItem->trigger();
+         EXPECT_FALSE(p.main().button("playButton")->toolTip().isEmpty());
        }},
-      {"Help > Sites > Home Page", of(&TechQMV::HelpInternet),
+      {"Help > Sites > Home Page", of(&SaveSongWindow::homePageItem),
        [&] {
          p.open();
          opened = p.run.opener->opened.size();
        },
-       [&] { p.w()->HelpInternet->trigger(); }, [&] { EXPECT_EQ(p.run.opener->opened.size(), opened + 1); }},
-      {"Help > Sites > Free Downloads, which has no action", of(&TechQMV::HelpDown),
+       [&] { p.w()->homePageItem->trigger(); }, [&] { EXPECT_EQ(p.run.opener->opened.size(), opened + 1); }},
+      {"Help > Sites > Free Downloads, which has no action", of(&SaveSongWindow::downloadsItem),
        [&] {
          p.open();
          opened = p.run.opener->opened.size();
        },
-       [&] { p.w()->HelpDown->trigger(); }, [&] { EXPECT_EQ(p.run.opener->opened.size(), opened); }},
-      {"Help > About", of(&TechQMV::HelpAbout),
+       [&] { p.w()->downloadsItem->trigger(); }, [&] { EXPECT_EQ(p.run.opener->opened.size(), opened); }},
+      {"Help > About", of(&SaveSongWindow::aboutItem),
        [&] {
          p.open();
          modal.watch();
        },
-       [&] { p.w()->HelpAbout->trigger(); }, [&] { EXPECT_EQ(modal.name, "TechCre"); }},
+       [&] { p.w()->aboutItem->trigger(); }, [&] { EXPECT_EQ(modal.name, "AboutBox"); }},
 
       // --- keys ---
       {"Space while the song is stopped: it plays, and the blank is typed", nullptr,
        [&] {
          p.open();
-         p.w()->txtFile->setFocus();
-         p.w()->txtFile->setText("x");
+         p.w()->fileNameBox->setFocus();
+         p.w()->fileNameBox->setText("x");
        },
        [&] { key(p.w(), Qt::Key_Space, {}, " "); },
        [&] {
          EXPECT_TRUE(p.run.program->transport()->clockRunning());
-         EXPECT_EQ(p.w()->txtFile->text(), "x ");
+         EXPECT_EQ(p.w()->fileNameBox->text(), "x ");
        }},
       {"Esc while the song plays: it stops, the window stays", nullptr,
        [&] {
          p.open();
-         p.main().cmdPlay_Click();
+         p.main().playButtonClicked();
          ASSERT_TRUE(p.run.program->transport()->clockRunning());
        },
        [&] { key(p.w(), Qt::Key_Escape); },
@@ -394,8 +392,8 @@ TEST(SaveSongWindowTable, EveryControlOfTheWindowAndItsRenameBoxReachesItsEffect
        [&] { key(p.w(), Qt::Key_Shift, Qt::ControlModifier | Qt::ShiftModifier); },
        [&] { EXPECT_EQ(int(p.run.mixer->starts.size()) + p.run.mixer->activations, mixerCalls + 1); }},
   };
-  qvtable::Expect_Every_Control_Has_A_Row(&first, rows);
-  qvtable::Run_Rows(rows);
-  p.main().cmdExit_Click();
+  qvtable::expectEveryControlHasARow(&first, rows);
+  qvtable::runRows(rows);
+  p.main().closeButtonClicked();
   EXPECT_EQ(p.run.end->calls, 1);
 }

@@ -18,11 +18,11 @@
 #include <gtest/gtest.h>
 
 #include "player/transport/player_transport.h"
-#include "player/mainwindow/techplay.h"
+#include "player/mainwindow/main_window.h"
 #include "player/media/media_hosts.h"
 #include "playlist/playlist_lengths.h"
 #include "playlist/playlist_model.h"
-#include "playlist/search/frm_file_search.h"
+#include "playlist/search/file_search_window.h"
 #include "playlist/search/search_results_model.h"
 #include "program/wire_playlist.h"
 #include "program_run.h"
@@ -41,11 +41,11 @@ QStringList copies(const QString& folder, int n) {
 }
 
 // Runs `inside` once the search window is up (it is modal), then lets its loop end.
-void whileShown(WholeProgram& run, const std::function<void(frmFileSearch&)>& inside) {
+void whileShown(WholeProgram& run, const std::function<void(FileSearchWindow&)>& inside) {
   auto* poll = new QTimer;
   poll->setInterval(5);
   QObject::connect(poll, &QTimer::timeout, [&run, inside, poll] {
-    frmFileSearch* s = run.program->playlistWiring().searchWindow();
+    FileSearchWindow* s = run.program->playlistWiring().searchWindow();
     if (!s || !s->isVisible()) return;
     poll->stop();
     poll->deleteLater();
@@ -55,19 +55,19 @@ void whileShown(WholeProgram& run, const std::function<void(frmFileSearch&)>& in
   poll->start();
 }
 
-void search(frmFileSearch& s, const QString& folder) {
-  s.CboURL->setEditText(folder);
-  s.txtFileSpec->setText("*.wav");
-  s.chkSubDirs->setChecked(false);
-  s.cmdSearch_Click();
+void search(FileSearchWindow& s, const QString& folder) {
+  s.folderCombo->setEditText(folder);
+  s.namePatternBox->setText("*.wav");
+  s.subfoldersCheck->setChecked(false);
+  s.searchButtonClicked();
 }
 }  // namespace
 
 TEST(ProgramSearch, ItsResultsGoIntoThePlaylistOrPlayAndTheWindowIsKeptForTheRun) {
   const QStringList files = copies(qvtest::tempPath("search/found"), 3);
   WholeProgram run;
-  MediaHosts hosts = FakeMediaHosts();
-  for (MediaPlayer* p : {hosts.MediaPlayer1.get(), hosts.MediaPlayHead.get()})
+  MediaHosts hosts = fakeMediaHosts();
+  for (MediaPlayer* p : {hosts.mediaPlayer.get(), hosts.mediaProbe.get()})
     if (auto* f = dynamic_cast<FakeMediaPlayer*>(p))
       for (const QString& file : files) f->durations[file] = 1;
   run.program->setMediaHosts(std::make_unique<MediaHosts>(std::move(hosts)));
@@ -77,8 +77,8 @@ TEST(ProgramSearch, ItsResultsGoIntoThePlaylistOrPlayAndTheWindowIsKeptForTheRun
   EXPECT_EQ(run.program->playlistWiring().searchWindow(), nullptr);  // made on first use
 
   // The search button: every checked result is added through the model, in one go.
-  frmFileSearch* first = nullptr;
-  whileShown(run, [&](frmFileSearch& s) {
+  FileSearchWindow* first = nullptr;
+  whileShown(run, [&](FileSearchWindow& s) {
     first = &s;
     EXPECT_TRUE(s.isVisible());
     EXPECT_EQ(s.parentWidget(), nullptr);  // a window of its own, in the taskbar
@@ -86,12 +86,12 @@ TEST(ProgramSearch, ItsResultsGoIntoThePlaylistOrPlayAndTheWindowIsKeptForTheRun
     EXPECT_TRUE(s.screen()->availableGeometry().contains(s.frameGeometry().topLeft())) << s.frameGeometry().y();
     search(s, qvtest::tempPath("search/found"));
     EXPECT_EQ(s.results().count(), 3);
-    s.chkAll->setChecked(true);
-    s.chkAll_Click();
-    s.cmdPLL_Click();
+    s.allResultsCheck->setChecked(true);
+    s.allResultsCheckClicked();
+    s.addToPlaylistButtonClicked();
   });
   run.program->mainWindow()->move(0, 0);
-  run.program->mainWindow()->button("cmdSearch")->click();
+  run.program->mainWindow()->button("searchButton")->click();
   ASSERT_EQ(playlist.count(), 3);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(playlist.pathAt(i), files[i]);
   QElapsedTimer waited;
@@ -100,19 +100,19 @@ TEST(ProgramSearch, ItsResultsGoIntoThePlaylistOrPlayAndTheWindowIsKeptForTheRun
   for (int i = 0; i < 3; ++i) EXPECT_EQ(playlist.lengthAt(i), " 0'01\"") << i;
 
   // The menu item shows the same window with its results; a double-click plays the file now.
-  whileShown(run, [&](frmFileSearch& s) {
+  whileShown(run, [&](FileSearchWindow& s) {
     EXPECT_EQ(&s, first);
     EXPECT_EQ(s.results().count(), 3);
-    s.listFiles->selectionModel()->select(s.results().index(1, 0),
+    s.resultsList->selectionModel()->select(s.results().index(1, 0),
                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    s.listFiles_DblClick();
+    s.resultsListDoubleClicked();
   });
-  QAction* item = run.program->mainWindow()->action("mnuSearch");
+  QAction* item = run.program->mainWindow()->action("searchItem");
   ASSERT_NE(item, nullptr);
   item->trigger();
   EXPECT_EQ(run.program->transport()->currentFile(), files[1]);
   EXPECT_FALSE(first->isVisible());
-  run.program->mainWindow()->cmdExit_Click();
+  run.program->mainWindow()->closeButtonClicked();
   EXPECT_EQ(run.end->calls, 1);
 }
 
@@ -124,22 +124,22 @@ TEST(ProgramSearch, EndingTheProgramDuringASearchStopsIt) {
     f.open(QIODevice::WriteOnly);
   }
   WholeProgram run;
-  run.program->setMediaHosts(std::make_unique<MediaHosts>(FakeMediaHosts()));
+  run.program->setMediaHosts(std::make_unique<MediaHosts>(fakeMediaHosts()));
   run.start({});
-  frmFileSearch* window = nullptr;
+  FileSearchWindow* window = nullptr;
   int foundAtEnd = -1;
-  whileShown(run, [&](frmFileSearch& s) {
+  whileShown(run, [&](FileSearchWindow& s) {
     window = &s;
     s.yieldEveryMs = 0;
     // At the search's first pass of the event loop the program is told to end.
     QTimer::singleShot(0, [&] {
-      foundAtEnd = int(s.searchFiles().Count());
+      foundAtEnd = int(s.searchFiles().count());
       EXPECT_TRUE(s.searching());
       run.program->end();
     });
     search(s, folder);
   });
-  run.program->mainWindow()->button("cmdSearch")->click();
+  run.program->mainWindow()->button("searchButton")->click();
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(run.end->calls, 1);
   EXPECT_TRUE(run.program->programEnding());

@@ -16,10 +16,10 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 
-#include "player/mainwindow/techplay.h"
+#include "player/mainwindow/main_window.h"
 #include "player/transport/player_transport.h"
 #include "playlist/playlist_model.h"
-#include "playlist/search/frm_file_search.h"
+#include "playlist/search/file_search_window.h"
 #include "playlist/search/search_results_model.h"
 #include "program/wire_playlist.h"
 #include "program_run.h"
@@ -53,8 +53,8 @@ struct SearchRun {
     run.start({});
     for (const QString& f : {one, two, wav, four}) run.playable(f, 30);
   }
-  TechPlay& main() { return *run.program->mainWindow(); }
-  frmFileSearch* w() { return run.program->playlistWiring().searchWindow(); }
+  MainWindow& main() { return *run.program->mainWindow(); }
+  FileSearchWindow* w() { return run.program->playlistWiring().searchWindow(); }
   // Runs `inside` while the window is shown from the main window's search button (it is modal);
   // then the window hides, unless `inside` hid it.
   void shown(const std::function<void()>& inside) {
@@ -70,20 +70,22 @@ struct SearchRun {
       if (w() && w()->isVisible()) w()->hide();
     });
     poll->start();
-    main().button("cmdSearch")->click();
+    main().button("searchButton")->click();
     EXPECT_TRUE(ran);
   }
   // The search as the user sets it: the folder, the pattern and the subfolder switch.
   void set(const QString& in, const QString& pattern = "*.mp3", bool subfolders = false, bool tags = false) {
-    w()->CboURL->setEditText(in);
-    w()->txtFileSpec->setText(pattern);
-    if (w()->chkSubDirs->isChecked() != subfolders) w()->chkSubDirs->click();
-    if (w()->chkTag->isChecked() != tags) w()->chkTag->click();
-    for (QLineEdit* e : {w()->txtTit, w()->txtAut, w()->txtAlb, w()->txtCop, w()->txtDes, w()->txtYear}) e->clear();
-    w()->cboGenre->setCurrentIndex(0);
+    w()->folderCombo->setEditText(in);
+    w()->namePatternBox->setText(pattern);
+    if (w()->subfoldersCheck->isChecked() != subfolders) w()->subfoldersCheck->click();
+    if (w()->tagsCheck->isChecked() != tags) w()->tagsCheck->click();
+    for (QLineEdit* e :
+         {w()->titleBox, w()->artistBox, w()->albumBox, w()->copyrightBox, w()->descriptionBox, w()->yearBox})
+      e->clear();
+    w()->genreCombo->setCurrentIndex(0);
   }
   void search() {
-    w()->cmdSearch->click();
+    w()->searchButton->click();
     EXPECT_TRUE(qvtable::settle([this] { return !w()->searching(); }));
   }
   QStringList found() {
@@ -103,7 +105,7 @@ struct SearchRun {
     return -1;
   }
   QPoint rowCentre(const QString& name) {
-    return w()->listFiles->visualRect(w()->results().index(rowOf(name), 0)).center();
+    return w()->resultsList->visualRect(w()->results().index(rowOf(name), 0)).center();
   }
   QStringList playlist() {
     QStringList out;
@@ -113,10 +115,10 @@ struct SearchRun {
   void emptyPlaylist() { run.program->clear(); }
   // Every result checked with All/None (a box left checked by an earlier search is cleared first).
   void checkAll() {
-    if (w()->chkAll->isChecked()) w()->chkAll->click();
-    w()->chkAll->click();
+    if (w()->allResultsCheck->isChecked()) w()->allResultsCheck->click();
+    w()->allResultsCheck->click();
   }
-  QString stored(const char* section, const char* k) { return run.tm.GetSetting(section, k, QString()); }
+  QString stored(const char* section, const char* k) { return run.services.getSetting(section, k, QString()); }
 };
 }  // namespace
 
@@ -124,7 +126,7 @@ TEST(SearchWindowTable, EveryControlAndKeyReachesItsEffect) {
   SearchRun p;
   auto of = [&p](auto member) { return [&p, member]() -> QObject* { return p.w() ? p.w()->*member : nullptr; }; };
   // A tag field as a filter: only the files whose tag holds its text are found.
-  auto filter = [&p](QLineEdit* frmFileSearch::*field, const char* text) {
+  auto filter = [&p](QLineEdit* FileSearchWindow::*field, const char* text) {
     return [&p, field, text] {
       p.set(p.folder, "*.mp3", false, true);
       (p.w()->*field)->setText(text);
@@ -133,46 +135,47 @@ TEST(SearchWindowTable, EveryControlAndKeyReachesItsEffect) {
   QString status;
 
   const std::vector<Row> rows = {
-      {"Files Named: the pattern searched for", of(&frmFileSearch::txtFileSpec), [&] { p.set(p.folder); },
+      {"Files Named: the pattern searched for", of(&FileSearchWindow::namePatternBox), [&] { p.set(p.folder); },
        [&] {
-         p.w()->txtFileSpec->setText("*.wav");
+         p.w()->namePatternBox->setText("*.wav");
          p.search();
        },
        [&] {
          EXPECT_EQ(p.found(), QStringList{"three.wav"});
          EXPECT_EQ(p.stored("LastSearch", "Type"), "*.wav");
        }},
-      {"Look In: the folder searched, kept in its history", of(&frmFileSearch::CboURL), [&] { p.set(p.folder); },
+      {"Look In: the folder searched, kept in its history", of(&FileSearchWindow::folderCombo),
+       [&] { p.set(p.folder); },
        [&] {
-         p.w()->CboURL->setEditText(p.folder + "/sub");
+         p.w()->folderCombo->setEditText(p.folder + "/sub");
          p.search();
        },
        [&] {
          EXPECT_EQ(p.found(), QStringList{"four.mp3"});
          EXPECT_EQ(p.stored("SearchURL", "0"), p.folder + "/sub");
-         EXPECT_EQ(p.w()->CboURL->itemText(0), p.folder + "/sub");
+         EXPECT_EQ(p.w()->folderCombo->itemText(0), p.folder + "/sub");
        }},
-      {"Look In: a folder of the history chosen goes into the box", of(&frmFileSearch::CboURL),
+      {"Look In: a folder of the history chosen goes into the box", of(&FileSearchWindow::folderCombo),
        [&] { p.searched(); },
-       [&] { p.w()->CboURL->setCurrentIndex(p.w()->CboURL->findText(p.folder + "/sub")); },
+       [&] { p.w()->folderCombo->setCurrentIndex(p.w()->folderCombo->findText(p.folder + "/sub")); },
        [&] {
-         EXPECT_EQ(p.w()->CboURL->currentText(), p.folder + "/sub");
+         EXPECT_EQ(p.w()->folderCombo->currentText(), p.folder + "/sub");
          EXPECT_EQ(p.found(), (QStringList{"one.mp3", "two.mp3"}));  // nothing searched
        }},
-      {"Search", of(&frmFileSearch::cmdSearch), [&] { p.set(p.folder, "*.mp3", true); }, [&] { p.search(); },
+      {"Search", of(&FileSearchWindow::searchButton), [&] { p.set(p.folder, "*.mp3", true); }, [&] { p.search(); },
        [&] {
          EXPECT_EQ(p.found(), (QStringList{"four.mp3", "one.mp3", "two.mp3"}));
          EXPECT_TRUE(p.w()->sbMain->currentMessage().startsWith("Found 3 files in "))
              << p.w()->sbMain->currentMessage().toStdString();
-         EXPECT_FALSE(p.w()->cmdHalt->isVisible());
+         EXPECT_FALSE(p.w()->haltButton->isVisible());
        }},
-      {"the off-screen button takes the focus from the fields at Search", of(&frmFileSearch::cmdTrucco),
+      {"the off-screen button takes the focus from the fields at Search", of(&FileSearchWindow::hiddenFocusButton),
        [&] {
          p.set(p.folder);
-         p.w()->txtFileSpec->setFocus();
+         p.w()->namePatternBox->setFocus();
        },
-       [&] { p.search(); }, [&] { EXPECT_EQ(p.w()->focusWidget(), p.w()->cmdTrucco); }},
-      {"Halt, during a search", of(&frmFileSearch::cmdHalt),
+       [&] { p.search(); }, [&] { EXPECT_EQ(p.w()->focusWidget(), p.w()->hiddenFocusButton); }},
+      {"Halt, during a search", of(&FileSearchWindow::haltButton),
        [&] {
          p.set(p.many, "*.wav");
          p.w()->yieldEveryMs = 0;
@@ -180,127 +183,130 @@ TEST(SearchWindowTable, EveryControlAndKeyReachesItsEffect) {
        [&] {
          // At the search's first pass of the event loop the user presses Halt.
          QTimer::singleShot(0, [&] {
-           EXPECT_TRUE(p.w()->cmdHalt->isVisible());
-           p.w()->cmdHalt->click();
+           EXPECT_TRUE(p.w()->haltButton->isVisible());
+           p.w()->haltButton->click();
          });
          p.search();
        },
        [&] {
          EXPECT_LT(p.w()->results().count(), 400);
-         EXPECT_FALSE(p.w()->cmdHalt->isVisible());
-         EXPECT_FALSE(p.w()->cmdSearch->isHidden());
+         EXPECT_FALSE(p.w()->haltButton->isVisible());
+         EXPECT_FALSE(p.w()->searchButton->isHidden());
          p.w()->yieldEveryMs = 10;
        }},
-      {"Browse: the folder picker", of(&frmFileSearch::cmdBrowse),
+      {"Browse: the folder picker", of(&FileSearchWindow::browseButton),
        [&] {
          p.set(p.folder);
          p.run.dialogs->answers.push_back({true, {p.folder + "/sub"}, 0});
        },
-       [&] { p.w()->cmdBrowse->click(); },
+       [&] { p.w()->browseButton->click(); },
        [&] {
-         EXPECT_EQ(p.w()->CboURL->currentText(), p.folder + "/sub");
+         EXPECT_EQ(p.w()->folderCombo->currentText(), p.folder + "/sub");
          EXPECT_EQ(p.run.dialogs->shown.back().mode, FileDialogMode::ExistingFolder);
          EXPECT_EQ(p.run.dialogs->shown.back().directory, p.folder);
        }},
-      {"Search In Subdirectories, cleared", of(&frmFileSearch::chkSubDirs), [&] { p.set(p.folder, "*.mp3", true); },
+      {"Search In Subdirectories, cleared", of(&FileSearchWindow::subfoldersCheck),
+       [&] { p.set(p.folder, "*.mp3", true); },
        [&] {
-         p.w()->chkSubDirs->click();
+         p.w()->subfoldersCheck->click();
          p.search();
        },
-       [&] { EXPECT_EQ(p.found(), (QStringList{"one.mp3", "two.mp3"})); }},
-      {"Only files whose Tag contains: the fields open for filters", of(&frmFileSearch::chkTag),
-       [&] { p.set(p.folder); }, [&] { p.w()->chkTag->click(); },
        [&] {
-         for (QWidget* f : {static_cast<QWidget*>(p.w()->txtTit), static_cast<QWidget*>(p.w()->cboGenre)})
-           EXPECT_TRUE(f->isEnabled());
-         p.w()->chkTag->click();
-         EXPECT_FALSE(p.w()->txtTit->isEnabled());
+         EXPECT_EQ(p.found(), (QStringList{"one.mp3", "two.mp3"}));
        }},
-      {"Title filter", of(&frmFileSearch::txtTit), filter(&frmFileSearch::txtTit, "harbour"), [&] { p.search(); },
+      {"Only files whose Tag contains: the fields open for filters", of(&FileSearchWindow::tagsCheck),
+       [&] { p.set(p.folder); }, [&] { p.w()->tagsCheck->click(); },
+       [&] {
+         for (QWidget* f : {static_cast<QWidget*>(p.w()->titleBox), static_cast<QWidget*>(p.w()->genreCombo)})
+           EXPECT_TRUE(f->isEnabled());
+         p.w()->tagsCheck->click();
+         EXPECT_FALSE(p.w()->titleBox->isEnabled());
+       }},
+      {"Title filter", of(&FileSearchWindow::titleBox), filter(&FileSearchWindow::titleBox, "harbour"),
+       [&] { p.search(); }, [&] { EXPECT_EQ(p.found(), QStringList{"one.mp3"}); }},
+      {"Artist filter", of(&FileSearchWindow::artistBox), filter(&FileSearchWindow::artistBox, "ensemble"),
+       [&] { p.search(); }, [&] { EXPECT_EQ(p.found(), QStringList{"two.mp3"}); }},
+      {"Album filter", of(&FileSearchWindow::albumBox), filter(&FileSearchWindow::albumBox, "Winds"),
+       [&] { p.search(); }, [&] { EXPECT_EQ(p.found(), QStringList{"two.mp3"}); }},
+      {"Copyright filter", of(&FileSearchWindow::copyrightBox), filter(&FileSearchWindow::copyrightBox, "true"),
+       [&] { p.search(); }, [&] { EXPECT_EQ(p.found(), QStringList{"two.mp3"}); }},
+      {"Description filter", of(&FileSearchWindow::descriptionBox), filter(&FileSearchWindow::descriptionBox, "sea"),
+       [&] { p.search(); }, [&] { EXPECT_EQ(p.found(), QStringList{"one.mp3"}); }},
+      {"Year filter", of(&FileSearchWindow::yearBox), filter(&FileSearchWindow::yearBox, "199"), [&] { p.search(); },
        [&] { EXPECT_EQ(p.found(), QStringList{"one.mp3"}); }},
-      {"Artist filter", of(&frmFileSearch::txtAut), filter(&frmFileSearch::txtAut, "ensemble"), [&] { p.search(); },
-       [&] { EXPECT_EQ(p.found(), QStringList{"two.mp3"}); }},
-      {"Album filter", of(&frmFileSearch::txtAlb), filter(&frmFileSearch::txtAlb, "Winds"), [&] { p.search(); },
-       [&] { EXPECT_EQ(p.found(), QStringList{"two.mp3"}); }},
-      {"Copyright filter", of(&frmFileSearch::txtCop), filter(&frmFileSearch::txtCop, "true"), [&] { p.search(); },
-       [&] { EXPECT_EQ(p.found(), QStringList{"two.mp3"}); }},
-      {"Description filter", of(&frmFileSearch::txtDes), filter(&frmFileSearch::txtDes, "sea"), [&] { p.search(); },
-       [&] { EXPECT_EQ(p.found(), QStringList{"one.mp3"}); }},
-      {"Year filter", of(&frmFileSearch::txtYear), filter(&frmFileSearch::txtYear, "199"), [&] { p.search(); },
-       [&] { EXPECT_EQ(p.found(), QStringList{"one.mp3"}); }},
-      {"Genre filter", of(&frmFileSearch::cboGenre),
+      {"Genre filter", of(&FileSearchWindow::genreCombo),
        [&] {
          p.set(p.folder, "*.mp3", false, true);
-         p.w()->cboGenre->setCurrentIndex(p.w()->cboGenre->findText("Pop"));
+         p.w()->genreCombo->setCurrentIndex(p.w()->genreCombo->findText("Pop"));
        },
        [&] { p.search(); }, [&] { EXPECT_EQ(p.found(), QStringList{"two.mp3"}); }},
-      {"All/None", of(&frmFileSearch::chkAll), [&] { p.searched(); }, [&] { p.checkAll(); },
+      {"All/None", of(&FileSearchWindow::allResultsCheck), [&] { p.searched(); }, [&] { p.checkAll(); },
        [&] {
          EXPECT_EQ(p.w()->results().checkedCount(), 2);
-         EXPECT_EQ(p.w()->LabCount->text(), "2 Files - 2 Selected");
-         EXPECT_TRUE(p.w()->cmdPLL->isEnabled());
-         p.w()->chkAll->click();
+         EXPECT_EQ(p.w()->countLabel->text(), "2 Files - 2 Selected");
+         EXPECT_TRUE(p.w()->addToPlaylistButton->isEnabled());
+         p.w()->allResultsCheck->click();
          EXPECT_EQ(p.w()->results().checkedCount(), 0);
        }},
-      {"a click on a result shows its tags", of(&frmFileSearch::listFiles), [&] { p.searched(); },
-       [&] { mouse(p.w()->listFiles->viewport(), p.rowCentre("one.mp3")); },
+      {"a click on a result shows its tags", of(&FileSearchWindow::resultsList), [&] { p.searched(); },
+       [&] { mouse(p.w()->resultsList->viewport(), p.rowCentre("one.mp3")); },
        [&] {
-         EXPECT_TRUE(qvtable::settle([&] { return !p.w()->txtTit->text().isEmpty(); }));
-         EXPECT_EQ(p.w()->txtTit->text(), "Harbour Lights");
-         EXPECT_EQ(p.w()->txtAut->text(), "The Quay Band");
-         EXPECT_EQ(p.w()->txtCop->text(), "False");
-         EXPECT_EQ(p.w()->cboGenre->currentText(), "Rock");
-         EXPECT_TRUE(p.w()->cmdPlay->isEnabled());
+         EXPECT_TRUE(qvtable::settle([&] { return !p.w()->titleBox->text().isEmpty(); }));
+         EXPECT_EQ(p.w()->titleBox->text(), "Harbour Lights");
+         EXPECT_EQ(p.w()->artistBox->text(), "The Quay Band");
+         EXPECT_EQ(p.w()->copyrightBox->text(), "False");
+         EXPECT_EQ(p.w()->genreCombo->currentText(), "Rock");
+         EXPECT_TRUE(p.w()->playButton->isEnabled());
        }},
-      {"a double-click on a result plays it", of(&frmFileSearch::listFiles), [&] { p.searched(); },
-       [&] { mouse(p.w()->listFiles->viewport(), p.rowCentre("two.mp3"), Qt::LeftButton, true); },
+      {"a double-click on a result plays it", of(&FileSearchWindow::resultsList), [&] { p.searched(); },
+       [&] { mouse(p.w()->resultsList->viewport(), p.rowCentre("two.mp3"), Qt::LeftButton, true); },
        [&] {
          EXPECT_EQ(p.run.program->transport()->currentFile(), p.two);
          EXPECT_FALSE(p.w()->isVisible());
        }},
-      {"Play", of(&frmFileSearch::cmdPlay),
+      {"Play", of(&FileSearchWindow::playButton),
        [&] {
          p.searched();
-         mouse(p.w()->listFiles->viewport(), p.rowCentre("one.mp3"));
+         mouse(p.w()->resultsList->viewport(), p.rowCentre("one.mp3"));
        },
-       [&] { p.w()->cmdPlay->click(); },
+       [&] { p.w()->playButton->click(); },
        [&] {
          EXPECT_EQ(p.run.program->transport()->currentFile(), p.one);
          EXPECT_FALSE(p.w()->isVisible());
        }},
-      {"Add to Playlist: the checked results", of(&frmFileSearch::cmdPLL),
+      {"Add to Playlist: the checked results", of(&FileSearchWindow::addToPlaylistButton),
        [&] {
          p.emptyPlaylist();
          p.searched();
          p.checkAll();
        },
-       [&] { p.w()->cmdPLL->click(); },
+       [&] { p.w()->addToPlaylistButton->click(); },
        [&] {
          EXPECT_EQ(p.playlist(), (QStringList{p.one, p.two}));
          EXPECT_FALSE(p.w()->isVisible());
        }},
-      {"Play, from the pop-up menu of a result", of(&frmFileSearch::mnuPlay),
+      {"Play, from the pop-up menu of a result", of(&FileSearchWindow::playItem),
        [&] {
          p.searched();
-         mouse(p.w()->listFiles->viewport(), p.rowCentre("one.mp3"), Qt::RightButton);
-         EXPECT_TRUE(p.w()->QMPOPUP->isVisible());
-         EXPECT_EQ(p.w()->QMPOPUP->defaultAction(), p.w()->mnuPlay);
+         mouse(p.w()->resultsList->viewport(), p.rowCentre("one.mp3"), Qt::RightButton);
+         EXPECT_TRUE(p.w()->resultsMenu->isVisible());
+         EXPECT_EQ(p.w()->resultsMenu->defaultAction(), p.w()->playItem);
        },
        [&] {
-         p.w()->QMPOPUP->hide();
-         p.w()->mnuPlay->trigger();
+         p.w()->resultsMenu->hide();
+         p.w()->playItem->trigger();
        },
        [&] { EXPECT_EQ(p.run.program->transport()->currentFile(), p.one); }},
-      {"Add to Playlist, from the pop-up menu of a result with none checked", of(&frmFileSearch::mnuPLL),
+      {"Add to Playlist, from the pop-up menu of a result with none checked", of(&FileSearchWindow::addToPlaylistItem),
        [&] {
          p.emptyPlaylist();
          p.searched();
-         mouse(p.w()->listFiles->viewport(), p.rowCentre("two.mp3"), Qt::RightButton);
-         EXPECT_TRUE(p.w()->QMPOPUP->isVisible());
+         mouse(p.w()->resultsList->viewport(), p.rowCentre("two.mp3"), Qt::RightButton);
+         EXPECT_TRUE(p.w()->resultsMenu->isVisible());
        },
        [&] {
-         p.w()->QMPOPUP->hide();
-         p.w()->mnuPLL->trigger();
+         p.w()->resultsMenu->hide();
+         p.w()->addToPlaylistItem->trigger();
        },
        [&] {
          EXPECT_EQ(p.playlist(), QStringList{p.two});
@@ -317,7 +323,8 @@ TEST(SearchWindowTable, EveryControlAndKeyReachesItsEffect) {
          EXPECT_EQ(p.playlist(), (QStringList{p.one, p.two}));
          EXPECT_FALSE(p.w()->isVisible());
        }},
-      {"Esc: the window hides and keeps its results", nullptr, [&] { p.searched(); }, [&] { key(p.w(), Qt::Key_Escape); },
+      {"Esc: the window hides and keeps its results", nullptr, [&] { p.searched(); },
+       [&] { key(p.w(), Qt::Key_Escape); },
        [&] {
          EXPECT_FALSE(p.w()->isVisible());
          EXPECT_EQ(p.w()->results().count(), 2);
@@ -330,10 +337,10 @@ TEST(SearchWindowTable, EveryControlAndKeyReachesItsEffect) {
          EXPECT_NE(p.w(), nullptr);
        }},
   };
-  p.shown([&] { qvtable::Expect_Every_Control_Has_A_Row(p.w(), rows); });
-  qvtable::Run_Rows(rows, [&](const std::function<void()>& row) { p.shown(row); });
+  p.shown([&] { qvtable::expectEveryControlHasARow(p.w(), rows); });
+  qvtable::runRows(rows, [&](const std::function<void()>& row) { p.shown(row); });
   // Shown again, it has what it had.
   p.shown([&] { EXPECT_EQ(p.w()->results().count(), 2); });
-  p.main().cmdExit_Click();
+  p.main().closeButtonClicked();
   EXPECT_EQ(p.run.end->calls, 1);
 }

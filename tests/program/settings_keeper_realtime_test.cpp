@@ -7,8 +7,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "app/techmod2.h"
-#include "player/mainwindow/techplay.h"
+#include "app/services.h"
+#include "player/mainwindow/main_window.h"
 #include "playlist/playlist_line.h"
 #include "playlist/playlist_model.h"
 #include "playlist/playlist_ops.h"
@@ -29,16 +29,16 @@ bool waitFor(const std::function<bool()>& done) {
 
 TEST(SettingsKeeper, ASwitchAndAPlaylistEditAreStoredWhileTheProgramRuns) {
   WholeProgram run;
-  run.tm.SaveSetting("UserDef", "SWPLAY", "-1");
+  run.services.saveSetting("UserDef", "SWPLAY", "-1");
   run.start({});
   ASSERT_FALSE(run.program->programEnding());
-  run.program->mainWindow()->action("OptPlay")->trigger();  // immediate play off
-  EXPECT_TRUE(waitFor([&] { return run.tm.GetSetting("UserDef", "SWPLAY", QString()) == "0"; }));
+  run.program->mainWindow()->action("immediatePlayItem")->trigger();  // immediate play off
+  EXPECT_TRUE(waitFor([&] { return run.services.getSetting("UserDef", "SWPLAY", QString()) == "0"; }));
 
-  Aggiungi_Playlist(run.program->playlist(), "/m/added.mp3", " 4'00\"", QString());
+  appendPlaylistLine(run.program->playlist(), "/m/added.mp3", " 4'00\"", QString());
   EXPECT_TRUE(waitFor([&] {
-    return PlaylistLine::pathOf(run.tm.GetSetting("PLAYLIST", "PLAY0", QString())) == "/m/added.mp3";
+    return PlaylistLine::pathOf(run.services.getSetting("PLAYLIST", "PLAY0", QString())) == "/m/added.mp3";
   }));
   EXPECT_EQ(run.end->calls, 0);
-  run.program->mainWindow()->cmdExit_Click();
+  run.program->mainWindow()->closeButtonClicked();
 }

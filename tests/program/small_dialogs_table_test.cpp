@@ -13,11 +13,11 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "app/dialogs/frmtip.h"
-#include "app/dialogs/techcre.h"
-#include "app/dialogs/techurl.h"
-#include "app/file_types/techlink.h"
-#include "player/mainwindow/techplay.h"
+#include "app/dialogs/tip_of_the_day.h"
+#include "app/dialogs/about_box.h"
+#include "app/dialogs/address_dialog.h"
+#include "app/file_types/file_types_dialog.h"
+#include "player/mainwindow/main_window.h"
 #include "list_window_table.h"
 #include "program_run.h"
 
@@ -59,7 +59,7 @@ struct DialogRun {
     during(item, D::staticMetaObject.className(), [&](QDialog& d) {
       auto* w = qobject_cast<D*>(&d);
       ASSERT_NE(w, nullptr);
-      qvtable::Expect_Every_Control_Has_A_Row(w, rowsOf(*this, *w));
+      qvtable::expectEveryControlHasARow(w, rowsOf(*this, *w));
       covered = true;
     });
     ASSERT_TRUE(covered);
@@ -72,88 +72,90 @@ struct DialogRun {
     for (size_t i = 0; i < n; ++i)
       during(item, D::staticMetaObject.className(), [&](QDialog& d) {
         const std::vector<Row> rows = rowsOf(*this, *qobject_cast<D*>(&d));
-        qvtable::Run_Rows({rows[i]});
+        qvtable::runRows({rows[i]});
       });
   }
 };
 
 void clickLabel(QLabel* l) { mouse(l, l->rect().center()); }
 
-std::vector<Row> aboutRows(DialogRun& r, TechCre& w) {
+std::vector<Row> aboutRows(DialogRun& r, AboutBox& w) {
   auto pages = [&r] { return r.run.opener->opened.size(); };
   auto keep = std::make_shared<size_t>(pages());  // the pages asked for before this showing
   return {
-      {"OK closes the box", [&w] { return w.CmdOk; }, nullptr, [&w] { w.CmdOk->click(); },
+      {"OK closes the box", [&w] { return w.okButton; }, nullptr, [&w] { w.okButton->click(); },
        [&w] { EXPECT_FALSE(w.isVisible()); }},
-      {"the home page label opens the home page", nullptr, nullptr, [&w] { clickLabel(w.LabInt); },
+      {"the home page label opens the home page", nullptr, nullptr, [&w] { clickLabel(w.webSiteLabel); },
        [keep, pages] { EXPECT_EQ(pages(), *keep + 1); }},
-      {"the audio tool label opens its page", nullptr, nullptr, [&w] { clickLabel(w.LabAud); },
+      {"the audio tool label opens its page", nullptr, nullptr, [&w] { clickLabel(w.wmaConverterLabel); },
        [keep, pages] { EXPECT_EQ(pages(), *keep + 1); }},
-      {"the tag editor label opens its page", nullptr, nullptr, [&w] { clickLabel(w.LabTag); },
+      {"the tag editor label opens its page", nullptr, nullptr, [&w] { clickLabel(w.tagEditorLabel); },
        [keep, pages] { EXPECT_EQ(pages(), *keep + 1); }},
   };
 }
 
-std::vector<Row> tipRows(DialogRun& r, frmTip& w) {
-  auto text = std::make_shared<QString>(w.lblTipText->text());
+std::vector<Row> tipRows(DialogRun& r, TipOfTheDay& w) {
+  auto text = std::make_shared<QString>(w.tipTextLabel->text());
   return {
-      {"OK closes the tip", [&w] { return w.CmdOk; }, nullptr, [&w] { w.CmdOk->click(); },
+      {"OK closes the tip", [&w] { return w.okButton; }, nullptr, [&w] { w.okButton->click(); },
        [&w] { EXPECT_FALSE(w.isVisible()); }},
-      {"Next shows another tip", [&w] { return w.cmdNextTip; }, nullptr, [&w] { w.cmdNextTip->click(); },
+      {"Next shows another tip", [&w] { return w.nextTipButton; }, nullptr, [&w] { w.nextTipButton->click(); },
        [&w, text] {
-         EXPECT_FALSE(w.lblTipText->text().isEmpty());
-         EXPECT_NE(w.lblTipText->text(), *text);
+         EXPECT_FALSE(w.tipTextLabel->text().isEmpty());
+         EXPECT_NE(w.tipTextLabel->text(), *text);
        }},
-      {"Previous shows another tip", [&w] { return w.cmdPrevTip; }, nullptr, [&w] { w.cmdPrevTip->click(); },
-       [&w, text] { EXPECT_NE(w.lblTipText->text(), *text); }},
-      {"Help shows the help", [&w] { return w.cmdHelp; }, nullptr, [&w] { w.cmdHelp->click(); },
+      {"Previous shows another tip", [&w] { return w.previousTipButton; }, nullptr,
+       [&w] { w.previousTipButton->click(); }, [&w, text] { EXPECT_NE(w.tipTextLabel->text(), *text); }},
+      {"Help shows the help", [&w] { return w.helpButton; }, nullptr, [&w] { w.helpButton->click(); },
        [] { EXPECT_TRUE(qvtable::shown("HelpWindow")); }},
-      {"the start switch is stored as the box closes", [&w] { return w.chkLoadTipsAtStartup; }, nullptr,
+      {"the start switch is stored as the box closes", [&w] { return w.tipsAtStartCheck; }, nullptr,
        [&w] {
-         w.chkLoadTipsAtStartup->setChecked(true);
-         w.CmdOk->click();
+         w.tipsAtStartCheck->setChecked(true);
+         w.okButton->click();
        },
-       [&r] { EXPECT_EQ(r.run.tm.GetSetting("UserDef", "ShowTips", ""), "1"); }},
+       [&r] { EXPECT_EQ(r.run.services.getSetting("UserDef", "ShowTips", ""), "1"); }},
   };
 }
 
-std::vector<Row> addressRows(DialogRun& r, TechURL& w) {
+std::vector<Row> addressRows(DialogRun& r, AddressDialog& w) {
   return {
-      {"an address typed and OK: the desktop opens it, and it is remembered", [&w] { return w.CmbURL; }, nullptr,
+      {"an address typed and OK: the desktop opens it, and it is remembered", [&w] { return w.addressCombo; }, nullptr,
        [&w] {
-         w.CmbURL->setEditText("http://example.org/song.mp3");
-         w.CmdOk->click();
+         w.addressCombo->setEditText("http://example.org/song.mp3");
+         w.okButton->click();
        },
        [&r] {
          ASSERT_FALSE(r.run.opener->opened.empty());
          EXPECT_EQ(r.run.opener->opened.back().toString(), "http://example.org/song.mp3");
        }},
-      {"OK", [&w] { return w.CmdOk; }, [&w] { w.CmbURL->setEditText("http://example.org/b"); },
-       [&w] { w.CmdOk->click(); }, [&w] { EXPECT_FALSE(w.isVisible()); }},
-      {"Cancel closes it", [&w] { return w.CmdCancel; }, nullptr, [&w] { w.CmdCancel->click(); },
+      {"OK", [&w] { return w.okButton; }, [&w] { w.addressCombo->setEditText("http://example.org/b"); },
+       [&w] { w.okButton->click(); }, [&w] { EXPECT_FALSE(w.isVisible()); }},
+      {"Cancel closes it", [&w] { return w.cancelButton; }, nullptr, [&w] { w.cancelButton->click(); },
        [&w] { EXPECT_FALSE(w.isVisible()); }},
-      {"the open button puts a local page in the box", [&w] { return w.cmdApri; },
-       [&r] { r.run.dialogs->answers.push_back({true, {"/tmp/page.html"}, 0}); }, [&w] { w.cmdApri->click(); },
-       [&w] { EXPECT_EQ(w.CmbURL->currentText(), "/tmp/page.html"); }},
-      {"Clear empties the remembered addresses", [&w] { return w.cmdClear; }, nullptr, [&w] { w.cmdClear->click(); },
-       [&w] { EXPECT_EQ(w.CmbURL->count(), 0); }},
+      {"the open button puts a local page in the box", [&w] { return w.openButton; },
+       [&r] {
+         r.run.dialogs->answers.push_back({true, {"/tmp/page.html"}, 0});
+       },
+       [&w] { w.openButton->click(); }, [&w] { EXPECT_EQ(w.addressCombo->currentText(), "/tmp/page.html"); }},
+      {"Clear empties the remembered addresses", [&w] { return w.clearButton; }, nullptr,
+       [&w] { w.clearButton->click(); }, [&w] { EXPECT_EQ(w.addressCombo->count(), 0); }},
   };
 }
 
-std::vector<Row> fileTypeRows(DialogRun& r, TechLink& w) {
+std::vector<Row> fileTypeRows(DialogRun& r, FileTypesDialog& w) {
   std::vector<Row> rows = {
-      {"OK registers the ticked types", [&w] { return w.CmdOk; },
+      {"OK registers the ticked types", [&w] { return w.okButton; },
        [&r, &w] {
          r.run.associations->requests.clear();
          for (QCheckBox* box : w.findChildren<QCheckBox*>()) box->setChecked(true);
        },
-       [&w] { w.CmdOk->click(); },
+       [&w] { w.okButton->click(); },
        [&r, &w] {
          EXPECT_FALSE(w.isVisible());
          EXPECT_FALSE(r.run.associations->requests.empty());
        }},
-      {"Cancel registers nothing", [&w] { return w.CmdCancel; }, [&r] { r.run.associations->requests.clear(); },
-       [&w] { w.CmdCancel->click(); }, [&r] { EXPECT_TRUE(r.run.associations->requests.empty()); }},
+      {"Cancel registers nothing", [&w] { return w.cancelButton; }, [&r] { r.run.associations->requests.clear(); },
+       [&w] { w.cancelButton->click(); }, [&r] { EXPECT_TRUE(r.run.associations->requests.empty()); }},
   };
   for (QCheckBox* box : w.findChildren<QCheckBox*>())
     rows.push_back({"a type's box ticks and unticks", [box] { return box; }, nullptr, [box] { box->click(); },
@@ -165,20 +167,20 @@ std::vector<Row> fileTypeRows(DialogRun& r, TechLink& w) {
 
 TEST(SmallDialogsTable, TheAboutBox) {
   DialogRun r;
-  r.table<TechCre>("HelpAbout", aboutRows);
+  r.table<AboutBox>("aboutItem", aboutRows);
 }
 
 TEST(SmallDialogsTable, TheTipOfTheDay) {
   DialogRun r;
-  r.table<frmTip>("mnuStartTips", tipRows);
+  r.table<TipOfTheDay>("tipsAtStartItem", tipRows);
 }
 
 TEST(SmallDialogsTable, TheAddressDialog) {
   DialogRun r;
-  r.table<TechURL>("fileURL", addressRows);
+  r.table<AddressDialog>("openAddressItem", addressRows);
 }
 
 TEST(SmallDialogsTable, TheFileTypeDialog) {
   DialogRun r;
-  r.table<TechLink>("optLink", fileTypeRows);
+  r.table<FileTypesDialog>("fileTypesItem", fileTypeRows);
 }

@@ -11,9 +11,9 @@
 
 #include "engine/song_engine.h"
 #include "program/startup.h"
-#include "app/techmod2.h"
-#include "player/mainwindow/frm_dummy.h"
-#include "player/mainwindow/techplay.h"
+#include "app/services.h"
+#include "player/mainwindow/taskbar_stand_in.h"
+#include "player/mainwindow/main_window.h"
 #include "player/fake_main_window_links.h"
 #include "support/test_env.h"
 
@@ -28,9 +28,9 @@ QString touch(const QString& relative) {
 
 // The start-up over recorded steps: each step the start-up asks for is logged.
 struct StartRun : StartupSteps {
-  Techmod2 tm;
+  Services services;
   MidiPorts ports;
-  SongEngine engine{tm, ports};
+  SongEngine engine{services, ports};
   FakeMessageBoxes* boxes = nullptr;
   FakeProgramEnd* end = nullptr;
   FakeInstanceLock* lock = nullptr;
@@ -48,14 +48,14 @@ struct StartRun : StartupSteps {
   StartRun() {
     auto s = std::make_unique<MemorySettingsStore>();
     store = s.get();
-    tm.settings = std::move(s);
-    boxes = qvtest::installFake<FakeMessageBoxes>(tm.messageBoxes);
-    end = qvtest::installFake<FakeProgramEnd>(tm.programEnd);
-    lock = qvtest::installFake<FakeInstanceLock>(tm.instanceLock);
-    tm.SaveSetting("UserDef", "Language", "EN");
-    tm.SaveSetting("Linked", "MID", "-1");
-    tm.SaveSetting("UserDef", "ShowTips", "0");
-    links.act["endProgram"] = [this] { End_Program(tm, windows); };
+    services.settings = std::move(s);
+    boxes = qvtest::installFake<FakeMessageBoxes>(services.messageBoxes);
+    end = qvtest::installFake<FakeProgramEnd>(services.programEnd);
+    lock = qvtest::installFake<FakeInstanceLock>(services.instanceLock);
+    services.saveSetting("UserDef", "Language", "EN");
+    services.saveSetting("Linked", "MID", "-1");
+    services.saveSetting("UserDef", "ShowTips", "0");
+    links.act["endProgram"] = [this] { runOrderlyEnd(services, windows); };
   }
   void rec(const QString& what) { calls << what; }
   SongEngine& songEngine() override { return engine; }
@@ -64,8 +64,8 @@ struct StartRun : StartupSteps {
     return host;
   }
   MainWindowLinks& mainWindowLinks() override { return links; }
-  void mainWindowMade(TechPlay&) override { rec("mainWindowMade"); }
-  void repeatClick(TechPlay&) override {
+  void mainWindowMade(MainWindow&) override { rec("mainWindowMade"); }
+  void repeatClick(MainWindow&) override {
     rec("repeat");
     repeat = !repeat;
   }
@@ -73,8 +73,8 @@ struct StartRun : StartupSteps {
     rec(item.item.isEmpty() ? QStringLiteral("started") : "started " + item.item);
   }
   void loadKeyboardHidden() override { rec("keyboardHidden"); }
-  void openPlaylistWindow(TechPlay&) override { rec("playlistWindow"); }
-  void openKeyboardWindow(TechPlay&) override { rec("keyboardWindow"); }
+  void openPlaylistWindow(MainWindow&) override { rec("playlistWindow"); }
+  void openKeyboardWindow(MainWindow&) override { rec("keyboardWindow"); }
   bool cdAnswers = true;  // the disc's tracks load
   std::deque<bool> retries;  // the user's answers to "Not Ready": true Retry (the disc then answers)
   bool loadCdTracks() override {
@@ -115,13 +115,13 @@ struct StartRun : StartupSteps {
   void registerFileType(const QString& e, const QString& d, const QString& i) override {
     rec("register " + e + "|" + d + "|" + i);
   }
-  void start(const QString& arg = QString()) { Main(tm, arg.isEmpty() ? QStringList() : QStringList{arg}, *this, windows); }
-  TechPlay& main() { return *windows.main; }
+  void start(const QString& arg = QString()) { runStartup(services, arg.isEmpty() ? QStringList() : QStringList{arg}, *this, windows); }
+  MainWindow& main() { return *windows.main; }
 };
 }  // namespace
 
 TEST(CommandLine, EachCaseIsRecognised) {
-  Techmod2 tm;
+  Services services;
   const QString mid = touch("songs/a.mid"), m3u = touch("lists/x.M3U"), pls = touch("lists/y.pls"),
                 pll = touch("lists/z.PLL"), noExt = touch("songs/README");
   QDir().mkpath(qvtest::tempPath("folder"));
@@ -148,62 +148,62 @@ TEST(CommandLine, EachCaseIsRecognised) {
       {"/dev/null", CommandLineItem::Bad, ""},
   };
   for (const Case& c : cases) {
-    const CommandLineItem r = Classify_Command_Line(tm, c.text);
+    const CommandLineItem r = classifyCommandLine(services, c.text);
     EXPECT_EQ(r.kind, c.kind) << c.text.toStdString();
     if (c.kind != CommandLineItem::Bad) EXPECT_EQ(r.item, c.item) << c.text.toStdString();
     else EXPECT_FALSE(r.message.isEmpty()) << c.text.toStdString();
   }
   // A relative path is made absolute.
   QDir::setCurrent(qvtest::tempPath("songs"));
-  EXPECT_EQ(Classify_Command_Line(tm, "a.mid").item, mid);
-  EXPECT_TRUE(Classify_Command_Line(tm, qvtest::tempPath("folder")).message.contains("folder"));
-  EXPECT_TRUE(Classify_Command_Line(tm, "/dev/null").message.contains("not an audio CD"));
+  EXPECT_EQ(classifyCommandLine(services, "a.mid").item, mid);
+  EXPECT_TRUE(classifyCommandLine(services, qvtest::tempPath("folder")).message.contains("folder"));
+  EXPECT_TRUE(classifyCommandLine(services, "/dev/null").message.contains("not an audio CD"));
 }
 
 TEST(Main, WithoutArgumentBringsUpTheWindowsInOrderAndOffersTipsAndFileTypes) {
   StartRun r;
   r.store->write("Linked", "MID", "");
-  r.tm.SaveSetting("UserDef", "ShowTips", "1");
-  r.tm.SaveSetting("UserDef", "SWPLAY", "0");
+  r.services.saveSetting("UserDef", "ShowTips", "1");
+  r.services.saveSetting("UserDef", "SWPLAY", "0");
   r.start();
   EXPECT_EQ(r.calls, (QStringList{"host", "mainWindowMade", "keyboardHidden", "playlistWindow", "keyboardWindow", "tip",
                                   "fileTypes", "started", "register PLL|Quavermoor PlayList|QVIcons.icl,7"}));
   EXPECT_FALSE(r.windows.starting);
   EXPECT_FALSE(r.autoMode);
-  EXPECT_FALSE(r.tm.config.AutoPlay);
-  EXPECT_TRUE(r.tm.AppDir.endsWith('/'));
-  EXPECT_EQ(r.tm.MsgSection, "msgEN");
-  EXPECT_EQ(r.tm.MusicURL, r.tm.HomeURL + "/music.htm");
+  EXPECT_FALSE(r.services.config.autoPlay);
+  EXPECT_TRUE(r.services.appDir.endsWith('/'));
+  EXPECT_EQ(r.services.msgSection, "msgEN");
+  EXPECT_EQ(r.services.musicURL, r.services.homeURL + "/music.htm");
   ASSERT_TRUE(r.windows.dummy && r.windows.main);
   EXPECT_TRUE(r.windows.dummy->isMinimized());
   EXPECT_TRUE(r.main().isVisible());
-  EXPECT_FALSE(r.main().control("cmdKey")->isEnabled());  // the keyboard window's button enables it
+  EXPECT_FALSE(r.main().control("keyboardButton")->isEnabled());  // the keyboard window's button enables it
   EXPECT_TRUE(r.boxes->shown.empty());
 }
 
 TEST(Main, MediaFileArgumentOpensItForThisRunOnly) {
   StartRun r;
   const QString mid = touch("songs/a.mid");
-  r.tm.SaveSetting("UserDef", "SWEDIT", "-1");
-  r.tm.SaveSetting("UserDef", "SWPLAY", "0");
-  r.tm.SaveSetting("UserDef", "SWKEY", "0");
-  r.tm.SaveSetting("UserDef", "SWShowInfo", "0");
+  r.services.saveSetting("UserDef", "SWEDIT", "-1");
+  r.services.saveSetting("UserDef", "SWPLAY", "0");
+  r.services.saveSetting("UserDef", "SWKEY", "0");
+  r.services.saveSetting("UserDef", "SWShowInfo", "0");
   r.start(mid);
   EXPECT_EQ(r.calls, (QStringList{"host", "mainWindowMade", "keyboardHidden", "playlistWindow",
                                   "open " + mid + "|N|starting", "add " + mid, "select 0", "started " + mid,
                                   "register PLL|Quavermoor PlayList|QVIcons.icl,7"}));
   EXPECT_TRUE(r.autoMode);
-  EXPECT_TRUE(r.tm.config.AutoPlay);
-  EXPECT_FALSE(r.main().EditMode);
-  EXPECT_FALSE(r.main().InfoShown);
+  EXPECT_TRUE(r.services.config.autoPlay);
+  EXPECT_FALSE(r.main().editMode);
+  EXPECT_FALSE(r.main().infoShown);
   EXPECT_EQ(r.chosen, mid);
-  EXPECT_TRUE(r.main().control("cmdKey")->isEnabled());  // keyboard not wanted at start: button enabled
+  EXPECT_TRUE(r.main().control("keyboardButton")->isEnabled());  // keyboard not wanted at start: button enabled
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   // Shutdown: the track-panel switch is stored as changed, immediate play as the user had it.
   r.windows.dummy->close();
   EXPECT_EQ(r.end->calls, 1);
-  EXPECT_EQ(r.tm.GetSetting("UserDef", "SWEDIT", "?"), "0");
-  EXPECT_EQ(r.tm.GetSetting("UserDef", "SWPLAY", "?"), "0");
+  EXPECT_EQ(r.services.getSetting("UserDef", "SWEDIT", "?"), "0");
+  EXPECT_EQ(r.services.getSetting("UserDef", "SWPLAY", "?"), "0");
 }
 
 TEST(Main, SecondInstanceDoesNotPlayByItselfAndOpensLower) {
@@ -211,19 +211,19 @@ TEST(Main, SecondInstanceDoesNotPlayByItselfAndOpensLower) {
   r.lock->other = true;
   const QString mid = touch("songs/a.mid");
   r.start(mid);
-  EXPECT_FALSE(r.tm.config.AutoPlay);
+  EXPECT_FALSE(r.services.config.autoPlay);
   EXPECT_TRUE(r.autoMode);
   EXPECT_TRUE(r.calls.contains("open " + mid + "|N|starting"));
   EXPECT_EQ(r.main().geometryTw().top(), 600);
-  r.main().Form_Unload();
-  EXPECT_EQ(r.tm.GetSetting("UserDef", "SWPLAY", "?"), "-1");  // the stored choice stays
+  r.main().unloadWindow();
+  EXPECT_EQ(r.services.getSetting("UserDef", "SWPLAY", "?"), "-1");  // the stored choice stays
 }
 
 TEST(Main, DriveRootPlaysTheCdInPlaylistModeWithRepeat) {
   StartRun r;
-  r.tm.SaveSetting("UserDef", "SWTOP", "-1");
+  r.services.saveSetting("UserDef", "SWTOP", "-1");
   r.start("E:\\");
-  EXPECT_TRUE(r.main().action("Opttop")->isChecked());  // always on top after every start
+  EXPECT_TRUE(r.main().action("alwaysOnTopItem")->isChecked());  // always on top after every start
   EXPECT_EQ(r.calls.mid(0, 4), (QStringList{"host", "mainWindowMade", "cdTracks", "select 0"}));
   EXPECT_TRUE(r.calls.contains("open CD 1|N|starting"));
   EXPECT_FALSE(r.calls.contains("add CD 1"));
@@ -297,7 +297,7 @@ TEST(Main, MissingMediaPlayerIsReportedAndNoSoundCardEndsBeforeAnyWindow) {
     r.host = MediaHostResult::Missing;
     r.start();
     ASSERT_TRUE(r.windows.main);
-    EXPECT_TRUE(r.main().NoMediaPlayer);
+    EXPECT_TRUE(r.main().noMediaPlayer);
     ASSERT_EQ(r.boxes->shown.size(), 1u);
     EXPECT_TRUE(r.boxes->shown[0].text.startsWith("Attention !"));
   }
@@ -315,13 +315,13 @@ TEST(Main, MissingMediaPlayerIsReportedAndNoSoundCardEndsBeforeAnyWindow) {
 TEST(EndProgram, ExitStoresTheSettingsDeletesTheHelpIndexAndEndsOnce) {
   StartRun r;
   const QString file = qvtest::tempPath("cfg/Quavermoor.conf");
-  r.tm.settings = std::make_unique<IniSettingsStore>(file);
-  r.tm.SaveSetting("UserDef", "Language", "EN");
+  r.services.settings = std::make_unique<IniSettingsStore>(file);
+  r.services.saveSetting("UserDef", "Language", "EN");
   r.start();
-  r.tm.HelpIndex = touch("cache/QV_EN.gid");
-  r.main().cmdExit_Click();
+  r.services.helpIndex = touch("cache/QV_EN.gid");
+  r.main().closeButtonClicked();
   EXPECT_EQ(r.end->calls, 1);
-  EXPECT_FALSE(QFile::exists(r.tm.HelpIndex));
+  EXPECT_FALSE(QFile::exists(r.services.helpIndex));
   EXPECT_FALSE(r.main().isVisible());
   EXPECT_FALSE(r.windows.dummy->isVisible());
   QSettings s(file, QSettings::IniFormat);
@@ -329,6 +329,6 @@ TEST(EndProgram, ExitStoresTheSettingsDeletesTheHelpIndexAndEndsOnce) {
                         "UserDef/SWKEY", "UserDef/SWEDIT", "UserDef/SWShowInfo", "FontLirycs/Size", "UserDef/Volume",
                         "UserDef/Octave", "UserDef/Channel", "UserDef/Patch"})
     EXPECT_TRUE(s.contains(k)) << k;
-  End_Program(r.tm, r.windows);  // a missing help index and a second call are no error
+  runOrderlyEnd(r.services, r.windows);  // a missing help index and a second call are no error
   EXPECT_EQ(r.end->calls, 1);
 }

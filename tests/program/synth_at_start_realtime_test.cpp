@@ -10,21 +10,21 @@
 #include "tests/platform/media_wait.h"
 
 TEST(ProgramSynth, TheWindowComesUpWithNoSoundFontLoadedAndAKeyboardNoteLoadsIt) {
-  if (MidiSoundFontPath().isEmpty()) GTEST_SKIP() << "no SoundFont";
+  if (midiSoundFontPath().isEmpty()) GTEST_SKIP() << "no SoundFont";
   WholeProgram program;
   program.start({});
-  ASSERT_TRUE(program.tm.MainWindow);
-  EXPECT_TRUE(program.tm.MainWindow->isVisible());
+  ASSERT_TRUE(program.services.mainWindow);
+  EXPECT_TRUE(program.services.mainWindow->isVisible());
   auto engine = SynthEngine::shared();
   mediatest::runFor(500);
   EXPECT_EQ(engine->state(), SynthEngine::State::NotLoaded);
   EXPECT_FALSE(engine->audioRunning());
-  ASSERT_TRUE(program.ports().KeyboardPort);
-  ASSERT_EQ(program.ports().KeyboardPort->state(), MidiOutput::Open);  // open, without a SoundFont
-  program.ports().KeyboardPort->send(0x90, 60, 100);
+  ASSERT_TRUE(program.ports().keyboardPort);
+  ASSERT_EQ(program.ports().keyboardPort->state(), MidiOutput::Open);  // open, without a SoundFont
+  program.ports().keyboardPort->send(0x90, 60, 100);
   ASSERT_TRUE(engine->waitUntilLoaded(20000));
   ASSERT_TRUE(mediatest::runUntil([&] { return engine->audioRunning(); }, 5000));
-  program.ports().KeyboardPort->send(0x80, 60, 0);
+  program.ports().keyboardPort->send(0x80, 60, 0);
   // Silent again: the output is let go.
   EXPECT_TRUE(engine->waitUntilReleased(10000));
 }

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "program/program.h"
-#include "app/techmod2.h"
-#include "player/mainwindow/techplay.h"
+#include "app/services.h"
+#include "player/mainwindow/main_window.h"
 #include "player/tracks/main_track_panel.h"
 #include "player/transport/player_transport.h"
 #include "support/smf_builder.h"
@@ -24,39 +24,39 @@ TEST(ProgramRun, InTrackModeASongFillsTheMainWindowsTrackPanel) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(qvtest::song(1, 480, {t}));
   }
-  Techmod2 tm;
-  tm.settings = std::make_unique<MemorySettingsStore>();
-  tm.messageBoxes = std::make_unique<FakeMessageBoxes>();
-  tm.programEnd = std::make_unique<FakeProgramEnd>();
-  tm.instanceLock = std::make_unique<FakeInstanceLock>();
-  tm.SaveSetting("UserDef", "Language", "EN");
-  tm.SaveSetting("Linked", "MID", "-1");
-  tm.SaveSetting("UserDef", "ShowTips", "0");
-  tm.SaveSetting("UserDef", "SWEDIT", "-1");
-  Program program(tm);
+  Services services;
+  services.settings = std::make_unique<MemorySettingsStore>();
+  services.messageBoxes = std::make_unique<FakeMessageBoxes>();
+  services.programEnd = std::make_unique<FakeProgramEnd>();
+  services.instanceLock = std::make_unique<FakeInstanceLock>();
+  services.saveSetting("UserDef", "Language", "EN");
+  services.saveSetting("Linked", "MID", "-1");
+  services.saveSetting("UserDef", "ShowTips", "0");
+  services.saveSetting("UserDef", "SWEDIT", "-1");
+  Program program(services);
   program.start({});
-  TechPlay& w = *program.mainWindow();
-  ASSERT_TRUE(program.mainWindow()->EditMode);
+  MainWindow& w = *program.mainWindow();
+  ASSERT_TRUE(program.mainWindow()->editMode);
   // The panel's controls wait for their first use: the start does not make them.
   EXPECT_FALSE(w.trackPanel()->widgetMade());
   program.openMediaFile(song, QString(), 0, false);
 
   EXPECT_EQ(program.transport()->medium(), Medium::Song);
-  EXPECT_TRUE(program.mainWindow()->TrackPanelShown);
+  EXPECT_TRUE(program.mainWindow()->trackPanelShown);
   EXPECT_EQ(w.geometryTw().width(), 11850);
-  EXPECT_FALSE(w.Picture1()->isHidden());
-  EXPECT_TRUE(w.TrackGrid()->isVisible());
-  ASSERT_EQ(w.TrackGrid()->rowCount(), 2);
-  EXPECT_EQ(w.TrackGrid()->item(0, 1)->text(), "1. Melody");
-  EXPECT_EQ(w.TrackGrid()->item(0, 3)->text(), "Violin");
+  EXPECT_FALSE(w.trackPanelFrame()->isHidden());
+  EXPECT_TRUE(w.trackGrid()->isVisible());
+  ASSERT_EQ(w.trackGrid()->rowCount(), 2);
+  EXPECT_EQ(w.trackGrid()->item(0, 1)->text(), "1. Melody");
+  EXPECT_EQ(w.trackGrid()->item(0, 3)->text(), "Violin");
 
-  w.button("cmdTracks")->click();
-  EXPECT_FALSE(program.mainWindow()->EditMode);
+  w.button("tracksButton")->click();
+  EXPECT_FALSE(program.mainWindow()->editMode);
   EXPECT_EQ(program.transport()->medium(), Medium::MediaPlayer);
   EXPECT_EQ(w.geometryTw().width(), 5355);
-  EXPECT_TRUE(w.Picture1()->isHidden());
-  w.button("cmdTracks")->click();
-  EXPECT_TRUE(program.mainWindow()->TrackPanelShown);
-  EXPECT_EQ(w.TrackGrid()->rowCount(), 2);  // kept from the earlier time in track mode
-  w.cmdStop_Click();
+  EXPECT_TRUE(w.trackPanelFrame()->isHidden());
+  w.button("tracksButton")->click();
+  EXPECT_TRUE(program.mainWindow()->trackPanelShown);
+  EXPECT_EQ(w.trackGrid()->rowCount(), 2);  // kept from the earlier time in track mode
+  w.stopButtonClicked();
 }

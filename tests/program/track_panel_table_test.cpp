@@ -13,7 +13,7 @@
 
 #include "engine/song_engine.h"
 #include "engine/track_panel.h"
-#include "player/mainwindow/techplay.h"
+#include "player/mainwindow/main_window.h"
 #include "player/tracks/main_track_panel.h"
 #include "player/tracks/track_panel_widget.h"
 #include "player/transport/player_transport.h"
@@ -32,7 +32,7 @@ struct PanelRun {
   FakeDeviceProgram run;
   QString folder = qvtest::tempPath("track-panel-table");
   QString song, other;
-  TechPlay* main = nullptr;
+  MainWindow* main = nullptr;
 
   PanelRun() {
     qvtest::TrackBytes t;
@@ -41,7 +41,7 @@ struct PanelRun {
     t.end();
     song = qvtest::writeFile(folder + "/tune.mid", qvtest::song(1, 96, {t}));
     other = qvtest::writeFile(folder + "/other.mid", qvtest::song(1, 96, {t}));
-    run.tm.SaveSetting("UserDef", "SWEDIT", "-1");
+    run.services.saveSetting("UserDef", "SWEDIT", "-1");
     run.start({});
     run.playable(song, 30);
     run.playable(other, 30);
@@ -54,9 +54,9 @@ struct PanelRun {
   // `file` opened and playing, no row selected.
   void playing(const QString& file) {
     run.program->openMediaFile(file, QString(), 0, false);
-    ASSERT_TRUE(main->TrackPanelShown);
+    ASSERT_TRUE(main->trackPanelShown);
     ASSERT_EQ(grid().rowCount(), 2);
-    main->cmdPlay_Click();
+    main->playButtonClicked();
   }
   QPoint cell(int row, int col) { return grid().visualRect(grid().model()->index(row, col)).center(); }
   // A click on grid row `row` (0-based), column `col`; the picker it opens is closed again.
@@ -66,7 +66,7 @@ struct PanelRun {
   }
   QWidget* picker() {
     for (QWidget* t : QApplication::topLevelWidgets())
-      if (t->objectName() == QLatin1String("frmInstr") && t->isVisible()) return t;
+      if (t->objectName() == QLatin1String("InstrumentPickerWindow") && t->isVisible()) return t;
     return nullptr;
   }
   QString transposeCell(int row) { return grid().item(row, 4) ? grid().item(row, 4)->text() : QString(); }
@@ -206,9 +206,9 @@ TEST(TrackPanelTable, EveryControlAndAltKeyReachesItsEffect) {
       {"Save opens the save-song window", of([](TrackPanelWidget& w) -> QWidget* { return w.saveButton(); }), nullptr,
        [&] { p.w().saveButton()->click(); },
        [&] {
-         EXPECT_TRUE(qvtable::shown("TechQMV"));
+         EXPECT_TRUE(qvtable::shown("SaveSongWindow"));
          for (QWidget* t : QApplication::topLevelWidgets())
-           if (t->objectName() == QLatin1String("TechQMV")) t->close();
+           if (t->objectName() == QLatin1String("SaveSongWindow")) t->close();
        }},
 
       // --- the Alt keys on the transposition bar, from wherever the focus is ---
@@ -250,8 +250,8 @@ TEST(TrackPanelTable, EveryControlAndAltKeyReachesItsEffect) {
       {"after Stop and Play the selected row's transposition still steps", nullptr,
        [&] {
          selected();
-         p.main->cmdStop_Click();
-         p.main->cmdPlay_Click();
+         p.main->stopButtonClicked();
+         p.main->playButtonClicked();
        },
        [&] { p.alt(p.w().grid(), Qt::Key_Up); },
        [&] {
@@ -263,7 +263,7 @@ TEST(TrackPanelTable, EveryControlAndAltKeyReachesItsEffect) {
          selected();
          p.w().transposeBar()->setSemitones(2);
          ASSERT_EQ(p.label(p.w().transposeLabel()), "2");
-         p.main->cmdStop_Click();
+         p.main->stopButtonClicked();
          p.playing(p.other);
        },
        [&] {
@@ -278,7 +278,7 @@ TEST(TrackPanelTable, EveryControlAndAltKeyReachesItsEffect) {
        }},
   };
 
-  qvtable::Expect_Every_Control_Has_A_Row(&first, rows, false);
-  qvtable::Run_Rows(rows);
-  p.main->cmdStop_Click();
+  qvtable::expectEveryControlHasARow(&first, rows, false);
+  qvtable::runRows(rows);
+  p.main->stopButtonClicked();
 }

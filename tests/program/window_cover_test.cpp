@@ -6,35 +6,35 @@
 #include <gtest/gtest.h>
 
 #include "app/twips.h"
-#include "companions/keyboard/techkey.h"
-#include "player/mainwindow/frm_dummy.h"
-#include "player/mainwindow/techplay.h"
-#include "playlist/techpll.h"
+#include "companions/keyboard/keyboard_window.h"
+#include "player/mainwindow/main_window.h"
+#include "player/mainwindow/taskbar_stand_in.h"
+#include "playlist/playlist_window.h"
 #include "program_run.h"
 
 namespace {
 
 // Drags the main window by its caption so that its top left would land on `to` (twips).
-void dragMainTo(TechPlay& main, QPoint to) {
+void dragMainTo(MainWindow& main, QPoint to) {
   const QPoint at = main.geometryTw().topLeft();
-  main.Punto_Inizio(at.x() + 100, at.y() + 100);
-  main.Punto_Fine(to.x() + 100, to.y() + 100);
+  main.dragStart(at.x() + 100, at.y() + 100);
+  main.dragEnd(to.x() + 100, to.y() + 100);
 }
 
 }  // namespace
 
 TEST(WindowCover, ACornerDragLeavesNoCompanionOverTheMainWindowAndARestoreKeepsItOnTop) {
   FakeDeviceProgram run;
-  run.tm.SaveSetting("UserDef", "SWKEY", "-1");
+  run.services.saveSetting("UserDef", "SWKEY", "-1");
   run.start({});
-  TechPlay& main = *run.program->mainWindow();
+  MainWindow& main = *run.program->mainWindow();
   const QRect screen(0, 0, 1024 * 15, 768 * 15);  // a 1024 x 768 screen
   main.setScreenTw(screen);
-  if (!run.program->playlistShown()) main.button(QStringLiteral("cmdPlayList"))->click();
-  TechPLL* playlist = run.program->playlistWindowOf();
+  if (!run.program->playlistShown()) main.button(QStringLiteral("playlistButton"))->click();
+  PlaylistWindow* playlist = run.program->playlistWindowOf();
   ASSERT_NE(playlist, nullptr);
   ASSERT_TRUE(playlist->isVisible());
-  TechKey* k = run.program->keyboardWindowOf();
+  KeyboardWindow* k = run.program->keyboardWindowOf();
   ASSERT_NE(k, nullptr);
   ASSERT_TRUE(k->isVisible());
   const QPoint keyboardAt = k->pos();
@@ -63,12 +63,12 @@ TEST(WindowCover, ACornerDragLeavesNoCompanionOverTheMainWindowAndARestoreKeepsI
   ASSERT_FALSE(main.companionsOver().empty());  // the last drag put it over the keyboard
 
   // Minimised and restored from the taskbar: the companions come back, the main window over them.
-  main.cmdMinim_Click();
+  main.minimiseButtonClicked();
   EXPECT_FALSE(k->isVisible());
-  auto* taskbar = qobject_cast<frmDummy*>(run.program->taskbarWindow());
+  auto* taskbar = qobject_cast<TaskbarStandIn*>(run.program->taskbarWindow());
   ASSERT_NE(taskbar, nullptr);
   const int raisesBefore = run.topmost->raises;
-  taskbar->Form_Resize();
+  taskbar->windowResized();
   EXPECT_TRUE(k->isVisible());
   EXPECT_TRUE(playlist->isVisible());
   EXPECT_GT(run.topmost->raises, raisesBefore);
@@ -77,7 +77,7 @@ TEST(WindowCover, ACornerDragLeavesNoCompanionOverTheMainWindowAndARestoreKeepsI
   // window, which then goes above it.
   dragMainTo(main, QPoint(0, screen.height()));
   const int raisesAtSwitch = run.topmost->raises;
-  main.Form_DblClick();
+  main.windowDoubleClicked();
   if (k->frameGeometry().intersects(main.frameGeometry())) EXPECT_GT(run.topmost->raises, raisesAtSwitch);
-  main.Form_DblClick();
+  main.windowDoubleClicked();
 }

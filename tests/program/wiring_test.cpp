@@ -24,16 +24,16 @@
 
 #include "app/captions/caption_context.h"
 #include "app/twips.h"
-#include "companions/keyboard/techkey.h"
+#include "companions/keyboard/keyboard_window.h"
 #include "companions/lyrics/lyrics_text_box.h"
-#include "companions/lyrics/techinfo.h"
-#include "companions/notepad/technote.h"
-#include "companions/picker/frm_instr.h"
-#include "player/mainwindow/techplay.h"
+#include "companions/lyrics/lyrics_window.h"
+#include "companions/notepad/notepad_window.h"
+#include "companions/picker/instrument_picker_window.h"
+#include "player/mainwindow/main_window.h"
 #include "player/tracks/main_track_panel.h"
 #include "player/transport/player_transport.h"
 #include "playlist/playlist_model.h"
-#include "playlist/techpll.h"
+#include "playlist/playlist_window.h"
 #include "platform/toolkit_language.h"
 #include "program_run.h"
 #include "support/smf_builder.h"
@@ -81,17 +81,17 @@ QAbstractButton* button(Program& p, const char* name) { return p.mainWindow()->b
 
 TEST(ProgramWiring, TheKeyboardOpensAtStartDockedBelowAndPlaysThroughItsPort) {
   FakeDeviceProgram run;
-  run.tm.SaveSetting("UserDef", "Octave", "9");  // hand-edited past the range: the top octave
+  run.services.saveSetting("UserDef", "Octave", "9");  // hand-edited past the range: the top octave
   run.start({});
   ASSERT_FALSE(run.program->programEnding());
-  TechPlay& main = *run.program->mainWindow();
-  TechKey* k = run.program->keyboardWindowOf();
+  MainWindow& main = *run.program->mainWindow();
+  KeyboardWindow* k = run.program->keyboardWindowOf();
   ASSERT_NE(k, nullptr);
   EXPECT_TRUE(k->isVisible());
-  EXPECT_TRUE(run.program->mainWindow()->KeyboardShown);
-  EXPECT_TRUE(button(*run.program, "cmdKey")->isChecked());
-  EXPECT_TRUE(button(*run.program, "cmdKey")->isEnabled());
-  EXPECT_EQ(k->keyboardValues().Octave, 3);
+  EXPECT_TRUE(run.program->mainWindow()->keyboardShown);
+  EXPECT_TRUE(button(*run.program, "keyboardButton")->isChecked());
+  EXPECT_TRUE(button(*run.program, "keyboardButton")->isEnabled());
+  EXPECT_EQ(k->keyboardValues().octave, 3);
   // Below the main window and the playlist window, at the main window's left edge.
   EXPECT_EQ(k->x(), main.x());
   const QWidget* pll = run.program->playlistWindowOf();
@@ -118,130 +118,130 @@ TEST(ProgramWiring, TheKeyboardOpensAtStartDockedBelowAndPlaysThroughItsPort) {
   QCoreApplication::processEvents();
 
   // A song that carries keyboard values hands them over as it opens.
-  run.tm.SaveSetting("UserDef", "SWEDIT", "-1");
-  run.program->mainWindow()->EditMode = true;
+  run.services.saveSetting("UserDef", "SWEDIT", "-1");
+  run.program->mainWindow()->editMode = true;
   run.program->openMediaFile(writeSong(run, "keys.mid", wordySong(true)), QString(), 0, false);
-  EXPECT_EQ(k->keyboardValues().Channel, 4);
-  EXPECT_EQ(k->keyboardValues().Volume, 100);
-  EXPECT_EQ(k->keyboardValues().Octave, 1);
-  EXPECT_EQ(k->keyboardValues().Patch, 19);
-  main.cmdStop_Click();
+  EXPECT_EQ(k->keyboardValues().channel, 4);
+  EXPECT_EQ(k->keyboardValues().volume, 100);
+  EXPECT_EQ(k->keyboardValues().octave, 1);
+  EXPECT_EQ(k->keyboardValues().patch, 19);
+  main.stopButtonClicked();
 
   // The values are stored at the end, and the main window's keyboard button hides the window.
-  button(*run.program, "cmdKey")->click();
+  button(*run.program, "keyboardButton")->click();
   EXPECT_FALSE(k->isVisible());
-  EXPECT_FALSE(button(*run.program, "cmdKey")->isChecked());
-  main.cmdExit_Click();
-  EXPECT_EQ(run.tm.GetSetting("UserDef", "Channel", ""), "4");
-  EXPECT_EQ(run.tm.GetSetting("UserDef", "Patch", ""), "19");
+  EXPECT_FALSE(button(*run.program, "keyboardButton")->isChecked());
+  main.closeButtonClicked();
+  EXPECT_EQ(run.services.getSetting("UserDef", "Channel", ""), "4");
+  EXPECT_EQ(run.services.getSetting("UserDef", "Patch", ""), "19");
 }
 
 TEST(ProgramWiring, WithItsSwitchOffTheKeyboardWaitsForItsButtonAndNeverFollowsTheMainWindow) {
   FakeDeviceProgram run;
-  run.tm.SaveSetting("UserDef", "SWKEY", "0");
+  run.services.saveSetting("UserDef", "SWKEY", "0");
   run.start({});
-  TechPlay& main = *run.program->mainWindow();
-  TechKey* k = run.program->keyboardWindowOf();
+  MainWindow& main = *run.program->mainWindow();
+  KeyboardWindow* k = run.program->keyboardWindowOf();
   ASSERT_NE(k, nullptr);  // loaded hidden
   EXPECT_FALSE(k->isVisible());
-  EXPECT_FALSE(main.action("optKey")->isChecked());
-  ASSERT_TRUE(button(*run.program, "cmdKey2")->isEnabled());
-  button(*run.program, "cmdKey2")->click();  // the compact twin does the same
+  EXPECT_FALSE(main.action("keyboardAtStartItem")->isChecked());
+  ASSERT_TRUE(button(*run.program, "compactKeyboardButton")->isEnabled());
+  button(*run.program, "compactKeyboardButton")->click();  // the compact twin does the same
   EXPECT_TRUE(k->isVisible());
 
   // A drag of the main window leaves it where it is, docked or dragged away itself.
   main.setScreenTw(QRect(0, 0, 30000, 20000));
   const QPoint before = k->pos();
   const QPoint mainAt = main.geometryTw().topLeft();
-  main.Punto_Inizio(mainAt.x() + 100, mainAt.y() + 100);
-  main.Punto_Fine(mainAt.x() + 100 + 600, mainAt.y() + 100 + 300);
+  main.dragStart(mainAt.x() + 100, mainAt.y() + 100);
+  main.dragEnd(mainAt.x() + 100 + 600, mainAt.y() + 100 + 300);
   EXPECT_EQ(k->pos(), before);
   k->frame->beginDrag(QPoint(twips::fromPx(k->x()) + 100, twips::fromPx(k->y()) + 100));
   ASSERT_TRUE(k->frame->endDrag(QPoint(twips::fromPx(k->x()) + 400, twips::fromPx(k->y()) + 100)));
   const QPoint dragged = k->pos();
-  main.Punto_Inizio(mainAt.x() + 100, mainAt.y() + 100);
-  main.Punto_Fine(mainAt.x() + 100 - 600, mainAt.y() + 100);
+  main.dragStart(mainAt.x() + 100, mainAt.y() + 100);
+  main.dragEnd(mainAt.x() + 100 - 600, mainAt.y() + 100);
   EXPECT_EQ(k->pos(), dragged);
 
   // The switch is stored at the end as the menu's mark shows it.
-  main.action("optKey")->trigger();
-  EXPECT_TRUE(main.action("optKey")->isChecked());
-  main.cmdExit_Click();
-  EXPECT_EQ(run.tm.GetSetting("UserDef", "SWKEY", ""), "-1");
+  main.action("keyboardAtStartItem")->trigger();
+  EXPECT_TRUE(main.action("keyboardAtStartItem")->isChecked());
+  main.closeButtonClicked();
+  EXPECT_EQ(run.services.getSetting("UserDef", "SWKEY", ""), "-1");
 }
 
 TEST(ProgramWiring, ASongWithWordsFillsTheLyricsWindow) {
   FakeDeviceProgram run;
-  run.tm.SaveSetting("UserDef", "SWEDIT", "-1");  // track mode: the lyrics window follows
-  run.tm.SaveSetting("FontLirycs", "Size", "11");
+  run.services.saveSetting("UserDef", "SWEDIT", "-1");  // track mode: the lyrics window follows
+  run.services.saveSetting("FontLirycs", "Size", "11");
   run.start({});
-  TechPlay& main = *run.program->mainWindow();
+  MainWindow& main = *run.program->mainWindow();
   EXPECT_EQ(run.program->lyricsWindowOf(), nullptr);  // made on first use only
   run.program->openMediaFile(writeSong(run, "words.mid", wordySong()), QString(), 0, false);
-  TechInfo* l = run.program->lyricsWindowOf();
+  LyricsWindow* l = run.program->lyricsWindowOf();
   ASSERT_NE(l, nullptr);
   EXPECT_TRUE(l->isVisible());
-  while (l->txtLyric->arriving()) QCoreApplication::processEvents();
-  EXPECT_EQ(l->txtLyric->toPlainText(), "Tanto cantar");
-  EXPECT_EQ(l->txtCopyr->toPlainText(), "(c) Quavermoor tests");
+  while (l->lyricsView->arriving()) QCoreApplication::processEvents();
+  EXPECT_EQ(l->lyricsView->toPlainText(), "Tanto cantar");
+  EXPECT_EQ(l->copyrightView->toPlainText(), "(c) Quavermoor tests");
   EXPECT_EQ(l->frame->caption()->text(), "LYRICS");
   EXPECT_EQ(l->fontSize(), 11);
-  EXPECT_TRUE(button(*run.program, "cmdInfo")->isChecked());
-  main.cmdStop_Click();
+  EXPECT_TRUE(button(*run.program, "lyricsButton")->isChecked());
+  main.stopButtonClicked();
   // A wave file next: the window empties, then shows what its header says.
   const QString wav = qvtest::tempPath("wiring/tone.wav");
   QFile::remove(wav);
   QFile::copy(qvtest::fixture("media/tone.wav"), wav);
   run.playable(wav);
   run.program->openMediaFile(wav, QString(), 0, false);
-  main.cmdStop_Click();
-  while (l->txtLyric->arriving()) QCoreApplication::processEvents();
-  EXPECT_TRUE(l->txtLyric->toPlainText().startsWith("WaveAudio")) << qPrintable(l->txtLyric->toPlainText());
+  main.stopButtonClicked();
+  while (l->lyricsView->arriving()) QCoreApplication::processEvents();
+  EXPECT_TRUE(l->lyricsView->toPlainText().startsWith("WaveAudio")) << qPrintable(l->lyricsView->toPlainText());
   EXPECT_EQ(l->frame->caption()->text(), "INFO");
 
   // The info buttons hide and show it again; its text size is stored at the end.
-  button(*run.program, "cmdInfo")->click();
+  button(*run.program, "lyricsButton")->click();
   EXPECT_FALSE(l->isVisible());
-  EXPECT_FALSE(run.program->mainWindow()->InfoShown);
-  button(*run.program, "cmdInfo")->click();
+  EXPECT_FALSE(run.program->mainWindow()->infoShown);
+  button(*run.program, "lyricsButton")->click();
   EXPECT_TRUE(l->isVisible());
-  l->cmdBig_Click();
-  main.cmdExit_Click();
-  EXPECT_NE(run.tm.GetSetting("FontLirycs", "Size", ""), "11");
+  l->largerTextButtonClicked();
+  main.closeButtonClicked();
+  EXPECT_NE(run.services.getSetting("FontLirycs", "Size", ""), "11");
 }
 
 TEST(ProgramWiring, TheNotepadAsksBeforeTheSongChangesAndBeforeTheProgramEnds) {
   FakeDeviceProgram run;
-  run.tm.SaveSetting("UserDef", "SWEDIT", "-1");
+  run.services.saveSetting("UserDef", "SWEDIT", "-1");
   run.start({});
-  TechPlay& main = *run.program->mainWindow();
+  MainWindow& main = *run.program->mainWindow();
   const QString first = writeSong(run, "first.mid", wordySong());
   const QString second = writeSong(run, "second.mid", wordySong());
   run.program->openMediaFile(first, QString(), 0, false);
-  main.cmdStop_Click();
-  ASSERT_TRUE(button(*run.program, "CmdNote")->isEnabled());
-  button(*run.program, "CmdNote")->click();
+  main.stopButtonClicked();
+  ASSERT_TRUE(button(*run.program, "notepadButton")->isEnabled());
+  button(*run.program, "notepadButton")->click();
   NotepadSlot& notepad = *run.program->notepad();
-  TechNote* n = notepad.window();
+  NotepadWindow* n = notepad.window();
   ASSERT_NE(n, nullptr);
-  n->txtNote->setPlainText("Capo on the 2nd fret");
+  n->noteEditor->setPlainText("Capo on the 2nd fret");
 
   // Another song: asked first; Cancel keeps the note open, the song opens all the same.
   run.boxes->shown.clear();
   run.boxes->answers = {MsgResult::Cancel};
   run.program->openMediaFile(second, QString(), 0, false);
-  main.cmdStop_Click();
+  main.stopButtonClicked();
   ASSERT_EQ(run.boxes->shown.size(), 1u);
   EXPECT_EQ(notepad.window(), n);
   EXPECT_EQ(run.program->transport()->currentFile(), second);
 
   // The program's close: asked; Cancel keeps the program running, No lets it end.
   run.boxes->answers = {MsgResult::Cancel};
-  main.cmdExit_Click();
+  main.closeButtonClicked();
   EXPECT_EQ(run.end->calls, 0);
   EXPECT_FALSE(main.unloaded());
   run.boxes->answers = {MsgResult::No};
-  main.cmdExit_Click();
+  main.closeButtonClicked();
   EXPECT_EQ(run.end->calls, 1);
   EXPECT_EQ(run.boxes->shown.size(), 3u);  // and the end itself asks no more
 }
@@ -249,81 +249,81 @@ TEST(ProgramWiring, TheNotepadAsksBeforeTheSongChangesAndBeforeTheProgramEnds) {
 TEST(ProgramWiring, TheRecentMenuGetsEveryOpenedFileAndOpensItAgain) {
   FakeDeviceProgram run;
   run.start({});
-  TechPlay& main = *run.program->mainWindow();
-  QMenu* recent = main.menuOpen()->findChild<QMenu*>("fileRec");
+  MainWindow& main = *run.program->mainWindow();
+  QMenu* recent = main.openMenu()->findChild<QMenu*>("recentFilesMenu");
   ASSERT_NE(recent, nullptr);
   EXPECT_FALSE(recent->menuAction()->isEnabled());  // nothing opened yet
   const QString a = writeSong(run, "a.mid", wordySong());
   const QString b = writeSong(run, "b.mid", wordySong());
   run.program->openMediaFile(a, QString(), 0, false);
   run.program->openMediaFile(b, QString(), 0, false);
-  main.cmdStop_Click();
-  EXPECT_EQ(run.tm.GetSetting("Recent", "0", ""), b);
-  EXPECT_EQ(run.tm.GetSetting("Recent", "1", ""), a);
+  main.stopButtonClicked();
+  EXPECT_EQ(run.services.getSetting("Recent", "0", ""), b);
+  EXPECT_EQ(run.services.getSetting("Recent", "1", ""), a);
   QList<QAction*> items;
   for (QAction* x : recent->actions())
-    if (x->objectName() == "mnuDummy" && x->isVisible()) items << x;
+    if (x->objectName() == "recentFileItem" && x->isVisible()) items << x;
   ASSERT_EQ(items.size(), 2);
   EXPECT_EQ(items[0]->text(), b);
   EXPECT_TRUE(recent->menuAction()->isEnabled());
   // Chosen from the menu, the file opens again and the list keeps its order.
   items[1]->trigger();
-  main.cmdStop_Click();
+  main.stopButtonClicked();
   EXPECT_EQ(run.program->transport()->currentFile(), a);
-  EXPECT_EQ(run.tm.GetSetting("Recent", "0", ""), b);
+  EXPECT_EQ(run.services.getSetting("Recent", "0", ""), b);
   EXPECT_EQ(run.program->playlist().count(), 1);
 }
 
 TEST(ProgramWiring, F2RecaptionsEveryLoadedWindow) {
   FakeDeviceProgram run;
   run.start({});
-  TechPlay& main = *run.program->mainWindow();
-  button(*run.program, "cmdInfo")->click();  // the lyrics window loaded too
-  TechKey* k = run.program->keyboardWindowOf();
-  TechInfo* l = run.program->lyricsWindowOf();
+  MainWindow& main = *run.program->mainWindow();
+  button(*run.program, "lyricsButton")->click();  // the lyrics window loaded too
+  KeyboardWindow* k = run.program->keyboardWindowOf();
+  LyricsWindow* l = run.program->lyricsWindowOf();
   ASSERT_TRUE(k && l);
-  EXPECT_EQ(k->LabChan->text(), "Channel");
+  EXPECT_EQ(k->channelLabel->text(), "Channel");
   // F2 in the keyboard window: the language dialog (answered Italian), then every window.
   QTimer::singleShot(0, [] {
     for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->objectName() == "TechLan" && w->isVisible())
-        if (auto* it = w->findChild<QAbstractButton*>("cmdIT")) it->click();
+      if (w->objectName() == "LanguageDialog" && w->isVisible())
+        if (auto* it = w->findChild<QAbstractButton*>("italianButton")) it->click();
   });
   k->activateWindow();
   key(k, Qt::Key_F2);
-  EXPECT_EQ(run.tm.LangCode, "IT");
-  EXPECT_EQ(k->LabChan->text(), "Canale");
-  EXPECT_EQ(button(*run.program, "cmdRepeat")->text(), "RIPETI");
-  EXPECT_EQ(run.program->playlistWindowOf()->findChild<QAbstractButton*>("cmdAdd")->text(), "AGGIUNGI");
+  EXPECT_EQ(run.services.langCode, "IT");
+  EXPECT_EQ(k->channelLabel->text(), "Canale");
+  EXPECT_EQ(button(*run.program, "repeatButton")->text(), "RIPETI");
+  EXPECT_EQ(run.program->playlistWindowOf()->findChild<QAbstractButton*>("addButton")->text(), "AGGIUNGI");
   EXPECT_EQ(l->frame->caption()->text(), "TESTI");
-  EXPECT_EQ(l->cmdBig->toolTip().trimmed(), run.tm.Msg(10736, "Increase Character Size").trimmed());
+  EXPECT_EQ(l->largerTextButton->toolTip().trimmed(), run.services.msg(10736, "Increase Character Size").trimmed());
   // What Qt draws itself follows: a message box's buttons, and back to English with the next F2.
-  const bool haveItalianQt = QFile::exists(Toolkit_Translations_Folder() + "/qtbase_it.qm");
+  const bool haveItalianQt = QFile::exists(toolkitTranslationsFolder() + "/qtbase_it.qm");
   if (haveItalianQt) {
     EXPECT_EQ(yesButtonText(), "&S\u00ec");
     EXPECT_NE(QCoreApplication::translate("QFileDialog", "File &name:"), "File &name:");
   }
   QTimer::singleShot(0, [] {
     for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->objectName() == "TechLan" && w->isVisible())
-        if (auto* en = w->findChild<QAbstractButton*>("cmdEN")) en->click();
+      if (w->objectName() == "LanguageDialog" && w->isVisible())
+        if (auto* en = w->findChild<QAbstractButton*>("englishButton")) en->click();
   });
   k->activateWindow();
   key(k, Qt::Key_F2);
-  EXPECT_EQ(run.tm.LangCode, "EN");
-  EXPECT_EQ(k->LabChan->text(), "Channel");
+  EXPECT_EQ(run.services.langCode, "EN");
+  EXPECT_EQ(k->channelLabel->text(), "Channel");
   EXPECT_EQ(yesButtonText(), "&Yes");
-  main.cmdExit_Click();
+  main.closeButtonClicked();
   if (!haveItalianQt) GTEST_SKIP() << "Qt's Italian translations are not installed (qt6-translations-l10n, scripts/deps.sh)";
 }
 
 TEST(ProgramWiring, EveryMenuItemRunsItsCommand) {
   FakeDeviceProgram run;
   run.start({});
-  TechPlay& main = *run.program->mainWindow();
+  MainWindow& main = *run.program->mainWindow();
   const QString song = writeSong(run, "menu.mid", wordySong());
   run.program->openMediaFile(song, QString(), 0, false);
-  main.cmdStop_Click();
+  main.stopButtonClicked();
   ModalAnswerer answer;
   int searches = 0;
   QObject::connect(run.program->transport(), &PlayerTransport::searchWanted, [&] { ++searches; });
@@ -337,29 +337,38 @@ TEST(ProgramWiring, EveryMenuItemRunsItsCommand) {
     const char* item;
     std::function<bool()> done;
   };
-  const bool autoPlay = run.tm.config.AutoPlay, top = run.tm.config.AlwaysOnTop, tips = run.tm.config.TooltipsOn;
+  const bool autoPlay = run.services.config.autoPlay, top = run.services.config.alwaysOnTop,
+             tips = run.services.config.tooltipsOn;
   const Row rows[] = {
-      {"fileMidi", [&] { return lastDialogFilter() == 2; }},
-      {"fileMP3", [&] { return lastDialogFilter() == 3; }},
-      {"fileWMA", [&] { return lastDialogFilter() == 4; }},
-      {"fileWave", [&] { return lastDialogFilter() == 5; }},
-      {"fileMultim", [&] { return lastDialogFilter() == 7; }},
-      {"fileURL", [&] { return answer.seen.contains("TechURL"); }},
-      {"mnuSearch", [&] { return searches == 1; }},
-      {"Favadd", [&] { return run.tm.GetSetting("Favor", "0", "") == song; }},
-      {"Favorg", [&] { return answer.seen.contains("TechFav"); }},
-      {"OptPlay", [&] { return run.tm.config.AutoPlay != autoPlay && main.action("OptPlay")->isChecked() == run.tm.config.AutoPlay; }},
-      {"Opttop", [&] { return run.tm.config.AlwaysOnTop != top && !run.topmost->calls.empty(); }},
-      {"optMM", [&] { return run.mixer->starts.size() == 1; }},
-      {"optVol", [&] { return run.mixer->activations == 1; }},  // already running: brought forward
-      {"optLink", [&] { return answer.seen.contains("TechLink"); }},
-      {"HelpInternet", [&] { return run.opener->opened.size() == 1; }},
-      {"Helpdown", [&] { return run.opener->opened.size() == 2; }},
-      {"HelpTL", [&] { return visible("HelpWindow"); }},
-      {"Helptool", [&] { return run.tm.config.TooltipsOn != tips && main.action("Helptool")->isChecked() == run.tm.config.TooltipsOn; }},
-      {"mnuStartTips", [&] { return answer.seen.contains("frmTip") || visible("frmTip"); }},
-      {"HelpAbout", [&] { return answer.seen.contains("TechCre"); }},
-      {"optClear", [&] { return run.tm.GetSetting("Recent", "0", "").isEmpty(); }},
+      {"openMidiItem", [&] { return lastDialogFilter() == 2; }},
+      {"openMp3Item", [&] { return lastDialogFilter() == 3; }},
+      {"openWmaItem", [&] { return lastDialogFilter() == 4; }},
+      {"openWaveItem", [&] { return lastDialogFilter() == 5; }},
+      {"openMediaItem", [&] { return lastDialogFilter() == 7; }},
+      {"openAddressItem", [&] { return answer.seen.contains("AddressDialog"); }},
+      {"searchItem", [&] { return searches == 1; }},
+      {"addFavouriteItem", [&] { return run.services.getSetting("Favor", "0", "") == song; }},
+      {"organiseFavouritesItem", [&] { return answer.seen.contains("FavouritesOrganiserDialog"); }},
+      {"immediatePlayItem",
+       [&] {
+         return run.services.config.autoPlay != autoPlay &&
+                main.action("immediatePlayItem")->isChecked() == run.services.config.autoPlay;
+       }},
+      {"alwaysOnTopItem", [&] { return run.services.config.alwaysOnTop != top && !run.topmost->calls.empty(); }},
+      {"soundSettingsItem", [&] { return run.mixer->starts.size() == 1; }},
+      {"volumeControlItem", [&] { return run.mixer->activations == 1; }},  // already running: brought forward
+      {"fileTypesItem", [&] { return answer.seen.contains("FileTypesDialog"); }},
+      {"homePageItem", [&] { return run.opener->opened.size() == 1; }},
+      {"downloadsItem", [&] { return run.opener->opened.size() == 2; }},
+      {"helpTopicsItem", [&] { return visible("HelpWindow"); }},
+      {"tooltipsItem",
+       [&] {
+         return run.services.config.tooltipsOn != tips &&
+                main.action("tooltipsItem")->isChecked() == run.services.config.tooltipsOn;
+       }},
+      {"tipsAtStartItem", [&] { return answer.seen.contains("TipOfTheDay") || visible("TipOfTheDay"); }},
+      {"aboutItem", [&] { return answer.seen.contains("AboutBox"); }},
+      {"clearRecentItem", [&] { return run.services.getSetting("Recent", "0", "").isEmpty(); }},
   };
   for (const Row& r : rows) {
     QAction* a = main.action(QLatin1String(r.item));
@@ -370,12 +379,12 @@ TEST(ProgramWiring, EveryMenuItemRunsItsCommand) {
   }
   // A favourite chosen from its menu opens; Exit ends the program.
   run.program->transport()->setCurrentFile(QString());
-  for (QAction* x : main.menuOpen()->findChild<QMenu*>("Menufav")->actions())
+  for (QAction* x : main.openMenu()->findChild<QMenu*>("favouritesMenu")->actions())
     if (x->objectName() == "favdummy" && x->isVisible()) {
       x->trigger();
       break;
     }
-  main.cmdStop_Click();
+  main.stopButtonClicked();
   EXPECT_EQ(run.program->transport()->currentFile(), song);
   main.action("fileclose")->trigger();
   EXPECT_EQ(run.end->calls, 1);
@@ -384,10 +393,10 @@ TEST(ProgramWiring, EveryMenuItemRunsItsCommand) {
 TEST(ProgramWiring, TheToggleButtonsAndTheirCompactTwins) {
   FakeDeviceProgram run;
   run.start({});
-  TechPlay& main = *run.program->mainWindow();
+  MainWindow& main = *run.program->mainWindow();
   const QString song = writeSong(run, "toggles.mid", wordySong());
   run.program->openMediaFile(song, QString(), 0, false);
-  main.cmdStop_Click();
+  main.stopButtonClicked();
   struct Row {
     const char* button;
     std::function<bool()> done;
@@ -400,12 +409,15 @@ TEST(ProgramWiring, TheToggleButtonsAndTheirCompactTwins) {
     return false;
   };
   const Row rows[] = {
-      {"cmdInfo", [&] { return lyricsShown(); }},   {"cmdInfo2", [&] { return !lyricsShown(); }},
-      {"cmdKey", [&] { return !keyboardShown(); }}, {"cmdKey2", [&] { return keyboardShown(); }},
-      {"CmdNote", [&] { return run.program->notepad()->window() != nullptr; }},
-      {"cmdShort", [&] { return help(); }},        {"cmdVol", [&] { return run.mixer->starts.size() == 1; }},
-      {"cmdPlayList", [&] { return !run.program->playlist().PlaylistShown; }},
-      {"cmdPlayList2", [&] { return run.program->playlist().PlaylistShown; }},
+      {"lyricsButton", [&] { return lyricsShown(); }},
+      {"compactLyricsButton", [&] { return !lyricsShown(); }},
+      {"keyboardButton", [&] { return !keyboardShown(); }},
+      {"compactKeyboardButton", [&] { return keyboardShown(); }},
+      {"notepadButton", [&] { return run.program->notepad()->window() != nullptr; }},
+      {"shortcutsButton", [&] { return help(); }},
+      {"volumeControlButton", [&] { return run.mixer->starts.size() == 1; }},
+      {"playlistButton", [&] { return !run.program->playlist().playlistShown; }},
+      {"compactPlaylistButton", [&] { return run.program->playlist().playlistShown; }},
   };
   for (const Row& r : rows) {
     QAbstractButton* b = button(*run.program, r.button);
@@ -415,50 +427,50 @@ TEST(ProgramWiring, TheToggleButtonsAndTheirCompactTwins) {
     EXPECT_TRUE(r.done()) << r.button;
   }
   run.boxes->answers = {MsgResult::No};
-  main.cmdExit_Click();
+  main.closeButtonClicked();
 }
 
 TEST(ProgramWiring, ThePickerOpensOverAGridRowAndChangesItsChannelAtOnce) {
   FakeDeviceProgram run;
-  run.tm.SaveSetting("UserDef", "SWEDIT", "-1");
+  run.services.saveSetting("UserDef", "SWEDIT", "-1");
   run.start({});
-  TechPlay& main = *run.program->mainWindow();
+  MainWindow& main = *run.program->mainWindow();
   run.program->openMediaFile(writeSong(run, "picker.mid", wordySong()), QString(), 0, false);
-  main.cmdStop_Click();
-  ASSERT_GE(main.TrackGrid()->rowCount(), 1);
+  main.stopButtonClicked();
+  ASSERT_GE(main.trackGrid()->rowCount(), 1);
   main.trackPanel()->host().showInstrumentPicker(1, 40);
-  frmInstr* picker = run.program->instrumentPicker()->window();
+  InstrumentPickerWindow* picker = run.program->instrumentPicker()->window();
   ASSERT_NE(picker, nullptr);
   EXPECT_TRUE(picker->isVisible());
-  EXPECT_EQ(picker->ComboPatch->currentIndex(), 40);
+  EXPECT_EQ(picker->instrumentCombo->currentIndex(), 40);
   run.out->clearLog();
-  picker->ComboPatch_Click(56);
+  picker->instrumentComboClicked(56);
   bool sent = false;
   for (const RecordedMidi& m : run.out->log()) sent |= m.status == 0xC0 && m.data1 == 56;
   EXPECT_TRUE(sent);
-  EXPECT_EQ(main.TrackGrid()->item(0, 3)->text(), "Trumpet");
+  EXPECT_EQ(main.trackGrid()->item(0, 3)->text(), "Trumpet");
   // Opening a file unloads it.
   main.trackPanel()->host().showInstrumentPicker(1, 56);
   ASSERT_NE(run.program->instrumentPicker()->window(), nullptr);
   run.program->openMediaFile(writeSong(run, "picker2.mid", wordySong()), QString(), 0, false);
-  main.cmdStop_Click();
+  main.stopButtonClicked();
   EXPECT_EQ(run.program->instrumentPicker()->window(), nullptr);
 }
 
 TEST(ProgramWiring, ThePickerFitsItsCellInTheGridsFontAndShowsTheNameWholeOrElided) {
   FakeDeviceProgram run;
-  run.tm.SaveSetting("UserDef", "SWEDIT", "-1");
+  run.services.saveSetting("UserDef", "SWEDIT", "-1");
   run.start({});
-  TechPlay& main = *run.program->mainWindow();
+  MainWindow& main = *run.program->mainWindow();
   qvtest::TrackBytes t;
   t.program(0, 1, 33).program(0, 2, 0).on(0, 1, 40).on(0, 2, 60).off(96, 1, 40).off(0, 2, 60).end();
   run.program->openMediaFile(writeSong(run, "bass.mid", qvtest::song(1, 96, {t})), QString(), 0, false);
-  main.cmdStop_Click();
-  QTableWidget* grid = main.TrackGrid();
+  main.stopButtonClicked();
+  QTableWidget* grid = main.trackGrid();
   ASSERT_GE(grid->rowCount(), 2);
   ASSERT_EQ(grid->item(0, 3)->text(), "Electric Bass (finger)");
   main.trackPanel()->host().showInstrumentPicker(1, 33);
-  frmInstr* picker = run.program->instrumentPicker()->window();
+  InstrumentPickerWindow* picker = run.program->instrumentPicker()->window();
   ASSERT_NE(picker, nullptr);
   ASSERT_TRUE(picker->isVisible());
   const QRect cell = grid->visualRect(grid->model()->index(0, 3));
@@ -467,33 +479,33 @@ TEST(ProgramWiring, ThePickerFitsItsCellInTheGridsFontAndShowsTheNameWholeOrElid
   // Exactly over its cell: not over the next row, not wider than the column.
   EXPECT_EQ(picker->geometry(), cell.translated(origin));
   EXPECT_LE(picker->geometry().bottom(), next.translated(origin).top() - 1);
-  EXPECT_EQ(picker->ComboPatch->geometry(), picker->rect());
+  EXPECT_EQ(picker->instrumentCombo->geometry(), picker->rect());
   // In the grid's font.
-  EXPECT_EQ(picker->ComboPatch->font().pointSizeF(), grid->font().pointSizeF());
-  EXPECT_EQ(picker->ComboPatch->font().family(), grid->font().family());
+  EXPECT_EQ(picker->instrumentCombo->font().pointSizeF(), grid->font().pointSizeF());
+  EXPECT_EQ(picker->instrumentCombo->font().family(), grid->font().family());
   // The name whole, or cut with an ellipsis where the cell has no room, never cut bare.
-  const QString shown = picker->ComboPatch->shownText();
+  const QString shown = picker->instrumentCombo->shownText();
   EXPECT_TRUE(shown == "Electric Bass (finger)" || (shown.endsWith(QChar(0x2026)) && shown.size() > 1)) << qPrintable(shown);
   // The open list shows every name whole.
-  const QFontMetrics fm(picker->ComboPatch->view()->font());
-  EXPECT_GE(picker->ComboPatch->listWidth(), fm.horizontalAdvance("Electric Bass (finger)"));
-  picker->ComboPatch->showPopup();
-  EXPECT_GE(picker->ComboPatch->view()->width(), fm.horizontalAdvance("Electric Bass (finger)"));
-  picker->ComboPatch->hidePopup();
-  main.cmdExit_Click();
+  const QFontMetrics fm(picker->instrumentCombo->view()->font());
+  EXPECT_GE(picker->instrumentCombo->listWidth(), fm.horizontalAdvance("Electric Bass (finger)"));
+  picker->instrumentCombo->showPopup();
+  EXPECT_GE(picker->instrumentCombo->view()->width(), fm.horizontalAdvance("Electric Bass (finger)"));
+  picker->instrumentCombo->hidePopup();
+  main.closeButtonClicked();
 }
 
 TEST(ProgramWiring, TheStartShowsTheTipAndTheFileTypesAsStoredAndRegistersThePlaylistType) {
   for (const bool firstTime : {true, false}) {
     FakeDeviceProgram run;
-    run.tm.SaveSetting("UserDef", "ShowTips", firstTime ? "1" : "0");
-    if (firstTime) run.tm.SaveSetting("Linked", "MID", "");
+    run.services.saveSetting("UserDef", "ShowTips", firstTime ? "1" : "0");
+    if (firstTime) run.services.saveSetting("Linked", "MID", "");
     ModalAnswerer answer;
     run.start({});
     QCoreApplication::processEvents();
-    EXPECT_EQ(answer.seen.contains("TechLink"), firstTime);
-    bool tip = answer.seen.contains("frmTip");
-    for (QWidget* w : QApplication::topLevelWidgets()) tip |= w->objectName() == "frmTip" && w->isVisible();
+    EXPECT_EQ(answer.seen.contains("FileTypesDialog"), firstTime);
+    bool tip = answer.seen.contains("TipOfTheDay");
+    for (QWidget* w : QApplication::topLevelWidgets()) tip |= w->objectName() == "TipOfTheDay" && w->isVisible();
     EXPECT_EQ(tip, firstTime);
     // The playlist type at every start.
     bool pll = false;
@@ -501,17 +513,17 @@ TEST(ProgramWiring, TheStartShowsTheTipAndTheFileTypesAsStoredAndRegistersThePla
       for (const FileTypeAssociation& t : r.types) pll |= t.ownGlob == "*.pll";
     EXPECT_TRUE(pll);
     EXPECT_FALSE(QApplication::windowIcon().isNull());
-    run.program->mainWindow()->cmdExit_Click();
+    run.program->mainWindow()->closeButtonClicked();
   }
 }
 
 TEST(ProgramWiring, AFailedSettingsSaveIsToldOnceForEveryFlushOfTheEnd) {
   FakeDeviceProgram run;
-  auto* store = static_cast<MemorySettingsStore*>(run.tm.settings.get());
+  auto* store = static_cast<MemorySettingsStore*>(run.services.settings.get());
   run.start({});
   store->flushResult = SettingsSaveResult::Failed;
   run.boxes->shown.clear();
-  run.program->mainWindow()->cmdExit_Click();
+  run.program->mainWindow()->closeButtonClicked();
   EXPECT_EQ(run.end->calls, 1);
   int told = 0;
   for (const MsgBoxRequest& b : run.boxes->shown) told += b.text.startsWith("Your settings could not be saved");

@@ -43,7 +43,7 @@ bool windowManagerRuns(const QString& display) {
 
 }  // namespace
 
-TEST(AlwaysOnTop, TheWindowManagerKeepsTheMainWindowAboveAndLetsItGo) {
+TEST(alwaysOnTop, TheWindowManagerKeepsTheMainWindowAboveAndLetsItGo) {
   for (const char* tool : {"Xvfb", "openbox", "xprop"})
     if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty()) GTEST_SKIP() << tool << " is not installed";
 

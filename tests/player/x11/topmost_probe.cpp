@@ -14,10 +14,10 @@
 #include <QWindow>
 #include <cstdio>
 
-#include "app/techmod2.h"
+#include "app/services.h"
 #include "engine/song_engine.h"
 #include "fakes/fakes.h"
-#include "player/mainwindow/techplay.h"
+#include "player/mainwindow/main_window.h"
 #include "player/menus/option_commands.h"
 #include "player/fake_main_window_links.h"
 
@@ -85,16 +85,16 @@ bool waitFor(F done) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   std::printf("platform %s\n", qPrintable(QGuiApplication::platformName()));
-  Techmod2 tm;
-  tm.settings = std::make_unique<MemorySettingsStore>();
-  tm.messageBoxes = std::make_unique<FakeMessageBoxes>();
-  tm.programEnd = std::make_unique<FakeProgramEnd>();
-  tm.instanceLock = std::make_unique<FakeInstanceLock>();
+  Services services;
+  services.settings = std::make_unique<MemorySettingsStore>();
+  services.messageBoxes = std::make_unique<FakeMessageBoxes>();
+  services.programEnd = std::make_unique<FakeProgramEnd>();
+  services.instanceLock = std::make_unique<FakeInstanceLock>();
   MidiPorts ports;
-  SongEngine engine(tm, ports);
+  SongEngine engine(services, ports);
   FakeMainWindowLinks links;
-  TechPlay w(tm, engine, links);
-  tm.MainWindow = &w;
+  MainWindow w(services, engine, links);
+  services.mainWindow = &w;
   w.show();
   if (!waitFor([&] { return w.isVisible() && netWmState(w).contains(QLatin1String("_NET_WM_STATE")); })) {
     std::printf("no window\n");
@@ -102,8 +102,9 @@ int main(int argc, char** argv) {
   }
   bool agreed = true;
   for (const bool on : {true, false, true}) {
-    Opttop_Click(tm, &w, w.action(QStringLiteral("Opttop")));
-    const bool ok = tm.config.AlwaysOnTop == on && w.action(QStringLiteral("Opttop"))->isChecked() == on &&
+    alwaysOnTopItemClicked(services, &w, w.action(QStringLiteral("alwaysOnTopItem")));
+    const bool ok = services.config.alwaysOnTop == on &&
+                    w.action(QStringLiteral("alwaysOnTopItem"))->isChecked() == on &&
                     waitFor([&] { return netWmState(w).contains(QLatin1String("_NET_WM_STATE_ABOVE")) == on; });
     std::printf("above %s: %s\n", on ? "on" : "off", ok ? "yes" : "no");
     agreed = agreed && ok;
@@ -118,7 +119,7 @@ int main(int argc, char** argv) {
   bool dialogOk = waitFor([&] { return dialog.windowHandle() && xprop(dialog.windowHandle()->winId(), "WM_STATE").contains("Normal"); });
   const WId dialogId = dialogOk ? dialog.windowHandle()->winId() : 0;
   for (const bool on : {false, true}) {
-    Opttop_Click(tm, &w, w.action(QStringLiteral("Opttop")));
+    alwaysOnTopItemClicked(services, &w, w.action(QStringLiteral("alwaysOnTopItem")));
     dialogOk = dialogOk && waitFor([&] { return netWmState(w).contains(QLatin1String("_NET_WM_STATE_ABOVE")) == on; });
   }
   const bool sameWindow = w.windowHandle()->winId() == mainId;
@@ -134,7 +135,7 @@ int main(int argc, char** argv) {
 
   // Without Always on Top: a companion tool window shown over the main window goes beneath it
   // when the main window keeps its controls uncovered.
-  Opttop_Click(tm, &w, w.action(QStringLiteral("Opttop")));
+  alwaysOnTopItemClicked(services, &w, w.action(QStringLiteral("alwaysOnTopItem")));
   waitFor([&] { return !netWmState(w).contains(QLatin1String("_NET_WM_STATE_ABOVE")); });
   QWidget keyboard(nullptr, Qt::Tool | Qt::FramelessWindowHint);
   keyboard.setGeometry(QRect(w.pos() + QPoint(20, 20), QSize(300, 80)));

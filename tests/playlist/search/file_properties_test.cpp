@@ -20,20 +20,20 @@ TEST(FileProperties, PathPartsAndTheRealFileName) {
       {"README", "README", "", "README.", ""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ts::Split_Path(c.path, ts::NamePart), c.name) << c.path;
-    EXPECT_EQ(ts::Split_Path(c.path, ts::ExtensionPart), c.ext) << c.path;
-    EXPECT_EQ(ts::Split_Path(c.path, ts::NamePart | ts::ExtensionPart), c.nameExt) << c.path;
-    EXPECT_EQ(ts::Split_Path(c.path, ts::FolderPart), c.folder) << c.path;
+    EXPECT_EQ(ts::splitPath(c.path, ts::NamePart), c.name) << c.path;
+    EXPECT_EQ(ts::splitPath(c.path, ts::ExtensionPart), c.ext) << c.path;
+    EXPECT_EQ(ts::splitPath(c.path, ts::NamePart | ts::ExtensionPart), c.nameExt) << c.path;
+    EXPECT_EQ(ts::splitPath(c.path, ts::FolderPart), c.folder) << c.path;
   }
   // The record names the file as it is on disk: a name without extension gets no dot.
-  const clsFile f(fs::path("/my.dir/file"));
+  const FileProperties f(fs::path("/my.dir/file"));
   EXPECT_EQ(f.sNameAndExtension(), "file");
   EXPECT_EQ(f.sExtension(), "");
   EXPECT_EQ(f.sPath(), "/my.dir/");
   EXPECT_EQ(f.sDriveLetter(), "");
   EXPECT_FALSE(f.bUNC() || f.bUNCServer() || f.bUNCServerShare());
-  EXPECT_EQ(ts::Ensure_Suffix("", "/"), "/");
-  EXPECT_EQ(ts::Ensure_Suffix("/m/", "/"), "/m/");
+  EXPECT_EQ(ts::ensureSuffix("", "/"), "/");
+  EXPECT_EQ(ts::ensureSuffix("/m/", "/"), "/m/");
 }
 
 TEST(FileProperties, TimesAreLocalAsFileManagersShowThemAndAnUnreadableFileGivesTheZeroRecord) {
@@ -46,14 +46,14 @@ TEST(FileProperties, TimesAreLocalAsFileManagersShowThemAndAnUnreadableFileGives
   qputenv("TZ", "America/New_York");
   ::tzset();
   QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-  const clsFile f(p);
+  const FileProperties f(p);
   // 10:20:30 UTC is 05:20:30 in New York (winter time), as `ls -l` shows it there.
   const QDateTime m = f.dLastModified();
   EXPECT_EQ(m.date(), QDate(2001, 3, 4));
   EXPECT_EQ(m.time(), QTime(5, 20, 30));
   EXPECT_EQ(f.dLastAccessed(), when);  // the same instant
   SearchResultsModel list;
-  list.append({1, p.native(), "stamped.mp3", Path_Text(root()) + "/", false});
+  list.append({1, p.native(), "stamped.mp3", pathText(root()) + "/", false});
   EXPECT_EQ(list.factText(0, SearchResultsModel::LastUpdated),
             QLocale().toString(QDateTime(QDate(2001, 3, 4), QTime(5, 20, 30)), QLocale::ShortFormat));
   EXPECT_LE(f.dCreated().toSecsSinceEpoch(), QDateTime::currentSecsSinceEpoch());
@@ -64,9 +64,9 @@ TEST(FileProperties, TimesAreLocalAsFileManagersShowThemAndAnUnreadableFileGives
   else qputenv("TZ", oldTz);
   ::tzset();
 
-  const clsFile missing(root() / "missing.mp3");
+  const FileProperties missing(root() / "missing.mp3");
   EXPECT_EQ(missing.lSize(), 0);
-  EXPECT_EQ(missing.dLastModified(), ts::Zero_Date());
+  EXPECT_EQ(missing.dLastModified(), ts::zeroDate());
   EXPECT_EQ(missing.dCreated(), QDateTime(QDate(1601, 1, 1), QTime(0, 0), QTimeZone::utc()));
   EXPECT_EQ(missing.eAttributes(), -1);
   EXPECT_EQ(missing.lVolumeSerialNo(), 0u);
@@ -77,17 +77,17 @@ TEST(FileProperties, SizesPastFourGigabytesAndAttributes) {
   const fs::path big = root() / "big.wav";
   writeFile(big, "");
   fs::resize_file(big, std::uintmax_t(5) << 30);  // sparse: no disk space taken
-  const clsFile f(big);
+  const FileProperties f(big);
   EXPECT_EQ(f.lSize(), std::int64_t(5) << 30);
-  EXPECT_EQ(Search_Size_Text(f.lSize(), "bytes"), "5.242.880 K");
+  EXPECT_EQ(searchSizeText(f.lSize(), "bytes"), "5.242.880 K");
   EXPECT_EQ(f.eAttributes(), AttrNormal);
 
   writeFile(root() / ".hidden.mp3");
-  EXPECT_EQ(clsFile(root() / ".hidden.mp3").eAttributes(), AttrHidden);
+  EXPECT_EQ(FileProperties(root() / ".hidden.mp3").eAttributes(), AttrHidden);
   fs::create_symlink(big, root() / "link.wav");
-  EXPECT_EQ(clsFile(root() / "link.wav").eAttributes(), AttrReparsePoint);
-  EXPECT_EQ(clsFile(root() / "link.wav").lSize(), std::int64_t(5) << 30);
-  const clsFile here(big);
+  EXPECT_EQ(FileProperties(root() / "link.wav").eAttributes(), AttrReparsePoint);
+  EXPECT_EQ(FileProperties(root() / "link.wav").lSize(), std::int64_t(5) << 30);
+  const FileProperties here(big);
   EXPECT_FALSE(here.sPathRoot().isEmpty());
   EXPECT_TRUE(here.sPathRoot().endsWith('/'));
 }
@@ -97,7 +97,7 @@ TEST(FileProperties, SizeTexts) {
   const Case cases[] = {{0, ""}, {512, "512 bytes"}, {1023, "1023 bytes"}, {1024, "1 K"}, {1034, "1 K"},
                         {1035, "2 K"}, {1048576, "1.024 K"}, {123456789, "120.564 K"},
                         {1234567890123, "1.205.632.706 K"}, {(qint64(1) << 31) + 1, "2.097.152 K"}};
-  for (const Case& c : cases) EXPECT_EQ(Search_Size_Text(c.size, "bytes"), c.text) << c.size;
+  for (const Case& c : cases) EXPECT_EQ(searchSizeText(c.size, "bytes"), c.text) << c.size;
 }
 
 TEST(FileProperties, VolumeKindsAndNames) {
@@ -120,7 +120,7 @@ TEST(FileProperties, VolumeKindsAndNames) {
     v.removable = c.removable;
     v.fsid = 0x1234567800000001ull;
     fake.volumes["/vol"] = v;
-    const clsFile f(fs::path("/vol/a.mp3"), &fake);
+    const FileProperties f(fs::path("/vol/a.mp3"), &fake);
     EXPECT_EQ(f.eVolumeType(), c.kind) << c.type;
     EXPECT_EQ(f.bFixedDisk(), c.kind == DriveFixed) << c.type;
     EXPECT_EQ(f.bNetworkPath(), c.kind == DriveRemote) << c.type;
@@ -128,5 +128,5 @@ TEST(FileProperties, VolumeKindsAndNames) {
     EXPECT_EQ(f.sVolumeName(), "MUSIC");
     EXPECT_EQ(f.lVolumeSerialNo(), 0x12345679u);
   }
-  EXPECT_EQ(clsFile(fs::path("/elsewhere/b.mp3"), &fake).eVolumeType(), DriveNoRoot);
+  EXPECT_EQ(FileProperties(fs::path("/elsewhere/b.mp3"), &fake).eVolumeType(), DriveNoRoot);
 }

@@ -7,9 +7,9 @@ using namespace searchtest;
 
 namespace {
 // The records' paths below `base`, in order.
-std::vector<std::string> names(const colFiles& files, const fs::path& base) {
+std::vector<std::string> names(const FoundFiles& files, const fs::path& base) {
   std::vector<std::string> out;
-  for (const clsFile& rec : files) out.push_back(rec.sFilename().lexically_relative(base).native());
+  for (const FileProperties& rec : files) out.push_back(rec.sFilename().lexically_relative(base).native());
   return out;
 }
 }  // namespace
@@ -24,7 +24,7 @@ TEST(FolderScanner, PatternMatching) {
       {"CAFÉ.mp3", "café*", true},     {"ÀB.mp3", "àb.mp3", true},    {"dir.mp3", "*.MP3", true},
       {"a*b", "a*b", true},            {"ab", "a?b", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(Name_Matches_Pattern(c.name, c.pattern), c.match) << c.name << " " << c.pattern;
+  for (const Case& c : cases) EXPECT_EQ(nameMatchesPattern(c.name, c.pattern), c.match) << c.name << " " << c.pattern;
 }
 
 TEST(FolderScanner, SubfoldersFirstInNameOrderHiddenFilesInFoldersNeverRecorded) {
@@ -34,42 +34,42 @@ TEST(FolderScanner, SubfoldersFirstInNameOrderHiddenFilesInFoldersNeverRecorded)
   fs::create_directories(r / "dir.mp3");
   writeFile(r / "dir.mp3" / "inside.mp3");
   bool stop = false, searchStop = false;
-  colFiles files(searchStop);
+  FoundFiles files(searchStop);
   int yields = 0;
   std::vector<QString> statuses;
   files.yield = [&] { ++yields; };
   files.status = [&](const QString& s) { statuses.push_back(s); };
-  EXPECT_EQ(files.LoadFiles(r / "*.mp3", true, stop), 8);
+  EXPECT_EQ(files.loadFiles(r / "*.mp3", true, stop), 8);
   const std::vector<std::string> want = {".hidden/h.mp3", "A/A1/a1.mp3", "A/a.mp3", "B/b.MP3",
                                          "dir.mp3/inside.mp3", ".h.mp3", "c.Mp3", "x.mp3"};
   EXPECT_EQ(names(files, r), want);
   EXPECT_EQ(files.depth(), 0);
   EXPECT_GT(yields, 0);
-  EXPECT_EQ(statuses.front(), "Searching folder " + Path_Text(r) + "/");
-  EXPECT_EQ(files.Item(1).sNameAndExtension(), "h.mp3");
+  EXPECT_EQ(statuses.front(), "Searching folder " + pathText(r) + "/");
+  EXPECT_EQ(files.item(1).sNameAndExtension(), "h.mp3");
 
   // Without subfolders: the folder's own files only, and the scan neither yields nor reports.
   yields = 0;
   statuses.clear();
-  EXPECT_EQ(files.LoadFiles(r / "*.MP3", false, stop), 3);
+  EXPECT_EQ(files.loadFiles(r / "*.MP3", false, stop), 3);
   EXPECT_EQ(yields, 0);
   EXPECT_TRUE(statuses.empty());
   searchStop = true;  // not read either
-  EXPECT_EQ(files.LoadFiles(r / "x.*", false, stop), 1);
-  EXPECT_EQ(files.LoadFiles(root() / "missing" / "*.mp3", false, stop), 0);
+  EXPECT_EQ(files.loadFiles(r / "x.*", false, stop), 1);
+  EXPECT_EQ(files.loadFiles(root() / "missing" / "*.mp3", false, stop), 0);
 }
 
 TEST(FolderScanner, StopKeepsWhatWasFoundAndAnyExitLeavesTheScannerReady) {
   const fs::path r = root() / "tree";
   for (const char* f : {"a/1.mp3", "b/c/2.mp3", "b/c/d/3.mp3", "b/c/d/4.mp3", "b/c/e/5.mp3", "z.mp3"}) writeFile(r / f);
   bool stop = false, searchStop = false;
-  colFiles files(searchStop);
+  FoundFiles files(searchStop);
   // The search's stop raised while the deep folder d is being listed.
   files.status = [&](const QString& s) {
     if (s.endsWith("/b/c/d/")) searchStop = true;
   };
   fs::create_directories(r / "b/c/d/deeper");
-  EXPECT_EQ(files.LoadFiles(r / "*.mp3", true, stop), 1);  // a's file; nothing after the request
+  EXPECT_EQ(files.loadFiles(r / "*.mp3", true, stop), 1);  // a's file; nothing after the request
   EXPECT_EQ(names(files, r), std::vector<std::string>{"a/1.mp3"});
   EXPECT_EQ(files.depth(), 0);
 
@@ -80,11 +80,11 @@ TEST(FolderScanner, StopKeepsWhatWasFoundAndAnyExitLeavesTheScannerReady) {
   files.yield = [&] {
     if (++entries == 2) stop = true;
   };
-  files.LoadFiles(r / "*.mp3", true, stop);
-  EXPECT_EQ(files.Count(), 1);
+  files.loadFiles(r / "*.mp3", true, stop);
+  EXPECT_EQ(files.count(), 1);
   stop = false;
   files.yield = nullptr;
-  EXPECT_EQ(files.LoadFiles(r / "*.mp3", true, stop), 6);
+  EXPECT_EQ(files.loadFiles(r / "*.mp3", true, stop), 6);
 }
 
 TEST(FolderScanner, LinksLoopsOtherFilesAndUnreadablePlaces) {
@@ -104,12 +104,12 @@ TEST(FolderScanner, LinksLoopsOtherFilesAndUnreadablePlaces) {
   openToAll(r / "music/sub");
 
   bool stop = false, searchStop = false;
-  colFiles files(searchStop);
+  FoundFiles files(searchStop);
   std::vector<std::string> found;
   {
     const AsOrdinaryUser user;
     if (!user.active()) GTEST_SKIP() << "this system lets no test read the disk as an ordinary user";
-    files.LoadFiles(r / "music" / "*.mp3", true, stop);
+    files.loadFiles(r / "music" / "*.mp3", true, stop);
     found = names(files, r / "music");
   }
   ::chmod((r / "music/locked").c_str(), 0755);
@@ -126,26 +126,26 @@ TEST(FolderScanner, OneFileSystemAndRefusedListingsOnAFakeDisk) {
   disk.addFile("/m/z.mp3");
   disk.refuse("/m/refused");
   bool stop = false, searchStop = false;
-  colFiles files(searchStop, &disk);
-  EXPECT_EQ(files.LoadFiles("/m/*.mp3", true, stop), 2);
+  FoundFiles files(searchStop, &disk);
+  EXPECT_EQ(files.loadFiles("/m/*.mp3", true, stop), 2);
   EXPECT_EQ(names(files, "/m"), (std::vector<std::string>{"a.mp3", "z.mp3"}));
 }
 
 TEST(FolderScanner, CollectionKeys) {
   bool searchStop = false;
-  colFiles files(searchStop);
-  const clsFile* a = files.Add("/m/a.mp3");
+  FoundFiles files(searchStop);
+  const FileProperties* a = files.add("/m/a.mp3");
   ASSERT_NE(a, nullptr);
-  EXPECT_EQ(files.Add("/m/a.mp3"), a);  // the path as key: silently there once
-  EXPECT_NE(files.Add("/m/b.mp3", "K1"), nullptr);
-  EXPECT_EQ(files.Add("/m/c.mp3", "K1"), nullptr);  // a key already present is refused
-  EXPECT_EQ(files.Count(), 2);
-  ASSERT_NE(files.Item("K1"), nullptr);
-  EXPECT_EQ(files.Item("K1")->sNameAndExtension(), "b.mp3");
-  files.Remove(1);
-  EXPECT_EQ(files.Count(), 1);
-  EXPECT_EQ(files.Item(1).sNameAndExtension(), "b.mp3");
-  EXPECT_EQ(files.Item("K1"), &files.Item(1));
-  files.Remove("K1");
-  EXPECT_EQ(files.Count(), 0);
+  EXPECT_EQ(files.add("/m/a.mp3"), a);  // the path as key: silently there once
+  EXPECT_NE(files.add("/m/b.mp3", "K1"), nullptr);
+  EXPECT_EQ(files.add("/m/c.mp3", "K1"), nullptr);  // a key already present is refused
+  EXPECT_EQ(files.count(), 2);
+  ASSERT_NE(files.item("K1"), nullptr);
+  EXPECT_EQ(files.item("K1")->sNameAndExtension(), "b.mp3");
+  files.remove(1);
+  EXPECT_EQ(files.count(), 1);
+  EXPECT_EQ(files.item(1).sNameAndExtension(), "b.mp3");
+  EXPECT_EQ(files.item("K1"), &files.item(1));
+  files.remove("K1");
+  EXPECT_EQ(files.count(), 0);
 }

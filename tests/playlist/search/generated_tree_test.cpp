@@ -9,7 +9,7 @@
 #include <QStatusBar>
 #include <sys/stat.h>
 
-#include "playlist/search/frm_file_search.h"
+#include "playlist/search/file_search_window.h"
 #include "playlist/search/genre_list.h"
 #include "playlist/search/search_results_model.h"
 #include "search_fixture.h"
@@ -65,9 +65,9 @@ class GeneratedTree : public ::testing::Test {
   fs::path folderOf(const Track& t) const {
     return music / ("Artist " + std::to_string(t.artist)) / ("Album " + std::to_string(t.album));
   }
-  QSet<QString> paths(const frmFileSearch& w) const {
+  QSet<QString> paths(const FileSearchWindow& w) const {
     QSet<QString> out;
-    for (int i = 0; i < w.results().count(); ++i) out.insert(Path_Text_Of_Bytes(w.results().row(i).file));
+    for (int i = 0; i < w.results().count(); ++i) out.insert(pathTextOfBytes(w.results().row(i).file));
     return out;
   }
 };
@@ -77,16 +77,16 @@ TEST_F(GeneratedTree, PatternAndTagSearchesAsAUserSeesThem) {
   RecordingHost host;
   RealTagSource real;
   host.tags = &real.source;
-  frmFileSearch w(host);
-  w.Form_Load();
+  FileSearchWindow w(host);
+  w.loadWindow();
   w.show();
   const AsOrdinaryUser user;
   if (!user.active()) GTEST_SKIP() << "this system lets no test read the disk as an ordinary user";
 
   // By name: every MP3 file once, hidden ones too, none through the loop or the locked folder.
-  w.CboURL->setEditText(Path_Text(music));
-  w.txtFileSpec->setText("*.mp3");
-  w.cmdSearch_Click();
+  w.folderCombo->setEditText(pathText(music));
+  w.namePatternBox->setText("*.mp3");
+  w.searchButtonClicked();
   const int all = 300 + 5 + 1 + 1 + 1;  // tracks, hidden, unreadable (listed unopened), odd name, UPPER.MP3
   ASSERT_EQ(w.results().count(), all);
   EXPECT_EQ(paths(w).size(), all);
@@ -95,44 +95,44 @@ TEST_F(GeneratedTree, PatternAndTagSearchesAsAUserSeesThem) {
     EXPECT_FALSE(p.endsWith("pipe.mp3") || p.endsWith("dangling.mp3")) << p.toStdString();
   }
   EXPECT_EQ(w.results().row(0).name, "Secret 0.mp3");  // subfolders first, in name order
-  EXPECT_EQ(w.results().row(1).folder, Path_Text(music / ".hidden") + "/");
+  EXPECT_EQ(w.results().row(1).folder, pathText(music / ".hidden") + "/");
   EXPECT_EQ(w.results().row(5).path(), music / "Artist 0" / "Album 0" / "Track 0.mp3");
   EXPECT_EQ(w.results().row(all - 1).name, "UPPER.MP3");  // the folder's own files last
-  EXPECT_EQ(w.LabCount->text(), QString("%1 Files ...").arg(all));
+  EXPECT_EQ(w.countLabel->text(), QString("%1 Files ...").arg(all));
   EXPECT_TRUE(w.sbMain->currentMessage().startsWith(QString("Found %1 files in ").arg(all)));
 
   // By tags: artist and genre (matched by number: genre 1 "Classic Rock", 40 "AlternRock", ...).
-  w.chkTag->click();
-  w.txtAut->setText(" artist 3 ");
-  w.cboGenre->setCurrentText("Rock");
-  w.cmdSearch_Click();
+  w.tagsCheck->click();
+  w.artistBox->setText(" artist 3 ");
+  w.genreCombo->setCurrentText("Rock");
+  w.searchButtonClicked();
   QSet<QString> want;
   for (const Track& t : tracks)
-    if (t.artist == 3 && Genre_List_Name(t.genre()).contains("Rock", Qt::CaseInsensitive))
-      want.insert(Path_Text(folderOf(t) / t.name().toStdString()));
-  for (int i = 0; i < 5; ++i) want.insert(Path_Text(music / ".hidden" / ("Secret " + std::to_string(i) + ".mp3")));
-  want.insert(Path_Text(music / "odd" / "caf\xE9.mp3"));  // opened through its bytes
+    if (t.artist == 3 && genreListName(t.genre()).contains("Rock", Qt::CaseInsensitive))
+      want.insert(pathText(folderOf(t) / t.name().toStdString()));
+  for (int i = 0; i < 5; ++i) want.insert(pathText(music / ".hidden" / ("Secret " + std::to_string(i) + ".mp3")));
+  want.insert(pathText(music / "odd" / "caf\xE9.mp3"));   // opened through its bytes
   EXPECT_GT(want.size(), 6);
   EXPECT_EQ(paths(w), want);  // the unreadable file has the same tags but cannot be read: left out
 
   // Copyright set and one year, over ID3v1-only, ID3v2-only and both.
-  w.txtAut->clear();
-  w.cboGenre->setCurrentIndex(0);
-  w.txtCop->setText("t");
-  w.txtYear->setText("1995");
-  w.cmdSearch_Click();
+  w.artistBox->clear();
+  w.genreCombo->setCurrentIndex(0);
+  w.copyrightBox->setText("t");
+  w.yearBox->setText("1995");
+  w.searchButtonClicked();
   want.clear();
   for (const Track& t : tracks)
-    if (t.copyright() && t.year() == 1995) want.insert(Path_Text(folderOf(t) / t.name().toStdString()));
+    if (t.copyright() && t.year() == 1995) want.insert(pathText(folderOf(t) / t.name().toStdString()));
   EXPECT_EQ(want.size(), 5u);
   EXPECT_EQ(paths(w), want);
 
   // WMA information: the three clips, no MP3 file.
-  w.txtCop->clear();
-  w.txtYear->clear();
-  w.txtAut->setText("GALE");
-  w.txtFileSpec->setText("*.*");
-  w.cmdSearch_Click();
+  w.copyrightBox->clear();
+  w.yearBox->clear();
+  w.artistBox->setText("GALE");
+  w.namePatternBox->setText("*.*");
+  w.searchButtonClicked();
   EXPECT_EQ(w.results().count(), 3 + 2);  // the clips, and the MIDI and text files that pass unopened
   EXPECT_EQ(w.results().row(0).name, "x.mid");
   EXPECT_EQ(w.results().row(2).name, "clip2.wma");

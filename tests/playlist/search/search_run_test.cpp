@@ -16,7 +16,7 @@ struct RecordingView : SearchRunView {
   }
   void addRow(SearchResultRow row) override { rows.push_back(std::move(row)); }
   int rowCount() const override { return int(rows.size()); }
-  void setListedPosition(long i) override { count = Running_Count_Text(i); }
+  void setListedPosition(long i) override { count = runningCountText(i); }
   void setStatusText(const QString& t) override { status = t; }
   void repaint() override { ++repaints; }
   void yield() override {
@@ -27,14 +27,14 @@ struct RecordingView : SearchRunView {
 
 struct RunRig {
   bool stop = false;
-  colFiles files{stop};
+  FoundFiles files{stop};
   ScriptedTagSource tags;
   RecordingView view;
   qint64 clock = 0;
   FileSearchRun run{files, stop, tags, view, [](int, const QString& e) { return e; }};
   RunRig() {
     run.clockMs = [this] { return clock; };
-    run.homeFolder = Path_Text(root());
+    run.homeFolder = pathText(root());
     files.yield = [this] { view.yield(); };
     files.status = [this](const QString& s) { view.setStatusText(s); };
   }
@@ -49,12 +49,12 @@ struct RunRig {
 TEST(SearchRun, FolderAndPatternAsTheRunTakesThem) {
   struct Case { const char* typed; const char* folder; };
   const Case folders[] = {{"  /m/music/ ", "/m/music"}, {"/m//", "/m/"}, {"/", "/"}, {"", "/home/u"}, {"  ", "/home/u"}};
-  for (const Case& c : folders) EXPECT_EQ(Normalise_Search_Folder(c.typed, "/home/u"), c.folder) << c.typed;
+  for (const Case& c : folders) EXPECT_EQ(normaliseSearchFolder(c.typed, "/home/u"), c.folder) << c.typed;
   const Case patterns[] = {{"", "*.mp3"}, {".wma", "*.mp3"}, {"*", "*.mp3"}, {"song", "song.mp3"},
                            {"*.mid", "*.mid"}, {" a.b ", "a.b"}, {"x*.*", "x*.*"}};
-  for (const Case& c : patterns) EXPECT_EQ(Normalise_Search_Pattern(c.typed), c.folder) << c.typed;
-  EXPECT_EQ(Running_Count_Text(40), "40 Files ...");
-  EXPECT_EQ(Checked_Count_Text(25, 3, "Selected"), "25 Files - 3 Selected");
+  for (const Case& c : patterns) EXPECT_EQ(normaliseSearchPattern(c.typed), c.folder) << c.typed;
+  EXPECT_EQ(runningCountText(40), "40 Files ...");
+  EXPECT_EQ(checkedCountCaption(25, 3, "Selected"), "25 Files - 3 Selected");
 }
 
 TEST(SearchRun, RowsKeysCountAndResultLineWithTagFilters) {
@@ -66,11 +66,11 @@ TEST(SearchRun, RowsKeysCountAndResultLineWithTagFilters) {
     rig.tags.mp3[p] = {i == 7 || i == 40 ? "Blue Harbour" : "Other", "", "", "", "", "", false};
   }
   rig.view.onYield = [&](int) { rig.clock += 30; };
-  SearchRequest req{Path_Text(r) + "/", "*.MP3", true, true, {"harbour", "", "", "", "", "", "[none]"}};
-  EXPECT_EQ(rig.run.Search_Files(req), Path_Text(r));
+  SearchRequest req{pathText(r) + "/", "*.MP3", true, true, {"harbour", "", "", "", "", "", "[none]"}};
+  EXPECT_EQ(rig.run.searchFiles(req), pathText(r));
   EXPECT_EQ(rig.keys(), (std::vector<long>{7, 40}));
   EXPECT_EQ(rig.view.rows[0].name, "s007.mp3");
-  EXPECT_EQ(rig.view.rows[0].folder, Path_Text(r) + "/");
+  EXPECT_EQ(rig.view.rows[0].folder, pathText(r) + "/");
   EXPECT_EQ(rig.view.count, "40 Files ...");
   EXPECT_EQ(rig.view.repaints, 1);
   EXPECT_EQ(rig.view.status, QString("Found 2 files in %1 second(s)").arg(rig.clock / 1000));
@@ -81,13 +81,13 @@ TEST(SearchRun, RowsKeysCountAndResultLineWithTagFilters) {
   writeFile(r / "notes.txt");
   req.patternText = "*.*";
   req.fields = {};
-  rig.run.Search_Files(req);
+  rig.run.searchFiles(req);
   EXPECT_EQ(rig.view.rows.size(), 100u);  // 99 readable MP3 files and the text file
   // Without filtering no file is opened.
   const int reads = rig.tags.reads;
   req.tagFiltering = false;
   req.fields.title = "nothing matches this";
-  rig.run.Search_Files(req);
+  rig.run.searchFiles(req);
   EXPECT_EQ(rig.view.rows.size(), 101u);
   EXPECT_EQ(rig.tags.reads, reads);
 }
@@ -98,8 +98,8 @@ TEST(SearchRun, WmaAndOtherFilesAndAWmaThatCannotBeLoaded) {
   for (const char* f : {"a.wma", "b.wma", "broken.wma", "c.mid"}) writeFile(r / f);
   rig.tags.wma[r / "a.wma"] = {"Windward", "Gale", "(C) 2003", "clip"};
   rig.tags.wma[r / "b.wma"] = {"Leeward", "Gale", "", ""};
-  SearchRequest req{Path_Text(r), "*.*", false, true, {"", "gale", "ALBUM", "", "", "1999", "Rock"}};
-  rig.run.Search_Files(req);
+  SearchRequest req{pathText(r), "*.*", false, true, {"", "gale", "ALBUM", "", "", "1999", "Rock"}};
+  rig.run.searchFiles(req);
   // Album, year and genre do not apply to WMA files; the broken one is left out and the run goes on.
   ASSERT_EQ(rig.view.rows.size(), 3u);
   EXPECT_EQ(rig.view.rows[0].name, "a.wma");
@@ -107,7 +107,7 @@ TEST(SearchRun, WmaAndOtherFilesAndAWmaThatCannotBeLoaded) {
   EXPECT_EQ(rig.view.rows[2].name, "c.mid");  // passes every filter without being opened
   EXPECT_TRUE(rig.view.status.startsWith("Found 3 files in "));
   req.fields.title = "wind";
-  rig.run.Search_Files(req);
+  rig.run.searchFiles(req);
   ASSERT_EQ(rig.view.rows.size(), 2u);
   EXPECT_EQ(rig.view.rows[0].name, "a.wma");
 }
@@ -125,10 +125,10 @@ TEST(SearchRun, RowsComeAsTheScanFindsThemAndAStopKeepsThoseFound) {
     rowsAtYield.push_back(rig.view.rows.size());
     if (n == 3) rig.stop = true;  // at the second folder: d0's file is in, nothing after it
   };
-  SearchRequest req{Path_Text(r), "", true, false, {}};
-  rig.run.Search_Files(req);
+  SearchRequest req{pathText(r), "", true, false, {}};
+  rig.run.searchFiles(req);
   EXPECT_EQ(rig.keys(), std::vector<long>{1});
-  EXPECT_EQ(rig.view.rows[0].folder, Path_Text(r) + "/d0/");
+  EXPECT_EQ(rig.view.rows[0].folder, pathText(r) + "/d0/");
   // The folder d0 and its file, then d0's file listed (and a yield after it, where the stop came),
   // then the next folder's entry, where the scan stops.
   EXPECT_EQ(rowsAtYield, (std::vector<std::size_t>{0, 0, 1, 1}));
@@ -144,7 +144,7 @@ TEST(SearchRun, RowsComeAsTheScanFindsThemAndAStopKeepsThoseFound) {
     if (n == 15) rig.stop = true;
   };
   req.tagFiltering = true;
-  rig.run.Search_Files(req);
+  rig.run.searchFiles(req);
   EXPECT_EQ(rig.view.rows.size(), 5u);
   EXPECT_EQ(rig.view.status, "Found 5 files in 0 second(s)");
   EXPECT_EQ(rig.view.count, "5 Files ...");
@@ -166,11 +166,11 @@ TEST(SearchRun, TextsInTheUsersLanguage) {
   std::vector<QString> statuses;
   rig.files.status = [&](const QString& s) { statuses.push_back(s); };
   // The genre list's first entry, as the window shows it in Italian, filters nothing.
-  run.Search_Files({Path_Text(r), "*.mp3", true, true, {"", "", "", "", "", "", "[nessuno]"}});
+  run.searchFiles({pathText(r), "*.mp3", true, true, {"", "", "", "", "", "", "[nessuno]"}});
   EXPECT_EQ(rig.view.rows.size(), 1u);
   ASSERT_FALSE(statuses.empty());
-  EXPECT_EQ(statuses.front(), "Ricerca nella cartella " + Path_Text(r) + "/");
+  EXPECT_EQ(statuses.front(), "Ricerca nella cartella " + pathText(r) + "/");
   EXPECT_EQ(rig.view.status, "Trovati 1 file in 0 secondo/i");
-  EXPECT_EQ(Running_Count_Text(4, "file ..."), "4 file ...");
-  EXPECT_EQ(Checked_Count_Text(25, 3, "Selezionati", "file -"), "25 file - 3 Selezionati");
+  EXPECT_EQ(runningCountText(4, "file ..."), "4 file ...");
+  EXPECT_EQ(checkedCountCaption(25, 3, "Selezionati", "file -"), "25 file - 3 Selezionati");
 }

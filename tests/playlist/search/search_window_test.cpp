@@ -14,7 +14,7 @@
 #include <QToolButton>
 #include <QTreeView>
 
-#include "playlist/search/frm_file_search.h"
+#include "playlist/search/file_search_window.h"
 #include "playlist/search/search_results_model.h"
 #include "search_fixture.h"
 
@@ -25,19 +25,19 @@ class SearchWindowTest : public ::testing::Test {
  protected:
   RecordingHost host;
   RealTagSource real;
-  std::unique_ptr<frmFileSearch> w;
+  std::unique_ptr<FileSearchWindow> w;
   fs::path music = root() / "music";
 
   void SetUp() override {
     host.tags = &real.source;
-    w = std::make_unique<frmFileSearch>(host);
-    w->Form_Load();
+    w = std::make_unique<FileSearchWindow>(host);
+    w->loadWindow();
     w->show();
   }
   void search(const fs::path& folder, const QString& pattern = "*.*") {
-    w->CboURL->setEditText(Path_Text(folder));
-    w->txtFileSpec->setText(pattern);
-    w->cmdSearch_Click();
+    w->folderCombo->setEditText(pathText(folder));
+    w->namePatternBox->setText(pattern);
+    w->searchButtonClicked();
   }
   int rowOf(const QString& name) const {
     for (int i = 0; i < w->results().count(); ++i)
@@ -45,7 +45,7 @@ class SearchWindowTest : public ::testing::Test {
     return -1;
   }
   void select(const QString& name) {
-    w->listFiles->setCurrentIndex(w->results().index(rowOf(name), 0));
+    w->resultsList->setCurrentIndex(w->results().index(rowOf(name), 0));
   }
   QStringList rowNames() const {
     QStringList out;
@@ -73,58 +73,58 @@ TEST_F(SearchWindowTest, LoadsCaptionsGenresHistoryAndTheLastSearch) {
   host.store.write("SearchURL", "1", "/b");
   host.store.write("SearchURL", "3", "/d");  // after an empty key: not read
   host.store.write("LastSearch", "Path", "/music");
-  frmFileSearch fresh(host);
-  fresh.Form_Load();
+  FileSearchWindow fresh(host);
+  fresh.loadWindow();
   EXPECT_EQ(fresh.windowTitle(), "Cerca");
-  EXPECT_EQ(fresh.cmdSearch->text(), "&Cerca");
-  EXPECT_EQ(fresh.cmdPlay->text(), "Riproduci");
-  EXPECT_EQ(fresh.mnuPlay->text(), "Riproduci");
-  EXPECT_EQ(fresh.chkTag->text(), "Solo i file il cui Tag contiene :");
+  EXPECT_EQ(fresh.searchButton->text(), "&Cerca");
+  EXPECT_EQ(fresh.playButton->text(), "Riproduci");
+  EXPECT_EQ(fresh.playItem->text(), "Riproduci");
+  EXPECT_EQ(fresh.tagsCheck->text(), "Solo i file il cui Tag contiene :");
   EXPECT_EQ(fresh.results().headerData(0, Qt::Horizontal).toString(), "Nome file");
   EXPECT_EQ(fresh.results().headerData(4, Qt::Horizontal).toString(), "Created");
-  EXPECT_EQ(fresh.lblLookIn->text(), "Look In:");
-  ASSERT_EQ(fresh.CboURL->count(), 2);
-  EXPECT_EQ(fresh.CboURL->itemText(1), "/b");
-  EXPECT_EQ(fresh.CboURL->currentText(), "/music");
-  EXPECT_EQ(fresh.txtFileSpec->text(), "*.mp3");  // the default pattern
-  EXPECT_EQ(fresh.cboGenre->count(), 127);
-  EXPECT_EQ(fresh.cboGenre->currentText(), "[none]");
-  EXPECT_FALSE(fresh.chkTag->isChecked());
-  EXPECT_FALSE(fresh.txtTit->isEnabled());
-  EXPECT_FALSE(fresh.cmdPLL->isEnabled() || fresh.cmdPlay->isEnabled());
-  EXPECT_TRUE(fresh.chkSubDirs->isChecked());
-  EXPECT_TRUE(fresh.cmdHalt->isHidden());
-  EXPECT_EQ(fresh.txtDes->maxLength(), 30);
+  EXPECT_EQ(fresh.lookInLabel->text(), "Look In:");
+  ASSERT_EQ(fresh.folderCombo->count(), 2);
+  EXPECT_EQ(fresh.folderCombo->itemText(1), "/b");
+  EXPECT_EQ(fresh.folderCombo->currentText(), "/music");
+  EXPECT_EQ(fresh.namePatternBox->text(), "*.mp3");  // the default pattern
+  EXPECT_EQ(fresh.genreCombo->count(), 127);
+  EXPECT_EQ(fresh.genreCombo->currentText(), "[none]");
+  EXPECT_FALSE(fresh.tagsCheck->isChecked());
+  EXPECT_FALSE(fresh.titleBox->isEnabled());
+  EXPECT_FALSE(fresh.addToPlaylistButton->isEnabled() || fresh.playButton->isEnabled());
+  EXPECT_TRUE(fresh.subfoldersCheck->isChecked());
+  EXPECT_TRUE(fresh.haltButton->isHidden());
+  EXPECT_EQ(fresh.descriptionBox->maxLength(), 30);
   // The tag box greys the fields and keeps their texts.
-  fresh.chkTag->click();
-  EXPECT_TRUE(fresh.txtTit->isEnabled());
-  fresh.txtTit->setText("kept");
-  fresh.chkTag->click();
-  EXPECT_FALSE(fresh.txtTit->isEnabled());
-  EXPECT_EQ(fresh.txtTit->text(), "kept");
+  fresh.tagsCheck->click();
+  EXPECT_TRUE(fresh.titleBox->isEnabled());
+  fresh.titleBox->setText("kept");
+  fresh.tagsCheck->click();
+  EXPECT_FALSE(fresh.titleBox->isEnabled());
+  EXPECT_EQ(fresh.titleBox->text(), "kept");
 }
 
 TEST_F(SearchWindowTest, SearchCommandStoresTheSearchAndTheHistory) {
   smallTree();
   host.store.write("SearchURL", "0", "/a");
-  host.store.write("SearchURL", "1", Path_Text(music));
-  host.store.write("SearchURL", "2", Path_Text(music).toUpper());  // another folder here
-  w->Carica_URL();
+  host.store.write("SearchURL", "1", pathText(music));
+  host.store.write("SearchURL", "2", pathText(music).toUpper());   // another folder here
+  w->loadAddressHistory();
   search(music / "", " x*.* ");
   EXPECT_EQ(rowNames(), QStringList{"x.pls"});
-  EXPECT_EQ(host.store.read("LastSearch", "Path", "?"), Path_Text(music) + "/");  // as typed
+  EXPECT_EQ(host.store.read("LastSearch", "Path", "?"), pathText(music) + "/");   // as typed
   EXPECT_EQ(host.store.read("LastSearch", "Type", "?"), "x*.*");
-  EXPECT_EQ(w->SearchFolder, Path_Text(music));
+  EXPECT_EQ(w->searchFolder, pathText(music));
   const QStringList history = {host.store.read("SearchURL", "0", ""), host.store.read("SearchURL", "1", ""),
                                host.store.read("SearchURL", "2", "")};
-  EXPECT_EQ(history, (QStringList{Path_Text(music), "/a", Path_Text(music).toUpper()}));
-  EXPECT_EQ(w->CboURL->count(), 3);
-  EXPECT_EQ(w->LabCount->text(), "1 Files ...");
+  EXPECT_EQ(history, (QStringList{pathText(music), "/a", pathText(music).toUpper()}));
+  EXPECT_EQ(w->folderCombo->count(), 3);
+  EXPECT_EQ(w->countLabel->text(), "1 Files ...");
   EXPECT_EQ(w->sbMain->currentMessage(), "Found 1 files in 0 second(s)");
-  EXPECT_TRUE(w->cmdHalt->isHidden());
-  EXPECT_FALSE(w->cmdSearch->isHidden());
-  EXPECT_TRUE(w->listFiles->isEnabled() && w->CboURL->isEnabled() && w->chkAll->isEnabled());
-  EXPECT_FALSE(w->cmdPlay->isEnabled() || w->cmdPLL->isEnabled());
+  EXPECT_TRUE(w->haltButton->isHidden());
+  EXPECT_FALSE(w->searchButton->isHidden());
+  EXPECT_TRUE(w->resultsList->isEnabled() && w->folderCombo->isEnabled() && w->allResultsCheck->isEnabled());
+  EXPECT_FALSE(w->playButton->isEnabled() || w->addToPlaylistButton->isEnabled());
   EXPECT_FALSE(w->searching() || w->searchStop());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
@@ -134,15 +134,15 @@ TEST_F(SearchWindowTest, SearchCommandStoresTheSearchAndTheHistory) {
   EXPECT_TRUE(rowNames().contains("home.mp3"));
   EXPECT_EQ(host.store.read("LastSearch", "Path", "?"), "");
   EXPECT_EQ(host.store.read("LastSearch", "Type", "?"), "");
-  EXPECT_EQ(host.store.read("SearchURL", "0", ""), Path_Text(root()));
+  EXPECT_EQ(host.store.read("SearchURL", "0", ""), pathText(root()));
 
   // 41 folders and a new one: the oldest is no longer listed.
   for (int i = 0; i < 41; ++i) host.store.write("SearchURL", QString::number(i), QString("/f%1").arg(i));
-  w->Carica_URL();
+  w->loadAddressHistory();
   search(root() / "new");
-  EXPECT_EQ(w->CboURL->count(), 41);
-  EXPECT_EQ(w->CboURL->itemText(0), Path_Text(root() / "new"));
-  EXPECT_EQ(w->CboURL->itemText(40), "/f39");
+  EXPECT_EQ(w->folderCombo->count(), 41);
+  EXPECT_EQ(w->folderCombo->itemText(0), pathText(root() / "new"));
+  EXPECT_EQ(w->folderCombo->itemText(40), "/f39");
 }
 
 TEST_F(SearchWindowTest, ClickShowsTheTagsAndCountsTheCheckedRows) {
@@ -150,72 +150,72 @@ TEST_F(SearchWindowTest, ClickShowsTheTagsAndCountsTheCheckedRows) {
   search(music);
   ASSERT_EQ(w->results().count(), 5);
   select("a.mp3");
-  w->listFiles_Click();
-  EXPECT_EQ(w->txtTit->text(), "Harbour Lights");
-  EXPECT_EQ(w->txtAlb->text(), "");
-  EXPECT_EQ(w->txtCop->text(), "False");
-  EXPECT_EQ(w->txtDes->text(), "sea");
-  EXPECT_EQ(w->txtYear->text(), "1998");
-  EXPECT_EQ(w->cboGenre->currentText(), "Rock");
-  EXPECT_EQ(host.last, Path_Text(music) + "/");
-  EXPECT_EQ(w->SelectedName, "a.mp3");
-  EXPECT_EQ(w->SelectedFolder, Path_Text(music) + "/");
-  EXPECT_TRUE(w->cmdPlay->isEnabled());
-  EXPECT_TRUE(w->mnuPLL->isEnabled());
-  EXPECT_FALSE(w->cmdPLL->isEnabled());
-  EXPECT_EQ(w->LabCount->text(), "5 Files - 0 Selected");
+  w->resultsListClicked();
+  EXPECT_EQ(w->titleBox->text(), "Harbour Lights");
+  EXPECT_EQ(w->albumBox->text(), "");
+  EXPECT_EQ(w->copyrightBox->text(), "False");
+  EXPECT_EQ(w->descriptionBox->text(), "sea");
+  EXPECT_EQ(w->yearBox->text(), "1998");
+  EXPECT_EQ(w->genreCombo->currentText(), "Rock");
+  EXPECT_EQ(host.last, pathText(music) + "/");
+  EXPECT_EQ(w->selectedName, "a.mp3");
+  EXPECT_EQ(w->selectedFolder, pathText(music) + "/");
+  EXPECT_TRUE(w->playButton->isEnabled());
+  EXPECT_TRUE(w->addToPlaylistItem->isEnabled());
+  EXPECT_FALSE(w->addToPlaylistButton->isEnabled());
+  EXPECT_EQ(w->countLabel->text(), "5 Files - 0 Selected");
 
   select("b.wma");
-  w->listFiles_Click();
-  EXPECT_EQ(w->txtTit->text(), "Windward");
-  EXPECT_EQ(w->txtAut->text(), "Gale Ensemble");
-  EXPECT_EQ(w->txtCop->text(), "(C) 2003 Gale");
-  EXPECT_EQ(w->txtAlb->text() + w->txtYear->text(), "");
-  EXPECT_EQ(w->cboGenre->currentText(), "[none]");
+  w->resultsListClicked();
+  EXPECT_EQ(w->titleBox->text(), "Windward");
+  EXPECT_EQ(w->artistBox->text(), "Gale Ensemble");
+  EXPECT_EQ(w->copyrightBox->text(), "(C) 2003 Gale");
+  EXPECT_EQ(w->albumBox->text() + w->yearBox->text(), "");
+  EXPECT_EQ(w->genreCombo->currentText(), "[none]");
 
   select("c.mid");
-  w->listFiles_Click();
-  EXPECT_EQ(w->txtTit->text() + w->txtAut->text() + w->txtCop->text() + w->txtDes->text(), "");
-  EXPECT_TRUE(w->cmdPlay->isEnabled());
+  w->resultsListClicked();
+  EXPECT_EQ(w->titleBox->text() + w->artistBox->text() + w->copyrightBox->text() + w->descriptionBox->text(), "");
+  EXPECT_TRUE(w->playButton->isEnabled());
 
   for (const char* n : {"c.mid", "x.pls", "y.wpl"}) w->results().setChecked(rowOf(n), true);
-  w->listFiles_Click();
-  EXPECT_EQ(w->LabCount->text(), "5 Files - 3 Selected");
-  EXPECT_TRUE(w->cmdPLL->isEnabled());
+  w->resultsListClicked();
+  EXPECT_EQ(w->countLabel->text(), "5 Files - 3 Selected");
+  EXPECT_TRUE(w->addToPlaylistButton->isEnabled());
 
   // All/None: all checked, then all cleared and deselected.
-  w->chkAll->click();
+  w->allResultsCheck->click();
   EXPECT_EQ(w->results().checkedCount(), 5);
-  EXPECT_EQ(w->LabCount->text(), "5 Files - 5 Selected");
-  w->chkAll->click();
+  EXPECT_EQ(w->countLabel->text(), "5 Files - 5 Selected");
+  w->allResultsCheck->click();
   EXPECT_EQ(w->results().checkedCount(), 0);
-  EXPECT_TRUE(w->listFiles->selectionModel()->selectedRows().isEmpty());
-  EXPECT_EQ(w->LabCount->text(), "5 Files - 0 Selected");
-  EXPECT_FALSE(w->cmdPLL->isEnabled());
+  EXPECT_TRUE(w->resultsList->selectionModel()->selectedRows().isEmpty());
+  EXPECT_EQ(w->countLabel->text(), "5 Files - 0 Selected");
+  EXPECT_FALSE(w->addToPlaylistButton->isEnabled());
 }
 
 TEST_F(SearchWindowTest, AddRoutesPlaylistFilesAndEntriesThenHides) {
   smallTree();
   search(music);
   for (const char* n : {"c.mid", "x.pls", "y.wpl"}) w->results().setChecked(rowOf(n), true);
-  w->cmdPLL_Click();
+  w->addToPlaylistButtonClicked();
   EXPECT_EQ(host.playlistFiles, std::vector<fs::path>{music / "x.pls"});
   EXPECT_EQ(host.entries, (std::vector<fs::path>{music / "c.mid", music / "y.wpl"}));
   EXPECT_FALSE(w->isVisible());
-  EXPECT_TRUE(w->listFiles->isEnabled());
+  EXPECT_TRUE(w->resultsList->isEnabled());
 
   // F7 with no checked row only hides.
   w->show();
-  w->chkAll->click();
-  w->chkAll->click();
+  w->allResultsCheck->click();
+  w->allResultsCheck->click();
   host.entries.clear();
   host.playlistFiles.clear();
-  key(w->txtFileSpec, Qt::Key_F7, Qt::ShiftModifier);
+  key(w->namePatternBox, Qt::Key_F7, Qt::ShiftModifier);
   EXPECT_TRUE(host.entries.empty() && host.playlistFiles.empty());
   EXPECT_FALSE(w->isVisible());
   // Showing again finds the results as they were.
   QTimer::singleShot(0, w.get(), [this] { w->hide(); });
-  w->Show_Modal();
+  w->showModal();
   EXPECT_EQ(w->results().count(), 5);
 }
 
@@ -225,17 +225,17 @@ TEST_F(SearchWindowTest, PlayingOpensTheSelectedFileByItsBytesAndHides) {
   const RemoveAtEnd cleanup{odd};
   writeMp3(odd, {"Odd", "", "", "", "", -1, "", false, true, true});
   search(music, "*.mp3");
-  w->listFiles_DblClick();  // nothing selected: nothing happens
+  w->resultsListDoubleClicked();  // nothing selected: nothing happens
   EXPECT_TRUE(host.opened.empty());
   EXPECT_TRUE(w->isVisible());
   ASSERT_EQ(w->results().count(), 2);
-  w->listFiles->setCurrentIndex(w->results().index(1, 0));
-  w->listFiles_Click();
-  EXPECT_EQ(w->txtTit->text(), "Odd");  // read through its bytes
-  w->cmdPlay->click();
+  w->resultsList->setCurrentIndex(w->results().index(1, 0));
+  w->resultsListClicked();
+  EXPECT_EQ(w->titleBox->text(), "Odd");  // read through its bytes
+  w->playButton->click();
   ASSERT_EQ(host.opened.size(), 1u);
   EXPECT_EQ(host.opened[0].native(), odd.native());
-  EXPECT_EQ(host.last, Path_Text(music) + "/");
+  EXPECT_EQ(host.last, pathText(music) + "/");
   EXPECT_FALSE(w->isVisible());
   EXPECT_TRUE(w->searchStop());
 }
@@ -243,30 +243,30 @@ TEST_F(SearchWindowTest, PlayingOpensTheSelectedFileByItsBytesAndHides) {
 TEST_F(SearchWindowTest, PopupMenuOnAnyOtherButton) {
   smallTree();
   search(music);
-  const QRect at = w->listFiles->visualRect(w->results().index(rowOf("a.mp3"), 1));
-  QMouseEvent press(QEvent::MouseButtonPress, at.center(), w->listFiles->viewport()->mapToGlobal(at.center()),
+  const QRect at = w->resultsList->visualRect(w->results().index(rowOf("a.mp3"), 1));
+  QMouseEvent press(QEvent::MouseButtonPress, at.center(), w->resultsList->viewport()->mapToGlobal(at.center()),
                     Qt::RightButton, Qt::RightButton, Qt::NoModifier);
-  QApplication::sendEvent(w->listFiles->viewport(), &press);
-  EXPECT_EQ(w->SelectedName, "a.mp3");
-  EXPECT_TRUE(w->QMPOPUP->isVisible());
-  EXPECT_EQ(w->QMPOPUP->defaultAction(), w->mnuPlay);
-  w->QMPOPUP->hide();
-  w->mnuPLL->trigger();  // nothing checked: the row it was opened on goes in
+  QApplication::sendEvent(w->resultsList->viewport(), &press);
+  EXPECT_EQ(w->selectedName, "a.mp3");
+  EXPECT_TRUE(w->resultsMenu->isVisible());
+  EXPECT_EQ(w->resultsMenu->defaultAction(), w->playItem);
+  w->resultsMenu->hide();
+  w->addToPlaylistItem->trigger();  // nothing checked: the row it was opened on goes in
   EXPECT_EQ(host.entries, std::vector<fs::path>{music / "a.mp3"});
   EXPECT_FALSE(w->isVisible());
 }
 
 TEST_F(SearchWindowTest, BrowseStartsAtTheBoxOrTheLastFolder) {
-  w->CboURL->setEditText("");
-  w->cmdBrowse_Click();  // cancelled
+  w->folderCombo->setEditText("");
+  w->browseButtonClicked();  // cancelled
   ASSERT_EQ(host.browsed.size(), 1u);
   EXPECT_EQ(host.browsed[0], std::make_pair(QString("/last/"), QString("Seek In: /last/")));
-  EXPECT_EQ(w->CboURL->currentText(), "");
-  w->CboURL->setEditText(" /typed ");
+  EXPECT_EQ(w->folderCombo->currentText(), "");
+  w->folderCombo->setEditText(" /typed ");
   host.folderAnswers = {"/chosen"};
-  w->cmdBrowse_Click();
+  w->browseButtonClicked();
   EXPECT_EQ(host.browsed[1].first, "/typed");
-  EXPECT_EQ(w->CboURL->currentText(), "/chosen");
+  EXPECT_EQ(w->folderCombo->currentText(), "/chosen");
 }
 
 TEST_F(SearchWindowTest, HaltDuringASearchKeepsTheRowsAndUnlocks) {
@@ -274,7 +274,7 @@ TEST_F(SearchWindowTest, HaltDuringASearchKeepsTheRowsAndUnlocks) {
   w->yieldEveryMs = 0;
   // Halt as soon as a few rows are listed.
   std::function<void()> watch = [&] {
-    if (w->results().count() >= 3) w->cmdHalt->click();
+    if (w->results().count() >= 3) w->haltButton->click();
     else host.onYield = watch;
   };
   host.onYield = watch;
@@ -284,16 +284,16 @@ TEST_F(SearchWindowTest, HaltDuringASearchKeepsTheRowsAndUnlocks) {
   EXPECT_LT(rows, 30);
   EXPECT_EQ(w->sbMain->currentMessage(), QString("Found %1 files in 0 second(s)").arg(rows));
   EXPECT_FALSE(w->searching() || w->searchStop());
-  EXPECT_FALSE(w->cmdSearch->isHidden());
-  EXPECT_TRUE(w->listFiles->isEnabled());
+  EXPECT_FALSE(w->searchButton->isHidden());
+  EXPECT_TRUE(w->resultsList->isEnabled());
 
   // Halt during the scan: no rows, the result line counts 0.
-  host.onYield = [&] { w->cmdHalt->click(); };
+  host.onYield = [&] { w->haltButton->click(); };
   search(music);
   EXPECT_EQ(w->results().count(), 0);
   EXPECT_EQ(w->sbMain->currentMessage(), "Found 0 files in 0 second(s)");
   // A second Search pressed while one runs is not started.
-  host.onYield = [&] { w->cmdSearch_Click(); };
+  host.onYield = [&] { w->searchButtonClicked(); };
   search(music);
   EXPECT_EQ(w->results().count(), 30);
 }
@@ -321,8 +321,8 @@ TEST_F(SearchWindowTest, ClosingStopsTheSearchEscOnlyHidesDeletingIsSafe) {
     w.reset();
     yieldsAtDelete = host.yields;
   };
-  w->CboURL->setEditText(Path_Text(music));
-  w->cmdSearch_Click();
+  w->folderCombo->setEditText(pathText(music));
+  w->searchButtonClicked();
   EXPECT_EQ(w, nullptr);
   EXPECT_EQ(host.yields, yieldsAtDelete);
 }
@@ -337,7 +337,7 @@ TEST_F(SearchWindowTest, RowsAndTheCountShowWhileTheScanGoesOn) {
   std::function<void()> watch = [&] {
     if (shownMidway < 0 && w->results().rowCount() > 0) {
       shownMidway = w->results().rowCount();
-      countMidway = w->LabCount->text();
+      countMidway = w->countLabel->text();
       scanning = w->searchFiles().depth() > 0;
     }
     host.onYield = watch;
@@ -356,7 +356,7 @@ TEST_F(SearchWindowTest, ALargeJunkFileIsReadOnlyAtItsEnds) {
   for (int i = 0; i < 3; ++i)
     writeMp3(music / ("song" + std::to_string(i) + ".mp3"), {"Song", "The Quay Band", "", "", "", 17, "", false, true, true});
   {
-    QFile junk(Path_Text(music / "junk.mp3"));
+    QFile junk(pathText(music / "junk.mp3"));
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.resize(qint64(300) * 1024 * 1024);  // 300 MB of nothing, taking no disk
   }
@@ -367,26 +367,26 @@ TEST_F(SearchWindowTest, ALargeJunkFileIsReadOnlyAtItsEnds) {
       if (line.startsWith("rchar:")) return line.mid(6).trimmed().toLongLong();
     return qint64(-1);
   };
-  w->chkTag->click();
-  w->txtAut->setText("quay");
+  w->tagsCheck->click();
+  w->artistBox->setText("quay");
   const qint64 before = bytesRead();
   search(music, "*.mp3");
   EXPECT_EQ(rowNames(), (QStringList{"song0.mp3", "song1.mp3", "song2.mp3"}));
   select("junk.mp3");  // not listed: nothing selected
-  w->listFiles->setCurrentIndex(w->results().index(0, 0));
-  w->listFiles_Click();
-  EXPECT_EQ(w->txtAut->text(), "The Quay Band");
+  w->resultsList->setCurrentIndex(w->results().index(0, 0));
+  w->resultsListClicked();
+  EXPECT_EQ(w->artistBox->text(), "The Quay Band");
   EXPECT_LT(bytesRead() - before, 4 * 1024 * 1024);
 }
 
 TEST_F(SearchWindowTest, EveryTextInItalian) {
   host.messages = {{456, "Trovati"}, {457, "secondo/i"}, {190, "Selezionati"}, {23601, "Ricerca nella cartella"},
                    {23602, "file ..."}, {23603, "file -"}, {23604, "file in"}, {23605, "[nessuno]"}};
-  frmFileSearch it(host);
-  it.Form_Load();
+  FileSearchWindow it(host);
+  it.loadWindow();
   it.show();
-  EXPECT_EQ(it.cboGenre->itemText(0), "[nessuno]");
-  EXPECT_EQ(it.cboGenre->itemText(101), "Rock");
+  EXPECT_EQ(it.genreCombo->itemText(0), "[nessuno]");
+  EXPECT_EQ(it.genreCombo->itemText(101), "Rock");
   writeMp3(music / "sub" / "a.mp3", {"Harbour", "Quay", "", "", "", 17, "", false, true, true});
   writeMp3(music / "sub" / "b.mp3", {"Other", "Quay", "", "", "", 17, "", false, true, true});
   QStringList statuses;
@@ -396,21 +396,21 @@ TEST_F(SearchWindowTest, EveryTextInItalian) {
     host.onYield = watch;
   };
   host.onYield = watch;
-  it.chkTag->click();  // every field empty, the genre on its first entry: no filter
-  it.CboURL->setEditText(Path_Text(music));
-  it.cmdSearch_Click();
+  it.tagsCheck->click();  // every field empty, the genre on its first entry: no filter
+  it.folderCombo->setEditText(pathText(music));
+  it.searchButtonClicked();
   host.onYield = nullptr;
   EXPECT_EQ(it.results().count(), 2);
-  EXPECT_EQ(it.LabCount->text(), "2 file ...");
+  EXPECT_EQ(it.countLabel->text(), "2 file ...");
   EXPECT_EQ(it.sbMain->currentMessage(), "Trovati 2 file in 0 secondo/i");
-  it.listFiles->setCurrentIndex(it.results().index(0, 0));
-  it.listFiles_Click();
-  EXPECT_EQ(it.LabCount->text(), "2 file - 0 Selezionati");
-  EXPECT_EQ(it.cboGenre->currentText(), "Rock");
-  it.listFiles->setCurrentIndex(QModelIndex());
-  it.chkAll->click();
-  EXPECT_EQ(it.LabCount->text(), "2 file - 2 Selezionati");
+  it.resultsList->setCurrentIndex(it.results().index(0, 0));
+  it.resultsListClicked();
+  EXPECT_EQ(it.countLabel->text(), "2 file - 0 Selezionati");
+  EXPECT_EQ(it.genreCombo->currentText(), "Rock");
+  it.resultsList->setCurrentIndex(QModelIndex());
+  it.allResultsCheck->click();
+  EXPECT_EQ(it.countLabel->text(), "2 file - 2 Selezionati");
   bool folderShown = false;
-  for (const QString& s : statuses) folderShown |= s == "Ricerca nella cartella " + Path_Text(music) + "/";
+  for (const QString& s : statuses) folderShown |= s == "Ricerca nella cartella " + pathText(music) + "/";
   EXPECT_TRUE(folderShown);
 }

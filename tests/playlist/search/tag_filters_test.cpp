@@ -8,7 +8,7 @@
 using namespace searchtest;
 
 TEST(GenreList, EntriesInTheProgramsOrderAndTheirNumbers) {
-  const QStringList& g = Genre_List_Entries();
+  const QStringList& g = genreListEntries();
   ASSERT_EQ(g.size(), 127);
   EXPECT_EQ(g[0], "[none]");
   EXPECT_EQ(g[4], "Acid");
@@ -18,10 +18,10 @@ TEST(GenreList, EntriesInTheProgramsOrderAndTheirNumbers) {
   EXPECT_TRUE(g.contains("AlternRock") && g.contains("Bebob"));
   // Every genre number has its entry, and every entry but "[none]" is one genre number's.
   QSet<QString> byNumber;
-  for (int n = 0; n < 126; ++n) byNumber.insert(Genre_List_Name(n));
+  for (int n = 0; n < 126; ++n) byNumber.insert(genreListName(n));
   EXPECT_EQ(byNumber, QSet<QString>(g.begin() + 1, g.end()));
-  EXPECT_EQ(Genre_List_Name(126), "");
-  EXPECT_EQ(Genre_List_Name(-1), "");
+  EXPECT_EQ(genreListName(126), "");
+  EXPECT_EQ(genreListName(-1), "");
   int rock = 0, pop = 0;
   for (const QString& e : g) {
     rock += e.toUpper().contains("ROCK");
@@ -34,28 +34,28 @@ TEST(GenreList, EntriesInTheProgramsOrderAndTheirNumbers) {
   const Case cases[] = {{"Alternative Rock", "AlternRock"}, {"Psychedelic", "Psychadelic"}, {"Folk Rock", "Folk-Rock"},
                         {"A Cappella", "A capella"},       {"Rock", "Rock"},               {"Sea Shanty", "Sea Shanty"},
                         {"AlternRock", "AlternRock"},       {"Dubstep", "Dubstep"},         {"", ""}};
-  for (const Case& c : cases) EXPECT_EQ(Genre_As_Listed(c.tag), c.listed) << c.tag;
+  for (const Case& c : cases) EXPECT_EQ(genreAsListed(c.tag), c.listed) << c.tag;
   for (int n = 0; n < 126; ++n)
-    EXPECT_EQ(Genre_As_Listed(Id3TagReader::GenreNames().value(n)), Genre_List_Name(n)) << n;
+    EXPECT_EQ(genreAsListed(Id3TagReader::genreNames().value(n)), genreListName(n)) << n;
 }
 
 TEST(TagFilters, ReadingAndMatchingRules) {
-  const TagFilters f = Read_Tag_Filters({"  " + QString(40, 'a') + " ", " rock ", "", "t", "", "199", "[none]"});
+  const TagFilters f = readTagFilters({"  " + QString(40, 'a') + " ", " rock ", "", "t", "", "199", "[none]"});
   EXPECT_EQ(f.title, QString(30, 'A'));
   EXPECT_EQ(f.artist, "ROCK");
   EXPECT_EQ(f.copyright, "T");
   EXPECT_EQ(f.year, "199");
   EXPECT_EQ(f.genre, "");
-  EXPECT_EQ(Trim_Blanks("\t a \t"), "\t a \t");  // blanks only
+  EXPECT_EQ(trimBlanks("\t a \t"), "\t a \t");   // blanks only
 
   Mp3TagFields tag{QString(30, 'a') + "bc", "Punk Rock Band", "", "", "1994", "Pop-Folk", true};
-  EXPECT_TRUE(Mp3_Passes(tag, f));
+  EXPECT_TRUE(mp3Passes(tag, f));
   for (const char* year : {"1990", "1999"}) {
     tag.year = year;
-    EXPECT_TRUE(Mp3_Passes(tag, f));
+    EXPECT_TRUE(mp3Passes(tag, f));
   }
   tag.year = "2001";
-  EXPECT_FALSE(Mp3_Passes(tag, f));
+  EXPECT_FALSE(mp3Passes(tag, f));
   tag.year = "1994";
   // The copyright flag as a text: T and TRUE pass only a set flag, F only a clear one, E both.
   struct Cop { const char* filter; bool set, passes; };
@@ -66,16 +66,16 @@ TEST(TagFilters, ReadingAndMatchingRules) {
     g.copyright = c.filter;
     Mp3TagFields t;
     t.copyrighted = c.set;
-    EXPECT_EQ(Mp3_Passes(t, g), c.passes) << c.filter << c.set;
+    EXPECT_EQ(mp3Passes(t, g), c.passes) << c.filter << c.set;
   }
   // "Pop" passes four genres, case aside; the value is not trimmed.
   TagFilters pop;
   pop.genre = "POP";
   int passing = 0;
-  for (const QString& e : Genre_List_Entries()) {
+  for (const QString& e : genreListEntries()) {
     Mp3TagFields t;
     t.genre = e;
-    passing += Mp3_Passes(t, pop);
+    passing += mp3Passes(t, pop);
   }
   EXPECT_EQ(passing, 4);
   // WMA files are not tested for album, year and genre; their copyright is a text.
@@ -83,14 +83,14 @@ TEST(TagFilters, ReadingAndMatchingRules) {
   albumOnly.album = "X";
   albumOnly.year = "1";
   albumOnly.genre = "ROCK";
-  EXPECT_TRUE(Wma_Passes({}, albumOnly));
+  EXPECT_TRUE(wmaPasses({}, albumOnly));
   TagFilters cop;
   cop.copyright = "(C) 2003";
-  EXPECT_TRUE(Wma_Passes({"", "", "(c) 2003 Gale", ""}, cop));
-  EXPECT_FALSE(Wma_Passes({"", "", "2003", ""}, cop));
-  EXPECT_EQ(Tag_Kind_Of("Mp3"), TagKind::Mp3);
-  EXPECT_EQ(Tag_Kind_Of("wma"), TagKind::Wma);
-  EXPECT_EQ(Tag_Kind_Of("asf"), TagKind::None);
+  EXPECT_TRUE(wmaPasses({"", "", "(c) 2003 Gale", ""}, cop));
+  EXPECT_FALSE(wmaPasses({"", "", "2003", ""}, cop));
+  EXPECT_EQ(tagKindOf("Mp3"), TagKind::Mp3);
+  EXPECT_EQ(tagKindOf("wma"), TagKind::Wma);
+  EXPECT_EQ(tagKindOf("asf"), TagKind::None);
 }
 
 TEST(TagFilters, RealTagsOfMp3AndWmaFilesAndWhatAClickShows) {
@@ -124,15 +124,15 @@ TEST(TagFilters, RealTagsOfMp3AndWmaFilesAndWhatAClickShows) {
   EXPECT_EQ(w->author, "Gale Ensemble");
   EXPECT_EQ(w->copyright, "(C) 2003 Gale");
   EXPECT_EQ(w->description, "a short clip");
-  EXPECT_EQ(real.player.FileName(), "");  // let go again
+  EXPECT_EQ(real.player.fileName(), "");  // let go again
 
-  const TagFieldTexts shown = Tag_Fields_Shown(real.source, mp3, TagKind::Mp3);
+  const TagFieldTexts shown = tagFieldsShown(real.source, mp3, TagKind::Mp3);
   EXPECT_EQ(shown, (TagFieldTexts{"Harbour", "Quay Band", "", "False", "sea", "1998", "AlternRock"}));
-  const TagFieldTexts wmaShown = Tag_Fields_Shown(real.source, wma, TagKind::Wma);
+  const TagFieldTexts wmaShown = tagFieldsShown(real.source, wma, TagKind::Wma);
   EXPECT_EQ(wmaShown, (TagFieldTexts{"Windward", "Gale Ensemble", "", "(C) 2003 Gale", "a short clip", "", "[none]"}));
-  EXPECT_EQ(Tag_Fields_Shown(real.source, root() / "x.mid", TagKind::None), (TagFieldTexts{"", "", "", "", "", "", "[none]"}));
+  EXPECT_EQ(tagFieldsShown(real.source, root() / "x.mid", TagKind::None), (TagFieldTexts{"", "", "", "", "", "", "[none]"}));
   // A genre that is no entry of the list leaves "[none]".
   ScriptedTagSource scripted;
   scripted.mp3[mp3] = {"t", "", "", "", "", "Sea Shanty", false};
-  EXPECT_EQ(Tag_Fields_Shown(scripted, mp3, TagKind::Mp3).genre, "[none]");
+  EXPECT_EQ(tagFieldsShown(scripted, mp3, TagKind::Mp3).genre, "[none]");
 }

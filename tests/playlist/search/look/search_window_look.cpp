@@ -6,12 +6,12 @@
 #include <QTemporaryDir>
 #include <QTreeView>
 
-#include "app/techmod2.h"
+#include "app/services.h"
 #include "platform/file_system.h"
 #include "playlist/playlist_model.h"
-#include "playlist/search/frm_file_search.h"
+#include "playlist/search/file_search_window.h"
 #include "playlist/search/search_results_model.h"
-#include "playlist/search/techmod2_search_host.h"
+#include "playlist/search/services_file_search_host.h"
 #include "support/mp3_builder.h"
 #include "fakes/fake_playlist_host.h"
 #include "fakes/fakes.h"
@@ -24,29 +24,29 @@ int main(int argc, char** argv) {
   const char* artists[] = {"The Quay Band", "Gale Ensemble", "Harbour Lights Orchestra"};
   for (int i = 0; i < 24; ++i) {
     const QString folder = QString("%1/%2/Album %3").arg(music, artists[i % 3]).arg(i % 2 + 1);
-    std::filesystem::create_directories(Path_Of_Text(folder));
+    std::filesystem::create_directories(pathOfText(folder));
     QFile f(QString("%1/%2 - Track %3.mp3").arg(folder, artists[i % 3]).arg(i + 1, 2, 10, QChar('0')));
     f.open(QIODevice::WriteOnly);
     f.write(qvtest::mp3Bytes({QString("Track %1").arg(i + 1), artists[i % 3], QString("Album %1").arg(i % 2 + 1),
                               QString::number(1990 + i), "remastered", 17 + i % 3, "", i % 4 == 0, true, true}));
   }
-  Techmod2 tm;
-  tm.settings = std::make_unique<MemorySettingsStore>();
-  tm.MsgFile = QStringLiteral(QV_DATA_DIR) + "QVMSG";
-  tm.MsgSection = "msg" + lang;
-  tm.LangCode = lang;
+  Services services;
+  services.settings = std::make_unique<MemorySettingsStore>();
+  services.msgFile = QStringLiteral(QV_DATA_DIR) + "QVMSG";
+  services.msgSection = "msg" + lang;
+  services.langCode = lang;
   FakePlaylistHost player;
   player.yieldRunsEvents = true;
-  PlaylistModel playlist(tm, player);
-  Techmod2FileSearchHost host(playlist, nullptr);
-  frmFileSearch w(host);
-  w.Form_Load();
+  PlaylistModel playlist(services, player);
+  ServicesFileSearchHost host(playlist, nullptr);
+  FileSearchWindow w(host);
+  w.loadWindow();
   w.show();
-  w.CboURL->setEditText(music);
-  w.chkTag->click();
-  w.cmdSearch_Click();
-  w.listFiles->setCurrentIndex(w.results().index(1, 0));
-  w.listFiles_Click();
+  w.folderCombo->setEditText(music);
+  w.tagsCheck->click();
+  w.searchButtonClicked();
+  w.resultsList->setCurrentIndex(w.results().index(1, 0));
+  w.resultsListClicked();
   w.results().setChecked(0, true);
   w.results().setChecked(2, true);
   // The picture tool ends the program without letting it clean up: the files go now, once the

@@ -1,0 +1,254 @@
+#include "companions/notepad/notepad_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include "app/captions/caption_table.h"
+#include "app/dialogs/key_preview.h"
+#include "app/twips.h"
+#include "companions/notepad/notepad_host.h"
+#include "companions/notepad/notes_file.h"
+#include "platform/message_box.h"
+
+namespace {
+constexpr int kHelpTopic = 105;
+constexpr int kWidth = 5385, kHeight = 4575;
+}  // namespace
+
+NotepadSlot::~NotepadSlot() { delete window_.data(); }
+
+void NotepadSlot::open(const QString& notesFile, bool modal) {
+  if (window_) {
+    window_->raise();
+    window_->activateWindow();
+    return;
+  }
+  window_ = new NotepadWindow(host_, notesFile);
+  if (modal) {
+    window_->exec();
+  } else {
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+  }
+}
+
+void NotepadSlot::songChanging() {
+  if (window_) window_->closeAsking(true);
+}
+
+void NotepadSlot::keepUnsavedNow() {
+  if (window_) window_->session().keepUnsaved();
+}
+
+void NotepadSlot::programEndingWithoutAsking() {
+  if (window_) window_->closeKeepingUnsaved();
+}
+
+bool NotepadSlot::programEnding(bool mayCancel) { return !window_ || window_->closeAsking(mayCancel); }
+
+NotepadWindow::NotepadWindow(NotepadHost& host, const QString& notesFile)
+    : QDialog(host.owner(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                Qt::WindowCloseButtonHint),
+      host_(host),
+      session_(host, cdNotesFolder()) {
+  setObjectName(QStringLiteral("NotepadWindow"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setAttribute(Qt::WA_QuitOnClose, false);
+  QFont f(QStringLiteral("Arial"));
+  f.setPointSizeF(8.25);
+  setFont(f);
+
+  auto* menuBar = new QMenuBar(this);
+  fileMenu = menuBar->addMenu(QString());
+  saveItem = fileMenu->addAction(QString());
+  fileimport = fileMenu->addAction(QString());
+  printItem = fileMenu->addAction(QString());
+  fileMenu->addSeparator();
+  fileclose = fileMenu->addAction(QString());
+  menuhelp = menuBar->addMenu(QString());
+  helpTopicsItem = menuhelp->addAction(QString());
+  tooltipsItem = menuhelp->addAction(QString());
+  tooltipsItem->setCheckable(true);
+  menuhelp->addSeparator();
+  sitesMenu = menuhelp->addMenu(QString());
+  homePageItem = sitesMenu->addAction(QString());
+  downloadsItem = sitesMenu->addAction(QString());
+  menuhelp->addSeparator();
+  aboutItem = menuhelp->addAction(QString());
+  // The names the caption table knows them by.
+  const std::pair<QObject*, const char*> names[] = {
+      {fileMenu, "fileMenu"},         {saveItem, "saveItem"}, {fileimport, "fileimport"},
+      {printItem, "printItem"}, {fileclose, "fileclose"},     {menuhelp, "menuhelp"},
+      {helpTopicsItem, "helpTopicsItem"},             {tooltipsItem, "tooltipsItem"},       {sitesMenu, "sitesMenu"},
+      {homePageItem, "homePageItem"}, {downloadsItem, "downloadsItem"},       {aboutItem, "aboutItem"}};
+  for (const auto& [o, name] : names) o->setObjectName(QLatin1String(name));
+
+  auto* body = new QWidget(this);
+  body->setFixedSize(twips::sizePx(kWidth, kHeight));
+  dividerLine = new QFrame(body);
+  dividerLine->setFrameShape(QFrame::HLine);
+  dividerLine->setFrameShadow(QFrame::Sunken);
+  dividerLine->setGeometry(twips::rectPx(-120, 0, 6135, 30));
+  noteTitleLabel = new QLabel(body);
+  noteTitleLabel->setObjectName(QStringLiteral("noteTitleLabel"));
+  noteTitleLabel->setFrameShape(QFrame::Box);
+  QFont bold = f;
+  bold.setBold(true);
+  noteTitleLabel->setFont(bold);
+  noteTitleLabel->setGeometry(twips::rectPx(92, 150, 5200, 255));
+  noteEditor = new QPlainTextEdit(body);
+  noteEditor->setObjectName(QStringLiteral("noteEditor"));
+  QFont noteFont(QStringLiteral("MS Sans Serif"));
+  noteFont.setStyleHint(QFont::SansSerif);
+  noteFont.setPointSizeF(8.25);
+  noteEditor->setFont(noteFont);
+  noteEditor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  noteEditor->setGeometry(twips::rectPx(92, 525, 5200, 3960));
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->setMenuBar(menuBar);
+  layout->addWidget(body);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+
+  connect(saveItem, &QAction::triggered, this, &NotepadWindow::saveItemClicked);
+  connect(fileimport, &QAction::triggered, this, &NotepadWindow::fileimportClicked);
+  connect(printItem, &QAction::triggered, this, &NotepadWindow::printItemClicked);
+  connect(fileclose, &QAction::triggered, this, &NotepadWindow::filecloseClicked);
+  connect(helpTopicsItem, &QAction::triggered, this, [this] { host_.showHelp(0); });
+  connect(tooltipsItem, &QAction::triggered, this, &NotepadWindow::tooltipsItemClicked);
+  connect(homePageItem, &QAction::triggered, this, [this] { host_.openHomePage(); });
+  connect(downloadsItem, &QAction::triggered, this, [this] { host_.openDownloadsPage(); });
+  connect(aboutItem, &QAction::triggered, this, [this] { host_.showAbout(this); });
+  connect(noteEditor, &QPlainTextEdit::textChanged, this, [this] { session_.textEdited(noteEditor->toPlainText()); });
+
+  // Every key reaches the window before the control that has the focus.
+  installEventFilter(this);
+  for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+
+  applyCaptions();
+  tooltipsItem->setChecked(host_.tooltipsOn());
+  session_.open(notesFile);
+  session_.offerKeptNote(host.owner());
+  showNote();
+  host_.notepadOpened(true);
+}
+
+NotepadWindow::~NotepadWindow() = default;
+
+void NotepadWindow::applyCaptions() { ::applyCaptions(this, host_.captionContext()); }
+
+void NotepadWindow::showNote() {
+  // Putting the note into the box is no edit.
+  const QSignalBlocker block(noteEditor);
+  noteEditor->setPlainText(session_.text());
+  noteTitleLabel->setText(session_.title());
+}
+
+void NotepadWindow::saveItemClicked() { session_.saveAs(this); }
+
+void NotepadWindow::fileimportClicked() {
+  if (session_.importFile(this)) showNote();
+}
+
+void NotepadWindow::printItemClicked() { session_.print(this); }
+
+void NotepadWindow::filecloseClicked() { reject(); }
+
+void NotepadWindow::tooltipsItemClicked() { host_.setTooltipsOn(tooltipsItem->isChecked()); }
+
+// Every way of closing (Exit, Esc, Alt+F4, the close box, the program's end) comes here.
+void NotepadWindow::reject() {
+  if (!asked_ && !session_.queryClose(this)) return;
+  asked_ = true;
+  if (!closed_) {
+    closed_ = true;
+    host_.notepadOpened(false);
+  }
+  QDialog::reject();
+}
+
+void NotepadWindow::closeKeepingUnsaved() {
+  session_.keepUnsaved();
+  asked_ = true;
+  reject();
+}
+
+bool NotepadWindow::closeAsking(bool mayCancel) {
+  if (!asked_ && !session_.queryClose(this, mayCancel)) return false;
+  asked_ = true;
+  reject();
+  return true;
+}
+
+void NotepadWindow::closeEvent(QCloseEvent* event) {
+  if (!asked_ && !session_.queryClose(this)) {
+    event->ignore();
+    return;
+  }
+  asked_ = true;
+  QDialog::closeEvent(event);
+}
+
+namespace {
+// Alt held without Ctrl (Ctrl+Alt is how some layouts reach a third character on a key).
+bool isAltCommand(Qt::KeyboardModifiers mods) {
+  return (mods & Qt::AltModifier) && !(mods & Qt::ControlModifier);
+}
+}  // namespace
+
+bool NotepadWindow::windowKeyPressed(int key, Qt::KeyboardModifiers mods) {
+  // The dialogs' own keys: Esc and Alt+F4 close, F1 is help.
+  if (key == Qt::Key_Escape || isAltF4(key, mods)) {
+    reject();
+    return true;
+  }
+  if (key == Qt::Key_F1) {
+    host_.showHelp(kHelpTopic);
+    return true;
+  }
+  return false;
+}
+
+bool NotepadWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    QWidget* f = focusWidget();
+    if (watched == (f ? static_cast<QObject*>(f) : this)) {
+      auto* k = static_cast<QKeyEvent*>(event);
+      if (windowKeyPressed(k->key(), k->modifiers())) return true;
+      // An Alt key is a command (the menus' letters take theirs before it comes here), never a
+      // character of the note: X11 gives Alt+I the text "i", which the box would type.
+      if (isAltCommand(k->modifiers()) && !k->text().isEmpty()) return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void notepadButtonClicked(NotepadSlot& notepad, const QString& currentFile) {
+  notepad.open(notesFileFor(currentFile, cdNotesFolder()), false);
+}
+
+void saveSongNotesClick(NotepadSlot& notepad, const QString& targetFile, QWidget* owner) {
+  NotepadHost& host = notepad.host();
+  if (targetFile.trimmed().isEmpty()) {
+    MsgBoxRequest box;
+    box.text = host.msg(1811, QStringLiteral("Notes are related to a specific Combo ...")) + QStringLiteral("\r\n\r\n") +
+               host.msg(1812, QStringLiteral("TYPE A VALID FILE NAME FOR COMBO"));
+    box.buttons = MsgButtons::Ok;
+    box.icon = MsgIcon::Information;
+    host.messageBoxes().show(box, owner);
+    return;
+  }
+  notepad.open(notesFileFor(targetFile, cdNotesFolder()), true);
+}

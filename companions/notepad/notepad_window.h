@@ -1,0 +1,103 @@
+#pragma once
+// The notepad: a small dialog that keeps a plain text note beside each song. It reads the song's
+// notes file when it opens, lets the user edit, import, save under a chosen name and print, and
+// asks before a modified note is thrown away. Made each time it opens, gone when it closes; the
+// program keeps the one open notepad in a NotepadSlot.
+#include <QDialog>
+#include <QPointer>
+#include <memory>
+
+#include "companions/notepad/notepad_session.h"
+
+class NotepadHost;
+class QAction;
+class QFrame;
+class QLabel;
+class QPlainTextEdit;
+
+class NotepadWindow : public QDialog {
+  Q_OBJECT
+ public:
+  NotepadWindow(NotepadHost& host, const QString& notesFile);
+  ~NotepadWindow() override;
+
+  NotepadSession& session() { return session_; }
+
+  // The menu commands.
+  void saveItemClicked();
+  void fileimportClicked();
+  void printItemClicked();
+  void filecloseClicked();
+  void tooltipsItemClicked();
+  // True when the key is swallowed.
+  bool windowKeyPressed(int key, Qt::KeyboardModifiers modifiers);
+  void applyCaptions();
+  // Closes after asking about a modified note; false when the user keeps it open.
+  bool closeAsking(bool mayCancel);
+  // The program ends without a chance to ask: a modified note is kept for its next opening, and
+  // the notepad closes.
+  void closeKeepingUnsaved();
+
+  QFrame* dividerLine = nullptr;
+  QLabel* noteTitleLabel = nullptr;
+  QPlainTextEdit* noteEditor = nullptr;
+  QAction *saveItem = nullptr, *fileimport = nullptr, *printItem = nullptr, *fileclose = nullptr;
+  QAction *helpTopicsItem = nullptr, *tooltipsItem = nullptr, *homePageItem = nullptr, *downloadsItem = nullptr,
+          *aboutItem = nullptr;
+  QMenu *fileMenu = nullptr, *menuhelp = nullptr, *sitesMenu = nullptr;
+
+ public slots:
+  void reject() override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+
+ private:
+  void showNote();
+
+  NotepadHost& host_;
+  NotepadSession session_;
+  bool asked_ = false;   // the question was answered: the close goes through
+  bool closed_ = false;  // the host was told that the notepad closed
+};
+
+// The notepad of a run: at most one is open, and it is reached through here.
+class NotepadSlot {
+ public:
+  // `host` outlives the slot.
+  explicit NotepadSlot(NotepadHost& host) : host_(host) {}
+  ~NotepadSlot();
+  NotepadSlot(const NotepadSlot&) = delete;
+  NotepadSlot& operator=(const NotepadSlot&) = delete;
+
+  // The open notepad, or null.
+  NotepadWindow* window() const { return window_.data(); }
+  NotepadHost& host() const { return host_; }
+  // Opens the notepad on `notesFile`, without blocking the other windows or, with `modal`, as a
+  // modal dialog (returning when it closes). When it is open already it only comes forward: the
+  // note is not read again, whatever `notesFile` is now.
+  void open(const QString& notesFile, bool modal);
+  // Before the loaded song changes: an open notepad closes, asking first about a modified note;
+  // when the user keeps it (Cancel, or a save that wrote nothing) it stays open with its note.
+  void songChanging();
+  // Before the program ends: true when it may end. `mayCancel` false: the end cannot be stopped,
+  // so the question has no Cancel.
+  bool programEnding(bool mayCancel = true);
+  // The program ends without a chance to ask (a signal, a lost display): an open notepad keeps a
+  // modified note for its next opening and closes.
+  void programEndingWithoutAsking();
+  // The same keeping, the notepad left as it is (the windows can no longer be used).
+  void keepUnsavedNow();
+
+ private:
+  NotepadHost& host_;
+  QPointer<NotepadWindow> window_;
+};
+
+// The main window's notes button: the notepad of the loaded file, without blocking.
+void notepadButtonClicked(NotepadSlot& notepad, const QString& currentFile);
+// The save-song window's notes button: the notepad of the song about to be written, modal; with
+// no valid target name yet (empty `targetFile`) messages 1811 and 1812 say so.
+void saveSongNotesClick(NotepadSlot& notepad, const QString& targetFile, QWidget* owner);
