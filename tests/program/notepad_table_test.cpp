@@ -173,8 +173,8 @@ TEST(NotepadTable, EveryMenuItemAndKeyReachesItsEffect) {
        [&] {
          const QString text = pdfText(p.pdf);
          EXPECT_TRUE(text.contains("File :")) << text.toStdString();
-         EXPECT_TRUE(text.contains("(" + p.media + ")"));
-         EXPECT_TRUE(text.contains(QString::fromUtf8("Rit. × 2")));
+         EXPECT_TRUE(text.contains("(" + p.media + ")")) << text.toStdString() << "\nthe file: " << p.media.toStdString();
+         EXPECT_TRUE(text.contains(QString::fromUtf8("Rit. × 2"))) << text.toStdString();
        }},
       {"File > Exit with the note as stored: it closes without a question", of(&NotepadWindow::fileclose),
        [&] {
