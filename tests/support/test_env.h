@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "fakes/fakes.h"
@@ -24,4 +25,10 @@ QString tempPath(const QString& relative);
 QString fixture(const QString& name);
 // Writes `bytes` to `path` (its folder made first) and returns the path.
 QString writeFile(const QString& path, const QByteArray& bytes);
+// Runs the event loop until `done` answers true or `ms` have passed; returns what `done` last said.
+// For work the program now finishes in steps (an open, a worker's job): the test waits for it as
+// the user would, never a fixed time.
+bool waitUntil(const std::function<bool()>& done, int ms = 10000);
+// Runs the event loop for `ms`, for a test that shows nothing happens meanwhile.
+void spin(int ms);
 }
