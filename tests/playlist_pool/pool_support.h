@@ -1,6 +1,6 @@
 #pragma once
-// What the length pool's tests share: waiting with the event loop running, and a recorder of one
-// job's signals that notes whether any came off the GUI thread.
+// What the length pool's tests share: a recorder of one job's signals that notes whether any came
+// off the GUI thread (waiting with the event loop running comes from test_env).
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -14,31 +14,9 @@
 #include <vector>
 
 #include "playlist/length_pool.h"
+#include "support/test_env.h"
 
 namespace qvtest {
-
-// Runs the event loop until `done` holds; false when `limit` passed first. The limit only guards
-// against a hang: nothing here measures time.
-inline bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(30)) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > limit.count()) return false;
-    QCoreApplication::processEvents();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
-
-// Runs the event loop for a while, for signals that must not come.
-inline void spin(std::chrono::milliseconds span) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < span.count()) {
-    QCoreApplication::processEvents();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-}
 
 struct JobRecord {
   std::map<quint64, MeasuredLength> lengths;

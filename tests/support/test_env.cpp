@@ -53,22 +53,21 @@ QString writeFile(const QString& path, const QByteArray& bytes) {
   return path;
 }
 
-bool waitUntil(const std::function<bool()>& done, int ms) {
-  QDeadlineTimer deadline(ms);
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  QDeadlineTimer deadline(limit);
   while (!done()) {
-    if (deadline.hasExpired()) return done();
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QThread::msleep(1);
+    if (deadline.hasExpired()) return false;
+    QCoreApplication::processEvents();
+    QThread::msleep(2);
   }
   return true;
 }
 
-void spin(int ms) {
-  QDeadlineTimer deadline(ms);
+void spin(std::chrono::milliseconds span) {
+  QDeadlineTimer deadline(span);
   while (!deadline.hasExpired()) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QThread::msleep(1);
+    QCoreApplication::processEvents();
+    QThread::msleep(2);
   }
 }
 }  // namespace qvtest

@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -25,10 +26,14 @@ QString tempPath(const QString& relative);
 QString fixture(const QString& name);
 // Writes `bytes` to `path` (its folder made first) and returns the path.
 QString writeFile(const QString& path, const QByteArray& bytes);
-// Runs the event loop until `done` answers true or `ms` have passed; returns what `done` last said.
-// For work the program now finishes in steps (an open, a worker's job): the test waits for it as
-// the user would, never a fixed time.
-bool waitUntil(const std::function<bool()>& done, int ms = 10000);
-// Runs the event loop for `ms`, for a test that shows nothing happens meanwhile.
-void spin(int ms);
+// Runs the event loop until `done` holds; false when `limit` passed first. For work the program
+// finishes in steps (an open, a worker's job): the test waits for it as the user would. The limit
+// only guards against a hang: nothing here measures time.
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(30));
+inline bool waitUntil(const std::function<bool()>& done, int ms) {
+  return waitUntil(done, std::chrono::milliseconds(ms));
+}
+// Runs the event loop for a while, for signals that must not come.
+void spin(std::chrono::milliseconds span);
+inline void spin(int ms) { spin(std::chrono::milliseconds(ms)); }
 }
