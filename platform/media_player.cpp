@@ -1,6 +1,7 @@
 #include "platform/media_player.h"
 
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QPointer>
 #include <QTimer>
 
@@ -26,6 +27,7 @@ GstMediaPlayer::~GstMediaPlayer() = default;
 
 void GstMediaPlayer::release() {
   ++generation_;
+  ++loads_;
   if (stream_) stream_->close();
   stream_ = nullptr;
   fileName_.clear();
@@ -48,17 +50,8 @@ bool GstMediaPlayer::setFileName(const QString& path) {
   fileName_ = path;
   isMidi_ = kind == MediaFileKind::Midi;
   if (isMidi_) {
-    // The song's length comes from its own events, read once; the built-in synth plays it and
-    // begins loading now on the instance that plays.
     if (!prepareStream()) { fileName_.clear(); return false; }
-    lengthMs_ = double(std::max<qint64>(stream_->durationMs(), 0));
-    // Once the event loop runs again: an open that only measures the song (track mode measures
-    // with this player and plays through the song engine) clears the file first and warms nothing.
-    if (!measureOnly_) {
-      QTimer::singleShot(0, this, [this, generation = generation_] {
-        if (generation == generation_ && stream_ && state_ == Stopped) warmUpMidiStream(stream_);
-      });
-    }
+    songPrepared();
   } else {
     const auto probed = probeMediaLengthInTime(path, kind);
     if (!measureOnly_ || !probed) {
@@ -70,11 +63,64 @@ bool GstMediaPlayer::setFileName(const QString& path) {
   return true;
 }
 
+void GstMediaPlayer::load(const QString& path, std::function<void(bool loaded)> done) {
+  if (path.isEmpty() || !midiStreamReadsAside(path) || checkMediaFile(path) || sniffMediaFile(path) != MediaFileKind::Midi) {
+    done(setFileName(path));
+    return;
+  }
+  release();
+  clearError();
+  fileName_ = path;
+  isMidi_ = true;
+  const quint64 load = loads_;
+  auto* reading = new QFutureWatcher<std::shared_ptr<MidiStreamRead>>(this);
+  connect(reading, &QFutureWatcherBase::finished, this, [this, reading, load, done = std::move(done)] {
+    reading->deleteLater();
+    if (load != loads_) return;  // released, or another medium loaded meanwhile
+    QString why;
+    if (!openMidiStreamRead(&midiSlot(), fileName_, reading->result(), &why)) {
+      setError(refusalCode(fileName_, why), why);
+      fileName_.clear();
+      isMidi_ = false;
+      done(false);
+      return;
+    }
+    stream_ = midi_.get();
+    songPrepared();
+    done(!autoStart() || play());
+  });
+  reading->setFuture(readMidiStreamAside(path));
+}
+
+void GstMediaPlayer::songPrepared() {
+  // The song's length comes from its own events, read once; the built-in synth plays it and
+  // begins loading now on the instance that plays.
+  lengthMs_ = double(std::max<qint64>(stream_->durationMs(), 0));
+  // Once the event loop runs again: an open that only measures the song (track mode measures
+  // with this player and plays through the song engine) clears the file first and warms nothing.
+  if (!measureOnly_) {
+    QTimer::singleShot(0, this, [this, generation = generation_] {
+      if (generation == generation_ && stream_ && state_ == Stopped) warmUpMidiStream(stream_);
+    });
+  }
+}
+
+PlaybackStream& GstMediaPlayer::midiSlot() {
+  if (!midi_) {
+    midi_ = makeMidiStream(config_);
+    connect(midi_.get(), &PlaybackStream::finished, this, &GstMediaPlayer::onFinished);
+    connect(midi_.get(), &PlaybackStream::failed, this, &GstMediaPlayer::onFailed);
+  }
+  return *midi_;
+}
+
 bool GstMediaPlayer::prepareStream() {
   if (stream_ && stream_->isOpen()) return true;
   std::unique_ptr<PlaybackStream>& slot = isMidi_ ? midi_ : gst_;
-  if (!slot) {
-    slot = isMidi_ ? makeMidiStream(config_) : makeGstStream(config_);
+  if (isMidi_) {
+    midiSlot();
+  } else if (!slot) {
+    slot = makeGstStream(config_);
     connect(slot.get(), &PlaybackStream::finished, this, &GstMediaPlayer::onFinished);
     connect(slot.get(), &PlaybackStream::failed, this, &GstMediaPlayer::onFailed);
   }

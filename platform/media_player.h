@@ -32,6 +32,11 @@ class MediaPlayer : public QObject {
   bool autoStart() const { return autoStart_; }
   // A path loads the medium stopped at 0 and measures it; "" releases it. False: see lastError().
   virtual bool setFileName(const QString& path) = 0;
+  // The same load, told through `done` (true: loaded; false: see lastError()): at once, or later
+  // from the event loop for a medium too long to read without the window stalling (a long song,
+  // read on a worker meanwhile). A later load or setFileName drops an unfinished one, whose `done`
+  // is then never called; so does the player's end.
+  virtual void load(const QString& path, std::function<void(bool loaded)> done) { done(setFileName(path)); }
   virtual QString fileName() const = 0;
   virtual double duration() const = 0;                 // seconds; 0 when nothing is loaded
   virtual double currentPosition() const = 0;          // seconds
@@ -92,6 +97,7 @@ class GstMediaPlayer : public MediaPlayer {
   ~GstMediaPlayer() override;
 
   bool setFileName(const QString& path) override;
+  void load(const QString& path, std::function<void(bool loaded)> done) override;
   QString fileName() const override { return fileName_; }
   double duration() const override { return lengthMs_ / 1000.0; }
   double currentPosition() const override;
@@ -111,6 +117,10 @@ class GstMediaPlayer : public MediaPlayer {
 
  private:
   bool prepareStream();
+  // The MIDI stream made (once) for this player.
+  PlaybackStream& midiSlot();
+  // A song loaded: its length, and its synth warming up on the player that plays.
+  void songPrepared();
   void onFinished();
   void onFailed(const QString& reason);
   void release();
@@ -127,4 +137,5 @@ class GstMediaPlayer : public MediaPlayer {
   long state_ = Stopped;
   bool ended_ = false;
   quint64 generation_ = 0;
+  quint64 loads_ = 0;  // loads begun and releases: a song read aside lands only while its load is the last
 };

@@ -3,8 +3,8 @@
 // GStreamer playbin (files, audio-CD tracks; media_stream.cpp) and MIDI songs, read by our own
 // reader and played on the program's built-in synth (song_stream.cpp).
 // Everything runs on the GUI thread; the engine's messages are polled from a timer there. A long
-// song alone is read on a thread of its own, open() running the event loop (user input held back)
-// until it is read.
+// song alone may be read on a worker first (readMidiStreamAside) and opened from what it read.
+#include <QFuture>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -44,6 +44,14 @@ class Midifile;
 const Midifile* midiStreamSong(const PlaybackStream* stream);
 // That song handed over: the stream stays open with its length, and plays nothing more of it.
 std::shared_ptr<Midifile> takeMidiStreamSong(PlaybackStream* stream);
+// A song too long to read on the GUI thread without the window stalling: read it with
+// readMidiStreamAside (on a worker; the future's one result), then open the stream from it on the
+// stream's own thread with openMidiStreamRead.
+struct MidiStreamRead;
+bool midiStreamReadsAside(const QString& source);
+QFuture<std::shared_ptr<MidiStreamRead>> readMidiStreamAside(const QString& source);
+bool openMidiStreamRead(PlaybackStream* stream, const QString& source, std::shared_ptr<MidiStreamRead> read,
+                        QString* error);
 // A MIDI stream that is going to play: its synth begins loading now, off this thread.
 void warmUpMidiStream(PlaybackStream* stream);
 

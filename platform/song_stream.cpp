@@ -1,6 +1,7 @@
 // MIDI songs as the media player plays them: read by our own reader, queued on the built-in synth.
 #include <QCoreApplication>
-#include <QEventLoop>
+#include <QPromise>
+#include <QThreadPool>
 #include <QFileInfo>
 #include <QTimer>
 #ifdef __GLIBC__
@@ -11,7 +12,6 @@
 #include <cmath>
 #include <limits>
 #include <optional>
-#include <thread>
 
 #include "platform/media_error.h"
 #include "platform/media_stream.h"
@@ -45,30 +45,8 @@ SongRead readSong(const QString& source) {
 }
 
 // From this size on a song takes the window tens of milliseconds and more to read (a million
-// events, about 60 ms): it is read on a thread of its own while the event loop runs on, the
-// user's input kept waiting until it is read.
+// events, about 60 ms): the media player reads it on a worker while the event loop runs on.
 constexpr qint64 kSongReadAsideBytes = 1 << 20;
-
-SongRead readSongKeepingTheWindowLive(const QString& source) {
-  if (!QCoreApplication::instance() || QFileInfo(source).size() < kSongReadAsideBytes) return readSong(source);
-  SongRead read;
-  QEventLoop loop;
-  std::atomic<bool> done{false};
-  std::thread reader([&] {
-    read = readSong(source);
-    done.store(true);
-    QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
-  });
-  if (!done.load()) loop.exec(QEventLoop::ExcludeUserInputEvents);
-  reader.join();
-#ifdef __GLIBC__
-  // The song was made in the reader's own allocation arena, where the freed memory of the songs
-  // before it stays beside what this thread holds: handed back, the peak stays as it was with
-  // the song read here (about 410 MB with a 5,000,000-event song, not 470-500 MB).
-  malloc_trim(0);
-#endif
-  return read;
-}
 
 // The first slice of a queue: the song's first seconds from the start point, so that it can start
 // at once; the rest follows from the event loop, a slice of about kMessagesPerSlice at a time.
@@ -89,21 +67,11 @@ class SongStream final : public PlaybackStream {
   }
   ~SongStream() override { close(); }
 
-  bool open(const QString& source, QString* error) override {
-    if (opening_) {
-      // Asked again from the event loop that runs while a long song is read.
-      if (error) *error = QStringLiteral("another song is being opened");
-      return false;
-    }
+  bool open(const QString& source, QString* error) override { return openRead(source, readSong(source), error); }
+
+  // Opens the song as `read` (read on any thread) holds it.
+  bool openRead(const QString& source, SongRead read, QString* error) {
     close();
-    opening_ = true;
-    closeAsked_ = false;
-    SongRead read = readSongKeepingTheWindowLive(source);
-    opening_ = false;
-    if (closeAsked_) {
-      if (error) *error = QStringLiteral("the song was closed while it was being read");
-      return false;
-    }
     std::shared_ptr<Midifile>& song = read.song;
     if (!read.ok) {
       // The file's content at fault, as against the disk: the caller tells the user so.
@@ -133,7 +101,6 @@ class SongStream final : public PlaybackStream {
   }
 
   void close() override {
-    if (opening_) closeAsked_ = true;
     cancelFill();
     if (port_) {
       port_->stop();
@@ -318,8 +285,6 @@ class SongStream final : public PlaybackStream {
   }
 
   MediaOutputConfig config_;
-  bool opening_ = false;     // a long song is being read, the event loop running meanwhile
-  bool closeAsked_ = false;  // closed meanwhile: the song read is dropped
   std::shared_ptr<Midifile> song_;
   size_t messageCount_ = 0;
   std::vector<MidiQueuedMessage> instruments_;  // the song's selections
@@ -357,4 +322,39 @@ std::shared_ptr<Midifile> takeMidiStreamSong(PlaybackStream* stream) {
 
 void warmUpMidiStream(PlaybackStream* stream) {
   if (auto* s = dynamic_cast<SongStream*>(stream)) s->warmUp();
+}
+
+struct MidiStreamRead {
+  SongRead read;
+};
+
+bool midiStreamReadsAside(const QString& source) { return QFileInfo(source).size() >= kSongReadAsideBytes; }
+
+QFuture<std::shared_ptr<MidiStreamRead>> readMidiStreamAside(const QString& source) {
+  auto promise = std::make_shared<QPromise<std::shared_ptr<MidiStreamRead>>>();
+  QFuture<std::shared_ptr<MidiStreamRead>> future = promise->future();
+  promise->start();
+  QThreadPool::globalInstance()->start([promise, source] {
+    promise->addResult(std::make_shared<MidiStreamRead>(MidiStreamRead{readSong(source)}));
+    promise->finish();
+  });
+  return future;
+}
+
+bool openMidiStreamRead(PlaybackStream* stream, const QString& source, std::shared_ptr<MidiStreamRead> read,
+                        QString* error) {
+  auto* s = dynamic_cast<SongStream*>(stream);
+  if (!s || !read) {
+    if (error) *error = QStringLiteral("the song could not be read");
+    return false;
+  }
+  const bool opened = s->openRead(source, std::move(read->read), error);
+  read.reset();
+#ifdef __GLIBC__
+  // The song was made in the worker's own allocation arena, where the freed memory of the songs
+  // before it stays beside what this thread holds: handed back, the peak stays as it was with
+  // the song read here (about 410 MB with a 5,000,000-event song, not 470-500 MB).
+  malloc_trim(0);
+#endif
+  return opened;
 }

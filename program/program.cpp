@@ -115,8 +115,19 @@ bool Program::askUntilCdReady() { return transport_ && transport_->askUntilCdRea
 void Program::selectPlaylistEntry(int index) { selectEntryWithoutPlaying(playlist(), index); }
 void Program::loadPlaylistFile(const QString& file) { loadPlaylist(playlist(), file, QString()); }
 
-void Program::openMediaFile(const QString& item, const QString& mode, double startMs, bool keep) {
-  if (transport_) transport_->openMediaFile(item, mode, startMs, keep);
+void Program::openMediaFile(const QString& item, const QString& mode, double startMs, bool keep,
+                            std::function<void()> then) {
+  if (!transport_) {
+    if (then) then();
+    return;
+  }
+  transport_->openMediaFile(item, mode, startMs, keep, [then = std::move(then)](bool) {
+    if (then) then();
+  });
+}
+
+void Program::abandonOpen() {
+  if (transport_) transport_->abandonOpen();
 }
 
 Medium Program::openedMedium() const { return transport_ ? transport_->medium() : Medium::None; }

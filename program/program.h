@@ -113,7 +113,12 @@ class Program : public QObject, public StartupSteps, public MainWindowLinks, pub
   bool askUntilCdReady() override;
   void selectPlaylistEntry(int index) override;
   void loadPlaylistFile(const QString& file) override;
-  void openMediaFile(const QString& item, const QString& mode, double startMs, bool keep) override;
+  void openMediaFile(const QString& item, const QString& mode, double startMs, bool keep,
+                     std::function<void()> then) override;
+  void openMediaFile(const QString& item, const QString& mode, double startMs, bool keep) {
+    openMediaFile(item, mode, startMs, keep, {});
+  }
+  void abandonOpen() override;
   Medium openedMedium() const override;
   void addToPlaylist(const QString& item) override;
   void addPlaylistEntry(const QString& item) override;

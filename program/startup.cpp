@@ -12,6 +12,7 @@
 #include <QStorageInfo>
 #include <QUrl>
 #include <filesystem>
+#include <utility>
 
 #include "app/cd_track.h"
 #include "app/core_start.h"
@@ -26,8 +27,6 @@
 #include "player/mainwindow/taskbar_stand_in.h"
 
 namespace {
-void yieldOnce() { QCoreApplication::processEvents(); }
-
 
 // A block device that is an optical drive.
 bool isCdDevice(const QString& path) {
@@ -60,9 +59,32 @@ void setBusy(ProgramWindows& w, bool on) {
   if (!on && w.cursorBusy) QApplication::restoreOverrideCursor();
   w.cursorBusy = on;
 }
+
+void selectFirstEntry(StartupSteps& steps) {
+  try {
+    steps.selectPlaylistEntry(0);
+  } catch (...) {
+  }
+}
+
+// The start is over: a close that came meanwhile ends the program now.
+void finishStart(Services& services, StartupSteps& steps, ProgramWindows& windows, const CommandLineItem& cl) {
+  windows.starting = false;
+  steps.started(cl);
+  if (windows.endWanted) {
+    // The user closed the program while it started: it ends now that every window is whole.
+    windows.endWanted = false;
+    runOrderlyEnd(services, windows);
+  }
+  if (windows.ending) return;
+  steps.registerFileType(QStringLiteral("PLL"), QStringLiteral("Quavermoor PlayList"), QStringLiteral("QVIcons.icl,7"));
+  // The hourglass of a command-line start ends here on every path.
+  setBusy(windows, false);
+}
 }  // namespace
 
 void ProgramWindows::release() {
+  giveUpStartOpen = nullptr;
   main.reset();
   dummy.reset();
   setBusy(*this, false);
@@ -208,12 +230,7 @@ void runStartup(Services& services, const QStringList& args, StartupSteps& steps
   auto repeatOn = [&] {
     if (!steps.repeatOn()) steps.repeatClick(main);
   };
-  auto selectFirst = [&] {
-    try {
-      steps.selectPlaylistEntry(0);
-    } catch (...) {
-    }
-  };
+  auto selectFirst = [&] { selectFirstEntry(steps); };
 
   if (cl.kind != CommandLineItem::None) {
     // A1: a command-line start plays MIDI songs through the media player.
@@ -232,7 +249,6 @@ void runStartup(Services& services, const QStringList& args, StartupSteps& steps
     if (!another) overrideAutoPlayForRun(services, true);
 
     main.loadWindow();
-    yieldOnce();
     steps.loadKeyboardHidden();
     main.show();
     if (services.config.alwaysOnTop) main.keepOnTop();
@@ -260,42 +276,38 @@ void runStartup(Services& services, const QStringList& args, StartupSteps& steps
       steps.setPlaylistMode(true);
       repeatOn();
     } else {
-      steps.openMediaFile(item, QStringLiteral("N"), 0.0, false);
-      yieldOnce();
-      if (steps.openedMedium() != Medium::Cd) steps.addToPlaylist(item);
-      if (cl.kind == CommandLineItem::CdTrack) steps.addPlaylistEntry(steps.currentFile().isEmpty() ? item : steps.currentFile());
-      selectFirst();
+      // The rest of the start follows the open, which may still be reading a long song.
+      windows.giveUpStartOpen = [&steps] { steps.abandonOpen(); };
+      steps.openMediaFile(item, QStringLiteral("N"), 0.0, false, [&services, &steps, &windows, cl, item] {
+        windows.giveUpStartOpen = nullptr;
+        if (steps.openedMedium() != Medium::Cd) steps.addToPlaylist(item);
+        if (cl.kind == CommandLineItem::CdTrack)
+          steps.addPlaylistEntry(steps.currentFile().isEmpty() ? item : steps.currentFile());
+        selectFirstEntry(steps);
+        finishStart(services, steps, windows, cl);
+      });
+      return;
     }
   } else {
     main.loadWindow();
-    yieldOnce();
     if (!steps.songEngine().ports().noMidiDevice) steps.loadKeyboardHidden();
     main.show();
-    yieldOnce();
     if (services.config.alwaysOnTop) main.keepOnTop();
     bringUpCompanions();
     if (services.config.get(setting::ShowTips) != 0) steps.showTipOfDay();
     if (services.getSetting("Linked", "MID", QString()).isEmpty()) steps.showFileTypes();
   }
 
-  yieldOnce();
-  windows.starting = false;
-  steps.started(cl);
-  if (windows.endWanted) {
-    // The user closed the program while it started: it ends now that every window is whole.
-    windows.endWanted = false;
-    runOrderlyEnd(services, windows);
-  }
-  if (windows.ending) return;
-  steps.registerFileType(QStringLiteral("PLL"), QStringLiteral("Quavermoor PlayList"), QStringLiteral("QVIcons.icl,7"));
-  // The hourglass of a command-line start ends here on every path.
-  setBusy(windows, false);
+  finishStart(services, steps, windows, cl);
 }
 
 void runOrderlyEnd(Services& services, ProgramWindows& windows) {
   if (windows.ending) return;
   if (windows.starting) {
     windows.endWanted = true;
+    // An open of the start still reading its medium gives up now: the start ends with it, and so
+    // the program.
+    if (auto giveUp = std::exchange(windows.giveUpStartOpen, nullptr)) giveUp();
     return;
   }
   windows.ending = true;
@@ -305,7 +317,6 @@ void runOrderlyEnd(Services& services, ProgramWindows& windows) {
     if (!w->isWindow() || qobject_cast<QMenu*>(w)) continue;
     w->close();
   }
-  yieldOnce();
   flushSettings(services, windows.saveNotice);
   if (services.programEnd) services.programEnd->end(0);
 }

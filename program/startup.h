@@ -50,7 +50,12 @@ class StartupSteps {
   virtual bool askUntilCdReady() = 0;
   virtual void selectPlaylistEntry(int) = 0;
   virtual void loadPlaylistFile(const QString& /*file*/) = 0;
-  virtual void openMediaFile(const QString& /*item*/, const QString& /*mode*/, double /*startMs*/, bool /*keep*/) = 0;
+  // Opens the item; `then` runs once the open is over, however it ended (at once, or later from
+  // the event loop while a long medium is read).
+  virtual void openMediaFile(const QString& /*item*/, const QString& /*mode*/, double /*startMs*/, bool /*keep*/,
+                             std::function<void()> /*then*/) = 0;
+  // The open under way gives up (the program ends while the start still opens its medium).
+  virtual void abandonOpen() = 0;
   // The back end the last open chose for its medium.
   virtual Medium openedMedium() const = 0;
   virtual void addToPlaylist(const QString& /*item*/) = 0;
@@ -81,6 +86,8 @@ struct ProgramWindows {
   bool endWanted = false;   // a close came while the program started: it ends once the start is done
   bool starting = false;    // the start-up runs: a close waits for its end
   bool ending = false;      // the orderly end has begun; windows close without asking again
+  // While the start waits for the open of its command-line medium: that open gives up.
+  std::function<void()> giveUpStartOpen;
   SettingsSaveNotice* saveNotice = nullptr;  // tells a failed save of the settings once (null: none)
   // Destroys the windows of the run (after the event loop, or between tests).
   void release();
@@ -88,9 +95,10 @@ struct ProgramWindows {
 };
 
 // Starts the program: state, windows, and the command-line item. `args` is the command line
-// without the program name. Returns when start-up is done (the caller runs the event loop unless
-// windows.ending is set). Nothing of it lets a close end the program half-way: a close that arrives
-// while it runs ends the program once the start is done.
+// without the program name. Returns when start-up is done or, with a medium on the command line,
+// once its open is under way; the start is over when that open is (the caller runs the event loop
+// unless windows.ending is set). Nothing of it lets a close end the program half-way: a close that
+// arrives while it runs ends the program once the start is done.
 void runStartup(Services& services, const QStringList& args, StartupSteps& steps, ProgramWindows& windows);
 
 // The orderly end: deletes the help index, closes every window (each one's unload runs), lets

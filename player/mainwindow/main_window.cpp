@@ -38,10 +38,11 @@
 #include "player/transport/player_transport.h"
 #include "app/own_look.h"
 
+#include <QPointer>
+
 namespace {
 Medium mediumOf(const MainWindow& w) { return w.transport() ? w.transport()->medium() : Medium::None; }
 
-void yieldOnce() { QCoreApplication::processEvents(); }
 }  // namespace
 
 MainWindow::MainWindow(Services& services, SongEngine& engine, MainWindowLinks& links, QWidget* parent)
@@ -250,7 +251,6 @@ void MainWindow::tracksButtonClicked() {
   editMode = !editMode;
   b->setChecked(editMode);
   b->setProperty("ToggleLook", editMode ? 1 : 2);
-  yieldOnce();
   // The place the medium has reached; the slider only shows it.
   const double start = t->outputStopped() ? 0.0 : t->playPosition();
   bool keep = false;
@@ -258,9 +258,10 @@ void MainWindow::tracksButtonClicked() {
     keep = true;
   else
     lastToggledFile = t->currentFile();
-  t->openMediaFile(t->currentFile(), QString(), start, keep);
-  yieldOnce();
-  b->setEnabled(true);
+  // The button comes back once the song has opened again in the other mode.
+  t->openMediaFile(t->currentFile(), QString(), start, keep, [b = QPointer<QAbstractButton>(b)](bool) {
+    if (b) b->setEnabled(true);
+  });
 }
 
 void MainWindow::windowResized() {
@@ -278,7 +279,6 @@ void MainWindow::windowResized() {
     hiddenByMinimise = false;
     showCompanionsByFlags();
   }
-  yieldOnce();
   inResize_ = false;
 }
 
@@ -307,10 +307,8 @@ void MainWindow::dragEnd(double x, double y) {
     if (d.playlist) follow(playlist, *d.playlist);
     if (d.lyrics) follow(lyrics, *d.lyrics);
     keepControlsUncovered();
-    yieldOnce();
   }
   restoreCursor();
-  yieldOnce();
 }
 
 void MainWindow::restoreCursor() {
@@ -546,7 +544,6 @@ void MainWindow::loadWindow() {
   action("keyboardAtStartItem")->setChecked(services_.config.keyboardAtStart);
   links_->loadFavouritesMenu();
   links_->loadRecentMenu();
-  yieldOnce();
   setEnabled(false);
 
   layout_.width = MainLayout::kNormalWidth;
@@ -585,7 +582,6 @@ void MainWindow::loadWindow() {
   button("playlistButton")->setChecked(links_->playlistShown());
   button("compactPlaylistButton")->setChecked(links_->playlistShown());
   setEnabled(true);
-  yieldOnce();
 }
 
 
@@ -634,7 +630,6 @@ void MainWindow::unloadWindow() {
   step(&MainWindowLinks::closeSongPort);
   if (!engine_.ports().noMidiDevice) {
     step(&MainWindowLinks::releaseMidiFile);
-    yieldOnce();
     step(&MainWindowLinks::closeKeyboardPorts);
   }
   if (mediumOf(*this) == Medium::Cd || noMediaPlayer) {
@@ -646,7 +641,6 @@ void MainWindow::unloadWindow() {
   }
   if (PlayerTransport* t = transport()) t->stopForProgramEnd();
   for (QTimer* t : {&pauseBlinkTimer, &playBlinkTimer}) t->stop();
-  yieldOnce();
 
   int lines = 0;
   try {
@@ -654,7 +648,6 @@ void MainWindow::unloadWindow() {
   } catch (...) {
   }
   if (lines > 0) step(&MainWindowLinks::savePlaylistRegistry);
-  yieldOnce();
 
   storeSettings();
   flushSettings(services_, links_->settingsSaveNotice(), this);

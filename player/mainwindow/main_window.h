@@ -185,7 +185,6 @@ class MainWindow : public QWidget, public TransportWindow {
   QWidget* dialogParent() override { return this; }
 
   // Opening and the transport, handed to the window's transport (nothing happens without one).
-  void openFile(const QString& mode, double startMs);
   void playButtonClicked();
   void pauseButtonClicked();
   void stopButtonClicked();

@@ -221,7 +221,6 @@ void MainWindow::openCdItemClicked() {
 #define QV_FORWARD(call) \
   if (PlayerTransport* t = transport()) t->call
 
-void MainWindow::openFile(const QString& mode, double startMs) { QV_FORWARD(openFile(mode, startMs)); }
 void MainWindow::playButtonClicked() { QV_FORWARD(play()); }
 void MainWindow::pauseButtonClicked() { QV_FORWARD(pauseOrContinue()); }
 void MainWindow::stopButtonClicked() { QV_FORWARD(stop()); }

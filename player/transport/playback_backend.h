@@ -4,9 +4,11 @@
 // exists). The transport chooses one per opened medium and drives it through this interface; the
 // clock, the lamps, the end-of-medium rule, retries and the busy pointer stay the transport's.
 //
-// Every call returns at once, except where a back end lets events through between device steps
-// (through the yield it was given); positions and lengths are milliseconds of the medium.
+// Every call returns at once; an open tells its end through its callback, at once or later from
+// the event loop (a medium that takes long to read). Positions and lengths are milliseconds of the
+// medium.
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -45,8 +47,11 @@ class PlaybackBackend {
 
   // The device exists.
   virtual bool available() const = 0;
-  // Opens `file` (a path; for the CD the track chosen before) and measures it.
-  virtual OpenedMedium open(const QString& file) = 0;
+  // Opens `file` (a path; for the CD the track chosen before), measures it and hands what it found
+  // to `done`, at once or later from the event loop. Another open or a release meanwhile drops an
+  // unfinished one: its `done` is then never called.
+  using OpenDone = std::function<void(const OpenedMedium&)>;
+  virtual void open(const QString& file, OpenDone done) = 0;
   // Starts output at `from` (a paused medium continues where it paused). False: the device
   // refused; a retry calls it again.
   virtual bool play(const StartPoint& from) = 0;

@@ -16,16 +16,20 @@ const MediaError kNoDevice{MediaError::DeviceUnavailable, QStringLiteral("no med
 
 // --- the media player ------------------------------------------------------------------------
 
-OpenedMedium MediaPlayerBackend::open(const QString& file) {
+void MediaPlayerBackend::open(const QString& file, OpenDone done) {
   MediaPlayer* p = player_();
-  if (!p) return failedWith(kNoDevice);
+  if (!p) return done(failedWith(kNoDevice));
   p->setAutoStart(false);
-  if (!p->setFileName(file)) {
-    MediaError e = p->lastError();
-    if (!e) e = {MediaError::MediumFailed, QString()};
-    return failedWith(e);
-  }
-  return measuredAt(p->duration() * 1000.0);
+  // The player calls back only while it lives.
+  p->load(file, [p, done = std::move(done)](bool loaded) {
+    if (!loaded) {
+      MediaError e = p->lastError();
+      if (!e) e = {MediaError::MediumFailed, QString()};
+      done(failedWith(e));
+      return;
+    }
+    done(measuredAt(p->duration() * 1000.0));
+  });
 }
 
 bool MediaPlayerBackend::play(const StartPoint& from) {
@@ -43,14 +47,12 @@ void MediaPlayerBackend::pauseOrContinue(double) {
     p->pause();
   else
     p->play();
-  yield_();
 }
 
 bool MediaPlayerBackend::playFrom(double positionMs) {
   MediaPlayer* p = player_();
   if (!p) return false;
   if (p->playState() == MediaPlayer::Playing) p->pause();
-  yield_();
   p->setCurrentPosition(positionMs / 1000.0);
   return p->play();
 }
@@ -80,22 +82,21 @@ void MediaPlayerBackend::release() {
 
 // --- the MCI control -------------------------------------------------------------------------
 
-OpenedMedium MciBackend::open(const QString& file) {
+void MciBackend::open(const QString& file, OpenDone done) {
   MciControl* m = control_();
-  if (!m) return failedWith(kNoDevice);
+  if (!m) return done(failedWith(kNoDevice));
   if (m->mode() != MciControl::ModeNotOpen) m->setCommand(QStringLiteral("Close"));
-  yield_();
   m->setWait(true);
   if (cd_)
     m->setDeviceType(QStringLiteral("CDaudio"));
   else
     m->setFileName(file);
-  if (!m->setCommand(QStringLiteral("Open"))) return failedWith(m->lastError());
+  if (!m->setCommand(QStringLiteral("Open"))) return done(failedWith(m->lastError()));
   m->setTimeFormat(MciControl::FormatMilliseconds);
-  if (!cd_) return measuredAt(double(m->length()));
+  if (!cd_) return done(measuredAt(double(m->length())));
   m->setTrack(track_);
   trackStartMs_ = double(m->trackPosition());
-  return measuredAt(double(m->trackLength()));
+  done(measuredAt(double(m->trackLength())));
 }
 
 void MciBackend::setStart(MciControl& m, double positionMs) const {
@@ -127,7 +128,6 @@ bool MciBackend::playFrom(double positionMs) {
   MciControl* m = control_();
   if (!m) return false;
   if (m->mode() != MciControl::ModePause) m->setCommand(QStringLiteral("Pause"));
-  yield_();
   setStart(*m, positionMs);
   return m->setCommand(QStringLiteral("Play"));
 }
@@ -159,14 +159,17 @@ void MciBackend::release() {
 
 // --- the song engine -------------------------------------------------------------------------
 
-OpenedMedium SongBackend::open(const QString& file) {
-  if (!measurer_) return failedWith(kNoDevice);
-  OpenedMedium measured = measurer_->open(file);
-  if (measured.ok) {
-    measured.song = measurer_->takeSongRead();
-    measurer_->release();
-  }
-  return measured;
+void SongBackend::open(const QString& file, OpenDone done) {
+  PlaybackBackend* measurer = measurer_;
+  if (!measurer) return done(failedWith(kNoDevice));
+  measurer->open(file, [measurer, done = std::move(done)](const OpenedMedium& found) {
+    OpenedMedium measured = found;
+    if (measured.ok) {
+      measured.song = measurer->takeSongRead();
+      measurer->release();
+    }
+    done(measured);
+  });
 }
 
 void SongBackend::queueAfresh(MidiOutput& port) {
@@ -182,13 +185,10 @@ bool SongBackend::play(const StartPoint& from) {
   MidiOutput* port = links_.port();
   if (!port) return false;
   if (port->state() < MidiOutput::Open && !port->open()) return false;
-  links_.yield();
   // A paused port keeps its queue and continues it; a queue that is still as the open made it
   // plays as it is; anything else is queued again, as a restart.
   if (port->state() != MidiOutput::Paused && (engine_.tracksModified() || from.stopped)) queueAfresh(*port);
-  links_.yield();
   port->setDeviceId(links_.deviceId());
-  links_.yield();
   port->setSpeed(engine_.speedValue());
   if (port->state() == MidiOutput::Paused)
     port->pauseResume();
@@ -202,9 +202,7 @@ void SongBackend::pauseOrContinue(double) {
   if (!active_ || !port) return;
   port->setSpeed(engine_.speedValue());
   port->pauseResume();
-  links_.yield();
   links_.allNotesOff(*port);
-  links_.yield();
 }
 
 void SongBackend::stop() {
@@ -212,7 +210,6 @@ void SongBackend::stop() {
   if (!active_ || !port) return;
   if (port->state() > MidiOutput::Closed) port->stop();
   links_.allNotesOff(*port);
-  links_.yield();
   port->reset();
 }
 
@@ -231,7 +228,6 @@ bool SongBackend::tailSounding() const {
 void SongBackend::release() {
   engine_.stopAndClosePort();
   engine_.release();
-  links_.yield();
   if (MidiOutput* port = links_.port()) port->reset();
 }
 
@@ -240,7 +236,6 @@ void SongBackend::silenceAndClose() {
   if (!port) return;
   links_.allNotesOff(*port);
   engine_.stopAndClosePort();
-  links_.yield();
   port->reset();
 }
 
@@ -249,7 +244,6 @@ bool SongBackend::startFrom(double startMs) {
   if (!port) return false;
   engine_.setStartPointMs(startMs);
   queueAfresh(*port);
-  links_.yield();
   port->setDeviceId(links_.deviceId());
   port->setSpeed(engine_.speedValue());
   if (port->state() < MidiOutput::Open && !port->open()) return false;

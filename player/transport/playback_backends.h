@@ -13,10 +13,9 @@ class SongEngine;
 // The media player: MP3, WMA, WAV, and MIDI songs outside track mode. It reports its own end.
 class MediaPlayerBackend : public PlaybackBackend {
  public:
-  MediaPlayerBackend(std::function<MediaPlayer*()> player, std::function<void()> yield)
-      : player_(std::move(player)), yield_(std::move(yield)) {}
+  explicit MediaPlayerBackend(std::function<MediaPlayer*()> player) : player_(std::move(player)) {}
   bool available() const override { return player_() != nullptr; }
-  OpenedMedium open(const QString& file) override;
+  void open(const QString& file, OpenDone done) override;
   bool play(const StartPoint& from) override;
   void pauseOrContinue(double positionMs) override;
   bool playFrom(double positionMs) override;
@@ -30,19 +29,17 @@ class MediaPlayerBackend : public PlaybackBackend {
 
  private:
   std::function<MediaPlayer*()> player_;
-  std::function<void()> yield_;
 };
 
 // The MCI control, for files or for the tracks of an audio CD. Positions of a track count from
 // its start; the control's own count from the start of the disc.
 class MciBackend : public PlaybackBackend {
  public:
-  MciBackend(bool cd, std::function<MciControl*()> control, std::function<void()> yield)
-      : cd_(cd), control_(std::move(control)), yield_(std::move(yield)) {}
+  MciBackend(bool cd, std::function<MciControl*()> control) : cd_(cd), control_(std::move(control)) {}
   // The disc's track the next open measures and plays.
   void setTrack(int track) { track_ = track; }
   bool available() const override { return control_() != nullptr; }
-  OpenedMedium open(const QString& file) override;
+  void open(const QString& file, OpenDone done) override;
   bool play(const StartPoint& from) override;
   void pauseOrContinue(double positionMs) override;
   bool playFrom(double positionMs) override;
@@ -58,7 +55,6 @@ class MciBackend : public PlaybackBackend {
   void setStart(MciControl& m, double positionMs) const;
   bool cd_;
   std::function<MciControl*()> control_;
-  std::function<void()> yield_;
   int track_ = 0;
   double trackStartMs_ = 0;  // where the track begins on the disc, as measured at the open
 };
@@ -71,7 +67,6 @@ class SongBackend : public PlaybackBackend {
   struct Links {
     std::function<MidiOutput*()> port;
     std::function<int()> deviceId;  // the device the song plays on
-    std::function<void()> yield;
     std::function<void(MidiOutput&)> allNotesOff;
   };
   SongBackend(SongEngine& engine, Links links) : engine_(engine), links_(std::move(links)) {}
@@ -82,7 +77,7 @@ class SongBackend : public PlaybackBackend {
   void setActive(bool on) { active_ = on; }
 
   bool available() const override { return links_.port() != nullptr; }
-  OpenedMedium open(const QString& file) override;
+  void open(const QString& file, OpenDone done) override;
   bool play(const StartPoint& from) override;
   void pauseOrContinue(double positionMs) override;
   bool playFrom(double) override { return false; }  // the transport restarts the song instead

@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "engine/midi_ports.h"
@@ -38,6 +39,7 @@ class MediaPlayer;
 class MciControl;
 class SongEngine;
 class PlaybackBackend;
+struct OpenedMedium;
 
 // What the transport is doing, as its window shows it with the lamps and the latched button.
 enum class TransportState {
@@ -139,9 +141,9 @@ class PlayerTransport : public QObject {
     if (playlist_) playlist_->setPlaylistMode(on);
   }
   // A command of the transport (open, play, pause, stop, seek, Apply) waits in the event loop
-  // while it rebuilds the queue or changes the back end: any other such command that arrives
-  // meanwhile is ignored.
-  bool busy() const { return suspended_ > 0; }
+  // while it rebuilds the queue or changes the back end, or an open waits there for its medium to
+  // be read: any other such command that arrives meanwhile is ignored (an open waits its turn).
+  bool busy() const { return suspended_ > 0 || openWaiting_; }
   // Serial of the opened medium; an end event raised for an earlier one is dropped.
   quint64 mediumSerial() const { return serial_; }
   // The back end of the current file, as the open procedure classified it (None until one opens).
@@ -162,16 +164,23 @@ class PlayerTransport : public QObject {
   void replaceBackend(Medium medium, PlaybackBackend* backend);
 
   // --- the commands ---
-  // Returns false when the user cancelled or the open failed.
-  bool openMediaFile(const QString& path, const QString& mode, double startMs, bool keep);
+  // Opens `path` in steps: at once where nothing takes long, otherwise from the event loop as the
+  // medium is read (the window locked, busy() true meanwhile). `then` hears once how the open
+  // ended (true: the medium is ready or plays), and openEnded is emitted before it. One open runs
+  // at a time: an open asked for while one runs follows it, and the one under way gives up at its
+  // next step (at once while its medium is still being read), so the later choice wins; an
+  // earlier one still waiting its turn is dropped. False: refused (another command waits in the
+  // event loop) or, when it ended at once, failed or cancelled.
+  bool openMediaFile(const QString& path, const QString& mode, double startMs, bool keep,
+                     std::function<void(bool opened)> then = {});
+  // The open under way and any waiting their turn give up (the program ends).
+  void abandonOpen();
   void openChosenFile(const QString& file);
   void makeSingleEntryPlaylist(const QString& file);
   bool loadCdTracks();
   // While the playlist holds no track of the disc: "Not Ready" with Retry, which loads the
   // tracks again; false when the user cancels.
   bool askUntilCdReady();
-  enum class LoadResult { Ready, Failed, Cancelled };
-  LoadResult openFile(const QString& mode, double startMs);
 
   bool play();
   void pauseOrContinue();
@@ -253,6 +262,9 @@ class PlayerTransport : public QObject {
   void songChanging(const QString& path);
   // A file was opened by a command that lists it in the recent files (every mode but "N").
   void recentFileOpened(const QString& path);
+  // An open ended: `opened` true when the medium is loaded (ready or playing); `file` is the
+  // loaded medium as currentFile() names it ("" none). Windows that follow the song take it here.
+  void openEnded(const QString& file, bool opened);
   void searchWanted();
   void mediaInfoWanted(const QString& path, const QString& extension);
   // The lyrics window: its texts emptied, the texts of a song, and the window shown.
@@ -278,6 +290,21 @@ class PlayerTransport : public QObject {
   void showInstrument(int ch, int program);
   void askEndOfProgram();
   friend class TransportBusy;
+  // The open procedure's steps, each acting on the open it was begun for.
+  struct Opening;
+  using OpeningRef = std::shared_ptr<Opening>;
+  void beginOpening(OpeningRef o);
+  void measureMedium(OpeningRef o);
+  void mediumMeasured(OpeningRef o, const OpenedMedium& opened);
+  void loadSong(OpeningRef o);
+  void songRead(OpeningRef o, bool loaded);
+  void finishOpening(OpeningRef o);
+  void endOpening(OpeningRef o, bool opened);
+  // The open is still the one under way; when a later one waits, it gives up here.
+  bool stillOpening(const OpeningRef& o);
+  // A failed step's box; true when the step is to run again.
+  bool askAfterFailure(const Opening& o, OpenFailure kind);
+  void leaveEmpty();
   void connectPort();
   void yield();
   void setState(TransportState state);
@@ -359,6 +386,10 @@ class PlayerTransport : public QObject {
   MediaError lastError_;
   int busy_ = 0;
   int suspended_ = 0;  // busy commands waiting in the event loop
+  OpeningRef opening_;      // the open under way (null: none)
+  OpeningRef nextOpening_;  // the open waiting its turn
+  bool openWaiting_ = false;  // the open under way waits for its medium to be read
+  quint64 openings_ = 0;
   bool cursorSet_ = false;       // a command's hourglass
   bool loadingCursor_ = false;   // the synth still loading
   bool boxShown_ = false;

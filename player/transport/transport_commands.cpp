@@ -126,6 +126,7 @@ void PlayerTransport::dropFiles(const QStringList& files) {
 // --- shutdown -------------------------------------------------------------------------------
 
 void PlayerTransport::stopForProgramEnd() {
+  abandonOpen();
   clock_.stop();
   outputStopped_ = true;
 }

@@ -2,7 +2,9 @@
 // What the transport's source files share: the row lamps' colours, the clock's period, the back
 // ends and the guard of a command that runs.
 #include <QColor>
+#include <QPointer>
 #include <array>
+#include <memory>
 
 #include "app/services.h"
 #include "player/transport/playback_backends.h"
@@ -66,14 +68,32 @@ class TransportBusy {
 // The back ends over the main window's devices: made once, chosen per opened medium.
 struct PlayerTransport::Backends {
   explicit Backends(PlayerTransport& t)
-      : mediaPlayer([&t] { return t.player(); }, [&t] { t.yield(); }),
-        mciFiles(false, [&t] { return t.mci(); }, [&t] { t.yield(); }),
-        cd(true, [&t] { return t.mci(); }, [&t] { t.yield(); }),
+      : mediaPlayer([&t] { return t.player(); }),
+        mciFiles(false, [&t] { return t.mci(); }),
+        cd(true, [&t] { return t.mci(); }),
         song(t.engine_, SongBackend::Links{[&t] { return t.songPort(); }, [&t] { return t.ports_.activeDeviceId; },
-                                           [&t] { t.yield(); }, [&t](MidiOutput& port) { t.allNotesOff(port); }}) {}
+                                           [&t](MidiOutput& port) { t.allNotesOff(port); }}) {}
   MediaPlayerBackend mediaPlayer;
   MciBackend mciFiles;
   MciBackend cd;
   SongBackend song;
   std::array<PlaybackBackend*, 4> replaced{};  // by Medium
+};
+
+// One open, from its command to its end: what it was asked for and what its steps carry from one to
+// the next. A step that finds another open under way (this one replaced or given up) does nothing.
+struct PlayerTransport::Opening {
+  QString path;
+  QString mode;
+  double startMs = 0;
+  bool keep = false;
+  std::function<void(bool)> then;
+  bool cd = false;
+  QString shown;  // the name a failure box gives it
+  bool song = false;            // it plays through the song engine
+  QPointer<MidiOutput> port;    // the song port it was opened for
+  std::shared_ptr<Midifile> measuredSong;
+  std::unique_ptr<TransportBusy> lock;  // the window locked and the hourglass, while it runs
+  bool ended = false;
+  bool opened = false;
 };

@@ -1,7 +1,12 @@
 // The open procedure: a file or CD track to its back end, measured, loaded and ready to play.
 #include "player/transport/player_transport.h"
 
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QPromise>
+#include <QThreadPool>
 #include <cmath>
+#include <utility>
 
 #include "app/services.h"
 #include "app/shared_procs.h"
@@ -16,23 +21,116 @@
 
 using namespace transportlook;
 
-bool PlayerTransport::openMediaFile(const QString& path, const QString& mode, double startMs, bool keep) {
-  if (busy()) return false;
+namespace {
+// From this size on a song takes the window tens of milliseconds and more to read: it is read on
+// a worker while the event loop runs on.
+constexpr qint64 kSongReadAsideBytes = 1 << 20;
+}  // namespace
+
+bool PlayerTransport::openMediaFile(const QString& path, const QString& mode, double startMs, bool keep,
+                                    std::function<void(bool)> then) {
+  if (suspended_ > 0) {
+    if (then) then(false);
+    return false;
+  }
+  auto o = std::make_shared<Opening>();
+  o->path = path;
+  o->mode = mode;
+  o->startMs = startMs;
+  o->keep = keep;
+  o->then = std::move(then);
+  ++openings_;
+  if (opening_) {
+    if (OpeningRef dropped = std::exchange(nextOpening_, o); dropped && dropped->then) dropped->then(false);
+    // Still reading its medium: the open under way gives up now rather than when it is read.
+    if (openWaiting_) endOpening(opening_, false);
+    return true;
+  }
+  beginOpening(o);
+  return o->ended ? o->opened : true;
+}
+
+void PlayerTransport::abandonOpen() {
+  if (OpeningRef dropped = std::exchange(nextOpening_, nullptr); dropped && dropped->then) dropped->then(false);
+  if (opening_) endOpening(opening_, false);
+}
+
+bool PlayerTransport::stillOpening(const OpeningRef& o) {
+  if (opening_ != o) return false;
+  if (!nextOpening_) return true;
+  endOpening(o, false);
+  return false;
+}
+
+void PlayerTransport::endOpening(OpeningRef o, bool opened) {
+  if (opening_ != o || o->ended) return;
+  if (openWaiting_) {
+    // Its medium is still being read: the read is dropped, and the media player lets it go.
+    openWaiting_ = false;
+    if (MediaPlayer* p = player(); p && p->fileName() == o->path) p->setFileName(QString());
+    loadedSong_.clear();
+    setState(TransportState::Idle);
+  }
+  opening_.reset();
+  o->ended = true;
+  o->opened = opened;
+  o->lock.reset();
+  emit openEnded(currentFile_, opened);
+  if (o->then) std::exchange(o->then, nullptr)(opened);
+  if (nextOpening_ && !opening_) beginOpening(std::exchange(nextOpening_, nullptr));
+}
+
+void PlayerTransport::leaveEmpty() {
+  // An open that fails once the file is named leaves the window empty, never half-filled: the
+  // earlier song is already freed, and nothing of the failed file plays.
+  setState(TransportState::Idle);
+  freeSongEngine();
+  loadedSong_.clear();
+  backends_->song.setActive(false);
+  currentFile_.clear();
+  currentFileName_.clear();
+  lengthText_.clear();
+  title_.clear();
+  emit emptied();
+  emit taskbarTitleChanged(QStringLiteral(" Quavermoor"));
+  for (TransportCommand c :
+       {TransportCommand::AddFavourite, TransportCommand::Tracks, TransportCommand::Notepad, TransportCommand::Seek})
+    setEnabled(c, false);
+  setSongInTrackMode(false);
+  if (tracks_) {
+    tracks_->prepareForSong(false);
+    if (tracks_->panelShown()) tracks_->shutPanel();
+  }
+}
+
+bool PlayerTransport::askAfterFailure(const Opening& o, OpenFailure kind) {
+  lockWindow(false);
+  if (playlist_) playlist_->setEnabled(true);
+  if (playlistMode()) return false;
+  const OpenFailureText message = openFailureText(services_, kind, o.path, o.shown);
+  if (message.retry) return askRetry(message.text) == 1;
+  showNotFound(message.text);
+  return false;
+}
+
+void PlayerTransport::beginOpening(OpeningRef o) {
+  opening_ = o;
+  const QString& path = o->path;
   // The notepad of the loaded song asks about an unsaved note first.
   if (path != currentFile_) emit songChanging(path);
-  TransportBusy busy(*this, true);
-  keepTrackSettings_ = keep;
+  if (!stillOpening(o)) return;
+  o->lock = std::make_unique<TransportBusy>(*this, true);
+  keepTrackSettings_ = o->keep;
   isMidi_ = isMidiPath(path);
 
   if (clock_.isActive() || paused_) {
-    keepPosition_ = startMs > 0;
+    keepPosition_ = o->startMs > 0;
     stop();
-    yield();
   }
   emit instrumentPickerUnloadWanted();
   freeSongEngine();
 
-  if (startMs == 0) {
+  if (o->startMs == 0) {
     title_.clear();
     emit titleCleared();
     showLength(QString(), sliderMaximum_);
@@ -41,58 +139,26 @@ bool PlayerTransport::openMediaFile(const QString& path, const QString& mode, do
   setState(TransportState::Opening);
   setEnabled(TransportCommand::Tracks, isMidi_);
   setSongInTrackMode(isMidi_ && trackMode());
-  yield();
 
-  // An open that gives up leaves nothing waiting for Play.
-  auto abandon = [this] { setState(TransportState::Idle); };
-  // An open that fails once the file is named leaves the window empty, never half-filled: the
-  // earlier song is already freed, and nothing of the failed file plays.
-  auto leaveEmpty = [this, &abandon] {
-    abandon();
-    freeSongEngine();
-    loadedSong_.clear();
-    backends_->song.setActive(false);
-    currentFile_.clear();
-    currentFileName_.clear();
-    lengthText_.clear();
-    title_.clear();
-    emit emptied();
-    emit taskbarTitleChanged(QStringLiteral(" Quavermoor"));
-    for (TransportCommand c :
-         {TransportCommand::AddFavourite, TransportCommand::Tracks, TransportCommand::Notepad, TransportCommand::Seek})
-      setEnabled(c, false);
-    setSongInTrackMode(false);
-    if (tracks_) {
-      tracks_->prepareForSong(false);
-      if (tracks_->panelShown()) tracks_->shutPanel();
-    }
-  };
-  const bool cd = isCdTrackRef(path);
-  const QString shown = cd ? cdTrackName(path) : path;
-  // The failure block: true when the failing step is to run again.
-  auto failure = [&](OpenFailure kind) -> bool {
-    lockWindow(false);
-    if (playlist_) playlist_->setEnabled(true);
-    if (playlistMode()) return false;
-    const OpenFailureText message = openFailureText(services_, kind, path, shown);
-    if (message.retry) return askRetry(message.text) == 1;
-    showNotFound(message.text);
-    return false;
-  };
-
-  if (!cd) {
+  o->cd = isCdTrackRef(path);
+  o->shown = o->cd ? cdTrackName(path) : path;
+  if (!o->cd) {
     for (;;) {
       const OpenFailure f = checkReadable(path);
       if (f == OpenFailure::None) break;
-      if (!failure(f)) {
-        abandon();
-        return false;
+      const bool again = askAfterFailure(*o, f);
+      if (!stillOpening(o)) return;
+      if (!again) {
+        // An open that gives up leaves nothing waiting for Play.
+        setState(TransportState::Idle);
+        endOpening(o, false);
+        return;
       }
       lockWindow(true);
     }
     currentFile_ = path;
   } else {
-    currentFile_ = shown;
+    currentFile_ = o->shown;
   }
   ++serial_;
 
@@ -103,7 +169,7 @@ bool PlayerTransport::openMediaFile(const QString& path, const QString& mode, do
   Medium medium = Medium::MediaPlayer;
   if (isMidi_ && trackMode() && !ports_.noMidiDevice) {
     medium = Medium::Song;
-    if (!keep) {
+    if (!o->keep) {
       engine_.resetForNewSong();
       if (tracks_) {
         tracks_->showSpeedFactor();
@@ -114,7 +180,7 @@ bool PlayerTransport::openMediaFile(const QString& path, const QString& mode, do
   }
 
   QString display;
-  if (cd) {
+  if (o->cd) {
     medium = Medium::Cd;
     chosenFile_ = currentFile_;
     backends_->cd.setTrack(cdTrackNumber(path));
@@ -125,77 +191,76 @@ bool PlayerTransport::openMediaFile(const QString& path, const QString& mode, do
   }
   selectBackend(medium);
 
-  yield();
   setEnabled(TransportCommand::AddFavourite, true);
   // A disc's track shows its name alone.
-  title_ = cd ? currentFile_ : display.left(51);
+  title_ = o->cd ? currentFile_ : display.left(51);
   emit titleChanged(title_, display.size() > 51 ? display : QString());
-  emit taskbarTitleChanged(cd ? currentFile_ + QStringLiteral(" - Quavermoor")
-                              : QStringLiteral(" Quavermoor -") + display + QLatin1Char(' '));
-  if (!mode.startsWith(QLatin1Char('N'))) emit recentFileOpened(cd ? currentFile_ : path);
+  emit taskbarTitleChanged(o->cd ? currentFile_ + QStringLiteral(" - Quavermoor")
+                                 : QStringLiteral(" Quavermoor -") + display + QLatin1Char(' '));
+  if (!o->mode.startsWith(QLatin1Char('N'))) emit recentFileOpened(o->cd ? currentFile_ : path);
+  if (stillOpening(o)) measureMedium(o);
+}
 
-  yield();
-  for (;;) {
-    const LoadResult r = openFile(mode, startMs);
-    if (r == LoadResult::Ready) return true;
-    if (r == LoadResult::Cancelled) {
-      leaveEmpty();
-      return false;
+void PlayerTransport::measureMedium(OpeningRef o) {
+  stopClock();
+  setEnabled(TransportCommand::Seek, false);
+  setPosition(0);
+  engine_.setStartPointMs(o->startMs);
+  emit keyboardPortsWanted(false);
+
+  o->song = backend_->trackMode() && !ports_.noMidiDevice;
+  o->port = songPort();
+  if (o->song) {
+    connectPort();
+    engine_.setSongReady(false);
+    if (!keepTrackSettings_ && tracks_) tracks_->prepareForSong(false);
+    ports_.activeDeviceId = ports_.playbackDeviceId;
+    if (MidiOutput* port = o->port) {
+      if (ports_.activeDeviceId != ports_.keyboardDeviceId) port->setDeviceId(ports_.activeDeviceId);
+      if (port->state() < MidiOutput::Open) port->open();
     }
+  }
+  if (tracks_) tracks_->clearSelection();
+
+  lengthMs_ = 0;
+  lastError_ = {};
+  openWaiting_ = true;
+  QPointer<PlayerTransport> self(this);
+  backend_->open(currentFile_, [self, o](const OpenedMedium& opened) {
+    if (!self || self->opening_ != o) return;
+    self->openWaiting_ = false;
+    self->mediumMeasured(o, opened);
+  });
+}
+
+void PlayerTransport::mediumMeasured(OpeningRef o, const OpenedMedium& opened) {
+  if (!stillOpening(o)) return;
+  if (!opened.ok) {
+    lastError_ = opened.error;
     OpenFailure kind = OpenFailure::Other;
     if (lastError_.code == MediaError::FileNotFound) kind = OpenFailure::NotFound;
     if (lastError_.code == MediaError::DeviceUnavailable || lastError_.code == MediaError::BadCall)
       kind = OpenFailure::NotReady;
     if (lastError_.code == MediaError::BadContent) kind = OpenFailure::BadContent;
-    if (kind == OpenFailure::Other && !cd) {
-      const OpenFailure now = checkReadable(path);
+    if (kind == OpenFailure::Other && !o->cd) {
+      const OpenFailure now = checkReadable(o->path);
       if (now != OpenFailure::None) kind = now;
     }
-    if (!failure(kind)) {
+    const bool again = askAfterFailure(*o, kind);
+    if (!stillOpening(o)) return;
+    if (!again) {
       leaveEmpty();
       emit keyboardPortsWanted(true);
-      return false;
+      endOpening(o, false);
+      return;
     }
     lockWindow(true);
-  }
-}
-
-PlayerTransport::LoadResult PlayerTransport::openFile(const QString& mode, double startMs) {
-  if (busy()) return LoadResult::Cancelled;
-  TransportBusy busy(*this, true);
-  stopClock();
-  setEnabled(TransportCommand::Seek, false);
-  setPosition(0);
-  engine_.setStartPointMs(startMs);
-  yield();
-  emit keyboardPortsWanted(false);
-
-  const bool song = backend_->trackMode() && !ports_.noMidiDevice;
-  MidiOutput* port = songPort();
-  if (song) {
-    connectPort();
-    engine_.setSongReady(false);
-    if (!keepTrackSettings_ && tracks_) tracks_->prepareForSong(false);
-    ports_.activeDeviceId = ports_.playbackDeviceId;
-    if (port) {
-      if (ports_.activeDeviceId != ports_.keyboardDeviceId) port->setDeviceId(ports_.activeDeviceId);
-      if (port->state() < MidiOutput::Open) port->open();
-    }
-    yield();
-  }
-  if (tracks_) tracks_->clearSelection();
-
-  // Measure.
-  lengthMs_ = 0;
-  lastError_ = {};
-  const OpenedMedium opened = backend_->open(currentFile_);
-  if (!opened.ok) {
-    lastError_ = opened.error;
-    return LoadResult::Failed;
+    measureMedium(o);
+    return;
   }
   lengthMs_ = opened.lengthMs;
   // The song as measured is the song played: the engine takes it over rather than read it again.
-  std::shared_ptr<Midifile> measuredSong = opened.song;
+  o->measuredSong = opened.song;
   setEnabled(TransportCommand::Seek, true);
   if (!backend_->trackMode() && isMidi_ && !ports_.noMidiDevice) readPlayedSongTexts();
 
@@ -206,54 +271,91 @@ PlayerTransport::LoadResult PlayerTransport::openFile(const QString& mode, doubl
     backends_->song.setActive(false);
   } else {
     backends_->song.setActive(true);
-    yield();
   }
   if (engine_.startPointMs() > 0) playPosition_ = engine_.startPointMs();
-  yield();
 
-  if (song) {
+  if (o->song) {
     loadedSong_ = currentFile_;
-    for (;;) {
-      if (measuredSong && measuredSong->fileName() == loadedSong_ && engine_.adopt(std::move(*measuredSong))) break;
-      measuredSong.reset();
-      if (engine_.load(loadedSong_)) break;
-      const MidiFileError e = engine_.song().error();
-      if (songFailureKind(e) == OpenFailure::BadContent) {
-        // Read, and no song: nothing to retry.
-        showNotFound(openFailureText(services_, OpenFailure::BadContent, currentFile_, currentFile_).text);
-        emit keyboardPortsWanted(true);
-        return LoadResult::Cancelled;
-      }
-      const bool access = e == MidiFileError::NotFound || e == MidiFileError::ReadFailed ||
-                          e == MidiFileError::NoFileName;
-      const QString text = access ? QStringLiteral("Drive ") + driveOf(currentFile_) + QLatin1Char(' ') +
-                                        services_.msg(1002, "Not Ready ...")
-                                  : services_.msg(1023, "ERROR loading file ...") + services_.crLf + services_.crLf +
-                                        services_.msg(1024, "INCORRECT PATH / CD / FLOPPY DISK FOR FILE:") +
-                                        services_.crLf + services_.crLf + currentFile_;
-      if (askRetry(text) != 1) {
-        emit keyboardPortsWanted(true);
-        return LoadResult::Cancelled;
-      }
-    }
-    yield();
-    if (port) {
-      port->clearQueue();
-      SongQueue::Request r;
-      // Opened at a place, or with settings kept from an earlier time in track mode: a restart.
-      r.prelude = engine_.startPointMs() > 0 || keepTrackSettings_;
-      engine_.queue(r);
-    }
-    yield();
-    engine_.copyrightText.clear();
-    engine_.lyricsText.clear();
-    if (trackMode() && tracks_ && !tracks_->panelShown()) tracks_->openPanel();
+    loadSong(o);
+  } else {
+    finishOpening(o);
   }
+}
 
+void PlayerTransport::loadSong(OpeningRef o) {
+  std::shared_ptr<Midifile> measured = std::exchange(o->measuredSong, nullptr);
+  if (measured && measured->fileName() == loadedSong_ && engine_.adopt(std::move(*measured))) return songRead(o, true);
+  if (QFileInfo(loadedSong_).size() < kSongReadAsideBytes) return songRead(o, engine_.load(loadedSong_));
+  // A long song is read on a worker; the engine takes it over here once it is read.
+  auto promise = std::make_shared<QPromise<std::shared_ptr<Midifile>>>();
+  auto* reading = new QFutureWatcher<std::shared_ptr<Midifile>>(this);
+  connect(reading, &QFutureWatcherBase::finished, this, [this, reading, o] {
+    reading->deleteLater();
+    if (opening_ != o) return;
+    openWaiting_ = false;
+    std::shared_ptr<Midifile> song = reading->result();
+    songRead(o, engine_.adopt(std::move(*song)));
+  });
+  reading->setFuture(promise->future());
+  promise->start();
+  openWaiting_ = true;
+  QThreadPool::globalInstance()->start([promise, path = loadedSong_] {
+    auto song = std::make_shared<Midifile>();
+    song->load(path);
+    promise->addResult(song);
+    promise->finish();
+  });
+}
+
+void PlayerTransport::songRead(OpeningRef o, bool loaded) {
+  if (!stillOpening(o)) return;
+  if (!loaded) {
+    const MidiFileError e = engine_.song().error();
+    if (songFailureKind(e) == OpenFailure::BadContent) {
+      // Read, and no song: nothing to retry.
+      showNotFound(openFailureText(services_, OpenFailure::BadContent, currentFile_, currentFile_).text);
+      if (!stillOpening(o)) return;
+      emit keyboardPortsWanted(true);
+      leaveEmpty();
+      endOpening(o, false);
+      return;
+    }
+    const bool access =
+        e == MidiFileError::NotFound || e == MidiFileError::ReadFailed || e == MidiFileError::NoFileName;
+    const QString text = access ? QStringLiteral("Drive ") + driveOf(currentFile_) + QLatin1Char(' ') +
+                                      services_.msg(1002, "Not Ready ...")
+                                : services_.msg(1023, "ERROR loading file ...") + services_.crLf + services_.crLf +
+                                      services_.msg(1024, "INCORRECT PATH / CD / FLOPPY DISK FOR FILE:") +
+                                      services_.crLf + services_.crLf + currentFile_;
+    const bool again = askRetry(text) == 1;
+    if (!stillOpening(o)) return;
+    if (!again) {
+      emit keyboardPortsWanted(true);
+      leaveEmpty();
+      endOpening(o, false);
+      return;
+    }
+    loadSong(o);
+    return;
+  }
+  if (MidiOutput* port = o->port) {
+    port->clearQueue();
+    SongQueue::Request r;
+    // Opened at a place, or with settings kept from an earlier time in track mode: a restart.
+    r.prelude = engine_.startPointMs() > 0 || keepTrackSettings_;
+    engine_.queue(r);
+  }
+  engine_.copyrightText.clear();
+  engine_.lyricsText.clear();
+  if (trackMode() && tracks_ && !tracks_->panelShown()) tracks_->openPanel();
+  finishOpening(o);
+}
+
+void PlayerTransport::finishOpening(OpeningRef o) {
+  const bool song = o->song;
   if (isMidi_ && ports_.playbackDeviceId != ports_.keyboardDeviceId) emit keyboardPortsWanted(true);
   if (isMidi_ && window_ && window_->takeLyricsWithSong()) emit lyricsWindowWanted();
   emit infoKindChanged(isMidi_);
-  yield();
 
   paused_ = false;
   outputStopped_ = false;
@@ -270,11 +372,9 @@ PlayerTransport::LoadResult PlayerTransport::openFile(const QString& mode, doubl
     engine_.setTracksModified(false);
     engine_.setProgramChanged(false);
   }
-  yield();
 
-  if (startsByItself(mode, services_.config.autoPlay, playlistMode(), repeatOn_)) {
+  if (startsByItself(o->mode, services_.config.autoPlay, playlistMode(), repeatOn_)) {
     play();
-    yield();
   } else {
     emit keyboardPortsWanted(true);
     setState(TransportState::Ready);
@@ -295,7 +395,7 @@ PlayerTransport::LoadResult PlayerTransport::openFile(const QString& mode, doubl
   }
   emit keyboardPortsWanted(true);
   emit mediaInfoWanted(currentFile_, currentFile_.right(3).toUpper());
-  return LoadResult::Ready;
+  endOpening(o, true);
 }
 
 void PlayerTransport::readPlayedSongTexts() {
@@ -337,23 +437,19 @@ void PlayerTransport::openChosenFile(const QString& file) {
     services_.mp3Folder = folder;
     services_.config.set(setting::Mp3Folder, folder);
   }
-  yield();
   QString item = file;
   if (ext == QLatin1String(".CDA")) item = cdaFileToRef(fileNameOf(file));
   if (playlist_) playlist_->clear();
-  openMediaFile(item, QString(), 0, false);
-  yield();
-  if (playlist_) {
+  // The list holds the chosen file once its open is over, however it ended.
+  openMediaFile(item, QString(), 0, false, [this, item](bool) {
+    if (!playlist_) return;
     if (currentFile_.startsWith(QLatin1String("CD ")))
       playlist_->addEntry(currentFile_, lengthText_);
     else
       playlist_->add(item);
-  }
-  yield();
-  if (playlist_) {
     playlist_->refresh();
     playlist_->setEnabled(true);
-  }
+  });
 }
 
 void PlayerTransport::makeSingleEntryPlaylist(const QString& file) {
@@ -368,10 +464,7 @@ bool PlayerTransport::loadCdTracks() {
   if (playlist_) playlist_->clear();
   MciControl* m = mci();
   if (!m) return false;
-  if (m->mode() != MciControl::ModeNotOpen) {
-    m->setCommand(QStringLiteral("Close"));
-    yield();
-  }
+  if (m->mode() != MciControl::ModeNotOpen) m->setCommand(QStringLiteral("Close"));
   m->setWait(true);
   m->setDeviceType(QStringLiteral("CDaudio"));
   if (!m->setCommand(QStringLiteral("Open"))) return false;

@@ -22,9 +22,9 @@ struct ScriptedBackend : PlaybackBackend {
   bool tail = false;
 
   bool available() const override { return true; }
-  OpenedMedium open(const QString& file) override {
+  void open(const QString& file, OpenDone done) override {
     calls << "open " + QFileInfo(file).fileName();
-    return {true, lengthMs, {}, nullptr};
+    done({true, lengthMs, {}, nullptr});
   }
   bool play(const StartPoint& from) override {
     calls << QString("play %1%2").arg(from.positionMs).arg(from.paused ? " paused" : "");

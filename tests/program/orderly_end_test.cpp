@@ -3,6 +3,7 @@
 // changes when a signal ended the program.
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <QThreadPool>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "platform/settings_store.h"
 #include "platform/smf_fixture.h"
 #include "player/mainwindow/main_window.h"
+#include "player/transport/player_transport.h"
 #include "playlist/playlist_line.h"
 #include "playlist/playlist_model.h"
 #include "playlist/playlist_ops.h"
@@ -22,12 +24,6 @@
 
 namespace {
 using namespace mediatest;
-
-QString oneNoteSong(const QString& path) {
-  const QByteArray on("\x90\x3C\x64", 3), off("\x80\x3C\x00", 3);
-  return writeFile(path, smf(1, 96, {track({{0, tempo(500000)}, {0, endOfTrack()}}),
-                                     track({{0, on}, {96, off}, {0, endOfTrack()}})}));
-}
 
 // The user's settings in a real file of a temporary folder, as the desktop program keeps them.
 void useSettingsFile(WholeProgram& run, const QString& path) {
@@ -44,31 +40,38 @@ bool anyBoxSays(const FakeMessageBoxes& boxes, const QString& text) {
 }
 }  // namespace
 
-// The user closes the main window while the start still opens the song or the playlist named on
-// the command line: the program ends once the start is over, and no error box comes up.
+// A song long enough to be read on a worker: its open is still under way when the start returns.
+QString longSong(const QString& path) {
+  const QByteArray on("\x90\x3C\x64", 3), off("\x80\x3C\x00", 3);
+  std::vector<Ev> notes{{0, tempo(500000)}};
+  for (int i = 0; i < 180000; ++i) {
+    notes.push_back({0, on});
+    notes.push_back({1, off});
+  }
+  notes.push_back({0, endOfTrack()});
+  return writeFile(path, smf(0, 96, {track(notes)}));
+}
+
+// The user closes the main window while the start still opens the song named on the command line
+// (a long one, still being read), or once it has read the playlist: the program ends at once, and
+// no error box comes up.
 TEST(OrderlyEnd, ACloseWhileTheCommandLineItemOpensEndsCleanly) {
-  const QString song = oneNoteSong(qvtest::tempPath("close-start/song.mid"));
+  const QString song = longSong(qvtest::tempPath("close-start/song.mid"));
   const QString list = writeFile(qvtest::tempPath("close-start/list.m3u"), (song + "\n").toUtf8());
   for (const QString& item : {song, list}) {
-    FakeDeviceProgram run;
-    run.playable(song);
-    QTimer closer;
-    bool closed = false;
-    // The first moment the main window is on screen, in the middle of the start.
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-      MainWindow* w = run.program->mainWindow();
-      if (!closed && w && w->isVisible()) {
-        closed = true;
-        w->close();
-      }
-    });
-    closer.start(0);
+    WholeProgram run;
     run.start({item});
-    closer.stop();
-    ASSERT_TRUE(closed) << item.toStdString();
+    MainWindow* w = run.program->mainWindow();
+    ASSERT_TRUE(w && w->isVisible()) << item.toStdString();
+    if (item == song) ASSERT_TRUE(run.program->transport()->openInProgress());
+    w->close();
     EXPECT_TRUE(run.program->programEnding()) << item.toStdString();
     EXPECT_EQ(run.end->calls, 1) << item.toStdString();
-    EXPECT_FALSE(anyBoxSays(*run.boxes, "ERROR")) << item.toStdString();
+    QThreadPool::globalInstance()->waitForDone();
+    qvtest::spin(50);
+    EXPECT_EQ(run.end->calls, 1) << item.toStdString();
+    EXPECT_FALSE(anyBoxSays(*static_cast<FakeMessageBoxes*>(run.services.messageBoxes.get()), "ERROR"))
+        << item.toStdString();
     EXPECT_FALSE(run.program->mainWindow()->isVisible());
     // Nothing plays on after the end: the end stopped what the start opened.
     for (MediaPlayer* p : {run.program->mediaHosts()->mediaPlayer.get(), run.program->mediaHosts()->mediaProbe.get()})

@@ -93,13 +93,15 @@ struct StartRun : StartupSteps {
   }
   void selectPlaylistEntry(int i) override { rec("select " + QString::number(i)); }
   void loadPlaylistFile(const QString& f) override { rec("loadList " + f + "|"); }
-  void openMediaFile(const QString& item, const QString& mode, double, bool) override {
+  void openMediaFile(const QString& item, const QString& mode, double, bool, std::function<void()> then) override {
     rec("open " + item + "|" + mode + (windows.starting ? "|starting" : ""));
     if (item.startsWith("CD ")) {
       opened = Medium::Cd;
       current = item;
     }
+    then();
   }
+  void abandonOpen() override { rec("abandonOpen"); }
   Medium opened = Medium::None;
   Medium openedMedium() const override { return opened; }
   QString currentFile() const override { return current; }
