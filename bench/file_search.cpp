@@ -191,7 +191,12 @@ struct Window {
     QElapsedTimer t;
     t.start();
     w->searchButtonClicked();
+    waitForTheEnd();
     return t.nsecsElapsed() / 1e6;
+  }
+  // The search goes beside the event loop: the loop runs until it is over.
+  void waitForTheEnd() {
+    while (w->searching()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
 };
 
@@ -296,6 +301,7 @@ void BM_JunkFile(benchmark::State& state) {
     QTimer::singleShot(delay, win.w.get(), [&] { win.w->haltButton->click(); });
     clock.start();
     win.w->searchButtonClicked();
+    win.waitForTheEnd();
     halt.push_back(std::max(0.0, clock.nsecsElapsed() / 1e6 - delay));
     state.SetIterationTime(b / 1000);
   }
@@ -401,7 +407,7 @@ void BM_SystemFolderRows(benchmark::State& state) {
 
 void BM_ResultsFill(benchmark::State& state) {
   Window win(nameTree().music);
-  win.w->searchButtonClicked();
+  win.searchMs();
   std::vector<SearchResultRow> rows;
   for (int i = 0; i < win.w->results().count(); ++i) rows.push_back(win.w->results().row(i));
   SearchResultsModel& m = win.w->results();
