@@ -179,6 +179,7 @@ struct Window {
     QApplication::processEvents();
     w->folderCombo->setEditText(folder);
     w->namePatternBox->setText("*.mp3");
+    if (qEnvironmentVariableIsSet("QV_HAND_MS")) w->handEveryMs = qEnvironmentVariableIntValue("QV_HAND_MS");
   }
   void filterByTags() {
     w->tagsCheck->setChecked(true);
@@ -271,6 +272,8 @@ void BM_TagSearchVsMutagen(benchmark::State& state) {
   state.counters["ours_ms"] = median(ours);
   state.counters["mutagen_ms"] = median(peer);
   state.counters["ratio"] = median(ratio);
+  state.counters["ratio_min"] = *std::min_element(ratio.begin(), ratio.end());
+  state.counters["ratio_max"] = *std::max_element(ratio.begin(), ratio.end());
   setLoad(state, load);
 }
 
@@ -349,6 +352,12 @@ void BM_NameSearchVsFind(benchmark::State& state) {
   state.counters["ours_ms"] = median(ours);
   state.counters["find_ms"] = median(peer);
   state.counters["ratio"] = median(ratio);
+  state.counters["ratio_min"] = *std::min_element(ratio.begin(), ratio.end());
+  state.counters["ratio_max"] = *std::max_element(ratio.begin(), ratio.end());
+  state.counters["ours_ms_min"] = *std::min_element(ours.begin(), ours.end());
+  state.counters["ours_ms_max"] = *std::max_element(ours.begin(), ours.end());
+  state.counters["find_ms_min"] = *std::min_element(peer.begin(), peer.end());
+  state.counters["find_ms_max"] = *std::max_element(peer.begin(), peer.end());
   state.counters["first_rows_ms"] = median(first);
   state.counters["first_rows_ms_max"] = *std::max_element(first.begin(), first.end());
   setLoad(state, load);

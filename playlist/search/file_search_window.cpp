@@ -367,8 +367,8 @@ void FileSearchWindow::searchButtonClicked() {
   run_->start(request);
 }
 
-void FileSearchWindow::showSearchBatch(const SearchBatch& batch) {
-  for (const SearchResultRow& row : batch.rows) results_->append(row);
+void FileSearchWindow::showSearchBatch(SearchBatch& batch) {
+  results_->append(std::move(batch.rows));
   results_->flush();
   countLabel->setText(runningCountText(batch.examined, text(kMsgFilesRunning)));
   if (!batch.status.isNull()) sbMain->showMessage(batch.status);

@@ -114,7 +114,7 @@ class FileSearchWindow : public QDialog {
   // row that is not checked, that row alone.
   void addToPlaylist(int popupRow);
   void setSearching(bool on);
-  void showSearchBatch(const SearchBatch& batch);
+  void showSearchBatch(SearchBatch& batch);
   // The search is over (gone to its end or stopped): the result line, the folder into the
   // history, the window unlocked.
   void endSearch();

@@ -93,8 +93,9 @@ class FileSearchRun : public QObject {
   QString resultLine(int rows) const;
 
  signals:
-  // On the GUI thread, for the run going: a batch; after one with `last` the run is over.
-  void progressed(const SearchBatch& batch);
+  // On the GUI thread, for the run going: a batch, whose rows a receiver may take; after one
+  // with `last` the run is over.
+  void progressed(SearchBatch& batch);
 
   // From the worker: a batch waits to be taken.
   void handed(QPrivateSignal);
