@@ -179,7 +179,6 @@ struct Window {
     QApplication::processEvents();
     w->folderCombo->setEditText(folder);
     w->namePatternBox->setText("*.mp3");
-    if (qEnvironmentVariableIsSet("QV_HAND_MS")) w->handEveryMs = qEnvironmentVariableIntValue("QV_HAND_MS");
   }
   void filterByTags() {
     w->tagsCheck->setChecked(true);
