@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <mutex>
 
 #include "app/captions/caption_table.h"
 #include "app/dialogs/key_preview.h"
@@ -71,7 +72,9 @@ void fillGenreCombo(QComboBox& combo, const QString& noneText) {
 
 // ---------------------------------------------------------------- building
 
-FileSearchWindow::FileSearchWindow(FileSearchHost& host, QWidget* parent) : QDialog(parent), host_(host) {
+FileSearchWindow::FileSearchWindow(FileSearchHost& host, QWidget* parent)
+    : QDialog(parent), host_(host), tagReplies_(std::make_shared<TagReplies>()) {
+  tagReplies_->window = this;
   setObjectName("FileSearchWindow");
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                  Qt::WindowCloseButtonHint);
@@ -231,6 +234,10 @@ FileSearchWindow::FileSearchWindow(FileSearchHost& host, QWidget* parent) : QDia
 }
 
 FileSearchWindow::~FileSearchWindow() {
+  {
+    const std::lock_guard<std::mutex> hold(tagReplies_->lock);
+    tagReplies_->window = nullptr;
+  }
   // The run goes first: it stops its worker, and nothing of it reaches the window after.
   run_.reset();
   if (cursorSet_) QApplication::restoreOverrideCursor();
@@ -475,17 +482,14 @@ void FileSearchWindow::resultsListClicked() {
     showClickedTags(click, row, n, tagFieldsShown(source, row.path(), kind));
     return;
   }
-  // The answer comes back through a messenger of the GUI thread that the reading keeps alive.
-  const std::shared_ptr<QObject> messenger(new QObject, [](QObject* o) { o->deleteLater(); });
-  const QPointer<FileSearchWindow> self(this);
-  postProbeWork([reading = std::move(reading), messenger, self, click, row, n] {
+  // The answer comes back as a queued call to the window, if it still lives.
+  postProbeWork([reading = std::move(reading), replies = tagReplies_, click, row, n] {
     const FileTagFields read = reading();
-    QMetaObject::invokeMethod(
-        messenger.get(),
-        [messenger, self, click, row, n, read] {
-          if (self) self->showClickedTags(click, row, n, tagFieldTextsOf(read));
-        },
-        Qt::QueuedConnection);
+    const std::lock_guard<std::mutex> hold(replies->lock);
+    if (FileSearchWindow* w = replies->window)
+      QMetaObject::invokeMethod(
+          w, [w, click, row, n, read] { w->showClickedTags(click, row, n, tagFieldTextsOf(read)); },
+          Qt::QueuedConnection);
   });
   // A reading that does not come back in time counts as a file without tags.
   QTimer::singleShot(kTagReadBudget, this, [this, click, row, n, kind] {

@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <memory>
+#include <mutex>
 
 #include "playlist/search/search_run.h"
 
@@ -131,7 +132,13 @@ class FileSearchWindow : public QDialog {
   void chooseRow(const SearchResultRow& row);
 
   FileSearchHost& host_;
+  // Where the tag readings of clicks answer, from their workers: the window while it lives.
+  struct TagReplies {
+    std::mutex lock;
+    FileSearchWindow* window = nullptr;
+  };
   std::unique_ptr<FileSearchRun> run_;  // made at the first search
+  std::shared_ptr<TagReplies> tagReplies_;
   bool searchStop_ = false;
   SearchResultsModel* results_ = nullptr;
   bool loaded_ = false;
