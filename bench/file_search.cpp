@@ -191,7 +191,12 @@ struct Window {
     QElapsedTimer t;
     t.start();
     w->searchButtonClicked();
+    waitForTheEnd();
     return t.nsecsElapsed() / 1e6;
+  }
+  // The search goes beside the event loop: the loop runs until it is over.
+  void waitForTheEnd() {
+    while (w->searching()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
 };
 
@@ -266,6 +271,8 @@ void BM_TagSearchVsMutagen(benchmark::State& state) {
   state.counters["ours_ms"] = median(ours);
   state.counters["mutagen_ms"] = median(peer);
   state.counters["ratio"] = median(ratio);
+  state.counters["ratio_min"] = *std::min_element(ratio.begin(), ratio.end());
+  state.counters["ratio_max"] = *std::max_element(ratio.begin(), ratio.end());
   setLoad(state, load);
 }
 
@@ -296,6 +303,7 @@ void BM_JunkFile(benchmark::State& state) {
     QTimer::singleShot(delay, win.w.get(), [&] { win.w->haltButton->click(); });
     clock.start();
     win.w->searchButtonClicked();
+    win.waitForTheEnd();
     halt.push_back(std::max(0.0, clock.nsecsElapsed() / 1e6 - delay));
     state.SetIterationTime(b / 1000);
   }
@@ -343,6 +351,12 @@ void BM_NameSearchVsFind(benchmark::State& state) {
   state.counters["ours_ms"] = median(ours);
   state.counters["find_ms"] = median(peer);
   state.counters["ratio"] = median(ratio);
+  state.counters["ratio_min"] = *std::min_element(ratio.begin(), ratio.end());
+  state.counters["ratio_max"] = *std::max_element(ratio.begin(), ratio.end());
+  state.counters["ours_ms_min"] = *std::min_element(ours.begin(), ours.end());
+  state.counters["ours_ms_max"] = *std::max_element(ours.begin(), ours.end());
+  state.counters["find_ms_min"] = *std::min_element(peer.begin(), peer.end());
+  state.counters["find_ms_max"] = *std::max_element(peer.begin(), peer.end());
   state.counters["first_rows_ms"] = median(first);
   state.counters["first_rows_ms_max"] = *std::max_element(first.begin(), first.end());
   setLoad(state, load);
@@ -401,7 +415,7 @@ void BM_SystemFolderRows(benchmark::State& state) {
 
 void BM_ResultsFill(benchmark::State& state) {
   Window win(nameTree().music);
-  win.w->searchButtonClicked();
+  win.searchMs();
   std::vector<SearchResultRow> rows;
   for (int i = 0; i < win.w->results().count(); ++i) rows.push_back(win.w->results().row(i));
   SearchResultsModel& m = win.w->results();

@@ -35,7 +35,4 @@ class FileSearchHost {
   virtual SettingsStore& settings() = 0;
   // The readers of MP3 tags and WMA information strings.
   virtual SearchTagSource& tagSource() = 0;
-
-  // One pass of the event loop.
-  virtual void yield() = 0;
 };

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QGridLayout>
@@ -18,15 +19,19 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolButton>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <mutex>
 
 #include "app/captions/caption_table.h"
 #include "app/dialogs/key_preview.h"
 #include "app/shared_procs.h"
 #include "app/twips.h"
 #include "platform/file_system.h"
+#include "platform/probe_worker.h"
 #include "playlist/playlist_files.h"
+#include "playlist/search/file_properties.h"
 #include "playlist/search/file_search_host.h"
 #include "playlist/search/folder_history.h"
 #include "playlist/search/genre_list.h"
@@ -65,70 +70,11 @@ void fillGenreCombo(QComboBox& combo, const QString& noneText) {
   combo.setCurrentIndex(0);
 }
 
-// ---------------------------------------------------------------- session and run view
-
-// What a running search needs beyond the window: it outlives a window deleted under the search.
-struct FileSearchWindow::Session {
-  bool searchStop = false;
-  FoundFiles foundFiles{searchStop};
-  bool running = false;
-};
-
-// The run's view of the window. It lets the event loop run at most every few milliseconds, shows
-// the rows added since in batches (the first ones at once), and does nothing once the window is gone.
-class FileSearchWindow::RunView : public SearchRunView {
- public:
-  RunView(FileSearchWindow& w, FileSearchHost& host) : w_(&w), host_(host), filesWord_(w.text(kMsgFilesRunning)) {}
-  void clearRows() override {
-    if (w_) w_->results_->clear();
-  }
-  void addRow(SearchResultRow row) override {
-    if (!w_) return;
-    firstRows_ = firstRows_ || w_->results_->rowCount() == 0;
-    w_->results_->append(std::move(row));
-  }
-  int rowCount() const override { return w_ ? w_->results_->count() : 0; }
-  void setListedPosition(long position) override { listed_ = position; }
-  void setStatusText(const QString& text) override { status_ = text; }
-  void repaint() override {
-    show();
-    if (w_) w_->update();
-  }
-  void yield() override {
-    if (!w_) return;
-    if (since_.isValid() && since_.elapsed() < w_->yieldEveryMs) return;
-    // The list, the count and the status are redrawn some twenty times a second at most; the
-    // first rows of a run show at once.
-    if (firstRows_ || !shown_.isValid() || shown_.elapsed() >= 5 * w_->yieldEveryMs) show();
-    host_.yield();
-    since_.start();
-  }
-  // What was added or said since it was last shown shows now.
-  void show() {
-    if (!w_) return;
-    w_->results_->flush();
-    firstRows_ = false;
-    if (listed_ > 0) w_->countLabel->setText(runningCountText(listed_, filesWord_));
-    if (!status_.isNull()) w_->sbMain->showMessage(status_);
-    listed_ = 0;
-    status_ = QString();
-    shown_.start();
-  }
-
- private:
-  QPointer<FileSearchWindow> w_;
-  FileSearchHost& host_;
-  QElapsedTimer since_, shown_;
-  long listed_ = 0;
-  bool firstRows_ = false;
-  QString status_;
-  const QString filesWord_;
-};
-
 // ---------------------------------------------------------------- building
 
 FileSearchWindow::FileSearchWindow(FileSearchHost& host, QWidget* parent)
-    : QDialog(parent), host_(host), session_(std::make_shared<Session>()) {
+    : QDialog(parent), host_(host), tagReplies_(std::make_shared<TagReplies>()) {
+  tagReplies_->window = this;
   setObjectName("FileSearchWindow");
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                  Qt::WindowCloseButtonHint);
@@ -288,14 +234,16 @@ FileSearchWindow::FileSearchWindow(FileSearchHost& host, QWidget* parent)
 }
 
 FileSearchWindow::~FileSearchWindow() {
-  // A search still on the stack ends at its next step; the session it holds outlives the window.
-  session_->searchStop = true;
+  {
+    const std::lock_guard<std::mutex> hold(tagReplies_->lock);
+    tagReplies_->window = nullptr;
+  }
+  // The run goes first: it stops its worker, and nothing of it reaches the window after.
+  run_.reset();
   if (cursorSet_) QApplication::restoreOverrideCursor();
 }
 
-bool FileSearchWindow::searching() const { return session_->running; }
-bool FileSearchWindow::searchStop() const { return session_->searchStop; }
-const FoundFiles& FileSearchWindow::searchFiles() const { return session_->foundFiles; }
+bool FileSearchWindow::searching() const { return run_ && run_->running(); }
 
 void FileSearchWindow::applyCaptions() {
   // The table's captions; the window fits them to its controls at the change (changeEvent).
@@ -392,30 +340,12 @@ void FileSearchWindow::setSearching(bool on) {
 }
 
 void FileSearchWindow::searchButtonClicked() {
-  const std::shared_ptr<Session> session = session_;
-  if (session->running) return;  // one search at a time, whatever clicks were queued
-  const QPointer<FileSearchWindow> self(this);
+  if (searching()) return;  // one search at a time, whatever clicks were queued
   hiddenFocusButton->setFocus();
   addToPlaylistButton->setEnabled(false);
   playButton->setEnabled(false);
-  session->running = true;
-  session->searchStop = false;
+  searchStop_ = false;
   setSearching(true);
-
-  RunView view(*this, host_);
-  // Whatever way the run ends, the search is over: no stop request is left standing, the scanner
-  // forgets the view, and a window that still exists is unlocked.
-  struct Finish {
-    std::shared_ptr<Session> session;
-    QPointer<FileSearchWindow> window;
-    ~Finish() {
-      session->foundFiles.yield = nullptr;
-      session->foundFiles.status = nullptr;
-      session->searchStop = false;
-      session->running = false;
-      if (window) window->setSearching(false);
-    }
-  } finish{session, self};
 
   const QString folderTyped = trimBlanks(folderCombo->currentText());
   searchFolder = folderTyped;
@@ -431,25 +361,49 @@ void FileSearchWindow::searchButtonClicked() {
   if (request.tagFiltering)
     request.fields = {titleBox->text(), artistBox->text(), albumBox->text(), copyrightBox->text(),
                       descriptionBox->text(), yearBox->text(), genreCombo->currentText()};
-  session->foundFiles.yield = [&view] { view.yield(); };
-  session->foundFiles.status = [&view](const QString& t) { view.setStatusText(t); };
-  FileSearchHost& host = host_;
-  FileSearchRun run(session->foundFiles, session->searchStop, host.tagSource(), view,
-                    [&host](int n, const QString& e) { return host.msg(n, e); });
-  const QString folder = run.searchFiles(request);
-  view.show();
-  if (!self) return;
-  searchFolder = folder;
-  host.yield();
-  if (!self) return;
+  if (!run_) {
+    FileSearchHost& host = host_;
+    run_ = std::make_unique<FileSearchRun>(host.tagSource(), [&host](int n, const QString& e) { return host.msg(n, e); });
+    connect(run_.get(), &FileSearchRun::progressed, this, &FileSearchWindow::showSearchBatch);
+  }
+  run_->handEveryMs = handEveryMs;
+  run_->filesPerBatch = filesPerBatch;
+  results_->clear();
+  // The count is the new run's from its start: none gone through yet.
+  countLabel->setText(runningCountText(0, text(kMsgFilesRunning)));
+  run_->start(request);
+}
+
+void FileSearchWindow::showSearchBatch(SearchBatch& batch) {
+  results_->append(std::move(batch.rows));
+  results_->flush();
+  countLabel->setText(runningCountText(batch.examined, text(kMsgFilesRunning)));
+  if (!batch.status.isNull()) sbMain->showMessage(batch.status);
+  if (batch.last) {
+    update();
+    endSearch();
+  }
+  emit searchProgressed();
+}
+
+void FileSearchWindow::endSearch() {
+  sbMain->showMessage(run_->resultLine(results_->count()));
+  searchFolder = run_->folder();
   addAddressToHistory(searchFolder);
+  // No stop request is left standing once the search is over.
+  searchStop_ = false;
+  setSearching(false);
+}
+
+bool FileSearchWindow::haltSearch() {
+  searchStop_ = true;
+  if (!run_ || !run_->halt()) return false;
+  endSearch();
+  return true;
 }
 
 void FileSearchWindow::haltButtonClicked() {
-  session_->searchStop = true;
-  const QPointer<FileSearchWindow> self(this);
-  host_.yield();
-  if (!self) return;
+  haltSearch();
   hiddenFocusButton->setFocus();
   searchButton->show();
   browseButton->setEnabled(true);
@@ -483,9 +437,7 @@ void FileSearchWindow::browseButtonClicked() {
   if (chosen.isEmpty()) return;
   folderCombo->setEditText(chosen);
   haltButton->hide();
-  const QPointer<FileSearchWindow> self(this);
-  host_.yield();
-  if (self) searchButton->setFocus();
+  searchButton->setFocus();
 }
 
 // ---------------------------------------------------------------- results
@@ -503,12 +455,9 @@ int FileSearchWindow::selectedRow() const {
   return rows.isEmpty() ? -1 : rows.first().row();
 }
 
-bool FileSearchWindow::chooseRow(const SearchResultRow& row) {
+void FileSearchWindow::chooseRow(const SearchResultRow& row) {
   selectedName = row.name;
   host_.setLastFolder(ts::ensureSuffix(row.folder, "/"));
-  const QPointer<FileSearchWindow> self(this);
-  host_.yield();
-  return !self.isNull();
 }
 
 void FileSearchWindow::resultsListClicked() {
@@ -522,16 +471,35 @@ void FileSearchWindow::resultsListClicked() {
   const int i = selectedRow();
   if (i < 0) return;
   const SearchResultRow row = results_->row(i);
-  const QPointer<FileSearchWindow> self(this);
   const int click = ++clicks_;
-  if (!chooseRow(row)) return;
-  // The tags are read off the GUI thread, the event loop running meanwhile; a later click that
-  // came in during the reading has filled the fields with its own file's tags.
-  FileSearchHost& host = host_;
-  const TagFieldTexts shown = tagFieldsShown(host.tagSource(), row.path(), tagKindOf(FileProperties(row.file).sExtension()),
-                                               [&host] { host.yield(); });
-  host.yield();
-  if (!self || click != clicks_) return;
+  chooseRow(row);
+  // The tags are read off the GUI thread and shown when they come back; a later click that came
+  // in meanwhile shows its own file's tags instead.
+  SearchTagSource& source = host_.tagSource();
+  const TagKind kind = tagKindOf(FileProperties(row.file).sExtension());
+  TagReading reading = kind == TagKind::None ? nullptr : source.detachedReading(row.path(), kind);
+  if (!reading) {
+    showClickedTags(click, row, n, tagFieldsShown(source, row.path(), kind));
+    return;
+  }
+  // The answer comes back as a queued call to the window, if it still lives.
+  postProbeWork([reading = std::move(reading), replies = tagReplies_, click, row, n] {
+    const FileTagFields read = reading();
+    const std::lock_guard<std::mutex> hold(replies->lock);
+    if (FileSearchWindow* w = replies->window)
+      QMetaObject::invokeMethod(
+          w, [w, click, row, n, read] { w->showClickedTags(click, row, n, tagFieldTextsOf(read)); },
+          Qt::QueuedConnection);
+  });
+  // A reading that does not come back in time counts as a file without tags.
+  QTimer::singleShot(kTagReadBudget, this, [this, click, row, n, kind] {
+    showClickedTags(click, row, n, tagFieldTextsOf(FileTagFields{kind, std::nullopt, std::nullopt}));
+  });
+}
+
+void FileSearchWindow::showClickedTags(int click, const SearchResultRow& row, int rows, const TagFieldTexts& shown) {
+  if (click != clicks_ || tagsShownFor_ == click) return;
+  tagsShownFor_ = click;
   titleBox->setText(shown.title);
   artistBox->setText(shown.artist);
   albumBox->setText(shown.album);
@@ -540,7 +508,7 @@ void FileSearchWindow::resultsListClicked() {
   yearBox->setText(shown.year);
   genreCombo->setCurrentIndex(std::max<int>(0, int(genreListEntries().indexOf(shown.genre))));
   addToPlaylistItem->setEnabled(true);
-  if (n > 0) {
+  if (rows > 0) {
     selectedName = row.name;
     selectedFolder = row.folder;
     playButton->setEnabled(true);
@@ -550,14 +518,13 @@ void FileSearchWindow::resultsListClicked() {
 void FileSearchWindow::resultsListDoubleClicked() {
   const int i = selectedRow();
   if (i < 0) return;
-  session_->searchStop = true;
+  haltSearch();
   const SearchResultRow row = results_->row(i);
   const QPointer<FileSearchWindow> self(this);
-  if (!chooseRow(row)) return;
+  chooseRow(row);
   host_.openChosenFile(row.path());
   if (!self) return;
   hide();
-  host_.yield();
 }
 
 void FileSearchWindow::addToPlaylistButtonClicked() { addToPlaylist(-1); }
@@ -565,7 +532,7 @@ void FileSearchWindow::addToPlaylistButtonClicked() { addToPlaylist(-1); }
 void FileSearchWindow::addToPlaylist(int popupRow) {
   hiddenFocusButton->setFocus();
   resultsList->setEnabled(false);
-  // The files are taken first: adding lets the event loop run.
+  // The files are taken first: adding may reach other windows.
   std::vector<std::filesystem::path> checked;
   if (popupRow >= 0 && popupRow < results_->count() && !results_->row(popupRow).checked)
     checked.push_back(results_->row(popupRow).path());
@@ -590,9 +557,8 @@ void FileSearchWindow::addToPlaylist(int popupRow) {
     if (!self) return;
   }
   if (!addRun()) return;
-  resultsList->setEnabled(!session_->running);
+  resultsList->setEnabled(!searching());
   hide();
-  host_.yield();
 }
 
 void FileSearchWindow::allResultsCheckClicked() {
@@ -609,9 +575,7 @@ void FileSearchWindow::allResultsCheckClicked() {
   }
   resultsList->setEnabled(true);
   countLabel->setText(checkedCountText(n));
-  const QPointer<FileSearchWindow> self(this);
-  host_.yield();
-  if (self && checkedCount > 0) addToPlaylistButton->setEnabled(true);
+  if (checkedCount > 0) addToPlaylistButton->setEnabled(true);
 }
 
 void FileSearchWindow::tagsCheckClicked() {
@@ -684,10 +648,7 @@ void FileSearchWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void FileSearchWindow::closeEvent(QCloseEvent* event) {
-  session_->searchStop = true;
-  const QPointer<FileSearchWindow> self(this);
-  host_.yield();
-  if (!self) return;
+  haltSearch();
   if (isVisible()) {
     event->ignore();
     hide();

@@ -5,14 +5,15 @@
 // classes beside it; what the window needs of the rest of the program comes through its host.
 //
 // The window is made once and hidden, never closed, by Esc, Alt+F4, its close box, playing and
-// adding, so that showing it again finds the last results. Closing it during a search stops the
-// search; so does deleting it (the running search then ends at its next step without touching the
-// window), and the constructor and the destructor never run the event loop.
+// adding, so that showing it again finds the last results. A search runs beside the event loop
+// (FileSearchRun): the window shows each batch of it as it comes, and Halt, closing the window
+// or deleting it stop the search at once. No command of the window runs the event loop.
 #include <QDialog>
 #include <QPointer>
 #include <memory>
+#include <mutex>
 
-#include "playlist/search/folder_scanner.h"
+#include "playlist/search/search_run.h"
 
 class FileSearchHost;
 class QCheckBox;
@@ -63,14 +64,15 @@ class FileSearchWindow : public QDialog {
 
   // The search's state.
   bool searching() const;
-  bool searchStop() const;
-  const FoundFiles& searchFiles() const;
+  bool searchStop() const { return searchStop_; }
   SearchResultsModel& results() const { return *results_; }
+  // The fields show the tags of the last click on a result (they are read off the GUI thread).
+  bool clickedTagsShown() const { return tagsShownFor_ == clicks_; }
   QString searchFolder;
   QString selectedName, selectedFolder;
-  // During a search the event loop runs at most once in this many milliseconds, so that a search
-  // of many thousand files is not spent in the event loop; Halt still acts within it.
-  int yieldEveryMs = 10;
+  // How a search hands its results (FileSearchRun): at most this often, at most so many at a time.
+  int handEveryMs = 30;
+  int filesPerBatch = 8192;
   int checkedCount = 0;
 
   QFrame* searchFrame = nullptr;
@@ -91,6 +93,11 @@ class FileSearchWindow : public QDialog {
   QMenu* resultsMenu = nullptr;
   QAction *playItem = nullptr, *addToPlaylistItem = nullptr;
 
+ signals:
+  // A search's batch of rows, its count and its status are shown (after its last one, the
+  // search is over).
+  void searchProgressed();
+
  protected:
   void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -98,8 +105,6 @@ class FileSearchWindow : public QDialog {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  class RunView;
-  struct Session;
   // The buttons beside the list break a long caption in two lines and widen to it.
   void fitCaptions();
   bool windowKeyPressed(int key, Qt::KeyboardModifiers modifiers);
@@ -110,22 +115,37 @@ class FileSearchWindow : public QDialog {
   // row that is not checked, that row alone.
   void addToPlaylist(int popupRow);
   void setSearching(bool on);
+  void showSearchBatch(SearchBatch& batch);
+  // The search is over (gone to its end or stopped): the result line, the folder into the
+  // history, the window unlocked.
+  void endSearch();
+  // Stops a search going; false when none was.
+  bool haltSearch();
+  // The tags of result `row`, read for click number `click`, shown unless a later click came.
+  void showClickedTags(int click, const SearchResultRow& row, int rows, const TagFieldTexts& shown);
   void setBusyCursor(bool on);
   int selectedRow() const;
   // A message of the window's own in the current language; the count label after a click or All/None.
   QString text(const MessageText& message) const;
   QString checkedCountText(int rows) const;
-  // The row's file becomes the chosen one (its name, and its folder as lastFolder), then the event
-  // loop runs; false when the window is gone after it.
-  bool chooseRow(const SearchResultRow& row);
+  // The row's file becomes the chosen one (its name, and its folder as lastFolder).
+  void chooseRow(const SearchResultRow& row);
 
   FileSearchHost& host_;
-  std::shared_ptr<Session> session_;
+  // Where the tag readings of clicks answer, from their workers: the window while it lives.
+  struct TagReplies {
+    std::mutex lock;
+    FileSearchWindow* window = nullptr;
+  };
+  std::unique_ptr<FileSearchRun> run_;  // made at the first search
+  std::shared_ptr<TagReplies> tagReplies_;
+  bool searchStop_ = false;
   SearchResultsModel* results_ = nullptr;
   bool loaded_ = false;
   bool shownOnce_ = false;
   int execDepth_ = 0;
   bool cursorSet_ = false;
   int clicks_ = 0;  // clicks on the list so far
+  int tagsShownFor_ = 0;  // the click whose tags the fields show
   int popupRow_ = -1;  // the row the pop-up menu was last opened on
 };

@@ -76,7 +76,7 @@ bool nameMatchesPattern(std::string_view name, std::string_view pattern) {
          name.find('.') == std::string_view::npos && matches(name, pattern.substr(0, pattern.size() - 2));
 }
 
-FoundFiles::FoundFiles(const bool& searchStop, const FileSystem* fileSystem)
+FoundFiles::FoundFiles(const std::atomic<bool>& searchStop, const FileSystem* fileSystem)
     : searchStop_(searchStop), fs_(fileSystem ? fileSystem : &realFileSystem()) {}
 
 long FoundFiles::loadFiles(const fs::path& fileSpec, bool bRecursive, bool& bStop) {
@@ -111,16 +111,20 @@ void FoundFiles::scanFolder(const std::string& folder, const std::string& patter
   std::sort(entries.begin(), entries.end(), nameBefore);
 
   if (recursive) {
+    QString listingText;  // made once for the folder, at its first subfolder
     for (const FolderEntry& e : entries) {
-      if (yield) yield();
-      if (stop || searchStop_) return;
+      if (onEntry) onEntry();
+      if (stop || searchStop_.load(std::memory_order_relaxed)) return;
       if (e.kind != EntryKind::Folder) continue;
-      if (status) status(statusWord + QLatin1Char(' ') + pathText(folder));
+      if (status) {
+        if (listingText.isNull()) listingText = statusWord + QLatin1Char(' ') + pathText(folder);
+        status(listingText);
+      }
       bool ownStop = false;
       scanFolder(folder + e.name + "/", pattern, recursive, ownStop, false);
     }
     // A stop raised during the last subfolder keeps this folder's files out as well.
-    if (stop || searchStop_) return;
+    if (stop || searchStop_.load(std::memory_order_relaxed)) return;
   }
   for (const FolderEntry& e : entries)
     if (e.kind == EntryKind::File && nameMatchesPattern(e.name, pattern)) {

@@ -9,11 +9,13 @@
 // file system of the folder it starts in, and a folder already listed is never listed again, so
 // every scan ends and each file appears once.
 //
-// While the folder pass walks a folder it yields once per entry, reports the folder being listed
-// (`statusWord`, a blank and the folder with its trailing "/"), and stops at the next entry once the
-// search's stop flag (or the call's own) is raised: every level then returns at once without its
-// own files, keeping the records found before. A folder that cannot be listed counts as empty.
+// The scan runs where it is called, without the event loop (a search calls it on a worker thread).
+// While the folder pass walks a folder it reports the folder being listed (`statusWord`, a blank
+// and the folder with its trailing "/"), and stops at the next entry once the search's stop flag
+// (or the call's own) is raised: every level then returns at once without its own files, keeping
+// the records found before. A folder that cannot be listed counts as empty.
 #include <QString>
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -33,11 +35,12 @@ bool nameMatchesPattern(std::string_view name, std::string_view pattern);
 
 class FoundFiles {
  public:
-  // `searchStop`: the search's stop request, read at every entry of a folder pass.
-  explicit FoundFiles(const bool& searchStop, const FileSystem* fileSystem = nullptr);
+  // `searchStop`: the search's stop request, read at every entry of a folder pass; it may be
+  // raised from another thread.
+  explicit FoundFiles(const std::atomic<bool>& searchStop, const FileSystem* fileSystem = nullptr);
 
-  // One pass of the event loop between entries; the folder being listed. Unset: nothing.
-  std::function<void()> yield;
+  // Before each entry of a folder pass; the folder being listed. Unset: nothing.
+  std::function<void()> onEntry;
   std::function<void(const QString&)> status;
   QString statusWord = QStringLiteral("Searching folder");
   // Each record as the scan adds it, by its position (from 1), so that a run can take the files
@@ -70,7 +73,7 @@ class FoundFiles {
   void scanFolder(const std::string& folder, const std::string& pattern, bool recursive, bool& stop, bool outermost);
   const std::unordered_map<std::string, std::size_t>& keyIndex() const;
 
-  const bool& searchStop_;
+  const std::atomic<bool>& searchStop_;
   const FileSystem* fs_;
   std::vector<FileProperties> records_;
   // Each record's key: its path, or the key it was added under. A scan adds only paths it has not

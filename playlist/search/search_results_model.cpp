@@ -90,6 +90,13 @@ void SearchResultsModel::append(SearchResultRow row) {
   facts_.emplace_back();
 }
 
+void SearchResultsModel::append(std::vector<SearchResultRow>&& rows) {
+  if (rows_.empty()) rows_ = std::move(rows);
+  else rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+  rows.clear();
+  facts_.resize(rows_.size());
+}
+
 void SearchResultsModel::flush() {
   if (shown_ == count()) return;
   beginInsertRows(QModelIndex(), shown_, count() - 1);

@@ -40,6 +40,7 @@ class SearchResultsModel : public QAbstractTableModel {
   void clear();
   // Adds a row; views learn of it at the next flush.
   void append(SearchResultRow row);
+  void append(std::vector<SearchResultRow>&& rows);
   void flush();
 
   void setChecked(int i, bool on);

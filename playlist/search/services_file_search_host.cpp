@@ -1,7 +1,5 @@
 #include "playlist/search/services_file_search_host.h"
 
-#include <QCoreApplication>
-
 #include "playlist/playlist_messages.h"
 #include "app/services.h"
 #include "platform/file_system.h"
@@ -83,5 +81,3 @@ QString ServicesFileSearchHost::msg(int number, const QString& english) const { 
 SettingsStore& ServicesFileSearchHost::settings() { return *services_.settings; }
 
 SearchTagSource& ServicesFileSearchHost::tagSource() { return *tags_; }
-
-void ServicesFileSearchHost::yield() { QCoreApplication::processEvents(); }

@@ -34,7 +34,6 @@ class ServicesFileSearchHost : public FileSearchHost {
   QString msg(int number, const QString& english) const override;
   SettingsStore& settings() override;
   SearchTagSource& tagSource() override;
-  void yield() override;  // lets every pending event through
 
  private:
   // The file's name as text; false, after saying so, when the name is no valid UTF-8 text (its

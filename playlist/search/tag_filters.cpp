@@ -52,11 +52,10 @@ bool tagsPass(const FileTagFields& tags, const TagFilters& filters) {
   return true;
 }
 
-FileTagFields readFileTags(SearchTagSource& source, const std::filesystem::path& file, TagKind kind,
-                             const std::function<void()>& pump) {
+FileTagFields readFileTags(SearchTagSource& source, const std::filesystem::path& file, TagKind kind) {
   if (kind == TagKind::None) return {};
   if (TagReading reading = source.detachedReading(file, kind)) {
-    std::optional<FileTagFields> read = probeWithin(kTagReadBudget, std::move(reading), pump);
+    std::optional<FileTagFields> read = probeWithin(kTagReadBudget, std::move(reading));
     return read ? std::move(*read) : FileTagFields{kind, std::nullopt, std::nullopt};
   }
   FileTagFields out{kind, std::nullopt, std::nullopt};
@@ -121,12 +120,14 @@ std::optional<WmaInfoFields> AdapterTagSource::readWma(const std::filesystem::pa
   return detachedReading(file, TagKind::Wma)().wma;
 }
 
-TagFieldTexts tagFieldsShown(SearchTagSource& source, const std::filesystem::path& file, TagKind kind,
-                               const std::function<void()>& pump) {
+TagFieldTexts tagFieldsShown(SearchTagSource& source, const std::filesystem::path& file, TagKind kind) {
+  return tagFieldTextsOf(readFileTags(source, file, kind));
+}
+
+TagFieldTexts tagFieldTextsOf(const FileTagFields& read) {
   TagFieldTexts out;
   out.genre = genreListEntries().front();
   auto present = [](const QString& v) { return v == QString(QChar(26)) ? QString() : v; };
-  const FileTagFields read = readFileTags(source, file, kind, pump);
   if (const auto& t = read.mp3) {
     out.title = present(t->title);
     out.artist = present(t->artist);

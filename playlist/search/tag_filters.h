@@ -58,6 +58,8 @@ bool tagsPass(const FileTagFields& tags, const TagFilters& filters);
 // a probe worker (platform/probe_worker.h) and outlive the source.
 using TagReading = std::function<FileTagFields()>;
 
+// A search asks its source on the search's own worker thread, one call at a time; a click on a
+// result asks on the GUI thread.
 class SearchTagSource {
  public:
   virtual ~SearchTagSource() = default;
@@ -74,9 +76,8 @@ class SearchTagSource {
 constexpr std::chrono::milliseconds kTagReadBudget{3000};
 
 // Reads `file` by `kind`: on a probe worker when the source gives a detached reading, waiting at
-// most kTagReadBudget and running `pump` (one pass of the event loop) meanwhile; else here.
-FileTagFields readFileTags(SearchTagSource& source, const std::filesystem::path& file, TagKind kind,
-                             const std::function<void()>& pump = {});
+// most kTagReadBudget for it; else here.
+FileTagFields readFileTags(SearchTagSource& source, const std::filesystem::path& file, TagKind kind);
 
 // Over the tag adapter, with a new tag reader for every file so that nothing carries over from one
 // file to the next, and over a measuring media player's clip information for WMA files; both give
@@ -96,6 +97,7 @@ class AdapterTagSource : public SearchTagSource {
 
 // The fields a click on a result fills from the file's tag ("True"/"False" for the MP3 copyright
 // flag; WMA strings trimmed, album, year and genre empty; other files nothing). The genre is the
-// list's entry, "[none]" when the tag's genre is none of them. Read as readFileTags reads.
-TagFieldTexts tagFieldsShown(SearchTagSource& source, const std::filesystem::path& file, TagKind kind,
-                               const std::function<void()>& pump = {});
+// list's entry, "[none]" when the tag's genre is none of them.
+TagFieldTexts tagFieldTextsOf(const FileTagFields& read);
+// The same, read as readFileTags reads.
+TagFieldTexts tagFieldsShown(SearchTagSource& source, const std::filesystem::path& file, TagKind kind);

@@ -13,6 +13,9 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QTreeView>
 #include <QAbstractButton>
 #include <gtest/gtest.h>
@@ -26,6 +29,7 @@
 #include "playlist/search/search_results_model.h"
 #include "program/wire_playlist.h"
 #include "program_run.h"
+#include "support/mp3_builder.h"
 
 namespace {
 QStringList copies(const QString& folder, int n) {
@@ -60,6 +64,7 @@ void search(FileSearchWindow& s, const QString& folder) {
   s.namePatternBox->setText("*.wav");
   s.subfoldersCheck->setChecked(false);
   s.searchButtonClicked();
+  EXPECT_TRUE(qvtest::waitUntil([&s] { return !s.searching(); }));
 }
 }  // namespace
 
@@ -130,10 +135,10 @@ TEST(ProgramSearch, EndingTheProgramDuringASearchStopsIt) {
   int foundAtEnd = -1;
   whileShown(run, [&](FileSearchWindow& s) {
     window = &s;
-    s.yieldEveryMs = 0;
-    // At the search's first pass of the event loop the program is told to end.
+    s.filesPerBatch = 1;  // the search surely still goes when the end comes
+    // Soon after the search has started, the program is told to end.
     QTimer::singleShot(0, [&] {
-      foundAtEnd = int(s.searchFiles().count());
+      foundAtEnd = s.results().count();
       EXPECT_TRUE(s.searching());
       run.program->end();
     });
@@ -141,10 +146,54 @@ TEST(ProgramSearch, EndingTheProgramDuringASearchStopsIt) {
   });
   run.program->mainWindow()->button("searchButton")->click();
   ASSERT_NE(window, nullptr);
-  EXPECT_EQ(run.end->calls, 1);
+  EXPECT_TRUE(qvtest::waitUntil([&] { return run.end->calls == 1; }));
   EXPECT_TRUE(run.program->programEnding());
   EXPECT_FALSE(window->searching());
   EXPECT_FALSE(window->isVisible());
   EXPECT_LT(window->results().count(), 400);  // it stopped, it did not run to its end
   EXPECT_GE(foundAtEnd, 0);
+}
+
+// The count shows the files a search has gone through: a tag search that lists only its first
+// files still counts every file to the end, and a run halted at once counts what it had gone
+// through, not what the run before it had.
+TEST(ProgramSearch, TheCountShowsWhatWasScannedToTheEnd) {
+  const QString folder = qvtest::tempPath("search/tagged");
+  for (int i = 0; i < 30; ++i)
+    qvtest::writeFile(folder + QString("/sub/t%1.mp3").arg(i, 2, 10, QChar('0')),
+                      qvtest::mp3Bytes({"Song", i < 3 ? "Harbour Band" : "Other", "", "", "", -1, "", false}));
+  WholeProgram run;
+  run.program->setMediaHosts(std::make_unique<MediaHosts>(fakeMediaHosts()));
+  run.start({});
+  int rows = -1, haltedRows = -1;
+  QString count, result, haltedCount, haltedResult;
+  whileShown(run, [&](FileSearchWindow& s) {
+    s.folderCombo->setEditText(folder);
+    s.namePatternBox->setText("*.mp3");
+    s.subfoldersCheck->setChecked(true);
+    s.tagsCheck->setChecked(true);
+    s.tagsCheckClicked();
+    s.artistBox->setText("harbour");
+    s.searchButtonClicked();
+    EXPECT_TRUE(qvtest::waitUntil([&] { return !s.searching(); }));
+    rows = s.results().count();
+    count = s.countLabel->text();
+    result = s.sbMain->currentMessage();
+
+    s.tagsCheck->setChecked(false);
+    s.tagsCheckClicked();
+    QTimer::singleShot(0, &s, [&s] { s.haltButton->click(); });
+    s.searchButtonClicked();
+    EXPECT_TRUE(qvtest::waitUntil([&] { return !s.searching(); }));
+    haltedRows = s.results().count();
+    haltedCount = s.countLabel->text();
+    haltedResult = s.sbMain->currentMessage();
+  });
+  run.program->mainWindow()->button("searchButton")->click();
+  EXPECT_EQ(rows, 3);
+  EXPECT_TRUE(result.startsWith("Found 3 files in ")) << result.toStdString();
+  EXPECT_EQ(count, "30 Files ...");
+  // By name every file gone through is listed: the count and the rows agree, whenever Halt came.
+  EXPECT_EQ(haltedCount, QString("%1 Files ...").arg(haltedRows));
+  EXPECT_TRUE(haltedResult.startsWith(QString("Found %1 files in ").arg(haltedRows))) << haltedResult.toStdString();
 }

@@ -178,10 +178,10 @@ TEST(SearchWindowTable, EveryControlAndKeyReachesItsEffect) {
       {"Halt, during a search", of(&FileSearchWindow::haltButton),
        [&] {
          p.set(p.many, "*.wav");
-         p.w()->yieldEveryMs = 0;
+         p.w()->filesPerBatch = 1;  // the search surely still goes when Halt comes
        },
        [&] {
-         // At the search's first pass of the event loop the user presses Halt.
+         // Soon after the search has started, the user presses Halt.
          QTimer::singleShot(0, [&] {
            EXPECT_TRUE(p.w()->haltButton->isVisible());
            p.w()->haltButton->click();
@@ -192,7 +192,7 @@ TEST(SearchWindowTable, EveryControlAndKeyReachesItsEffect) {
          EXPECT_LT(p.w()->results().count(), 400);
          EXPECT_FALSE(p.w()->haltButton->isVisible());
          EXPECT_FALSE(p.w()->searchButton->isHidden());
-         p.w()->yieldEveryMs = 10;
+         p.w()->filesPerBatch = 8192;
        }},
       {"Browse: the folder picker", of(&FileSearchWindow::browseButton),
        [&] {
@@ -268,6 +268,7 @@ TEST(SearchWindowTable, EveryControlAndKeyReachesItsEffect) {
        [&] {
          p.searched();
          mouse(p.w()->resultsList->viewport(), p.rowCentre("one.mp3"));
+         EXPECT_TRUE(qvtable::settle([&] { return p.w()->clickedTagsShown(); }));  // Play opens with the tags
        },
        [&] { p.w()->playButton->click(); },
        [&] {

@@ -33,26 +33,27 @@ TEST(FolderScanner, SubfoldersFirstInNameOrderHiddenFilesInFoldersNeverRecorded)
     writeFile(r / f);
   fs::create_directories(r / "dir.mp3");
   writeFile(r / "dir.mp3" / "inside.mp3");
-  bool stop = false, searchStop = false;
+  bool stop = false;
+  std::atomic<bool> searchStop{false};
   FoundFiles files(searchStop);
-  int yields = 0;
+  int entries = 0;
   std::vector<QString> statuses;
-  files.yield = [&] { ++yields; };
+  files.onEntry = [&] { ++entries; };
   files.status = [&](const QString& s) { statuses.push_back(s); };
   EXPECT_EQ(files.loadFiles(r / "*.mp3", true, stop), 8);
   const std::vector<std::string> want = {".hidden/h.mp3", "A/A1/a1.mp3", "A/a.mp3", "B/b.MP3",
                                          "dir.mp3/inside.mp3", ".h.mp3", "c.Mp3", "x.mp3"};
   EXPECT_EQ(names(files, r), want);
   EXPECT_EQ(files.depth(), 0);
-  EXPECT_GT(yields, 0);
+  EXPECT_GT(entries, 0);
   EXPECT_EQ(statuses.front(), "Searching folder " + pathText(r) + "/");
   EXPECT_EQ(files.item(1).sNameAndExtension(), "h.mp3");
 
-  // Without subfolders: the folder's own files only, and the scan neither yields nor reports.
-  yields = 0;
+  // Without subfolders: the folder's own files only, and the scan neither walks entries nor reports.
+  entries = 0;
   statuses.clear();
   EXPECT_EQ(files.loadFiles(r / "*.MP3", false, stop), 3);
-  EXPECT_EQ(yields, 0);
+  EXPECT_EQ(entries, 0);
   EXPECT_TRUE(statuses.empty());
   searchStop = true;  // not read either
   EXPECT_EQ(files.loadFiles(r / "x.*", false, stop), 1);
@@ -62,7 +63,8 @@ TEST(FolderScanner, SubfoldersFirstInNameOrderHiddenFilesInFoldersNeverRecorded)
 TEST(FolderScanner, StopKeepsWhatWasFoundAndAnyExitLeavesTheScannerReady) {
   const fs::path r = root() / "tree";
   for (const char* f : {"a/1.mp3", "b/c/2.mp3", "b/c/d/3.mp3", "b/c/d/4.mp3", "b/c/e/5.mp3", "z.mp3"}) writeFile(r / f);
-  bool stop = false, searchStop = false;
+  bool stop = false;
+  std::atomic<bool> searchStop{false};
   FoundFiles files(searchStop);
   // The search's stop raised while the deep folder d is being listed.
   files.status = [&](const QString& s) {
@@ -77,13 +79,13 @@ TEST(FolderScanner, StopKeepsWhatWasFoundAndAnyExitLeavesTheScannerReady) {
   searchStop = false;
   files.status = nullptr;
   int entries = 0;
-  files.yield = [&] {
+  files.onEntry = [&] {
     if (++entries == 2) stop = true;
   };
   files.loadFiles(r / "*.mp3", true, stop);
   EXPECT_EQ(files.count(), 1);
   stop = false;
-  files.yield = nullptr;
+  files.onEntry = nullptr;
   EXPECT_EQ(files.loadFiles(r / "*.mp3", true, stop), 6);
 }
 
@@ -103,7 +105,8 @@ TEST(FolderScanner, LinksLoopsOtherFilesAndUnreadablePlaces) {
   openToAll(r / "music");
   openToAll(r / "music/sub");
 
-  bool stop = false, searchStop = false;
+  bool stop = false;
+  std::atomic<bool> searchStop{false};
   FoundFiles files(searchStop);
   std::vector<std::string> found;
   {
@@ -125,14 +128,15 @@ TEST(FolderScanner, OneFileSystemAndRefusedListingsOnAFakeDisk) {
   disk.addFile("/m/mounted/c.mp3");
   disk.addFile("/m/z.mp3");
   disk.refuse("/m/refused");
-  bool stop = false, searchStop = false;
+  bool stop = false;
+  std::atomic<bool> searchStop{false};
   FoundFiles files(searchStop, &disk);
   EXPECT_EQ(files.loadFiles("/m/*.mp3", true, stop), 2);
   EXPECT_EQ(names(files, "/m"), (std::vector<std::string>{"a.mp3", "z.mp3"}));
 }
 
 TEST(FolderScanner, CollectionKeys) {
-  bool searchStop = false;
+  std::atomic<bool> searchStop{false};
   FoundFiles files(searchStop);
   const FileProperties* a = files.add("/m/a.mp3");
   ASSERT_NE(a, nullptr);

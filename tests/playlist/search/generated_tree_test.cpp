@@ -87,6 +87,7 @@ TEST_F(GeneratedTree, PatternAndTagSearchesAsAUserSeesThem) {
   w.folderCombo->setEditText(pathText(music));
   w.namePatternBox->setText("*.mp3");
   w.searchButtonClicked();
+  ASSERT_TRUE(qvtest::waitUntil([&] { return !w.searching(); }, 60000));
   const int all = 300 + 5 + 1 + 1 + 1;  // tracks, hidden, unreadable (listed unopened), odd name, UPPER.MP3
   ASSERT_EQ(w.results().count(), all);
   EXPECT_EQ(paths(w).size(), all);
@@ -106,6 +107,7 @@ TEST_F(GeneratedTree, PatternAndTagSearchesAsAUserSeesThem) {
   w.artistBox->setText(" artist 3 ");
   w.genreCombo->setCurrentText("Rock");
   w.searchButtonClicked();
+  ASSERT_TRUE(qvtest::waitUntil([&] { return !w.searching(); }, 60000));
   QSet<QString> want;
   for (const Track& t : tracks)
     if (t.artist == 3 && genreListName(t.genre()).contains("Rock", Qt::CaseInsensitive))
@@ -121,6 +123,7 @@ TEST_F(GeneratedTree, PatternAndTagSearchesAsAUserSeesThem) {
   w.copyrightBox->setText("t");
   w.yearBox->setText("1995");
   w.searchButtonClicked();
+  ASSERT_TRUE(qvtest::waitUntil([&] { return !w.searching(); }, 60000));
   want.clear();
   for (const Track& t : tracks)
     if (t.copyright() && t.year() == 1995) want.insert(pathText(folderOf(t) / t.name().toStdString()));
@@ -133,6 +136,7 @@ TEST_F(GeneratedTree, PatternAndTagSearchesAsAUserSeesThem) {
   w.artistBox->setText("GALE");
   w.namePatternBox->setText("*.*");
   w.searchButtonClicked();
+  ASSERT_TRUE(qvtest::waitUntil([&] { return !w.searching(); }, 60000));
   EXPECT_EQ(w.results().count(), 3 + 2);  // the clips, and the MIDI and text files that pass unopened
   EXPECT_EQ(w.results().row(0).name, "x.mid");
   EXPECT_EQ(w.results().row(2).name, "clip2.wma");

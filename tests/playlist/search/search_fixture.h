@@ -3,12 +3,12 @@
 // scripted tag source, and a way to read the disk as an ordinary user when the tests run as root.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <cstdio>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <filesystem>
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <map>
@@ -88,11 +88,11 @@ inline void openToAll(const fs::path& folder) {
 }
 
 // Tags and information strings by path; a path not listed cannot be read. Read in place, on the
-// thread that asks (no detached readings).
+// thread that asks (no detached readings): a search's worker.
 struct ScriptedTagSource : SearchTagSource {
   std::map<fs::path, Mp3TagFields> mp3;
   std::map<fs::path, WmaInfoFields> wma;
-  int reads = 0;
+  std::atomic<int> reads{0};
   TagReading detachedReading(const fs::path&, TagKind) override { return nullptr; }
   std::optional<Mp3TagFields> readMp3(const fs::path& file) override {
     ++reads;
@@ -123,8 +123,6 @@ struct RecordingHost : FileSearchHost {
   std::deque<QString> folderAnswers;
   std::vector<std::pair<QString, QString>> browsed;  // start folder, title
   SearchTagSource* tags = nullptr;
-  int yields = 0;
-  std::function<void()> onYield;  // runs inside a yield, as a window event would
 
   void openChosenFile(const fs::path& f) override { opened.push_back(f); }
   void addPlaylistFile(const fs::path& f) override { playlistFiles.push_back(f); }
@@ -147,15 +145,6 @@ struct RecordingHost : FileSearchHost {
   }
   SettingsStore& settings() override { return store; }
   SearchTagSource& tagSource() override { return *tags; }
-  void yield() override {
-    ++yields;
-    if (onYield) {
-      auto once = std::move(onYield);
-      onYield = nullptr;
-      once();
-    }
-    QCoreApplication::processEvents();
-  }
 };
 
 }  // namespace searchtest

@@ -5,42 +5,36 @@
 using namespace searchtest;
 
 namespace {
-struct RecordingView : SearchRunView {
+// A run and what it has shown: the rows, the count and the status as the batches brought them.
+struct RunRig {
+  ScriptedTagSource tags;
+  qint64 clock = 0;
+  FileSearchRun run{tags, [](int, const QString& e) { return e; }};
   std::vector<SearchResultRow> rows;
   QString count = "before", status;
-  int clears = 0, repaints = 0, yields = 0;
-  std::function<void(int)> onYield;  // with the number of this yield
-  void clearRows() override {
-    ++clears;
-    rows.clear();
-  }
-  void addRow(SearchResultRow row) override { rows.push_back(std::move(row)); }
-  int rowCount() const override { return int(rows.size()); }
-  void setListedPosition(long i) override { count = runningCountText(i); }
-  void setStatusText(const QString& t) override { status = t; }
-  void repaint() override { ++repaints; }
-  void yield() override {
-    ++yields;
-    if (onYield) onYield(yields);
-  }
-};
-
-struct RunRig {
-  bool stop = false;
-  FoundFiles files{stop};
-  ScriptedTagSource tags;
-  RecordingView view;
-  qint64 clock = 0;
-  FileSearchRun run{files, stop, tags, view, [](int, const QString& e) { return e; }};
+  int batches = 0;
+  std::function<void(const SearchBatch&)> onBatch;
   RunRig() {
     run.clockMs = [this] { return clock; };
     run.homeFolder = pathText(root());
-    files.yield = [this] { view.yield(); };
-    files.status = [this](const QString& s) { view.setStatusText(s); };
+    QObject::connect(&run, &FileSearchRun::progressed, [this](const SearchBatch& b) {
+      ++batches;
+      rows.insert(rows.end(), b.rows.begin(), b.rows.end());
+      count = runningCountText(b.examined);
+      if (!b.status.isNull()) status = b.status;
+      if (onBatch) onBatch(b);
+    });
+  }
+  // Runs `request` to its end (or its halt); the result line for the rows shown.
+  QString search(const SearchRequest& request) {
+    rows.clear();
+    run.start(request);
+    EXPECT_TRUE(qvtest::waitUntil([this] { return !run.running(); }));
+    return run.resultLine(int(rows.size()));
   }
   std::vector<long> keys() const {
     std::vector<long> k;
-    for (const auto& r : view.rows) k.push_back(r.key);
+    for (const auto& r : rows) k.push_back(r.key);
     return k;
   }
 };
@@ -65,30 +59,32 @@ TEST(SearchRun, RowsKeysCountAndResultLineWithTagFilters) {
     writeFile(p);
     rig.tags.mp3[p] = {i == 7 || i == 40 ? "Blue Harbour" : "Other", "", "", "", "", "", false};
   }
-  rig.view.onYield = [&](int) { rig.clock += 30; };
+  rig.onBatch = [&](const SearchBatch& b) {
+    if (b.last) rig.clock = 6500;
+  };
   SearchRequest req{pathText(r) + "/", "*.MP3", true, true, {"harbour", "", "", "", "", "", "[none]"}};
-  EXPECT_EQ(rig.run.searchFiles(req), pathText(r));
+  EXPECT_EQ(rig.search(req), "Found 2 files in 6 second(s)");  // the seconds are the clock's
+  EXPECT_EQ(rig.run.folder(), pathText(r));
   EXPECT_EQ(rig.keys(), (std::vector<long>{7, 40}));
-  EXPECT_EQ(rig.view.rows[0].name, "s007.mp3");
-  EXPECT_EQ(rig.view.rows[0].folder, pathText(r) + "/");
-  EXPECT_EQ(rig.view.count, "40 Files ...");
-  EXPECT_EQ(rig.view.repaints, 1);
-  EXPECT_EQ(rig.view.status, QString("Found 2 files in %1 second(s)").arg(rig.clock / 1000));
-  EXPECT_GE(rig.clock / 1000, 6);  // the seconds are the clock's
+  EXPECT_EQ(rig.rows[0].name, "s007.mp3");
+  EXPECT_EQ(rig.rows[0].folder, pathText(r) + "/");
+  EXPECT_EQ(rig.count, "100 Files ...");  // every file gone through, not the last one listed
 
   // Filtering on with every field empty lists everything but the MP3 files that cannot be read.
+  rig.clock = 0;
   rig.tags.mp3.erase(r / "s050.mp3");
   writeFile(r / "notes.txt");
   req.patternText = "*.*";
   req.fields = {};
-  rig.run.searchFiles(req);
-  EXPECT_EQ(rig.view.rows.size(), 100u);  // 99 readable MP3 files and the text file
+  rig.search(req);
+  EXPECT_EQ(rig.rows.size(), 100u);  // 99 readable MP3 files and the text file
+  EXPECT_EQ(rig.count, "101 Files ...");
   // Without filtering no file is opened.
   const int reads = rig.tags.reads;
   req.tagFiltering = false;
   req.fields.title = "nothing matches this";
-  rig.run.searchFiles(req);
-  EXPECT_EQ(rig.view.rows.size(), 101u);
+  rig.search(req);
+  EXPECT_EQ(rig.rows.size(), 101u);
   EXPECT_EQ(rig.tags.reads, reads);
 }
 
@@ -99,63 +95,71 @@ TEST(SearchRun, WmaAndOtherFilesAndAWmaThatCannotBeLoaded) {
   rig.tags.wma[r / "a.wma"] = {"Windward", "Gale", "(C) 2003", "clip"};
   rig.tags.wma[r / "b.wma"] = {"Leeward", "Gale", "", ""};
   SearchRequest req{pathText(r), "*.*", false, true, {"", "gale", "ALBUM", "", "", "1999", "Rock"}};
-  rig.run.searchFiles(req);
   // Album, year and genre do not apply to WMA files; the broken one is left out and the run goes on.
-  ASSERT_EQ(rig.view.rows.size(), 3u);
-  EXPECT_EQ(rig.view.rows[0].name, "a.wma");
-  EXPECT_EQ(rig.view.rows[1].name, "b.wma");
-  EXPECT_EQ(rig.view.rows[2].name, "c.mid");  // passes every filter without being opened
-  EXPECT_TRUE(rig.view.status.startsWith("Found 3 files in "));
+  EXPECT_TRUE(rig.search(req).startsWith("Found 3 files in "));
+  ASSERT_EQ(rig.rows.size(), 3u);
+  EXPECT_EQ(rig.rows[0].name, "a.wma");
+  EXPECT_EQ(rig.rows[1].name, "b.wma");
+  EXPECT_EQ(rig.rows[2].name, "c.mid");  // passes every filter without being opened
   req.fields.title = "wind";
-  rig.run.searchFiles(req);
-  ASSERT_EQ(rig.view.rows.size(), 2u);
-  EXPECT_EQ(rig.view.rows[0].name, "a.wma");
+  rig.search(req);
+  ASSERT_EQ(rig.rows.size(), 2u);
+  EXPECT_EQ(rig.rows[0].name, "a.wma");
 }
 
-TEST(SearchRun, RowsComeAsTheScanFindsThemAndAStopKeepsThoseFound) {
+TEST(SearchRun, RowsComeAsTheScanFindsThemAndAHaltKeepsThoseShown) {
   RunRig rig;
   const fs::path r = root() / "m";
   for (int i = 0; i < 20; ++i) {
     writeFile(r / ("d" + std::to_string(i)) / "x.mp3");
     rig.tags.mp3[r / ("d" + std::to_string(i)) / "x.mp3"] = {"t", "", "", "", "", "", false};
   }
-  // Each folder's file is listed as soon as the scan has found it, before the next folder.
-  std::vector<std::size_t> rowsAtYield;
-  rig.view.onYield = [&](int n) {
-    rowsAtYield.push_back(rig.view.rows.size());
-    if (n == 3) rig.stop = true;  // at the second folder: d0's file is in, nothing after it
+  // One file a batch: each folder's file comes as soon as the scan has found it, in scan order.
+  rig.run.filesPerBatch = 1;
+  rig.onBatch = [&](const SearchBatch&) {
+    if (rig.rows.size() == 2) rig.run.halt();
   };
   SearchRequest req{pathText(r), "", true, false, {}};
-  rig.run.searchFiles(req);
-  EXPECT_EQ(rig.keys(), std::vector<long>{1});
-  EXPECT_EQ(rig.view.rows[0].folder, pathText(r) + "/d0/");
-  // The folder d0 and its file, then d0's file listed (and a yield after it, where the stop came),
-  // then the next folder's entry, where the scan stops.
-  EXPECT_EQ(rowsAtYield, (std::vector<std::size_t>{0, 0, 1, 1}));
-  EXPECT_EQ(rig.view.count, "1 Files ...");
-  EXPECT_EQ(rig.view.status, "Found 1 files in 0 second(s)");
-  EXPECT_EQ(rig.view.repaints, 0);
+  EXPECT_EQ(rig.search(req), "Found 2 files in 0 second(s)");
+  EXPECT_EQ(rig.keys(), (std::vector<long>{1, 2}));
+  EXPECT_EQ(rig.rows[0].folder, pathText(r) + "/d0/");
+  EXPECT_EQ(rig.rows[1].folder, pathText(r) + "/d1/");
+  EXPECT_EQ(rig.count, "2 Files ...");
+  EXPECT_EQ(rig.status, "Searching folder " + pathText(r) + "/");
+  // Nothing of the halted run comes after.
+  const int batches = rig.batches;
+  qvtest::spin(50);
+  EXPECT_EQ(rig.batches, batches);
 
-  // Stop while the tags are read: one yield per folder entry and one after each file, so the fifth
-  // file's yield comes at the fifteenth; the files read so far stay listed and counted.
-  rig.stop = false;
-  rig.view.yields = 0;
-  rig.view.onYield = [&](int n) {
-    if (n == 15) rig.stop = true;
+  // Halt while the tags are read: the files read and shown so far stay shown and counted.
+  rig.onBatch = [&](const SearchBatch&) {
+    if (rig.rows.size() == 5) rig.run.halt();
   };
   req.tagFiltering = true;
-  rig.run.searchFiles(req);
-  EXPECT_EQ(rig.view.rows.size(), 5u);
-  EXPECT_EQ(rig.view.status, "Found 5 files in 0 second(s)");
-  EXPECT_EQ(rig.view.count, "5 Files ...");
-  EXPECT_EQ(rig.tags.reads, 5);
+  EXPECT_EQ(rig.search(req), "Found 5 files in 0 second(s)");
+  EXPECT_EQ(rig.count, "5 Files ...");
+  EXPECT_LT(rig.tags.reads, 20);
+
+  // A run started while one goes replaces it: only the new one's rows come, and its count.
+  req.tagFiltering = false;
+  bool restarted = false;
+  rig.onBatch = [&](const SearchBatch&) {
+    if (restarted || rig.rows.empty()) return;
+    restarted = true;
+    rig.rows.clear();
+    rig.run.start({pathText(r / "d3"), "", false, false, {}});
+  };
+  rig.search(req);
+  ASSERT_EQ(rig.rows.size(), 1u);
+  EXPECT_EQ(rig.rows[0].folder, pathText(r) + "/d3/");
+  EXPECT_EQ(rig.count, "1 Files ...");
 }
 
 TEST(SearchRun, TextsInTheUsersLanguage) {
   RunRig rig;
   const std::map<int, QString> italian = {{456, "Trovati"}, {457, "secondo/i"}, {23601, "Ricerca nella cartella"},
                                           {23604, "file in"}, {23605, "[nessuno]"}};
-  FileSearchRun run{rig.files, rig.stop, rig.tags, rig.view, [&](int n, const QString& e) {
+  FileSearchRun run{rig.tags, [&](int n, const QString& e) {
                       const auto it = italian.find(n);
                       return it == italian.end() ? e : it->second;
                     }};
@@ -164,13 +168,18 @@ TEST(SearchRun, TextsInTheUsersLanguage) {
   writeFile(r / "sub" / "a.mp3");
   rig.tags.mp3[r / "sub" / "a.mp3"] = {"t", "", "", "", "", "Rock", false};
   std::vector<QString> statuses;
-  rig.files.status = [&](const QString& s) { statuses.push_back(s); };
+  int rows = 0;
+  QObject::connect(&run, &FileSearchRun::progressed, [&](const SearchBatch& b) {
+    rows += int(b.rows.size());
+    if (!b.status.isNull()) statuses.push_back(b.status);
+  });
   // The genre list's first entry, as the window shows it in Italian, filters nothing.
-  run.searchFiles({pathText(r), "*.mp3", true, true, {"", "", "", "", "", "", "[nessuno]"}});
-  EXPECT_EQ(rig.view.rows.size(), 1u);
+  run.start({pathText(r), "*.mp3", true, true, {"", "", "", "", "", "", "[nessuno]"}});
+  EXPECT_TRUE(qvtest::waitUntil([&] { return !run.running(); }));
+  EXPECT_EQ(rows, 1);
   ASSERT_FALSE(statuses.empty());
   EXPECT_EQ(statuses.front(), "Ricerca nella cartella " + pathText(r) + "/");
-  EXPECT_EQ(rig.view.status, "Trovati 1 file in 0 secondo/i");
+  EXPECT_EQ(run.resultLine(rows), "Trovati 1 file in 0 secondo/i");
   EXPECT_EQ(runningCountText(4, "file ..."), "4 file ...");
   EXPECT_EQ(checkedCountCaption(25, 3, "Selezionati", "file -"), "25 file - 3 Selezionati");
 }

@@ -38,6 +38,16 @@ class SearchWindowTest : public ::testing::Test {
     w->folderCombo->setEditText(pathText(folder));
     w->namePatternBox->setText(pattern);
     w->searchButtonClicked();
+    EXPECT_TRUE(qvtest::waitUntil([this] { return !w || !w->searching(); }));
+  }
+  // A click on the selected result, and the wait for its tags (read off the GUI thread).
+  void clickSelected(FileSearchWindow& on) {
+    on.resultsListClicked();
+    EXPECT_TRUE(qvtest::waitUntil([&on] { return on.clickedTagsShown(); }));
+  }
+  // Runs `act` at each batch of a search the window shows.
+  QMetaObject::Connection atEachBatch(FileSearchWindow& on, std::function<void()> act) {
+    return QObject::connect(&on, &FileSearchWindow::searchProgressed, std::move(act));
   }
   int rowOf(const QString& name) const {
     for (int i = 0; i < w->results().count(); ++i)
@@ -150,7 +160,7 @@ TEST_F(SearchWindowTest, ClickShowsTheTagsAndCountsTheCheckedRows) {
   search(music);
   ASSERT_EQ(w->results().count(), 5);
   select("a.mp3");
-  w->resultsListClicked();
+  clickSelected(*w);
   EXPECT_EQ(w->titleBox->text(), "Harbour Lights");
   EXPECT_EQ(w->albumBox->text(), "");
   EXPECT_EQ(w->copyrightBox->text(), "False");
@@ -166,7 +176,7 @@ TEST_F(SearchWindowTest, ClickShowsTheTagsAndCountsTheCheckedRows) {
   EXPECT_EQ(w->countLabel->text(), "5 Files - 0 Selected");
 
   select("b.wma");
-  w->resultsListClicked();
+  clickSelected(*w);
   EXPECT_EQ(w->titleBox->text(), "Windward");
   EXPECT_EQ(w->artistBox->text(), "Gale Ensemble");
   EXPECT_EQ(w->copyrightBox->text(), "(C) 2003 Gale");
@@ -174,7 +184,7 @@ TEST_F(SearchWindowTest, ClickShowsTheTagsAndCountsTheCheckedRows) {
   EXPECT_EQ(w->genreCombo->currentText(), "[none]");
 
   select("c.mid");
-  w->resultsListClicked();
+  clickSelected(*w);
   EXPECT_EQ(w->titleBox->text() + w->artistBox->text() + w->copyrightBox->text() + w->descriptionBox->text(), "");
   EXPECT_TRUE(w->playButton->isEnabled());
 
@@ -230,7 +240,7 @@ TEST_F(SearchWindowTest, PlayingOpensTheSelectedFileByItsBytesAndHides) {
   EXPECT_TRUE(w->isVisible());
   ASSERT_EQ(w->results().count(), 2);
   w->resultsList->setCurrentIndex(w->results().index(1, 0));
-  w->resultsListClicked();
+  clickSelected(*w);
   EXPECT_EQ(w->titleBox->text(), "Odd");  // read through its bytes
   w->playButton->click();
   ASSERT_EQ(host.opened.size(), 1u);
@@ -271,85 +281,93 @@ TEST_F(SearchWindowTest, BrowseStartsAtTheBoxOrTheLastFolder) {
 
 TEST_F(SearchWindowTest, HaltDuringASearchKeepsTheRowsAndUnlocks) {
   for (int i = 0; i < 30; ++i) writeFile(music / ("d" + std::to_string(i)) / "s.mp3");
-  w->yieldEveryMs = 0;
+  w->filesPerBatch = 1;
   // Halt as soon as a few rows are listed.
-  std::function<void()> watch = [&] {
-    if (w->results().count() >= 3) w->haltButton->click();
-    else host.onYield = watch;
-  };
-  host.onYield = watch;
+  QMetaObject::Connection hook = atEachBatch(*w, [&] {
+    if (w->searching() && w->results().count() >= 3) w->haltButton->click();
+  });
   search(music);
+  QObject::disconnect(hook);
   const int rows = w->results().count();
   EXPECT_GE(rows, 3);
   EXPECT_LT(rows, 30);
   EXPECT_EQ(w->sbMain->currentMessage(), QString("Found %1 files in 0 second(s)").arg(rows));
+  EXPECT_EQ(w->countLabel->text(), QString("%1 Files ...").arg(rows));
   EXPECT_FALSE(w->searching() || w->searchStop());
   EXPECT_FALSE(w->searchButton->isHidden());
   EXPECT_TRUE(w->resultsList->isEnabled());
+  qvtest::spin(50);  // what the halted run's worker still had is dropped
+  EXPECT_EQ(w->results().count(), rows);
 
   // Halt during the scan: no rows, the result line counts 0.
-  host.onYield = [&] { w->haltButton->click(); };
+  hook = atEachBatch(*w, [&] {
+    if (w->searching()) w->haltButton->click();
+  });
   search(music);
+  QObject::disconnect(hook);
   EXPECT_EQ(w->results().count(), 0);
   EXPECT_EQ(w->sbMain->currentMessage(), "Found 0 files in 0 second(s)");
+  EXPECT_EQ(w->countLabel->text(), "0 Files ...");
   // A second Search pressed while one runs is not started.
-  host.onYield = [&] { w->searchButtonClicked(); };
+  hook = atEachBatch(*w, [&] {
+    if (w->searching()) w->searchButtonClicked();
+  });
   search(music);
+  QObject::disconnect(hook);
   EXPECT_EQ(w->results().count(), 30);
 }
 
 TEST_F(SearchWindowTest, ClosingStopsTheSearchEscOnlyHidesDeletingIsSafe) {
   for (int i = 0; i < 30; ++i) writeFile(music / ("d" + std::to_string(i)) / "s.mp3");
-  w->yieldEveryMs = 0;
-  host.onYield = [&] { w->close(); };
+  w->filesPerBatch = 1;
+  QMetaObject::Connection hook = atEachBatch(*w, [&] { w->close(); });
   search(music);
+  QObject::disconnect(hook);
   EXPECT_FALSE(w->isVisible());
   EXPECT_LT(w->results().count(), 30);
   EXPECT_FALSE(w->searchStop());  // reset when the search ended
 
   w->show();
-  host.onYield = [&] { key(w.get(), Qt::Key_Escape); };
+  hook = atEachBatch(*w, [&] {
+    if (w->isVisible()) key(w.get(), Qt::Key_Escape);
+  });
   search(music);
+  QObject::disconnect(hook);
   EXPECT_FALSE(w->isVisible());
   EXPECT_EQ(w->results().count(), 30);  // the search ran on, hidden
 
   // The window deleted under a running search (as an unload at the end of the program might):
-  // the search ends at its next step and touches nothing of the window.
+  // the search stops with it and nothing of it comes after.
   w->show();
-  int yieldsAtDelete = 0;
-  host.onYield = [&] {
-    w.reset();
-    yieldsAtDelete = host.yields;
-  };
+  atEachBatch(*w, [&] { w.reset(); });
   w->folderCombo->setEditText(pathText(music));
   w->searchButtonClicked();
-  EXPECT_EQ(w, nullptr);
-  EXPECT_EQ(host.yields, yieldsAtDelete);
+  EXPECT_TRUE(qvtest::waitUntil([&] { return w == nullptr; }));
+  qvtest::spin(50);
 }
 
 TEST_F(SearchWindowTest, RowsAndTheCountShowWhileTheScanGoesOn) {
   for (int i = 0; i < 30; ++i) writeFile(music / ("d" + std::to_string(100 + i)) / "s.mp3");
-  w->yieldEveryMs = 0;
-  // What the user sees at each pass of the event loop while the search runs.
+  w->filesPerBatch = 1;
+  // What the user sees at the first batch with rows while the search runs.
   int shownMidway = -1;
   QString countMidway;
   bool scanning = false;
-  std::function<void()> watch = [&] {
+  const QMetaObject::Connection hook = atEachBatch(*w, [&] {
     if (shownMidway < 0 && w->results().rowCount() > 0) {
       shownMidway = w->results().rowCount();
       countMidway = w->countLabel->text();
-      scanning = w->searchFiles().depth() > 0;
+      scanning = w->searching();
     }
-    host.onYield = watch;
-  };
-  host.onYield = watch;
+  });
   search(music);
-  host.onYield = nullptr;
+  QObject::disconnect(hook);
   EXPECT_EQ(w->results().rowCount(), 30);
   EXPECT_GT(shownMidway, 0);
   EXPECT_LT(shownMidway, 30);
   EXPECT_TRUE(scanning);  // shown while the scan went on, not after it
   EXPECT_EQ(countMidway, QString("%1 Files ...").arg(shownMidway));
+  EXPECT_EQ(w->countLabel->text(), "30 Files ...");
 }
 
 TEST_F(SearchWindowTest, ALargeJunkFileIsReadOnlyAtItsEnds) {
@@ -374,7 +392,7 @@ TEST_F(SearchWindowTest, ALargeJunkFileIsReadOnlyAtItsEnds) {
   EXPECT_EQ(rowNames(), (QStringList{"song0.mp3", "song1.mp3", "song2.mp3"}));
   select("junk.mp3");  // not listed: nothing selected
   w->resultsList->setCurrentIndex(w->results().index(0, 0));
-  w->resultsListClicked();
+  clickSelected(*w);
   EXPECT_EQ(w->artistBox->text(), "The Quay Band");
   EXPECT_LT(bytesRead() - before, 4 * 1024 * 1024);
 }
@@ -390,21 +408,18 @@ TEST_F(SearchWindowTest, EveryTextInItalian) {
   writeMp3(music / "sub" / "a.mp3", {"Harbour", "Quay", "", "", "", 17, "", false, true, true});
   writeMp3(music / "sub" / "b.mp3", {"Other", "Quay", "", "", "", 17, "", false, true, true});
   QStringList statuses;
-  it.yieldEveryMs = 0;
-  std::function<void()> watch = [&] {
-    statuses << it.sbMain->currentMessage();
-    host.onYield = watch;
-  };
-  host.onYield = watch;
+  it.filesPerBatch = 1;
+  const QMetaObject::Connection hook = atEachBatch(it, [&] { statuses << it.sbMain->currentMessage(); });
   it.tagsCheck->click();  // every field empty, the genre on its first entry: no filter
   it.folderCombo->setEditText(pathText(music));
   it.searchButtonClicked();
-  host.onYield = nullptr;
+  EXPECT_TRUE(qvtest::waitUntil([&] { return !it.searching(); }));
+  QObject::disconnect(hook);
   EXPECT_EQ(it.results().count(), 2);
   EXPECT_EQ(it.countLabel->text(), "2 file ...");
   EXPECT_EQ(it.sbMain->currentMessage(), "Trovati 2 file in 0 secondo/i");
   it.resultsList->setCurrentIndex(it.results().index(0, 0));
-  it.resultsListClicked();
+  clickSelected(it);
   EXPECT_EQ(it.countLabel->text(), "2 file - 0 Selezionati");
   EXPECT_EQ(it.genreCombo->currentText(), "Rock");
   it.resultsList->setCurrentIndex(QModelIndex());

@@ -44,14 +44,18 @@ int main(int argc, char** argv) {
   w.show();
   w.folderCombo->setEditText(music);
   w.tagsCheck->click();
+  // What follows needs the rows: it waits for the search's end.
+  QObject::connect(&w, &FileSearchWindow::searchProgressed, [&] {
+    if (w.searching()) return;
+    w.resultsList->setCurrentIndex(w.results().index(1, 0));
+    w.resultsListClicked();
+    w.results().setChecked(0, true);
+    w.results().setChecked(2, true);
+    // The picture tool ends the program without letting it clean up: the files go now, once the
+    // list has read what it shows of them.
+    for (int i = 0; i < w.results().count(); ++i) w.results().factText(i, SearchResultsModel::FileSize);
+    dir.remove();
+  });
   w.searchButtonClicked();
-  w.resultsList->setCurrentIndex(w.results().index(1, 0));
-  w.resultsListClicked();
-  w.results().setChecked(0, true);
-  w.results().setChecked(2, true);
-  // The picture tool ends the program without letting it clean up: the files go now, once the
-  // list has read what it shows of them.
-  for (int i = 0; i < w.results().count(); ++i) w.results().factText(i, SearchResultsModel::FileSize);
-  dir.remove();
   return app.exec();
 }
