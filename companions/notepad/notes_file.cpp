@@ -44,6 +44,9 @@ QByteArray notesFileBytes(const QString& text) {
   t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+  // A note that begins with a byte-order mark of its own would lose it on reading, where a
+  // leading one is taken for the file's: it gets one more in front, which reading drops.
+  if (t.startsWith(QChar(0xFEFF))) t.prepend(QChar(0xFEFF));
   return (t + QStringLiteral("\r\n")).toUtf8();
 }
 

@@ -15,7 +15,7 @@ QString cdNotesFolder();
 // lines end at CR LF, CR or LF; no line break after the last line. Lines are joined by "\n".
 QString notesTextFromBytes(const QByteArray& bytes);
 // The bytes written for a note: UTF-8, lines ended by CR LF, one CR LF after the whole text, so
-// that a note saved and read back is the same note.
+// that a note saved and read back is the same note (one that begins with U+FEFF too).
 QByteArray notesFileBytes(const QString& text);
 
 // The largest text file the notepad reads; a larger one is no note.
