@@ -32,5 +32,6 @@ ExistenceTest testExistence(const QString& path);
 
 // Writes the note whole through a temporary file, so that a failed write leaves the old file as it
 // was. False with `error` set when it could not be written, or when `path` is a symbolic link
-// (never written through; `error` names where it leads).
-bool writeNotesFile(const QString& path, const QString& text, QString* error);
+// (never written through; `error` names where it leads). When the folder took no new file,
+// `folderError` (when given) is the system's reason (an errno value), else 0.
+bool writeNotesFile(const QString& path, const QString& text, QString* error, int* folderError = nullptr);
