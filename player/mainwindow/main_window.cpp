@@ -306,6 +306,13 @@ void MainWindow::dragEnd(double x, double y) {
     auto follow = [](QWidget* w, QPoint place) { w->move(twips::pointPx(place.x(), place.y())); };
     if (d.playlist) follow(playlist, *d.playlist);
     if (d.lyrics) follow(lyrics, *d.lyrics);
+    // A window it carries comes up over the keyboard window it now meets, as the main window itself
+    // does: its caption strip and first rows would be out of sight beneath it.
+    QWidget* keyboard = links_->keyboardWindow();
+    for (QWidget* carried : {d.playlist ? playlist : nullptr, d.lyrics ? lyrics : nullptr})
+      if (carried && keyboard && keyboard->isVisible() && services_.topmost &&
+          carried->frameGeometry().intersects(keyboard->frameGeometry()))
+        services_.topmost->raise(carried);
     keepControlsUncovered();
     yieldOnce();
   }
