@@ -52,9 +52,10 @@ MainWindow::MainWindow(Services& services, SongEngine& engine, MainWindowLinks& 
   QFont f("Arial");
   f.setPointSizeF(8.25);
   setFont(f);
-  // Captions must fit buttons of the designed size.
-  setStyleSheet(QStringLiteral("QPushButton, QToolButton { padding: 0px; }"));
   build();
+  // Captions must fit buttons of the designed size. Set on the panel that holds every control, not
+  // on the window: a dialog opened on the window would take it too (its buttons squeezed).
+  controls_.value(QStringLiteral("mainPanel"))->setStyleSheet(QStringLiteral("QPushButton, QToolButton { padding: 0px; }"));
   buildMenu();
   applyLayout();
   new MainWindowKeys(services_, *this);
