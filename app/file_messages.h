@@ -23,3 +23,10 @@ inline constexpr MessageText kMsgPlaylistUnreadable{23205, "This playlist cannot
 // A FIFO, a device or a socket stands where a file was expected.
 inline constexpr MessageText kMsgNotRegularFile{
     23206, "This is not a regular file (a pipe or a device), so Quavermoor does not read it:"};
+// A file could not be made in its folder: the folder is named after the first line, and one of the
+// reasons below follows it.
+inline constexpr MessageText kMsgFolderRefusesFile{23801, "No file can be written in this folder:"};
+inline constexpr MessageText kMsgFolderNotWritable{
+    23802, "The folder is read-only, or you are not allowed to write in it."};
+inline constexpr MessageText kMsgMediumReadOnly{23803, "The folder is on a medium that is read-only."};
+inline constexpr MessageText kMsgDiskFull{23804, "The disk that holds the folder is full."};

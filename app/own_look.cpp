@@ -1,10 +1,14 @@
 #include "app/own_look.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QPolygon>
 #include <QChildEvent>
 #include <QEvent>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QWidget>
 
 QPalette ownWindowPalette() {
@@ -38,10 +42,39 @@ QPalette ownWindowPalette() {
   return p;
 }
 
+QStyle* ownWindowStyle() {
+  // One for the program, made with the first own window; the application owns it.
+  static QPointer<QStyle> style;
+  if (!style) {
+    style = QStyleFactory::create(QStringLiteral("Fusion"));
+    if (style) style->setParent(qApp);
+  }
+  return style;
+}
+
 namespace {
+constexpr const char* kOwnWindow = "ownLookWindow";
+constexpr const char* kOwnStyleGiven = "ownLookStyleGiven";
+
+bool isPopUp(const QWidget* w) {
+  const Qt::WindowType type = w->windowType();
+  return type == Qt::Popup || type == Qt::ToolTip;
+}
+
+// A window with a system caption opened on one of ours (a message box, a file dialog, the about
+// box): it takes the desktop's palette, font and style, as the same dialog opened elsewhere does,
+// not the ones it would inherit from the window it belongs to.
+void followDesktop(QWidget& dialog) {
+  dialog.setStyle(QApplication::style());
+  dialog.setPalette(QApplication::palette(&dialog));
+  dialog.setFont(QApplication::font(&dialog));
+}
+
 // A style sheet anywhere in a window stops a palette from reaching the widgets below it (they
 // take the desktop's). So every widget of the window, also one made later, is given the palette
 // itself once it is polished; the roles a widget set for itself (a lamp's colour) stay its own.
+// Each also gets the one style that draws every part in the palette's colours: a desktop style
+// may paint a button's face in a dark colour of its own under the palette's black ink.
 class OwnPaletteKeeper : public QObject {
  public:
   explicit OwnPaletteKeeper(QWidget& window) : QObject(&window), palette_(ownWindowPalette()) {}
@@ -55,6 +88,10 @@ class OwnPaletteKeeper : public QObject {
   // set: a palette with no role marked as set would leave the widget on the desktop's. The parent
   // is taken first, so a text box's black ground reaches the viewport inside it.
   void take(QWidget* w) {
+    if (!w->property(kOwnStyleGiven).toBool()) {
+      w->setProperty(kOwnStyleGiven, true);
+      if (QStyle* own = ownWindowStyle()) w->setStyle(own);
+    }
     const QWidget* parent = w->isWindow() ? nullptr : w->parentWidget();
     QPalette p = w->palette().resolve(parent ? parent->palette() : palette_);
     p.setResolveMask(p.resolveMask() | palette_.resolveMask());
@@ -68,6 +105,11 @@ class OwnPaletteKeeper : public QObject {
       if (auto* w = qobject_cast<QWidget*>(watched)) take(w);
     if (event->type() == QEvent::ChildPolished)
       if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child())) {
+        if (child->isWindow() && !isPopUp(child)) {
+          // Another own window keeps its own keeper; any other window follows the desktop.
+          if (!child->property(kOwnWindow).toBool()) followDesktop(*child);
+          return false;
+        }
         // The child's own children were polished before it: they are taken with it.
         adopt(child);
         for (QWidget* below : child->findChildren<QWidget*>()) adopt(below);
@@ -83,9 +125,11 @@ class OwnPaletteKeeper : public QObject {
 void useOwnWindowPalette(QWidget& window) {
   // The caption's menu and the lists' pop-ups are windows of their own: they take it too.
   window.setAttribute(Qt::WA_WindowPropagation);
+  window.setProperty(kOwnWindow, true);
   window.setPalette(ownWindowPalette());
   auto* keeper = new OwnPaletteKeeper(window);
   window.installEventFilter(keeper);
+  keeper->take(&window);
 }
 
 QIcon ownCaptionGlyph(CaptionGlyph glyph) {

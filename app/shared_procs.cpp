@@ -210,7 +210,8 @@ QString openUrl(ShellOpener* opener, MessageBoxes* boxes, const std::function<QS
                (target.size() > 300 ? target.left(150) + QStringLiteral("…") + target.right(150) : target) + QStringLiteral("\n\n") +
                text(23454, "Install a web browser, or choose the default one in the desktop's settings.");
     box.buttons = MsgButtons::Ok;
-    box.icon = MsgIcon::None;
+    // A failure to start a program of the desktop, as the volume control's: the same warning.
+    box.icon = MsgIcon::Exclamation;
     box.defaultButton = MsgResult::Ok;
     if (boxes) boxes->show(box);
   };

@@ -1,11 +1,9 @@
 #include "engine/song_saver.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStorageInfo>
 #include <algorithm>
 #include <cerrno>
@@ -212,7 +210,8 @@ bool folderHoldsFolder(const QString& path) {
 
 // A second name for a file about to be replaced: a hard link (or, where the file system has none,
 // a copy) under the file's own name in a hidden folder beside it, which is what goes to the trash,
-// so that the trash shows the file's name. The folder goes when this does.
+// so that the trash shows the file's name. The folder goes when this does; one that a killed save
+// left is cleared by the next save into that folder.
 class OldFileAside {
  public:
   ~OldFileAside() {
@@ -222,9 +221,7 @@ class OldFileAside {
   }
   bool keep(const QString& file) {
     const QFileInfo at(file);
-    const QString folder = at.absolutePath() + QStringLiteral("/.quavermoor-replaced-") +
-                           QString::number(QDateTime::currentMSecsSinceEpoch(), 36) + QLatin1Char('-') +
-                           QString::number(::getpid());
+    const QString folder = at.absolutePath() + QLatin1Char('/') + replacedSongFolderName();
     if (!QDir().mkdir(folder)) return false;
     path_ = folder + QLatin1Char('/') + at.fileName();
     const QByteArray from = QFile::encodeName(file), to = QFile::encodeName(path_);
@@ -249,6 +246,8 @@ bool writeSongFile(const QByteArray& bytes, const QString& targetPath, FileTrash
     return false;
   };
   const QFileInfo target(targetPath);
+  // What an earlier save that was ended half-way left beside the song goes first.
+  clearInterruptedSaves(target.absolutePath());
   if (target.isDir()) {
     // A folder cannot be written over; it goes to the trash first and comes back on a failure.
     if (folderHoldsFolder(targetPath)) return fail(QStringLiteral("the folder holds another folder"));
@@ -257,21 +256,19 @@ bool writeSongFile(const QByteArray& bytes, const QString& targetPath, FileTrash
       if (trashRefused) *trashRefused = true;
       return fail(QStringLiteral("the trash refused the folder"));
     }
-    QSaveFile f(targetPath);
-    f.setDirectWriteFallback(false);
-    if (f.open(QIODevice::WriteOnly) && writeAll(f, bytes) && f.commit()) return true;
+    StagedFile f(targetPath);
+    if (f.open() && f.write(bytes) && f.commit()) return true;
     const QString error = f.errorString();
-    f.cancelWriting();
+    f.cancel();
     trash.restore(inTrash, targetPath);
     return fail(error);
   }
 
-  QSaveFile f(targetPath);
-  f.setDirectWriteFallback(false);
-  if (!f.open(QIODevice::WriteOnly)) return fail(f.errorString());
-  if (!writeAll(f, bytes) || !f.flush()) {
+  StagedFile f(targetPath);
+  if (!f.open()) return fail(f.errorString());
+  if (!f.write(bytes) || !f.flush()) {
     const QString error = f.errorString();
-    f.cancelWriting();
+    f.cancel();
     return fail(error);
   }
   // The file that the commit replaces: the one a symbolic link names, where it is one (the save
@@ -284,11 +281,11 @@ bool writeSongFile(const QByteArray& bytes, const QString& targetPath, FileTrash
   QString inTrash;
   if (QFileInfo(replaced).isFile()) {
     if (!aside.keep(replaced)) {
-      f.cancelWriting();
+      f.cancel();
       return fail(QStringLiteral("the old file could not be kept for the trash"));
     }
     if (!trash.moveToTrash(aside.path(), &inTrash)) {
-      f.cancelWriting();
+      f.cancel();
       if (trashRefused) *trashRefused = true;
       return fail(QStringLiteral("the trash refused the old file"));
     }

@@ -22,7 +22,7 @@
 //   No speed controller (20) is written: the speed is in the division.
 //
 // Saving never destroys a file: the copy is built from the song in memory (never re-read from
-// the source, which may be the target), written whole through QSaveFile, and a file or folder it
+// the source, which may be the target), written whole through a StagedFile, and a file or folder it
 // replaces goes to the trash only once the new bytes are safely written; any failure leaves every
 // existing file as it was.
 #include <QByteArray>

@@ -31,7 +31,11 @@ QString decodeWindows1252(const QByteArray& bytes) {
 QString decodeText(const QByteArray& raw) {
   QByteArray bytes = raw;
   if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
-  if (isValidUtf8(bytes)) return QString::fromUtf8(bytes);
+  if (isValidUtf8(bytes)) {
+    // One mark was the file's; a second one is the text's own first character and stays.
+    QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return dec.decode(bytes);
+  }
   return decodeWindows1252(bytes);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/font_warm_up.h"
 #include "platform/media_warm_up.h"
 #include "platform/midi_synth.h"
+#include "platform/session_bus.h"
 #include "program/launch_probe.h"
 #include "program/program.h"
 
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) words << QString::fromLocal8Bit(argv[i]);
     warmUpBuiltInSynthAtProcessStartFor(words.join(' '));
   }
+  pointAtTheAbsentSessionBus();
   QApplication app(argc, argv);
   QCoreApplication::setOrganizationName("Quavermoor");
   QCoreApplication::setApplicationName("Quavermoor");

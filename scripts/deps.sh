@@ -16,6 +16,7 @@ PACKAGES=(
   xdg-utils libfile-mimeinfo-perl libqt6svg6
   sox lame xvfb xauth x11-utils openbox libxcb1-dev
   poppler-utils midicsv
+  adwaita-qt6 qt6ct
 )
 # Packages named as arguments are installed instead (scripts/bench-deps.sh names the benchmarks').
 if [ $# -gt 0 ]; then PACKAGES=("$@"); fi

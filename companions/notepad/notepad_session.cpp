@@ -1,9 +1,11 @@
 #include "companions/notepad/notepad_session.h"
 
 #include <QDir>
+#include <cerrno>
 #include <QFileInfo>
 
 #include "app/common_dialog.h"
+#include "app/file_messages.h"
 #include "companions/notepad/notepad_host.h"
 #include "companions/notepad/note_recovery.h"
 #include "companions/notepad/notes_file.h"
@@ -112,7 +114,10 @@ NotepadSession::SaveResult NotepadSession::saveAs(QWidget* owner) {
   if (!cdNotesFolder_.isEmpty() && QDir::cleanPath(folder) == QDir::cleanPath(cdNotesFolder_)) QDir().mkpath(folder);
 
   QString why;
-  if (!writeNotesFile(notesFile_, text_, &why)) {
+  int folderError = 0;
+  if (!writeNotesFile(notesFile_, text_, &why, &folderError)) {
+    // A folder that takes no file is named, with the reason in the user's language.
+    if (folderError) why = folderRefusal(folder, folderError);
     MsgBoxRequest box;
     box.text = host_.msg(22051, QStringLiteral("ERROR saving file")) + kCrLf + kCrLf + notesFile_ +
                (why.isEmpty() ? QString() : kCrLf + kCrLf + why);
@@ -123,6 +128,14 @@ NotepadSession::SaveResult NotepadSession::saveAs(QWidget* owner) {
   }
   state_ = NoteState::Saved;
   return SaveResult::Written;
+}
+
+QString NotepadSession::folderRefusal(const QString& folder, int systemError) const {
+  auto text = [this](const MessageText& m) { return host_.msg(m.number, QString::fromUtf8(m.english)); };
+  const MessageText& reason = systemError == EROFS                            ? kMsgMediumReadOnly
+                              : systemError == ENOSPC || systemError == EDQUOT ? kMsgDiskFull
+                                                                              : kMsgFolderNotWritable;
+  return text(kMsgFolderRefusesFile) + kCrLf + kCrLf + QDir::toNativeSeparators(folder) + kCrLf + kCrLf + text(reason);
 }
 
 bool NotepadSession::queryClose(QWidget* owner, bool mayCancel) {

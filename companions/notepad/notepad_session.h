@@ -54,6 +54,8 @@ class NotepadSession {
 
  private:
   bool passesExistenceTest(QWidget* owner);
+  // Why no file could be made in `folder`: the folder named, and the reason.
+  QString folderRefusal(const QString& folder, int systemError) const;
 
   NotepadHost& host_;
   QString cdNotesFolder_;

@@ -44,6 +44,9 @@ QByteArray notesFileBytes(const QString& text) {
   t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+  // A note that begins with a byte-order mark of its own would lose it on reading, where a
+  // leading one is taken for the file's: it gets one more in front, which reading drops.
+  if (t.startsWith(QChar(0xFEFF))) t.prepend(QChar(0xFEFF));
   return (t + QStringLiteral("\r\n")).toUtf8();
 }
 
@@ -85,7 +88,8 @@ ExistenceTest testExistence(const QString& path) {
   }
 }
 
-bool writeNotesFile(const QString& path, const QString& text, QString* error) {
+bool writeNotesFile(const QString& path, const QString& text, QString* error, int* folderError) {
+  if (folderError) *folderError = 0;
   // A note named like the song can be a link planted in a shared or unpacked folder; saving would
   // replace whatever it points at. It is refused, with the place named, and the text stays open.
   const QString target = symbolicLinkTarget(path);
@@ -93,5 +97,10 @@ bool writeNotesFile(const QString& path, const QString& text, QString* error) {
     if (error) *error = QStringLiteral("This name is a symbolic link to %1; notes are not written through a link.").arg(target);
     return false;
   }
-  return writeWholeFile(path, notesFileBytes(text), error);
+  StagedFile f(path);
+  clearInterruptedSaves(QFileInfo(f.finalPath()).absolutePath());
+  if (f.open() && f.write(notesFileBytes(text)) && f.commit()) return true;
+  if (error) *error = f.errorString();
+  if (folderError && f.folderRefused()) *folderError = f.systemError();
+  return false;
 }

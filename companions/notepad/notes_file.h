@@ -15,7 +15,7 @@ QString cdNotesFolder();
 // lines end at CR LF, CR or LF; no line break after the last line. Lines are joined by "\n".
 QString notesTextFromBytes(const QByteArray& bytes);
 // The bytes written for a note: UTF-8, lines ended by CR LF, one CR LF after the whole text, so
-// that a note saved and read back is the same note.
+// that a note saved and read back is the same note (one that begins with U+FEFF too).
 QByteArray notesFileBytes(const QString& text);
 
 // The largest text file the notepad reads; a larger one is no note.
@@ -32,5 +32,6 @@ ExistenceTest testExistence(const QString& path);
 
 // Writes the note whole through a temporary file, so that a failed write leaves the old file as it
 // was. False with `error` set when it could not be written, or when `path` is a symbolic link
-// (never written through; `error` names where it leads).
-bool writeNotesFile(const QString& path, const QString& text, QString* error);
+// (never written through; `error` names where it leads). When the folder took no new file,
+// `folderError` (when given) is the system's reason (an errno value), else 0.
+bool writeNotesFile(const QString& path, const QString& text, QString* error, int* folderError = nullptr);

@@ -53,9 +53,10 @@ MainWindow::MainWindow(Services& services, SongEngine& engine, MainWindowLinks& 
   QFont f("Arial");
   f.setPointSizeF(8.25);
   setFont(f);
-  // Captions must fit buttons of the designed size.
-  setStyleSheet(QStringLiteral("QPushButton, QToolButton { padding: 0px; }"));
   build();
+  // Captions must fit buttons of the designed size. Set on the panel that holds every control, not
+  // on the window: a dialog opened on the window would take it too (its buttons squeezed).
+  controls_.value(QStringLiteral("mainPanel"))->setStyleSheet(QStringLiteral("QPushButton, QToolButton { padding: 0px; }"));
   buildMenu();
   applyLayout();
   new MainWindowKeys(services_, *this);
@@ -306,6 +307,13 @@ void MainWindow::dragEnd(double x, double y) {
     auto follow = [](QWidget* w, QPoint place) { w->move(twips::pointPx(place.x(), place.y())); };
     if (d.playlist) follow(playlist, *d.playlist);
     if (d.lyrics) follow(lyrics, *d.lyrics);
+    // A window it carries comes up over the keyboard window it now meets, as the main window itself
+    // does: its caption strip and first rows would be out of sight beneath it.
+    QWidget* keyboard = links_->keyboardWindow();
+    for (QWidget* carried : {d.playlist ? playlist : nullptr, d.lyrics ? lyrics : nullptr})
+      if (carried && keyboard && keyboard->isVisible() && services_.topmost &&
+          carried->frameGeometry().intersects(keyboard->frameGeometry()))
+        services_.topmost->raise(carried);
     keepControlsUncovered();
   }
   restoreCursor();

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QWindow>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -76,7 +77,9 @@ FileSearchWindow::FileSearchWindow(FileSearchHost& host, QWidget* parent)
     : QDialog(parent), host_(host), tagReplies_(std::make_shared<TagReplies>()) {
   tagReplies_->window = this;
   setObjectName("FileSearchWindow");
-  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+  // A dialog for the window manager (a window it keeps above the one it belongs to): the windows
+  // it is opened from are tool windows, which are kept above the program's ordinary windows.
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                  Qt::WindowCloseButtonHint);
   setSizeGripEnabled(true);
   resize(twips::sizePx(11640, 7980));
@@ -313,6 +316,11 @@ void FileSearchWindow::showModal(QWidget* owner) {
     activateWindow();
     return;
   }
+  // Above the window it is opened from, while that one is in sight (a hidden one would take it
+  // out of sight with it).
+  QWindow* ownerWindow = owner && owner->isVisible() && !owner->isMinimized() ? owner->window()->windowHandle() : nullptr;
+  winId();
+  if (windowHandle()) windowHandle()->setTransientParent(ownerWindow);
   ++execDepth_;
   const QPointer<FileSearchWindow> self(this);
   exec();

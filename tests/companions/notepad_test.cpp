@@ -58,7 +58,8 @@ TEST(notesFile, NamesBesideEachSong) {
 TEST(notesFile, TextsRoundTripAndEncodings) {
   // Saved and read back, every note is itself again, empty lines inside and at its end included.
   for (const QString& note : {QString(""), QString("a"), QString("a\n"), QString("a\n\nb"), QString("\n\n"),
-                              QString::fromUtf8("Città è già qui\n€ “quoted”")}) {
+                              QString::fromUtf8("Città è già qui\n€ “quoted”"), QString::fromUtf8("\uFEFFbegins with a mark"),
+                              QString::fromUtf8("\uFEFF\uFEFF"), QString::fromUtf8("\uFEFF")}) {
     EXPECT_EQ(notesTextFromBytes(notesFileBytes(note)), note) << qPrintable(note);
   }
   EXPECT_EQ(notesFileBytes("a\nb"), QByteArray("a\r\nb\r\n"));

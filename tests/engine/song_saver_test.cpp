@@ -2,18 +2,24 @@
 // and what saving does to the files around it.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
 #include <QFile>
 #include <QFileInfo>
 #include <csignal>
 #include <functional>
+#include <random>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/event_marker.h"
 #include "engine/song_saver.h"
 #include "panel_fixture.h"
 #include "platform/file_trash.h"
 #include "platform/midi_file.h"
+#include "platform/whole_file.h"
 #include "support/smf_builder.h"
 #include "support/test_env.h"
 
@@ -639,6 +645,121 @@ TEST(SongSaverFiles, WildcardNamesAreRefusedAndUnreachableTargetsOfferRetry) {
   ASSERT_EQ(r.s.boxes.shown.size(), 1u);
   EXPECT_EQ(r.s.boxes.shown[0].text, "[1023]ERROR loading file ...\r\n\r\n"
                                      "[1024]INCORRECT PATH / CD / FLOPPY DISK FOR FILE:\r\n\r\n" + looped);
+}
+
+// A process that has ended: its id names no running process (until the system gives it again).
+qint64 endedProcessId() {
+  QProcess p;
+  p.start("true", {});
+  p.waitForStarted();
+  const qint64 pid = p.processId();
+  p.waitForFinished();
+  return pid;
+}
+
+// A process of its own that saves over the rig's song without end, in turns the old bytes and
+// the saved ones, with the writer named in QV_SAVE_LOOP ("song" or "whole file"); skipped otherwise.
+TEST(SongSaverFiles, SavesWithoutEndWhenAskedTo) {
+  const QString writer = qEnvironmentVariable("QV_SAVE_LOOP");
+  if (writer.isEmpty()) GTEST_SKIP() << "run by the test below, in a process it kills";
+  const QString folder = qEnvironmentVariable("QV_SAVE_LOOP_FOLDER");
+  const QString target = folder + "/song_(V).MID";
+  const QString bytes = qEnvironmentVariable("QV_SAVE_LOOP_BYTES");
+  const QByteArray original = readAll(bytes + "/original"), saved = readAll(bytes + "/saved");
+  DesktopTrash trash;
+  for (int i = 0;; ++i) {
+    const QByteArray& b = i % 2 ? saved : original;
+    if (writer == "song") writeSongFile(b, target, trash);
+    else writeWholeFile(target, b);
+  }
+}
+
+// The program killed at random moments while it saves over an existing copy, again and again: what
+// each killed save left beside the song goes with a later save, and the song is always whole.
+TEST(SongSaverFiles, WhatAKilledSaveLeftGoesWithTheNextSave) {
+  SaveRig r;
+  const QString beside = qvtest::tempPath("kill-beside");
+  QDir().mkpath(beside);
+  const QByteArray original = readAll(r.sourcePath);
+  QByteArray saved;
+  ASSERT_TRUE(buildSavedSong(r.in, saved));
+  writeFile(beside + "/original", original);
+  writeFile(beside + "/saved", saved);
+  std::mt19937 random(7);
+  for (const char* writer : {"song", "whole file"}) {
+    SCOPED_TRACE(writer);
+    int leftBehind = 0;
+    for (int round = 0; round < 40; ++round) {
+      QProcess saver;
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.insert("QV_SAVE_LOOP", writer);
+      env.insert("QV_SAVE_LOOP_FOLDER", r.folder);
+      env.insert("QV_SAVE_LOOP_BYTES", beside);
+      saver.setProcessEnvironment(env);
+      saver.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SongSaverFiles.SavesWithoutEndWhenAskedTo"});
+      ASSERT_TRUE(saver.waitForStarted());
+      // Until it has saved once at least, then a moment more.
+      const QByteArray before = readAll(r.sourcePath);
+      for (int i = 0; i < 2000 && readAll(r.sourcePath) == before; ++i) ::usleep(1000);
+      ::usleep(useconds_t(std::uniform_int_distribution<int>(0, 3000)(random)));
+      saver.kill();
+      saver.waitForFinished();
+      if (folderEntries(r.folder).size() > 1) ++leftBehind;
+      const QByteArray now = readAll(r.sourcePath);
+      ASSERT_TRUE(now == original || now == saved) << "round " << round;
+    }
+    // Each save cleared what the one killed before it left, and this last one clears the rest.
+    ASSERT_TRUE(std::string(writer) == "song" ? writeSongFile(saved, r.sourcePath, r.s.desktop)
+                                              : writeWholeFile(r.sourcePath, saved));
+    EXPECT_EQ(folderEntries(r.folder).join(", "), "song_(V).MID") << leftBehind << " of 40 killed saves left something";
+  }
+}
+
+// Only the program's own names, only the user's, only a writer that has ended.
+TEST(SongSaverFiles, ALaterSaveClearsOnlyWhatAKilledSaveOfOursLeft) {
+  SaveRig r;
+  const qint64 ended = endedProcessId();
+  const QString dead = QString::number(ended);
+  const QString live = QString::number(::getppid());
+  struct Entry {
+    QString name;
+    bool folder;
+    uid_t owner;
+    bool goes;
+  };
+  const uid_t me = ::geteuid(), other = me + 4321;
+  const Entry entries[] = {
+      {".song_(V).MID.quavermoor-" + dead + "-aB3dE9", false, me, true},
+      {".song_(V).MID.quavermoor-" + dead + "-aB3dE8", false, other, false},   // another user's
+      {".other.mid.quavermoor-" + live + "-aB3dE9", false, me, false},         // a writer at work
+      {"song_(V).MID.aB3dE9", false, me, false},                               // not our name
+      {".song_(V).MID.quavermoor-" + dead + "-aB3", false, me, false},
+      {".quavermoor-replaced-lx2k9-" + dead, true, me, true},
+      {".quavermoor-replaced-lx2k8-" + dead, true, other, false},
+      {".quavermoor-replaced-lx2k7-" + live, true, me, false},
+  };
+  const bool canChown = me == 0;
+  for (const Entry& e : entries) {
+    const QString path = r.folder + "/" + e.name;
+    if (e.folder) {
+      ASSERT_TRUE(QDir().mkdir(path));
+      writeFile(path + "/song_(V).MID", "an old copy");
+    } else {
+      writeFile(path, "part of a song");
+    }
+    if (e.owner != me && canChown) ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), e.owner, e.owner), 0);
+  }
+  // A folder that holds more than copies of songs is not one of ours to clear.
+  const QString odd = r.folder + "/.quavermoor-replaced-lx2k6-" + dead;
+  ASSERT_TRUE(QDir().mkpath(odd + "/inside"));
+
+  r.s.boxes.answers = {MsgResult::Yes};
+  ASSERT_EQ(saveModifiedSong(r.s, r.in, r.sourcePath), SaveOutcome::Saved);
+  for (const Entry& e : entries) {
+    if (e.owner != me && !canChown) continue;
+    EXPECT_EQ(QFileInfo::exists(r.folder + "/" + e.name), !e.goes) << qPrintable(e.name);
+  }
+  EXPECT_TRUE(QFileInfo::exists(odd + "/inside"));
 }
 
 }  // namespace

@@ -11,11 +11,15 @@ class FakeWindowTopmost : public WindowTopmost {
   std::vector<Call> calls;
   std::map<const QWidget*, bool> state;
   int raises = 0;
+  std::vector<const QWidget*> raised;  // in order
   void setTopmost(QWidget* window, bool topmost) override {
     calls.push_back({window, topmost});
     state[window] = topmost;
   }
-  void raise(QWidget*) override { ++raises; }
+  void raise(QWidget* window) override {
+    ++raises;
+    raised.push_back(window);
+  }
   bool isTopmost(const QWidget* window) const override {
     const auto it = state.find(window);
     return it != state.end() && it->second;

@@ -1,4 +1,9 @@
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QElapsedTimer>
 #include <QWidget>
 #include <QWindow>
@@ -6,7 +11,10 @@
 #include <csignal>
 #include <unistd.h>
 
+#include "support/test_env.h"
+
 #include "platform/mixer_launcher.h"
+#include "platform/session_bus.h"
 #include "platform/shell_opener.h"
 #include "platform/window_topmost.h"
 
@@ -74,4 +82,47 @@ TEST(DesktopShellOpener, ALaterFailureOfTheOpenerIsReportedAndASuccessIsNot) {
   }
   DesktopShellOpener o;
   EXPECT_FALSE(o.open(QUrl(), [] {}));  // nothing to open
+}
+
+// Without a session bus, asking for it (as the toolkit's accessibility bridge does at every start)
+// starts no helper: the D-Bus library would run "dbus-launch --autolaunch", which here is a stand-in
+// on the path that says when it runs.
+TEST(SessionBus, WithoutABusNoHelperIsStartedToMakeOne) {
+  const QString folder = qvtest::tempPath("no-bus");
+  QDir().mkpath(folder + "/bin");
+  QDir().mkpath(folder + "/runtime");
+  const QString marker = folder + "/helper-ran";
+  const QString helper = qvtest::writeFile(folder + "/bin/dbus-launch", ("#!/bin/sh\ntouch '" + marker + "'\nexit 1\n").toUtf8());
+  QFile::setPermissions(helper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS"), runtime = qgetenv("XDG_RUNTIME_DIR");
+  qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder + "/runtime"));
+  auto askForTheBus = [&] {
+    QProcess ask;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PATH", folder + "/bin:" + env.value("PATH"));
+    env.insert("DISPLAY", ":98");
+    ask.setProcessEnvironment(env);
+    ask.start("dbus-send", {"--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                            "org.freedesktop.DBus.GetId"});
+    ask.waitForFinished(20000);
+  };
+  if (QStandardPaths::findExecutable("dbus-send").isEmpty() || QFileInfo::exists("/usr/bin/dbus-launch")) {
+    if (address.isNull()) qunsetenv("DBUS_SESSION_BUS_ADDRESS"); else qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+    GTEST_SKIP() << "needs dbus-send, and no dbus-launch of the system's that would run before the stand-in";
+  }
+  askForTheBus();
+  const bool ranWithoutUs = QFileInfo::exists(marker);
+  QFile::remove(marker);
+
+  EXPECT_TRUE(pointAtTheAbsentSessionBus());
+  askForTheBus();
+  EXPECT_FALSE(QFileInfo::exists(marker));
+  EXPECT_EQ(qgetenv("DBUS_SESSION_BUS_ADDRESS"), "unix:path=" + QFile::encodeName(folder + "/runtime/bus"));
+  // With a bus named, nothing changes.
+  EXPECT_FALSE(pointAtTheAbsentSessionBus());
+
+  if (address.isNull()) qunsetenv("DBUS_SESSION_BUS_ADDRESS"); else qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+  if (runtime.isNull()) qunsetenv("XDG_RUNTIME_DIR"); else qputenv("XDG_RUNTIME_DIR", runtime);
+  EXPECT_TRUE(ranWithoutUs) << "the stand-in shows what the library does without a bus";
 }

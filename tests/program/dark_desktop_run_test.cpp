@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSlider>
@@ -20,15 +22,20 @@
 #include <QTableWidget>
 #include <QTextEdit>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <gtest/gtest.h>
 
 #include "app/own_look.h"
+#include "app/shared_procs.h"
+#include "platform/file_dialogs.h"
+#include "platform/message_box.h"
 #include "companions/keyboard/keyboard_window.h"
 #include "companions/lyrics/lyrics_window.h"
 #include "companions/picker/instrument_picker_window.h"
 #include "player/mainwindow/main_window.h"
 #include "player/tracks/main_track_panel.h"
+#include "player/transport/player_transport.h"
 #include "playlist/playlist_window.h"
 #include "program_run.h"
 #include "support/smf_builder.h"
@@ -95,19 +102,33 @@ QPalette darkPalette() {
   return p;
 }
 
-// The desktop's style and palette turned dark for one test, and put back after it.
+// The desktop's style (and, for Fusion, a dark palette as a colour scheme gives it) for one test,
+// put back after it. A style sets its own palette as it becomes the desktop's (Adwaita-Dark a dark
+// one), as it does when the desktop names it.
 struct DarkDesktop {
   QPalette before = QApplication::palette();
   QString style = QApplication::style()->name();
-  DarkDesktop() {
-    QApplication::setStyle(QStyleFactory::create("Fusion"));
-    QApplication::setPalette(darkPalette());
+  explicit DarkDesktop(const QString& desktopStyle = QStringLiteral("Fusion")) {
+    QApplication::setStyle(QStyleFactory::create(desktopStyle));
+    if (desktopStyle == QLatin1String("Fusion")) QApplication::setPalette(darkPalette());
   }
   ~DarkDesktop() {
     QApplication::setPalette(before);
     QApplication::setStyle(QStyleFactory::create(style));
   }
 };
+
+// The styles a desktop may name, with the package that brings each (empty: built in).
+struct DesktopStyle {
+  const char* name;
+  const char* package;
+};
+constexpr DesktopStyle kDesktopStyles[] = {
+    {"Fusion", ""}, {"Adwaita", "adwaita-qt6"}, {"Adwaita-Dark", "adwaita-qt6"}, {"Breeze", "a Qt 6 Breeze style"}};
+
+bool styleInstalled(const char* name) {
+  return QStyleFactory::keys().contains(QLatin1String(name), Qt::CaseInsensitive);
+}
 
 QString writeSong(FakeDeviceProgram& run, const QString& name, const QByteArray& bytes) {
   const QString path = qvtest::tempPath("dark/" + name);
@@ -189,8 +210,10 @@ QStringList expectEveryPartReads(QWidget& window, const char* name) {
 
 }  // namespace
 
-TEST(DarkDesktop, EveryOwnWindowReadsAndKeepsOnePaletteOfItsOwn) {
-  DarkDesktop dark;
+// Every own window rendered on a desktop of the style given: each part reads, and the transport
+// buttons look different enabled and disabled.
+void expectOwnWindowsRead(const QString& desktopStyle) {
+  DarkDesktop dark(desktopStyle);
   FakeDeviceProgram run;
   run.services.saveSetting("UserDef", "SWEDIT", "-1");  // the track panel, with its grid and arrows
   run.start({});
@@ -265,3 +288,94 @@ TEST(DarkDesktop, EveryOwnWindowReadsAndKeepsOnePaletteOfItsOwn) {
   }
   main.closeButtonClicked();
 }
+
+class OwnWindows : public testing::TestWithParam<DesktopStyle> {};
+
+TEST_P(OwnWindows, EveryOwnWindowReadsAndKeepsOnePaletteOfItsOwn) {
+  const DesktopStyle& style = GetParam();
+  if (!styleInstalled(style.name)) GTEST_SKIP() << "the style " << style.name << " is not installed (" << style.package << ")";
+  expectOwnWindowsRead(QLatin1String(style.name));
+}
+
+INSTANTIATE_TEST_SUITE_P(DarkDesktop, OwnWindows, testing::ValuesIn(kDesktopStyles),
+                         [](const testing::TestParamInfo<DesktopStyle>& info) {
+                           return QString::fromLatin1(info.param.name).remove(QLatin1Char('-')).toStdString();
+                         });
+
+// What a dialog of the desktop's opened by the program shows: its ground (the commonest colour of
+// the rendered window), and for a message box its icon.
+struct SeenDialog {
+  QString name;
+  QRgb ground = 0;
+  bool icon = false;
+  QSize buttonSize;
+};
+
+// Runs `open` and looks at the modal window it opens, closing it.
+SeenDialog seeModal(const std::function<void()>& open) {
+  SeenDialog seen;
+  bool looked = false;
+  QTimer poll;
+  poll.setInterval(5);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w || looked) return;
+    looked = true;
+    seen.name = w->metaObject()->className();
+    seen.ground = w->palette().color(QPalette::Active, QPalette::Window).rgb() | 0xFF000000u;
+    // A message box is mostly its ground: as rendered, it is the palette's.
+    if (qobject_cast<QMessageBox*>(w)) seen.ground = inkOf(w->grab().toImage(), w->rect()).ground;
+    if (auto* box = qobject_cast<QMessageBox*>(w)) {
+      seen.icon = !box->iconPixmap().isNull();
+      if (QAbstractButton* b = box->buttons().value(0)) seen.buttonSize = b->size();
+    }
+    if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+    else w->close();
+  });
+  poll.start();
+  open();
+  poll.stop();
+  EXPECT_TRUE(looked) << "no modal window opened";
+  return seen;
+}
+
+class DesktopDialogs : public testing::TestWithParam<DesktopStyle> {};
+
+// One program, one look: the message boxes, the file dialog and the Search window all follow the
+// desktop, whichever window they are opened from, and a box that reports a failure carries its icon.
+TEST_P(DesktopDialogs, FollowTheDesktopWhereverTheyAreOpenedFrom) {
+  const DesktopStyle& style = GetParam();
+  if (!styleInstalled(style.name)) GTEST_SKIP() << "the style " << style.name << " is not installed (" << style.package << ")";
+  DarkDesktop dark{QLatin1String(style.name)};
+  FakeDeviceProgram run;
+  run.start({});
+  run.services.messageBoxes = std::make_unique<QtMessageBoxes>();
+  run.services.fileDialogs = std::make_unique<QtFileDialogs>();
+  MainWindow& main = *run.program->mainWindow();
+  const QRgb desktop = QApplication::palette().color(QPalette::Active, QPalette::Window).rgb() | 0xFF000000u;
+
+  run.mixer->fail = true;
+  const SeenDialog noMixer = seeModal([&] { startVolumeControl(run.services); });
+  run.opener->success = true;
+  openUrl(run.services, QStringLiteral("https://example.org/"));
+  const SeenDialog noBrowser = seeModal([&] { run.opener->failLater(); });
+  const SeenDialog fileDialog = seeModal([&] {
+    FileDialogRequest req;
+    req.parent = &main;
+    req.mode = FileDialogMode::ExistingFile;
+    run.services.fileDialogs->getOpen(req);
+  });
+  const SeenDialog search = seeModal([&] { run.program->transport()->openSearch(); });
+
+  for (const SeenDialog* d : {&noMixer, &noBrowser, &fileDialog, &search})
+    EXPECT_EQ(d->ground, desktop) << qPrintable(d->name) << std::hex << ": ground " << d->ground << ", the desktop's " << desktop;
+  EXPECT_TRUE(noMixer.icon);
+  EXPECT_TRUE(noBrowser.icon);
+  EXPECT_EQ(noMixer.buttonSize, noBrowser.buttonSize);   // the same box, opened on the main window or not
+  main.closeButtonClicked();
+}
+
+INSTANTIATE_TEST_SUITE_P(DarkDesktop, DesktopDialogs, testing::ValuesIn(kDesktopStyles),
+                         [](const testing::TestParamInfo<DesktopStyle>& info) {
+                           return QString::fromLatin1(info.param.name).remove(QLatin1Char('-')).toStdString();
+                         });

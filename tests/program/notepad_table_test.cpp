@@ -197,6 +197,28 @@ TEST(NotepadTable, EveryMenuItemAndKeyReachesItsEffect) {
          EXPECT_TRUE(p.closed());
          EXPECT_EQ(fileBytes(p.notes), stored(p.kNote));
        }},
+      {"File > Exit with the note changed, answered Yes, where the folder takes no file: the refusal names the "
+       "folder and why, and the note stays open as changed",
+       of(&NotepadWindow::fileclose),
+       [&] {
+         p.open();
+         p.type("r");
+         p.run.boxes->answers.push_back(MsgResult::Yes);
+         p.saveAnswer("/sys/quavermoor-note.txt");   // no file can be made there, not even by root
+         boxes = p.run.boxes->shown.size();
+       },
+       [&] { p.w()->fileclose->trigger(); },
+       [&] {
+         ASSERT_EQ(p.run.boxes->shown.size(), boxes + 2);
+         const QString refusal = p.run.boxes->shown.back().text;
+         EXPECT_TRUE(refusal.contains("No file can be written in this folder:\r\n\r\n/sys\r\n\r\n"
+                                      "The folder is read-only, or you are not allowed to write in it."))
+             << refusal.toStdString();
+         EXPECT_EQ(p.run.boxes->shown.back().icon, MsgIcon::Critical);
+         ASSERT_FALSE(p.closed());
+         EXPECT_EQ(p.w()->session().state(), NoteState::Modified);
+         EXPECT_EQ(p.w()->noteEditor->toPlainText(), p.kNote + "r");
+       }},
       {"Help > Help Topics: the contents", of(&NotepadWindow::helpTopicsItem), [&] { p.open(); },
        [&] { p.w()->helpTopicsItem->trigger(); }, [&] { EXPECT_TRUE(qvtable::helpAt(0)); }},
       {"Help > Show Tooltips: the switch and every window's tooltips", of(&NotepadWindow::tooltipsItem),

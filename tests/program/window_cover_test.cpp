@@ -3,12 +3,18 @@
 // where it was, and the main window above any companion it now meets; a restore from the taskbar
 // brings the companions back beneath it.
 #include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "app/twips.h"
 #include "companions/keyboard/keyboard_window.h"
 #include "player/mainwindow/main_window.h"
 #include "player/mainwindow/taskbar_stand_in.h"
+#include "player/transport/player_transport.h"
 #include "playlist/playlist_window.h"
 #include "program_run.h"
 
@@ -80,4 +86,44 @@ TEST(WindowCover, ACornerDragLeavesNoCompanionOverTheMainWindowAndARestoreKeepsI
   main.windowDoubleClicked();
   if (k->frameGeometry().intersects(main.frameGeometry())) EXPECT_GT(run.topmost->raises, raisesAtSwitch);
   main.windowDoubleClicked();
+}
+
+// The windows the main window carries and the windows it opens stay above the keyboard window: a
+// drag that lands the docked playlist over the keyboard brings the playlist up over it, and the
+// Search window opened from the menu belongs to the main window for the window manager (a dialog
+// kept above the window it is opened from), not an ordinary window beneath the tool windows.
+TEST(WindowCover, WhatTheMainWindowCarriesOrOpensStaysAboveTheKeyboard) {
+  FakeDeviceProgram run;
+  run.services.saveSetting("UserDef", "SWKEY", "-1");
+  run.start({});
+  MainWindow& main = *run.program->mainWindow();
+  main.setScreenTw(QRect(0, 0, 1024 * 15, 768 * 15));
+  if (!run.program->playlistShown()) main.button(QStringLiteral("playlistButton"))->click();
+  PlaylistWindow* playlist = run.program->playlistWindowOf();
+  KeyboardWindow* k = run.program->keyboardWindowOf();
+  ASSERT_TRUE(playlist && playlist->isVisible() && k && k->isVisible());
+  k->move(300, 400);
+
+  // The main window just above the keyboard, the playlist it carries below it, over the keyboard.
+  dragMainTo(main, QPoint(twips::fromPx(k->x()), twips::fromPx(k->y() - main.height() - 2)));
+  ASSERT_FALSE(main.frameGeometry().intersects(k->frameGeometry()));
+  ASSERT_TRUE(playlist->frameGeometry().intersects(k->frameGeometry()));
+  EXPECT_NE(std::find(run.topmost->raised.begin(), run.topmost->raised.end(), playlist), run.topmost->raised.end());
+
+  // Search Files: while it is open, it is a dialog of the main window's.
+  bool looked = false;
+  QTimer poll;
+  poll.setInterval(5);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w || looked) return;
+    looked = true;
+    EXPECT_EQ(w->windowType(), Qt::Dialog) << qPrintable(w->objectName());
+    ASSERT_NE(w->windowHandle(), nullptr);
+    EXPECT_EQ(w->windowHandle()->transientParent(), main.windowHandle()) << qPrintable(w->objectName());
+    qobject_cast<QDialog*>(w)->reject();
+  });
+  poll.start();
+  run.program->transport()->openSearch();
+  EXPECT_TRUE(looked);
 }
