@@ -51,6 +51,8 @@ class SongEngine : public QObject {
   Midifile& song() { return song_; }
   const Midifile& song() const { return song_; }
   bool loaded() const { return song_.loaded(); }
+  // Which song this is: changed by every load and every emptying, for what holds on to a song.
+  uint64_t generation() const { return generation_; }
   int trackCount() const { return song_.trackCount(); }
   const TempoMapTable& tempoMap() const { return tempoMap_; }
   // The program's song port (MidiPorts::songPort, made or replaced by the device code); may be null.

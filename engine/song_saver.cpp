@@ -297,17 +297,19 @@ bool writeSongFile(const QByteArray& bytes, const QString& targetPath, FileTrash
   return fail(error);
 }
 
-SaveOutcome saveModifiedSong(SongSaverServices& s, const SongSaveInput& input, const QString& targetPath) {
+SaveOutcome reportSaveFailure(SongSaverServices& s, const QString& targetPath, const QString& why) {
   const QString br = s.crLf() + s.crLf();
-  auto failed = [&](const QString& extra = QString()) {
-    MsgBoxRequest r;
-    r.text = s.msg(22051, QStringLiteral("ERROR saving file")) + br + targetPath;
-    if (!extra.isEmpty()) r.text += br + extra;
-    r.buttons = MsgButtons::Ok;
-    r.icon = MsgIcon::Critical;
-    s.showMessage(r);
-    return SaveOutcome::Failed;
-  };
+  MsgBoxRequest r;
+  r.text = s.msg(22051, QStringLiteral("ERROR saving file")) + br + targetPath;
+  if (!why.isEmpty()) r.text += br + why;
+  r.buttons = MsgButtons::Ok;
+  r.icon = MsgIcon::Critical;
+  s.showMessage(r);
+  return SaveOutcome::Failed;
+}
+
+SaveOutcome askBeforeSaving(SongSaverServices& s, const QString& targetPath) {
+  const QString br = s.crLf() + s.crLf();
   auto question = [&](const QString& text, MsgButtons buttons, MsgResult defaultButton) {
     MsgBoxRequest r;
     r.text = text;
@@ -320,7 +322,7 @@ SaveOutcome saveModifiedSong(SongSaverServices& s, const SongSaveInput& input, c
   // On Linux these are plain characters, but in this program's rules they are patterns: a name
   // holding them is refused rather than matched against nothing and written over a file.
   if (targetPath.contains(QLatin1Char('*')) || targetPath.contains(QLatin1Char('?')))
-    return failed(msgWildcardName(s));
+    return reportSaveFailure(s, targetPath, msgWildcardName(s));
 
   SaveTargetKind kind;
   for (;;) {
@@ -345,11 +347,16 @@ SaveOutcome saveModifiedSong(SongSaverServices& s, const SongSaveInput& input, c
     const QString text = s.msg(1021, QStringLiteral("Folder")) + QStringLiteral(" '") + targetPath + QStringLiteral("' ") + br + replace;
     if (question(text, MsgButtons::YesNo, MsgResult::No) != MsgResult::Yes) return SaveOutcome::Declined;
   }
+  return SaveOutcome::Saved;
+}
 
+SaveOutcome saveModifiedSong(SongSaverServices& s, const SongSaveInput& input, const QString& targetPath) {
+  const SaveOutcome asked = askBeforeSaving(s, targetPath);
+  if (asked != SaveOutcome::Saved) return asked;
   QByteArray bytes;
-  if (!buildSavedSong(input, bytes)) return failed();
+  if (!buildSavedSong(input, bytes)) return reportSaveFailure(s, targetPath);
   bool trashRefused = false;
   if (!writeSongFile(bytes, targetPath, s.trash(), &trashRefused))
-    return failed(trashRefused ? msgTrashUnavailable(s) : QString());
+    return reportSaveFailure(s, targetPath, trashRefused ? msgTrashUnavailable(s) : QString());
   return SaveOutcome::Saved;
 }

@@ -111,6 +111,12 @@ enum class SaveOutcome {
 // file or a folder, offers Retry for a target that cannot be examined, reports every failure.
 SaveOutcome saveModifiedSong(SongSaverServices& services, const SongSaveInput& input, const QString& targetPath);
 
+// The two halves of a save around its writing, for a caller that writes on another thread: the
+// questions asked before anything is written (Saved: the copy may be written), and the box that
+// tells of a failure (message 22051, the target, and `why` when there is more to say).
+SaveOutcome askBeforeSaving(SongSaverServices& services, const QString& targetPath);
+SaveOutcome reportSaveFailure(SongSaverServices& services, const QString& targetPath, const QString& why = QString());
+
 // Writes `bytes` to `targetPath` whole. An existing file there (or a folder holding no folder)
 // goes to the trash once the bytes are written and flushed; when the trash cannot take it,
 // `trashRefused` is set and nothing changes. False on any failure, with every file as it was.

@@ -243,7 +243,6 @@ void ProgramListedOpening::openMediaFile(const QString& path, const QString& mod
   p_.openMediaFile(path, mode, 0, false);
 }
 void ProgramListedOpening::setPlaylistSingle(const QString& entry) { makeSingleEntryPlaylist(p_.playlist(), entry); }
-void ProgramListedOpening::yield() { QCoreApplication::processEvents(); }
 void ProgramListedOpening::endAutoMode() {
   if (PlayerTransport* t = p_.transport()) t->endAutoMode();
 }

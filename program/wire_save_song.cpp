@@ -21,6 +21,16 @@ QString ProgramSaveSongHost::chosenFile() const {
 
 bool ProgramSaveSongHost::songLoaded() const { return p_.songLoaded(); }
 
+quint64 ProgramSaveSongHost::songIdentity() const {
+  const PlayerTransport* t = p_.transport();
+  return t && p_.songLoaded() ? t->mediumSerial() : 0;
+}
+
+bool ProgramSaveSongHost::mediumOpening() const {
+  const PlayerTransport* t = p_.transport();
+  return t && t->state() == TransportState::Opening;
+}
+
 SongSaveInput ProgramSaveSongHost::songToSave() {
   if (!p_.songLoaded()) return {};
   SongSaveInput in = p_.songEngine().songToSave();
@@ -55,6 +65,16 @@ void ProgramSaveSongHost::setTooltipsOn(bool on) { p_.setTooltips(on); }
 SaveSongWiring::SaveSongWiring(Program& program, MainWindow& main) : main_(main), host_(program, main) {
   if (MainTrackPanel* panel = main.trackPanel())
     connect(panel, &MainTrackPanel::saveClicked, this, &SaveSongWiring::showForSaving);
+  // Every change of the medium: the window takes up the song then loaded, or closes.
+  if (PlayerTransport* t = program.transport()) {
+    auto follow = [this] {
+      if (window_) window_->followSong();
+    };
+    connect(t, &PlayerTransport::songChanging, this, follow);
+    connect(t, &PlayerTransport::stateChanged, this, follow);
+    connect(t, &PlayerTransport::titleChanged, this, follow);
+    connect(t, &PlayerTransport::emptied, this, follow);
+  }
 }
 
 SaveSongWiring::~SaveSongWiring() { delete window_.data(); }

@@ -17,6 +17,8 @@ class ProgramSaveSongHost : public ServicesSaveSongHost {
   ProgramSaveSongHost(Program& program, MainWindow& main);
   QString chosenFile() const override;
   bool songLoaded() const override;
+  quint64 songIdentity() const override;  // the transport's medium serial
+  bool mediumOpening() const override;
   SongSaveInput songToSave() override;
   bool busy() const override;
   bool playbackActive() const override;

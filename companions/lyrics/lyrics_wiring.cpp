@@ -28,14 +28,21 @@ void joinLyricsWindow(PlayerTransport& t, LyricsWindowSlot& lyrics, std::functio
   QObject::connect(&t, &PlayerTransport::songTextsRead, &t,
                    [slot](const SongTextDelivery& d) { slot->ensure().showSongTexts(d); });
   QObject::connect(&t, &PlayerTransport::lyricsWindowWanted, &t, [slot] { slot->ensure().showWindow(); });
-  QObject::connect(&t, &PlayerTransport::mediaInfoWanted, &t, [slot, readers](const QString& path, const QString& kind) {
+  PlayerTransport* transport = &t;
+  QObject::connect(&t, &PlayerTransport::mediaInfoWanted, &t,
+                   [slot, readers, transport](const QString& path, const QString& kind) {
     LyricsHost& host = slot->host();
     MediaInfoReaders r = readers ? readers() : MediaInfoReaders{};
     r.invalidFormatText = host.msg(1199, QStringLiteral("INVALID FILE FORMAT !!!"));
-    const MediaInfo info = readMediaInfo(path, kind, r);
-    LyricsWindow& w = slot->ensure();
-    // The title strip names what the window shows, as the main window's info button does.
-    w.setCaptionText(info.isMidi() ? host.msg(864, QStringLiteral("Lyrics")).toUpper() : QStringLiteral("INFO"));
-    w.showMediaInfo(info);
+    // The information belongs to the medium it was read for: one opened meanwhile has its own.
+    const quint64 medium = transport->mediumSerial();
+    readMediaInfoLater(path, kind, r, transport, [slot, transport, medium](const MediaInfo& info) {
+      if (transport->mediumSerial() != medium) return;
+      LyricsHost& host = slot->host();
+      LyricsWindow& w = slot->ensure();
+      // The title strip names what the window shows, as the main window's info button does.
+      w.setCaptionText(info.isMidi() ? host.msg(864, QStringLiteral("Lyrics")).toUpper() : QStringLiteral("INFO"));
+      w.showMediaInfo(info);
+    });
   });
 }

@@ -32,7 +32,8 @@ class LyricsWindowSlot {
   QPointer<LyricsWindow> window_;
 };
 
-// `readers`: the tag reader, the measuring media player (null when there is none) and the yield at
-// each reading; message 1199 comes from the host. The joins last as long as the transport; the
+// `readers`: the tag reader and the measuring media player (null when there is none); the file is
+// read on a worker and its information shown only while its medium is still the one loaded;
+// message 1199 comes from the host. The joins last as long as the transport; the
 // slot outlives it.
 void joinLyricsWindow(PlayerTransport& transport, LyricsWindowSlot& lyrics, std::function<MediaInfoReaders()> readers);

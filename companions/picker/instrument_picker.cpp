@@ -4,6 +4,7 @@
 
 void InstrumentPicker::open(int row, int program) {
   row_ = row;
+  songIdentity_ = song_.songIdentity();
   moveTo(program);
   apply_ = true;
 }
@@ -11,6 +12,7 @@ void InstrumentPicker::open(int row, int program) {
 bool InstrumentPicker::instrumentComboClicked(int index) {
   moveTo(index);
   if (!apply_ || index_ < 0) return false;
+  if (song_.songIdentity() != songIdentity_) return true;
   const int ch = song_.channelOfRow(row_);
   // A row without a usable channel, or the drum channel, keeps its instrument.
   if (ch >= 1 && ch <= midi::kChannels && ch != midi::kDrumChannel) song_.setChannelProgram(ch, index_);

@@ -3,7 +3,7 @@
 // channel's instrument and, when the user picks another, gives that channel the new program. A
 // pick by the mouse applies at once; Up and Down only move through the list until Enter or
 // Backspace applies, so that browsing plays nothing.
-#include <Qt>
+#include <QtGlobal>
 
 // What the picker changes: the song's channel of a track-grid row and that channel's program. The
 // song engine implements it.
@@ -16,6 +16,9 @@ class PickerSong {
   // from the channel's program, the Program Change goes out at once on the song's port and is
   // kept for the song's restarts and saved copies.
   virtual void setChannelProgram(int channel, int program) = 0;
+  // Which song is loaded: changed by every load, so that a pick meant for one song never reaches
+  // the next.
+  virtual quint64 songIdentity() const = 0;
 };
 
 class InstrumentPicker {
@@ -27,7 +30,8 @@ class InstrumentPicker {
   void open(int row, int program);
   // The list's selection handler: the list now shows `index`; unless only browsing, that program is
   // applied to the row's channel. True when the pick was applied (the window then gives the focus
-  // back and hides).
+  // back and hides), and when the song it was opened for has gone, which then keeps its
+  // instruments.
   bool instrumentComboClicked(int index);
   // The list shows `index`, nothing applied.
   void moveTo(int index) {
@@ -45,6 +49,7 @@ class InstrumentPicker {
  private:
   PickerSong& song_;
   int row_ = 0;
+  quint64 songIdentity_ = 0;  // the song it was opened over
   int index_ = -1;
   bool apply_ = true;
 };

@@ -1,5 +1,6 @@
 #include "companions/picker/track_panel_picker_song.h"
 
+#include "engine/song_engine.h"
 #include "engine/track_panel.h"
 
 int TrackPanelPickerSong::channelOfRow(int row) const {
@@ -9,3 +10,5 @@ int TrackPanelPickerSong::channelOfRow(int row) const {
 }
 
 void TrackPanelPickerSong::setChannelProgram(int channel, int program) { panel_.setChannelProgram(channel, program); }
+
+quint64 TrackPanelPickerSong::songIdentity() const { return panel_.engine().generation(); }

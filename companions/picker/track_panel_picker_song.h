@@ -13,6 +13,7 @@ class TrackPanelPickerSong : public PickerSong {
   explicit TrackPanelPickerSong(TrackPanel& panel) : panel_(panel) {}
   int channelOfRow(int row) const override;
   void setChannelProgram(int channel, int program) override;
+  quint64 songIdentity() const override;  // the song engine's generation
 
  private:
   TrackPanel& panel_;

@@ -1,20 +1,18 @@
 #include "player/media/media_info.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
+#include <QTimer>
 #include <cstring>
+#include <memory>
 
 #include "platform/id3_tag.h"
 #include "platform/media_player.h"
 #include "platform/probe_worker.h"
 #include "player/media/wave_header.h"
 
-namespace {
-void yieldOnce(const MediaInfoReaders& r) {
-  if (r.yield) r.yield();
-}
-
-}  // namespace
 
 QString mediaInfoKind(const QString& kind) {
   const QString k = kind.toUpper();
@@ -80,43 +78,102 @@ bool readWaveFormat(const QString& path, WaveHeader* header) {
   return true;
 }
 
-MediaInfo readMediaInfo(const QString& path, const QString& kind, const MediaInfoReaders& r) {
-  MediaInfo info;
-  info.kind = mediaInfoKind(kind);
-  // The file is read on a probe worker, the event loop running meanwhile: a large file, a file on
-  // a hung disk or a crafted header holds no window up; one that does not come back in time
-  // shows as one that cannot be read.
-  auto inTime = [&r](auto reading) { return probeWithin(r.budget, std::move(reading), r.yield); };
-  if (info.kind == QLatin1String("MP3")) {
-    bool copyrighted = false;
+namespace {
+
+// The reading of `path` as one work for a probe worker: it owns what it reads (copies, and the
+// readers' own works), and makes the information from what it read.
+std::function<MediaInfo()> mediaInfoReading(const QString& path, const QString& kind, const MediaInfoReaders& r) {
+  MediaInfo base;
+  base.kind = mediaInfoKind(kind);
+  const QString crLf = r.crLf;
+  if (base.kind == QLatin1String("MP3")) {
+    std::function<std::optional<Id3Fields>()> tag;
     if (r.tags) {
       r.tags->setFileName(path);
-      const auto read = inTime(r.tags->tagReading(path));
-      yieldOnce(r);
-      copyrighted = readMp3Tags(read && *read ? **read : Id3Fields(), &info.tags);
+      tag = r.tags->tagReading(path);
     }
-    info.text = mp3InfoText(&info.tags, copyrighted, r.crLf);
-    yieldOnce(r);
-  } else if (info.kind == QLatin1String("WAV")) {
-    const auto read = inTime([path] {
-      WaveHeader h;
-      return readWaveFormat(path, &h) ? std::optional<WaveHeader>(h) : std::nullopt;
-    });
-    yieldOnce(r);
-    info.text = read && *read ? waveInfoText(**read, r.crLf) : r.invalidFormatText;
-    yieldOnce(r);
-  } else if (info.kind == QLatin1String("WMA")) {
-    if (r.clipInfo) {
-      const auto read = inTime(r.clipInfo->clipInfoReading(path));
-      yieldOnce(r);
-      if (read && *read) {
-        info.tags.title = (*read)->title;
-        info.tags.artist = (*read)->author;
-        info.tags.copyright = (*read)->copyright;
-      }
-    }
-    info.text = wmaInfoText(info.tags, r.crLf);
-    yieldOnce(r);
+    return [base, tag, crLf] {
+      MediaInfo info = base;
+      const std::optional<Id3Fields> read = tag ? tag() : std::nullopt;
+      const bool copyrighted = readMp3Tags(read ? *read : Id3Fields(), &info.tags);
+      info.text = mp3InfoText(&info.tags, copyrighted, crLf);
+      return info;
+    };
   }
+  if (base.kind == QLatin1String("WAV")) {
+    const QString invalid = r.invalidFormatText;
+    return [base, path, crLf, invalid] {
+      MediaInfo info = base;
+      WaveHeader h;
+      info.text = readWaveFormat(path, &h) ? waveInfoText(h, crLf) : invalid;
+      return info;
+    };
+  }
+  if (base.kind == QLatin1String("WMA")) {
+    std::function<std::optional<ClipInfo>()> clip;
+    if (r.clipInfo) clip = r.clipInfo->clipInfoReading(path);
+    return [base, clip, crLf] {
+      MediaInfo info = base;
+      if (const std::optional<ClipInfo> read = clip ? clip() : std::nullopt) {
+        info.tags.title = read->title;
+        info.tags.artist = read->author;
+        info.tags.copyright = read->copyright;
+      }
+      info.text = wmaInfoText(info.tags, crLf);
+      return info;
+    };
+  }
+  return [base] { return base; };
+}
+
+// What a file that cannot be read, or not in time, shows.
+MediaInfo unreadableMediaInfo(const QString& kind, const MediaInfoReaders& r) {
+  MediaInfo info;
+  info.kind = mediaInfoKind(kind);
+  if (info.kind == QLatin1String("MP3")) info.text = mp3InfoText(&info.tags, false, r.crLf);
+  else if (info.kind == QLatin1String("WAV")) info.text = r.invalidFormatText;
+  else if (info.kind == QLatin1String("WMA")) info.text = wmaInfoText(info.tags, r.crLf);
   return info;
+}
+
+}  // namespace
+
+MediaInfo readMediaInfo(const QString& path, const QString& kind, const MediaInfoReaders& r) {
+  // On a probe worker: a file on a hung disk or a crafted header holds the caller no longer than
+  // the budget.
+  const std::optional<MediaInfo> read = probeWithin(r.budget, mediaInfoReading(path, kind, r));
+  return read ? *read : unreadableMediaInfo(kind, r);
+}
+
+void readMediaInfoLater(const QString& path, const QString& kind, const MediaInfoReaders& r, QObject* context,
+                        std::function<void(const MediaInfo&)> done) {
+  // Touched on the calling thread only: the worker hands its result back through the
+  // application object, which outlives every window.
+  struct Delivery {
+    QPointer<QObject> context;
+    std::function<void(const MediaInfo&)> done;
+    bool delivered = false;
+    void deliver(const MediaInfo& info) {
+      if (delivered || !context) return;
+      delivered = true;
+      done(info);
+    }
+  };
+  const QString reader = mediaInfoKind(kind);
+  if (reader != QLatin1String("MP3") && reader != QLatin1String("WAV") && reader != QLatin1String("WMA")) {
+    // Nothing to read (a song's texts come from the song engine): at once.
+    if (context) done(mediaInfoReading(path, kind, r)());
+    return;
+  }
+  auto delivery = std::make_shared<Delivery>();
+  delivery->context = context;
+  delivery->done = std::move(done);
+  std::function<MediaInfo()> reading = mediaInfoReading(path, kind, r);
+  QObject* app = QCoreApplication::instance();
+  postProbeWork([delivery, reading, app] {
+    MediaInfo info = reading();
+    QMetaObject::invokeMethod(app, [delivery, info] { delivery->deliver(info); }, Qt::QueuedConnection);
+  });
+  const MediaInfo late = unreadableMediaInfo(kind, r);
+  QTimer::singleShot(r.budget, context, [delivery, late] { delivery->deliver(late); });
 }

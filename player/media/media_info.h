@@ -8,6 +8,7 @@
 #include <functional>
 
 class Id3TagReader;
+class QObject;
 class MediaPlayer;
 struct Id3Fields;
 struct WaveHeader;
@@ -33,7 +34,6 @@ struct MediaInfo {
 struct MediaInfoReaders {
   Id3TagReader* tags = nullptr;      // the MP3 tag reader; without it the fields stay empty
   MediaPlayer* clipInfo = nullptr;   // the measuring media player; null when there is none
-  std::function<void()> yield;       // one pass of the event loop between the steps; may be empty
   // How long the file's reading may take before it counts as unreadable.
   std::chrono::milliseconds budget{2000};
   QString invalidFormatText = QStringLiteral("INVALID FILE FORMAT !!!");  // message 1199
@@ -45,8 +45,15 @@ QString mediaInfoKind(const QString& kind);
 
 // Reads the information of `path` (the file just opened) by `kind` (the upper-cased last three
 // characters of the path). No failure stops it: what cannot be read stays empty. The file itself
-// is read off the calling thread, within `readers.budget`, the event loop running meanwhile.
+// is read off the calling thread; the caller waits for it `readers.budget` at most.
 MediaInfo readMediaInfo(const QString& path, const QString& kind, const MediaInfoReaders& readers);
+// The same reading without waiting: `done` gets the information on the calling thread, by its
+// event loop, once the file is read (or, when that takes longer than the budget, what an
+// unreadable file shows), once, and only while `context` lives; a kind that has nothing to read
+// gets it at once. A caller that may have moved on
+// to another file by then checks that it still wants this one.
+void readMediaInfoLater(const QString& path, const QString& kind, const MediaInfoReaders& readers, QObject* context,
+                        std::function<void(const MediaInfo&)> done);
 
 // The MP3 tag's fields, with the ID3v2 frames filling fields left empty; returns the copyright flag.
 bool readMp3Tags(const Id3Fields& tag, MediaTags* tags);

@@ -95,29 +95,54 @@ bool SongFileOperations::deleteFilesToBin(const QStringList& names) {
   return true;
 }
 
-bool SongFileOperations::copyThisFile(const QString& source, const QString& destinationFolder) {
-  if (refuseWildcards(source) || !filePresent(source)) return false;
-  QString destination = withTrailingSlash(destinationFolder) + fileNameOf(source);
-  QString inTrash;
-  if (samePlace(source, destination)) destination = freeNameFor(destination);
-  else if (!makeRoom(destination, &inTrash)) return false;
+std::optional<FileJob> SongFileOperations::prepareCopy(const QString& source, const QString& destinationFolder) {
+  if (refuseWildcards(source) || !filePresent(source)) return std::nullopt;
+  FileJob job;
+  job.source = source;
+  job.destination = withTrailingSlash(destinationFolder) + fileNameOf(source);
+  if (samePlace(source, job.destination)) job.destination = freeNameFor(job.destination);
+  else if (!makeRoom(job.destination, &job.inTrash)) return std::nullopt;
+  return job;
+}
+
+std::optional<FileJob> SongFileOperations::prepareMove(const QString& source, const QString& destinationFolder,
+                                                       bool* nothingToDo) {
+  *nothingToDo = false;
+  if (refuseWildcards(source) || !filePresent(source)) return std::nullopt;
+  FileJob job;
+  job.move = true;
+  job.source = source;
+  job.destination = withTrailingSlash(destinationFolder) + fileNameOf(source);
+  if (samePlace(source, job.destination)) {
+    *nothingToDo = true;
+    return std::nullopt;
+  }
+  if (!makeRoom(job.destination, &job.inTrash)) return std::nullopt;
+  return job;
+}
+
+bool runFileJob(const FileJob& job) {
   // QFile::copy writes a temporary file and renames it, so a failed copy leaves no half file.
-  if (QFile::copy(source, destination)) return true;
-  if (!inTrash.isEmpty()) s_.trash().restore(inTrash, destination);
-  report(destination);
+  return job.move ? QFile::rename(job.source, job.destination) : QFile::copy(job.source, job.destination);
+}
+
+bool SongFileOperations::finishFileJob(const FileJob& job, bool done) {
+  if (done) return true;
+  if (!job.inTrash.isEmpty()) s_.trash().restore(job.inTrash, job.destination);
+  report(job.move ? job.source : job.destination);
   return false;
 }
 
+bool SongFileOperations::copyThisFile(const QString& source, const QString& destinationFolder) {
+  const std::optional<FileJob> job = prepareCopy(source, destinationFolder);
+  return job && finishFileJob(*job, runFileJob(*job));
+}
+
 bool SongFileOperations::moveThisFile(const QString& source, const QString& destinationFolder) {
-  if (refuseWildcards(source) || !filePresent(source)) return false;
-  const QString destination = withTrailingSlash(destinationFolder) + fileNameOf(source);
-  if (samePlace(source, destination)) return true;
-  QString inTrash;
-  if (!makeRoom(destination, &inTrash)) return false;
-  if (QFile::rename(source, destination)) return true;
-  if (!inTrash.isEmpty()) s_.trash().restore(inTrash, destination);
-  report(source);
-  return false;
+  bool nothingToDo = false;
+  const std::optional<FileJob> job = prepareMove(source, destinationFolder, &nothingToDo);
+  if (!job) return nothingToDo;
+  return finishFileJob(*job, runFileJob(*job));
 }
 
 bool SongFileOperations::renameThisFile(const QString& oldPath, const QString& newPathIn, QString* renamedTo) {

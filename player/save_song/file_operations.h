@@ -5,6 +5,7 @@
 // when the trash cannot be used nothing is deleted and the user is told.
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class SongSaverServices;
 
@@ -12,6 +13,15 @@ class SongSaverServices;
 QString freeNameFor(const QString& path);
 // A file (a hidden one too; not a folder) stands at `path`, whose name holds no "*" or "?".
 bool filePresent(const QString& path);
+
+// A copy or a move whose questions are answered: what is left is the file system's work, which
+// runFileJob does on any thread.
+struct FileJob {
+  bool move = false;  // false: a copy
+  QString source, destination;
+  QString inTrash;    // where the file that stood at `destination` went; empty when none
+};
+bool runFileJob(const FileJob& job);
 
 class SongFileOperations {
  public:
@@ -29,6 +39,14 @@ class SongFileOperations {
   // Gives `oldPath` the name `newPath`, silently taking a free name when that one is taken.
   // Returns false (and reports) for a name holding "*" or "?" or a failed rename.
   bool renameThisFile(const QString& oldPath, const QString& newPath, QString* renamedTo = nullptr);
+
+  // The copy and the move in three steps, for a caller that lets the file system work on another
+  // thread: the questions (nothing when there is nothing to do; a move within its own folder
+  // sets `nothingToDo`), then runFileJob, then its end, which puts a replaced file back and
+  // reports when the work failed. Returns what copyThisFile and moveThisFile return.
+  std::optional<FileJob> prepareCopy(const QString& source, const QString& destinationFolder);
+  std::optional<FileJob> prepareMove(const QString& source, const QString& destinationFolder, bool* nothingToDo);
+  bool finishFileJob(const FileJob& job, bool done);
 
  private:
   // Asks before `destination` is replaced and sends it to the trash. False: keep everything.

@@ -27,6 +27,11 @@ class SaveSongHost : public SongSaverServices {
 
   // --- the song ---
   virtual bool songLoaded() const = 0;
+  // Which song is loaded: a number that every opening changes, 0 while no song is loaded (also
+  // while another medium is being opened). The window holds the song it serves by this number.
+  virtual quint64 songIdentity() const = 0;
+  // A medium is being opened: what will be loaded is not known yet.
+  virtual bool mediumOpening() const = 0;
   // The song and channel state at this moment; `song` null when no song is loaded.
   virtual SongSaveInput songToSave() = 0;
 

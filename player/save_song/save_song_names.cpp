@@ -25,8 +25,13 @@ SaveNames buildSaveNames(const QString& nameBox, const QString& folderPath, cons
   if (nameBox.isEmpty() || nameBox == folderPath || nameBox == folder) return r;
   QString name = nameBox;
   const QString ending = QLatin1Char('.') + suffix;
-  if (name.right(4).toUpper() == ending.toUpper()) name.chop(4);
-  while (name.endsWith(QLatin1Char(' '))) name.chop(1);
+  // Blanks typed after the extension go before it is looked for: "a.MID " names a.MID.
+  auto chopBlanks = [&name] {
+    while (name.endsWith(QLatin1Char(' '))) name.chop(1);
+  };
+  chopBlanks();
+  if (name.right(ending.size()).toUpper() == ending.toUpper()) name.chop(ending.size());
+  chopBlanks();
   name += ending;
   r.lastFolder = folder;
   if (name.contains(QLatin1Char('/'))) {

@@ -14,7 +14,7 @@ struct SaveNames {
   QString lastFolder;   // the folder the target lies in
 };
 
-// The target built from the name box's text: a trailing "." + suffix (any case) and trailing
-// blanks go and "." + suffix is added; a name holding "/" is a path as typed ("~/" the home
+// The target built from the name box's text: trailing blanks, then a trailing "." + suffix (any
+// case) and the blanks before it go and "." + suffix is added; a name holding "/" is a path as typed ("~/" the home
 // folder, a relative one below `folderPath`), any other name lies in `folderPath`.
 SaveNames buildSaveNames(const QString& nameBox, const QString& folderPath, const QString& suffix = QStringLiteral("MID"));

@@ -59,12 +59,6 @@ class BoxesWithArrow : public SongSaverServices {
   SaveSongHost& host_;
 };
 
-class Hourglass {
- public:
-  Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~Hourglass() { QApplication::restoreOverrideCursor(); }
-};
-
 QPushButton* button(QWidget* parent, const char* name, QRect r) {
   auto* b = new QPushButton(parent);
   b->setObjectName(QLatin1String(name));
@@ -98,7 +92,8 @@ void SaveSongWindow::buildWindow() {
   layout->setSpacing(0);
   menuBar = new QMenuBar(this);
   layout->setMenuBar(menuBar);
-  auto* body = new QWidget(this);
+  body_ = new QWidget(this);
+  QWidget* body = body_;
   // The window is 6495 by 3570 twips; its body is what is left below the caption and the menu.
   const QSize bodySize = twips::sizePx(6495, 2910);
   body->setFixedSize(bodySize);
@@ -251,6 +246,7 @@ void SaveSongWindow::showForSaving() {
 void SaveSongWindow::loadWindow() {
   setCaptions();
   tooltipsItem->setChecked(host_.tooltipsOn());
+  song_ = host_.songIdentity();
   targetPath = host_.chosenFile();
   fillVolumes();
   // A remembered folder that is gone leaves the lists where they are: at first, the home folder.
@@ -289,8 +285,13 @@ void SaveSongWindow::fileNameBoxChanged() {
 }
 
 void SaveSongWindow::okButtonClicked() {
-  if (saving_) return;
-  QCoreApplication::processEvents();
+  if (working()) return;
+  // A song that replaced the one shown and was not taken up yet is taken up first: the user
+  // sees the name it gets before anything is written.
+  if (host_.songIdentity() != song_) {
+    followSong();
+    return;
+  }
   const QString text = fileNameBox->text();
   if (text.isEmpty()) {
     MsgBoxRequest r;
@@ -309,21 +310,88 @@ void SaveSongWindow::okButtonClicked() {
 }
 
 void SaveSongWindow::saveModifiedSong() {
-  saving_ = true;
-  operationLabel->setVisible(true);
-  SaveOutcome outcome;
-  {
-    Hourglass hourglass;
-    BoxesWithArrow services(host_);
-    const SongSaveInput input = host_.songToSave();
-    outcome = ::saveModifiedSong(services, input, targetPath);
+  if (working()) return;
+  BoxesWithArrow services(host_);
+  const QString target = targetPath;
+  if (askBeforeSaving(services, target) != SaveOutcome::Saved) return;
+  // The copy is made from the song as it is now, on this thread; only its writing waits on the
+  // disk.
+  QByteArray bytes;
+  if (!buildSavedSong(host_.songToSave(), bytes)) {
+    reportSaveFailure(services, target);
+    return;
   }
-  saving_ = false;
-  operationLabel->setVisible(false);
-  if (outcome == SaveOutcome::Saved) QDialog::done(QDialog::Accepted);
+  FileTrash* trash = &host_.trash();
+  struct Written {
+    bool ok = false;
+    bool trashRefused = false;
+  };
+  const quint64 song = song_;
+  startWork(
+      [bytes, target, trash] {
+        Written w;
+        w.ok = writeSongFile(bytes, target, *trash, &w.trashRefused);
+        return w;
+      },
+      [this, song, target](Written w) {
+        if (!w.ok) {
+          BoxesWithArrow boxes(host_);
+          reportSaveFailure(boxes, target, w.trashRefused ? msgTrashUnavailable(boxes) : QString());
+        } else if (song == song_ && song == host_.songIdentity()) {
+          QDialog::done(QDialog::Accepted);
+          return;
+        }
+        // The song changed while its copy was written: the copy is that song's, and the window
+        // serves the one loaded now.
+        followSong();
+      });
+}
+
+template <typename Work, typename Done>
+void SaveSongWindow::startWork(Work work, Done done) {
+  setWorking(true);
+  job_.start(std::move(work), [this, done = std::move(done)](auto result) mutable {
+    setWorking(false);
+    done(std::move(result));
+  });
+}
+
+void SaveSongWindow::setWorking(bool on) {
+  operationLabel->setVisible(on);
+  body_->setEnabled(!on);
+  menuBar->setEnabled(!on);
+  if (on) setCursor(Qt::WaitCursor);
+  else unsetCursor();
+}
+
+void SaveSongWindow::followSong() {
+  if (saveKind_ != SaveKind::Song || !isVisible()) return;
+  const quint64 now = host_.songIdentity();
+  if (now == song_) return;
+  if (now == 0) {
+    // Another medium is being opened: the change that ends the opening says what is loaded. A
+    // file being written is told of first, and its end comes back here.
+    if (host_.mediumOpening() || working()) return;
+    cancelButtonClicked();
+    return;
+  }
+  song_ = now;
+  proposeName();
+}
+
+void SaveSongWindow::proposeName() {
+  const QString name = proposedSongName(host_.chosenFile());
+  // The same song opened again keeps what the user typed.
+  if (name == currentFileName) return;
+  currentFileName = name;
+  fileNameBox->setText(name);
+  fileNameBoxChanged();
+  if (notesFile.isEmpty()) notepadButton->setEnabled(false);
 }
 
 void SaveSongWindow::cancelButtonClicked() {
+  // A file being written is waited for: its result is told in this window.
+  if (working()) return;
   saveKind_ = SaveKind::None;
   QDialog::reject();
 }
@@ -530,16 +598,22 @@ void SaveSongWindow::cutItemClicked() {
 
 void SaveSongWindow::pasteItemClicked() {
   if (fileClipboard.isEmpty()) return;
-  if (cutPending) {
-    cutPending = false;
-    ops_.moveThisFile(fileClipboard, folder_);
-  } else {
-    QCoreApplication::processEvents();
-    ops_.copyThisFile(fileClipboard, folder_);
-  }
-  refreshFiles();
+  if (working()) return;
+  bool nothingToDo = false;
+  const std::optional<FileJob> job =
+      cutPending ? ops_.prepareMove(fileClipboard, folder_, &nothingToDo) : ops_.prepareCopy(fileClipboard, folder_);
+  cutPending = false;
   pasteItem->setEnabled(false);
   fileClipboard.clear();
+  if (!job) {
+    refreshFiles();
+    return;
+  }
+  startWork([j = *job] { return runFileJob(j); },
+            [this, j = *job](bool done) {
+              ops_.finishFileJob(j, done);
+              refreshFiles();
+            });
 }
 
 void SaveSongWindow::renameItemClicked() {
@@ -552,7 +626,6 @@ void SaveSongWindow::renameItemClicked() {
     row = QRect(fileList->viewport()->mapToGlobal(r.topLeft()), QSize(fileList->width() - twips::toPx(50), r.height()));
   }
   const QString answer = askNewName(oldName, row, this);
-  QCoreApplication::processEvents();
   if (answer.isEmpty()) return;
   const QString newPath = answer.contains(QLatin1Char('/')) ? answer : folderOfPath(target) + answer;
   ops_.renameThisFile(target, newPath);
@@ -606,9 +679,15 @@ class SaveSongShortcuts : public ShortcutCommands {
 };
 }  // namespace
 
-bool SaveSongWindow::handleKey(QKeyEvent* k) {
+bool SaveSongWindow::handleKey(QObject* receiver, QKeyEvent* k) {
+  const ShortcutKey key = shortcutKeyOf(*k);
+  // A text box types its blank; from the window's other controls Space drives playback.
+  if (receiver == fileNameBox && key.typed == u' ') return false;
   SaveSongShortcuts shortcuts(host_, *this);
-  const ShortcutOutcome shared = sharedShortcut(ShortcutWindow::SaveSong, shortcutKeyOf(*k), shortcuts);
+  const ShortcutOutcome shared = sharedShortcut(ShortcutWindow::SaveSong, key, shortcuts);
+  // Space that drives playback does only that, as in the main window: it does not also press
+  // the button that has the focus.
+  if (shared.row == ShortcutRow::PlayPause) return true;
   // Esc that stopped nothing is the window's Cancel.
   if (k->key() == Qt::Key_Escape && !shared.ran && !shared.dropped) {
     cancelButtonClicked();
@@ -627,7 +706,7 @@ bool SaveSongWindow::eventFilter(QObject* watched, QEvent* event) {
     if (!passedOn) {
       lastKey_ = event;
       lastKeyReceiver_ = w;
-      if (handleKey(static_cast<QKeyEvent*>(event))) return true;
+      if (handleKey(watched, static_cast<QKeyEvent*>(event))) return true;
     }
   } else if (event->type() == QEvent::ToolTip && watched == fileList->viewport()) {
     auto* help = static_cast<QHelpEvent*>(event);

@@ -3,7 +3,11 @@
 // box that proposes "name_(V).MID", and OK, which saves the modified copy of the loaded song
 // there. The file list's pop-up menu shows a file's information, cuts, copies, pastes, renames
 // and deletes (to the trash). Not modal: the main window stays usable, and Space and Esc still
-// drive playback while it is open. Closing it destroys it.
+// drive playback while it is open (Space in the name box is typed). Closing it destroys it.
+//
+// It serves the song that is loaded: when another song replaces it, the window proposes the new
+// song's name; when none is left, it closes. Saving, copying and moving write on a worker thread,
+// the window greyed meanwhile.
 #include <QDialog>
 #include <QModelIndex>
 #include <QPointer>
@@ -12,6 +16,7 @@
 
 #include "player/save_song/file_operations.h"
 #include "player/save_song/save_song_host.h"
+#include "player/save_song/worker_job.h"
 
 class QAction;
 class QComboBox;
@@ -62,8 +67,14 @@ class SaveSongWindow : public QDialog {
   void pasteItemClicked();
   void renameItemClicked();
   void deleteItemClicked();
-  // Runs the song saver on targetPath; closes the window when the copy was written.
+  // Runs the song saver on targetPath; closes the window when the copy was written for the song
+  // it still serves.
   void saveModifiedSong();
+  // The loaded song changed, or may have: the window takes up the song now loaded (its proposed
+  // name), or closes when no song is left. The program calls it at every change of the medium.
+  void followSong();
+  // A save, copy or move is being written; the window is greyed.
+  bool working() const { return job_.running(); }
 
   // --- state ---
   SaveKind saveKind() const { return saveKind_; }
@@ -116,7 +127,12 @@ class SaveSongWindow : public QDialog {
   // "Drive X Not Ready ..." with Retry and Cancel; true for Retry.
   bool askNotReady(const QString& drive);
   void refreshFiles();
-  bool handleKey(QKeyEvent* key);
+  bool handleKey(QObject* receiver, QKeyEvent* key);
+  // The name proposed for the loaded song, in the folder the lists show.
+  void proposeName();
+  void setWorking(bool on);
+  template <typename Work, typename Done>
+  void startWork(Work work, Done done);
 
   SaveSongHost& host_;
   SongFileOperations ops_;
@@ -129,7 +145,10 @@ class SaveSongWindow : public QDialog {
   QString popupTarget() const;
   QModelIndex popupRow_;
   QString popupFile_;
-  bool saving_ = false;
   const QEvent* lastKey_ = nullptr;  // compared, never read
   QPointer<QWidget> lastKeyReceiver_;
+  QWidget* body_ = nullptr;
+  quint64 song_ = 0;  // the song the window serves
+  // Last: it goes first, waiting for work that uses the members above.
+  WorkerJob job_;
 };

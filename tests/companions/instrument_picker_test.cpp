@@ -48,6 +48,13 @@ TEST(InstrumentPicker, APickAppliesBrowsingDoesNotAndOnlyAMelodicChannelChanges)
     EXPECT_TRUE(p.instrumentComboClicked(40));
   }
   EXPECT_TRUE(song.calls.empty());
+
+  // Opened over a song that another has replaced since: the pick is not the new song's.
+  p.open(1, 0);
+  ++song.identity;
+  EXPECT_TRUE(p.instrumentComboClicked(56));
+  EXPECT_TRUE(p.applyShown());
+  EXPECT_TRUE(song.calls.empty());
 }
 
 struct PickerWindow {

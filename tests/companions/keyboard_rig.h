@@ -106,7 +106,9 @@ class FakePickerSong : public PickerSong {
     calls.push_back({ch, p});
     programs[size_t(ch)] = p;
   }
+  quint64 songIdentity() const override { return identity; }
   std::vector<int> rows;
+  quint64 identity = 1;
   std::array<int, 17> programs;
   std::vector<std::pair<int, int>> calls;
 };

@@ -14,6 +14,7 @@
 #include "companions_fakes.h"
 #include "player/media/media_info.h"
 #include "player/transport_rig.h"
+#include "support/test_env.h"
 
 using namespace companiontest;
 
@@ -46,7 +47,8 @@ TEST(LyricsTransport, OpenedFilesFillTheWindow) {
   const QString wav = writeFile(qvtest::tempPath("m/a.wav"), QByteArray("RIFF\0\0\0\0WAVE", 12));
   r.mp().durations[wav] = 1;
   ASSERT_TRUE(r.t->openMediaFile(wav, "", 0, false));
-  ASSERT_GE(seen.size(), 2);
+  // A file's information is read on a worker and comes by the event loop.
+  ASSERT_TRUE(qvtest::waitUntil([&] { return seen.size() >= 2; }));
   EXPECT_TRUE(seen.first().isEmpty());
   EXPECT_TRUE(w->lyricsView->toPlainText().startsWith("WaveAudio Stereo"));
   EXPECT_TRUE(w->copyrightView->toPlainText().isEmpty());

@@ -59,6 +59,8 @@ class FakeHost : public SaveSongHost {
   QString midFolder() const override { return mid; }
   void setLastFolder(const QString& folder) override { lastFolder = folder; }
   bool songLoaded() const override { return song.loaded(); }
+  quint64 songIdentity() const override { return song.loaded() ? 1 : 0; }
+  bool mediumOpening() const override { return false; }
   SongSaveInput songToSave() override {
     SongSaveInput in;
     in.song = song.loaded() ? &song : nullptr;
@@ -295,7 +297,8 @@ TEST(SaveSongWindow, ProposesTheNameInTheMidiFolderListsItsSongsAndSaves) {
 
   r.w->fileNameBox->setText("kept");
   r.w->okButtonClicked();
-  QCoreApplication::processEvents();
+  // Written on a worker, the window greyed meanwhile.
+  EXPECT_TRUE(qvtest::waitUntil([&] { return !r.w || !r.w->working(); }));
   EXPECT_EQ(r.host.lastFolder, r.songs + "/");
   ASSERT_TRUE(QFileInfo::exists(r.songs + "/kept.MID"));
   Midifile saved;
@@ -311,7 +314,7 @@ TEST(SaveSongWindow, AFailedSaveKeepsTheWindowOpenAndEmptyNamesAreRefused) {
   EXPECT_TRUE(r.host.shown(1005));
   r.w->fileNameBox->setText("/proc/nowhere");
   r.w->okButtonClicked();
-  EXPECT_TRUE(r.host.shown(22051));
+  EXPECT_TRUE(qvtest::waitUntil([&] { return r.host.shown(22051); }));
   ASSERT_TRUE(r.w);
   EXPECT_TRUE(r.w->isVisible());
   // An existing target answered No leaves the file and the window.
@@ -343,6 +346,7 @@ TEST(SaveSongWindow, ThePopUpActsOnTheRowRightClickedAndPasteFollowsCutOrCopy) {
   r.w->copyItemClicked();
   EXPECT_TRUE(r.w->pasteItem->isEnabled());
   r.w->pasteItemClicked();
+  EXPECT_TRUE(qvtest::waitUntil([&] { return !r.w->working(); }));
   EXPECT_EQ(entries(r.songs), (QStringList{"b (2).MID", "b.MID", "c.Mid", "notes.txt"}));
   EXPECT_TRUE(r.w->fileClipboard.isEmpty());
   EXPECT_FALSE(r.w->pasteItem->isEnabled());
@@ -351,6 +355,7 @@ TEST(SaveSongWindow, ThePopUpActsOnTheRowRightClickedAndPasteFollowsCutOrCopy) {
   r.w->cutItemClicked();
   ASSERT_TRUE(r.w->folderTreeChanged(r.midi));
   r.w->pasteItemClicked();
+  EXPECT_TRUE(qvtest::waitUntil([&] { return !r.w->working(); }));
   EXPECT_FALSE(QFileInfo::exists(r.songs + "/b.MID"));
   EXPECT_EQ(readAll(r.midi + "/b.MID"), "b.MID");
   r.w->fileNameBox->setText("");
@@ -392,9 +397,14 @@ TEST(SaveSongWindow, RenameAndDeleteFromThePopUp) {
 
 TEST(SaveSongWindow, KeysStillDrivePlaybackAndTheWindowsOwnCommands) {
   WindowRig r;
+  // The name box types its blank; elsewhere Space plays or pauses, and presses no button.
   r.key(r.w->fileNameBox, Qt::Key_Space, Qt::NoModifier, " ");
+  EXPECT_EQ(r.host.playPauses, 0);
+  EXPECT_EQ(r.w->fileNameBox->text(), "song_(V).MID ");
+  r.key(r.w->cancelButton, Qt::Key_Space, Qt::NoModifier, " ");
   EXPECT_EQ(r.host.playPauses, 1);
-  EXPECT_EQ(r.w->fileNameBox->text(), "song_(V).MID ");  // the blank is typed as well
+  ASSERT_TRUE(r.w);
+  EXPECT_TRUE(r.w->isVisible());
   r.key(r.w->fileNameBox, Qt::Key_F1);
   EXPECT_EQ(r.host.help, std::vector<int>{106});
   r.key(r.w->fileNameBox, Qt::Key_Shift, Qt::ControlModifier | Qt::ShiftModifier);

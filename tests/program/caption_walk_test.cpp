@@ -43,6 +43,8 @@ struct CaptionSaveHost : ServicesSaveSongHost {
   using ServicesSaveSongHost::ServicesSaveSongHost;
   QString chosenFile() const override { return QString(); }
   bool songLoaded() const override { return false; }
+  quint64 songIdentity() const override { return 0; }
+  bool mediumOpening() const override { return false; }
   SongSaveInput songToSave() override { return {}; }
   bool busy() const override { return false; }
   bool playbackActive() const override { return false; }

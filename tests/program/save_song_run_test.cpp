@@ -75,6 +75,7 @@ TEST(ProgramSaveSong, TheTrackPanelsSaveWritesTheSongAsItSoundsNow) {
 
   w->fileNameBox->setText("copy");
   w->okButtonClicked();
+  ASSERT_TRUE(qvtest::waitUntil([&] { return run.program->saveSongWiring()->window() != w || !w->working(); }));
   ASSERT_TRUE(QFileInfo::exists(folder + "/copy.MID"));
   Midifile saved;
   ASSERT_TRUE(saved.load(folder + "/copy.MID"));

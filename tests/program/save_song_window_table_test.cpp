@@ -157,8 +157,8 @@ TEST(SaveSongWindowTable, EveryControlOfTheWindowAndItsRenameBoxReachesItsEffect
        },
        [&] { p.w()->okButton->click(); },
        [&] {
+         EXPECT_TRUE(qvtable::settle([&] { return p.gone(); }));
          EXPECT_TRUE(p.exists(songs + "/copy.MID"));
-         EXPECT_TRUE(p.gone());
        }},
       {"Cancel", of(&SaveSongWindow::cancelButton), [&] { p.open(); }, [&] { p.w()->cancelButton->click(); },
        [&] {
@@ -226,6 +226,7 @@ TEST(SaveSongWindowTable, EveryControlOfTheWindowAndItsRenameBoxReachesItsEffect
          p.popup("", &SaveSongWindow::pasteItem);
        },
        [&] {
+         EXPECT_TRUE(qvtable::settle([&] { return !p.w()->working(); }));
          EXPECT_TRUE(p.exists(other + "/a.mid"));
          EXPECT_TRUE(p.exists(songs + "/a.mid"));
          EXPECT_TRUE(p.w()->fileClipboard.isEmpty());
@@ -243,6 +244,7 @@ TEST(SaveSongWindowTable, EveryControlOfTheWindowAndItsRenameBoxReachesItsEffect
          p.popup("", &SaveSongWindow::pasteItem);
        },
        [&] {
+         EXPECT_TRUE(qvtable::settle([&] { return !p.w()->working(); }));
          EXPECT_TRUE(p.exists(other + "/b.mid"));
          EXPECT_FALSE(p.exists(songs + "/b.mid"));
        }},
@@ -256,6 +258,7 @@ TEST(SaveSongWindowTable, EveryControlOfTheWindowAndItsRenameBoxReachesItsEffect
        },
        [&] { p.popup("", &SaveSongWindow::pasteItem); },
        [&] {
+         EXPECT_TRUE(qvtable::settle([&] { return !p.w()->working(); }));
          p.showing(other);
          EXPECT_TRUE(p.fileRow("a.mid").isValid());
        }},
@@ -356,7 +359,7 @@ TEST(SaveSongWindowTable, EveryControlOfTheWindowAndItsRenameBoxReachesItsEffect
        [&] { p.w()->aboutItem->trigger(); }, [&] { EXPECT_EQ(modal.name, "AboutBox"); }},
 
       // --- keys ---
-      {"Space while the song is stopped: it plays, and the blank is typed", nullptr,
+      {"Space in the name box: the blank is typed, the song stays stopped", nullptr,
        [&] {
          p.open();
          p.w()->fileNameBox->setFocus();
@@ -364,8 +367,18 @@ TEST(SaveSongWindowTable, EveryControlOfTheWindowAndItsRenameBoxReachesItsEffect
        },
        [&] { key(p.w(), Qt::Key_Space, {}, " "); },
        [&] {
-         EXPECT_TRUE(p.run.program->transport()->clockRunning());
+         EXPECT_FALSE(p.run.program->transport()->clockRunning());
          EXPECT_EQ(p.w()->fileNameBox->text(), "x ");
+       }},
+      {"Space in the file list while the song is stopped: it plays", nullptr,
+       [&] {
+         p.open();
+         p.w()->fileList->setFocus();
+       },
+       [&] { key(p.w(), Qt::Key_Space, {}, " "); },
+       [&] {
+         EXPECT_TRUE(p.run.program->transport()->clockRunning());
+         p.main().stopButtonClicked();
        }},
       {"Esc while the song plays: it stops, the window stays", nullptr,
        [&] {

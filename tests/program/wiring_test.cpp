@@ -195,7 +195,8 @@ TEST(ProgramWiring, ASongWithWordsFillsTheLyricsWindow) {
   run.playable(wav);
   run.program->openMediaFile(wav, QString(), 0, false);
   main.stopButtonClicked();
-  while (l->lyricsView->arriving()) QCoreApplication::processEvents();
+  // The file's information is read on a worker and comes by the event loop.
+  EXPECT_TRUE(qvtest::waitUntil([&] { return l->frame->caption()->text() == "INFO" && !l->lyricsView->arriving(); }));
   EXPECT_TRUE(l->lyricsView->toPlainText().startsWith("WaveAudio")) << qPrintable(l->lyricsView->toPlainText());
   EXPECT_EQ(l->frame->caption()->text(), "INFO");
 
