@@ -272,7 +272,7 @@ PlayerTransport::LoadResult PlayerTransport::openFile(const QString& mode, doubl
   }
   yield();
 
-  if (startsByItself(mode, services_.config.autoPlay, playlistMode(), repeatOn_)) {
+  if (startsByItself(mode, services_.config.autoPlay, playlistMode(), repeatOn())) {
     play();
     yield();
   } else {
