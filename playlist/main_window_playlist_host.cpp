@@ -15,8 +15,27 @@ MainWindowPlaylistHost::MainWindowPlaylistHost(Services& services) : services_(s
 
 PlayerTransport* MainWindowPlaylistHost::transport() const { return main_ ? main_->transport() : nullptr; }
 
-void MainWindowPlaylistHost::openMediaFile(const QString& path, const QString& mode) {
-  if (PlayerTransport* t = transport()) t->openMediaFile(path, mode, 0, false);
+void MainWindowPlaylistHost::openMediaFile(const QString& path, const QString& mode, std::function<void(bool)> done) {
+  PlayerTransport* t = transport();
+  const bool opened = t && t->openMediaFile(path, mode, 0, false);
+  if (done) done(opened);
+}
+
+bool MainWindowPlaylistHost::holdsMedium(quint64 serial) const {
+  const PlayerTransport* t = transport();
+  return t && t->mediumSerial() == serial && !t->currentFile().isEmpty();
+}
+
+void MainWindowPlaylistHost::stopMedium() {
+  if (PlayerTransport* t = transport()) t->stop();
+}
+
+void MainWindowPlaylistHost::playMediumAgain() {
+  if (PlayerTransport* t = transport()) t->play();
+}
+
+void MainWindowPlaylistHost::endProgramAfterMedium() {
+  if (PlayerTransport* t = transport()) t->endProgramAfterMedium();
 }
 
 bool MainWindowPlaylistHost::openInProgress() const {
@@ -47,15 +66,6 @@ QString MainWindowPlaylistHost::chosenFile() const {
 
 void MainWindowPlaylistHost::setChosenFile(const QString& file) {
   if (PlayerTransport* t = transport()) t->setChosenFile(file);
-}
-
-bool MainWindowPlaylistHost::repeatOn() const {
-  const PlayerTransport* t = transport();
-  return t && t->repeatOn();
-}
-
-void MainWindowPlaylistHost::setRepeatOn(bool on) {
-  if (PlayerTransport* t = transport()) t->setRepeatOn(on);
 }
 
 void MainWindowPlaylistHost::showRepeat(bool on) {
@@ -147,9 +157,7 @@ void MainWindowPlaylistHost::showFileInfo(const QString& path) { showFileInfoBox
 void MainWindowPlaylistHost::addFavourite(const QString& entry) {
   if (!services_.settings) return;
   storeFavourite(*services_.settings, entry);
-  yield();
   if (main_) main_->links().loadFavouritesMenu();
-  yield();
 }
 
 void MainWindowPlaylistHost::dockKeyboard() {

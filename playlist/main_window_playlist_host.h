@@ -24,7 +24,11 @@ class MainWindowPlaylistHost : public PlaylistHost {
   void joinMainWindow(MainWindow* main) { main_ = main; }
 
   // The transport's open procedure, with start 0 and keep-settings false.
-  void openMediaFile(const QString& path, const QString& mode) override;
+  void openMediaFile(const QString& path, const QString& mode, std::function<void(bool)> done) override;
+  bool holdsMedium(quint64 serial) const override;
+  void stopMedium() override;
+  void playMediumAgain() override;
+  void endProgramAfterMedium() override;
   bool openInProgress() const override;
   void setOpenInProgress(bool on) override;
   QString totalTimeText() const override;
@@ -32,8 +36,6 @@ class MainWindowPlaylistHost : public PlaylistHost {
   QString currentFile() const override;
   QString chosenFile() const override;
   void setChosenFile(const QString& file) override;
-  bool repeatOn() const override;
-  void setRepeatOn(bool on) override;
   void showRepeat(bool on) override;
   void showShuffle(bool on) override;
   void enableRepeatShuffle(bool enabled) override;

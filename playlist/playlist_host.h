@@ -4,6 +4,7 @@
 // model; tests use the recording fake of tests/fakes/fake_playlist_host.h. Every method is pure:
 // a wire that nobody joins does not compile.
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -12,8 +13,15 @@ class PlaylistHost {
   virtual ~PlaylistHost() = default;
 
   // The one open procedure: opens `path` (a file or a "CD n" track) with `mode` ("" or "PLAY"),
-  // start 0, keep-settings false; it clears the open-in-progress mark when it is done.
-  virtual void openMediaFile(const QString& path, const QString& mode) = 0;
+  // start 0, keep-settings false; it clears the open-in-progress mark when it is done. `done` runs
+  // once, when the open has finished (inside the call or later), with whether it opened.
+  virtual void openMediaFile(const QString& path, const QString& mode, std::function<void(bool)> done) = 0;
+  // The answers to the end of a medium: the medium of open `serial` is still the loaded one; the
+  // loaded medium stops; plays again from its start; the program ends after it.
+  virtual bool holdsMedium(quint64 serial) const = 0;
+  virtual void stopMedium() = 0;
+  virtual void playMediumAgain() = 0;
+  virtual void endProgramAfterMedium() = 0;
   // The player's mark of an open under way: a double-click sets it before it asks for the open,
   // and while it is set a second double-click and the shared shortcut keys do nothing.
   virtual bool openInProgress() const = 0;
@@ -28,9 +36,6 @@ class PlaylistHost {
   virtual QString currentFile() const = 0;
   virtual QString chosenFile() const = 0;
   virtual void setChosenFile(const QString& file) = 0;
-  // The player's repeat switch.
-  virtual bool repeatOn() const = 0;
-  virtual void setRepeatOn(bool on) = 0;
 
   // Shows the repeat and shuffle switches on the main window (lamp colour and latched look).
   virtual void showRepeat(bool on) = 0;

@@ -4,10 +4,11 @@
 #include <random>
 
 #include "app/services.h"
+#include "playlist/play_queue.h"
 #include "playlist/playlist_lengths.h"
 
 PlaylistModel::PlaylistModel(Services& services, PlaylistHost& host, QObject* parent)
-    : QAbstractListModel(parent), services_(services), host_(&host) {
+    : QAbstractListModel(parent), services_(services), host_(&host), queue_(std::make_unique<PlayQueue>(*this)) {
   auto engine = std::make_shared<std::mt19937>(std::random_device{}());
   random = [engine] { return std::uniform_real_distribution<float>(0.0f, 1.0f)(*engine); };
 }

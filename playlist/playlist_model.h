@@ -19,6 +19,7 @@
 #include "playlist/playlist_line.h"
 
 class PlaylistLengths;
+class PlayQueue;
 class Services;
 
 class PlaylistModel : public QAbstractListModel {
@@ -122,7 +123,11 @@ class PlaylistModel : public QAbstractListModel {
   int playlistIndex = 0;
   // Playlist mode: the list plays its entries in turn (the transport's end of a medium goes on).
   bool playlistMode = false;
+  // The repeat switch (the main window shows it): the end of a medium plays it, or the list, again.
+  bool repeatOn = false;
   bool shuffleOn = false;  // the next entry is drawn at random
+  // What plays next: the end of a medium and every command that plays an entry in turn.
+  PlayQueue& queue() { return *queue_; }
   int playlistSavedCount = 0;
   bool playOnSelect = false;
   int moveIndex = 0;
@@ -162,4 +167,5 @@ class PlaylistModel : public QAbstractListModel {
   PlaylistHost* host_;
   std::shared_ptr<EntryLengthProbe> probe_;
   std::unique_ptr<PlaylistLengths> lengths_;
+  std::unique_ptr<PlayQueue> queue_;
 };

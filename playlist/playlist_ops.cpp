@@ -16,6 +16,7 @@
 #include "app/shared_procs.h"
 #include "app/cd_track.h"
 #include "app/services.h"
+#include "playlist/play_queue.h"
 #include "playlist/playlist_files.h"
 #include "playlist/playlist_load_message.h"
 #include "playlist/playlist_messages.h"
@@ -78,11 +79,15 @@ void appendEntries(PlaylistModel& m, const QStringList& paths, const QString& fl
   entries.reserve(paths.size());
   QList<int> toMeasure;  // indexes into entries
   const QString firstPath = m.count() > 0 ? m.pathAt(0) : QString();
+  // The main window's total time is the loaded medium's, and only once its open has measured it:
+  // the chosen file may name another entry (the first one, after an add) or one still opening.
+  const QString loaded = m.host().currentFile();
+  const QString loadedLength = lengthFromClockText(m.host().totalTimeText());
   for (const QString& path : paths) {
     QString length;
     bool later = false;
-    if (!path.isEmpty() && path == m.host().chosenFile()) {
-      length = lengthFromClockText(m.host().totalTimeText());
+    if (!path.isEmpty() && path == loaded && !loadedLength.isEmpty()) {
+      length = loadedLength;
     } else if (isCdTrack(path)) {
       const int track = cdTrackNumber(path);
       const qint64 ms = track > 0 ? m.probe().cdTrackLengthMs(track) : 0;
@@ -108,13 +113,11 @@ void appendEntries(PlaylistModel& m, const QStringList& paths, const QString& fl
 
 void appendToPlaylist(PlaylistModel& m, const QString& path) {
   appendEntries(m, {path}, QStringLiteral("RESTART"));
-  m.host().yield();
 }
 
 void addEntries(PlaylistModel& m, const QStringList& paths) {
   if (paths.isEmpty()) return;
   appendEntries(m, paths, QStringLiteral("RESTART"));
-  m.host().yield();
 }
 
 void appendPlaylistLine(PlaylistModel& m, const QString& xfile, const QString& xtim, const QString& flag) {
@@ -156,7 +159,6 @@ void playlistViewClicked(PlaylistModel& m) {
     if (sel >= 0 && sel < m.count()) {
       m.playlistIndex = sel;
       playPlaylistEntry(m, QString());
-      m.host().yield();
     }
     returnFocus(m);
   }
@@ -209,71 +211,9 @@ void addToFavouritesItemClicked(PlaylistModel& m) {
 
 // ---------------------------------------------------------------- playing in turn
 
-void playPlaylistEntry(PlaylistModel& m, const QString& flag) {
-  ensurePlaylistLoaded(m);
-  // The selection below must not play the entry a second time through play-on-select.
-  m.playOnSelect = false;
-  m.playlistMode = true;
-  if (m.count() > 1 && !m.host().repeatOn()) repeatButtonClicked(m);
-  if (m.playlistIndex < 0) m.playlistIndex = 0;
-  for (;;) {
-    if (m.playlistIndex >= m.count()) {
-      m.playlistMode = false;
-      // Nothing was opened, so nothing else will clear the flag.
-      m.host().setOpenInProgress(false);
-      return;
-    }
-    const QString path = m.pathAt(m.playlistIndex);
-    if (path.isEmpty()) {
-      ++m.playlistIndex;
-      continue;
-    }
-    if (!PlaylistLine::isCdText(path)) {
-      const EntryFileState st = entryFileState(path);
-      if (st == EntryFileState::Missing) {
-        ++m.playlistIndex;
-        continue;
-      }
-      if (st == EntryFileState::Unreadable) {
-        m.host().setOpenInProgress(false);
-        notFound(m, path);
-        return;
-      }
-    }
-    const quint64 gen = m.generation();
-    const int index = m.playlistIndex;
-    selectEntry(m, index);
-    m.host().yield();
-    // The list may have been emptied or replaced while events ran.
-    if (m.generation() != gen || m.pathAt(index) != path) {
-      m.host().setOpenInProgress(false);
-      return;
-    }
-    m.host().setChosenFile(path);
-    m.host().openMediaFile(path, flag);
-    return;
-  }
-}
+void playPlaylistEntry(PlaylistModel& m, const QString& flag) { m.queue().playInTurn(flag); }
 
-void playNextEntry(PlaylistModel& m) {
-  ensurePlaylistLoaded(m);
-  const int n = m.count();
-  if (n == 0) return;
-  if (n == 1) {
-    m.playlistIndex = 0;
-  } else {
-    if (m.shuffleOn && n > 2) {
-      int r = int(std::floor(float(n) * m.random()));
-      r = std::clamp(r, 0, n - 1);
-      if (r != m.playlistIndex) m.playlistIndex = r;
-      else ++m.playlistIndex;
-    } else {
-      ++m.playlistIndex;
-    }
-    if (m.playlistIndex > n - 1 || m.playlistIndex < 0) m.playlistIndex = 0;
-  }
-  playPlaylistEntry(m, QStringLiteral("PLAY"));
-}
+void playNextEntry(PlaylistModel& m) { m.queue().playNext(); }
 
 // ---------------------------------------------------------------- stored copy
 
@@ -320,7 +260,6 @@ void loadStoredPlaylist(PlaylistModel& m) {
   }
   m.setLines(kept);
   measureUnknownLengths(m);
-  m.host().yield();
   if (m.count() > 0) {
     m.enableAfterAdd();
     m.playlistSavedCount = m.count();
@@ -363,7 +302,6 @@ void playlistLoad(PlaylistModel& m) {
   m.disableListButtons();
   m.moveBarEnabled = false;
   if (!m.host().autoMode() || m.playlistSaved) loadStoredPlaylist(m);
-  m.host().yield();
   m.playOnSelect = true;
   m.notifyState();
 }
@@ -439,7 +377,6 @@ bool loadPlaylist(PlaylistModel& m, const QString& listfile, const QString& flag
   }
   if (flag.isEmpty()) m.clear();
   appendEntries(m, read->entries, QStringLiteral("RESTART"));
-  m.host().yield();
   m.host().endAutoMode();
   if (m.count() > 0) {
     m.playlistIndex = 0;
@@ -545,7 +482,6 @@ void clearAllButtonClicked(PlaylistModel& m) {
   m.clear();
   m.moveBarEnabled = false;
   m.disableListButtons();
-  m.host().yield();
   returnFocus(m);
 }
 
@@ -561,7 +497,6 @@ void removeButtonClicked(PlaylistModel& m) {
   renumberPlaylist(m);
   if (m.count() > 0) {
     selectEntry(m, kept < m.count() ? kept : 0);
-    m.host().yield();
   } else {
     m.disableListButtons();
     m.playlistMode = false;
@@ -577,19 +512,14 @@ void removeSelectedEntry(PlaylistModel& m) {
 void loadButtonClicked(PlaylistModel& m, QWidget* parent) {
   topmost(m, false);
   choosePlaylistFile(m, false, parent);
-  m.host().yield();
   topmost(m, true);
-  if (!m.listFileName.isEmpty()) {
-    loadPlaylist(m, m.listFileName, QString());
-    m.host().yield();
-  }
+  if (!m.listFileName.isEmpty()) loadPlaylist(m, m.listFileName, QString());
 }
 
 void saveButtonClicked(PlaylistModel& m, QWidget* parent) {
   Services& services = m.services();
   topmost(m, false);
   choosePlaylistFile(m, true, parent);
-  m.host().yield();
   topmost(m, true);
   if (m.listFileName.isEmpty()) return;
   // The name that will be written is the one asked about.
@@ -622,7 +552,6 @@ void dropFilesOnPlaylist(PlaylistModel& m, const QStringList& paths) {
     if (entryFileState(p) != EntryFileState::Regular) continue;
     if (isPlaylistFile(p, PlaylistEntryPoint::PlaylistDrop)) {
       loadPlaylist(m, p, QStringLiteral("ADD"));
-      m.host().yield();
       renumberPlaylist(m);
     } else {
       appendToPlaylist(m, p);
@@ -635,8 +564,8 @@ void dropFilesOnPlaylist(PlaylistModel& m, const QStringList& paths) {
 void repeatButtonClicked(PlaylistModel& m) {
   PlaylistHost& h = m.host();
   h.enableRepeatShuffle(false);
-  h.setRepeatOn(!h.repeatOn());
-  h.showRepeat(h.repeatOn());
+  m.repeatOn = !m.repeatOn;
+  h.showRepeat(m.repeatOn);
   h.enableRepeatShuffle(true);
   returnFocus(m);
 }
@@ -650,7 +579,7 @@ void shuffleButtonClicked(PlaylistModel& m) {
     m.shuffleOn = true;
     m.playlistMode = true;
     h.showShuffle(true);
-    h.setRepeatOn(true);
+    m.repeatOn = true;
     h.showRepeat(true);
   }
   returnFocus(m);
@@ -662,7 +591,7 @@ bool startupPlaylistArgument(PlaylistModel& m, const QString& item) {
   if (!isPlaylistFile(item, PlaylistEntryPoint::CommandLine)) return false;
   loadPlaylist(m, item, QString());
   m.playlistMode = true;
-  if (!m.host().repeatOn()) repeatButtonClicked(m);
+  if (!m.repeatOn) repeatButtonClicked(m);
   return true;
 }
 

@@ -292,10 +292,7 @@ void PlaylistWindow::closeEvent(QCloseEvent* event) {
 void PlaylistWindow::dragStart(QPoint pointerTw) { frame->beginDrag(pointerTw); }
 
 void PlaylistWindow::dragEnd(QPoint pointerTw) {
-  if (frame->endDrag(pointerTw)) {
-    list_.playlistDetached = true;
-    list_.host().yield();
-  }
+  if (frame->endDrag(pointerTw)) list_.playlistDetached = true;
 }
 
 namespace {

@@ -18,8 +18,8 @@
 #include "player/transport/keyboard_ports.h"
 #include "player/transport/player_transport.h"
 #include "playlist/entry_length_probe.h"
-#include "playlist/entry_length_update.h"
 #include "playlist/playlist_model.h"
+#include "playlist/play_queue.h"
 #include "playlist/playlist_ops.h"
 #include "playlist/main_window_playlist_host.h"
 #include "playlist/playlist_window.h"
@@ -86,6 +86,9 @@ void Program::mainWindowMade(MainWindow& main) {
   main.attachTransport(*transport_);
   transport_->setPlaylist(this);
   transport_->setTracks(main.trackPanel());
+  // What follows the end of a medium is the play queue's to decide.
+  connect(transport_.data(), &PlayerTransport::mediumEnded, this,
+          [this](const MediumEnd& end) { playlist().queue().mediumEnded(end); });
   connect(transport_.data(), &PlayerTransport::keyboardPortsWanted, this, [this](bool open) {
     if (open)
       openKeyboardPortsBesideSong(ports_);
@@ -226,7 +229,6 @@ void Program::savePlaylistRegistry() { storePlaylistAtEnd(playlist()); }
 // --- the playlist the transport plays in turn ------------------------------------------------
 
 int Program::count() { return countPlaylistLines(playlist()); }
-void Program::playNext() { playNextEntry(playlist()); }
 void Program::add(const QString& path) { appendToPlaylist(playlist(), path); }
 void Program::addEntry(const QString& path, const QString& length) { appendPlaylistLine(playlist(), path, length, QString()); }
 void Program::load(const QString& playlistFile) { loadPlaylist(playlist(), playlistFile, QString()); }
@@ -238,9 +240,6 @@ void Program::clear() {
 
 void Program::select(int index) { selectEntry(playlist(), index); }
 void Program::playSelected() { playlistViewDoubleClicked(playlist()); }
-void Program::lengthFound(const QString& file, double lengthMs) {
-  setEntryLength(playlist(), file, qint64(lengthMs));
-}
 
 void Program::refresh() {
   if (PlaylistWindow* w = PlaylistWindow::instance(playlist())) w->update();
@@ -261,11 +260,8 @@ void Program::setChosenFile(const QString& file) {
   if (transport_) transport_->setChosenFile(file);
 }
 
-bool Program::repeatOn() const { return transport_ && transport_->repeatOn(); }
-
-void Program::setRepeatOn(bool on) {
-  if (transport_) transport_->setRepeatOn(on);
-}
+bool Program::repeatOn() const { return playlist().repeatOn; }
+void Program::setRepeatOn(bool on) { playlist().repeatOn = on; }
 
 void Program::setAutoMode(bool on) {
   if (transport_) transport_->setAutoMode(on);

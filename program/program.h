@@ -174,14 +174,12 @@ class Program : public QObject, public StartupSteps, public MainWindowLinks, pub
 
   // --- TransportPlaylist ---
   int count() override;
-  void playNext() override;
   void add(const QString& path) override;
   void addEntry(const QString& path, const QString& length) override;
   void load(const QString& playlistFile) override;
   void clear() override;
   void select(int index) override;
   void playSelected() override;
-  void lengthFound(const QString& file, double lengthMs) override;
   void refresh() override;
   void setEnabled(bool on) override;
   // Also the start-up's step: the playlist's mode.

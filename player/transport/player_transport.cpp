@@ -204,6 +204,7 @@ void PlayerTransport::lockWindow(bool locked) {
 }
 
 void PlayerTransport::startClock() {
+  endSaid_ = false;
   clock_.setInterval(kClockMs);
   clock_.start();
 }

@@ -127,9 +127,11 @@ class PlayerTransport : public QObject {
   // The file chosen to open (by a dialog, the playlist, a favourite, the search, the command line).
   const QString& chosenFile() const { return chosenFile_; }
   void setChosenFile(const QString& file) { chosenFile_ = file; }
-  // The repeat switch: the end of a medium plays it (or the playlist) again.
-  bool repeatOn() const { return repeatOn_; }
-  void setRepeatOn(bool on) { repeatOn_ = on; }
+  // The repeat switch, as the playlist holds it (never on without a playlist).
+  bool repeatOn() const { return playlist_ && playlist_->repeatOn(); }
+  void setRepeatOn(bool on) {
+    if (playlist_) playlist_->setRepeatOn(on);
+  }
   // The medium named on the command line plays: its end ends the program. Any medium the user
   // chooses ends the mode, and so does Stop.
   bool autoMode() const { return autoMode_; }
@@ -195,6 +197,9 @@ class PlayerTransport : public QObject {
   void sliderReleased(int value);
   void mediaPlayerEnded();
   void mciPlayerNotified();
+  // The answer to mediumEnded when a command-line start's medium has ended: the program ends (the clock stops first, so that it
+  // cannot end it a second time while the unload lets events through).
+  void endProgramAfterMedium();
 
   void songOutputMessagePlayed(int userValue);
   void applyChanges();
@@ -281,6 +286,10 @@ class PlayerTransport : public QObject {
   // A medium of a command-line start ended: the program ends (without a listener the window's
   // exit runs).
   void endOfProgramWanted();
+  // A medium played to its end. The transport decides nothing more: whoever plays in turn (the
+  // play queue) answers with stop, play, an open or the program's end. Without a listener the
+  // medium stops.
+  void mediumEnded(const MediumEnd& end);
 
  private:
   int playlistCount() const;
@@ -319,7 +328,8 @@ class PlayerTransport : public QObject {
   void stopClock();
   void showPlaying();
   void greyRowLamps();
-  void endMedium(EndAction a);
+  // Says that the loaded medium ended from `source`, with the length playing found when `found`.
+  void sayEnded(EndSource source, bool found);
   bool waitingForSongTail();
   // The busy pointer while the song port's synth is still loading.
   void showWhileSynthLoads(MidiOutput& port);
@@ -380,7 +390,6 @@ class PlayerTransport : public QObject {
   QString loadedSong_;
   bool isMidi_ = false;
   QString chosenFile_;
-  bool repeatOn_ = false;
   quint64 serial_ = 0;
   quint64 playSerial_ = 0;
   MediaError lastError_;
@@ -395,4 +404,5 @@ class PlayerTransport : public QObject {
   bool boxShown_ = false;
   bool inPlay_ = false;
   QElapsedTimer pastEnd_;  // the clock has passed the song's end; its tail still sounds
+  bool endSaid_ = false;   // mediumEnded was said since the clock last started
 };

@@ -1,6 +1,7 @@
 // The position clock, the slider and seek, and the end of a medium.
 #include "player/transport/player_transport.h"
 
+#include <QMetaMethod>
 #include <QTimer>
 #include <cmath>
 
@@ -23,7 +24,7 @@ void PlayerTransport::clockTick() {
   if (playPosition_ > lengthMs_) {
     if (backend_->clockEndsMedium()) {
       if (waitingForSongTail()) return;
-      endMedium(endOfMediumAction(EndSource::Clock, autoMode_, repeatOn_, playlistMode(), playlistCount()));
+      sayEnded(EndSource::Clock, false);
       return;
     }
     // The back end reports the end; a medium longer than its measure shows the length it has.
@@ -52,35 +53,25 @@ bool PlayerTransport::waitingForSongTail() {
   return false;
 }
 
-void PlayerTransport::endMedium(EndAction a) {
-  switch (a) {
-    case EndAction::None:
-      return;
-    case EndAction::EndProgram:
-      // The unload lets events through; the clock must not end the program a second time.
-      stopClock();
-      askEndOfProgram();
-      return;
-    case EndAction::Stop:
-      stop();
-      yield();
-      return;
-    case EndAction::StopThenNext:
-      stop();
-      yield();
-      if (playlist_)
-        playlist_->playNext();
-      else
-        play();
-      yield();
-      return;
-    case EndAction::StopThenAgain:
-      stop();
-      yield();
-      play();
-      yield();
-      return;
-  }
+void PlayerTransport::sayEnded(EndSource source, bool found) {
+  // Once for each time the medium plays: the clock past the end would say it at every tick.
+  if (endSaid_) return;
+  endSaid_ = true;
+  MediumEnd end;
+  end.source = source;
+  end.automatic = autoMode_;
+  end.file = currentFile_;
+  end.serial = serial_;
+  if (found) end.foundLengthMs = length_.shownMs;
+  if (isSignalConnected(QMetaMethod::fromSignal(&PlayerTransport::mediumEnded)))
+    emit mediumEnded(end);
+  else
+    stop();
+}
+
+void PlayerTransport::endProgramAfterMedium() {
+  stopClock();
+  askEndOfProgram();
 }
 
 void PlayerTransport::sliderMoved(int value) {
@@ -126,7 +117,6 @@ void PlayerTransport::seekTo(int value) {
   }
   playSerial_ = serial_;
   outputStopped_ = false;
-  yield();
   startClock();
   showPlaying();
   focusKeyboard();
@@ -150,29 +140,16 @@ void PlayerTransport::mediaPlayerEnded() {
     return;
   }
   if (backend_->endSource() != EndSource::MediaPlayer || !playingHere()) return;
-  const bool wasAuto = autoMode_;
   if (const std::optional<double> at = backend_->position({playPosition_, lastTickMs_, lengthMs_}))
     length_.extendTo(*at);
-  if (length_.differs() && playlist_) playlist_->lengthFound(currentFile_, length_.shownMs);
-  yield();
-  if (!playingHere()) return;
-  const EndAction a = endOfMediumAction(EndSource::MediaPlayer, wasAuto, repeatOn_, playlistMode(),
-                                           playlistCount());
-  if (a == EndAction::EndProgram) {
-    stop();
-    yield();
-  }
-  endMedium(a);
+  sayEnded(EndSource::MediaPlayer, length_.differs());
 }
 
 void PlayerTransport::mciPlayerNotified() {
   if (busy()) return;
   if (backend_->endSource() != EndSource::Mci || !playingHere()) return;
+  // A notification while the control no longer plays is no end.
+  if (!backend_->devicePlaying()) return;
   // Only a medium whose clock does not end it can have run past its measure.
-  if (length_.differs() && !backend_->clockEndsMedium() && playlist_)
-    playlist_->lengthFound(currentFile_, length_.shownMs);
-  yield();
-  const EndAction a = endOfMediumAction(EndSource::Mci, autoMode_, repeatOn_, playlistMode(), playlistCount(),
-                                           backend_->devicePlaying());
-  endMedium(a);
+  sayEnded(EndSource::Mci, length_.differs() && !backend_->clockEndsMedium());
 }

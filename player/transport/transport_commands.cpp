@@ -55,15 +55,11 @@ void PlayerTransport::chooseAndOpenFile() {
   if (services_.config.alwaysOnTop) setWindowTopmost(services_, dialogParent(), false);
   setPlaylistMode(false);
   chooseMediaFile(QString(), 0);
-  yield();
   if (services_.config.alwaysOnTop) setWindowTopmost(services_, dialogParent(), true);
   lockWindow(false);
 }
 
-void PlayerTransport::openSearch() {
-  yield();
-  emit searchWanted();
-}
+void PlayerTransport::openSearch() { emit searchWanted(); }
 
 void PlayerTransport::showHelpTopics() { openHelp(services_, 0); }
 

@@ -37,8 +37,6 @@ class TransportPlaylist {
   virtual ~TransportPlaylist() = default;
   // Entries in the list.
   virtual int count() = 0;
-  // Plays the entry after the current one (the playlist's own choice, shuffle included).
-  virtual void playNext() = 0;
   // Adds `path` (measured by the playlist).
   virtual void add(const QString& path) = 0;
   // Adds `path` with the length text the player found (CD tracks).
@@ -52,8 +50,10 @@ class TransportPlaylist {
   // Playlist mode: the list plays its entries in turn (the end of a medium goes on to the next).
   virtual bool playlistMode() const = 0;
   virtual void setPlaylistMode(bool /*on*/) = 0;
-  // A medium played to its end ran longer than its measure: the length playing found.
-  virtual void lengthFound(const QString& /*file*/, double /*lengthMs*/) = 0;
+  // The repeat switch, which the playlist holds: the end of a medium plays it (or the list) again,
+  // and an open in playlist mode starts by itself.
+  virtual bool repeatOn() const = 0;
+  virtual void setRepeatOn(bool on) = 0;
   // The playlist window, when it shows: redraw, and enable or disable it.
   virtual void refresh() = 0;
   virtual void setEnabled(bool) = 0;

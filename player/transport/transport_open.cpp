@@ -373,7 +373,7 @@ void PlayerTransport::finishOpening(OpeningRef o) {
     engine_.setProgramChanged(false);
   }
 
-  if (startsByItself(o->mode, services_.config.autoPlay, playlistMode(), repeatOn_)) {
+  if (startsByItself(o->mode, services_.config.autoPlay, playlistMode(), repeatOn())) {
     play();
   } else {
     emit keyboardPortsWanted(true);

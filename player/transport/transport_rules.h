@@ -33,6 +33,16 @@ enum class EndSource { Clock, MediaPlayer, Mci };
 EndAction endOfMediumAction(EndSource source, bool autoMode, bool repeatOn, bool playlistMode, int entries,
                                bool mciPlaying = true);
 
+// A medium that played to its end, as the transport saw it end: the one that ended, whatever is
+// loaded by the time someone answers it.
+struct MediumEnd {
+  EndSource source = EndSource::Clock;
+  bool automatic = false;     // a command-line start was pending: its end may end the program
+  QString file;               // the medium's full path, or a CD track's name
+  quint64 serial = 0;         // the open that loaded it
+  double foundLengthMs = 0;   // > 0: playing found it this long, a second or more past its measure
+};
+
 // The upper-cased extension tests of the open procedure (isMidiPath: app/medium.h).
 bool isPlaylistPath(const QString& path, bool withAsx);
 // "CD n" names an audio-CD track.

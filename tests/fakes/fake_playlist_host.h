@@ -15,7 +15,7 @@ struct FakePlaylistHost : PlaylistHost {
   QString current, chosen;  // the loaded medium ("" none) and the chosen file
   QString total;            // the main window's total-time text
   QString autoModeText;     // the command-line mode ("" none)
-  bool repeat = false;
+  quint64 serial = 0;  // the open that loaded `current`
   bool inProgress = false;  // an open is under way
   bool keyboard = false, trackPanel = false, info = false, lyricsMax = false;
   bool keyboardTakesFocus = false;  // the keyboard's octave slider can take the focus
@@ -29,17 +29,23 @@ struct FakePlaylistHost : PlaylistHost {
   bool repeatLamp = false, shuffleLamp = false;
   bool latched = false, enabled = true;  // the main window's playlist buttons
   int autoModeEnded = 0, keyboardFocused = 0, hiddenButtonFocused = 0;
-  int plays = 0, pauses = 0, stops = 0, openCommands = 0;
+  int plays = 0, pauses = 0, stops = 0, openCommands = 0, programEnds = 0;
   std::vector<int> altKeys;
   std::vector<std::pair<int, bool>> trackRows;
   QStringList fileInfos, favourites;
   int keyboardDocked = 0, mainTooltips = 0, languages = 0, yields = 0;
 
-  void openMediaFile(const QString& path, const QString& mode) override {
+  void openMediaFile(const QString& path, const QString& mode, std::function<void(bool)> done) override {
     opened.emplace_back(path, mode);
     current = path;
+    ++serial;
     inProgress = false;
+    if (done) done(true);
   }
+  bool holdsMedium(quint64 s) const override { return s == serial && !current.isEmpty(); }
+  void stopMedium() override { ++stops; }
+  void playMediumAgain() override { ++plays; }
+  void endProgramAfterMedium() override { ++programEnds; }
   bool openInProgress() const override { return inProgress; }
   void setOpenInProgress(bool on) override { inProgress = on; }
   QString totalTimeText() const override { return total; }
@@ -47,8 +53,6 @@ struct FakePlaylistHost : PlaylistHost {
   QString currentFile() const override { return current; }
   QString chosenFile() const override { return chosen; }
   void setChosenFile(const QString& file) override { chosen = file; }
-  bool repeatOn() const override { return repeat; }
-  void setRepeatOn(bool on) override { repeat = on; }
   void showRepeat(bool on) override {
     ++repeatShown;
     repeatLamp = on;

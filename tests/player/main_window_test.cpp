@@ -23,6 +23,7 @@
 #include "player/mainwindow/main_window.h"
 #include "player/media/media_hosts.h"
 #include "player/fake_main_window_links.h"
+#include "player/transport_rig.h"
 #include "player/transport/player_transport.h"
 #include "fakes/fake_media_hosts.h"
 #include "support/test_env.h"
@@ -257,6 +258,8 @@ TEST(MainWindow, LoadSetsCaptionsTooltipsAndDisablesTransport) {
   w.editMode = true;
   auto* transport = new PlayerTransport(f.services, hosts, f.engine, &w);  // the window's child
   w.attachTransport(*transport);
+  transporttest::FakePlaylist playlist;  // the repeat switch is the playlist's
+  transport->setPlaylist(&playlist);
   transport->setRepeatOn(true);
   w.setScreenTw(QRect(0, 0, 19200, 12000));
   w.loadWindow();

@@ -109,21 +109,22 @@ TEST(ScriptedBackend, TheEndWaitsForTheTailAndComesOnlyFromTheBackEndsOwnDevice)
   }
   {
     // A medium its device ends: past the measure the shown length grows, the other device's end
-    // is not its end, and its own end tells the playlist the length playing found.
+    // is not its end, and its own end says which medium ended and the length playing found.
     ScriptedRig r;
     r.backend.clockEnds = false;
     r.backend.source = EndSource::MediaPlayer;
     QString found;
-    r.playlist.lengthFoundFn = [&](const QString& f, double ms) { found = QFileInfo(f).fileName() + QString(" %1").arg(ms); };
+    QObject::connect(r.t, &PlayerTransport::mediumEnded, [&](const MediumEnd& e) {
+      found = QFileInfo(e.file).fileName() + QString(" %1").arg(e.foundLengthMs);
+    });
     ASSERT_TRUE(r.t->openMediaFile(r.file, "", 0, false));
     ASSERT_TRUE(r.t->play());
     r.backend.at = 12500;
     r.t->clockTick();
     EXPECT_EQ(r.text("totalTimeLabel"), "0' 12\"");
     r.t->mciPlayerNotified();
-    EXPECT_FALSE(r.backend.calls.contains("stop"));
+    EXPECT_TRUE(found.isEmpty());
     r.t->mediaPlayerEnded();
-    EXPECT_TRUE(r.backend.calls.contains("stop"));
     EXPECT_EQ(found, "scripted.mp3 12500");
   }
 }

@@ -39,17 +39,14 @@ class ScriptedBoxes : public MessageBoxes {
 // A playlist that records what the transport asks of it; an unset answer does nothing (count 0).
 struct FakePlaylist : TransportPlaylist {
   std::function<int()> countFn;
-  std::function<void()> next, played, cleared;
+  std::function<void()> played, cleared;
   std::function<void(const QString&)> added, loaded;
   std::function<void(const QString&, const QString&)> entry;
-  std::function<void(const QString&, double)> lengthFoundFn;
   bool mode = false;  // playlist mode
+  bool repeat = false;
   int count() override { return countFn ? countFn() : 0; }
   bool playlistMode() const override { return mode; }
   void setPlaylistMode(bool on) override { mode = on; }
-  void playNext() override {
-    if (next) next();
-  }
   void add(const QString& p) override {
     if (added) added(p);
   }
@@ -63,9 +60,8 @@ struct FakePlaylist : TransportPlaylist {
     if (cleared) cleared();
   }
   void select(int) override {}
-  void lengthFound(const QString& f, double ms) override {
-    if (lengthFoundFn) lengthFoundFn(f, ms);
-  }
+  bool repeatOn() const override { return repeat; }
+  void setRepeatOn(bool on) override { repeat = on; }
   void playSelected() override {
     if (played) played();
   }

@@ -33,6 +33,8 @@ TEST(Song, OpenQueuesPlaysReportsAndEnds) {
   Rig r;
   r.win->editMode = true;
   r.t->setAutoMode(true);
+  int ends = 0;
+  QObject::connect(r.t, &PlayerTransport::mediumEnded, [&](const MediumEnd& e) { ends += e.automatic ? 1 : 0; });
   const QString song = writeBytes(qvtest::tempPath("s.mid"), eightNotes());
   r.mp().durations[song] = 4.0;
   r.engine.channels().channelTranspose[3] = 5;
@@ -47,9 +49,9 @@ TEST(Song, OpenQueuesPlaysReportsAndEnds) {
   r.runSongTo(2000);
   EXPECT_GE(r.t->playPosition(), 1900);
   EXPECT_LE(r.t->playPosition(), 2200);
-  EXPECT_EQ(r.ended, 0);
+  EXPECT_EQ(ends, 0);
   r.runSongTo(4300);
-  EXPECT_EQ(r.ended, 1);  // the clock ends a command-line song
+  EXPECT_EQ(ends, 1);  // the clock ends a command-line song
   int noteOns = 0;
   for (const RecordedMidi& m : r.devices->log())
     if ((m.status & 0xF0) == 0x90 && m.data2 > 0) ++noteOns;

@@ -75,17 +75,19 @@ TEST(TransportSynth, ASynthThatCannotSoundSaysWhyAndTheSongStops) {
 TEST(TransportSynth, TheEndOfASongWaitsUntilItsLastMessagesHaveGoneOut) {
   Rig r;
   r.win->editMode = true;
-  r.t->setAutoMode(true);  // a command-line song: the end ends the program
+  r.t->setAutoMode(true);  // a command-line song
+  int ends = 0;
+  QObject::connect(r.t, &PlayerTransport::mediumEnded, [&](const MediumEnd&) { ++ends; });
   const QString song = writeBytes(qvtest::tempPath("tail.mid"), fourNotes());
   r.mp().durations[song] = 1.0;  // measured shorter than the song plays
   ASSERT_TRUE(r.t->openMediaFile(song, "N", 0, false));
   r.runSongTo(1500);
   EXPECT_GT(r.t->playPosition(), r.t->lengthMs());
   EXPECT_FALSE(r.port().fallenSilent());
-  EXPECT_EQ(r.ended, 0);  // past its measure, still sounding
+  EXPECT_EQ(ends, 0);  // past its measure, still sounding
   r.runSongTo(2300);
   EXPECT_TRUE(r.port().fallenSilent());
-  EXPECT_EQ(r.ended, 1);
+  EXPECT_EQ(ends, 1);
 }
 
 TEST(TransportSynth, ASongOnTheMediaPlayerGivesItsTextsFromTheSongThePlayerRead) {

@@ -329,54 +329,53 @@ TEST(Transport, PlayFailureRetryAndCancel) {
 }
 
 TEST(Transport, EndsOfTheMediaPlayerAndTheClock) {
-  // Command-line start, repeat off: the player's end closes the program.
+  // The end of a medium is only said: which medium, from where, whether a command-line start was
+  // pending, and the length playing found (the play queue answers it).
   {
     Rig r;
+    std::vector<MediumEnd> ends;
+    QObject::connect(r.t, &PlayerTransport::mediumEnded, [&](const MediumEnd& e) { ends.push_back(e); });
     r.t->setAutoMode(true);
-    ASSERT_TRUE(r.t->openMediaFile(mediaFile(r, "e.mp3", 2), "N", 0, false));
+    const QString e = mediaFile(r, "e.mp3", 2);
+    ASSERT_TRUE(r.t->openMediaFile(e, "N", 0, false));
     r.mp().finishPlaying();
     QCoreApplication::processEvents();
-    EXPECT_EQ(r.ended, 1);
-  }
-  // Command-line start with repeat: the player's end plays again; a position past the measured
-  // length grows the shown length, and only the player's end ends the medium.
-  {
-    Rig r;
-    r.t->setAutoMode(true);
-    r.t->setRepeatOn(true);
-    ASSERT_TRUE(r.t->openMediaFile(mediaFile(r, "e.mp3", 2), "N", 0, false));
-    const int plays = r.mp().calls.count("Play");
-    r.mp().finishPlaying();
-    QCoreApplication::processEvents();
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0].source, EndSource::MediaPlayer);
+    EXPECT_TRUE(ends[0].automatic);
+    EXPECT_EQ(ends[0].file, e);
+    EXPECT_EQ(ends[0].serial, r.t->mediumSerial());
+    EXPECT_EQ(ends[0].foundLengthMs, 0);
     EXPECT_EQ(r.ended, 0);
-    EXPECT_EQ(r.mp().calls.count("Play"), plays + 1);
-    EXPECT_TRUE(r.t->clockRunning());
+    EXPECT_TRUE(r.t->clockRunning());  // nothing stops but what the answer asks for
+  }
+  // A position past the measured length grows the shown length, and only the player's end ends
+  // the medium; that end carries the length found.
+  {
+    Rig r;
+    std::vector<MediumEnd> ends;
+    QObject::connect(r.t, &PlayerTransport::mediumEnded, [&](const MediumEnd& e) { ends.push_back(e); });
     r.t->setAutoMode(true);
+    ASSERT_TRUE(r.t->openMediaFile(mediaFile(r, "e.mp3", 2), "N", 0, false));
     r.mp().advanceTo(62.5);
     r.t->clockTick();
-    EXPECT_EQ(r.ended, 0);
+    EXPECT_TRUE(ends.empty());
     EXPECT_DOUBLE_EQ(r.t->lengthMs(), 62500);
     EXPECT_EQ(r.win->label("totalTimeLabel")->text(), "1' 02\"");
     EXPECT_EQ(r.win->positionSlider()->maximum(), sliderScale(62500).max);
-  }
-  // Repeat in a playlist of several entries: the next entry.
-  {
-    Rig r;
-    int next = 0;
-    r.playlist.next = [&] { ++next; };
-    r.playlist.countFn = [] { return 3; };
-    r.t->setRepeatOn(true);
-    r.playlist.mode = true;
-    ASSERT_TRUE(r.t->openMediaFile(mediaFile(r, "e.mp3", 2), "PLAY", 0, false));
-    QString found;
-    r.playlist.lengthFoundFn = [&](const QString& f, double ms) { found = f + " " + QString::number(ms); };
-    r.mp().advanceTo(3.5);
-    r.t->clockTick();
-    EXPECT_EQ(next, 0);
     r.mp().finishPlaying();
     QCoreApplication::processEvents();
-    EXPECT_EQ(next, 1);
-    EXPECT_TRUE(found.endsWith(" 3500")) << found.toStdString();
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0].foundLengthMs, 62500);
+  }
+  // Without anyone to answer, a medium that ends stops.
+  {
+    Rig r;
+    r.t->setAutoMode(true);
+    ASSERT_TRUE(r.t->openMediaFile(mediaFile(r, "e.mp3", 2), "N", 0, false));
+    r.mp().finishPlaying();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(r.ended, 0);
     EXPECT_TRUE(r.latched("stopButton"));
   }
   // An end raised for the previous medium never stops the next one.
@@ -408,10 +407,15 @@ TEST(Transport, TheMciControlPlaysWithoutAMediaPlayer) {
   EXPECT_EQ(r.mci().mode(), MciControl::ModePause);
   r.t->pauseOrContinue();
   EXPECT_EQ(r.mci().mode(), MciControl::ModePlay);
-  // The notification ends the command-line start whatever repeat says.
+  // The notification is the medium's end.
+  std::vector<MediumEnd> ends;
+  QObject::connect(r.t, &PlayerTransport::mediumEnded, [&](const MediumEnd& e) { ends.push_back(e); });
   r.mci().finishPlaying();
   QCoreApplication::processEvents();
-  EXPECT_EQ(r.ended, 1);
+  ASSERT_EQ(ends.size(), 1u);
+  EXPECT_EQ(ends[0].source, EndSource::Mci);
+  EXPECT_TRUE(ends[0].automatic);
+  EXPECT_EQ(ends[0].file, p);
 }
 
 // ----- commands -----

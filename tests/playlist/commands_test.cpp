@@ -142,6 +142,6 @@ TEST_F(CommandTest, StartupWithAPlaylistArgument) {
   EXPECT_FALSE(startupPlaylistArgument(model(), "/m/song.mid"));
   EXPECT_TRUE(startupPlaylistArgument(model(), m3u));
   EXPECT_EQ(model().count(), 2);
-  EXPECT_TRUE(model().playlistMode && host.repeat);
+  EXPECT_TRUE(model().playlistMode && model().repeatOn);
   EXPECT_EQ(host.autoModeText, "");
 }

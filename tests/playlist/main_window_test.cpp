@@ -29,11 +29,11 @@ TEST_F(PlaylistTest, MainWindowButtonsDriveThePlaylist) {
   connectPlaylistButtons(model(), main);
 
   main.button("shuffleButton")->click();
-  EXPECT_TRUE(model().shuffleOn && transport->repeatOn() && model().playlistMode);
+  EXPECT_TRUE(model().shuffleOn && model().repeatOn && model().playlistMode);
   EXPECT_EQ(main.lamp("shuffleLamp"), QColor(0xFF, 0, 0));
   EXPECT_EQ(main.lamp("repeatLamp"), QColor(0xFF, 0, 0));
   main.button("repeatButton")->click();
-  EXPECT_FALSE(transport->repeatOn());
+  EXPECT_FALSE(model().repeatOn);
   EXPECT_EQ(main.lamp("repeatLamp"), QColor(0xE0, 0xE0, 0xE0));
 
   main.button("playlistButton")->click();

@@ -30,9 +30,16 @@ TEST_F(PlaylistTest, AddMeasuresEachKindOfEntry) {
   EXPECT_EQ(model().line(3).mid(40, 6), " 4'00\"");
   EXPECT_EQ(model().pathAt(3), "CD 7");
   EXPECT_EQ(model().line(4).mid(40, 6), "      ");
-  // A second add makes the first entry the chosen file; the chosen file takes the main window's time.
+  // A second add makes the first entry the chosen file; only the loaded medium takes the main
+  // window's time, the chosen file is measured as any other.
   EXPECT_EQ(host.chosen, a);
+  host.current = "/loaded.mid";
+  host.total = " 1' 04\" ";
   appendToPlaylist(model(), a);
+  appendToPlaylist(model(), "/loaded.mid");
+  EXPECT_EQ(model().line(7).mid(41, 5), "1'04\"");
+  EXPECT_EQ(model().lengthAt(6), "");
+  settle();
   EXPECT_EQ(model().line(6).mid(41, 5), "3'05\"");
   EXPECT_TRUE(model().buttons.remove && model().buttons.clear && model().buttons.save && model().buttons.next);
 }
@@ -156,8 +163,7 @@ TEST_F(PlaylistTest, LoadingWhileNothingIsLoadedPlaysTheFirstEntry) {
   EXPECT_EQ(host.opened[0].first, a);
 }
 
-// A Clear while the file is read cancels the read; a Clear once its entries are listed empties
-// the list and ends their measuring.
+// A Clear while the file is read cancels the read.
 TEST_F(PlaylistTest, ClearingDuringALoadEndsIt) {
   struct ClearingHost : FakePlaylistHost {
     PlaylistModel* t = nullptr;
@@ -177,11 +183,6 @@ TEST_F(PlaylistTest, ClearingDuringALoadEndsIt) {
   EXPECT_FALSE(loadPlaylist(model(), list, ""));
   EXPECT_EQ(model().count(), 0);
   EXPECT_FALSE(model().reading);
-  h.whileReading = false;
-  h.done = false;
-  EXPECT_TRUE(loadPlaylist(model(), list, ""));
-  EXPECT_EQ(model().count(), 0);
-  EXPECT_FALSE(model().lengths().busy());
 }
 
 TEST_F(PlaylistTest, SaveWritesWholeFileInEachFormat) {

@@ -1,6 +1,8 @@
 #include <unistd.h>
 
 #include "playlist_fixture.h"
+#include "player/transport/transport_rules.h"
+#include "playlist/play_queue.h"
 #include "playlist/playlist_line.h"
 
 class PlayTest : public PlaylistTest {
@@ -48,15 +50,15 @@ TEST_F(PlayTest, RunningPastTheEndEndsPlaylistMode) {
 TEST_F(PlayTest, RepeatSwitchesOnOnlyForTwoOrMore) {
   make(1);
   playPlaylistEntry(model(), "");
-  EXPECT_FALSE(host.repeat);
+  EXPECT_FALSE(model().repeatOn);
   playNextEntry(model());
   EXPECT_EQ(host.opened.size(), 2u);
   EXPECT_EQ(model().playlistIndex, 0);
   make(1);
   playPlaylistEntry(model(), "");
-  EXPECT_TRUE(host.repeat);
+  EXPECT_TRUE(model().repeatOn);
   playPlaylistEntry(model(), "");
-  EXPECT_TRUE(host.repeat);  // never switched off here
+  EXPECT_TRUE(model().repeatOn);  // never switched off here
 }
 
 TEST_F(PlayTest, ShuffleDrawsAndNeverRepeatsTheCurrentEntry) {
@@ -159,12 +161,82 @@ TEST_F(PlayTest, MoveBarSwapsAndRenumbers) {
 
 TEST_F(PlayTest, RepeatAndShuffleSwitches) {
   shuffleButtonClicked(model());
-  EXPECT_TRUE(model().shuffleOn && host.repeat && model().playlistMode);
+  EXPECT_TRUE(model().shuffleOn && model().repeatOn && model().playlistMode);
   shuffleButtonClicked(model());
   EXPECT_FALSE(model().shuffleOn);
-  EXPECT_TRUE(host.repeat);
+  EXPECT_TRUE(model().repeatOn);
   repeatButtonClicked(model());
-  EXPECT_FALSE(host.repeat);
+  EXPECT_FALSE(model().repeatOn);
   EXPECT_EQ(lampColour(true), qRgb(255, 0, 0));
   EXPECT_EQ(lampColour(false), qRgb(0xE0, 0xE0, 0xE0));
+}
+
+TEST_F(PlayTest, TheEndOfAMediumIsAnsweredByThePlayQueue) {
+  // source, command-line start, repeat, playlist mode, entries -> stops, plays again, next opened,
+  // program ends
+  using S = EndSource;
+  struct Case { S source; bool automatic, repeat, mode; int entries; int stops, plays, opened, ends; };
+  const Case cases[] = {
+      {S::MediaPlayer, true, false, false, 1, 1, 0, 0, 1},  // a command-line medium ends the program
+      {S::Clock, true, false, false, 1, 0, 0, 0, 1},        // a song's clock ends it without a stop
+      {S::Mci, true, true, true, 2, 0, 0, 0, 1},
+      {S::MediaPlayer, false, false, true, 2, 1, 0, 0, 0},  // repeat off: it stops
+      {S::MediaPlayer, true, true, false, 1, 1, 1, 0, 0},   // repeat: the same again
+      {S::Clock, false, true, true, 1, 1, 1, 0, 0},
+      {S::MediaPlayer, false, true, true, 3, 1, 0, 1, 0},   // repeat in a list: the next entry
+      {S::Mci, false, true, true, 2, 1, 0, 1, 0},
+  };
+  for (const Case& c : cases) {
+    FakePlaylistHost h;
+    model().setHost(h);
+    model().clear();
+    entries.clear();
+    make(c.entries);
+    model().repeatOn = c.repeat;
+    model().playlistMode = c.mode;
+    model().playlistIndex = 0;
+    h.openMediaFile(entries[0], "", {});
+    h.opened.clear();
+    MediumEnd end{c.source, c.automatic, entries[0], h.serial, 0};
+    model().queue().mediumEnded(end);
+    const std::string at = std::to_string(&c - cases);
+    EXPECT_EQ(h.stops, c.stops) << at;
+    EXPECT_EQ(h.plays, c.plays) << at;
+    EXPECT_EQ(int(h.opened.size()), c.opened) << at;
+    EXPECT_EQ(h.programEnds, c.ends) << at;
+    if (c.opened) EXPECT_EQ(h.opened[0].first, entries[1]) << at;
+    // An end said for a medium that is no longer loaded is answered by nobody.
+    h.openMediaFile(entries[0], "", {});
+    const int stops = h.stops;
+    model().queue().mediumEnded(end);
+    EXPECT_EQ(h.stops, stops) << at;
+  }
+  model().setHost(host);
+}
+
+TEST_F(PlayTest, TheLengthFoundAtAnEndGoesToTheFileThatEndedWhereverItNowStands) {
+  make(3);
+  model().playlistMode = true;
+  model().repeatOn = true;
+  playPlaylistEntry(model(), "");  // the first plays
+  const quint64 first = host.serial;
+  // It moves down the list and another file is opened before its end is answered.
+  model().swap(0, 2);
+  host.openMediaFile(entries[1], "", {});
+  model().queue().mediumEnded({EndSource::MediaPlayer, false, entries[0], first, 64000});
+  EXPECT_EQ(model().lengthAt(2).trimmed(), "1'04\"");
+  EXPECT_EQ(model().lengthAt(0).trimmed(), "0'01\"");
+  EXPECT_EQ(model().lengthAt(1).trimmed(), "0'01\"");
+  EXPECT_EQ(host.stops, 0);  // the end was no longer the loaded medium's
+}
+
+TEST_F(PlayTest, TheNextEntryFollowsTheEntryInPlayWhereverItWasMoved) {
+  make(4);
+  model().playlistIndex = 0;
+  playPlaylistEntry(model(), "");
+  ASSERT_EQ(lastOpened(), entries[0]);
+  // The entry in play is moved to the third place: the next is the one after it there.
+  model().swap(0, 2);
+  playNextEntry(model());
+  EXPECT_EQ(lastOpened(), entries[3]);
 }
