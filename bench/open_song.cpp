@@ -8,6 +8,8 @@
 // queued from the event loop while it plays; between two timed steps the event loop runs until it
 // is all queued (untimed), so that every open and restart finds the program as a user leaves it.
 // OpenSongAndQueueItWhole times the open with all of that work, which nobody waits for.
+// LongestWaitOfTheWindow gives, for a seek and for Apply, the longest the window waits for the
+// event loop while the command runs.
 //
 // On the real back ends: the media hosts as the program makes them (the song's length measured by
 // our reader), the song port on the built-in FluidSynth synth with the real SoundFont, loaded
@@ -16,9 +18,13 @@
 #include <QApplication>
 #include <QFile>
 #include <QSlider>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
 #include "app/services.h"
@@ -79,6 +85,10 @@ struct Player {
     if (!ready) return false;
     return t->openMediaFile(song, "", 0, false) && engine.songReady();
   }
+  // A restart goes on in steps from the event loop: it runs until the song plays again.
+  void restarted() {
+    while (t->busy()) QCoreApplication::processEvents();
+  }
   // The event loop runs until the rest of the song is queued.
   void fill() {
     while (engine.filling()) QCoreApplication::processEvents();
@@ -127,6 +137,7 @@ void ApplyFromTheMiddle(benchmark::State& state) {
     p.engine.setTracksModified(true);
     // What Apply runs with the song in its middle: a restart from the place reached.
     p.t->restartFrom(p.t->lengthMs() / 2, false);
+    p.restarted();
     if (p.ports.songPort->state() != MidiOutput::Playing) state.SkipWithError("the song did not restart");
     settle(state, p);
   }
@@ -144,6 +155,7 @@ void SeekToTheMiddle(benchmark::State& state) {
     p.t->sliderPressed(s->value());
     s->setValue(s->maximum() / 2 + (i++ % 2) * (s->maximum() / 10));
     p.t->sliderReleased(s->value());
+    p.restarted();
     if (p.ports.songPort->state() != MidiOutput::Playing) state.SkipWithError("the song did not play on");
     settle(state, p);
   }
@@ -159,13 +171,98 @@ void ApplyFromTheMiddleThroughThePanel(benchmark::State& state) {
     p.engine.setTracksModified(true);
     p.t->songOutputMessagePlayed(int(p.t->lengthMs() / 2));    // the port reports the middle reached
     if (!panel.apply()) state.SkipWithError("nothing was applied");
+    p.restarted();
     if (p.ports.songPort->state() != MidiOutput::Playing) state.SkipWithError("the song did not restart");
     settle(state, p);
   }
   state.counters["queued"] = double(p.ports.songPort->queuedCount());
 }
+// The window's longest wait: the event loop's longest gap, seen by a 1 ms timer, from the moment
+// a command is given until it is done and the song plays again.
+class StallWatch {
+ public:
+  StallWatch() {
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setInterval(1);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { mark(); });
+  }
+  void start() {
+    lastNs_ = clock_.nsecsElapsed();
+    longestNs_ = 0;
+    timer_.start();
+  }
+  double stop() {
+    mark();
+    timer_.stop();
+    return double(longestNs_) / 1e6;
+  }
+
+ private:
+  void mark() {
+    const qint64 now = clock_.nsecsElapsed();
+    longestNs_ = std::max(longestNs_, now - lastNs_);
+    lastNs_ = now;
+  }
+  QElapsedTimer clock_ = [] {
+    QElapsedTimer c;
+    c.start();
+    return c;
+  }();
+  QTimer timer_;
+  qint64 lastNs_ = 0;
+  qint64 longestNs_ = 0;
+};
+
+// range(0): 0 a seek with the position slider to about the middle, 1 Apply with the song in its
+// middle (the track panel's command, as the button gives it); each on the song opened anew and
+// played for 300 ms, as a user gives it (the rest of the song still being queued). The figure is
+// the window's longest wait per command (stall_ms: their median, stall_max_ms: the longest), and
+// the CPU the GUI thread spent on it (command_cpu_ms, median).
+void LongestWaitOfTheWindow(benchmark::State& state) {
+  Player& p = player();
+  QSlider* s = p.win->positionSlider();
+  TrackPanel& panel = p.win->trackPanel()->panel();
+  StallWatch stall;
+  std::vector<double> waits, cpu;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (!p.open()) state.SkipWithError("the song did not open");
+    p.t->play();
+    QElapsedTimer playing;
+    playing.start();
+    while (playing.elapsed() < 300) QCoreApplication::processEvents();
+    state.ResumeTiming();
+    timespec c0{}, c1{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c0);
+    stall.start();
+    if (state.range(0) == 0) {
+      s->setValue(s->maximum() / 4);
+      p.t->sliderPressed(s->value());
+      s->setValue(s->maximum() / 2);
+      p.t->sliderReleased(s->value());
+    } else {
+      p.engine.setTracksModified(true);
+      p.t->songOutputMessagePlayed(int(p.t->lengthMs() / 2));
+      if (!panel.apply()) state.SkipWithError("nothing was applied");
+    }
+    p.restarted();
+    waits.push_back(stall.stop());
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c1);
+    cpu.push_back(double(c1.tv_sec - c0.tv_sec) * 1e3 + double(c1.tv_nsec - c0.tv_nsec) / 1e6);
+    if (p.ports.songPort->state() != MidiOutput::Playing) state.SkipWithError("the song did not play on");
+    settle(state, p);
+  }
+  auto medianOf = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? -1.0 : v[v.size() / 2];
+  };
+  state.counters["stall_ms"] = medianOf(waits);
+  state.counters["stall_max_ms"] = waits.empty() ? -1 : *std::max_element(waits.begin(), waits.end());
+  state.counters["command_cpu_ms"] = medianOf(cpu);
+}
 }  // namespace
 
+BENCHMARK(LongestWaitOfTheWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(OpenSongUntilReady)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(OpenSongAndQueueItWhole)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(ApplyFromTheMiddle)->Unit(benchmark::kMillisecond)->Iterations(10);

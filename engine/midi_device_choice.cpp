@@ -1,6 +1,5 @@
 #include "engine/midi_device_choice.h"
 
-#include <QCoreApplication>
 #include <QGuiApplication>
 
 #include "app/services.h"
@@ -8,8 +7,6 @@
 #include "platform/midi_synth.h"
 
 namespace {
-void yieldOnce() { QCoreApplication::processEvents(); }
-
 // A stored id as a number; text that is no number counts as not stored.
 int storedId(Services& services, const QString& key) {
   bool ok = false;
@@ -138,9 +135,7 @@ void openKeyboardMidiOut(MidiPorts& ports) {
   if (ports.noMidiDevice || !ports.keyboardPort) return;
   MidiOutput& out = *ports.keyboardPort;
   if (out.state() > 0) out.close();
-  yieldOnce();
   resetMidiDevice(out);
-  yieldOnce();
   out.setDeviceId(ports.keyboardDeviceId);
   out.open();
 }
@@ -158,12 +153,10 @@ void openKeyboardMidiPorts(MidiPorts& ports) {
   if (ports.noMidiDevice) return;
   openKeyboardMidiOut(ports);
   openKeyboardMidiIn(ports);
-  yieldOnce();
 }
 
 void closeKeyboardMidiPorts(MidiPorts& ports) {
   if (ports.noMidiDevice) return;
   if (ports.keyboardInPort && ports.keyboardInPort->state() > 0) ports.keyboardInPort->close();
   if (ports.keyboardPort && ports.keyboardPort->state() > 0) ports.keyboardPort->close();
-  yieldOnce();
 }

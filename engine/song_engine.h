@@ -63,10 +63,8 @@ class SongEngine : public QObject {
   QString lyricsText;
   QString copyrightText;
 
-  // Lets the event loop run now and then during a long pass; empty: never.
-  std::function<void()> yieldOnce;
-  // True while a command is on its way and lets the event loop run (an open, a restart): the
-  // queue's later slices wait until it has returned. Empty: they never wait.
+  // True while a command is on its way and the event loop runs between its steps (an open, a
+  // restart): the queue's later slices wait until it is done. Empty: they never wait.
   std::function<bool()> fillWaits;
 
   // Loads `path` into the song and builds its tempo map. False when it could not be read

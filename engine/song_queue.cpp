@@ -17,8 +17,6 @@ namespace {
 
 constexpr int64_t kPreludeFirstMs = 1;
 constexpr int64_t kPreludeLastMs = 140;
-// Events walked between two chances for the event loop to run, in a whole pass.
-constexpr size_t kEventsPerYield = size_t(1) << 17;
 
 // Marks a pass as running while it lives.
 class RunningPass {
@@ -180,16 +178,11 @@ void SongQueue::handOver(bool more) {
 
 void SongQueue::queueSong(const Request& r) {
   SongEngine& e = engine_;
-  // A pass is never started from inside another (the event loop runs now and then during one).
+  // A pass is never started from inside another.
   if (e.passRunning_) return;
   const RunningPass running(e.passRunning_);
   start(r);
-  // The whole time line first, with chances for the event loop to run; the song changed meanwhile:
-  // the pass is given up.
-  while (!e.timeline_.mergeBefore(SongTimeline::kEnd, kEventsPerYield)) {
-    if (e.yieldOnce) e.yieldOnce();
-    if (e.generation_ != generation_) return;
-  }
+  e.timeline_.mergeBefore(SongTimeline::kEnd);
   e.pass_.reserve(e.pass_.size() + e.timeline_.size() - next_);
   queueBefore(SongTimeline::kEnd);
   if (!fromStart_) e.takeStateAt(e.chase_);

@@ -1,7 +1,6 @@
 #include "player/tracks/midi_setup_dialogs.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,8 +16,6 @@
 #include "app/own_look.h"
 
 namespace {
-void yieldOnce() { QCoreApplication::processEvents(); }
-
 QPushButton* button(QWidget* parent, const char* name, int left, int top) {
   auto* b = new QPushButton(parent);
   b->setObjectName(QLatin1String(name));
@@ -74,7 +71,6 @@ bool playbackDeviceOk(MidiPorts& ports, int index) {
   if (d != ports.activeDeviceId || d == ports.keyboardDeviceId) {
     ports.activeDeviceId = d;
     ports.playbackDeviceId = d;
-    yieldOnce();
     return true;
   }
   return false;
@@ -99,7 +95,6 @@ bool keyboardDeviceOk(Services& services, MidiPorts& ports, int outIndex, int in
   }
   // From here on a failing step (a device that vanished, a port that does not open) is passed by.
   if (ports.keyboardInPort) ports.keyboardInPort->setDeviceId(inIndex);
-  yieldOnce();
   if (songMustStop) {
     MidiOutput& song = *ports.songPort;
     if (song.state() > 0 && hooks.stopSong) hooks.stopSong();
@@ -108,12 +103,10 @@ bool keyboardDeviceOk(Services& services, MidiPorts& ports, int outIndex, int in
       song.clearQueue();
       song.close();
     }
-    yieldOnce();
     resetMidiDevice(song);
   }
   ports.keyboardDeviceId = k;
   openKeyboardMidiPorts(ports);
-  yieldOnce();
   if (hooks.resendInstrument) hooks.resendInstrument();
   return true;
 }
@@ -137,12 +130,10 @@ PlaybackDeviceDialog::PlaybackDeviceDialog(Services& services, MidiPorts& ports,
   midiOutCombo->installEventFilter(this);
   connect(okButton, &QPushButton::clicked, this, &PlaybackDeviceDialog::okButtonClicked);
   connect(cancelButton, &QPushButton::clicked, this, &PlaybackDeviceDialog::cancelButtonClicked);
-  yieldOnce();
 }
 
 void PlaybackDeviceDialog::okButtonClicked() {
   if (playbackDeviceOk(ports_, midiOutCombo->currentIndex()) && enableApply_) enableApply_();
-  yieldOnce();
   accept();
 }
 

@@ -23,7 +23,6 @@ PlayerTransport::PlayerTransport(Services& services, MediaHosts& hosts, SongEngi
       engine_(engine),
       backends_(std::make_unique<Backends>(*this)) {
   selectBackend(Medium::None);
-  engine_.yieldOnce = [this] { yield(); };
   engine_.fillWaits = [this] { return busy(); };
   connect(&engine_, &SongEngine::positionReached, this, [this](double ms) {
     if (ms > playPosition_) playPosition_ = ms;
@@ -40,7 +39,6 @@ PlayerTransport::PlayerTransport(Services& services, MediaHosts& hosts, SongEngi
 }
 
 PlayerTransport::~PlayerTransport() {
-  if (engine_.yieldOnce) engine_.yieldOnce = nullptr;
   engine_.fillWaits = nullptr;
 }
 

@@ -220,8 +220,9 @@ class PlayerTransport : public QObject {
   // The focus back to the keyboard window (where it is shown).
   void focusKeyboard();
   // Restarts the loaded song from `startMs` with every change: Apply, and with `seek` the seek
-  // (reset messages in every case, row lamps grey). False when no song is loaded or another
-  // command is under way.
+  // (reset messages in every case, row lamps grey). It goes on in steps from the event loop, the
+  // transport busy until the song plays again; false when no song is loaded or another command is
+  // under way.
   bool restartFrom(double startMs, bool seek);
 
   // Shutdown pieces the main window's unload asks for: first the clock stops and no output
@@ -314,6 +315,8 @@ class PlayerTransport : public QObject {
   // A failed step's box; true when the step is to run again.
   bool askAfterFailure(const Opening& o, OpenFailure kind);
   void leaveEmpty();
+
+  friend class CommandInSteps;
   void connectPort();
   void yield();
   void setState(TransportState state);

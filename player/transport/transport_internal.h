@@ -97,3 +97,59 @@ struct PlayerTransport::Opening {
   bool ended = false;
   bool opened = false;
 };
+
+// A command of the transport carried out in steps, the event loop running between them: from its
+// first step until the last one lets it go (or a step finds its medium or port replaced and gives
+// up) the transport counts as busy and shows the hourglass, as a command waiting in the event loop
+// does; within a step it runs as any command does. Shared by the steps still to come; it may
+// outlive the transport (a step dropped with it), and then touches nothing.
+class CommandInSteps {
+ public:
+  explicit CommandInSteps(PlayerTransport& t) : t_(&t) {
+    ++t.busy_;
+    if (!t.cursorSet_) {
+      t.cursorSet_ = true;
+      ownsCursor_ = true;
+      t.showCursor();
+    }
+  }
+  ~CommandInSteps() {
+    PlayerTransport* t = t_.data();
+    if (!t) return;
+    if (waiting_) --t->suspended_;
+    --t->busy_;
+    if (ownsCursor_ && t->cursorSet_) {
+      t->cursorSet_ = false;
+      t->showCursor();
+    }
+  }
+  CommandInSteps(const CommandInSteps&) = delete;
+  CommandInSteps& operator=(const CommandInSteps&) = delete;
+
+  // Waits for its next step: `step` runs from the event loop with the command held, unless the
+  // transport is gone by then.
+  template <typename Step>
+  static void next(const std::shared_ptr<CommandInSteps>& command, Step step) {
+    PlayerTransport* t = command->t_.data();
+    if (!t) return;
+    command->setWaiting(true);
+    QMetaObject::invokeMethod(
+        t,
+        [command, step]() mutable {
+          command->setWaiting(false);
+          step(command);
+        },
+        Qt::QueuedConnection);
+  }
+
+ private:
+  void setWaiting(bool on) {
+    PlayerTransport* t = t_.data();
+    if (!t || waiting_ == on) return;
+    waiting_ = on;
+    t->suspended_ += on ? 1 : -1;
+  }
+  QPointer<PlayerTransport> t_;
+  bool ownsCursor_ = false;
+  bool waiting_ = false;
+};

@@ -23,7 +23,6 @@ bool PlayerTransport::play() {
   setEnabled(TransportCommand::Play, false);
   setState(TransportState::Playing);
   emit keyboardPortsWanted(false);
-  yield();
 
   auto failed = [&]() -> bool {  // true: retry
     if (askRetry(services_.msg(1023, "ERROR loading file ...") + services_.crLf + services_.crLf + currentFile_) == 1)
@@ -38,7 +37,6 @@ bool PlayerTransport::play() {
   if (!backend_->available()) return false;
   connectPort();
   setEnabled(TransportCommand::Pause, true);
-  yield();
   while (!backend_->play({playPosition_, paused_, outputStopped_}))
     if (!failed()) return false;
   // A synth still loading shows the busy pointer until it is ready.
@@ -46,10 +44,8 @@ bool PlayerTransport::play() {
   playSerial_ = serial_;
   outputStopped_ = false;
   paused_ = false;
-  yield();
   startClock();
   emit keyboardPortsWanted(true);
-  yield();
   for (TransportCommand c : {TransportCommand::Notepad, TransportCommand::Seek, TransportCommand::Pause})
     setEnabled(c, true);
   emit keyboardInstrumentWanted();
@@ -61,7 +57,6 @@ void PlayerTransport::pauseOrContinue() {
   if (currentFile_.isEmpty() || busy()) return;
   TransportBusy busy(*this, false, false);
   stopClock();
-  yield();
   setEnabled(TransportCommand::Stop, true);
   setEnabled(TransportCommand::Play, true);
   setEnabled(TransportCommand::Pause, false);
@@ -89,7 +84,6 @@ void PlayerTransport::stop() {
   outputStopped_ = true;
   paused_ = false;
   stopClock();
-  yield();
   for (TransportCommand c : {TransportCommand::Pause, TransportCommand::Stop, TransportCommand::Play})
     setEnabled(c, false);
   setState(TransportState::Stopped);
@@ -104,7 +98,6 @@ void PlayerTransport::stop() {
   backend_->stop();
   if (midiActive()) greyRowLamps();
   setEnabled(TransportCommand::Play, !currentFile_.isEmpty());
-  yield();
   focusKeyboard();
 }
 
@@ -113,31 +106,42 @@ void PlayerTransport::songOutputMessagePlayed(int v) { engine_.report(v); }
 bool PlayerTransport::restartFrom(double startMs, bool seek) {
   MidiOutput* port = songPort();
   if (!port || busy() || !backend_->trackMode() || !engine_.loaded()) return false;
-  TransportBusy busy(*this, false);
+  // In three steps, the event loop running between them: the song silenced, then queued and
+  // started from the new place (the long one), then the clock and the look of playing. Each step
+  // is of this medium on this port; one that finds either replaced gives the restart up.
+  auto command = std::make_shared<CommandInSteps>(*this);
   stopClock();
   paused_ = false;
   backends_->song.silenceAndClose();
   outputStopped_ = true;
   if (seek) greyRowLamps();
-  yield();
-  stopClock();
-  if (!backends_->song.startFrom(startMs)) {
-    // The port would not reopen: say so and stay stopped.
-    showNotFound(services_.msg(1023, "ERROR loading file ...") + services_.crLf + services_.crLf + port->lastError());
-    stop();
-    return false;
-  }
-  connectPort();
-  showWhileSynthLoads(*port);
-  yield();
-  setPosition(engine_.startPointMs());
-  outputStopped_ = false;
-  playSerial_ = serial_;
-  startClock();
-  yield();
-  showPlaying();
-  yield();
-  focusKeyboard();
+  const quint64 medium = serial_;
+  const QPointer<MidiOutput> held(port);
+  auto ours = [this, medium, held] { return serial_ == medium && held && held == songPort() && engine_.loaded(); };
+  CommandInSteps::next(command, [this, ours, held, startMs](const std::shared_ptr<CommandInSteps>& command) {
+    if (!ours()) return;
+    stopClock();
+    // The queue restores what the song has not set yet to the power-on values of the device it
+    // goes to: the device chosen for the song, set before anything is queued.
+    held->setDeviceId(ports_.activeDeviceId);
+    if (!backends_->song.startFrom(startMs)) {
+      // The port would not reopen: say so and stay stopped.
+      showNotFound(services_.msg(1023, "ERROR loading file ...") + services_.crLf + services_.crLf + held->lastError());
+      stop();
+      return;
+    }
+    connectPort();
+    showWhileSynthLoads(*held);
+    CommandInSteps::next(command, [this, ours](const std::shared_ptr<CommandInSteps>&) {
+      if (!ours()) return;
+      setPosition(engine_.startPointMs());
+      outputStopped_ = false;
+      playSerial_ = serial_;
+      startClock();
+      showPlaying();
+      focusKeyboard();
+    });
+  });
   return true;
 }
 
@@ -149,11 +153,7 @@ void PlayerTransport::applyChanges() {
 void PlayerTransport::setSpeed(int value) {
   engine_.setSpeed(value);
   if (tracks_) tracks_->showSpeedFactor();
-  yield();
   focusKeyboard();
 }
 
-void PlayerTransport::allNotesOff(MidiOutput& port) {
-  SongEngine::allNotesOffOn(port);
-  yield();
-}
+void PlayerTransport::allNotesOff(MidiOutput& port) { SongEngine::allNotesOffOn(port); }

@@ -1,5 +1,7 @@
 #pragma once
 // The scriptable fake of platform/midi_devices.h, for tests and benchmarks.
+#include <map>
+
 #include "platform/midi_devices.h"
 
 class ManualMidiClock : public MidiClock {
@@ -20,11 +22,15 @@ class FakeMidiOutDevices : public MidiOutDevices {
   int count() override;
   QString name(int id) override;
   std::unique_ptr<MidiOutBackend> open(int id, QString* error) override;
-  ControllerValues powerOnControllers(int) override { return powerOn; }
+  ControllerValues powerOnControllers(int id) override {
+    const auto own = powerOnOf.find(id);
+    return own != powerOnOf.end() ? own->second : powerOn;
+  }
 
   // Scripting.
   QStringList names;        // index 0 is device -1
   ControllerValues powerOn = generalMidiPowerOnControllers();  // of every device
+  std::map<int, ControllerValues> powerOnOf;  // of a device that has values of its own
   bool listFails = false;   // count() reports an error
   bool openFails = false;
   int opens = 0;

@@ -38,6 +38,7 @@ TEST(PositionSlider, AClickInTheGrooveMovesTheThumbThereAndSeeksToTheClickedFrac
       // The click's place along the thumb's travel.
       const int x = groove.left() + handle / 2 + int(fraction * (groove.width() - handle));
       clickAt(s, QPoint(x, groove.center().y()));
+      ASSERT_TRUE(r.restartDone());  // a song's restart goes on in steps
       EXPECT_NEAR(sliderPart(s, QStyle::SC_SliderHandle).center().x(), x, 1) << fraction;
       EXPECT_NEAR(double(s->value()) / s->maximum(), fraction, 0.01) << fraction;
       // The song engine takes the slider as a fraction of the song, the media player as steps.

@@ -37,6 +37,8 @@ void drag(Rig& r, int from, int to) {
   r.t->sliderPressed(s->value());
   s->setValue(to);
   r.t->sliderReleased(s->value());
+  // A song's restart goes on in steps from the event loop.
+  ASSERT_TRUE(qvtest::waitUntil([&] { return !r.t->busy(); }));
 }
 
 void expectPlayingLook(Rig& r) {
@@ -107,6 +109,7 @@ TEST(Seek, ADragFromTheStartOfAStoppedSongSeeksAndTheClockLeavesTheHeldThumbAlon
   EXPECT_EQ(r.text("runningTimeLabel"), shown);
   s->setValue(max / 2);
   r.t->sliderReleased(s->value());  // began at 0, and seeks all the same
+  ASSERT_TRUE(qvtest::waitUntil([&] { return !r.t->busy(); }));
   EXPECT_EQ(r.port().state(), MidiOutput::Playing);
   EXPECT_NEAR(r.engine.startPointMs(), 2000, 1);
   expectPlayingLook(r);
@@ -126,6 +129,7 @@ TEST(Seek, ADragFromTheStartOfAStoppedSongSeeksAndTheClockLeavesTheHeldThumbAlon
   EXPECT_TRUE(r.t->sliderHeld());
   QCoreApplication::sendEvent(s, &release);
   EXPECT_FALSE(r.t->sliderHeld());
+  ASSERT_TRUE(qvtest::waitUntil([&] { return !r.t->busy(); }));
   EXPECT_GT(s->value(), 0);
   EXPECT_EQ(r.port().state(), MidiOutput::Playing);
   // A release without a press before it, or one too close to where it began, changes nothing.
@@ -209,6 +213,7 @@ TEST(Seek, CommandsArrivingWhileTheQueueIsRebuiltAreIgnored) {
       s->setValue(max / 2);
       r.engine.setTracksModified(true);
       r.t->applyChanges();  // an Apply
+      ASSERT_TRUE(qvtest::waitUntil([&] { return !r.t->busy(); }));
     }
     EXPECT_EQ(arrived, pass + 1);
     EXPECT_FALSE(r.t->busy());

@@ -71,6 +71,7 @@ TEST(SongChangesSound, ATranspositionSetWhileTheSongPlaysIsHeardFromApplyOnAndNe
   playTo(r, 9200);  // past the song's first slice, between two notes: the later slices are made after the change
   const double applyMs = r.clock.nowNs() / 1e6;
   r.widget().applyButton()->click();
+  ASSERT_TRUE(r.restartDone());
   ASSERT_EQ(r.port().state(), MidiOutput::Playing);
   playTo(r, 12500);
 
@@ -102,6 +103,7 @@ TEST(SongChangesSound, ApplyRestartsWhereThePortIsNotWhereThePositionClockLags) 
   r.widget().transposeBar()->setSemitones(12);
   const double applyMs = r.clock.nowNs() / 1e6;
   r.widget().applyButton()->click();
+  ASSERT_TRUE(r.restartDone());
   EXPECT_NEAR(r.engine.startPointMs(), applyMs - songStartMs, 5.0);
 
   // What follows sounds as the plain run would from there, 150 ms after the restart: the note due

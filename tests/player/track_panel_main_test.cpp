@@ -164,6 +164,7 @@ TEST(TrackPanelWindow, AMutedChannelStaysSilentUntilSwitchedOnAgainAlsoAcrossApp
   r.click(1, 1);
   r.widget().transposeBar()->setSemitones(12);
   r.widget().applyButton()->click();
+  ASSERT_TRUE(r.restartDone());
   EXPECT_GE(r.engine.startPointMs(), 2500);
   r.runSongTo(r.clock.nowNs() / 1e6 + 400);
   EXPECT_TRUE(noteOns(r, 2).empty());

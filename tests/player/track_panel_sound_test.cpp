@@ -41,6 +41,7 @@ TEST(TrackPanelSound, MutedNotesAreGoneFromTheClickAndTransposedOnesMoveFromTheA
   r.widget().transposeBar()->setSemitones(12);
   const double applyMs = r.clock.nowNs() / 1e6;
   r.widget().applyButton()->click();
+  ASSERT_TRUE(r.restartDone());
   ASSERT_EQ(r.port().state(), MidiOutput::Playing);
   // From the Apply on, song time s sounds at s + shift on the device.
   const double startMs = r.engine.startPointMs();

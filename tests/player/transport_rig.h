@@ -142,6 +142,8 @@ struct Rig {
   bool latched(const char* n) { return win->button(n)->isChecked(); }
   QString text(const char* n) { return win->label(n)->text(); }
   QColor lamp(const char* n) { return win->lamp(n); }
+  // A restart of the song (a seek, Apply) goes on in steps from the event loop: true once done.
+  bool restartDone() { return qvtest::waitUntil([this] { return !t->busy(); }); }
   // Plays the song port's queue up to `ms` of its clock, handing every report over.
   void runSongTo(double ms, bool ticks = true) {
     while (true) {

@@ -131,6 +131,8 @@ TEST(Song, ApplyRestartsFromThePlaceReachedAndSpeedScalesTheClock) {
   ASSERT_EQ(r.t->playPosition(), 2000);
   r.devices->clearLog();
   r.t->applyChanges();
+  // The restart goes on in steps from the event loop.
+  ASSERT_TRUE(qvtest::waitUntil([&] { return !r.t->busy(); }));
   EXPECT_EQ(r.port().state(), MidiOutput::Playing);
   EXPECT_NEAR(r.engine.startPointMs(), 2000, 5);
   EXPECT_NEAR(r.t->playPosition(), 2000, 5);
