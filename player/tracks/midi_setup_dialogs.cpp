@@ -13,6 +13,7 @@
 #include "app/twips.h"
 #include "engine/midi_device_choice.h"
 #include "engine/midi_ports.h"
+#include "platform/modal_loops.h"
 #include "player/tracks/device_name_box.h"
 #include "app/own_look.h"
 
@@ -209,7 +210,7 @@ void showPlaybackDeviceDialog(Services& services, MidiPorts& ports, QWidget* mai
   {
     PlaybackDeviceDialog dialog(services, ports, std::move(enableApply), mainWindow);
     if (mainWindow) centreWindow(&dialog);
-    dialog.exec();
+    modal_loops::exec(dialog);
   }
   if (services.config.alwaysOnTop && mainWindow) setWindowTopmost(services, mainWindow, true);
 }
@@ -218,5 +219,5 @@ void showKeyboardDeviceDialog(Services& services, MidiPorts& ports, QWidget* key
                               KeyboardDeviceHooks hooks) {
   KeyboardDeviceDialog dialog(services, ports, std::move(hooks), keyboardWindow);
   if (keyboardWindow) centreWindow(&dialog);
-  dialog.exec();
+  modal_loops::exec(dialog);
 }

@@ -26,6 +26,7 @@
 #include "app/shared_procs.h"
 #include "app/twips.h"
 #include "platform/file_system.h"
+#include "platform/modal_loops.h"
 #include "playlist/playlist_files.h"
 #include "playlist/search/file_search_host.h"
 #include "playlist/search/folder_history.h"
@@ -367,7 +368,8 @@ void FileSearchWindow::showModal(QWidget* owner) {
   }
   ++execDepth_;
   const QPointer<FileSearchWindow> self(this);
-  exec();
+  // Closed by the program's end as by its close box: a search under way stops.
+  modal_loops::exec(*this, [this] { close(); });
   if (self) --execDepth_;
 }
 
