@@ -115,6 +115,7 @@ LyricsSurroundings ProgramLyricsHost::surroundings() const {
     s.screen = m->screenTw();
     s.mainWindow = m->geometryTw();
     s.mainMinimised = m->isMinimized() || m->hiddenByMinimise;
+    s.windowsHidden = m->hiddenByMinimise;
   }
   s.compactMode = m && m->compactMode;
   s.trackPanelMode = m && m->editMode && !p_.midiPorts().noMidiDevice;
@@ -243,7 +244,6 @@ void ProgramListedOpening::openMediaFile(const QString& path, const QString& mod
   p_.openMediaFile(path, mode, 0, false);
 }
 void ProgramListedOpening::setPlaylistSingle(const QString& entry) { makeSingleEntryPlaylist(p_.playlist(), entry); }
-void ProgramListedOpening::yield() { QCoreApplication::processEvents(); }
 void ProgramListedOpening::endAutoMode() {
   if (PlayerTransport* t = p_.transport()) t->endAutoMode();
 }

@@ -159,7 +159,6 @@ class ProgramListedOpening : public ListedFileOpening {
   void setChosenFile(const QString& entry) override;
   void openMediaFile(const QString& path, const QString& mode) override;
   void setPlaylistSingle(const QString& entry) override;
-  void yield() override;
   void endAutoMode() override;
 
  private:

@@ -104,7 +104,6 @@ void Program::joinCompanions(MainWindow& main) {
       const MainWindow* m = mainWindow();
       r.clipInfo = m && m->noMediaPlayer ? nullptr : hosts_->mediaProbe.get();
     }
-    r.yield = [] { QCoreApplication::processEvents(); };
     return r;
   });
   // The notepad: opened by its button, asked before the song changes and before an end that

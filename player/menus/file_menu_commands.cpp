@@ -65,5 +65,4 @@ void openListedEntry(Services& services, const QString& entry, ListedFrom from, 
   }
   player.openMediaFile(cdTrack ? favouriteMediaRef(entry) : entry, QStringLiteral("N"));
   player.setPlaylistSingle(entry);
-  if (from == ListedFrom::Recent) player.yield();
 }

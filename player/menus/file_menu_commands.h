@@ -47,7 +47,6 @@ class ListedFileOpening {
   virtual void openMediaFile(const QString& path, const QString& mode) = 0;
   // Playlist mode off and `entry` the playlist's only entry.
   virtual void setPlaylistSingle(const QString& entry) = 0;
-  virtual void yield() = 0;
   // The command-line medium's mode ends: its end no longer ends the program.
   virtual void endAutoMode() = 0;
 };

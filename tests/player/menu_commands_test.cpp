@@ -68,7 +68,6 @@ struct Player : ListedFileOpening {
   void setChosenFile(const QString& entry) override { chosen = entry; }
   void openMediaFile(const QString& path, const QString& mode) override { calls << "open " + path + " " + mode; }
   void setPlaylistSingle(const QString& entry) override { calls << "single " + entry; }
-  void yield() override { calls << "yield"; }
   QString autoMode = "AUTO";  // started with a command-line medium
   void endAutoMode() override { autoMode.clear(); }
 };
@@ -134,7 +133,7 @@ TEST(ListedFiles, AGoneFileGivesTheNotFoundBoxAndTheOthersOpenWithoutReorderingT
 
   p.calls.clear();
   openListedEntry(r.services, song, ListedFrom::Recent, p);
-  EXPECT_EQ(p.calls, (QStringList{"clear", "open " + song + " N", "single " + song, "yield"}));
+  EXPECT_EQ(p.calls, (QStringList{"clear", "open " + song + " N", "single " + song}));
   EXPECT_EQ(p.chosen, song);
   EXPECT_TRUE(p.autoMode.isEmpty());
 
