@@ -11,6 +11,7 @@
 #include "app/shared_procs.h"
 #include "app/stored_settings.h"
 #include "app/twips.h"
+#include "platform/modal_loops.h"
 
 namespace {
 // Small flag pictures beside the two buttons.
@@ -121,7 +122,7 @@ void runLanguageDialog(Services& services) {
   {
     TopmostBracket bracket(services);
     LanguageDialog dlg(services, services.mainWindow);
-    dlg.exec();
+    modal_loops::exec(dlg);
     services.msgSection = msgSectionFor(services.langCode);
     storeLanguage(services, services.langCode);
     buildLanguagePaths(services);

@@ -56,7 +56,6 @@ class MainWindowShortcuts : public ShortcutCommands {
   void closeWindow() override {}
   void captionsAgain() override {}
   void applyPick() override {}  // the picker's own shortcuts apply its pick
-  void yield() override {}      // only the about box yields after Space
 
  private:
   MainWindowCommands& main_;

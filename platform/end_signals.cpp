@@ -10,6 +10,7 @@ namespace {
 int endPipe[2] = {-1, -1};
 volatile std::sig_atomic_t requests = 0;
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+bool readerMade = false;
 
 // Only async-signal-safe calls here.
 extern "C" void onEndSignal(int sig) {
@@ -22,15 +23,13 @@ extern "C" void onEndSignal(int sig) {
 }
 }  // namespace
 
-EndSignals::EndSignals(QObject* parent) : QObject(parent) {
-  if (endPipe[0] >= 0) return;  // one owner per process
+bool EndSignals::catchFromNow() {
+  if (endPipe[0] >= 0) return true;
   if (pipe2(endPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
     endPipe[0] = endPipe[1] = -1;
-    return;
+    return false;
   }
   requests = 0;
-  notifier_ = new QSocketNotifier(endPipe[0], QSocketNotifier::Read, this);
-  connect(notifier_, &QSocketNotifier::activated, this, &EndSignals::readPipe);
   struct sigaction sa {};
   sa.sa_handler = onEndSignal;
   sigemptyset(&sa.sa_mask);
@@ -41,6 +40,16 @@ EndSignals::EndSignals(QObject* parent) : QObject(parent) {
     if (sigaction(s, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
     sigaction(s, &sa, nullptr);
   }
+  return true;
+}
+
+EndSignals::EndSignals(QObject* parent) : QObject(parent) {
+  if (readerMade || !catchFromNow()) return;  // one reader per process
+  readerMade = true;
+  // What came before this reader existed is still in the pipe: the notifier reports it as soon
+  // as the event loop runs.
+  notifier_ = new QSocketNotifier(endPipe[0], QSocketNotifier::Read, this);
+  connect(notifier_, &QSocketNotifier::activated, this, &EndSignals::readPipe);
 }
 
 EndSignals::~EndSignals() {
@@ -53,6 +62,7 @@ EndSignals::~EndSignals() {
   close(endPipe[0]);
   close(endPipe[1]);
   endPipe[0] = endPipe[1] = -1;
+  readerMade = false;
 }
 
 void EndSignals::readPipe() {

@@ -4,6 +4,10 @@
 // pipe; the event loop reads it and asks for the orderly end, so nothing runs inside the handler.
 // A second request while the first is being answered ends the process at once: the user (or the
 // session) who asks twice does not wait for a stuck end.
+//
+// The catching starts before anything else of the process is made (catchFromNow, the first thing
+// in main): a request that comes while the program still starts waits in the pipe and is
+// answered once the event loop runs, with the same orderly end as later.
 #include <QObject>
 
 class QSocketNotifier;
@@ -11,9 +15,13 @@ class QSocketNotifier;
 class EndSignals : public QObject {
   Q_OBJECT
  public:
-  // Takes over the three signals for the life of the object; without a pipe it leaves them alone.
+  // Catches the three signals from now on, into the pipe; needs nothing of Qt. False without a
+  // pipe (the signals keep their default action). Once per process; later calls only answer.
+  static bool catchFromNow();
+  // Reads what was caught (since catchFromNow, which it calls when nothing was caught yet) for the
+  // life of the object; without a pipe it leaves the signals alone.
   explicit EndSignals(QObject* parent = nullptr);
-  ~EndSignals() override;  // the signals go back to their default action
+  ~EndSignals() override;  // the signals go back to their default action, the pipe is closed
   EndSignals(const EndSignals&) = delete;
   EndSignals& operator=(const EndSignals&) = delete;
 

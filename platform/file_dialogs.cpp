@@ -3,6 +3,8 @@
 #include <QFileDialog>
 #include <algorithm>
 
+#include "platform/modal_loops.h"
+
 FileDialogResult QtFileDialogs::getOpen(const FileDialogRequest& req) {
   QFileDialog dlg(req.parent, req.title, req.directory);
   dlg.setAcceptMode(req.saveBox ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -26,7 +28,7 @@ FileDialogResult QtFileDialogs::getOpen(const FileDialogRequest& req) {
   if (!req.defaultSuffix.isEmpty()) dlg.setDefaultSuffix(req.defaultSuffix);
   if (!req.proposedName.isEmpty()) dlg.selectFile(req.proposedName);
   FileDialogResult r;
-  if (dlg.exec() != QDialog::Accepted) return r;
+  if (modal_loops::exec(dlg) != QDialog::Accepted) return r;
   r.files = dlg.selectedFiles();
   r.accepted = !r.files.isEmpty();
   r.selectedFilter = std::max<int>(0, req.nameFilters.indexOf(dlg.selectedNameFilter()));

@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 
+#include "platform/modal_loops.h"
 #include "platform/shown_text.h"
 
 MsgResult QtMessageBoxes::show(const MsgBoxRequest& request, QWidget* parent) {
@@ -37,7 +38,8 @@ MsgResult QtMessageBoxes::show(const MsgBoxRequest& request, QWidget* parent) {
     return QMessageBox::Ok;
   };
   box.setDefaultButton(toStd(request.defaultButton));
-  switch (box.exec()) {
+  // A box closed without an answer (the program ends) answers Cancel.
+  switch (modal_loops::exec(box)) {
     case QMessageBox::Ok: return MsgResult::Ok;
     case QMessageBox::Yes: return MsgResult::Yes;
     case QMessageBox::No: return MsgResult::No;

@@ -3,6 +3,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include "platform/modal_loops.h"
+
 PrintDialogResult QtPrintDialogs::exec(QPrinter& printer, const PrintDialogRequest& req) {
   QPrintDialog dlg(&printer, req.parent);
   QAbstractPrintDialog::PrintDialogOptions opts = dlg.options();
@@ -15,7 +17,7 @@ PrintDialogResult QtPrintDialogs::exec(QPrinter& printer, const PrintDialogReque
   }
   if (req.copies > 0) printer.setCopyCount(req.copies);
   PrintDialogResult r;
-  if (dlg.exec() != QDialog::Accepted) return r;
+  if (modal_loops::exec(dlg) != QDialog::Accepted) return r;
   r.accepted = true;
   r.copies = printer.copyCount();
   r.fromPage = printer.fromPage();

@@ -330,10 +330,8 @@ class PlaylistShortcuts : public ShortcutCommands {
   void refreshMainTooltips() override { host_.refreshMainTooltips(); }
   void closeWindow() override { win_.closeButtonClicked(); }
   void captionsAgain() override { win_.applyCaptions(); }
-  // Only the about box yields after Space and only the picker applies a pick; their tables never
-  // ask this window for either.
+  // Only the picker applies a pick; its table never asks this window.
   void applyPick() override {}
-  void yield() override {}
 
  private:
   Services& services_;

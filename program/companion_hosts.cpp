@@ -115,6 +115,7 @@ LyricsSurroundings ProgramLyricsHost::surroundings() const {
     s.screen = m->screenTw();
     s.mainWindow = m->geometryTw();
     s.mainMinimised = m->isMinimized() || m->hiddenByMinimise;
+    s.windowsHidden = m->hiddenByMinimise;
   }
   s.compactMode = m && m->compactMode;
   s.trackPanelMode = m && m->editMode && !p_.midiPorts().noMidiDevice;

@@ -28,6 +28,9 @@ void lastChance() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything else is made: a logout during a slow start ends the program in order too,
+  // once it can (the request waits for the event loop).
+  EndSignals::catchFromNow();
   warmUpMediaFramework();     // all beside the connection to the windowing system
   warmUpFonts();
   {

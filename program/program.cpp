@@ -11,6 +11,7 @@
 #include "platform/mci_control.h"
 #include "platform/media_player.h"
 #include "platform/midi_out.h"
+#include "platform/modal_loops.h"
 #include "player/mainwindow/taskbar_stand_in.h"
 #include "player/mainwindow/main_window.h"
 #include "player/media/media_hosts.h"
@@ -32,12 +33,14 @@ Program::Program(Services& services)
       engine_(services, ports_),
       playlistHost_(std::make_unique<MainWindowPlaylistHost>(services)),
       playlist_(std::make_unique<PlaylistModel>(services, *playlistHost_)) {
+  modal_loops::reset();  // an end asked in an earlier run of this process is not this run's
   windows_.saveNotice = &saveNotice_;
   playlistWiring_ = std::make_unique<PlaylistWiring>(*this);
   keeper_ = std::make_unique<SettingsKeeper>(*this);
 }
 
 Program::~Program() {
+  modal_loops::reset();
   keeper_.reset();
   // The companion windows go before the main window their hosts reach.
   saveSong_.reset();
@@ -149,6 +152,13 @@ void Program::started(const CommandLineItem& item) {
 
 void Program::endWithoutAsking() {
   if (windows_.ending) return;
+  if (modal_loops::depth() > 0) {
+    // A dialog runs its own loop over a command that is still under way: the dialogs are
+    // answered as closed, and the end comes once every loop has returned and the commands under
+    // them have finished, with nothing torn down beneath them.
+    modal_loops::closeAllThen([this] { endWithoutAsking(); });
+    return;
+  }
   if (companions_) companions_->notepad.programEndingWithoutAsking();
   MainWindow* main = mainWindow();
   if (windows_.starting || !main || main->unloaded()) {

@@ -1,6 +1,5 @@
 #include "app/dialogs/about_box.h"
 
-#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -15,6 +14,7 @@
 #include "app/shortcuts/shortcut_keys_qt.h"
 #include "app/twips.h"
 #include "platform/library_versions.h"
+#include "platform/modal_loops.h"
 
 namespace {
 QLabel* label(QWidget* parent, const char* name, bool wrap = true) {
@@ -60,7 +60,6 @@ class AboutShortcuts : public ShortcutCommands {
   void refreshMainTooltips() override {}
   void closeWindow() override { box_.reject(); }
   void captionsAgain() override {}
-  void yield() override { QCoreApplication::processEvents(); }
   void applyPick() override {}  // only the picker applies a pick; the about box's table never asks
 
  private:
@@ -219,6 +218,6 @@ void showAboutBox(const DialogServices& services, PlayerShortcuts* shortcuts) {
   services.inBracket([&] {
     AboutBox dialog(services, shortcuts, services.owner);
     centreWindow(&dialog, nullptr);
-    dialog.exec();
+    modal_loops::exec(dialog);
   });
 }

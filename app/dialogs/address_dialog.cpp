@@ -14,6 +14,7 @@
 #include "app/shared_procs.h"
 #include "app/twips.h"
 #include "platform/file_dialogs.h"
+#include "platform/modal_loops.h"
 
 namespace {
 QPushButton* button(QWidget* parent, const char* name, int left) {
@@ -117,6 +118,6 @@ void showAddressDialog(const DialogServices& services) {
   services.inBracket([&] {
     AddressDialog dialog(services, services.owner);
     if (services.owner) centreWindow(&dialog, services.owner);
-    dialog.exec();
+    modal_loops::exec(dialog);
   });
 }

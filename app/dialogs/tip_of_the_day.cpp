@@ -11,6 +11,7 @@
 #include "app/shared_procs.h"
 #include "app/stored_settings.h"
 #include "app/twips.h"
+#include "platform/modal_loops.h"
 #include "platform/settings_store.h"
 
 namespace {
@@ -135,7 +136,7 @@ void runTipOfTheDay(const DialogServices& services) {
   // No owner: the window has a taskbar entry of its own.
   TipOfTheDay dialog(services, nullptr);
   centreWindow(&dialog, nullptr);
-  dialog.exec();
+  modal_loops::exec(dialog);
 }
 
 bool tipOfDayAtStart(const SettingsStore& store) {

@@ -14,6 +14,7 @@
 #include "app/favourites/favourites_store.h"
 #include "app/twips.h"
 #include "platform/message_box.h"
+#include "platform/modal_loops.h"
 
 namespace {
 QPushButton* button(QWidget* parent, const char* name, int top) {
@@ -190,7 +191,7 @@ void showFavouritesOrganiser(const DialogServices& services, FavouriteActions& a
   QString toOpen;
   services.inBracket([&] {
     FavouritesOrganiserDialog dialog(services, &actions, services.owner);
-    dialog.exec();
+    modal_loops::exec(dialog);
     toOpen = dialog.chosenToOpen();
   });
   if (!toOpen.isEmpty()) actions.openFavourite(toOpen);

@@ -11,6 +11,7 @@
 #include "app/dialogs/key_preview.h"
 #include "app/twips.h"
 #include "platform/message_box.h"
+#include "platform/modal_loops.h"
 
 namespace {
 constexpr int kRowHeight = 375;
@@ -102,7 +103,7 @@ bool FileTypesDialog::eventFilter(QObject* watched, QEvent* event) {
 void runFileTypesDialog(const DialogServices& services) {
   services.inBracket([&] {
     FileTypesDialog dialog(services, services.owner);
-    dialog.exec();
+    modal_loops::exec(dialog);
   });
 }
 

@@ -31,7 +31,6 @@ struct WindowTable {
   bool spaceTyped = false;  // on the typed character rather than the key
   FocusAfterSpace spaceFocus = FocusAfterSpace::Always;
   bool spaceConsumed = true;
-  bool yieldAfterSpace = false;
   // Esc
   Needs stopNeeds = Needs::FileLoaded;
   // Alt
@@ -111,7 +110,6 @@ WindowTable aboutTable() {
   t.spaceNeeds = Needs::SongLoaded;
   t.spaceTyped = true;
   t.spaceFocus = FocusAfterSpace::Never;
-  t.yieldAfterSpace = true;
   t.altPhase = Phase::Release;
   t.helpKey = HelpKey::F1;
   t.helpTopic = helpContext::About;
@@ -244,7 +242,6 @@ void run(const Match& m, const WindowTable& t, const ShortcutKey& k, ShortcutCom
       if (t.spaceFocus == FocusAfterSpace::Always ||
           (t.spaceFocus == FocusAfterSpace::KeyboardHidden && !c.keyboardShown()))
         c.focusOffscreenButton();
-      if (t.yieldAfterSpace) c.yield();
       break;
     case A::Close: c.closeWindow(); break;
     case A::Stop: c.stop(); break;

@@ -43,5 +43,4 @@ class ShortcutCommands {
   virtual void closeWindow() = 0;    // Alt+F4
   virtual void captionsAgain() = 0;  // the window's captions in the language just chosen
   virtual void applyPick() = 0;        // the instrument picker: its pick applied, the picker unloaded
-  virtual void yield() = 0;            // one pass of the event loop (the about box, after Space)
 };

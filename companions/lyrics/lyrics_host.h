@@ -22,6 +22,9 @@ struct LyricsSurroundings {
   QRect screen;                  // the available screen area
   QRect mainWindow;
   bool mainMinimised = false;
+  // The main window's minimise button hid the program's windows: a window shown meanwhile waits
+  // for the restore from the taskbar, which brings it up with the others.
+  bool windowsHidden = false;
   bool compactMode = false;      // the main window's compact layout
   bool trackPanelMode = false;   // a MIDI device exists and the track panel switch is on
   bool trackPanelShown = false;

@@ -293,11 +293,12 @@ void LyricsWindow::showWindow() {
     resize(twips::sizePx(kWidth, kHeight));
     moveTw(lyricsShowPlace(host_.surroundings(), posTw(), QSize(kWidth, kHeight)));
   }
-  show();
-  QCoreApplication::processEvents();
+  // Behind the taskbar entry the window is only marked shown: the restore shows it.
+  const bool hidden = host_.surroundings().windowsHidden;
+  if (!hidden) show();
   if (rolledUp_) windowDoubleClicked();
   const LyricsSurroundings s = host_.surroundings();
-  if (!(s.keyboard.shown && host_.focusKeyboard())) {
+  if (!hidden && !(s.keyboard.shown && host_.focusKeyboard())) {
     raise();
     activateWindow();
   }
@@ -492,10 +493,8 @@ class LyricsShortcuts : public ShortcutCommands {
     win_.applyCaptions();
     win_.applyTooltips();  // its own tooltips follow the new language too
   }
-  // Only the about box yields after Space and only the picker applies a pick; their tables never
-  // ask this window for either.
+  // Only the picker applies a pick; its table never asks this window.
   void applyPick() override {}
-  void yield() override {}
 
  private:
   LyricsHost& host_;

@@ -28,29 +28,36 @@ void NotepadSession::open(const QString& notesFile) {
   notesFile_ = notesFile;
   text_.clear();
   readNotesFile(notesFile_, &text_);
+  // The note belongs to the song loaded now: its title and its path stay the note's while
+  // another song opens beneath it.
   title_ = QStringLiteral("File : ") + host_.songTitle();
+  songPath_ = host_.songPath();
   state_ = NoteState::Unchanged;
 }
 
-void NotepadSession::offerKeptNote(QWidget* owner) {
-  const QString folder = host_.unsavedNotesFolder();
-  const std::optional<QString> kept = keptUnsavedNote(folder, notesFile_);
-  if (!kept) return;
-  if (*kept != text_) {
-    MsgBoxRequest box;
-    box.text = host_.msg(kMsgKeptNote, QStringLiteral("When Quavermoor was last ended, this note had changes that were "
-                                                      "not saved. They were kept. Open them in place of the saved note?")) +
-               kCrLf + kCrLf + notesFile_;
-    box.buttons = MsgButtons::YesNo;
-    box.icon = MsgIcon::Question;
-    box.defaultButton = MsgResult::Yes;
-    if (host_.messageBoxes().show(box, owner) == MsgResult::Yes) {
+NotepadSession::KeptNote NotepadSession::offerKeptNote(QWidget* owner) {
+  const std::optional<QString> kept = keptUnsavedNote(host_.unsavedNotesFolder(), notesFile_);
+  if (!kept) return KeptNote::None;
+  // The same text as the saved note: nothing to choose.
+  if (*kept == text_) return KeptNote::Refused;
+  MsgBoxRequest box;
+  box.text = host_.msg(kMsgKeptNote, QStringLiteral("When Quavermoor was last ended, this note had changes that were "
+                                                    "not saved. They were kept. Open them in place of the saved note?")) +
+             kCrLf + kCrLf + notesFile_;
+  box.buttons = MsgButtons::YesNo;
+  box.icon = MsgIcon::Question;
+  box.defaultButton = MsgResult::Yes;
+  switch (host_.messageBoxes().show(box, owner)) {
+    case MsgResult::Yes:
       text_ = *kept;
       state_ = NoteState::Modified;
-    }
+      return KeptNote::Taken;
+    case MsgResult::No: return KeptNote::Refused;
+    default: return KeptNote::Unanswered;
   }
-  dropUnsavedNote(folder, notesFile_);
 }
+
+void NotepadSession::dropKeptNote() { dropUnsavedNote(host_.unsavedNotesFolder(), notesFile_); }
 
 bool NotepadSession::keepUnsaved() {
   if (state_ != NoteState::Modified) return true;
@@ -155,6 +162,6 @@ bool NotepadSession::queryClose(QWidget* owner, bool mayCancel) {
   return true;
 }
 
-QString NotepadSession::printText() const { return textPrintBlock(title_, host_.songPath(), {text_}); }
+QString NotepadSession::printText() const { return textPrintBlock(title_, songPath_, {text_}); }
 
 void NotepadSession::print(QWidget* owner) const { printWithDialog(host_.printing(), owner, printText()); }

@@ -43,8 +43,11 @@ class NotepadSession {
 
   // A state of this note that had unsaved changes when the program was last ended without a
   // chance to ask: the user chooses whether it takes the place of the saved note (then modified,
-  // so that closing asks to save it). The kept copy goes either way.
-  void offerKeptNote(QWidget* owner);
+  // so that closing asks to save it). The kept copy stays until dropKeptNote(): its text is first
+  // shown in the notepad, and a question closed without an answer leaves it for the next opening.
+  enum class KeptNote { None, Taken, Refused, Unanswered };
+  KeptNote offerKeptNote(QWidget* owner);
+  void dropKeptNote();
   // The program ends without a chance to ask: a modified note is kept for its next opening. True
   // when there was nothing to keep or it was kept.
   bool keepUnsaved();
@@ -62,5 +65,6 @@ class NotepadSession {
   QString text_;
   QString notesFile_;
   QString title_;
+  QString songPath_;
   NoteState state_ = NoteState::Loading;
 };

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/captions/caption_table.h"
@@ -18,6 +19,7 @@
 #include "companions/notepad/notepad_host.h"
 #include "companions/notepad/notes_file.h"
 #include "platform/message_box.h"
+#include "platform/modal_loops.h"
 
 namespace {
 constexpr int kHelpTopic = 105;
@@ -34,7 +36,9 @@ void NotepadSlot::open(const QString& notesFile, bool modal) {
   }
   window_ = new NotepadWindow(host_, notesFile);
   if (modal) {
-    window_->exec();
+    // Closed by the program's end, it keeps an unsaved note rather than asking about it.
+    NotepadWindow* w = window_;
+    modal_loops::exec(*w, [w] { w->closeKeepingUnsaved(); });
   } else {
     window_->show();
     window_->raise();
@@ -140,9 +144,21 @@ NotepadWindow::NotepadWindow(NotepadHost& host, const QString& notesFile)
   applyCaptions();
   tooltipsItem->setChecked(host_.tooltipsOn());
   session_.open(notesFile);
-  session_.offerKeptNote(host.owner());
   showNote();
   host_.notepadOpened(true);
+  // A note kept from an earlier end is offered once the notepad is up, from the event loop: never
+  // from inside the command that opens it, with the window half made.
+  QTimer::singleShot(0, this, &NotepadWindow::offerKeptNote);
+}
+
+void NotepadWindow::offerKeptNote() {
+  // Closed before the question came (the program ended, the song changed): the kept copy, maybe
+  // just written by that close, waits for the next opening.
+  if (asked_ || closed_) return;
+  const NotepadSession::KeptNote answer = session_.offerKeptNote(this);
+  if (answer == NotepadSession::KeptNote::Taken) showNote();
+  // The kept copy goes only once its text is in the notepad (or the user refused it).
+  if (answer == NotepadSession::KeptNote::Taken || answer == NotepadSession::KeptNote::Refused) session_.dropKeptNote();
 }
 
 NotepadWindow::~NotepadWindow() = default;

@@ -56,6 +56,7 @@ class NotepadWindow : public QDialog {
 
  private:
   void showNote();
+  void offerKeptNote();
 
   NotepadHost& host_;
   NotepadSession session_;

@@ -11,6 +11,7 @@
 
 #include "app/services.h"
 #include "app/twips.h"
+#include "platform/modal_loops.h"
 
 FileInfoBox::FileInfoBox(Services& services, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), services_(services) {
@@ -65,5 +66,5 @@ void showFileInfoBox(Services& services, const QString& path, QWidget* parent) {
   if (path.isEmpty()) return;
   FileInfoBox box(services, parent);
   box.messageLabel->setText(fileInfoText(path));
-  box.exec();
+  modal_loops::exec(box);
 }

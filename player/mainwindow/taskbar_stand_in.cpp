@@ -1,7 +1,6 @@
 #include "player/mainwindow/taskbar_stand_in.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -42,12 +41,12 @@ void TaskbarStandIn::windowResized() {
     showIf(mainWindow->keyboardShown, links.keyboardWindow());
     showIf(mainWindow->infoShown, links.lyricsWindow());
     mainWindow->keepControlsUncovered();
-    QCoreApplication::processEvents();
-    if (const PlayerTransport* t = mainWindow ? mainWindow->transport() : nullptr; t && !t->currentFile().isEmpty())
+    if (const PlayerTransport* t = mainWindow->transport(); t && !t->currentFile().isEmpty())
       setWindowTitle(" Quavermoor - " + t->title() + " ");
   }
+  // The state change this causes comes back through changeEvent as a minimised state, which asks
+  // for nothing: no guard needs to outlast this call.
   if (!isMinimized()) showMinimized();
-  QCoreApplication::processEvents();
   inResize_ = false;
 }
 

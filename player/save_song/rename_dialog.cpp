@@ -4,6 +4,7 @@
 #include <QLineEdit>
 
 #include "app/twips.h"
+#include "platform/modal_loops.h"
 
 RenameDialog::RenameDialog(const QString& oldName, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), oldName_(oldName) {
@@ -45,6 +46,6 @@ QString RenameDialog::askNewName(const QString& oldName, const QRect& rowRect, Q
     box.setGeometry(rowRect.left(), rowRect.top(), rowRect.width(), box.height());
     box.fileNameBox->setGeometry(box.rect());
   }
-  box.exec();
+  modal_loops::exec(box);
   return box.renameText();
 }

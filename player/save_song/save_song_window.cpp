@@ -28,6 +28,7 @@
 #include "app/shared_procs.h"
 #include "app/shortcuts/shortcut_keys_qt.h"
 #include "app/twips.h"
+#include "platform/modal_loops.h"
 #include "player/save_song/rename_dialog.h"
 #include "player/save_song/save_song_names.h"
 
@@ -565,7 +566,7 @@ QMenu* SaveSongWindow::fileListMousePressed(const QPoint& pos, bool show) {
     return listMenu;
   }
   listMenu->setDefaultAction(defaultItem);
-  if (show) listMenu->exec(fileList->viewport()->mapToGlobal(pos));
+  if (show) modal_loops::exec(*listMenu, fileList->viewport()->mapToGlobal(pos));
   return listMenu;
 }
 
@@ -668,10 +669,8 @@ class SaveSongShortcuts : public ShortcutCommands {
   void refreshMainTooltips() override {}
   void closeWindow() override { win_.cancelButtonClicked(); }
   void captionsAgain() override {}
-  // Only the about box yields after Space and only the picker applies a pick; their tables never
-  // ask this window for either.
+  // Only the picker applies a pick; its table never asks this window.
   void applyPick() override {}
-  void yield() override {}
 
  private:
   SaveSongHost& host_;

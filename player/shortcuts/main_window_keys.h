@@ -61,10 +61,8 @@ class MainWindowOwnShortcuts : public ShortcutCommands {
   void refreshMainTooltips() override;
   void closeWindow() override;
   void captionsAgain() override;
-  // Only the about box yields after Space and only the picker applies a pick; their tables never
-  // ask this window for either.
+  // Only the picker applies a pick; its table never asks this window.
   void applyPick() override {}
-  void yield() override {}
 
  private:
   Services& services_;

@@ -12,6 +12,7 @@
 #include "app/twips.h"
 #include "engine/midi_device_choice.h"
 #include "engine/midi_ports.h"
+#include "platform/modal_loops.h"
 #include "player/tracks/device_name_box.h"
 #include "app/own_look.h"
 
@@ -200,7 +201,7 @@ void showPlaybackDeviceDialog(Services& services, MidiPorts& ports, QWidget* mai
   {
     PlaybackDeviceDialog dialog(services, ports, std::move(enableApply), mainWindow);
     if (mainWindow) centreWindow(&dialog);
-    dialog.exec();
+    modal_loops::exec(dialog);
   }
   if (services.config.alwaysOnTop && mainWindow) setWindowTopmost(services, mainWindow, true);
 }
@@ -209,5 +210,5 @@ void showKeyboardDeviceDialog(Services& services, MidiPorts& ports, QWidget* key
                               KeyboardDeviceHooks hooks) {
   KeyboardDeviceDialog dialog(services, ports, std::move(hooks), keyboardWindow);
   if (keyboardWindow) centreWindow(&dialog);
-  dialog.exec();
+  modal_loops::exec(dialog);
 }

@@ -30,6 +30,7 @@
 #include "app/shared_procs.h"
 #include "app/twips.h"
 #include "platform/file_system.h"
+#include "platform/modal_loops.h"
 #include "platform/probe_worker.h"
 #include "playlist/playlist_files.h"
 #include "playlist/search/file_properties.h"
@@ -323,7 +324,8 @@ void FileSearchWindow::showModal(QWidget* owner) {
   if (windowHandle()) windowHandle()->setTransientParent(ownerWindow);
   ++execDepth_;
   const QPointer<FileSearchWindow> self(this);
-  exec();
+  // Closed by the program's end as by its close box: a search under way stops.
+  modal_loops::exec(*this, [this] { close(); });
   if (self) --execDepth_;
 }
 

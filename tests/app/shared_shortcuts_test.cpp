@@ -43,7 +43,6 @@ struct Recorder : ShortcutCommands {
   void closeWindow() override { calls << "close"; }
   void captionsAgain() override { calls << "captions"; }
   void applyPick() override { calls << "pick"; }
-  void yield() override { calls << "yield"; }
 };
 
 constexpr ShortcutWindow kWindows[] = {ShortcutWindow::Main,   ShortcutWindow::Playlist, ShortcutWindow::Keyboard,
@@ -92,7 +91,7 @@ const Case kCases[] = {
     {"Space, a medium loaded, Play enabled", press(Qt::Key_Space, 0, u' '), with({&P::file}),
      {"*play|trucco", "*play|trucco", "*play", "*play|trucco", "*play|trucco", "", ""}},
     {"Space, a song playing, keyboard shown", press(Qt::Key_Space, 0, u' '), with({&P::file, &P::song, &P::playing, &P::keyboard}, {&P::playOn}),
-     {"*pause", "*pause|trucco", "*pause", "*pause|trucco", "*pause|trucco", "*pause|yield", "pause"}},
+     {"*pause", "*pause|trucco", "*pause", "*pause|trucco", "*pause|trucco", "*pause", "pause"}},
     {"Ctrl+Space, a song loaded", press(Qt::Key_Space, C), with({&P::file, &P::song}),
      {"*play|trucco", "*play|trucco", "*play", "*play|trucco", "*play|trucco", "", ""}},
     {"Space, nothing loaded", press(Qt::Key_Space, 0, u' '), P{}, {"", "", "", "", "", "", ""}},

@@ -1,9 +1,16 @@
 #include "fakes/fake_print_dialogs.h"
 
 #include <QPrinter>
+#include <utility>
+
+#include "fakes/fake_modal_loop.h"
 
 PrintDialogResult FakePrintDialogs::exec(QPrinter& printer, const PrintDialogRequest& req) {
   shown.push_back(req);
+  if (whileOpen) {
+    runFakeModalLoop(std::exchange(whileOpen, nullptr));
+    return {};
+  }
   if (answers.empty()) return {};
   PrintDialogResult r = answers.front();
   answers.pop_front();

@@ -365,6 +365,33 @@ TEST(LyricsWindowTable, EveryControlAndKeyReachesItsEffect) {
   EXPECT_EQ(p.run.services.getSetting("FontLirycs", "Size", QString()).toDouble(), kept);
 }
 
+// Songs playing in turn with the window shown, the program's windows minimised behind the taskbar
+// entry: the next MIDI song shows nothing while they are hidden; the restore brings the window back
+// with that song's words.
+TEST(LyricsWindowTable, ASongThatComesWhileMinimisedWaitsForTheRestore) {
+  LyricsRun p;
+  p.open();
+  qvtest::TrackBytes words, notes;
+  for (const char* w : {"Alto ", "mare"}) words.meta(0, 5, w).on(0, 1, 60).off(24, 1, 60);
+  words.end();
+  notes.program(0, 1, 0).on(0, 1, 64).off(96 * 60, 1, 64).end();
+  const QString next = writeFile(p.folder + "/next.mid", qvtest::song(1, 96, {words, notes}));
+  p.run.playable(next, 30);
+  p.main->button("minimiseButton")->click();
+  ASSERT_FALSE(p.w()->isVisible());
+  p.loaded(next);
+  EXPECT_FALSE(p.w()->isVisible());
+  EXPECT_FALSE(p.main->isVisible());
+  QWidget* taskbar = p.run.program->taskbarWindow();
+  taskbar->showNormal();
+  ASSERT_TRUE(qvtable::settle([&] { return p.main->isVisible(); }));
+  EXPECT_TRUE(p.w()->isVisible());
+  EXPECT_TRUE(p.main->infoShown);
+  EXPECT_TRUE(p.infoButton()->isChecked());
+  EXPECT_TRUE(p.w()->content().lyricText().contains("Alto")) << p.w()->content().lyricText().toStdString();
+  p.main->closeButtonClicked();
+}
+
 // The taskbar's restore brings back the lyrics window only when it was on the screen before the
 // minimise, and its info buttons say so; a window the stored switch still keeps for the next MIDI
 // song, or one the user hid, stays hidden.

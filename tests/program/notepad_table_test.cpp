@@ -307,3 +307,43 @@ TEST(NotepadTable, EveryMenuItemAndKeyReachesItsEffect) {
   p.main->closeButtonClicked();
   EXPECT_EQ(p.run.end->calls, 1);
 }
+
+// Another file opens beneath the notepad while its note has unsaved changes: the note stays the
+// one of the file it was written for, whatever the answer to the question (kept open with its
+// title and, printed, its file; saved into its own notes file), and nothing reaches the new file's
+// notes.
+TEST(NotepadTable, TheNoteStaysWithItsFileWhenAnotherOpensBeneathIt) {
+  for (const MsgResult answer : {MsgResult::Cancel, MsgResult::Yes}) {
+    SCOPED_TRACE(int(answer));
+    NotepadRun p;
+    const QString other = qvtable::copyTone(p.folder + "/other.wav");
+    const QString otherNotes = p.folder + "/other.txt";
+    p.run.playable(other, 30);
+    NotepadWindow& pad = p.open();
+    const QString title = pad.noteTitleLabel->text();
+    p.type("!");
+    p.run.boxes->answers = {answer};
+    if (answer == MsgResult::Yes) p.saveAnswer(p.notes);
+    p.run.program->openMediaFile(other, QString(), 0, false);
+    ASSERT_TRUE(qvtable::settle([&] { return p.run.program->transport()->currentFile() == other; }));
+    ASSERT_FALSE(p.run.boxes->shown.empty());
+    EXPECT_TRUE(p.run.boxes->shown.front().text.contains("Save"));
+    EXPECT_FALSE(QFile::exists(otherNotes));
+    if (answer == MsgResult::Yes) {
+      EXPECT_TRUE(p.closed());
+      EXPECT_EQ(fileBytes(p.notes), stored(p.kNote + "!"));
+      ASSERT_FALSE(p.run.dialogs->shown.empty());
+      EXPECT_EQ(p.run.dialogs->shown.back().proposedName, p.notes);
+    } else {
+      ASSERT_FALSE(p.closed());
+      EXPECT_EQ(p.w()->noteTitleLabel->text(), title);
+      EXPECT_EQ(p.w()->session().state(), NoteState::Modified);
+      // Printed, the note names the file it belongs to.
+      EXPECT_TRUE(p.w()->session().printText().contains("tone.wav"));
+      EXPECT_FALSE(p.w()->session().printText().contains("other.wav"));
+      p.run.boxes->answers = {MsgResult::No};
+    }
+    p.main->closeButtonClicked();
+    EXPECT_FALSE(QFile::exists(otherNotes));
+  }
+}

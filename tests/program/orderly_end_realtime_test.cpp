@@ -142,6 +142,62 @@ TEST(OrderlyEndRealtime, ASignalEndsTheProgramAsExitDoes) {
   }
 }
 
+namespace {
+// What /proc tells of a running process: its threads, and whether it catches `sig`.
+struct ProcessState {
+  bool running = false;
+  int threads = 0;
+  bool catches = false;
+};
+ProcessState stateOf(qint64 pid, int sig) {
+  ProcessState st;
+  QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+  if (!f.open(QIODevice::ReadOnly)) return st;
+  for (const QByteArray& line : f.readAll().split('\n')) {
+    if (line.startsWith("State:")) st.running = !line.contains("zombie");
+    if (line.startsWith("Threads:")) st.threads = line.mid(8).trimmed().toInt();
+    if (line.startsWith("SigCgt:")) st.catches = (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (sig - 1)) & 1;
+  }
+  return st;
+}
+}  // namespace
+
+// A logout while the program is still starting, from the first instant: the catching is in place
+// before the process makes anything else (before its first thread), and the signal sent the moment
+// it is caught ends the program as Exit does, once it can.
+TEST(OrderlyEndRealtime, ASignalDuringTheStartEndsTheProgramInOrderToo) {
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    Home home;
+    ASSERT_TRUE(home.dir.isValid());
+    Owned run;
+    run.p.setProcessEnvironment(home.environment());
+    run.p.setProcessChannelMode(QProcess::SeparateChannels);
+    run.p.start(QStringLiteral(QV_QUAVERMOOR_EXE), {});
+    ASSERT_TRUE(run.p.waitForStarted(kLimitMs));
+    const qint64 pid = run.p.processId();
+    bool threadsBeforeTheCatch = false;
+    ProcessState st;
+    QDeadlineTimer limit(kLimitMs);
+    for (;;) {
+      st = stateOf(pid, sig);
+      if (!st.running || st.catches || limit.hasExpired()) break;
+      if (st.threads > 1) threadsBeforeTheCatch = true;
+    }
+    ASSERT_TRUE(st.catches);
+    ::kill(static_cast<pid_t>(pid), sig);
+    ASSERT_TRUE(run.p.waitForFinished(kLimitMs));
+    const QString out = outputOf(run.p, QString());
+    EXPECT_FALSE(threadsBeforeTheCatch);
+    EXPECT_EQ(run.p.exitStatus(), QProcess::NormalExit) << qPrintable(out);
+    EXPECT_EQ(run.p.exitCode(), 0) << qPrintable(out);
+    EXPECT_EQ(home.value("UserDef/SWShowInfo"), "-1");
+    EXPECT_FALSE(home.value("UserDef/Volume").isEmpty());  // written by the end
+    EXPECT_EQ(home.value("PLAYLIST/PLAY0"), home.stored[0]);
+    EXPECT_FALSE(QFile::exists(home.helpIndex()));
+  }
+}
+
 // kill -9 a while after a change: what was set more than a second before is on disk, in a file
 // that reads whole.
 TEST(OrderlyEndRealtime, AKillLosesNothingSetBeforeTheLastSecond) {

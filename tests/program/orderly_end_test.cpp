@@ -136,6 +136,7 @@ TEST(OrderlyEnd, AnUnsavedNoteOutlivesASignalAndIsOfferedAtItsNextOpening) {
     run.program->notepad()->open(notes, false);
     NotepadWindow* pad = run.program->notepad()->window();
     ASSERT_NE(pad, nullptr);
+    ASSERT_TRUE(qvtest::waitUntil([&] { return !boxes->shown.empty(); }));
     ASSERT_EQ(boxes->shown.size(), 1u);
     EXPECT_TRUE(boxes->shown[0].text.contains(notes));
     if (answer == MsgResult::Yes) {
@@ -172,4 +173,47 @@ TEST(OrderlyEnd, TheKeeperStoresOnlyWhatChangedInThisRun) {
   EXPECT_EQ(run.services.getSetting("UserDef", "SWKEY", QString()), "0");
   EXPECT_EQ(run.services.getSetting("UserDef", "SWPLAY", QString()), "-1");
   run.program->mainWindow()->closeButtonClicked();
+}
+
+// The question that offers a kept note comes once the notepad is on the screen, from the event
+// loop, never from inside the command that opens it; Yes puts the text in the notepad before the
+// kept copy goes, and a question closed without an answer (the program ends meanwhile) keeps the
+// copy for the next opening.
+TEST(OrderlyEnd, TheKeptNoteIsOfferedFromAWholeNotepadAndNeverLost) {
+  const QString conf = qvtest::tempPath("offered-note/config/Quavermoor.conf");
+  const QString notes = qvtest::tempPath("offered-note/music/song.txt");
+  writeFile(notes, "the saved note\r\n");
+  const QString kept = QStringLiteral("the saved note\nand the line kept from the last end");
+  for (const MsgResult answer : {MsgResult::Yes, MsgResult::Cancel, MsgResult::No}) {
+    SCOPED_TRACE(int(answer));
+    WholeProgram run;
+    useSettingsFile(run, conf);
+    auto* boxes = static_cast<FakeMessageBoxes*>(run.services.messageBoxes.get());
+    run.start({});
+    const QString folder = unsavedNotesFolderOf(run.services);
+    ASSERT_TRUE(keepUnsavedNote(folder, notes, kept));
+    boxes->answers = {answer};
+    run.program->notepad()->open(notes, false);
+    EXPECT_TRUE(boxes->shown.empty());  // nothing asked inside the opening
+    NotepadWindow* pad = run.program->notepad()->window();
+    ASSERT_NE(pad, nullptr);
+    EXPECT_TRUE(pad->isVisible());
+    ASSERT_TRUE(qvtest::waitUntil([&] { return !boxes->shown.empty(); }));
+    const std::optional<QString> copy = keptUnsavedNote(folder, notes);
+    if (answer == MsgResult::Yes) {
+      EXPECT_EQ(pad->noteEditor->toPlainText(), kept);
+      EXPECT_EQ(pad->session().state(), NoteState::Modified);
+      EXPECT_FALSE(copy.has_value());
+    } else if (answer == MsgResult::No) {
+      EXPECT_EQ(pad->noteEditor->toPlainText(), "the saved note");
+      EXPECT_FALSE(copy.has_value());
+    } else {
+      // Closed without an answer: the saved note shows, the kept one waits for the next opening.
+      EXPECT_EQ(pad->noteEditor->toPlainText(), "the saved note");
+      EXPECT_EQ(copy, std::optional<QString>(kept));
+      dropUnsavedNote(folder, notes);
+    }
+    boxes->answers = {MsgResult::No};
+    run.program->mainWindow()->closeButtonClicked();
+  }
 }
