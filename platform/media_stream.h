@@ -44,6 +44,9 @@ class Midifile;
 const Midifile* midiStreamSong(const PlaybackStream* stream);
 // That song handed over: the stream stays open with its length, and plays nothing more of it.
 std::shared_ptr<Midifile> takeMidiStreamSong(PlaybackStream* stream);
+// The whole of the song at `path`, already read: the stream's next open of `path` reads these bytes
+// instead of the file.
+void giveMidiStreamBytes(PlaybackStream* stream, const QString& path, QByteArray bytes);
 // A MIDI stream that is going to play: its synth begins loading now, off this thread.
 void warmUpMidiStream(PlaybackStream* stream);
 

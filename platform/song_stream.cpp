@@ -33,9 +33,14 @@ struct SongRead {
   std::vector<MidiQueuedMessage> instruments;
 };
 
-SongRead readSong(const QString& source) {
+SongRead readSong(const QString& source, const QByteArray* bytes = nullptr) {
   SongRead r;
-  r.ok = r.song->load(source);
+  if (bytes) {
+    r.song->setFileName(source);
+    r.ok = r.song->loadBytes(bytes->constData(), bytes->size());
+  } else {
+    r.ok = r.song->load(source);
+  }
   if (!r.ok) return r;
   r.lengthMs = smfLengthMs(*r.song, &r.tempoMap);
   // The messages in time order only once the song plays: a player that only measures the song
@@ -89,6 +94,11 @@ class SongStream final : public PlaybackStream {
   }
   ~SongStream() override { close(); }
 
+  void giveBytes(const QString& path, QByteArray bytes) {
+    givenPath_ = path;
+    givenBytes_ = std::move(bytes);
+  }
+
   bool open(const QString& source, QString* error) override {
     if (opening_) {
       // Asked again from the event loop that runs while a long song is read.
@@ -98,7 +108,13 @@ class SongStream final : public PlaybackStream {
     close();
     opening_ = true;
     closeAsked_ = false;
-    SongRead read = readSongKeepingTheWindowLive(source);
+    // The bytes the media player read of this song as it looked into the file, else the file.
+    QByteArray given;
+    const bool haveBytes = givenPath_ == source;
+    if (haveBytes) given = std::move(givenBytes_);
+    givenPath_.clear();
+    givenBytes_.clear();
+    SongRead read = haveBytes ? readSong(source, &given) : readSongKeepingTheWindowLive(source);
     opening_ = false;
     if (closeAsked_) {
       if (error) *error = QStringLiteral("the song was closed while it was being read");
@@ -331,6 +347,8 @@ class SongStream final : public PlaybackStream {
   uint64_t fillEpoch_ = 0;
   std::vector<MidiQueuedMessage> slice_;
   QTimer fillTimer_;
+  QString givenPath_;
+  QByteArray givenBytes_;
   std::unique_ptr<MidiOutput> port_;
   bool open_ = false;
   bool running_ = false;
@@ -353,6 +371,10 @@ const Midifile* midiStreamSong(const PlaybackStream* stream) {
 std::shared_ptr<Midifile> takeMidiStreamSong(PlaybackStream* stream) {
   auto* s = dynamic_cast<SongStream*>(stream);
   return s ? s->takeSong() : nullptr;
+}
+
+void giveMidiStreamBytes(PlaybackStream* stream, const QString& path, QByteArray bytes) {
+  if (auto* s = dynamic_cast<SongStream*>(stream)) s->giveBytes(path, std::move(bytes));
 }
 
 void warmUpMidiStream(PlaybackStream* stream) {
