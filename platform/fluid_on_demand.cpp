@@ -57,6 +57,13 @@ QV_FLUID_VOID(delete_fluid_audio_driver, (fluid_audio_driver_t * d), (d))
 QV_FLUID_CALL(fluid_log_function_t, fluid_set_log_function, (int level, fluid_log_function_t f, void* d),
               (level, f, d), nullptr)
 QV_FLUID_CALL(char*, fluid_version_str, (void), (), const_cast<char*>("-"))
+QV_FLUID_CALL(fluid_sfloader_t*, new_fluid_defsfloader, (fluid_settings_t * s), (s), nullptr)
+QV_FLUID_VOID(delete_fluid_sfloader, (fluid_sfloader_t * l), (l))
+QV_FLUID_CALL(int, fluid_sfloader_set_callbacks,
+              (fluid_sfloader_t * l, fluid_sfloader_callback_open_t o, fluid_sfloader_callback_read_t r,
+               fluid_sfloader_callback_seek_t s, fluid_sfloader_callback_tell_t t, fluid_sfloader_callback_close_t c),
+              (l, o, r, s, t, c), FLUID_FAILED)
+QV_FLUID_VOID(fluid_synth_add_sfloader, (fluid_synth_t * s, fluid_sfloader_t * l), (s, l))
 QV_FLUID_CALL(int, fluid_synth_sfload, (fluid_synth_t * s, const char* file, int reset), (s, file, reset), FLUID_FAILED)
 QV_FLUID_CALL(int, fluid_synth_system_reset, (fluid_synth_t * s), (s), FLUID_FAILED)
 QV_FLUID_CALL(int, fluid_synth_all_sounds_off, (fluid_synth_t * s, int c), (s, c), FLUID_FAILED)

@@ -41,8 +41,12 @@ bool impossibleWaveFormat(const QByteArray& head, qint64 fileSize) {
 }
 
 MediaError checkMediaFile(const QString& path) {
-  qint64 size = 0;
-  switch (checkRegularFile(path, &size)) {
+  const RegularFile file(path);
+  return checkMediaFile(file, nullptr);
+}
+
+MediaError checkMediaFile(const RegularFile& file, QByteArray* head) {
+  switch (file.status()) {
     case FileReadStatus::Ok:
       break;
     case FileReadStatus::NotRegular:
@@ -52,12 +56,14 @@ MediaError checkMediaFile(const QString& path) {
     default:
       return {MediaError::FileNotFound, QStringLiteral("the file does not exist")};
   }
+  const qint64 size = file.size();
   if (size == 0) return {MediaError::BadContent, QStringLiteral("the file is empty")};
   // A wave header no sound can have (no channels, no rate, data beyond the end) sends decoders
   // into loops of their own; it is refused before any of them sees it.
-  const FileReadResult head = readRegularFile(path, kWaveHeadBytes, OverLimit::ReadPrefix);
-  if (head && impossibleWaveFormat(head.bytes, size))
+  const QByteArray bytes = file.readAt(0, kWaveHeadBytes);
+  if (impossibleWaveFormat(bytes, size))
     return {MediaError::BadContent, QStringLiteral("the wave header describes no possible sound")};
+  if (head) *head = bytes;
   return {};
 }
 

@@ -16,6 +16,10 @@ struct MediaError {
 // Why `path` cannot be opened as a medium before any pipeline is built (no file, not a regular
 // file, an empty file); no error when it is a non-empty regular file.
 MediaError checkMediaFile(const QString& path);
+class RegularFile;
+// The same of a file already open, so that its reader opens it once; `head` (may be null) is given
+// the file's first bytes as the check read them (up to a quarter of a megabyte).
+MediaError checkMediaFile(const RegularFile& file, QByteArray* head);
 // True when `head`, the start of a file of `fileSize` bytes, is a RIFF WAVE header whose format
 // makes every sound impossible: 0 channels, 0 rate or 0 block align, a data chunk before any format,
 // or one that claims sound and holds not one block of it. A data chunk larger than the rest of the

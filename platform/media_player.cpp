@@ -7,6 +7,13 @@
 
 #include "platform/media_probe.h"
 #include "platform/media_stream.h"
+#include "platform/regular_file.h"
+
+namespace {
+// Songs up to this size are read whole as the file is first looked into (larger ones are read on
+// a thread of their own as they open).
+constexpr qint64 kSongBytesReadWithTheCheck = 1 << 20;
+}  // namespace
 
 void MediaPlayer::queueEnd(quint64 generation) {
   QPointer<MediaPlayer> self(this);
@@ -28,6 +35,7 @@ GstMediaPlayer::~GstMediaPlayer() = default;
 void GstMediaPlayer::release() {
   ++generation_;
   ++loads_;
+  songBytes_.clear();
   if (stream_) stream_->close();
   stream_ = nullptr;
   fileName_.clear();
@@ -42,13 +50,19 @@ bool GstMediaPlayer::setFileName(const QString& path) {
   release();
   clearError();
   if (path.isEmpty()) return true;
-  if (const MediaError e = checkMediaFile(path)) {
+  // Opened once: the check, the kind and, for a song of ordinary size, its whole content, which
+  // the song's reader takes instead of opening the file again.
+  const RegularFile file(path);
+  QByteArray head;
+  if (const MediaError e = checkMediaFile(file, &head)) {
     setError(e.code, e.detail);
     return false;
   }
-  const MediaFileKind kind = sniffMediaFile(path);
+  const MediaFileKind kind = sniffMediaHead(head.left(kMediaSniffBytes), path);
   fileName_ = path;
   isMidi_ = kind == MediaFileKind::Midi;
+  if (isMidi_ && file.size() <= kSongBytesReadWithTheCheck)
+    songBytes_ = head.size() == file.size() ? head : file.readAt(0, file.size());
   if (isMidi_) {
     if (!prepareStream()) { fileName_.clear(); return false; }
     songPrepared();
@@ -124,6 +138,8 @@ bool GstMediaPlayer::prepareStream() {
     connect(slot.get(), &PlaybackStream::finished, this, &GstMediaPlayer::onFinished);
     connect(slot.get(), &PlaybackStream::failed, this, &GstMediaPlayer::onFailed);
   }
+  if (isMidi_ && !songBytes_.isEmpty()) giveMidiStreamBytes(slot.get(), fileName_, std::move(songBytes_));
+  songBytes_.clear();
   QString why;
   if (!slot->open(fileName_, &why)) {
     setError(refusalCode(fileName_, why), why);

@@ -131,6 +131,7 @@ class GstMediaPlayer : public MediaPlayer {
   std::unique_ptr<PlaybackStream> midi_;
   PlaybackStream* stream_ = nullptr;  // the engine of the loaded medium, when prepared
   QString fileName_;
+  QByteArray songBytes_;  // the song as read at the check, until its stream opens
   bool isMidi_ = false;
   double lengthMs_ = 0;
   double pendingMs_ = 0;

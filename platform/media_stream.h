@@ -52,6 +52,9 @@ bool midiStreamReadsAside(const QString& source);
 QFuture<std::shared_ptr<MidiStreamRead>> readMidiStreamAside(const QString& source);
 bool openMidiStreamRead(PlaybackStream* stream, const QString& source, std::shared_ptr<MidiStreamRead> read,
                         QString* error);
+// The whole of the song at `path`, already read: the stream's next open of `path` reads these bytes
+// instead of the file.
+void giveMidiStreamBytes(PlaybackStream* stream, const QString& path, QByteArray bytes);
 // A MIDI stream that is going to play: its synth begins loading now, off this thread.
 void warmUpMidiStream(PlaybackStream* stream);
 

@@ -7,6 +7,8 @@
 #include <QUrl>
 #include <QtGlobal>
 #include <mutex>
+#include <optional>
+#include <utility>
 
 #include "platform/media_probe.h"
 #include "platform/midi_constants.h"
@@ -155,10 +157,21 @@ bool namesSongForTheSynth(const QString& commandLine) {
   if (path.isEmpty() || !info.isFile() || midiSoundFontPath().isEmpty()) return false;
   return sniffMediaFile(info.absoluteFilePath()) == MediaFileKind::Midi;
 }
+
+// What the process start found of its command line: the start-up asks again with the same line
+// and takes the answer instead of opening the file a second time.
+std::mutex g_processStartMu;
+std::optional<std::pair<QString, bool>> g_processStartFound;
 }  // namespace
 
 void warmUpBuiltInSynthFor(const QString& commandLine, const QString& driverSetting) {
-  if (!namesSongForTheSynth(commandLine)) return;
+  std::optional<bool> found;
+  {
+    std::lock_guard<std::mutex> lock(g_processStartMu);
+    if (g_processStartFound && g_processStartFound->first == commandLine) found = g_processStartFound->second;
+    g_processStartFound.reset();
+  }
+  if (!(found ? *found : namesSongForTheSynth(commandLine))) return;
   setSynthDriverSetting(driverSetting);
   SynthEngine::shared()->load();
 }
@@ -169,7 +182,12 @@ void warmUpBuiltInSynth() {
 }
 
 void warmUpBuiltInSynthAtProcessStartFor(const QString& commandLine) {
-  if (!namesSongForTheSynth(commandLine)) return;
+  const bool found = namesSongForTheSynth(commandLine);
+  {
+    std::lock_guard<std::mutex> lock(g_processStartMu);
+    g_processStartFound.emplace(commandLine, found);
+  }
+  if (!found) return;
   SynthEngine::shared()->load();
 }
 

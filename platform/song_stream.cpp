@@ -33,9 +33,14 @@ struct SongRead {
   std::vector<MidiQueuedMessage> instruments;
 };
 
-SongRead readSong(const QString& source) {
+SongRead readSong(const QString& source, const QByteArray* bytes = nullptr) {
   SongRead r;
-  r.ok = r.song->load(source);
+  if (bytes) {
+    r.song->setFileName(source);
+    r.ok = r.song->loadBytes(bytes->constData(), bytes->size());
+  } else {
+    r.ok = r.song->load(source);
+  }
   if (!r.ok) return r;
   r.lengthMs = smfLengthMs(*r.song, &r.tempoMap);
   // The messages in time order only once the song plays: a player that only measures the song
@@ -67,7 +72,20 @@ class SongStream final : public PlaybackStream {
   }
   ~SongStream() override { close(); }
 
-  bool open(const QString& source, QString* error) override { return openRead(source, readSong(source), error); }
+  void giveBytes(const QString& path, QByteArray bytes) {
+    givenPath_ = path;
+    givenBytes_ = std::move(bytes);
+  }
+
+  bool open(const QString& source, QString* error) override {
+    // The bytes the media player read of this song as it looked into the file, else the file.
+    QByteArray given;
+    const bool haveBytes = givenPath_ == source;
+    if (haveBytes) given = std::move(givenBytes_);
+    givenPath_.clear();
+    givenBytes_.clear();
+    return openRead(source, haveBytes ? readSong(source, &given) : readSong(source), error);
+  }
 
   // Opens the song as `read` (read on any thread) holds it.
   bool openRead(const QString& source, SongRead read, QString* error) {
@@ -296,6 +314,8 @@ class SongStream final : public PlaybackStream {
   uint64_t fillEpoch_ = 0;
   std::vector<MidiQueuedMessage> slice_;
   QTimer fillTimer_;
+  QString givenPath_;
+  QByteArray givenBytes_;
   std::unique_ptr<MidiOutput> port_;
   bool open_ = false;
   bool running_ = false;
@@ -318,6 +338,10 @@ const Midifile* midiStreamSong(const PlaybackStream* stream) {
 std::shared_ptr<Midifile> takeMidiStreamSong(PlaybackStream* stream) {
   auto* s = dynamic_cast<SongStream*>(stream);
   return s ? s->takeSong() : nullptr;
+}
+
+void giveMidiStreamBytes(PlaybackStream* stream, const QString& path, QByteArray bytes) {
+  if (auto* s = dynamic_cast<SongStream*>(stream)) s->giveBytes(path, std::move(bytes));
 }
 
 void warmUpMidiStream(PlaybackStream* stream) {

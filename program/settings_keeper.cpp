@@ -1,10 +1,14 @@
 #include "program/settings_keeper.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
 #include <QFileInfo>
 
 #include "app/services.h"
 #include "platform/settings_store.h"
 #include "player/mainwindow/main_window.h"
+#include "player/transport/player_transport.h"
 #include "playlist/playlist_model.h"
 #include "playlist/playlist_ops.h"
 #include "program/program.h"
@@ -45,19 +49,59 @@ class CaughtWrites {
 }  // namespace
 
 SettingsKeeper::SettingsKeeper(Program& program) : p_(program) {
-  timer_.setInterval(kIntervalMs);
-  timer_.setTimerType(Qt::CoarseTimer);
+  timer_.setSingleShot(true);
+  timer_.setInterval(kDelayMs);
   connect(&timer_, &QTimer::timeout, this, &SettingsKeeper::storeNow);
 }
 
 void SettingsKeeper::start() {
+  stop();
   // What the start showed is where the keeping begins: only a change of the list stores it.
   playlistChangesStored_ = p_.playlist().changeCount();
   playlistSeen_ = true;
-  timer_.start();
+  running_ = true;
+  auto seen = [this] { changeSeen(); };
+  PlaylistModel& list = p_.playlist();
+  joins_ << connect(&list, &QAbstractItemModel::rowsInserted, this, seen)
+         << connect(&list, &QAbstractItemModel::rowsRemoved, this, seen)
+         << connect(&list, &QAbstractItemModel::rowsMoved, this, seen)
+         << connect(&list, &QAbstractItemModel::dataChanged, this, seen)
+         << connect(&list, &QAbstractItemModel::layoutChanged, this, seen)
+         << connect(&list, &QAbstractItemModel::modelReset, this, seen);
+  if (PlayerTransport* t = p_.transport()) joins_ << connect(t, &PlayerTransport::stateChanged, this, seen);
+  if (MainWindow* main = p_.mainWindow())
+    for (QAction* a : main->findChildren<QAction*>()) joins_ << connect(a, &QAction::triggered, this, seen);
+  if (qApp) qApp->installEventFilter(this);
+  changeSeen();
 }
 
-void SettingsKeeper::stop() { timer_.stop(); }
+void SettingsKeeper::stop() {
+  running_ = false;
+  timer_.stop();
+  for (const QMetaObject::Connection& c : joins_) disconnect(c);
+  joins_.clear();
+  if (qApp) qApp->removeEventFilter(this);
+}
+
+void SettingsKeeper::changeSeen() {
+  if (running_ && !timer_.isActive()) timer_.start();
+}
+
+bool SettingsKeeper::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::Drop:
+      changeSeen();
+      break;
+    default:
+      break;
+  }
+  return QObject::eventFilter(watched, event);
+}
 
 void SettingsKeeper::storeNow() {
   MainWindow* main = p_.mainWindow();
