@@ -48,6 +48,8 @@ struct EnvOverride {
 
 TEST(SoundEndToEnd, ASongThroughTheSongEngineSoundsToItsEnd) {
   Rig r;
+  int ends = 0;  // command-line ends said (the program would end on each)
+  QObject::connect(r.t, &PlayerTransport::mediumEnded, [&](const MediumEnd& e) { ends += e.automatic ? 1 : 0; });
   r.win->editMode = true;
   r.t->setAutoMode(true);
   const QString song = writeBytes(qvtest::tempPath("scale.mid"), scaleSong());
@@ -55,7 +57,7 @@ TEST(SoundEndToEnd, ASongThroughTheSongEngineSoundsToItsEnd) {
   ASSERT_TRUE(r.t->openMediaFile(song, "N", 0, false));
   ASSERT_EQ(r.t->medium(), Medium::Song);
   r.runSongTo(2600);
-  EXPECT_EQ(r.ended, 1);
+  EXPECT_EQ(ends, 1);
 
   // What reached the device, rendered through the synth at the times it arrived.
   MidiOfflineRender render;
@@ -81,13 +83,15 @@ TEST(SoundEndToEnd, MediaFilesThroughGStreamerPlayToTheEndAndEndTheProgram) {
       probe.settings = std::make_unique<MemorySettingsStore>();
       auto hosts = std::make_unique<MediaHosts>(MediaHosts::create(probe));
       Rig r(std::move(hosts));
+      int ends = 0;  // command-line ends said (the program would end on each)
+      QObject::connect(r.t, &PlayerTransport::mediumEnded, [&](const MediumEnd& e) { ends += e.automatic ? 1 : 0; });
       r.t->setAutoMode(true);
       ASSERT_TRUE(r.t->openMediaFile(qvtest::fixture(c.file), "N", 0, false)) << c.file;
       EXPECT_NEAR(r.t->lengthMs(), c.lengthMs, 60) << c.file;
       QElapsedTimer waited;
       waited.start();
-      while (r.ended == 0 && waited.elapsed() < 15000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-      EXPECT_EQ(r.ended, 1) << c.file;
+      while (ends == 0 && waited.elapsed() < 15000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      EXPECT_EQ(ends, 1) << c.file;
       measured = r.t->lengthMs();
     }
     double lengthMs = 0;
@@ -101,6 +105,8 @@ TEST(SoundEndToEnd, MediaFilesThroughGStreamerPlayToTheEndAndEndTheProgram) {
 
 TEST(SoundEndToEnd, ASongPlaysInRealTimeOnTheBuiltInSynthAndEveryMessageIsReported) {
   Rig r;
+  int ends = 0;  // command-line ends said (the program would end on each)
+  QObject::connect(r.t, &PlayerTransport::mediumEnded, [&](const MediumEnd& e) { ends += e.automatic ? 1 : 0; });
   r.ports.songPort = std::make_unique<MidiOutput>();  // the system's devices: -1 is the built-in synth
   r.win->editMode = true;
   r.t->setAutoMode(true);
@@ -114,8 +120,8 @@ TEST(SoundEndToEnd, ASongPlaysInRealTimeOnTheBuiltInSynthAndEveryMessageIsReport
   ASSERT_EQ(r.ports.songPort->state(), MidiOutput::Playing);
   const int queued = int(r.ports.songPort->queuedCount());
   // The limit only stops a song that never ends: the start loads the SoundFont, slow on a busy machine.
-  while (r.ended == 0 && run.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  EXPECT_EQ(r.ended, 1);
+  while (ends == 0 && run.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(ends, 1);
   EXPECT_GE(run.elapsed(), 1900);
   EXPECT_EQ(reports, queued);
 }
