@@ -17,8 +17,15 @@ PlayerTransport* MainWindowPlaylistHost::transport() const { return main_ ? main
 
 void MainWindowPlaylistHost::openMediaFile(const QString& path, const QString& mode, std::function<void(bool)> done) {
   PlayerTransport* t = transport();
-  const bool opened = t && t->openMediaFile(path, mode, 0, false);
-  if (done) done(opened);
+  if (!t) {
+    if (done) done(false);
+    return;
+  }
+  // The open may end later (a long song is read on a worker): the queue hears of it when it does,
+  // exactly once, refused or replaced opens included.
+  t->openMediaFile(path, mode, 0, false, [done](bool opened) {
+    if (done) done(opened);
+  });
 }
 
 bool MainWindowPlaylistHost::holdsMedium(quint64 serial) const {
