@@ -150,14 +150,6 @@ void PlayerTransport::connectPort() {
   if (p) connect(p, &MidiOutput::messagePlayed, this, [this](int v) { songOutputMessagePlayed(v); });
 }
 
-void PlayerTransport::yield() {
-  // Whatever the event loop runs now finds a busy command waiting.
-  const bool waiting = busy_ > 0;
-  if (waiting) ++suspended_;
-  QCoreApplication::processEvents();
-  if (waiting) --suspended_;
-}
-
 void PlayerTransport::setState(TransportState state) {
   state_ = state;
   emit stateChanged(state);

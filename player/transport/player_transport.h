@@ -318,7 +318,6 @@ class PlayerTransport : public QObject {
 
   friend class CommandInSteps;
   void connectPort();
-  void yield();
   void setState(TransportState state);
   void setEnabled(TransportCommand command, bool enabled);
   void setPosition(double ms);
