@@ -98,7 +98,10 @@ void* open(const char* path) {
     g_path = path;
     g_size = st.st_size;
   }
-  return new Reader{g_fd, g_size};
+  auto* reader = new Reader{};
+  reader->fd = g_fd;
+  reader->size = g_size;
+  return reader;
 }
 
 bool readFile(int fd, char* to, fluid_long_long_t count, fluid_long_long_t at) {
