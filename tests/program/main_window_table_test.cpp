@@ -452,16 +452,11 @@ TEST(MainWindowTable, EveryShortcutKeyReachesItsEffect) {
       {"Shift+Alt alone opens nothing", nullptr, [&] { dialogs = r.run.dialogs->shown.size(); },
        press(Qt::Key_Alt, Qt::ShiftModifier | Qt::AltModifier),
        [&] { EXPECT_EQ(r.run.dialogs->shown.size(), dialogs); }},
-      {"Alt+M pops up the menu", nullptr,
-       [&] {
-         was = false;
-         qvtable::onNextPopup([&](QMenu* m) {
-           was = m == r.main->openMenu();
-           return nullptr;
-         });
-       },
-       press(Qt::Key_M), [&] {
-         EXPECT_TRUE(qvtable::settle([&] { return was; }));
+      {"Alt+M pops up the menu", nullptr, nullptr, press(Qt::Key_M), [&] {
+         // The main window's own menu is the one up, then it goes as the user's Esc takes it away.
+         EXPECT_TRUE(qvtable::settle([&] { return QApplication::activePopupWidget() == r.main->openMenu(); }));
+         EXPECT_TRUE(r.main->openMenu()->isVisible());
+         r.main->openMenu()->close();
          EXPECT_TRUE(qvtable::settle([&] { return !r.main->openMenu()->isVisible(); }));
        }},
       {"Alt+Z with the keyboard shown asks for its devices", nullptr,

@@ -55,6 +55,8 @@ TEST(Program, AClosingDuringTheStartEndsTheProgramOnceTheStartIsDone) {
   run.services.settings = std::move(store);
   run.start({});
   EXPECT_FALSE(s->armed);  // the close came while the list was restored
+  // The end itself runs from the event loop, once the start's command has returned.
+  EXPECT_TRUE(qvtest::waitUntil([&] { return run.end->calls > 0; }));
   EXPECT_EQ(run.end->calls, 1);
   EXPECT_TRUE(run.program->programEnding());
   EXPECT_FALSE(run.program->mainWindow()->isVisible());

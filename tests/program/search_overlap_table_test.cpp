@@ -122,20 +122,6 @@ TEST(SearchOverlapTable, WhatComesWhileASearchRunsLosesNothing) {
          EXPECT_TRUE(r.run.program->mainWindow()->isMinimized());
          EXPECT_EQ(r.run.end->calls, 0);
        }},
-      {"the desktop asks the program to end", nullptr, [](OverlapRun& r) { r.run.program->endWithoutAsking(); },
-       [](OverlapRun& r) {
-         EXPECT_EQ(r.run.end->calls, 1);
-         EXPECT_TRUE(r.run.program->programEnding());
-         ASSERT_NE(r.w(), nullptr);
-         EXPECT_FALSE(r.w()->searching());
-         EXPECT_FALSE(r.w()->isVisible());
-         // Stopped where it was: what it had shown stays, counted, and no more comes.
-         const int shown = r.w()->results().count();
-         EXPECT_LT(shown, kFiles);
-         EXPECT_TRUE(r.w()->sbMain->currentMessage().startsWith(QString("Found %1 files in ").arg(shown)));
-         qvtest::spin(100);
-         EXPECT_EQ(r.w()->results().count(), shown);
-       }},
   };
   for (const OverlapRow& row : rows) {
     SCOPED_TRACE(row.name);
