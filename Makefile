@@ -1,11 +1,12 @@
-# make run   : installs the missing Debian packages, builds, starts the player (ARGS="a file" passes a path)
-# make test  : installs, builds with tests, runs them
-# make bench : also installs the benchmarks' peers (scripts/bench-deps.sh), builds, runs every benchmark
+# make run   : installs the missing Debian packages, builds the program alone, starts it (ARGS="a file" passes a path)
+# make test  : installs, builds the program and the tests, runs them
+# make bench : also installs the benchmarks' peers (scripts/bench-deps.sh), builds the benchmarks, runs each
+# The three share one build tree: what one has built, the others do not build again.
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 ARGS  ?=
 
-.PHONY: deps bench-deps configure build run test bench clean
+.PHONY: deps bench-deps build run test bench clean
 
 deps:
 	@bash scripts/deps.sh
@@ -13,21 +14,25 @@ deps:
 bench-deps:
 	@bash scripts/bench-deps.sh
 
-configure: deps
-	@cmake -S . -B $(BUILD) -DQV_TESTS=ON -DQV_BENCH=ON >/dev/null
-
-build: configure
-	@cmake --build $(BUILD) -j $(JOBS)
+# The options a tree was configured with stay in its cache: the program's own build is the same
+# whichever of them are on, so switching between run, test and bench rebuilds nothing of it.
+build: deps
+	@cmake -S . -B $(BUILD) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target quavermoor qv_data
 
 run: build
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ] && [ -z "$$QT_QPA_PLATFORM" ]; then \
 	  echo "No display found. Run Quavermoor from a desktop session, or without one: xvfb-run make run"; exit 1; fi
 	@./$(BUILD)/quavermoor $(ARGS)
 
-test: build
+test: deps
+	@cmake -S . -B $(BUILD) -DQV_TESTS=ON >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-bench: bench-deps build
+bench: deps bench-deps
+	@cmake -S . -B $(BUILD) -DQV_BENCH=ON >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done; true
 
 clean:

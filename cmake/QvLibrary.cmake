@@ -1,3 +1,25 @@
+# qv_precompile(TARGET KIND): precompiles the headers most of the target's units include. KIND core
+# (Qt Core and the standard library: the layers that use no widgets), widgets (also Qt Widgets),
+# test (also GoogleTest and GoogleMock). A unit still includes what it uses: the list only saves
+# parsing, and a build with QV_PCH off proves the includes.
+function(qv_precompile target kind)
+  if(NOT QV_PCH)
+    return()
+  endif()
+  set(headers <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <functional> <map> <memory>
+    <mutex> <optional> <string> <thread> <utility> <vector>
+    <QByteArray> <QCoreApplication> <QDir> <QElapsedTimer> <QFile> <QFileInfo> <QHash> <QList>
+    <QMap> <QObject> <QPointer> <QString> <QStringList> <QThread> <QTimer> <QVariant>)
+  if(kind STREQUAL "widgets" OR kind STREQUAL "test")
+    list(APPEND headers <QAction> <QApplication> <QComboBox> <QDialog> <QKeyEvent> <QLabel>
+      <QMenu> <QPushButton> <QWidget>)
+  endif()
+  if(kind STREQUAL "test")
+    list(APPEND headers <gtest/gtest.h> <gmock/gmock.h>)
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
 # qv_folder_library(NAME DEPS...): a static library of every .cpp in the current folder and its subfolders
 # (less the files named in QV_LIBRARY_EXCLUDE, full paths).
 function(qv_folder_library name)
@@ -8,6 +30,11 @@ function(qv_folder_library name)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARGN})
+  if(name STREQUAL "qv_engine")
+    qv_precompile(${name} core)
+  else()
+    qv_precompile(${name} widgets)
+  endif()
 endfunction()
 
 # qv_test_executable(NAME [SERIAL] SOURCES srcs... LIBS libs...): a GoogleTest executable whose
@@ -21,6 +48,7 @@ function(qv_test_executable name)
   cmake_parse_arguments(T "SERIAL" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE qv_test_support ${T_LIBS})
+  qv_precompile(${name} test)
   set(limit 120)
   set(serial)
   if(T_SERIAL)
