@@ -165,13 +165,17 @@ TEST_F(PlaylistLengthsTest, ClearANewLoadAndTheWindowsCloseEndWhatIsPending) {
   EXPECT_EQ(progress.back(), std::make_pair(0, 0));
   probe->release();
 
-  // The window's close ends them too, and the window showed how far they had come.
+  // The window's close ends them too, and the window showed how far they had come. Files not
+  // measured before: a length of the same file that a cleared job still finds is that file's
+  // length, and may fill its new row.
+  const QStringList third = files("pend3", 3);
   probe->hold();
+  probe->held.insert(third[0]);
   model().loaded = false;
   PlaylistWindow* w = PlaylistWindow::open(model());
   ASSERT_NE(w, nullptr);
   host.chosen = "/elsewhere.mp3";  // the loaded file's length would come from the main window
-  addEntries(model(), {second[0], second[1], second[2]});
+  addEntries(model(), {third[0], third[1], third[2]});
   ASSERT_TRUE(waitUntil([&] { return !model().lengthAt(1).isEmpty() && !model().lengthAt(2).isEmpty(); }));
   QCoreApplication::processEvents();
   EXPECT_FALSE(w->lengthsLabel->isHidden());
