@@ -411,6 +411,8 @@ TEST(MainWindowTable, EveryShortcutKeyReachesItsEffect) {
   qvtable::SeenModal modal;
   auto press = [&r](int k, Qt::KeyboardModifiers mods = Qt::AltModifier) {
     return [&r, k, mods] {
+      // As a user sees it: the key comes once the restart the row before began has played on.
+      qvtable::settle([&r] { return !r.run.program->transport()->busy(); });
       r.button("playButton")->setFocus(Qt::OtherFocusReason);
       qvtable::key(r.main, k, mods);
     };
