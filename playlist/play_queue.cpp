@@ -11,18 +11,6 @@
 #include "playlist/playlist_model.h"
 #include "playlist/playlist_ops.h"
 
-namespace {
-void notFound(PlaylistModel& m, const QString& path) {
-  Services& services = m.services();
-  MsgBoxRequest r;
-  r.text = QStringLiteral("FILE :") + services.crLf + services.crLf + path + services.crLf + services.crLf +
-           services.msg(1022, "Not Found !");
-  r.title = QStringLiteral("Quavermoor");
-  r.buttons = MsgButtons::Ok;
-  r.icon = MsgIcon::Critical;
-  services.messageBoxes->show(r, m.host().mainWindow());
-}
-}  // namespace
 
 void PlayQueue::mediumEnded(const MediumEnd& end) {
   // The length playing found is the ended file's, whatever has been opened or moved since.
@@ -86,7 +74,7 @@ void PlayQueue::playInTurn(const QString& mode) {
       }
       if (st == EntryFileState::Unreadable) {
         m.host().setOpenInProgress(false);
-        notFound(m, path);
+        showNotFound(m, path);
         return;
       }
     }

@@ -42,16 +42,6 @@ int cdTrackNumber(const QString& path) {
                                                                      : cdTextTrackNumber(path);
 }
 
-void notFound(PlaylistModel& m, const QString& path) {
-  Services& services = m.services();
-  MsgBoxRequest r;
-  r.text = QStringLiteral("FILE :") + services.crLf + services.crLf + path + services.crLf + services.crLf +
-           services.msg(1022, "Not Found !");
-  r.title = QStringLiteral("Quavermoor");
-  r.buttons = MsgButtons::Ok;
-  r.icon = MsgIcon::Critical;
-  services.messageBoxes->show(r, m.host().mainWindow());
-}
 
 void topmost(PlaylistModel& m, bool on) {
   Services& services = m.services();
@@ -170,7 +160,7 @@ void playlistViewDoubleClicked(PlaylistModel& m) {
   if (sel < 0 || sel >= m.count()) return;
   const QString path = m.pathAt(sel);
   if (!PlaylistLine::isCdText(path) && entryFileState(path) != EntryFileState::Regular) {
-    notFound(m, path);
+    showNotFound(m, path);
     return;
   }
   if (m.host().openInProgress()) return;
@@ -201,7 +191,7 @@ void fileInfoItemClicked(PlaylistModel& m) {
   const QString path = m.pathAt(m.selected());
   if (path.isEmpty()) return;
   if (!PlaylistLine::isCdText(path) && entryFileState(path) == EntryFileState::Regular) m.host().showFileInfo(path);
-  else notFound(m, path);
+  else showNotFound(m, path);
 }
 
 void addToFavouritesItemClicked(PlaylistModel& m) {
@@ -606,4 +596,15 @@ void makeSingleEntryPlaylist(PlaylistModel& m, const QString& entry) {
   m.playlistMode = false;
   m.clear();
   appendToPlaylist(m, entry);
+}
+
+void showNotFound(PlaylistModel& m, const QString& path) {
+  Services& services = m.services();
+  MsgBoxRequest r;
+  r.text = QStringLiteral("FILE :") + services.crLf + services.crLf + path + services.crLf + services.crLf +
+           services.msg(1022, "Not Found !");
+  r.title = QStringLiteral("Quavermoor");
+  r.buttons = MsgButtons::Ok;
+  r.icon = MsgIcon::Critical;
+  services.messageBoxes->show(r, m.host().mainWindow());
 }

@@ -90,3 +90,6 @@ bool startupPlaylistArgument(PlaylistModel& m, const QString& item);
 void openChosenPlaylist(PlaylistModel& m, const QString& path);
 // Sets the playlist to the one entry `entry` (playlist mode off).
 void makeSingleEntryPlaylist(PlaylistModel& m, const QString& entry);
+
+// The box that tells the user an entry's file is gone.
+void showNotFound(PlaylistModel& m, const QString& path);
