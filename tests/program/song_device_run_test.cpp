@@ -77,14 +77,15 @@ struct TwoDevices : FakeDeviceProgram {
 };
 
 // `count` notes of `note` every `stepTicks` (480 a half second); the song sets its reverb only
-// from the thirteenth note on.
-QString songOf(FakeDeviceProgram& p, const QString& name, int note, int count = 16, int stepTicks = 480) {
+// from note `reverbFrom` on (the thirteenth unless told).
+QString songOf(FakeDeviceProgram& p, const QString& name, int note, int count = 16, int stepTicks = 480,
+               int reverbFrom = 12) {
   qvtest::TrackBytes t;
   t.program(0, 1, 0);
   const uint32_t held = uint32_t(stepTicks / 2), rest = uint32_t(stepTicks) - held;
   for (int i = 0; i < count; ++i) {
     uint32_t gap = i == 0 ? 0 : rest;
-    if (i == 12) {
+    if (i == reverbFrom) {
       t.msg(gap, 0xB0, kReverb, 100);
       gap = 0;
     }
@@ -178,7 +179,9 @@ TEST(SongDevice, ApplyWhileASeekRestartsTheSongIsIgnored) {
 // new device, and nothing of the pass given up reaches the new queue.
 TEST(SongDevice, DeviceChangedWhileALongQueueIsBuilt) {
   TwoDevices p(kOutside);
-  ASSERT_TRUE(p.open(songOf(p, "long.mid", 64, 60000, 8)));
+  // The song's own reverb comes half way through (about four minutes in), so that the restart's
+  // prelude gives the new device's power-on value however long a loaded machine takes to Apply.
+  ASSERT_TRUE(p.open(songOf(p, "long.mid", 64, 60000, 8, 30000)));
   p.window().playButtonClicked();
   SongEngine& engine = p.program->songEngine();
   ASSERT_TRUE(engine.filling());
