@@ -84,7 +84,9 @@ TEST(WindowCover, ACornerDragLeavesNoCompanionOverTheMainWindowAndARestoreKeepsI
   dragMainTo(main, QPoint(0, screen.height()));
   const int raisesAtSwitch = run.topmost->raises;
   main.windowDoubleClicked();
-  if (k->frameGeometry().intersects(main.frameGeometry())) EXPECT_GT(run.topmost->raises, raisesAtSwitch);
+  if (k->frameGeometry().intersects(main.frameGeometry())) {
+    EXPECT_GT(run.topmost->raises, raisesAtSwitch);
+  }
   main.windowDoubleClicked();
 }
 
