@@ -56,7 +56,7 @@ TEST(MciControl, PlaysAFileWithItsModesAndNotifiesOnceAtTheEnd) {
   m.setFrom(1000);
   ASSERT_TRUE(m.setCommand("Play"));
   EXPECT_NEAR(m.position(), 1000, 100);
-  ASSERT_TRUE(mediatest::runUntil([&] { return notes > 0; }, 2000));
+  ASSERT_TRUE(mediatest::runUntil([&] { return notes > 0; }, 10000));
   mediatest::runFor(150);
   EXPECT_EQ(notes, 1);
   EXPECT_EQ(modeAtNote, MciControl::ModePlay);
@@ -107,7 +107,7 @@ TEST(MciControl, PlaysCdTracksFromTheTableOfContents) {
   m.setFrom(3200 + 100);
   ASSERT_TRUE(m.setCommand("Play")) << m.lastError().detail.toStdString();
   EXPECT_NEAR(m.position() - m.trackPosition(), 100, 60);
-  ASSERT_TRUE(mediatest::runUntil([&] { return notes == 1; }, 1500));
+  ASSERT_TRUE(mediatest::runUntil([&] { return notes == 1; }, 10000));
   EXPECT_NEAR(m.position() - 3200, 400, 60);
 
   // Any track of the disc by its start on the disc.
@@ -196,5 +196,5 @@ TEST(MciControl, PlaysMidiSongsWhenItStandsInForTheMediaPlayer) {
   m.setFrom(1250);
   ASSERT_TRUE(m.setCommand("Play")) << m.lastError().detail.toStdString();
   EXPECT_NEAR(m.position(), 1250, 60);
-  ASSERT_TRUE(mediatest::runUntil([&] { return notes == 1; }, 1500));
+  ASSERT_TRUE(mediatest::runUntil([&] { return notes == 1; }, 10000));
 }

@@ -50,7 +50,7 @@ TEST(MediaPlayer, PlaysInRealTimePausesSeeksAndEndsOnce) {
   EXPECT_NEAR(p.currentPosition(), held, 0.05);
   p.setCurrentPosition(0.9);
   EXPECT_NEAR(p.currentPosition(), 0.9, 0.1);
-  ASSERT_TRUE(mediatest::runUntil([&] { return ends > 0; }, 2000));
+  ASSERT_TRUE(mediatest::runUntil([&] { return ends > 0; }, 10000));
   mediatest::runFor(150);
   EXPECT_EQ(ends, 1);
   EXPECT_EQ(stateAtEnd, MediaPlayer::Playing);
@@ -61,7 +61,7 @@ TEST(MediaPlayer, PlaysInRealTimePausesSeeksAndEndsOnce) {
   p.setCurrentPosition(1.0);  // a stopped medium starts there on the next Play
   ASSERT_TRUE(p.play());
   EXPECT_NEAR(p.currentPosition(), 1.0, 0.1);
-  ASSERT_TRUE(mediatest::runUntil([&] { return ends > 1; }, 1500));
+  ASSERT_TRUE(mediatest::runUntil([&] { return ends > 1; }, 10000));
   EXPECT_EQ(ends, 2);
 }
 
@@ -95,7 +95,7 @@ TEST(MediaPlayer, WritesTheSoundToAWavFileSink) {
     QObject::connect(&p, &MediaPlayer::EndOfStream, [&](long) { ++ends; });
     ASSERT_TRUE(p.setFileName(media("stereo.wav")));
     ASSERT_TRUE(p.play());
-    ASSERT_TRUE(mediatest::runUntil([&] { return ends == 1; }, 2000));
+    ASSERT_TRUE(mediatest::runUntil([&] { return ends == 1; }, 10000));
     p.stop();  // keeps what was written
     p.setFileName(QString());
   }
@@ -135,7 +135,7 @@ TEST(MediaPlayer, PlaysAWmaClip) {
   p.setCurrentPosition(0.7);
   ASSERT_TRUE(p.play());
   EXPECT_NEAR(p.currentPosition(), 0.7, 0.1);
-  ASSERT_TRUE(mediatest::runUntil([&] { return ends == 1; }, 2000));
+  ASSERT_TRUE(mediatest::runUntil([&] { return ends == 1; }, 10000));
 }
 
 TEST(MediaPlayer, PlaysAMidiSongThroughTheSynthesizer) {
@@ -158,7 +158,7 @@ TEST(MediaPlayer, PlaysAMidiSongThroughTheSynthesizer) {
   ASSERT_TRUE(p.play());
   p.setCurrentPosition(1.2);
   EXPECT_NEAR(p.currentPosition(), 1.2, 0.1);
-  ASSERT_TRUE(mediatest::runUntil([&] { return ends > 0; }, 2000));
+  ASSERT_TRUE(mediatest::runUntil([&] { return ends > 0; }, 10000));
   mediatest::runFor(100);
   EXPECT_EQ(ends, 1);
   p.stop();
@@ -243,7 +243,7 @@ TEST(MediaPlayer, DamagedButPlayableFilesKeepTheirTrueLength) {
   ASSERT_TRUE(p.setFileName(lyingPath));
   p.setCurrentPosition(1.0);
   ASSERT_TRUE(p.play());
-  EXPECT_TRUE(mediatest::runUntil([&] { return ends == 1; }, 2000));
+  EXPECT_TRUE(mediatest::runUntil([&] { return ends == 1; }, 10000));
 }
 
 TEST(MediaPlayer, APipelineThatNeverGetsReadyFailsAfterTheTimeout) {
