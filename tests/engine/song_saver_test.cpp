@@ -747,7 +747,9 @@ TEST(SongSaverFiles, ALaterSaveClearsOnlyWhatAKilledSaveOfOursLeft) {
     } else {
       writeFile(path, "part of a song");
     }
-    if (e.owner != me && canChown) ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), e.owner, e.owner), 0);
+    if (e.owner != me && canChown) {
+      ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), e.owner, e.owner), 0);
+    }
   }
   // A folder that holds more than copies of songs is not one of ours to clear.
   const QString odd = r.folder + "/.quavermoor-replaced-lx2k6-" + dead;

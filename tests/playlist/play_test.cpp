@@ -204,7 +204,9 @@ TEST_F(PlayTest, TheEndOfAMediumIsAnsweredByThePlayQueue) {
     EXPECT_EQ(h.plays, c.plays) << at;
     EXPECT_EQ(int(h.opened.size()), c.opened) << at;
     EXPECT_EQ(h.programEnds, c.ends) << at;
-    if (c.opened) EXPECT_EQ(h.opened[0].first, entries[1]) << at;
+    if (c.opened) {
+      EXPECT_EQ(h.opened[0].first, entries[1]) << at;
+    }
     // An end said for a medium that is no longer loaded is answered by nobody.
     h.openMediaFile(entries[0], "", {});
     const int stops = h.stops;

@@ -63,7 +63,9 @@ TEST(OrderlyEnd, ACloseWhileTheCommandLineItemOpensEndsCleanly) {
     run.start({item});
     MainWindow* w = run.program->mainWindow();
     ASSERT_TRUE(w && w->isVisible()) << item.toStdString();
-    if (item == song) ASSERT_TRUE(run.program->transport()->openInProgress());
+    if (item == song) {
+      ASSERT_TRUE(run.program->transport()->openInProgress());
+    }
     w->close();
     EXPECT_TRUE(run.program->programEnding()) << item.toStdString();
     EXPECT_EQ(run.end->calls, 1) << item.toStdString();
@@ -127,7 +129,9 @@ TEST(OrderlyEnd, AnUnsavedNoteOutlivesASignalAndIsOfferedAtItsNextOpening) {
   ASSERT_EQ(keptUnsavedNote(folder, notes), std::optional<QString>(typed));
 
   for (const MsgResult answer : {MsgResult::No, MsgResult::Yes}) {
-    if (answer == MsgResult::Yes) ASSERT_TRUE(keepUnsavedNote(folder, notes, typed));
+    if (answer == MsgResult::Yes) {
+      ASSERT_TRUE(keepUnsavedNote(folder, notes, typed));
+    }
     WholeProgram run;
     useSettingsFile(run, conf);
     auto* boxes = static_cast<FakeMessageBoxes*>(run.services.messageBoxes.get());
