@@ -10,11 +10,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include "app/favourites/favourites_organiser_dialog.h"
 #include "player/mainwindow/main_window.h"
@@ -146,19 +149,21 @@ struct AroundRun {
     }));
     const QPoint at = w->fileList->visualRect(w->fileModel()->index(w->folderPath() + "x.mid")).center();
     w->fileListMousePressed(at, false);
-    bool answered = false;
-    qvtable::onNextModal([&](QWidget* m) {
+    // The box may open once the pop-up menu has closed: what it is answered with lives on its own.
+    auto answered = std::make_shared<bool>(false);
+    qvtable::onNextModal([answered, meanwhile](QWidget* m) {
       auto* box = qobject_cast<RenameDialog*>(m);
-      if (!box) return m->close();
+      if (!box) return void(m->close());
       box->fileNameBox->setText("renamed.mid");
       meanwhile();
-      answered = true;
+      *answered = true;
       box->fileNameBox->setFocus();
       key(box, Qt::Key_Return);
     });
     qvtable::onNextPopup([w](QMenu*) { return w->renameItem; });
     qvtable::contextMenu(w->fileList->viewport(), at);
-    return answered;
+    qvtable::settle([&] { return *answered && !QApplication::activeModalWidget(); });
+    return *answered;
   }
   bool exists(const QString& name) { return QFileInfo::exists(songs + "/" + name); }
 };
@@ -194,14 +199,14 @@ TEST(OverlapTable, TheRenameBoxRenamesTheFileWhateverHappensBeneath) {
   struct Case {
     const char* what;
     std::function<void(AroundRun&)> before, meanwhile;
-    const char* proposed;  // the name the save-song window proposes afterwards
+    const char* name;  // the save-song window's name box afterwards: the file clicked, or B's name once B plays
   };
   const std::vector<Case> cases = {
-      {"the song ends", {}, [](AroundRun& p) { p.songEnds(); }, "a_(V).MID"},
+      {"the song ends", {}, [](AroundRun& p) { p.songEnds(); }, "x.mid"},
       {"the playlist moves on to the next entry", [](AroundRun& p) { p.playingTheList(); },
        [](AroundRun& p) { p.movesOnToB(); }, "b_(V).MID"},
       // Another song opened by key, menu or recent entry: cannot happen, the rename box is modal.
-      {"the program minimised and restored", {}, [](AroundRun& p) { p.minimisedAndRestored(); }, "a_(V).MID"},
+      {"the program minimised and restored", {}, [](AroundRun& p) { p.minimisedAndRestored(); }, "x.mid"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -212,7 +217,7 @@ TEST(OverlapTable, TheRenameBoxRenamesTheFileWhateverHappensBeneath) {
     EXPECT_TRUE(qvtable::settle([&] { return p.exists("renamed.mid"); }));
     EXPECT_FALSE(p.exists("x.mid"));
     ASSERT_NE(p.saveWindow(), nullptr);
-    EXPECT_TRUE(qvtable::settle([&] { return p.saveWindow()->fileNameBox->text() == c.proposed; }))
+    EXPECT_TRUE(qvtable::settle([&] { return p.saveWindow()->fileNameBox->text() == c.name; }))
         << p.saveWindow()->fileNameBox->text().toStdString();
     p.saveWindow()->cancelButtonClicked();
   }
