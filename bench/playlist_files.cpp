@@ -13,6 +13,7 @@
 #include "loaded_player_host.h"
 #include "qt_benchmark_main.h"
 #include "fakes/fakes.h"
+#include "tests/support/playlist_load.h"
 
 namespace {
 constexpr int kEntries = 10000;
@@ -59,7 +60,7 @@ void BM_Load(benchmark::State& state) {
   const QString p = s.path(kExt[state.range(0)]);
   savePlaylist(s.m, p);
   for (auto _ : state) {
-    loadPlaylist(s.m, p, QString());
+    qvtest::loadPlaylistNow(s.m, p, QString());
     if (s.m.count() != kEntries) state.SkipWithError("entries lost");
   }
   state.SetLabel(kExt[state.range(0)]);

@@ -26,6 +26,7 @@
 #include "qt_benchmark_main.h"
 #include "tests/support/generated_media.h"
 #include "fakes/fakes.h"
+#include "tests/support/playlist_load.h"
 
 namespace {
 constexpr int kEntries = 10000;
@@ -91,7 +92,7 @@ void BM_WindowLoad(benchmark::State& state) {
     host.chosen.clear();  // no entry is the file loaded in the player
     QElapsedTimer clock;
     clock.start();
-    loadPlaylist(m, list, QString());
+    qvtest::loadPlaylistNow(m, list, QString());
     w->playlistView->viewport()->repaint();
     linesMs += double(clock.nsecsElapsed()) / 1e6;
     while (m.lengths().busy()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

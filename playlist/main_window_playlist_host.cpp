@@ -1,6 +1,5 @@
 #include "playlist/main_window_playlist_host.h"
 
-#include <QCoreApplication>
 
 #include "app/favourites/favourites_store.h"
 #include "app/services.h"
@@ -180,8 +179,6 @@ void MainWindowPlaylistHost::refreshMainTooltips() {
 void MainWindowPlaylistHost::languageChosen() {
   if (main_) main_->links().languageChosen();
 }
-
-void MainWindowPlaylistHost::yield() { QCoreApplication::processEvents(); }
 
 void connectPlaylistButtons(PlaylistModel& list, MainWindow& main) {
   QObject::connect(&main, &MainWindow::commandChosen, &main, [&list](MainWindowCommand command) {

@@ -67,8 +67,6 @@ class MainWindowPlaylistHost : public PlaylistHost {
   bool lyricsMaximised() const override;
   void refreshMainTooltips() override;
   void languageChosen() override;
-  // One pass of the application's event loop.
-  void yield() override;
 
  private:
   PlayerTransport* transport() const;

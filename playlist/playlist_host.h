@@ -82,7 +82,4 @@ class PlaylistHost {
   virtual void refreshMainTooltips() = 0;
   // The user chose the language again: every other loaded window takes the new captions.
   virtual void languageChosen() = 0;
-
-  // One pass of the event loop between steps.
-  virtual void yield() = 0;
 };

@@ -148,6 +148,9 @@ void PlaylistModel::disableListButtons() {
 
 void PlaylistModel::cancelRead() {
   if (readCancel) readCancel->store(true);
+  readCancel.reset();
+  reading = false;
+  if (std::function<void()> cancelled = std::exchange(readCancelled, nullptr)) cancelled();
 }
 
 void PlaylistModel::endPending() {

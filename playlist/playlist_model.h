@@ -98,9 +98,11 @@ class PlaylistModel : public QAbstractListModel {
   bool loaded = false;
   // A playlist file is being read.
   bool reading = false;
-  // The cancel flag of the playlist file being read; raised by a new load, Clear and the window's
-  // close. Each read has its own, shared with the thread that reads.
+  // The cancel flag of the playlist file being read, shared with the thread that reads; each read
+  // has its own. A new load, Clear, the window's close and the program's end cancel the read: its
+  // flag is raised and `readCancelled` (the read's own step) runs once, at once.
   std::shared_ptr<std::atomic<bool>> readCancel;
+  std::function<void()> readCancelled;
   void cancelRead();
 
   // The player the playlist asks and tells (another one from now on: `host` outlives the model).

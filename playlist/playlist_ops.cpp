@@ -3,10 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
+#include <QPromise>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
-#include <mutex>
 #include <optional>
 #include <thread>
 #include <filesystem>
@@ -316,64 +316,67 @@ void ensurePlaylistLoaded(PlaylistModel& m) {
 // ---------------------------------------------------------------- files
 
 namespace {
-// Reads a playlist file on a thread of its own while the event loop runs, so that the window
-// stays usable and a close, Clear or another load can cancel the read. Null when the read was
-// cancelled.
-std::optional<PlaylistReadResult> readWhileYielding(PlaylistHost& host, const QString& file,
-                                                    const std::shared_ptr<std::atomic<bool>>& cancel) {
-  struct Read {
-    std::mutex m;
-    std::condition_variable cv;
-    bool done = false;
-    PlaylistReadResult result;
-  };
-  auto read = std::make_shared<Read>();
-  std::thread([read, file, cancel] {
-    PlaylistReadResult r = readPlaylistFile(file, cancel.get());
-    std::lock_guard lock(read->m);
-    read->result = std::move(r);
-    read->done = true;
-    read->cv.notify_all();
-  }).detach();
-  for (;;) {
-    host.yield();
-    if (cancel->load()) return std::nullopt;
-    std::unique_lock lock(read->m);
-    if (read->cv.wait_for(lock, std::chrono::milliseconds(5), [&] { return read->done; })) {
-      if (cancel->load() || read->result.status == PlaylistReadStatus::Cancelled) return std::nullopt;
-      return std::move(read->result);
-    }
-  }
+// `then(loaded)` once the event loop runs again, unless the model is gone by then.
+void goOn(PlaylistModel& m, const std::function<void(PlaylistLoadEnd)>& then, PlaylistLoadEnd end) {
+  if (then) QMetaObject::invokeMethod(&m, [then, end] { then(end); }, Qt::QueuedConnection);
 }
-}  // namespace
 
-bool loadPlaylist(PlaylistModel& m, const QString& listfile, const QString& flag) {
-  Services& services = m.services();
-  if (!isPlaylistReaderName(listfile)) return false;
-  ensurePlaylistLoaded(m);
-  // A new load ends the read of the one before.
-  m.cancelRead();
-  const auto cancel = std::make_shared<std::atomic<bool>>(false);
-  m.readCancel = cancel;
-  const bool wasReading = m.reading;
-  m.reading = true;
-  const std::optional<PlaylistReadResult> read = readWhileYielding(m.host(), listfile, cancel);
-  m.reading = wasReading;
-  if (m.readCancel == cancel) m.readCancel.reset();
-  if (!read) return false;
-  if (!*read) {
-    showPlaylistLoadFailure(services, listfile, *read, m.host().mainWindow());
-    return false;
+// The read file's entries into the list, as the load asked.
+PlaylistLoadEnd addReadEntries(PlaylistModel& m, const QString& listfile, const QString& flag,
+                               const PlaylistReadResult& read) {
+  if (read.status == PlaylistReadStatus::Cancelled) return PlaylistLoadEnd::Cancelled;
+  if (!read) {
+    showPlaylistLoadFailure(m.services(), listfile, read, m.host().mainWindow());
+    return PlaylistLoadEnd::NotLoaded;
   }
   if (flag.isEmpty()) m.clear();
-  appendEntries(m, read->entries, QStringLiteral("RESTART"));
+  appendEntries(m, read.entries, QStringLiteral("RESTART"));
   m.host().endAutoMode();
   if (m.count() > 0) {
     m.playlistIndex = 0;
     m.playOnSelect = true;
     selectEntry(m, 0);
   }
-  return true;
+  return PlaylistLoadEnd::Loaded;
+}
+}  // namespace
+
+void loadPlaylist(PlaylistModel& m, const QString& listfile, const QString& flag,
+                  std::function<void(PlaylistLoadEnd)> then) {
+  if (!isPlaylistReaderName(listfile)) return goOn(m, then, PlaylistLoadEnd::NotLoaded);
+  ensurePlaylistLoaded(m);
+  // A new load ends the read of the one before.
+  m.cancelRead();
+  // The file is read on a thread of its own (a slow disk holds up nothing, and the program's end
+  // never waits for it); its completion, delivered to this thread, goes on with the load. The
+  // watcher is the model's: once the model is gone, nothing of the read reaches anything.
+  const auto cancel = std::make_shared<std::atomic<bool>>(false);
+  auto promise = std::make_shared<QPromise<PlaylistReadResult>>();
+  auto* watcher = new QFutureWatcher<PlaylistReadResult>(&m);
+  QObject::connect(watcher, &QFutureWatcherBase::finished, &m, [&m, watcher, cancel, listfile, flag, then] {
+    watcher->deleteLater();
+    // Only the read under way goes on: one cancelled has already gone on as not loaded.
+    if (m.readCancel != cancel) return;
+    m.readCancel.reset();
+    m.readCancelled = nullptr;
+    m.reading = false;
+    const PlaylistReadResult read = watcher->future().resultCount() > 0 ? watcher->result() : PlaylistReadResult{};
+    const PlaylistLoadEnd end = addReadEntries(m, listfile, flag, read);
+    if (then) then(end);
+  });
+  m.readCancel = cancel;
+  m.reading = true;
+  m.readCancelled = [&m, watcher, then] {
+    watcher->disconnect(&m);
+    watcher->deleteLater();
+    goOn(m, then, PlaylistLoadEnd::Cancelled);
+  };
+  watcher->setFuture(promise->future());
+  promise->start();
+  std::thread([promise, listfile, cancel] {
+    promise->addResult(readPlaylistFile(listfile, cancel.get()));
+    promise->finish();
+  }).detach();
 }
 
 bool savePlaylist(PlaylistModel& m, const QString& listfile) {
@@ -407,6 +410,32 @@ void choosePlaylistFile(PlaylistModel& m, bool save, QWidget* parent) {
 
 // ---------------------------------------------------------------- commands
 
+namespace {
+// Adds `paths` in their order from `next` on: a playlist file's entries once it is read, then the
+// rest. A cancelled read ends the adding (the load or Clear that cancelled it stands); `done` runs
+// at the end either way, unless the model is gone.
+void addInTurn(PlaylistModel& m, const QStringList& paths, qsizetype next, PlaylistEntryPoint point,
+               const std::function<void()>& done) {
+  for (; next < paths.size(); ++next) {
+    const QString& path = paths[next];
+    if (!isPlaylistFile(path, point)) {
+      appendToPlaylist(m, path);
+      continue;
+    }
+    loadPlaylist(m, path, QStringLiteral("ADD"), [&m, paths, next, point, done](PlaylistLoadEnd end) {
+      if (end == PlaylistLoadEnd::Cancelled) {
+        if (done) done();
+        return;
+      }
+      renumberPlaylist(m);
+      addInTurn(m, paths, next + 1, point, done);
+    });
+    return;
+  }
+  if (done) done();
+}
+}  // namespace
+
 void addButtonClicked(PlaylistModel& m, QWidget* parent) {
   Services& services = m.services();
   ensurePlaylistLoaded(m);
@@ -438,25 +467,24 @@ void addButtonClicked(PlaylistModel& m, QWidget* parent) {
     // Remember the chosen files' own folder (several files do not make it the folder above).
     services.listFolder = folderOf(chosen.first());
     services.saveSetting(QStringLiteral("UserDef"), QStringLiteral("ListPath"), services.listFolder);
-    for (const QString& c : chosen) {
-      QString path = c.trimmed();
-      if (path.isEmpty()) break;
-      if (path.right(4).toUpper() == QStringLiteral(".CDA")) {
-        if (const int n = cdaTrackNumber(path)) path = cdTrackTitle(n);
-      }
-      if (isPlaylistFile(path, PlaylistEntryPoint::AddDialog)) {
-        loadPlaylist(m, path, QStringLiteral("ADD"));
-        renumberPlaylist(m);
-      } else {
-        appendToPlaylist(m, path);
-      }
-    }
   }
-  m.buttons.add = true;
-  if (m.count() > 0) m.buttons.next = true;
-  m.notifyState();
-  topmost(m, true);
-  returnFocus(m);
+  QStringList paths;
+  for (const QString& c : chosen) {
+    QString path = c.trimmed();
+    if (path.isEmpty()) break;
+    if (path.right(4).toUpper() == QStringLiteral(".CDA")) {
+      if (const int n = cdaTrackNumber(path)) path = cdTrackTitle(n);
+    }
+    paths << path;
+  }
+  // The Add button comes back once every chosen file is in (a playlist file's entries once read).
+  addInTurn(m, paths, 0, PlaylistEntryPoint::AddDialog, [&m] {
+    m.buttons.add = true;
+    if (m.count() > 0) m.buttons.next = true;
+    m.notifyState();
+    topmost(m, true);
+    returnFocus(m);
+  });
 }
 
 void clearAllButtonClicked(PlaylistModel& m) {
@@ -538,15 +566,10 @@ void nextButtonClicked(PlaylistModel& m) {
 
 void dropFilesOnPlaylist(PlaylistModel& m, const QStringList& paths) {
   ensurePlaylistLoaded(m);
-  for (const QString& p : paths) {
-    if (entryFileState(p) != EntryFileState::Regular) continue;
-    if (isPlaylistFile(p, PlaylistEntryPoint::PlaylistDrop)) {
-      loadPlaylist(m, p, QStringLiteral("ADD"));
-      renumberPlaylist(m);
-    } else {
-      appendToPlaylist(m, p);
-    }
-  }
+  QStringList files;
+  for (const QString& p : paths)
+    if (entryFileState(p) == EntryFileState::Regular) files << p;
+  addInTurn(m, files, 0, PlaylistEntryPoint::PlaylistDrop, {});
 }
 
 // ---------------------------------------------------------------- switches
@@ -579,16 +602,20 @@ void shuffleButtonClicked(PlaylistModel& m) {
 
 bool startupPlaylistArgument(PlaylistModel& m, const QString& item) {
   if (!isPlaylistFile(item, PlaylistEntryPoint::CommandLine)) return false;
-  loadPlaylist(m, item, QString());
-  m.playlistMode = true;
-  if (!m.repeatOn) repeatButtonClicked(m);
+  loadPlaylist(m, item, QString(), [&m](PlaylistLoadEnd end) {
+    if (end == PlaylistLoadEnd::Cancelled) return;
+    m.playlistMode = true;
+    if (!m.repeatOn) repeatButtonClicked(m);
+  });
   return true;
 }
 
 void openChosenPlaylist(PlaylistModel& m, const QString& path) {
   Services& services = m.services();
   services.saveSetting(QStringLiteral("UserDef"), QStringLiteral("ListPath"), folderOf(path));
-  if (loadPlaylist(m, path, QString())) playlistViewDoubleClicked(m);
+  loadPlaylist(m, path, QString(), [&m](PlaylistLoadEnd end) {
+    if (end == PlaylistLoadEnd::Loaded) playlistViewDoubleClicked(m);
+  });
 }
 
 void makeSingleEntryPlaylist(PlaylistModel& m, const QString& entry) {

@@ -6,6 +6,7 @@
 #include <QRgb>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QWidget;
 class PlaylistModel;
@@ -14,7 +15,7 @@ class PlaylistModel;
 // Appends `path` (a file, a ".cda" name or a "CD ..." text) with its length: the loaded file's
 // and an audio-CD track's at once, a file's from the length pool when it comes in.
 void appendToPlaylist(PlaylistModel& m, const QString& path);
-// appendToPlaylist for many paths in one go (one yield, one measuring job).
+// appendToPlaylist for many paths in one go (one measuring job).
 void addEntries(PlaylistModel& m, const QStringList& paths);
 // Appends the line for `xfile` with length text `xtim`; a non-empty `flag` on a list of two or more
 // makes the chosen file the first entry's path.
@@ -55,10 +56,14 @@ void playlistUnload(PlaylistModel& m);
 void ensurePlaylistLoaded(PlaylistModel& m);
 
 // --- playlist files ---
-// Reads `listfile` and adds its entries; `flag` "" replaces the list (only once the file was read),
-// anything else appends. The file is read while the event loop runs; a new load, Clear or the
-// window's close cancels the read. False when the file was not read.
-bool loadPlaylist(PlaylistModel& m, const QString& listfile, const QString& flag);
+// Reads `listfile` on a worker and adds its entries; `flag` "" replaces the list (only once the
+// file was read), anything else appends. Returns at once: `then`, when given, runs from the event
+// loop once the load is over, with how it ended: Loaded, NotLoaded (a name that is no playlist's,
+// a file that was not read) or Cancelled (by a new load, Clear, the window's close or the
+// program's end). Nothing of the load runs once the model is gone.
+enum class PlaylistLoadEnd { Loaded, NotLoaded, Cancelled };
+void loadPlaylist(PlaylistModel& m, const QString& listfile, const QString& flag,
+                  std::function<void(PlaylistLoadEnd)> then = {});
 // Writes the list in the format the name's ending chooses (".PLL" appended for other endings),
 // whole or not at all. False when it could not be written.
 bool savePlaylist(PlaylistModel& m, const QString& listfile);
@@ -84,9 +89,11 @@ void shuffleButtonClicked(PlaylistModel& m);
 inline QRgb lampColour(bool on) { return on ? qRgb(0xFF, 0x00, 0x00) : qRgb(0xE0, 0xE0, 0xE0); }
 
 // --- start-up and the open procedure ---
-// A playlist given on the command line: loads it, playlist mode and repeat on. False for other items.
+// A playlist given on the command line: loads it, playlist mode and repeat on once it is read.
+// False for other items.
 bool startupPlaylistArgument(PlaylistModel& m, const QString& item);
-// A playlist file chosen in an open dialog or the search window: replaces the list, plays it.
+// A playlist file chosen in an open dialog or the search window: replaces the list, plays it once
+// it is read.
 void openChosenPlaylist(PlaylistModel& m, const QString& path);
 // Sets the playlist to the one entry `entry` (playlist mode off).
 void makeSingleEntryPlaylist(PlaylistModel& m, const QString& entry);

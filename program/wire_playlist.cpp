@@ -49,5 +49,7 @@ void PlaylistWiring::showSearch() {
 
 void PlaylistWiring::programEnding() {
   if (search_) search_->haltButtonClicked();
+  // A playlist file still being read adds nothing once the program ends.
+  program_.playlist().cancelRead();
   program_.playlist().lengths().cancelAll();
 }

@@ -184,11 +184,18 @@ void SongBackend::queueAfresh(MidiOutput& port) {
 bool SongBackend::play(const StartPoint& from) {
   MidiOutput* port = links_.port();
   if (!port) return false;
+  // The queue restores what the song has not set yet to the power-on values of the device it goes
+  // to: a device chosen since the port opened (in the track panel, without Apply) is the port's
+  // before anything is queued, and a stopped port open on the old one is closed first.
+  const int device = links_.deviceId();
+  const bool otherDevice = port->state() == MidiOutput::Open && port->openDeviceId() != device;
+  if (otherDevice) silenceAndClose();
+  port->setDeviceId(device);
   if (port->state() < MidiOutput::Open && !port->open()) return false;
   // A paused port keeps its queue and continues it; a queue that is still as the open made it
   // plays as it is; anything else is queued again, as a restart.
-  if (port->state() != MidiOutput::Paused && (engine_.tracksModified() || from.stopped)) queueAfresh(*port);
-  port->setDeviceId(links_.deviceId());
+  if (port->state() != MidiOutput::Paused && (engine_.tracksModified() || from.stopped || otherDevice))
+    queueAfresh(*port);
   port->setSpeed(engine_.speedValue());
   if (port->state() == MidiOutput::Paused)
     port->pauseResume();

@@ -44,8 +44,9 @@ void ServicesFileSearchHost::addPlaylistFile(const std::filesystem::path& file) 
   QString text;
   if (!nameAsText(file, text)) return;
   ensurePlaylistLoaded(list_);
-  loadPlaylist(list_, text, QStringLiteral("ADD"));
-  renumberPlaylist(list_);
+  loadPlaylist(list_, text, QStringLiteral("ADD"), [&list = list_](PlaylistLoadEnd end) {
+    if (end != PlaylistLoadEnd::Cancelled) renumberPlaylist(list);
+  });
 }
 
 void ServicesFileSearchHost::addPlaylistEntry(const std::filesystem::path& file) { addPlaylistEntries({file}); }

@@ -21,7 +21,6 @@ struct FakePlaylistHost : PlaylistHost {
   bool keyboardTakesFocus = false;  // the keyboard's octave slider can take the focus
   bool busyNow = false, songIn = false, playButtonEnabled = false, playingNow = false;
   QWidget* main = nullptr;
-  bool yieldRunsEvents = false;  // a yield is one pass of the event loop (else nothing)
 
   // --- what it was told ---
   std::vector<std::pair<QString, QString>> opened;  // (path, mode); the path is then the loaded medium
@@ -33,7 +32,7 @@ struct FakePlaylistHost : PlaylistHost {
   std::vector<int> altKeys;
   std::vector<std::pair<int, bool>> trackRows;
   QStringList fileInfos, favourites;
-  int keyboardDocked = 0, mainTooltips = 0, languages = 0, yields = 0;
+  int keyboardDocked = 0, mainTooltips = 0, languages = 0;
 
   void openMediaFile(const QString& path, const QString& mode, std::function<void(bool)> done) override {
     opened.emplace_back(path, mode);
@@ -95,8 +94,4 @@ struct FakePlaylistHost : PlaylistHost {
   bool lyricsMaximised() const override { return lyricsMax; }
   void refreshMainTooltips() override { ++mainTooltips; }
   void languageChosen() override { ++languages; }
-  void yield() override {
-    ++yields;
-    if (yieldRunsEvents) QCoreApplication::processEvents();
-  }
 };

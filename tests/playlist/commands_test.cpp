@@ -21,6 +21,7 @@ TEST_F(CommandTest, AddTakesFilesCdTracksAndPlaylists) {
   answer({a, b, qvtest::tempPath("d/Track07.cda"), pls});
   appendPlaylistLine(model(), "/first.mp3", "", "");
   addButtonClicked(model());
+  readEnded();
   ASSERT_EQ(asked().size(), 1u);
   EXPECT_TRUE(asked()[0].mode == FileDialogMode::ExistingFiles);
   EXPECT_EQ(asked()[0].title, " Add File to Playlist");
@@ -111,6 +112,7 @@ TEST_F(CommandTest, LoadReplacesAndCancelKeepsFolder) {
   EXPECT_EQ(asked()[0].title, " Open Playlist File");
   answer({pll});
   loadButtonClicked(model());
+  readEnded();
   EXPECT_EQ(paths(), QStringList({"/m/one.mp3", "/m/two.mp3"}));
   settle();
   EXPECT_EQ(model().line(1).mid(40, 6), " -- - ");
@@ -122,6 +124,7 @@ TEST_F(CommandTest, DropsTakeFilesAndPlaylistsButNotFolders) {
   const QString asx = file("p/x.asx", -1, "<asx><entry><ref href=\"a.mp3\"/></entry></asx>");
   const QString m3u = file("p/x.m3u", -1, "a.mp3\n");
   dropFilesOnPlaylist(model(), {qvtest::tempPath("p"), qvtest::tempPath("p/none.mp3"), a, asx, m3u});
+  readEnded();
   EXPECT_EQ(paths(), QStringList({a, asx, a}));
 }
 
@@ -141,6 +144,7 @@ TEST_F(CommandTest, StartupWithAPlaylistArgument) {
   model().loaded = false;
   EXPECT_FALSE(startupPlaylistArgument(model(), "/m/song.mid"));
   EXPECT_TRUE(startupPlaylistArgument(model(), m3u));
+  readEnded();
   EXPECT_EQ(model().count(), 2);
   EXPECT_TRUE(model().playlistMode && model().repeatOn);
   EXPECT_EQ(host.autoModeText, "");

@@ -6,6 +6,7 @@
 #include "playlist/playlist_files.h"
 #include "playlist/playlist_line.h"
 #include "playlist_fixture.h"
+#include "support/playlist_load.h"
 
 // A playlist that is not loaded says why, and the list stays as it was.
 TEST_F(PlaylistTest, APlaylistThatIsNotLoadedSaysWhyAndKeepsTheList) {
@@ -17,9 +18,9 @@ TEST_F(PlaylistTest, APlaylistThatIsNotLoadedSaysWhyAndKeepsTheList) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     ASSERT_TRUE(f.resize(kMaxPlaylistBytes + 1));
   }
-  EXPECT_FALSE(loadPlaylist(model(), junk, QString()));
-  EXPECT_FALSE(loadPlaylist(model(), big, QString()));
-  EXPECT_FALSE(loadPlaylist(model(), qvtest::tempPath("none.pls"), QString()));  // its callers say "not found"
+  EXPECT_FALSE(qvtest::loadPlaylistNow(model(), junk, QString()));
+  EXPECT_FALSE(qvtest::loadPlaylistNow(model(), big, QString()));
+  EXPECT_FALSE(qvtest::loadPlaylistNow(model(), qvtest::tempPath("none.pls"), QString()));  // its callers say "not found"
   ASSERT_EQ(boxes->shown.size(), 2u);
   EXPECT_TRUE(boxes->shown[0].text.startsWith(QString::fromUtf8(kMsgPlaylistNotText.english)));
   EXPECT_TRUE(boxes->shown[0].text.endsWith(junk));

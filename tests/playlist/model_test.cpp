@@ -5,6 +5,7 @@
 #include "playlist/entry_length_probe.h"
 #include "playlist/playlist_files.h"
 #include "playlist/playlist_line.h"
+#include "support/playlist_load.h"
 
 using PlaylistLine::build;
 
@@ -139,48 +140,44 @@ TEST_F(PlaylistTest, LoadingAFileReplacesOrAppends) {
   const QString pls = file("m/list.pls", -1, "[playlist]\nFile1=a.mp3\nFile2=b.mp3\n");
   host.current = "/playing.mp3";
   appendPlaylistLine(model(), "/keep.mp3", "", "");
-  EXPECT_FALSE(loadPlaylist(model(), qvtest::tempPath("m/missing.pls"), ""));
+  EXPECT_FALSE(qvtest::loadPlaylistNow(model(), qvtest::tempPath("m/missing.pls"), ""));
   EXPECT_EQ(model().count(), 1);  // an unreadable file leaves the list alone
-  ASSERT_TRUE(loadPlaylist(model(), pls, "ADD"));
+  ASSERT_TRUE(qvtest::loadPlaylistNow(model(), pls, "ADD"));
   renumberPlaylist(model());
   EXPECT_EQ(paths(), QStringList({"/keep.mp3", a, b}));
   EXPECT_EQ(PlaylistLine::numberOf(model().line(2)), "3");
   host.autoModeText = "AUTO";
-  ASSERT_TRUE(loadPlaylist(model(), pls, ""));
+  ASSERT_TRUE(qvtest::loadPlaylistNow(model(), pls, ""));
   EXPECT_EQ(paths(), QStringList({a, b}));
   EXPECT_EQ(host.autoModeText, "");
   EXPECT_EQ(model().selected(), 0);
   EXPECT_TRUE(model().playOnSelect);
   EXPECT_TRUE(host.opened.empty());  // something is loaded: selecting does not play
-  EXPECT_FALSE(loadPlaylist(model(), file("m/a.txt"), ""));
+  EXPECT_FALSE(qvtest::loadPlaylistNow(model(), file("m/a.txt"), ""));
 }
 
 TEST_F(PlaylistTest, LoadingWhileNothingIsLoadedPlaysTheFirstEntry) {
   const QString a = file("a.mp3", 60000);
   const QString m3u = file("l.m3u", -1, QFile::encodeName(a) + "\n");
-  ASSERT_TRUE(loadPlaylist(model(), m3u, ""));
+  ASSERT_TRUE(qvtest::loadPlaylistNow(model(), m3u, ""));
   ASSERT_EQ(host.opened.size(), 1u);
   EXPECT_EQ(host.opened[0].first, a);
 }
 
-// A Clear while the file is read cancels the read.
+// A Clear while the file is read cancels the read: the load ends as cancelled, and the file's
+// entries, once read, go nowhere.
 TEST_F(PlaylistTest, ClearingDuringALoadEndsIt) {
-  struct ClearingHost : FakePlaylistHost {
-    PlaylistModel* t = nullptr;
-    bool whileReading = true;
-    bool done = false;
-    void yield() override {
-      if (done || (*t).reading != whileReading) return;
-      done = true;
-      (*t).clear();
-    }
-  } h;
-  h.t = &model();
-  model().setHost(h);
   QByteArray body;
   for (int i = 0; i < 10; ++i) body += "/m/" + QByteArray::number(i) + ".mp3\n";
   const QString list = file("l.pll", -1, body);
-  EXPECT_FALSE(loadPlaylist(model(), list, ""));
+  std::optional<PlaylistLoadEnd> ended;
+  loadPlaylist(model(), list, "", [&ended](PlaylistLoadEnd end) { ended = end; });
+  EXPECT_TRUE(model().reading);
+  model().clear();
+  EXPECT_FALSE(model().reading);
+  ASSERT_TRUE(qvtest::waitUntil([&] { return ended.has_value(); }));
+  EXPECT_EQ(*ended, PlaylistLoadEnd::Cancelled);
+  qvtest::waitUntil([] { return false; }, 300);  // the read lands meanwhile
   EXPECT_EQ(model().count(), 0);
   EXPECT_FALSE(model().reading);
 }

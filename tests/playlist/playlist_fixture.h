@@ -67,6 +67,16 @@ class PlaylistTest : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   }
+  // Runs the event loop until the playlist file being read is in and what follows its read has run.
+  void readEnded() {
+    QElapsedTimer t;
+    t.start();
+    while (model().reading && t.elapsed() < 30000) {
+      QCoreApplication::processEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    QCoreApplication::processEvents();
+  }
   // A file on disk, with a length known to the probe when ms >= 0.
   QString file(const QString& rel, qint64 ms = -1, const QByteArray& bytes = "x") {
     const QString p = qvtest::tempPath(rel);

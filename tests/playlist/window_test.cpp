@@ -149,15 +149,6 @@ TEST_F(WindowTest, DropsFromTheFileManager) {
 // The file is read while the window stays usable; closing the window then cancels the read, and
 // the list it had is what is stored.
 TEST_F(WindowTest, ClosingTheWindowDuringALoadStopsTheLoadSafely) {
-  struct ClosingHost : FakePlaylistHost {
-    PlaylistModel* list = nullptr;
-    void yield() override {
-      if (list->reading)
-        if (PlaylistWindow* w = PlaylistWindow::instance(*list)) w->closeButtonClicked();
-    }
-  } closing;
-  closing.list = &model();
-  closing.main = &mainWin;
   QByteArray body;
   for (int i = 0; i < 20; ++i) body += "/m/" + QByteArray::number(i) + ".mp3\n";
   const QString pll = file("cl/list.pll", -1, body);
@@ -166,9 +157,11 @@ TEST_F(WindowTest, ClosingTheWindowDuringALoadStopsTheLoadSafely) {
   services.fileDialogs = std::move(dialogs);
   PlaylistWindow* w = openWindow();
   appendPlaylistLine(model(), "/m/before.mp3", " 1'00\"", "");
-  model().setHost(closing);
   w->loadButton->click();
+  ASSERT_TRUE(model().reading);
+  w->closeButtonClicked();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  qvtest::waitUntil([] { return false; }, 300);  // the read lands meanwhile
   EXPECT_EQ(PlaylistWindow::instance(model()), nullptr);
   EXPECT_EQ(model().count(), 0);
   EXPECT_FALSE(model().reading);

@@ -26,6 +26,7 @@
 #include "pool_support.h"
 #include "support/generated_media.h"
 #include "support/test_env.h"
+#include "support/playlist_load.h"
 
 using qvtest::waitUntil;
 
@@ -118,7 +119,7 @@ class PlaylistLengthsTest : public ::testing::Test {
 
 TEST_F(PlaylistLengthsTest, ALoadListsEveryLineAtOnceAndTheLengthsFollowOnTheirEntries) {
   const QStringList paths = files("load", 40);
-  ASSERT_TRUE(loadPlaylist(model(), m3u("load.m3u", paths + QStringList{qvtest::tempPath("load/gone.mp3")}), ""));
+  ASSERT_TRUE(qvtest::loadPlaylistNow(model(), m3u("load.m3u", paths + QStringList{qvtest::tempPath("load/gone.mp3")}), ""));
   ASSERT_EQ(model().count(), 41);
   int known = 0;
   for (const PlaylistEntry& e : model().entries()) known += !e.length.isEmpty();
@@ -144,12 +145,12 @@ TEST_F(PlaylistLengthsTest, ClearANewLoadAndTheWindowsCloseEndWhatIsPending) {
   const QStringList first = files("pend1", 8);
   probe->held.insert(first[0]);
   probe->held.insert(first[1]);
-  ASSERT_TRUE(loadPlaylist(model(), m3u("pend1.m3u", first), ""));
+  ASSERT_TRUE(qvtest::loadPlaylistNow(model(), m3u("pend1.m3u", first), ""));
   ASSERT_TRUE(waitUntil([&] { return probe->started >= 2; }));
   EXPECT_TRUE(model().lengths().busy());
   // A new load replaces the list: the old entries' lengths never arrive on the new ones.
   const QStringList second = files("pend2", 3);
-  ASSERT_TRUE(loadPlaylist(model(), m3u("pend2.m3u", second), ""));
+  ASSERT_TRUE(qvtest::loadPlaylistNow(model(), m3u("pend2.m3u", second), ""));
   probe->release();
   ASSERT_TRUE(settled());
   ASSERT_EQ(model().count(), 3);
@@ -188,7 +189,7 @@ TEST_F(PlaylistLengthsTest, ClearANewLoadAndTheWindowsCloseEndWhatIsPending) {
 TEST_F(PlaylistLengthsTest, AHungMeasureHoldsUpNothingElse) {
   const QStringList paths = files("hung", 6);
   probe->held.insert(paths[2]);
-  ASSERT_TRUE(loadPlaylist(model(), m3u("hung.m3u", paths), ""));
+  ASSERT_TRUE(qvtest::loadPlaylistNow(model(), m3u("hung.m3u", paths), ""));
   EXPECT_EQ(model().count(), 6);  // listed without waiting for the hung one
   ASSERT_TRUE(waitUntil([&] { return model().lengths().progress().done == 5; }));
   for (int i = 0; i < 6; ++i) {
@@ -247,7 +248,7 @@ TEST(PlaylistLengthsRealFiles, ALoadOfRealFilesGetsThePlayersLengths) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(listed.join("\r\n").toUtf8());
   }
-  ASSERT_TRUE(loadPlaylist(m, list, ""));
+  ASSERT_TRUE(qvtest::loadPlaylistNow(m, list, ""));
   ASSERT_EQ(m.count(), 26);
   ASSERT_TRUE(waitUntil([&] { return !m.lengths().busy(); }));
   for (int i = 0; i < 24; ++i) {

@@ -23,8 +23,9 @@ TEST(ProgramRun, ACommandLinePlaylistLoadsAndItsEntriesPlayInTurn) {
   WholeProgram run;
   run.start({list});
 
-  // Loaded as the playlist, in playlist mode with repeat on; loading selects the first entry,
-  // which opens it.
+  // Loaded as the playlist once the file is read, in playlist mode with repeat on; loading selects
+  // the first entry, which opens it.
+  ASSERT_TRUE(qvtest::waitUntil([&] { return !run.program->playlist().reading; }));
   ASSERT_EQ(run.program->playlist().count(), 2);
   EXPECT_EQ(run.program->playlist().pathAt(0), first);
   EXPECT_EQ(run.program->playlist().pathAt(1), second);

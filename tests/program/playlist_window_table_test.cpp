@@ -235,6 +235,7 @@ TEST(PlaylistWindowTable, EveryControlKeyAndDropReachesItsEffect) {
        },
        [&] { p.w()->loadButton->click(); },
        [&] {
+         qvtable::settle([&] { return !p.list().reading; });
          EXPECT_EQ(p.paths(), (QStringList{b, c}));
        }},
       {"the roll-up button", of(&PlaylistWindow::rollUpButton), [&] { p.open(); },
@@ -355,6 +356,7 @@ TEST(PlaylistWindowTable, EveryControlKeyAndDropReachesItsEffect) {
       {"a playlist dropped on the window", nullptr, [&] { p.playing({a}); },
        [&] { qvtable::drop(p.w()->backPanel, {m3u}); },
        [&] {
+         qvtable::settle([&] { return !p.list().reading; });
          EXPECT_EQ(p.paths(), (QStringList{a, b, c}));
        }},
 
@@ -459,6 +461,7 @@ TEST(PlaylistWindowTable, EveryControlKeyAndDropReachesItsEffect) {
        },
        [&] { key(p.w(), Qt::Key_L, Qt::ControlModifier); },
        [&] {
+         qvtable::settle([&] { return !p.list().reading; });
          EXPECT_EQ(p.paths(), (QStringList{b, c}));
        }},
       {"F1 with the track panel: the first channel's row", nullptr,

@@ -126,6 +126,35 @@ TEST(SongDevice, ApplyOnAnotherDeviceRestoresThatDevicesPowerOnValues) {
   }
 }
 
+// A device chosen in the track panel while the song is stopped, and no Apply: Play queues the song
+// for the device chosen, which gets its own power-on values and every note; the old one nothing.
+TEST(SongDevice, PlayAfterStopQueuesForTheDeviceChosenWithoutApply) {
+  struct Case {
+    const char* what;
+    int from, to, reverb;
+  } cases[] = {
+      {"from the outside device to the built-in synth", kOutside, kBuiltInSynth, kSynthReverb},
+      {"from the built-in synth to the outside device", kBuiltInSynth, kOutside, 40},
+  };
+  for (const Case& c : cases) {
+    TwoDevices p(c.from);
+    ASSERT_TRUE(p.open(lateReverbSong(p))) << c.what;
+    p.window().playButtonClicked();
+    ASSERT_TRUE(qvtest::waitUntil([&] { return p.notesOn(c.from) > 0; })) << c.what;
+    p.window().stopButtonClicked();
+    ASSERT_TRUE(qvtest::waitUntil([&] { return p.transport().state() == TransportState::Stopped; })) << c.what;
+    const size_t oldHeard = p.notesOn(c.from);
+    p.chooseSongDevice(c.to);
+    p.window().playButtonClicked();
+    ASSERT_TRUE(qvtest::waitUntil([&] { return p.notesOn(c.to) > 0; })) << c.what;
+    ASSERT_FALSE(p.reverbsOn(c.to).empty()) << c.what;
+    EXPECT_EQ(p.reverbsOn(c.to).front(), c.reverb) << c.what;
+    EXPECT_EQ(p.ports().songPort->openDeviceId(), c.to) << c.what;
+    EXPECT_EQ(p.notesOn(c.from), oldHeard) << c.what;
+    p.transport().stop();
+  }
+}
+
 // The dialog stays open while the song plays on: whatever happened meanwhile, Apply plays the song
 // loaded then on the device chosen, and the old device hears nothing more.
 TEST(SongDevice, TheDialogOpenWhileTheSongEndsOrAnotherOpens) {

@@ -38,7 +38,7 @@ TEST(ServicesFileSearchHost, ReachesTheProgramsServicesAndThePlaylist) {
   writeFile(list, QFile::encodeName(pathText(root() / "b.mid")) + "\n" + QFile::encodeName(pathText(song)) + "\n");
   host.addPlaylistEntry(song);
   host.addPlaylistFile(list);
-  ASSERT_EQ(playlist.count(), 3);
+  ASSERT_TRUE(qvtest::waitUntil([&] { return !playlist.reading && playlist.count() == 3; }));
   EXPECT_EQ(playlist.pathAt(0), pathText(song));
   EXPECT_EQ(playlist.pathAt(1), pathText(root() / "b.mid"));
   EXPECT_TRUE(playlist.line(2).startsWith("3. "));  // renumbered after the merge

@@ -36,7 +36,6 @@ int main(int argc, char** argv) {
   services.msgSection = "msg" + lang;
   services.langCode = lang;
   FakePlaylistHost player;
-  player.yieldRunsEvents = true;
   PlaylistModel playlist(services, player);
   ServicesFileSearchHost host(playlist, nullptr);
   FileSearchWindow w(host);
