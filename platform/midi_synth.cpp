@@ -6,13 +6,17 @@
 #include <QFileInfo>
 #include <QUrl>
 #include <QtGlobal>
+#include <algorithm>
 #include <mutex>
 #include <optional>
 #include <utility>
 
 #include "platform/media_probe.h"
+#include "platform/midi_file.h"
 #include "platform/midi_constants.h"
 #include "platform/midi_schedule.h"
+#include "platform/regular_file.h"
+#include "platform/smf_timeline.h"
 #include "platform/synth_engine.h"
 
 namespace {
@@ -148,14 +152,35 @@ ControllerValues fluidSynthPowerOnControllers() {
 }
 
 namespace {
+// Songs up to this size are read whole as the process starts, so that the instruments they select
+// load beside the start; their reading takes well under a millisecond.
+constexpr qint64 kSongReadAtProcessStartBytes = 256 * 1024;
+
 // The command line names a regular file holding a MIDI song, and there is a SoundFont to play it.
-bool namesSongForTheSynth(const QString& commandLine) {
+// `song`, when given, receives the whole file when it is a song of ordinary size, read in the same
+// open as its kind.
+bool namesSongForTheSynth(const QString& commandLine, QByteArray* song = nullptr) {
   QString path = commandLine.trimmed();
   if (path.startsWith(QLatin1String("file://"))) path = QUrl(path).toLocalFile();
   const QFileInfo info(path);
   // Only a regular file is looked into: a FIFO would block the start.
   if (path.isEmpty() || !info.isFile() || midiSoundFontPath().isEmpty()) return false;
-  return sniffMediaFile(info.absoluteFilePath()) == MediaFileKind::Midi;
+  if (!song) return sniffMediaFile(info.absoluteFilePath()) == MediaFileKind::Midi;
+  const RegularFile file(info.absoluteFilePath());
+  if (!file.isOpen()) return false;
+  const qint64 wanted = file.size() <= kSongReadAtProcessStartBytes ? file.size() : kMediaSniffBytes;
+  QByteArray head = file.readAt(0, std::max<qint64>(wanted, kMediaSniffBytes));
+  if (sniffMediaHead(head.left(kMediaSniffBytes), info.absoluteFilePath()) != MediaFileKind::Midi) return false;
+  if (head.size() == file.size()) *song = std::move(head);
+  return true;
+}
+
+// The instruments `bytes` (a whole song) selects begin loading on the synth.
+void prepareSynthForSong(const QByteArray& bytes) {
+  Midifile song;
+  if (!song.loadBytes(bytes.constData(), bytes.size())) return;
+  const std::vector<MidiQueuedMessage> selections = smfInstrumentSelections(song);
+  if (!selections.empty()) SynthEngine::shared()->prepareFor(selections.data(), selections.size());
 }
 
 // What the process start found of its command line: the start-up asks again with the same line
@@ -182,13 +207,17 @@ void warmUpBuiltInSynth() {
 }
 
 void warmUpBuiltInSynthAtProcessStartFor(const QString& commandLine) {
-  const bool found = namesSongForTheSynth(commandLine);
+  QByteArray song;
+  const bool found = namesSongForTheSynth(commandLine, &song);
   {
     std::lock_guard<std::mutex> lock(g_processStartMu);
     g_processStartFound.emplace(commandLine, found);
   }
   if (!found) return;
   SynthEngine::shared()->load();
+  // The song's instruments load as soon as the SoundFont has, beside the windows' making, rather
+  // than once the song is opened and started, when the first note would wait for them.
+  if (!song.isEmpty()) prepareSynthForSong(song);
 }
 
 std::shared_ptr<MidiOutDevices> synthEngineDevices(std::shared_ptr<SynthEngine> engine, int channelBase) {

@@ -183,6 +183,8 @@ class MainWindow : public QWidget, public TransportWindow {
   bool takeLyricsWithSong() override;
   void exitProgram() override { closeButtonClicked(); }
   QWidget* dialogParent() override { return this; }
+  bool positionVisible() const override;
+  int positionSliderSpan() const override;
 
   // Opening and the transport, handed to the window's transport (nothing happens without one).
   void playButtonClicked();

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QSlider>
+#include <QWindow>
 
 #include "app/services.h"
 #include "player/mainwindow/main_window.h"
@@ -87,6 +88,16 @@ void MainWindow::attachTransport(PlayerTransport& t) {
 }
 
 PlayerTransport* MainWindow::transport() const { return transport_.data(); }
+
+bool MainWindow::positionVisible() const {
+  const QWindow* w = windowHandle();
+  return isVisible() && !isMinimized() && w && w->isExposed();
+}
+
+int MainWindow::positionSliderSpan() const {
+  const QSlider* s = positionSlider();
+  return s ? s->width() : 0;
+}
 
 bool MainWindow::takeLyricsWithSong() {
   if (!(infoShown || infoWithNextSong) || infoDetached) return false;

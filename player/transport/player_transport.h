@@ -104,6 +104,8 @@ class PlayerTransport : public QObject {
   int dragStartValue() const { return dragStartValue_; }
   // The position clock runs (a medium plays).
   bool clockRunning() const { return clock_.isActive(); }
+  // The time to the clock's next tick, in ms.
+  int clockIntervalMs() const { return clock_.interval(); }
   bool paused() const { return paused_; }
   // Something plays or is paused.
   bool playingOrPaused() const { return clockRunning() || paused_; }
@@ -322,6 +324,9 @@ class PlayerTransport : public QObject {
   void setEnabled(TransportCommand command, bool enabled);
   void setPosition(double ms);
   void showPosition();
+  // The clock's tick itself, and the time to the next one, in ms (see clockTick).
+  void tickOnce();
+  int nextTickMs() const;
   void showSliderValue(int value);
   void showLength(const QString& text, int sliderMaximum);
   void setSongInTrackMode(bool on);

@@ -3,6 +3,7 @@
 
 #include <QMetaMethod>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 #include "app/services.h"
@@ -17,6 +18,37 @@
 using namespace transportlook;
 
 void PlayerTransport::clockTick() {
+  tickOnce();
+  // A tick may have stopped the clock (the end); a running one keeps the rate it needs now.
+  if (clock_.isActive()) {
+    const int next = nextTickMs();
+    if (clock_.interval() != next) clock_.setInterval(next);
+  }
+}
+
+int PlayerTransport::nextTickMs() const {
+  // A song in track mode plays at its speed factor, and its tail is watched for the end: the
+  // clock keeps its full rate.
+  if (!window_ || backend_->trackMode() || busy() || sliderHeld_ || lengthMs_ <= 0) return kClockMs;
+  // Otherwise the medium plays in real time and the clock wakes when what it shows changes: the
+  // next whole second of the time shown, the thumb's next pixel, and the end of the medium; at
+  // least once a second. While neither can be seen, only the end is waited for.
+  constexpr double kLongestTickMs = 1000, kPastTheChangeMs = 10;
+  const double at = std::max(playPosition_, 0.0);
+  if (at >= lengthMs_) return kClockMs;  // past the measure: the end is near
+  double wait = kLongestTickMs;
+  if (lengthMs_ > at) wait = std::min(wait, lengthMs_ - at + kPastTheChangeMs);
+  if (window_->positionVisible()) {
+    wait = std::min(wait, 1000.0 - std::fmod(at, 1000.0) + kPastTheChangeMs);
+    const int span = window_->positionSliderSpan();
+    if (span <= 0) return kClockMs;
+    const double perPixel = lengthMs_ / span;
+    wait = std::min(wait, perPixel - std::fmod(at, perPixel) + kPastTheChangeMs);
+  }
+  return std::clamp(int(std::ceil(wait)), kClockMs, int(kLongestTickMs));
+}
+
+void PlayerTransport::tickOnce() {
   if (busy()) return;
   const std::optional<double> at = backend_->position({playPosition_, lastTickMs_, lengthMs_});
   if (!at) return;

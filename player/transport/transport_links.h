@@ -29,6 +29,11 @@ class TransportWindow {
   virtual void exitProgram() = 0;
   // The parent of the boxes and dialogs the transport raises, and the window kept on top.
   virtual QWidget* dialogParent() = 0;
+  // The time and the position slider can be seen: the window is shown, not minimised, and the
+  // windowing system says some of it is on the screen.
+  virtual bool positionVisible() const = 0;
+  // The places the slider's thumb can show apart (its length in pixels); 0 when unknown.
+  virtual int positionSliderSpan() const = 0;
 };
 
 // A playlist, as a player core sees one.

@@ -13,6 +13,7 @@
 #include "platform/midi_constants.h"
 #include "platform/midi_speed.h"
 #include "platform/midi_synth.h"
+#include "platform/smf_fixture.h"
 #include "platform/synth_engine.h"
 #include "support/audio_measure.h"
 #include "support/test_env.h"
@@ -343,4 +344,25 @@ TEST(SynthEngine, AnEngineLoadedBeforeTheSettingsWereReadSoundsThroughTheDriverS
   EXPECT_GT(qvtest::sideRms(audio, 0, 0, 1e9), 0.001);
   setSynthDriverSetting(QString());
   if (!envDriver.isNull()) qputenv("QUAVERMOOR_SYNTH_DRIVER", envDriver);
+}
+
+// A song named on the command line: the instruments it selects begin loading on the program's
+// synth as the process starts, before the song is opened, so that its first note need not wait
+// for them once it is. (The first instrument loaded ahead is held on the first spare channel,
+// the one after the three banks of sixteen.)
+TEST(SynthEngine, ACommandLineSongsInstrumentsLoadAsTheProcessStarts) {
+  if (!haveSoundFont()) GTEST_SKIP() << "no SoundFont";
+  using namespace mediatest;
+  const QString song = qvtest::writeFile(
+      qvtest::tempPath("violin.mid"),
+      smf(0, 96, {track({{0, QByteArray("\xC0\x28", 2)}, {0, QByteArray("\x90\x3C\x64", 3)},
+                         {96, QByteArray("\x80\x3C\x00", 3)}, {0, endOfTrack()}})}));
+  warmUpBuiltInSynthAtProcessStartFor(song);
+  const std::shared_ptr<SynthEngine> engine = SynthEngine::shared();
+  ASSERT_TRUE(engine->waitUntilLoaded(60000)) << engine->errorText().toStdString();
+  constexpr int kFirstSpareChannel = 48;
+  QElapsedTimer waited;
+  waited.start();
+  while (engine->programOf(kFirstSpareChannel) != 40 && waited.elapsed() < 60000) QThread::msleep(10);
+  EXPECT_EQ(engine->programOf(kFirstSpareChannel), 40);
 }

@@ -2,6 +2,7 @@
 // pause, seek, the position at each tick, stop) and the rules it keeps itself (retry, the clock,
 // the lamps, the end of a medium and which device may report it); and when it chooses another.
 #include <QFileInfo>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "player/transport/playback_backend.h"
@@ -142,4 +143,33 @@ TEST(BackendChoice, ACdCommandWithoutADiscLeavesThePlayingFileOnItsBackEnd) {
   r.t->clockTick();  // the clock still reads the media player
   EXPECT_EQ(r.t->playPosition(), 2500);
   EXPECT_EQ(r.mp().playState(), MediaPlayer::Playing);
+}
+
+// A medium playing in real time: the clock wakes when what it shows would change (the next whole
+// second of the time, the slider thumb's next pixel) and before the end, never more often than ten
+// times a second; while the window is hidden it wakes only for the end, at least once a second.
+TEST(ScriptedBackend, TheClockWakesWhenWhatItShowsWouldChange) {
+  ScriptedRig r;
+  r.backend.lengthMs = 240000;
+  r.backend.clockEnds = false;
+  r.backend.source = EndSource::MediaPlayer;
+  r.win->show();
+  ASSERT_TRUE(qvtest::waitUntil([&] { return r.win->windowHandle() && r.win->windowHandle()->isExposed(); }));
+  ASSERT_TRUE(r.t->openMediaFile(r.file, "", 0, false));
+  ASSERT_TRUE(r.t->play());
+  r.backend.at = 2500;
+  r.t->clockTick();
+  EXPECT_GT(r.t->clockIntervalMs(), 100);
+  EXPECT_LE(r.t->clockIntervalMs(), 510);  // 10 ms past the third second
+  r.backend.at = 239950;
+  r.t->clockTick();
+  EXPECT_EQ(r.t->clockIntervalMs(), 100);  // the end is near
+
+  r.win->hide();
+  r.backend.at = 3000;
+  r.t->clockTick();
+  EXPECT_EQ(r.t->clockIntervalMs(), 1000);
+  r.backend.at = 239950;
+  r.t->clockTick();
+  EXPECT_EQ(r.t->clockIntervalMs(), 100);
 }
