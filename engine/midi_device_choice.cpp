@@ -104,19 +104,26 @@ void readMidiDeviceChoice(Services& services, MidiPorts& ports) {
   out.setDeviceId(ports.keyboardDeviceId);
 
   ports.keyboardInNames.clear();
+  ports.keyboardInAbsence.reset();
   const int m = in.deviceCount();
   if (m < 0) return scanFailed(services, ports);
-  if (m == 0) {
-    // No input to suggest: the list says so, and why.
-    ports.keyboardInNames << noMidiInputText(in.noDeviceReason());
-  } else {
-    for (int id = 0; id < m; ++id) ports.keyboardInNames << in.deviceName(id);
-  }
+  // No input to suggest: the list says so, and why.
+  if (m == 0) ports.keyboardInAbsence = in.noDeviceReason();
+  for (int id = 0; id < m; ++id) ports.keyboardInNames << in.deviceName(id);
   in.setDeviceId(0);
 }
 
-QString noMidiInputText(const QString& reason) {
-  return reason.isEmpty() ? QStringLiteral("(no MIDI input)") : QStringLiteral("(no MIDI input: %1)").arg(reason);
+QString noMidiInputText(const Services& services, MidiInAbsence reason) {
+  const QString why = reason == MidiInAbsence::NoSequencer
+                          ? services.msg(23902, QStringLiteral("the MIDI sequencer (ALSA) is missing"))
+                          : services.msg(23903, QStringLiteral("no device that sends MIDI is connected"));
+  return QLatin1Char('(') + services.msg(23901, QStringLiteral("no MIDI input")) + QStringLiteral(": ") + why +
+         QLatin1Char(')');
+}
+
+QStringList keyboardInputList(const Services& services, const MidiPorts& ports) {
+  if (ports.keyboardInAbsence) return {noMidiInputText(services, *ports.keyboardInAbsence)};
+  return ports.keyboardInNames;
 }
 
 void saveMidiDeviceChoice(Services& services, const MidiPorts& ports) {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/midi_devices.h"
+
 class MidiOutput;
 class MidiPorts;
 class Services;
@@ -25,8 +27,11 @@ MidiDevicePick pickMidiDevices(const QStringList& namesFromMinusOne);
 // noMidiDevice.
 void readMidiDeviceChoice(Services& services, MidiPorts& ports);
 
-// The one entry of the keyboard's input list when there is no input device, with `reason`.
-QString noMidiInputText(const QString& reason);
+// The one entry of the keyboard's input list when there is no input device: that there is none,
+// and why, in the current language.
+QString noMidiInputText(const Services& services, MidiInAbsence reason);
+// The keyboard device dialog's input list: the input devices, or the one entry above.
+QStringList keyboardInputList(const Services& services, const MidiPorts& ports);
 
 // Stores both ids and the names of their devices (MidiOut DEVQM_A, DEVQM_B, DEVQM_A_NAME,
 // DEVQM_B_NAME), so that the choice is found again when device numbers change.

@@ -9,6 +9,7 @@
 // Device ids: -1 the built-in synth, 0..n-1 the other output devices.
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 #include "platform/midi_in.h"
 #include "platform/midi_out.h"
@@ -35,7 +36,9 @@ class MidiPorts {
   std::unique_ptr<MidiOutput> songPort;
   std::unique_ptr<MidiOutput> keyboardPort;
   std::unique_ptr<MidiInput> keyboardInPort;
-  // The keyboard device dialog's output and input lists, filled once by the device scan.
+  // The keyboard device dialog's output and input devices, filled once by the device scan; with
+  // no input device, why there is none (the dialog words it in the language of the moment).
   QStringList keyboardOutNames;
   QStringList keyboardInNames;
+  std::optional<MidiInAbsence> keyboardInAbsence;
 };

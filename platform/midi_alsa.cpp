@@ -380,9 +380,8 @@ class SystemInDevices : public MidiInDevices {
     snd_seq_connect_from(seq, myPort, SND_SEQ_CLIENT_SYSTEM, SND_SEQ_PORT_SYSTEM_ANNOUNCE);
     return std::make_unique<AlsaInBackend>(seq, myPort, src, std::move(arrival), std::move(lost));
   }
-  QString noDeviceReason() override {
-    if (!OutClient::get().seq()) return QStringLiteral("the MIDI sequencer (ALSA) is missing");
-    return QStringLiteral("no device that sends MIDI is connected");
+  MidiInAbsence noDeviceReason() override {
+    return OutClient::get().seq() ? MidiInAbsence::NoSender : MidiInAbsence::NoSequencer;
   }
 
  private:

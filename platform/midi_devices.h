@@ -137,6 +137,12 @@ class MidiInBackend {
   virtual ~MidiInBackend() = default;
 };
 
+// Why there is no input device to list.
+enum class MidiInAbsence {
+  NoSequencer,  // the MIDI sequencer (ALSA) cannot be reached
+  NoSender,     // the sequencer lists no device that sends MIDI
+};
+
 class MidiInDevices {
  public:
   virtual ~MidiInDevices() = default;
@@ -146,8 +152,8 @@ class MidiInDevices {
   // `lost` is called (any thread) when the device goes away.
   virtual std::unique_ptr<MidiInBackend> open(int id, MidiInArrival arrival, std::function<void(QString)> lost,
                                               QString* error) = 0;
-  // With no device to list: why, for the user ("the MIDI sequencer is missing", ...).
-  virtual QString noDeviceReason() = 0;
+  // With no device to list: why (the user's text for it is the program's to choose).
+  virtual MidiInAbsence noDeviceReason() = 0;
 };
 
 // ALSA sequencer ports that send MIDI, except our own and "Midi Through".

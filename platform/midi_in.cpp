@@ -20,7 +20,7 @@ int MidiInput::deviceCount() const { return devices_->count(); }
 
 QString MidiInput::deviceName(int id) const { return devices_->name(id); }
 
-QString MidiInput::noDeviceReason() const { return devices_->noDeviceReason(); }
+MidiInAbsence MidiInput::noDeviceReason() const { return devices_->noDeviceReason(); }
 
 bool MidiInput::open() {
   if (state_ > 0) return true;

@@ -23,7 +23,7 @@ class MidiInput : public QObject {
   int deviceId() const { return deviceId_; }
   void setDeviceId(int id) { deviceId_ = id; }  // used at the next open()
   // With no device to list: why (see MidiInDevices::noDeviceReason).
-  QString noDeviceReason() const;
+  MidiInAbsence noDeviceReason() const;
 
   int state() const { return state_; }  // 0 closed, 1 open, 2 started
   bool open();   // failure: error(code 1, text)

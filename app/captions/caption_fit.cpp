@@ -1,6 +1,8 @@
 #include "app/captions/caption_fit.h"
 
+#include <QAbstractButton>
 #include <QFontInfo>
+#include <QLabel>
 #include <QFontMetrics>
 #include <QHash>
 #include <QRect>
@@ -95,9 +97,53 @@ std::optional<QFont> narrowerFace(const QFont& f) {
   return narrow;
 }
 
-CaptionFont fitCaptionFont(const QFont& designed, const QString& textIn, double basePt, int room) {
-  const QString text = withoutAccessKeys(textIn);
+namespace {
+// The largest step of the narrower face that shows `caption` on one line within `room`.
+CaptionFont fitOneLine(const QFont& designed, const QString& caption, double pt, int room);
+
+// The caption broken in two lines at the blank that makes the wider line narrowest, as shown in
+// `f`, when both lines lie within `room` x `roomHeight`.
+std::optional<CaptionFont> twoLines(const QFont& f, const QString& caption, int room, int roomHeight) {
+  const QFontMetrics fm(f);
+  if (2 * fm.lineSpacing() > roomHeight) return std::nullopt;
+  std::optional<CaptionFont> best;
+  for (qsizetype at = caption.indexOf(QLatin1Char(' ')); at > 0; at = caption.indexOf(QLatin1Char(' '), at + 1)) {
+    const QString first = caption.left(at).trimmed();
+    const QString second = caption.mid(at + 1).trimmed();
+    if (first.isEmpty() || second.isEmpty()) continue;
+    const int w = std::max(widthOf(f, withoutAccessKeys(first)), widthOf(f, withoutAccessKeys(second)));
+    if (w > room || (best && best->textWidth <= w)) continue;
+    best = CaptionFont{f, first + QLatin1Char('\n') + second, w, true};
+  }
+  return best;
+}
+}  // namespace
+
+CaptionFont fitCaptionFont(const QFont& designed, const QString& textIn, double basePt, int room, int roomHeight) {
+  QString caption = textIn;
+  caption.replace(QLatin1Char('\n'), QLatin1Char(' '));
   const double pt = basePt > 0 ? basePt : 8.25;
+  CaptionFont one = fitOneLine(designed, caption, pt, room);
+  one.text = caption;
+  if ((one.fits && one.font.pointSizeF() >= pt) || roomHeight <= 0) return one;
+  // Two lines at the designed size, in the designed face, then in the narrower one; then smaller
+  // sizes of the narrower face, while still larger than the caption fits on one line.
+  QFont plain = designed;
+  plain.setPointSizeF(pt);
+  if (auto two = twoLines(plain, caption, room, roomHeight)) return *two;
+  QFont face = plain;
+  if (const std::optional<QFont> narrow = narrowerFace(plain)) face = *narrow;
+  const double floor = one.fits ? one.font.pointSizeF() + kStepPt : kSmallestCaptionPt;
+  for (double size = pt; size >= floor - 1e-9; size -= kStepPt) {
+    face.setPointSizeF(size);
+    if (auto two = twoLines(face, caption, room, roomHeight)) return *two;
+  }
+  return one;
+}
+
+namespace {
+CaptionFont fitOneLine(const QFont& designed, const QString& caption, double pt, int room) {
+  const QString text = withoutAccessKeys(caption);
   CaptionFont r;
   r.font = designed;
   r.font.setPointSizeF(pt);
@@ -139,6 +185,7 @@ CaptionFont fitCaptionFont(const QFont& designed, const QString& textIn, double 
   }
   return at(step);
 }
+}  // namespace
 
 void fitCaption(QWidget* w, const QString& text, double basePt, int margin) {
   // The face and place the window gave the control, unless they are what an earlier fitting set
@@ -151,7 +198,8 @@ void fitCaption(QWidget* w, const QString& text, double basePt, int margin) {
   const QVariant fittedRect = w->property(kFittedRect);
   if (fittedRect.isValid() && fittedRect.toRect() == designedRect) designedRect = w->property(kDesignedRect).toRect();
 
-  const CaptionFont fit = fitCaptionFont(designedFont, text, basePt, designedRect.width() - margin);
+  const CaptionFont fit =
+      fitCaptionFont(designedFont, text, basePt, designedRect.width() - margin, designedRect.height() - margin);
   QRect r = designedRect;
   if (!fit.fits) {
     // Wider by what the caption still needs, on both sides alike, and kept within the window.
@@ -164,6 +212,8 @@ void fitCaption(QWidget* w, const QString& text, double basePt, int margin) {
     }
   }
   if (fit.font != w->font()) w->setFont(fit.font);
+  if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->text() != fit.text) b->setText(fit.text);
+  if (auto* l = qobject_cast<QLabel*>(w); l && l->text() != fit.text) l->setText(fit.text);
   if (r != w->geometry()) w->setGeometry(r);
   w->setProperty(kDesignedFont, designedFont);
   w->setProperty(kFittedFont, fit.font);

@@ -128,7 +128,9 @@ const std::vector<CaptionRow> kRows = {
     {"PlaylistWindow", "clearAllButton", 373, "Clear", S::Upper, C},
     {"PlaylistWindow", "saveButton", 374, "Save", S::Upper, C},
     {"PlaylistWindow", "loadButton", 375, "Load", S::Upper, C},
-    {"PlaylistWindow", "nextButton", 376, "Next", S::Upper, C},
+    // The playlist's Next button has a word of its own: the longer word of the other windows
+    // ("Successivo") would only fit its button at an unreadable size.
+    {"PlaylistWindow", "nextButton", 23904, "Next", S::Upper, C},
     {"PlaylistWindow", "addFilesItem", 371, "Add files to Playlist", S::AsIs, C},
     {"PlaylistWindow", "deleteItem", 372, "Remove", S::AsIs, C},
     {"PlaylistWindow", "openItem", 377, "Open", S::AsIs, C},

@@ -9,9 +9,23 @@
 
 #include "app/captions/caption_fit.h"
 
+namespace {
+// `text` cut after its last whole word that leaves room for the ellipsis; empty when not even
+// the first word fits.
+QString elidedAfterWord(const QFontMetrics& fm, const QString& text, int room) {
+  const QString ellipsis(QChar(0x2026));
+  for (qsizetype end = text.lastIndexOf(QLatin1Char(' ')); end > 0; end = text.lastIndexOf(QLatin1Char(' '), end - 1)) {
+    const QString head = text.left(end).trimmed();
+    if (!head.isEmpty() && fm.horizontalAdvance(head + ellipsis) <= room) return head + ellipsis;
+  }
+  return QString();
+}
+}  // namespace
+
 DeviceNameBox::DeviceNameBox(QWidget* parent) : QComboBox(parent) {
   view()->setTextElideMode(Qt::ElideMiddle);  // only where the screen is narrower than a name
   connect(this, &QComboBox::currentIndexChanged, this, [this] { fitName(); });
+  connect(model(), &QAbstractItemModel::dataChanged, this, [this] { fitName(); });
   fitName();
 }
 
@@ -29,7 +43,15 @@ void DeviceNameBox::fitName() {
   const CaptionFont fit = fitCaptionFont(font(), name, font().pointSizeF(), room);
   elided_ = !fit.fits;
   shownFont_ = elided_ ? font() : fit.font;
-  shown_ = elided_ ? QFontMetrics(shownFont_).elidedText(name, Qt::ElideMiddle, room) : name;
+  shown_ = name;
+  if (elided_ && currentData(kSentenceRole).toBool()) {
+    // Words at the list's own size, in the family's narrower face where the system has one, so
+    // that as many of them show as can.
+    const QFont narrow = narrowerFace(font()).value_or(font());
+    shown_ = elidedAfterWord(QFontMetrics(narrow), name, room);
+    if (!shown_.isEmpty()) shownFont_ = narrow;
+  }
+  if (elided_ && (shown_ == name || shown_.isEmpty())) shown_ = QFontMetrics(shownFont_).elidedText(name, Qt::ElideMiddle, room);
   update();
 }
 

@@ -2,7 +2,9 @@
 // The device lists of the MIDI device dialogs. The chosen device's name shows whole in the closed
 // list, fitted by the caption rule (the family's narrower face, then smaller down to 6 points);
 // only a name that cannot fit even so is elided in the middle, in the list's own face, and its
-// tooltip then gives the whole name. The open list is as wide as its longest name.
+// tooltip then gives the whole name. An entry that is a sentence (marked with kSentenceRole: "no
+// input, and why") is cut only after a whole word instead, in the narrower face at the list's size. The open list is as wide as its
+// longest name.
 #include <QComboBox>
 #include <QFont>
 #include <QString>
@@ -12,6 +14,9 @@ class DeviceNameBox : public QComboBox {
 
  public:
   explicit DeviceNameBox(QWidget* parent = nullptr);
+
+  // Item data (true) that marks an entry as words, not a device's name.
+  static constexpr int kSentenceRole = Qt::UserRole + 1;
 
   // The chosen name as the closed list shows it, and in which font.
   QString shownText() const { return shown_; }

@@ -169,7 +169,9 @@ KeyboardDeviceDialog::KeyboardDeviceDialog(Services& services, MidiPorts& ports,
   cancelButton = button(back, "cancelButton", 4920, 495);
   setTexts(this, services);
   midiOutCombo->addItems(ports.keyboardOutNames);
-  midiInCombo->addItems(ports.keyboardInNames);
+  midiInCombo->addItems(keyboardInputList(services, ports));
+  // With no input device its one entry says so and why: words, cut only between them.
+  if (ports.keyboardInAbsence) midiInCombo->setItemData(0, true, DeviceNameBox::kSentenceRole);
   connect(okButton, &QPushButton::clicked, this, &KeyboardDeviceDialog::okButtonClicked);
   connect(cancelButton, &QPushButton::clicked, this, &KeyboardDeviceDialog::cancelButtonClicked);
   preset();

@@ -21,6 +21,9 @@
 namespace {
 
 constexpr int kRowPitchTw = 246;
+// The column of the speed, transposition and volume controls: as wide as its bars.
+constexpr int kCaptionColumnLeftTw = 4750;
+constexpr int kCaptionColumnWidthTw = 700;
 const QColor kGridInk(255, 255, 128);  // the grid's text and lines once a song is scanned
 const QColor kLampRed(255, 0, 0);
 const QColor kLampGrey(0x80, 0x80, 0x80);
@@ -148,8 +151,10 @@ TrackPanelWidget::TrackPanelWidget(TrackPanel& panel, QWidget* parent) : QWidget
   }
   rowLampFrame_->hide();
 
-  timeSignatureLabel_ = makeLabel(this, rectPx(4808, 35, 585, 165), false);
-  transposeLabel_ = makeLabel(this, rectPx(4808, 230, 585, 165), false);
+  // The caption labels of the column take its whole width (that of its bars), so that their
+  // captions keep a readable size in either language.
+  timeSignatureLabel_ = makeLabel(this, rectPx(kCaptionColumnLeftTw, 35, kCaptionColumnWidthTw, 165), false);
+  transposeLabel_ = makeLabel(this, rectPx(kCaptionColumnLeftTw, 230, kCaptionColumnWidthTw, 165), false);
   transposeValueLabel_ = makeLabel(this, rectPx(4800, 420, 600, 225), true);
 
   transposeBar_ = new TransposeBar(this);
@@ -171,8 +176,8 @@ TrackPanelWidget::TrackPanelWidget(TrackPanel& panel, QWidget* parent) : QWidget
   transposeAllButton_ = makeButton(this, rectPx(5265, 720, 135, 150));
 
   speedValueLabel_ = makeLabel(this, rectPx(4800, 1450, 600, 225), true);
-  speedLabel_ = makeLabel(this, rectPx(4808, 1700, 585, 195), false);
-  trackVolumeLabel_ = makeLabel(this, rectPx(4808, 1920, 585, 195), false);
+  speedLabel_ = makeLabel(this, rectPx(kCaptionColumnLeftTw, 1700, kCaptionColumnWidthTw, 195), false);
+  trackVolumeLabel_ = makeLabel(this, rectPx(kCaptionColumnLeftTw, 1920, kCaptionColumnWidthTw, 195), false);
 
   slidVol_ = new QSlider(Qt::Horizontal, this);
   slidVol_->setStyleSheet(ownSliderStyleSheet());
@@ -181,7 +186,9 @@ TrackPanelWidget::TrackPanelWidget(TrackPanel& panel, QWidget* parent) : QWidget
 
   const int tops[] = {360, 752, 1144, 1536, 1930};
   QPushButton** buttons[] = {&applyButton_, &playAllButton_, &muteAllButton_, &midiOutButton_, &saveButton_};
-  for (int i = 0; i < 5; ++i) *buttons[i] = makeButton(this, rectPx(5535, tops[i], 855, 285));
+  // Three pixels wider on either side than first drawn, into the free strip around them, so that
+  // the longer captions of either language keep 7 points at the least.
+  for (int i = 0; i < 5; ++i) *buttons[i] = makeButton(this, rectPx(5490, tops[i], 945, 285));
 
   for (QObject* o : {static_cast<QObject*>(applyButton_), static_cast<QObject*>(muteAllButton_),
                      static_cast<QObject*>(transposeValueLabel_), static_cast<QObject*>(speedValueLabel_)})

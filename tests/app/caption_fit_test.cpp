@@ -90,3 +90,58 @@ TEST(CaptionFit, TheLargestSizeThatFitsAsAWalkThroughEverySizeFindsIt) {
     }
   }
 }
+
+// A control tall enough for two lines breaks a caption of several words between two of them
+// before any smaller size: at the designed size and face where the words fit so; a control of
+// one line's height, and a caption of one word, shrink as before; a later fitting with room
+// enough shows the caption on one line again.
+TEST(CaptionFit, TwoLinesBeforeSmallerSizesWhereTheControlIsTallEnough) {
+  QWidget window;
+  window.resize(400, 200);
+  const QFont face(QStringLiteral("Arial"), 8);
+  const QFontMetrics fm(face);
+  constexpr int kMargin = 6;
+  const QString caption = QStringLiteral("MUTE ALL");
+  const int wordRoom = std::max(fm.horizontalAdvance("MUTE"), fm.horizontalAdvance("ALL")) + 1;
+  ASSERT_GT(fm.horizontalAdvance(caption) * 3 / 4, wordRoom);  // too wide on one line, narrower face or not
+  const int twoLinesHigh = 2 * fm.lineSpacing() + kMargin;
+
+  struct Case {
+    const char* what;
+    QString text;
+    int room;
+    int height;
+    bool twoLines;
+  };
+  const QString word = QStringLiteral("SUCCESSIVO");
+  const Case cases[] = {
+      {"tall enough", caption, wordRoom, twoLinesHigh, true},
+      {"one line high", caption, fm.horizontalAdvance(caption) * 3 / 4, fm.lineSpacing() + kMargin, false},
+      {"one word", word, fm.horizontalAdvance(word) * 3 / 4, twoLinesHigh * 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QPushButton b(&window);
+    b.setFont(face);
+    const QRect designed(10, 10, c.room + kMargin, c.height);
+    b.setGeometry(designed);
+    fitCaption(&b, c.text, 8, kMargin);
+    EXPECT_EQ(b.geometry(), designed);  // room enough: it keeps its place
+    const QFontMetrics shown(b.font());
+    for (const QString& line : b.text().split('\n')) EXPECT_LE(shown.horizontalAdvance(line), c.room) << qPrintable(line);
+    if (c.twoLines) {
+      EXPECT_EQ(b.text(), QStringLiteral("MUTE\nALL"));
+      EXPECT_EQ(QFontInfo(b.font()).family(), QFontInfo(face).family());
+      EXPECT_DOUBLE_EQ(b.font().pointSizeF(), 8);
+    } else {
+      EXPECT_EQ(b.text(), c.text);
+      EXPECT_LT(b.font().pointSizeF(), 8);
+      EXPECT_GE(b.font().pointSizeF(), kSmallestCaptionPt);
+    }
+    // Room enough later (another layout): one line at the designed size again.
+    b.setGeometry(10, 10, 300, c.height);
+    fitCaption(&b, b.text(), 8, kMargin);
+    EXPECT_EQ(b.text(), c.text);
+    EXPECT_DOUBLE_EQ(b.font().pointSizeF(), 8);
+  }
+}

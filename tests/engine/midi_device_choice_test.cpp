@@ -77,9 +77,10 @@ TEST(MidiDeviceChoice, ChoiceIsFoundAgainByNameWhenNumbersChange) {
 TEST(MidiDeviceChoice, InputListAndFailure) {
   // No input: the list offers no output as an input, but says that there is none and why.
   Rig noInputs({"Synth"}, {});
-  noInputs.ins->noDeviceText = "the MIDI sequencer (ALSA) is missing";
+  noInputs.ins->absence = MidiInAbsence::NoSequencer;
   readMidiDeviceChoice(noInputs.services, noInputs.ports);
-  EXPECT_EQ(noInputs.ports.keyboardInNames, QStringList{"(no MIDI input: the MIDI sequencer (ALSA) is missing)"});
+  EXPECT_EQ(keyboardInputList(noInputs.services, noInputs.ports),
+            QStringList{"(no MIDI input: the MIDI sequencer (ALSA) is missing)"});
   EXPECT_FALSE(noInputs.ports.noMidiDevice);
   openKeyboardMidiPorts(noInputs.ports);
   EXPECT_EQ(noInputs.ports.keyboardInPort->state(), 0);

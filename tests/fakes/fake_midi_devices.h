@@ -74,10 +74,10 @@ class FakeMidiInDevices : public MidiInDevices {
   // Delivers a message to the opened device (as its reader thread would).
   void inject(uint8_t status, uint8_t data1, uint8_t data2);
   void disconnect(const QString& why);
-  QString noDeviceReason() override { return noDeviceText; }
+  MidiInAbsence noDeviceReason() override { return absence; }
 
   QStringList names;
-  QString noDeviceText = QStringLiteral("no device that sends MIDI is connected");
+  MidiInAbsence absence = MidiInAbsence::NoSender;
   bool listFails = false;
   bool openFails = false;
   int openedId = -2;

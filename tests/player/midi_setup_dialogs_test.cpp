@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 
+#include "app/core_paths.h"
 #include "engine/device_rig.h"
 #include "engine/midi_device_choice.h"
 #include "app/captions/caption_fit.h"
@@ -177,4 +179,52 @@ TEST(MidiSetupPlay, TheChosenDeviceShowsWholeAndOnlyANameThatCannotFitIsElidedIn
   EXPECT_LE(QFontMetrics(box->shownFont()).horizontalAdvance(box->shownText()), room);
   EXPECT_TRUE(box->nameTip().startsWith(longName));
   EXPECT_TRUE(box->nameTip().contains(box->toolTip().trimmed()));  // its own tooltip kept after the name
+}
+
+// Without an input device the keyboard dialog's input list says so and why, in the language of
+// the moment (a switch of language shows at the next opening), and shows it whole: in full, or
+// cut after a whole word with the whole sentence in its tooltip; the open list shows it in full.
+TEST(KeyboardDeviceDialog, NoInputSaysWhyInTheCurrentLanguageAndWhole) {
+  struct Case {
+    const char* lang;
+    MidiInAbsence absence;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"EN", MidiInAbsence::NoSequencer, "(no MIDI input: the MIDI sequencer (ALSA) is missing)"},
+      {"EN", MidiInAbsence::NoSender, "(no MIDI input: no device that sends MIDI is connected)"},
+      {"IT", MidiInAbsence::NoSequencer, "(nessun ingresso MIDI: manca il sequencer MIDI (ALSA))"},
+      {"IT", MidiInAbsence::NoSender, "(nessun ingresso MIDI: nessun dispositivo che invia MIDI è collegato)"},
+  };
+  Rig r({"Synth", "Port A"}, {});
+  setAppDir(r.services, resolveAppDir());
+  r.services.config.tooltipsOn = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    r.ins->absence = c.absence;
+    r.services.langCode = c.lang;  // as the language switch sets it
+    buildLanguagePaths(r.services);
+    readMidiDeviceChoice(r.services, r.ports);
+    KeyboardDeviceDialog d(r.services, r.ports, {});
+    auto* box = qobject_cast<DeviceNameBox*>(d.midiInCombo);
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->count(), 1);
+    const QString whole = QString::fromUtf8(c.text);
+    EXPECT_EQ(box->currentText(), whole);
+    QStyleOptionComboBox opt;
+    opt.initFrom(box);
+    const int room = box->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, box).width() - 2;
+    EXPECT_LE(QFontMetrics(box->shownFont()).horizontalAdvance(box->shownText()), room);
+    EXPECT_GE(box->shownFont().pointSizeF(), kSmallestCaptionPt);
+    if (box->elided()) {
+      // Cut after a whole word, never inside one, and the tooltip gives the sentence in full.
+      QString head = box->shownText();
+      ASSERT_TRUE(head.endsWith(QChar(0x2026))) << qPrintable(head);
+      head.chop(1);
+      EXPECT_TRUE(whole.startsWith(head + QLatin1Char(' '))) << qPrintable(box->shownText());
+      EXPECT_TRUE(box->nameTip().startsWith(whole)) << qPrintable(box->nameTip());
+    } else {
+      EXPECT_EQ(box->shownText(), whole);
+    }
+  }
 }

@@ -1,7 +1,10 @@
 // The captions of the real windows fit their controls in both languages, measured in the fonts
 // they are shown in: the track grid's headers, the panel's and the main window's buttons (the
-// Tracks button among them) and the playlist's buttons. None is cut and none is under 6 points.
+// Tracks button among them) and the playlist's buttons; then every caption of the main window and
+// its companion windows, with the long ones at a readable size. None is cut and none is under 6
+// points.
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -13,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include "app/captions/caption_fit.h"
+#include "app/captions/caption_table.h"
+#include "companions/notepad/notepad_window.h"
 #include "player/mainwindow/main_window.h"
 #include "playlist/playlist_window.h"
 #include "program_run.h"
@@ -88,12 +93,117 @@ TEST(CaptionFitRun, EveryCaptionNamedShowsWholeAndReadableInTheRealWindowsInBoth
     for (const char* n : {"shortcutsButton", "trackModeLamp"})
       EXPECT_FALSE(tracks->geometry().intersects(main.control(n)->geometry())) << n;
 
-    // The playlist's buttons ("SUCCESSIVO" and "AGGIUNGI" in Italian).
+    // The playlist's buttons ("AVANTI" and "AGGIUNGI" in Italian).
     PlaylistWindow* pll = run.program->playlistWindowOf();
     ASSERT_NE(pll, nullptr);
     for (QAbstractButton* b : pll->findChildren<QAbstractButton*>())
       if (!b->text().isEmpty()) expectWhole(b, b->text(), 4, b->objectName());
-    EXPECT_EQ(pll->nextButton->text(), QString(lang) == "IT" ? "SUCCESSIVO" : "NEXT");
+    EXPECT_EQ(pll->nextButton->text(), QString(lang) == "IT" ? "AVANTI" : "NEXT");
+    main.stopButtonClicked();
+  }
+}
+
+namespace {
+// One caption of the table as a window shows it, and the size it is shown at.
+struct ShownCaption {
+  QString where;
+  QString text;
+  double pt = 0;
+};
+
+// Every caption row of the main window and its companion windows whose control is a button or a
+// label on show: each line of its text within the control (a button's within its frame, a label's
+// within its contents), its lines within the control's height, at 6 points or more.
+std::vector<ShownCaption> walkShownCaptions(const QList<QWidget*>& windows) {
+  std::vector<ShownCaption> shown;
+  for (const char* window : {"MainWindow", "PlaylistWindow", "KeyboardWindow", "LyricsWindow", "NotepadWindow"}) {
+    QWidget* win = nullptr;
+    for (QWidget* w : windows)
+      if (w && w->objectName() == QLatin1String(window)) win = w;
+    if (!win) {
+      ADD_FAILURE() << "not loaded: " << window;
+      continue;
+    }
+    for (const CaptionRow& row : captionRowsOf(window, CaptionPart::Caption)) {
+      auto* w = qobject_cast<QWidget*>(captionControl(win, row.control));
+      if (!w || w == win || !w->isVisibleTo(win)) continue;
+      auto* button = qobject_cast<QAbstractButton*>(w);
+      auto* label = qobject_cast<QLabel*>(w);
+      if (!button && !label) continue;
+      const QString where = QStringLiteral("%1.%2").arg(window, row.control);
+      QString text = button ? button->text() : label->text();
+      text.remove(QRegularExpression("&(?!&)"));
+      const QStringList lines = text.split(QLatin1Char('\n'));
+      const QFontMetrics fm(w->font());
+      const int room = button ? w->width() - 4 : label->contentsRect().width();
+      const int height = button ? w->height() - 4 : label->contentsRect().height();
+      for (const QString& line : lines)
+        EXPECT_LE(fm.horizontalAdvance(line), room) << qPrintable(where) << " cut: \"" << qPrintable(line) << "\"";
+      if (lines.size() > 1) {
+        EXPECT_LE(int(lines.size()) * fm.lineSpacing(), height) << qPrintable(where);
+      }
+      expectReadable(w->font(), where);
+      shown.push_back({where, text, w->font().pointSizeF()});
+    }
+  }
+  return shown;
+}
+}  // namespace
+
+// In the normal layout with a song in the track panel and every companion window open, in either
+// language: no caption cut, none under 6 points, and the longer captions of the track panel and
+// the playlist ("- Velocità +", "Trasponi", "TUTTE ATTIVE", "USCITA MIDI", the playlist's Next) at
+// 7 points or more. The Tracks button alone stays at the floor: its designed 27 pixels between the Keys
+// button and the track-mode lamp leave no room for a larger "TRACKS" or "TRACCE".
+TEST(CaptionFitRun, EveryCaptionOfTheMainAndCompanionWindowsIsWholeAndTheLongOnesReadable) {
+  qvtest::TrackBytes t;
+  t.program(0, 1, 1).on(0, 1, 60).off(480, 1, 60).end();
+  const QString song = qvtest::tempPath("run/caption-walk.mid");
+  {
+    QFile f(song);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(qvtest::song(1, 480, {t}));
+  }
+  const QStringList readable = {"MainWindow.speedLabel",     "MainWindow.transposeLabel", "MainWindow.playAllButton",
+                                "MainWindow.muteAllButton",  "MainWindow.midiOutButton",  "MainWindow.applyButton",
+                                "MainWindow.saveButton",     "PlaylistWindow.nextButton", "PlaylistWindow.addButton"};
+  for (const char* lang : {"EN", "IT"}) {
+    SCOPED_TRACE(lang);
+    WholeProgram run;
+    run.services.saveSetting("UserDef", "Language", lang);
+    run.services.saveSetting("UserDef", "SWEDIT", "-1");
+    run.services.saveSetting("UserDef", "SWPLAY", "0");
+    run.start({});
+    run.program->openMediaFile(song, QString(), 0, false);
+    MainWindow& main = *run.program->mainWindow();
+    ASSERT_TRUE(main.trackPanelShown);
+    main.button("keyboardButton")->click();
+    main.button("lyricsButton")->click();
+    run.program->notepad()->open(qvtest::tempPath("run/caption-walk.txt"), false);
+    QCoreApplication::processEvents();
+
+    const std::vector<ShownCaption> shown = walkShownCaptions(run.program->loadedWindows());
+    EXPECT_GT(shown.size(), 20u);
+    double smallest = 100;
+    QString smallestWhere;
+    for (const ShownCaption& c : shown) {
+      if (c.pt < smallest) {
+        smallest = c.pt;
+        smallestWhere = c.where + " \"" + c.text + "\"";
+      }
+      if (readable.contains(c.where)) {
+        EXPECT_GE(c.pt, 7.0) << qPrintable(c.where) << " \"" << qPrintable(c.text) << "\"";
+      }
+    }
+    for (const QString& r : readable) {
+      bool found = false;
+      for (const ShownCaption& c : shown) found |= c.where == r;
+      EXPECT_TRUE(found) << "not on show: " << qPrintable(r);
+    }
+    std::printf("[%s] smallest caption: %.2f pt, %s\n", lang, smallest, qPrintable(smallestWhere));
+    for (const ShownCaption& c : shown)
+      if (c.pt < 7.5) std::printf("[%s]   %.2f pt %s \"%s\"\n", lang, c.pt, qPrintable(c.where), qPrintable(c.text));
+    EXPECT_EQ(main.button("tracksButton")->text(), QString(lang) == "IT" ? "TRACCE" : "TRACKS");
     main.stopButtonClicked();
   }
 }
