@@ -5,6 +5,10 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 ARGS  ?=
+# Ninja where it is installed (scripts/deps.sh installs it): it starts a target's units as soon as
+# their own inputs are ready, not once every library below is linked, and adds no make overhead.
+# Only a new tree takes it: an existing one keeps the generator it was made with.
+GENERATOR = $(if $(wildcard $(BUILD)/CMakeCache.txt),,$(if $(shell command -v ninja),-G Ninja))
 
 .PHONY: deps bench-deps build run test bench clean
 
@@ -17,7 +21,7 @@ bench-deps:
 # The options a tree was configured with stay in its cache: the program's own build is the same
 # whichever of them are on, so switching between run, test and bench rebuilds nothing of it.
 build: deps
-	@cmake -S . -B $(BUILD) >/dev/null
+	@cmake $(GENERATOR) -S . -B $(BUILD) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target quavermoor qv_data
 
 run: build
@@ -26,12 +30,12 @@ run: build
 	@./$(BUILD)/quavermoor $(ARGS)
 
 test: deps
-	@cmake -S . -B $(BUILD) -DQV_TESTS=ON >/dev/null
+	@cmake $(GENERATOR) -S . -B $(BUILD) -DQV_TESTS=ON >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: deps bench-deps
-	@cmake -S . -B $(BUILD) -DQV_BENCH=ON >/dev/null
+	@cmake $(GENERATOR) -S . -B $(BUILD) -DQV_BENCH=ON >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done; true
 

@@ -20,6 +20,16 @@ function(qv_precompile target kind)
   target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()
 
+# qv_reuse_precompiled(TARGET OWNER): TARGET uses OWNER's precompiled header instead of building
+# its own copy of the same headers (each copy costs as much as a large unit). OWNER's compile
+# definitions must be a subset of TARGET's (gcc rejects a header built with a macro the unit lacks):
+# a definition only one of OWNER's units needs goes on that source file, not on OWNER.
+function(qv_reuse_precompiled target owner)
+  if(QV_PCH)
+    target_precompile_headers(${target} REUSE_FROM ${owner})
+  endif()
+endfunction()
+
 # qv_folder_library(NAME DEPS...): a static library of every .cpp in the current folder and its subfolders
 # (less the files named in QV_LIBRARY_EXCLUDE, full paths).
 function(qv_folder_library name)
@@ -30,10 +40,14 @@ function(qv_folder_library name)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARGN})
+  # The libraries with widgets share the one built for the lowest of them (every other links it,
+  # so has at least its definitions).
   if(name STREQUAL "qv_engine")
     qv_precompile(${name} core)
-  else()
+  elseif(name STREQUAL "qv_platform")
     qv_precompile(${name} widgets)
+  else()
+    qv_reuse_precompiled(${name} qv_platform)
   endif()
 endfunction()
 
@@ -48,7 +62,8 @@ function(qv_test_executable name)
   cmake_parse_arguments(T "SERIAL" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE qv_test_support ${T_LIBS})
-  qv_precompile(${name} test)
+  # One precompiled test header for every test executable (tests/CMakeLists.txt builds it).
+  qv_reuse_precompiled(${name} qv_test_support)
   set(limit 120)
   set(serial)
   if(T_SERIAL)

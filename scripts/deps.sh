@@ -3,7 +3,7 @@
 # Fast when everything is present: one dpkg-query, no apt calls.
 set -euo pipefail
 PACKAGES=(
-  build-essential cmake pkg-config clang lld
+  build-essential cmake ninja-build pkg-config clang lld
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   libfluidsynth-dev fluidsynth libasound2-dev
