@@ -98,19 +98,22 @@ QString songOf(FakeDeviceProgram& p, const QString& name, int note, int count = 
   return path;
 }
 QString lateReverbSong(FakeDeviceProgram& p) { return songOf(p, "late-reverb.mid", 60); }
+
+// Both ways between the two devices, with the reverb the new one must start from.
+struct DeviceChange {
+  const char* what;
+  int from, to, reverb;
+};
+constexpr DeviceChange kDeviceChanges[] = {
+    {"from the outside device to the built-in synth", kOutside, kBuiltInSynth, kSynthReverb},
+    {"from the built-in synth to the outside device", kBuiltInSynth, kOutside, 40},
+};
 }  // namespace
 
 // Until the song sets its own reverb, the restart on the new device gives it that device's
 // power-on value, whichever way the device changes.
 TEST(SongDevice, ApplyOnAnotherDeviceRestoresThatDevicesPowerOnValues) {
-  struct Case {
-    const char* what;
-    int from, to, reverb;
-  } cases[] = {
-      {"from the outside device to the built-in synth", kOutside, kBuiltInSynth, kSynthReverb},
-      {"from the built-in synth to the outside device", kBuiltInSynth, kOutside, 40},
-  };
-  for (const Case& c : cases) {
+  for (const DeviceChange& c : kDeviceChanges) {
     TwoDevices p(c.from);
     ASSERT_TRUE(p.open(lateReverbSong(p))) << c.what;
     p.window().playButtonClicked();
@@ -129,14 +132,7 @@ TEST(SongDevice, ApplyOnAnotherDeviceRestoresThatDevicesPowerOnValues) {
 // A device chosen in the track panel while the song is stopped, and no Apply: Play queues the song
 // for the device chosen, which gets its own power-on values and every note; the old one nothing.
 TEST(SongDevice, PlayAfterStopQueuesForTheDeviceChosenWithoutApply) {
-  struct Case {
-    const char* what;
-    int from, to, reverb;
-  } cases[] = {
-      {"from the outside device to the built-in synth", kOutside, kBuiltInSynth, kSynthReverb},
-      {"from the built-in synth to the outside device", kBuiltInSynth, kOutside, 40},
-  };
-  for (const Case& c : cases) {
+  for (const DeviceChange& c : kDeviceChanges) {
     TwoDevices p(c.from);
     ASSERT_TRUE(p.open(lateReverbSong(p))) << c.what;
     p.window().playButtonClicked();
