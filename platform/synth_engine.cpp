@@ -18,6 +18,7 @@
 #include "platform/midi_constants.h"
 #include "platform/midi_synth.h"
 #include "platform/realtime_priority.h"
+#include "platform/soundfont_file.h"
 #include "platform/synth_lane_state.h"
 #include "platform/synth_wav_writer.h"
 
@@ -62,97 +63,6 @@ void quietFluidSynth() {
   });
 }
 
-// The SoundFont as FluidSynth reads it: the parse at the load, then the samples of each instrument
-// as it is first selected, each of which would open the file anew. The file is opened once, and
-// every reader FluidSynth asks for reads it at a place of its own. It stays open for the process.
-namespace soundfont_file {
-// The parse reads the file a few bytes at a time (each field of each header): those reads are
-// served from a buffer, the samples' long ones straight from the file.
-constexpr fluid_long_long_t kBuffer = 64 * 1024;
-
-struct Reader {
-  int fd;
-  fluid_long_long_t size;
-  fluid_long_long_t at = 0;
-  std::vector<char> buffer;
-  fluid_long_long_t bufferAt = 0;  // the file offset of buffer[0]
-};
-
-std::mutex g_mu;
-std::string g_path;
-int g_fd = -1;
-fluid_long_long_t g_size = 0;
-
-void* open(const char* path) {
-  std::lock_guard<std::mutex> lock(g_mu);
-  if (g_fd < 0 || g_path != path) {
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-      ::close(fd);
-      return nullptr;
-    }
-    if (g_fd >= 0) ::close(g_fd);
-    g_fd = fd;
-    g_path = path;
-    g_size = st.st_size;
-  }
-  auto* reader = new Reader{};
-  reader->fd = g_fd;
-  reader->size = g_size;
-  return reader;
-}
-
-bool readFile(int fd, char* to, fluid_long_long_t count, fluid_long_long_t at) {
-  while (count > 0) {
-    const ssize_t n = pread(fd, to, size_t(count), off_t(at));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    to += n;
-    count -= n;
-    at += n;
-  }
-  return true;
-}
-
-int read(void* buf, fluid_long_long_t count, void* handle) {
-  auto* r = static_cast<Reader*>(handle);
-  if (count < 0 || r->at + count > r->size) return FLUID_FAILED;
-  auto* to = static_cast<char*>(buf);
-  const auto held = fluid_long_long_t(r->buffer.size());
-  if (r->at >= r->bufferAt && r->at + count <= r->bufferAt + held) {
-    std::memcpy(to, r->buffer.data() + (r->at - r->bufferAt), size_t(count));
-  } else if (count >= kBuffer) {
-    if (!readFile(r->fd, to, count, r->at)) return FLUID_FAILED;
-  } else {
-    r->buffer.resize(size_t(std::min(kBuffer, r->size - r->at)));
-    r->bufferAt = r->at;
-    if (!readFile(r->fd, r->buffer.data(), fluid_long_long_t(r->buffer.size()), r->at)) {
-      r->buffer.clear();
-      return FLUID_FAILED;
-    }
-    std::memcpy(to, r->buffer.data(), size_t(count));
-  }
-  r->at += count;
-  return FLUID_OK;
-}
-
-int seek(void* handle, fluid_long_long_t offset, int origin) {
-  auto* r = static_cast<Reader*>(handle);
-  const fluid_long_long_t base = origin == SEEK_CUR ? r->at : origin == SEEK_END ? r->size : 0;
-  if (base + offset < 0) return FLUID_FAILED;
-  r->at = base + offset;
-  return FLUID_OK;
-}
-
-fluid_long_long_t tell(void* handle) { return static_cast<Reader*>(handle)->at; }
-
-int close(void* handle) {
-  delete static_cast<Reader*>(handle);
-  return FLUID_OK;
-}
-}  // namespace soundfont_file
 
 }  // namespace
 
@@ -519,8 +429,7 @@ bool SynthEngine::doLoad() {
   if (!synth) return fail(QStringLiteral("the synth cannot be created"));
   // Tried before the synth's own loader, which opens the file again for every instrument.
   if (fluid_sfloader_t* loader = new_fluid_defsfloader(settings_)) {
-    fluid_sfloader_set_callbacks(loader, soundfont_file::open, soundfont_file::read, soundfont_file::seek,
-                                 soundfont_file::tell, soundfont_file::close);
+    readSoundFontThroughOneFile(loader);
     fluid_synth_add_sfloader(synth, loader);
   }
   sfontId_ = fluid_synth_sfload(synth, QFile::encodeName(sf).constData(), 1);
