@@ -348,15 +348,6 @@ void SaveSongWindow::saveModifiedSong() {
       });
 }
 
-template <typename Work, typename Done>
-void SaveSongWindow::startWork(Work work, Done done) {
-  setWorking(true);
-  job_.start(std::move(work), [this, done = std::move(done)](auto result) mutable {
-    setWorking(false);
-    done(std::move(result));
-  });
-}
-
 void SaveSongWindow::setWorking(bool on) {
   operationLabel->setVisible(on);
   body_->setEnabled(!on);
@@ -528,114 +519,6 @@ void SaveSongWindow::menurefrClicked() {
 void SaveSongWindow::tooltipsItemClicked() {
   // The item's check mark has already flipped: it shows the new state.
   host_.setTooltipsOn(tooltipsItem->isChecked());
-}
-
-// --- the file list ---
-
-void SaveSongWindow::fileListClicked(const QModelIndex& index) {
-  if (index.isValid()) fileNameBox->setText(files_->fileName(index));
-}
-
-void SaveSongWindow::fileListDoubleClicked(const QModelIndex& index) {
-  if (!index.isValid()) return;
-  fileListClicked(index);
-  // OK is pressed once the list has handled its double-click: a save closes and deletes the
-  // window, which must not happen under the list's own event.
-  QTimer::singleShot(0, this, &SaveSongWindow::okButtonClicked);
-}
-
-QMenu* SaveSongWindow::fileListMousePressed(const QPoint& pos, bool show) {
-  popupRow_ = fileList->indexAt(pos);
-  popupFile_.clear();
-  if (popupRow_.isValid()) {
-    fileList->setCurrentIndex(popupRow_);
-    fileListClicked(popupRow_);
-    // The name box's target ends in ".MID"; the row may be "song.mid", a file of its own here.
-    popupFile_ = files_->filePath(popupRow_);
-  }
-  for (QAction* a : {fileInfoItem, cutItem, copyItem, pasteItem, renameItem, deleteItem}) a->setEnabled(false);
-  QAction* defaultItem = nullptr;
-  if (!popupTarget().isEmpty()) {
-    for (QAction* a : {fileInfoItem, cutItem, copyItem, renameItem, deleteItem}) a->setEnabled(true);
-    pasteItem->setEnabled(!fileClipboard.isEmpty());
-    defaultItem = fileInfoItem;
-  } else if (!fileClipboard.isEmpty()) {
-    pasteItem->setEnabled(true);
-    defaultItem = pasteItem;
-  } else {
-    return listMenu;
-  }
-  listMenu->setDefaultAction(defaultItem);
-  if (show) modal_loops::exec(*listMenu, fileList->viewport()->mapToGlobal(pos));
-  return listMenu;
-}
-
-QString SaveSongWindow::popupTarget() const { return popupFile_.isEmpty() ? targetPath : popupFile_; }
-
-void SaveSongWindow::fileInfoItemClicked() {
-  const QString target = popupTarget();
-  if (filePresent(target)) {
-    host_.showFileInfo(target, this);
-    return;
-  }
-  MsgBoxRequest r;
-  r.text = QStringLiteral("FILE :") + host_.crLf() + host_.crLf() + target + host_.crLf() + host_.crLf() +
-           host_.msg(1022, QStringLiteral("Not Found !"));
-  r.buttons = MsgButtons::Ok;
-  r.icon = MsgIcon::Critical;
-  host_.showMessage(r);
-}
-
-void SaveSongWindow::copyItemClicked() {
-  fileClipboard = popupTarget();
-  cutPending = false;
-  pasteItem->setEnabled(true);
-}
-
-void SaveSongWindow::cutItemClicked() {
-  copyItemClicked();
-  cutPending = true;
-}
-
-void SaveSongWindow::pasteItemClicked() {
-  if (fileClipboard.isEmpty()) return;
-  if (working()) return;
-  bool nothingToDo = false;
-  const std::optional<FileJob> job =
-      cutPending ? ops_.prepareMove(fileClipboard, folder_, &nothingToDo) : ops_.prepareCopy(fileClipboard, folder_);
-  cutPending = false;
-  pasteItem->setEnabled(false);
-  fileClipboard.clear();
-  if (!job) {
-    refreshFiles();
-    return;
-  }
-  startWork([j = *job] { return runFileJob(j); },
-            [this, j = *job](bool done) {
-              ops_.finishFileJob(j, done);
-              refreshFiles();
-            });
-}
-
-void SaveSongWindow::renameItemClicked() {
-  const QString target = popupTarget();
-  const QString oldName = fileNameOf(target);
-  QRect row;
-  const QModelIndex index = popupRow_.isValid() ? popupRow_ : files_->index(target);
-  if (index.isValid()) {
-    const QRect r = fileList->visualRect(index);
-    row = QRect(fileList->viewport()->mapToGlobal(r.topLeft()), QSize(fileList->width() - twips::toPx(50), r.height()));
-  }
-  const QString answer = askNewName(oldName, row, this);
-  if (answer.isEmpty()) return;
-  const QString newPath = answer.contains(QLatin1Char('/')) ? answer : folderOfPath(target) + answer;
-  ops_.renameThisFile(target, newPath);
-  refreshFiles();
-}
-
-void SaveSongWindow::deleteItemClicked() {
-  ops_.deleteFilesToBin({popupTarget()});
-  refreshFiles();
 }
 
 // --- keys ---

@@ -131,8 +131,15 @@ class SaveSongWindow : public QDialog {
   // The name proposed for the loaded song, in the folder the lists show.
   void proposeName();
   void setWorking(bool on);
+  // `work` on the worker with the window greyed, then `done` with its result.
   template <typename Work, typename Done>
-  void startWork(Work work, Done done);
+  void startWork(Work work, Done done) {
+    setWorking(true);
+    job_.start(std::move(work), [this, done = std::move(done)](auto result) mutable {
+      setWorking(false);
+      done(std::move(result));
+    });
+  }
 
   SaveSongHost& host_;
   SongFileOperations ops_;
