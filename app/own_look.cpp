@@ -96,6 +96,27 @@ class OwnPaletteKeeper : public QObject {
     QPalette p = w->palette().resolve(parent ? parent->palette() : palette_);
     p.setResolveMask(p.resolveMask() | palette_.resolveMask());
     w->setPalette(p);
+    if (parent) keepWindowFont(w, *parent);
+  }
+
+  // The same holds for the font: below a style sheet, or once given its own style, a widget takes
+  // the desktop's font instead of its window's design face (wider here), and the captions fitted
+  // in it shrink more than the design meant. A widget that set no font of its own shows its
+  // parent's; one that did keeps its own size and style in its parent's family, unless it chose
+  // another family than the desktop's (a narrower face, a fixed-width list).
+  static void keepWindowFont(QWidget* w, const QWidget& parent) {
+    const QFont inherited = parent.font();
+    const QString desktopFamily = QApplication::font().family();
+    if (inherited.family() == desktopFamily) return;  // the window keeps the desktop's font
+    if (!w->testAttribute(Qt::WA_SetFont)) {
+      if (w->font() != inherited) w->setFont(inherited);
+      return;
+    }
+    if (w->font().family() != desktopFamily) return;
+    QFont own = w->font();
+    own.setFamilies(inherited.families());
+    own.setFamily(inherited.family());
+    w->setFont(own);
   }
 
  protected:

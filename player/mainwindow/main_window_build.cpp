@@ -36,7 +36,6 @@ const char* const kLamps[] = {"playLamp", "pauseLamp", "stopLamp", "repeatLamp",
 QString pictureText(const QString& n) {
   if (n == "menuButton") return QStringLiteral("\u2261");
   if (n == "minimiseButton" || n == "compactMinimiseButton") return QStringLiteral("\u2013");
-  if (n == "rollUpButton" || n == "compactRollUpButton") return QStringLiteral("\u25ad");
   return QStringLiteral("\u00d7");
 }
 // The transport row's buttons carry pictures rather than words.
@@ -68,7 +67,12 @@ void MainWindow::build() {
       w = b;
     } else if (picture) {
       auto* b = new QToolButton(parent);
-      b->setText(pictureText(name));
+      // The roll-up picture is drawn rather than written: no face of the window's family holds the
+      // glyph, and one borrowed from another face, shrunk to the button, shows too faint to read.
+      if (name == "rollUpButton" || name == "compactRollUpButton")
+        b->setIcon(ownCaptionGlyph(CaptionGlyph::RollUp));
+      else
+        b->setText(pictureText(name));
       b->setAutoRaise(false);
       bool compact = false;
       for (const char* n : kCompactPicture) compact |= name == n;
