@@ -92,6 +92,7 @@ void PlayQueue::playInTurn(const QString& mode) {
     m.playlistIndex = row;
     inPlay_ = id;
     inPlayRow_ = row;
+    inPlayList_ = m.listsReplaced;
     opening_ = id;
     m.host().setChosenFile(path);
     m.host().openMediaFile(path, mode, [this, id](bool) {
@@ -106,6 +107,9 @@ void PlayQueue::playNext() {
   ensurePlaylistLoaded(m);
   const int n = m.count();
   if (n == 0) return;
+  // The list the entry in play came from has been replaced by a playlist file's: the next is the
+  // new list's entry at the index its load set (its first), not the one after it.
+  const bool listReplaced = inPlay_ != 0 && m.rowOf(inPlay_) < 0 && m.listsReplaced != inPlayList_;
   m.playlistIndex = rowInPlay();
   if (n == 1) {
     m.playlistIndex = 0;
@@ -115,7 +119,7 @@ void PlayQueue::playNext() {
       r = std::clamp(r, 0, n - 1);
       if (r != m.playlistIndex) m.playlistIndex = r;
       else ++m.playlistIndex;
-    } else {
+    } else if (!listReplaced) {
       ++m.playlistIndex;
     }
     if (m.playlistIndex > n - 1 || m.playlistIndex < 0) m.playlistIndex = 0;

@@ -33,5 +33,6 @@ class PlayQueue {
   PlaylistModel& list_;
   quint64 inPlay_ = 0;   // the id of the entry last opened in turn
   int inPlayRow_ = -1;   // the row it stood on then (a row set since by a command wins)
+  quint64 inPlayList_ = 0;  // the list it was opened from (the model's count of replaced lists)
   quint64 opening_ = 0;  // the id of the entry whose open has not finished
 };

@@ -123,6 +123,8 @@ class PlaylistModel : public QAbstractListModel {
   // The entry in play, the stored copy's length, whether a selection plays, the entry being
   // moved, the window's rolled-up state and whether the copy was stored in this run.
   int playlistIndex = 0;
+  // How many times a playlist file's entries have replaced the list.
+  quint64 listsReplaced = 0;
   // Playlist mode: the list plays its entries in turn (the transport's end of a medium goes on).
   bool playlistMode = false;
   // The repeat switch (the main window shows it): the end of a medium plays it, or the list, again.

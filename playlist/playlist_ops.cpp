@@ -329,7 +329,10 @@ PlaylistLoadEnd addReadEntries(PlaylistModel& m, const QString& listfile, const 
     showPlaylistLoadFailure(m.services(), listfile, read, m.host().mainWindow());
     return PlaylistLoadEnd::NotLoaded;
   }
-  if (flag.isEmpty()) m.clear();
+  if (flag.isEmpty()) {
+    m.clear();
+    ++m.listsReplaced;
+  }
   appendEntries(m, read.entries, QStringLiteral("RESTART"));
   m.host().endAutoMode();
   if (m.count() > 0) {

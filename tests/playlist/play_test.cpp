@@ -242,3 +242,20 @@ TEST_F(PlayTest, TheNextEntryFollowsTheEntryInPlayWhereverItWasMoved) {
   playNextEntry(model());
   EXPECT_EQ(lastOpened(), entries[3]);
 }
+
+// The list is replaced while an entry plays (another playlist file loaded): the next is the new
+// list's first, none of it skipped.
+TEST_F(PlayTest, TheNextAfterTheListWasReplacedIsTheNewListsFirst) {
+  make(2);
+  model().playlistIndex = 0;
+  playPlaylistEntry(model(), "");
+  ASSERT_EQ(lastOpened(), entries[0]);
+  // What a playlist file's load does to the list.
+  model().clear();
+  ++model().listsReplaced;
+  entries.clear();
+  make(3);
+  model().playlistIndex = 0;
+  playNextEntry(model());
+  EXPECT_EQ(lastOpened(), entries[0]);
+}
