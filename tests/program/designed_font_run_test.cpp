@@ -63,7 +63,9 @@ TEST(DesignedFontRun, EveryButtonAndLabelOfTheOwnWindowsShowsItsWindowsFace) {
       if (designed.isValid()) {
         const QFont d = designed.value<QFont>();
         EXPECT_EQ(QFontInfo(d).family(), face) << qPrintable(where) << " fitted from another face";
-        if (shown == face) EXPECT_EQ(w->font().pointSizeF(), d.pointSizeF()) << qPrintable(where);
+        if (shown == face) {
+          EXPECT_EQ(w->font().pointSizeF(), d.pointSizeF()) << qPrintable(where);
+        }
       }
       ++seen;
     }
