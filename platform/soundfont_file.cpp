@@ -25,14 +25,23 @@ struct Reader {
   fluid_long_long_t bufferAt = 0;  // the file offset of buffer[0]
 };
 
-std::mutex g_mu;
-std::string g_path;
-int g_fd = -1;
-fluid_long_long_t g_size = 0;
+// The one open file, for the whole process. It is never destroyed: the synth's own thread may still
+// be loading the SoundFont while the process's static objects go at its end.
+struct OpenFile {
+  std::mutex mu;
+  std::string path;
+  int fd = -1;
+  fluid_long_long_t size = 0;
+};
+OpenFile& theFile() {
+  static OpenFile* const file = new OpenFile;
+  return *file;
+}
 
 void* open(const char* path) {
-  std::lock_guard<std::mutex> lock(g_mu);
-  if (g_fd < 0 || g_path != path) {
+  OpenFile& f = theFile();
+  std::lock_guard<std::mutex> lock(f.mu);
+  if (f.fd < 0 || f.path != path) {
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return nullptr;
     struct stat st {};
@@ -40,14 +49,14 @@ void* open(const char* path) {
       ::close(fd);
       return nullptr;
     }
-    if (g_fd >= 0) ::close(g_fd);
-    g_fd = fd;
-    g_path = path;
-    g_size = st.st_size;
+    if (f.fd >= 0) ::close(f.fd);
+    f.fd = fd;
+    f.path = path;
+    f.size = st.st_size;
   }
   auto* reader = new Reader{};
-  reader->fd = g_fd;
-  reader->size = g_size;
+  reader->fd = f.fd;
+  reader->size = f.size;
   return reader;
 }
 
