@@ -54,20 +54,11 @@ TEST(CaptionFitRun, EveryCaptionNamedShowsWholeAndReadableInTheRealWindowsInBoth
   qvtest::TrackBytes t;
   for (int ch = 1; ch <= 3; ++ch) t.program(0, ch, ch);
   t.on(0, 1, 60).off(480, 1, 60).end();
-  const QString song = qvtest::tempPath("run/captions.mid");
-  {
-    QFile f(song);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(qvtest::song(1, 480, {t}));
-  }
+  const QString song = qvtest::writeFile(qvtest::tempPath("run/captions.mid"), qvtest::song(1, 480, {t}));
   for (const char* lang : {"EN", "IT"}) {
     SCOPED_TRACE(lang);
     WholeProgram run;
-    run.services.saveSetting("UserDef", "Language", lang);
-    run.services.saveSetting("UserDef", "SWEDIT", "-1");
-    run.services.saveSetting("UserDef", "SWPLAY", "0");
-    run.start({});
-    run.program->openMediaFile(song, QString(), 0, false);
+    run.startWithSongInTrackPanel(lang, song);
     MainWindow& main = *run.program->mainWindow();
     ASSERT_TRUE(run.program->mainWindow()->trackPanelShown);
 
@@ -158,23 +149,14 @@ std::vector<ShownCaption> walkShownCaptions(const QList<QWidget*>& windows) {
 TEST(CaptionFitRun, EveryCaptionOfTheMainAndCompanionWindowsIsWholeAndTheLongOnesReadable) {
   qvtest::TrackBytes t;
   t.program(0, 1, 1).on(0, 1, 60).off(480, 1, 60).end();
-  const QString song = qvtest::tempPath("run/caption-walk.mid");
-  {
-    QFile f(song);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(qvtest::song(1, 480, {t}));
-  }
+  const QString song = qvtest::writeFile(qvtest::tempPath("run/caption-walk.mid"), qvtest::song(1, 480, {t}));
   const QStringList readable = {"MainWindow.speedLabel",     "MainWindow.transposeLabel", "MainWindow.playAllButton",
                                 "MainWindow.muteAllButton",  "MainWindow.midiOutButton",  "MainWindow.applyButton",
                                 "MainWindow.saveButton",     "PlaylistWindow.nextButton", "PlaylistWindow.addButton"};
   for (const char* lang : {"EN", "IT"}) {
     SCOPED_TRACE(lang);
     WholeProgram run;
-    run.services.saveSetting("UserDef", "Language", lang);
-    run.services.saveSetting("UserDef", "SWEDIT", "-1");
-    run.services.saveSetting("UserDef", "SWPLAY", "0");
-    run.start({});
-    run.program->openMediaFile(song, QString(), 0, false);
+    run.startWithSongInTrackPanel(lang, song);
     MainWindow& main = *run.program->mainWindow();
     ASSERT_TRUE(main.trackPanelShown);
     main.button("keyboardButton")->click();

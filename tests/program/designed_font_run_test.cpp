@@ -17,18 +17,9 @@
 TEST(DesignedFontRun, EveryButtonAndLabelOfTheOwnWindowsShowsItsWindowsFace) {
   qvtest::TrackBytes t;
   t.program(0, 1, 1).on(0, 1, 60).off(480, 1, 60).end();
-  const QString song = qvtest::tempPath("run/designed-font.mid");
-  {
-    QFile f(song);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(qvtest::song(1, 480, {t}));
-  }
+  const QString song = qvtest::writeFile(qvtest::tempPath("run/designed-font.mid"), qvtest::song(1, 480, {t}));
   WholeProgram run;
-  run.services.saveSetting("UserDef", "Language", "IT");
-  run.services.saveSetting("UserDef", "SWEDIT", "-1");
-  run.services.saveSetting("UserDef", "SWPLAY", "0");
-  run.start({});
-  run.program->openMediaFile(song, QString(), 0, false);
+  run.startWithSongInTrackPanel("IT", song);
   MainWindow& main = *run.program->mainWindow();
   ASSERT_TRUE(main.trackPanelShown);
   main.button("keyboardButton")->click();

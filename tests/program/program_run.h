@@ -30,6 +30,15 @@ struct WholeProgram {
   }
   void start(const QStringList& args) { program->start(args); }
   MidiPorts& ports() { return program->midiPorts(); }
+  // Started in `language` with the track panel's switch on and nothing playing by itself, `song`
+  // opened: the song's channels fill the main window's track panel.
+  void startWithSongInTrackPanel(const QString& language, const QString& song) {
+    services.saveSetting("UserDef", "Language", language);
+    services.saveSetting("UserDef", "SWEDIT", "-1");
+    services.saveSetting("UserDef", "SWPLAY", "0");
+    start({});
+    program->openMediaFile(song, QString(), 0, false);
+  }
 };
 
 // The whole program on fake devices: one synth (device -1) for the song and the keyboard, one
