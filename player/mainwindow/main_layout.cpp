@@ -18,8 +18,10 @@ MainLayout::MainLayout() {
   add("keyboardButton", "mainPanel", 1880, 1980, 855, 285);
   add("notepadButton", "mainPanel", 2770, 1980, 855, 285);
   add("shortcutsButton", "mainPanel", 3660, 1980, 855, 285);
-  add("tracksButton", "mainPanel", 4562, 1980, 410, 285);
-  add("trackModeLamp", "mainPanel", 5020, 2085, 105, 60);
+  // The track-mode lamp sits over its button, as the transport's lamps do over theirs, so that the
+  // button has the row's room left for a caption as readable as its neighbours'.
+  add("tracksButton", "mainPanel", 4550, 1980, 670, 285);
+  add("trackModeLamp", "mainPanel", 4832, 1893, 105, 60);
   add("compactIcon", "mainPanel", 40, 230, 140, 220, false);
   add("captionRule", "mainPanel", 0, 490, 200, 30, false);
   add("hiddenFocusButton", "mainPanel", 120, 5000, 135, 210);

@@ -78,11 +78,15 @@ TEST(CaptionFitRun, EveryCaptionNamedShowsWholeAndReadableInTheRealWindowsInBoth
     for (const char* n : {"transposeLabel", "speedLabel", "trackVolumeLabel"})
       if (auto* l = main.findChild<QLabel*>(n)) expectWhole(l, l->text(), 0, n);
 
-    // The Tracks button: its caption whole, and the button still clear of its neighbours.
+    // The Tracks button: its caption whole, and the button and its lamp clear of their neighbours.
     QAbstractButton* tracks = main.button("tracksButton");
     EXPECT_EQ(tracks->text(), QString(lang) == "IT" ? "TRACCE" : "TRACKS");
+    const QRect lamp = main.control("trackModeLamp")->geometry();
     for (const char* n : {"shortcutsButton", "trackModeLamp"})
       EXPECT_FALSE(tracks->geometry().intersects(main.control(n)->geometry())) << n;
+    for (const char* n : {"transportFrame", "shortcutsButton"})
+      EXPECT_FALSE(lamp.intersects(main.control(n)->geometry())) << n;
+    EXPECT_TRUE(lamp.left() >= tracks->x() && lamp.right() <= tracks->geometry().right()) << "the lamp over its button";
 
     // The playlist's buttons ("AVANTI" and "AGGIUNGI" in Italian).
     PlaylistWindow* pll = run.program->playlistWindowOf();
@@ -144,15 +148,15 @@ std::vector<ShownCaption> walkShownCaptions(const QList<QWidget*>& windows) {
 // In the normal layout with a song in the track panel and every companion window open, in either
 // language: no caption cut, none under 6 points, and the longer captions of the track panel and
 // the playlist ("- Velocità +", "Trasponi", "TUTTE ATTIVE", "USCITA MIDI", the playlist's Next) at
-// 7 points or more. The Tracks button alone stays at the floor: its designed 27 pixels between the Keys
-// button and the track-mode lamp leave no room for a larger "TRACKS" or "TRACCE".
+// 7 points or more, and so is the Tracks button's "TRACKS" or "TRACCE".
 TEST(CaptionFitRun, EveryCaptionOfTheMainAndCompanionWindowsIsWholeAndTheLongOnesReadable) {
   qvtest::TrackBytes t;
   t.program(0, 1, 1).on(0, 1, 60).off(480, 1, 60).end();
   const QString song = qvtest::writeFile(qvtest::tempPath("run/caption-walk.mid"), qvtest::song(1, 480, {t}));
   const QStringList readable = {"MainWindow.speedLabel",     "MainWindow.transposeLabel", "MainWindow.playAllButton",
                                 "MainWindow.muteAllButton",  "MainWindow.midiOutButton",  "MainWindow.applyButton",
-                                "MainWindow.saveButton",     "PlaylistWindow.nextButton", "PlaylistWindow.addButton"};
+                                "MainWindow.saveButton",     "PlaylistWindow.nextButton", "PlaylistWindow.addButton",
+                                "MainWindow.tracksButton"};
   for (const char* lang : {"EN", "IT"}) {
     SCOPED_TRACE(lang);
     WholeProgram run;
