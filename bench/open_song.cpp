@@ -22,10 +22,12 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <optional>
 
 #include "app/services.h"
 #include "platform/media_player.h"
@@ -81,9 +83,13 @@ struct Player {
     if (t) t->stop();
     win.reset();
   }
+  // The open goes on in steps from the event loop: it runs until the open has ended.
   bool open() {
     if (!ready) return false;
-    return t->openMediaFile(song, "", 0, false) && engine.songReady();
+    std::optional<bool> ended;
+    if (!t->openMediaFile(song, "", 0, false, [&ended](bool opened) { ended = opened; })) return false;
+    while (!ended) QCoreApplication::processEvents();
+    return *ended && engine.songReady();
   }
   // A restart goes on in steps from the event loop: it runs until the song plays again.
   void restarted() {
@@ -111,7 +117,10 @@ void settle(benchmark::State& state, Player& p) {
 void OpenSongUntilReady(benchmark::State& state) {
   Player& p = player();
   for (auto _ : state) {
-    if (!p.open()) state.SkipWithError("the song did not open");
+    if (!p.open()) {
+      state.SkipWithError("the song did not open");
+      break;
+    }
     state.PauseTiming();
     state.counters["queued_when_ready"] = double(p.ports.songPort->queuedCount());
     p.fill();
@@ -123,7 +132,10 @@ void OpenSongUntilReady(benchmark::State& state) {
 void OpenSongAndQueueItWhole(benchmark::State& state) {
   Player& p = player();
   for (auto _ : state) {
-    if (!p.open()) state.SkipWithError("the song did not open");
+    if (!p.open()) {
+      state.SkipWithError("the song did not open");
+      break;
+    }
     p.engine.finishFilling();
   }
   state.counters["queued"] = double(p.ports.songPort->queuedCount());
@@ -131,7 +143,10 @@ void OpenSongAndQueueItWhole(benchmark::State& state) {
 
 void ApplyFromTheMiddle(benchmark::State& state) {
   Player& p = player();
-  if (!p.open()) state.SkipWithError("the song did not open");
+  if (!p.open()) {
+    state.SkipWithError("the song did not open");
+    return;
+  }
   p.fill();
   for (auto _ : state) {
     p.engine.setTracksModified(true);
@@ -145,7 +160,10 @@ void ApplyFromTheMiddle(benchmark::State& state) {
 }
 void SeekToTheMiddle(benchmark::State& state) {
   Player& p = player();
-  if (!p.open()) state.SkipWithError("the song did not open");
+  if (!p.open()) {
+    state.SkipWithError("the song did not open");
+    return;
+  }
   p.fill();
   QSlider* s = p.win->positionSlider();
   int i = 0;
@@ -164,7 +182,10 @@ void SeekToTheMiddle(benchmark::State& state) {
 
 void ApplyFromTheMiddleThroughThePanel(benchmark::State& state) {
   Player& p = player();
-  if (!p.open()) state.SkipWithError("the song did not open");
+  if (!p.open()) {
+    state.SkipWithError("the song did not open");
+    return;
+  }
   p.fill();
   TrackPanel& panel = p.win->trackPanel()->panel();
   for (auto _ : state) {
@@ -226,7 +247,10 @@ void LongestWaitOfTheWindow(benchmark::State& state) {
   std::vector<double> waits, cpu;
   for (auto _ : state) {
     state.PauseTiming();
-    if (!p.open()) state.SkipWithError("the song did not open");
+    if (!p.open()) {
+      state.SkipWithError("the song did not open");
+      break;
+    }
     p.t->play();
     QElapsedTimer playing;
     playing.start();
