@@ -64,6 +64,18 @@ function(qv_test_executable name)
   target_link_libraries(${name} PRIVATE qv_test_support ${T_LIBS})
   # One precompiled test header for every test executable (tests/CMakeLists.txt builds it).
   qv_reuse_precompiled(${name} qv_test_support)
+  # Test files compile eight to a unit: the test headers and the templates they instantiate are
+  # parsed once for eight files instead of once each, which halves what the tests cost to build.
+  # A file whose file-local names clash with another's stays a unit of its own
+  # (QV_TESTS_OWN_UNIT, tests/CMakeLists.txt).
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  foreach(src ${T_SOURCES})
+    get_filename_component(full ${src} ABSOLUTE)
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/tests ${full})
+    if(rel IN_LIST QV_TESTS_OWN_UNIT)
+      set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
   set(limit 120)
   set(serial)
   if(T_SERIAL)
