@@ -7,7 +7,7 @@
 #include <dlfcn.h>
 #include <fluidsynth.h>
 
-#include "platform/midi_synth.h"
+#include "platform/fluid_synth_making.h"
 
 namespace {
 void* fluidLibrary() {
@@ -21,6 +21,8 @@ void* fluidLibrary() {
 }
 
 }  // namespace
+
+bool fluidSynthLibraryOpened() { return fluidLibrary() != nullptr; }
 
 namespace {
 template <typename F>

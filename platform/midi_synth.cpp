@@ -11,10 +11,12 @@
 #include <optional>
 #include <utility>
 
+#include "platform/fluid_synth_making.h"
 #include "platform/media_probe.h"
 #include "platform/midi_file.h"
 #include "platform/midi_constants.h"
 #include "platform/midi_schedule.h"
+#include "platform/process_start.h"
 #include "platform/regular_file.h"
 #include "platform/smf_timeline.h"
 #include "platform/synth_engine.h"
@@ -69,15 +71,7 @@ class EngineDevices : public MidiOutDevices {
 };
 }  // namespace
 
-QString midiSoundFontPath() {
-  const QString env = qEnvironmentVariable("QUAVERMOOR_SOUNDFONT");
-  if (!env.isEmpty() && QFile::exists(env)) return env;
-  for (const char* p : {"/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2",
-                        "/usr/share/sounds/sf2/default-GM.sf2"}) {
-    if (QFile::exists(QString::fromLatin1(p))) return QString::fromLatin1(p);
-  }
-  return QString();
-}
+QString midiSoundFontPath() { return QFile::decodeName(QByteArray::fromStdString(findGeneralMidiSoundFont())); }
 
 void setSynthDriverSetting(const QString& driver) {
   std::lock_guard<std::mutex> lock(g_driverMu);
@@ -152,27 +146,15 @@ ControllerValues fluidSynthPowerOnControllers() {
 }
 
 namespace {
-// Songs up to this size are read whole as the process starts, so that the instruments they select
-// load beside the start; their reading takes well under a millisecond.
-constexpr qint64 kSongReadAtProcessStartBytes = 256 * 1024;
-
 // The command line names a regular file holding a MIDI song, and there is a SoundFont to play it.
-// `song`, when given, receives the whole file when it is a song of ordinary size, read in the same
-// open as its kind.
+// `song`, when given, receives the whole file when it is a song of ordinary size.
 bool namesSongForTheSynth(const QString& commandLine, QByteArray* song = nullptr) {
   QString path = commandLine.trimmed();
   if (path.startsWith(QLatin1String("file://"))) path = QUrl(path).toLocalFile();
-  const QFileInfo info(path);
-  // Only a regular file is looked into: a FIFO would block the start.
-  if (path.isEmpty() || !info.isFile() || midiSoundFontPath().isEmpty()) return false;
-  if (!song) return sniffMediaFile(info.absoluteFilePath()) == MediaFileKind::Midi;
-  const RegularFile file(info.absoluteFilePath());
-  if (!file.isOpen()) return false;
-  const qint64 wanted = file.size() <= kSongReadAtProcessStartBytes ? file.size() : kMediaSniffBytes;
-  QByteArray head = file.readAt(0, std::max<qint64>(wanted, kMediaSniffBytes));
-  if (sniffMediaHead(head.left(kMediaSniffBytes), info.absoluteFilePath()) != MediaFileKind::Midi) return false;
-  if (head.size() == file.size()) *song = std::move(head);
-  return true;
+  if (path.isEmpty() || midiSoundFontPath().isEmpty()) return false;
+  StartSong read = readStartSong(QFile::encodeName(path).toStdString());
+  if (song && read.midi) *song = QByteArray::fromStdString(read.bytes);
+  return read.midi;
 }
 
 // The instruments `bytes` (a whole song) selects begin loading on the synth.
@@ -208,7 +190,15 @@ void warmUpBuiltInSynth() {
 
 void warmUpBuiltInSynthAtProcessStartFor(const QString& commandLine) {
   QByteArray song;
-  const bool found = namesSongForTheSynth(commandLine, &song);
+  bool found = false;
+  // Through the launcher, the song was read before the toolkit loaded, and the synth begun.
+  const ProcessStart* start = processStart();
+  if (const StartSong* read = start ? start->song() : nullptr) {
+    found = read->midi && !midiSoundFontPath().isEmpty();
+    if (found) song = QByteArray::fromStdString(read->bytes);
+  } else {
+    found = namesSongForTheSynth(commandLine, &song);
+  }
   {
     std::lock_guard<std::mutex> lock(g_processStartMu);
     g_processStartFound.emplace(commandLine, found);

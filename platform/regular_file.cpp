@@ -2,56 +2,16 @@
 
 #include <QFile>
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-FileReadStatus statusOfErrno(int e) {
-  switch (e) {
-    case ENOENT:
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-      return FileReadStatus::NotFound;
-    case EISDIR:
-      return FileReadStatus::NotRegular;
-    default:
-      return FileReadStatus::AccessDenied;
-  }
-}
-}  // namespace
 
 RegularFile::RegularFile(const QString& path) : RegularFile(QFile::encodeName(path)) {}
 
 RegularFile::RegularFile(const QByteArray& native) {
-  if (native.isEmpty()) return;  // NotFound
-  // Without waiting: a FIFO with no writer would wait for ever, a device might.
-  const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    error_ = errno;
-    status_ = statusOfErrno(error_);
-    return;
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    error_ = errno;
-    status_ = FileReadStatus::ReadError;
-    ::close(fd);
-    return;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    status_ = FileReadStatus::NotRegular;
-    ::close(fd);
-    return;
-  }
-  size_ = qint64(st.st_size);
-  // Regular files ignore the flag, but reads should wait for the disk as usual.
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  fd_ = fd;
-  status_ = FileReadStatus::Ok;
+  const OpenedRegularFile opened = openRegularFileToRead(native.constData());
+  fd_ = opened.fd;
+  status_ = opened.status;
+  size_ = qint64(opened.size);
+  error_ = opened.error;
 }
 
 RegularFile::~RegularFile() {
@@ -59,19 +19,7 @@ RegularFile::~RegularFile() {
 }
 
 qint64 RegularFile::readInto(char* buffer, qint64 offset, qint64 length) const {
-  if (fd_ < 0 || offset < 0) return -1;
-  qint64 got = 0;
-  while (got < length) {
-    const ssize_t n = ::pread(fd_, buffer + got, size_t(length - got), off_t(offset + got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error_ = errno;
-      return -1;
-    }
-    if (n == 0) break;
-    got += n;
-  }
-  return got;
+  return readOpenedFileAt(fd_, buffer, offset, length, &error_);
 }
 
 QByteArray RegularFile::readAt(qint64 offset, qint64 length) const {

@@ -7,14 +7,7 @@
 #include <QByteArray>
 #include <QString>
 
-enum class FileReadStatus {
-  Ok,
-  NotFound,      // no such file or folder on the way
-  NotRegular,    // a folder, FIFO, device or socket stands at the path
-  AccessDenied,  // no permission, no medium, the device is gone
-  TooLarge,      // larger than the caller's limit (only when the caller refuses larger files)
-  ReadError,     // the file was opened but reading it failed
-};
+#include "platform/regular_file_open.h"
 
 struct FileReadResult {
   FileReadStatus status = FileReadStatus::ReadError;

@@ -1,11 +1,13 @@
 #include "platform/soundfont_file.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -16,6 +18,19 @@ namespace soundfont_file {
 // The parse reads the file a few bytes at a time (each field of each header): those reads are
 // served from a buffer, the samples' long ones straight from the file.
 constexpr fluid_long_long_t kBuffer = 64 * 1024;
+// An instrument's samples land in memory FluidSynth has just allocated, so each of its pages is
+// first touched by the copy: one fault per 4 KB, which on a virtual machine costs several
+// microseconds each, a third of the instrument's load. The pages of a long read are made present
+// in one call first. Only advice: a kernel without it leaves the faults as they were.
+constexpr fluid_long_long_t kPresentFirst = 16 * 1024;
+
+void makePresent(void* buf, fluid_long_long_t count) {
+  if (count < kPresentFirst) return;
+  constexpr uintptr_t kPage = 4096;
+  const uintptr_t from = (reinterpret_cast<uintptr_t>(buf) + kPage - 1) & ~(kPage - 1);
+  const uintptr_t to = (reinterpret_cast<uintptr_t>(buf) + uintptr_t(count)) & ~(kPage - 1);
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+}
 
 struct Reader {
   int fd;
@@ -76,6 +91,7 @@ int read(void* buf, fluid_long_long_t count, void* handle) {
   auto* r = static_cast<Reader*>(handle);
   if (count < 0 || r->at + count > r->size) return FLUID_FAILED;
   auto* to = static_cast<char*>(buf);
+  makePresent(buf, count);
   const auto held = fluid_long_long_t(r->buffer.size());
   if (r->at >= r->bufferAt && r->at + count <= r->bufferAt + held) {
     std::memcpy(to, r->buffer.data() + (r->at - r->bufferAt), size_t(count));

@@ -16,9 +16,10 @@
 #include <string>
 
 #include "platform/midi_constants.h"
+#include "platform/fluid_synth_making.h"
 #include "platform/midi_synth.h"
+#include "platform/process_start.h"
 #include "platform/realtime_priority.h"
-#include "platform/soundfont_file.h"
 #include "platform/synth_lane_state.h"
 #include "platform/synth_wav_writer.h"
 
@@ -30,8 +31,8 @@ constexpr int kIdleCheckMs = 250;
 constexpr int kRenderPriority = 70;
 constexpr int kPresetKeys = 129 * 128;   // banks 0..127 and the drum bank 128
 constexpr int kDrumBank = 128;
-constexpr int kPlayedChannels = 48;      // three banks of 16: song port, media player, keyboard
-constexpr int kSpareChannels = 32;       // channels 48..79 hold the instruments loaded ahead
+constexpr int kPlayedChannels = kSynthPlayedChannels;  // three banks of 16: song port, media player, keyboard
+constexpr int kSpareChannels = kSynthSpareChannels;    // channels 48..79 hold the instruments loaded ahead
 
 int presetKey(int bank, int program) { return std::clamp(bank, 0, kDrumBank) * 128 + (program & 0x7F); }
 
@@ -54,15 +55,6 @@ bool silencesOnly(uint8_t status, uint8_t d1, uint8_t d2) {
   return kind == midi::kControlChange &&
          (d1 == midi::kAllNotesOff || d1 == midi::kAllSoundOff || (d1 == midi::kSustain && d2 < 64));
 }
-
-void quietFluidSynth() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
-      fluid_set_log_function(level, nullptr, nullptr);
-  });
-}
-
 
 }  // namespace
 
@@ -411,32 +403,39 @@ void SynthEngine::chooseOutput(const QString& choice) {
 }
 
 bool SynthEngine::doLoad() {
-  quietFluidSynth();
   if (!options_.driverChosenAtFirstOutput) chooseOutput(options_.driver);
   const QString sf = options_.soundFont.isEmpty() ? midiSoundFontPath() : options_.soundFont;
-  auto fail = [this](const QString& why) {
+  FluidSynthRecipe recipe;
+  recipe.soundFont = QFile::encodeName(sf).toStdString();
+  recipe.sampleRate = options_.sampleRate;
+  recipe.dynamicSampleLoading = options_.dynamicSampleLoading;
+  recipe.midiChannels = kPlayedChannels + kSpareChannels;
+  // The process start may have begun this very synth before the toolkit was loaded.
+  ProcessStart* start = processStart();
+  MadeFluidSynth made = start ? start->takeSynth(recipe) : MadeFluidSynth{};
+  if (!made) made = makeFluidSynth(recipe);
+  if (!made) {
     std::lock_guard<std::mutex> lock(mu_);
-    error_ = why;
+    switch (made.failure) {
+      case FluidSynthFailure::NoSoundFont:
+        error_ = QStringLiteral("no General MIDI SoundFont is installed");
+        break;
+      case FluidSynthFailure::NoSettings:
+        error_ = QStringLiteral("the synth cannot be set up");
+        break;
+      case FluidSynthFailure::SoundFontUnreadable:
+        error_ = QStringLiteral("the SoundFont %1 cannot be loaded").arg(sf);
+        break;
+      case FluidSynthFailure::None:
+      case FluidSynthFailure::NoSynth:
+        error_ = QStringLiteral("the synth cannot be created");
+        break;
+    }
     return false;
-  };
-  if (sf.isEmpty()) return fail(QStringLiteral("no General MIDI SoundFont is installed"));
-  settings_ = new_fluid_settings();
-  if (!settings_) return fail(QStringLiteral("the synth cannot be set up"));
-  fluid_settings_setnum(settings_, "synth.sample-rate", options_.sampleRate);
-  fluid_settings_setint(settings_, "synth.dynamic-sample-loading", options_.dynamicSampleLoading ? 1 : 0);
-  fluid_settings_setint(settings_, "synth.midi-channels", kPlayedChannels + kSpareChannels);
-  fluid_synth_t* synth = new_fluid_synth(settings_);
-  if (!synth) return fail(QStringLiteral("the synth cannot be created"));
-  // Tried before the synth's own loader, which opens the file again for every instrument.
-  if (fluid_sfloader_t* loader = new_fluid_defsfloader(settings_)) {
-    readSoundFontThroughOneFile(loader);
-    fluid_synth_add_sfloader(synth, loader);
   }
-  sfontId_ = fluid_synth_sfload(synth, QFile::encodeName(sf).constData(), 1);
-  if (sfontId_ == FLUID_FAILED) {
-    delete_fluid_synth(synth);
-    return fail(QStringLiteral("the SoundFont %1 cannot be loaded").arg(sf));
-  }
+  settings_ = made.settings;
+  fluid_synth_t* synth = made.synth;
+  sfontId_ = made.soundFontId;
   // The media player's bank and the keyboard's have their drum channel too.
   for (int base : {kMediaPlayerChannels, kKeyboardChannels}) {
     const int drums = base + midi::kDrumChannel - 1;

@@ -34,6 +34,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/fluid_synth_making.h"
 #include "platform/midi_devices.h"
 #include "platform/midi_schedule.h"
 
@@ -49,7 +50,7 @@ struct SynthEngineOptions {
   // The driver is the program's choice (synthDriverChoice()) read as the output first starts, not
   // `driver`: the SoundFont may then load before any setting has been read.
   bool driverChosenAtFirstOutput = false;
-  int sampleRate = 44100;
+  int sampleRate = kSynthSampleRate;
   bool dynamicSampleLoading = true;
   int releaseAfterMs = 1000;  // silence before the audio output is let go
   // Called on the render thread for each message as it reaches the synth, with the frame of the

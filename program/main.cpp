@@ -6,8 +6,10 @@
 #include "platform/font_warm_up.h"
 #include "platform/media_warm_up.h"
 #include "platform/midi_synth.h"
+#include "platform/process_start.h"
 #include "platform/session_bus.h"
 #include "program/launch_probe.h"
+#include "program/program_entry.h"
 #include "program/program.h"
 
 namespace {
@@ -27,7 +29,8 @@ void lastChance() {
 }
 }  // namespace
 
-int main(int argc, char** argv) {
+int quavermoorProgramMain(int argc, char** argv, ProcessStart* start) {
+  useProcessStart(start);
   // Before anything else is made: a logout during a slow start ends the program in order too,
   // once it can (the request waits for the event loop).
   EndSignals::catchFromNow();

@@ -1,6 +1,6 @@
 // The real program started with a song on its command line, played to its end: what the start
 // reads is opened as few times as it is needed. The SoundFont once, however many of its instruments
-// load; the song three times at most (its kind looked at as the process starts, the open's check
+// load; the song three times at most (read by the launcher as the process starts, the open's check
 // that it can be read, and the media player's one read of it whole). Counted by the system's own
 // notice of each open (inotify), on copies no other process opens.
 #include <QDir>

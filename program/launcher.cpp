@@ -1,0 +1,78 @@
+// The executable. The toolkit's libraries take tens of milliseconds to load and bind before any
+// line of a program linked with them runs; this launcher is linked without them. It reads the
+// command line's song and, for a MIDI song, begins making the synth (process_start.h), then loads
+// the program from its library beside it and runs it.
+#include <dlfcn.h>
+#include <limits.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/process_start.h"
+#include "program/program_entry.h"
+
+namespace {
+// Memory. The SoundFont's load and the program's start fill some tens of megabytes of fresh memory,
+// and each 4 KB page of it costs a fault when first touched: on a virtual machine several
+// microseconds each, half of what the SoundFont's load takes. With these malloc settings the heap
+// grows in large steps that the kernel backs with huge pages where it has them: the same load
+// takes a few dozen faults. Memory freed at the heap's top is kept up to 128 MB rather than given
+// back at once: given back, the next growth would fault and clear whole huge pages again, which
+// costs a playing MP3 a third more CPU. glibc reads these settings only as a process starts, so
+// the launcher starts itself once more with them (a millisecond or two), unless the user has
+// settings of their own.
+constexpr char kMallocTunables[] =
+    "glibc.malloc.hugetlb=1:glibc.malloc.top_pad=67108864:glibc.malloc.trim_threshold=134217728";
+
+void startAgainWithMallocTunables(char** argv) {
+  const char* set = std::getenv("GLIBC_TUNABLES");
+  if (set && std::strcmp(set, kMallocTunables) == 0) {
+    // The second start: read by now, and not for the programs this one starts.
+    unsetenv("GLIBC_TUNABLES");
+    return;
+  }
+  if (set) return;
+  setenv("GLIBC_TUNABLES", kMallocTunables, 1);
+  execv("/proc/self/exe", argv);
+  // Not started again: the program runs as it is.
+  unsetenv("GLIBC_TUNABLES");
+}
+
+std::string programLibrary() {
+  char self[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  std::string dir = n > 0 ? std::string(self, size_t(n)) : std::string(".");
+  dir = dir.substr(0, dir.rfind('/') == std::string::npos ? 0 : dir.rfind('/'));
+  const std::string beside = dir + "/" + kProgramLibraryFile;
+  if (::access(beside.c_str(), F_OK) == 0) return beside;
+  return dir + "/" + kInstalledProgramLibraryFromBin;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  startAgainWithMallocTunables(argv);
+  // The program reads its whole command line as one path.
+  std::string commandLine;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) commandLine += ' ';
+    commandLine += argv[i];
+  }
+  BegunProcessStart start(commandLine);
+  start.waitForSynthLibrary();
+  const std::string library = programLibrary();
+  // Bound as each function is first called: the toolkit's own libraries are bound whole anyway.
+  void* program = dlopen(library.c_str(), RTLD_LAZY | RTLD_LOCAL);
+  if (!program) {
+    std::fprintf(stderr, "quavermoor: the program cannot be loaded: %s\n", dlerror());
+    return 127;
+  }
+  auto entry = reinterpret_cast<decltype(&quavermoorProgramMain)>(dlsym(program, kProgramEntryName));
+  if (!entry) {
+    std::fprintf(stderr, "quavermoor: %s is not the program's library\n", library.c_str());
+    return 127;
+  }
+  return entry(argc, argv, &start);
+}
