@@ -3,7 +3,6 @@
 #include <fluidsynth.h>
 
 #include <QFile>
-#include <QFileInfo>
 #include <QUrl>
 #include <QtGlobal>
 #include <algorithm>
@@ -12,12 +11,10 @@
 #include <utility>
 
 #include "platform/fluid_synth_making.h"
-#include "platform/media_probe.h"
 #include "platform/midi_file.h"
 #include "platform/midi_constants.h"
 #include "platform/midi_schedule.h"
 #include "platform/process_start.h"
-#include "platform/regular_file.h"
 #include "platform/smf_timeline.h"
 #include "platform/synth_engine.h"
 

@@ -41,11 +41,13 @@ void startAgainWithMallocTunables(char** argv) {
   unsetenv("GLIBC_TUNABLES");
 }
 
+// Found from the executable's own place only, never from the current folder.
 std::string programLibrary() {
   char self[PATH_MAX];
   const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  std::string dir = n > 0 ? std::string(self, size_t(n)) : std::string(".");
-  dir = dir.substr(0, dir.rfind('/') == std::string::npos ? 0 : dir.rfind('/'));
+  if (n <= 0) return {};
+  std::string dir(self, size_t(n));
+  dir.resize(dir.rfind('/'));
   const std::string beside = dir + "/" + kProgramLibraryFile;
   if (::access(beside.c_str(), F_OK) == 0) return beside;
   return dir + "/" + kInstalledProgramLibraryFromBin;
@@ -63,6 +65,10 @@ int main(int argc, char** argv) {
   BegunProcessStart start(commandLine);
   start.waitForSynthLibrary();
   const std::string library = programLibrary();
+  if (library.empty()) {
+    std::fprintf(stderr, "quavermoor: the program's own place cannot be read from /proc/self/exe\n");
+    return 127;
+  }
   // Bound as each function is first called: the toolkit's own libraries are bound whole anyway.
   void* program = dlopen(library.c_str(), RTLD_LAZY | RTLD_LOCAL);
   if (!program) {
