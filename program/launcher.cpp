@@ -7,40 +7,12 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "platform/process_start.h"
 #include "program/program_entry.h"
 
 namespace {
-// Memory. The SoundFont's load and the program's start fill some tens of megabytes of fresh memory,
-// and each 4 KB page of it costs a fault when first touched: on a virtual machine several
-// microseconds each, half of what the SoundFont's load takes. With these malloc settings the heap
-// grows in large steps that the kernel backs with huge pages where it has them: the same load
-// takes a few dozen faults. Memory freed at the heap's top is kept up to 128 MB rather than given
-// back at once: given back, the next growth would fault and clear whole huge pages again, which
-// costs a playing MP3 a third more CPU. glibc reads these settings only as a process starts, so
-// the launcher starts itself once more with them (a millisecond or two), unless the user has
-// settings of their own.
-constexpr char kMallocTunables[] =
-    "glibc.malloc.hugetlb=1:glibc.malloc.top_pad=67108864:glibc.malloc.trim_threshold=134217728";
-
-void startAgainWithMallocTunables(char** argv) {
-  const char* set = std::getenv("GLIBC_TUNABLES");
-  if (set && std::strcmp(set, kMallocTunables) == 0) {
-    // The second start: read by now, and not for the programs this one starts.
-    unsetenv("GLIBC_TUNABLES");
-    return;
-  }
-  if (set) return;
-  setenv("GLIBC_TUNABLES", kMallocTunables, 1);
-  execv("/proc/self/exe", argv);
-  // Not started again: the program runs as it is.
-  unsetenv("GLIBC_TUNABLES");
-}
-
 // Found from the executable's own place only, never from the current folder.
 std::string programLibrary() {
   char self[PATH_MAX];
@@ -55,7 +27,6 @@ std::string programLibrary() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  startAgainWithMallocTunables(argv);
   // The program reads its whole command line as one path.
   std::string commandLine;
   for (int i = 1; i < argc; ++i) {
