@@ -14,6 +14,7 @@
 #include <taglib/xingheader.h>
 #include "platform/asf_header.h"
 #include "platform/file_ends.h"
+#include "platform/midi_head.h"
 #include "platform/probe_worker.h"
 #include "platform/regular_file.h"
 
@@ -73,7 +74,7 @@ std::optional<double> mpegLength(TagLib::IOStream* stream) {
 }  // namespace
 
 MediaFileKind sniffMediaHead(const QByteArray& head, const QString& path) {
-  if (head.startsWith("MThd") || (head.startsWith("RIFF") && head.mid(8, 4) == "RMID")) return MediaFileKind::Midi;
+  if (midiSongHead(head.constData(), size_t(head.size()))) return MediaFileKind::Midi;
   if (head.startsWith("RIFF") && head.mid(8, 4) == "WAVE") return MediaFileKind::Wave;
   static const char asfGuid[] = "\x30\x26\xB2\x75\x8E\x66\xCF\x11";
   if (head.startsWith(QByteArray(asfGuid, 8))) return MediaFileKind::Asf;

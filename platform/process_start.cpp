@@ -5,15 +5,12 @@
 #include <algorithm>
 #include <atomic>
 
+#include "platform/midi_head.h"
 #include "platform/regular_file_open.h"
 
 namespace {
 std::atomic<ProcessStart*> g_processStart{nullptr};
 
-bool midiContent(const std::string& head) {
-  if (head.size() >= 4 && head.compare(0, 4, "MThd") == 0) return true;
-  return head.size() >= 12 && head.compare(0, 4, "RIFF") == 0 && head.compare(8, 4, "RMID") == 0;
-}
 }  // namespace
 
 StartSong readStartSong(const std::string& path) {
@@ -28,7 +25,7 @@ StartSong readStartSong(const std::string& path) {
   ::close(file.fd);
   if (got < 0) return song;
   bytes.resize(size_t(got));
-  song.midi = midiContent(bytes);
+  song.midi = midiSongHead(bytes.data(), bytes.size());
   if (song.midi && got == file.size) song.bytes = std::move(bytes);
   return song;
 }
