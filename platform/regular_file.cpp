@@ -31,10 +31,10 @@ QByteArray RegularFile::readAt(qint64 offset, qint64 length) const {
 }
 
 FileReadStatus checkRegularFile(const QString& path, qint64* size, int* error) {
-  const RegularFile f(path);
-  if (size) *size = f.size();
-  if (error) *error = f.error();
-  return f.status();
+  int64_t bytes = 0;
+  const FileReadStatus status = regularFileStatus(QFile::encodeName(path).constData(), &bytes, error);
+  if (size) *size = qint64(bytes);
+  return status;
 }
 
 FileReadResult readRegularFile(const QString& path, qint64 maxBytes, OverLimit over) {

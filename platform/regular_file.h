@@ -47,8 +47,8 @@ class RegularFile {
   mutable int error_ = 0;
 };
 
-// Checks, without reading, that `path` is a regular file that can be opened for reading; the
-// open cannot block (a FIFO is opened non-blocking and refused). `size` and `error` may be null.
+// Checks, without opening it, that `path` is a regular file that can be opened for reading
+// (regularFileStatus). `size` and `error` may be null.
 FileReadStatus checkRegularFile(const QString& path, qint64* size = nullptr, int* error = nullptr);
 
 // Reads the regular file at `path` whole (or its first `maxBytes`, see OverLimit). A file that

@@ -19,7 +19,30 @@ FileReadStatus statusOfErrno(int e) {
       return FileReadStatus::AccessDenied;
   }
 }
+FileIdentity identityOf(const struct stat& st) {
+  return FileIdentity{uint64_t(st.st_dev), uint64_t(st.st_ino), int64_t(st.st_size),
+                      int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
 }  // namespace
+
+FileReadStatus regularFileStatus(const char* nativePath, int64_t* size, int* error, FileIdentity* identity) {
+  if (size) *size = 0;
+  if (error) *error = 0;
+  if (!nativePath || !*nativePath) return FileReadStatus::NotFound;
+  struct stat st {};
+  if (::stat(nativePath, &st) != 0) {
+    if (error) *error = errno;
+    return statusOfErrno(errno);
+  }
+  if (!S_ISREG(st.st_mode)) return FileReadStatus::NotRegular;
+  if (::access(nativePath, R_OK) != 0) {
+    if (error) *error = errno;
+    return statusOfErrno(errno);
+  }
+  if (size) *size = int64_t(st.st_size);
+  if (identity) *identity = identityOf(st);
+  return FileReadStatus::Ok;
+}
 
 OpenedRegularFile openRegularFileToRead(const char* nativePath) {
   OpenedRegularFile out;
@@ -44,6 +67,7 @@ OpenedRegularFile openRegularFileToRead(const char* nativePath) {
     return out;
   }
   out.size = int64_t(st.st_size);
+  out.identity = identityOf(st);
   // Regular files ignore the flag, but reads should wait for the disk as usual.
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
