@@ -8,6 +8,7 @@
 #include "platform/media_probe.h"
 #include "platform/media_stream.h"
 #include "platform/regular_file.h"
+#include "platform/start_song.h"
 
 namespace {
 // Songs up to this size are read whole as the file is first looked into (larger ones are read on
@@ -50,19 +51,26 @@ bool GstMediaPlayer::setFileName(const QString& path) {
   release();
   clearError();
   if (path.isEmpty()) return true;
+  MediaFileKind kind = MediaFileKind::Midi;
   // Opened once: the check, the kind and, for a song of ordinary size, its whole content, which
-  // the song's reader takes instead of opening the file again.
-  const RegularFile file(path);
-  QByteArray head;
-  if (const MediaError e = checkMediaFile(file, &head)) {
-    setError(e.code, e.detail);
-    return false;
+  // the song's reader takes instead of opening the file again. The command line's song, read by
+  // the process start, is not opened again at all.
+  if (takeSongReadAtStart(path, &songBytes_)) {
+    fileName_ = path;
+    isMidi_ = true;
+  } else {
+    const RegularFile file(path);
+    QByteArray head;
+    if (const MediaError e = checkMediaFile(file, &head)) {
+      setError(e.code, e.detail);
+      return false;
+    }
+    kind = sniffMediaHead(head.left(kMediaSniffBytes), path);
+    fileName_ = path;
+    isMidi_ = kind == MediaFileKind::Midi;
+    if (isMidi_ && file.size() <= kSongBytesReadWithTheCheck)
+      songBytes_ = head.size() == file.size() ? head : file.readAt(0, file.size());
   }
-  const MediaFileKind kind = sniffMediaHead(head.left(kMediaSniffBytes), path);
-  fileName_ = path;
-  isMidi_ = kind == MediaFileKind::Midi;
-  if (isMidi_ && file.size() <= kSongBytesReadWithTheCheck)
-    songBytes_ = head.size() == file.size() ? head : file.readAt(0, file.size());
   if (isMidi_) {
     if (!prepareStream()) { fileName_.clear(); return false; }
     songPrepared();

@@ -17,6 +17,7 @@ StartSong readStartSong(const std::string& path) {
   StartSong song;
   const OpenedRegularFile file = openRegularFileToRead(path.c_str());
   if (file.status != FileReadStatus::Ok) return song;
+  song.identity = file.identity;
   // The head tells the kind; a song of ordinary size is read whole in the same read.
   const int64_t wanted = file.size <= kSongReadAtProcessStartBytes ? file.size : 12;
   std::string bytes(size_t(std::max<int64_t>(wanted, 12)), '\0');

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/fluid_synth_making.h"
+#include "platform/regular_file_open.h"
 
 // Songs up to this size are read whole as the process starts, so that the instruments they select
 // load beside the start; their reading takes well under a millisecond.
@@ -21,6 +22,7 @@ constexpr int64_t kSongReadAtProcessStartBytes = 256 * 1024;
 struct StartSong {
   bool midi = false;  // a regular file holding a MIDI song
   std::string bytes;  // the whole file when it is a MIDI song of up to kSongReadAtProcessStartBytes
+  FileIdentity identity;  // of the file read
 };
 
 // The file `path` names (in the file system's encoding), read with the rules of every reader of

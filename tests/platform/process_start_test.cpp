@@ -14,6 +14,7 @@
 
 #include "platform/fluid_synth_making.h"
 #include "platform/process_start.h"
+#include "platform/start_song.h"
 #include "platform/synth_engine.h"
 
 namespace {
@@ -46,12 +47,12 @@ QByteArray oneNoteSong(int padding = 0) {
   return song + track;
 }
 
-// The program's start as a test gives it: a synth made beforehand, or none.
+// The program's start as a test gives it: a synth made beforehand, or none, and a song read.
 class GivenStart final : public ProcessStart {
  public:
-  explicit GivenStart(MadeFluidSynth made) : made_(made) {}
+  explicit GivenStart(MadeFluidSynth made, StartSong song = {}) : made_(made), song_(std::move(song)) {}
   ~GivenStart() { deleteFluidSynth(made_); }
-  const StartSong* song() const override { return nullptr; }
+  const StartSong* song() const override { return song_.midi ? &song_ : nullptr; }
   MadeFluidSynth takeSynth(const FluidSynthRecipe& recipe) override {
     asked.push_back(recipe);
     MadeFluidSynth out = made_;
@@ -62,6 +63,7 @@ class GivenStart final : public ProcessStart {
 
  private:
   MadeFluidSynth made_;
+  StartSong song_;
 };
 
 float peakOfNote(SynthEngine& engine) {
@@ -105,6 +107,35 @@ TEST(ProcessStartSong, IsReadOnlyFromARegularFileAndWholeOnlyWhenSmall) {
     const StartSong song = readStartSong(nativePath(dir.filePath(c.file)));
     EXPECT_EQ(song.midi, c.midi) << c.file;
     EXPECT_EQ(QByteArray::fromStdString(song.bytes), c.whole) << c.file;
+  }
+}
+
+TEST(ProcessStartSong, IsGivenOnceToTheNextReaderOfTheSameUnchangedFile) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QByteArray bytes = oneNoteSong();
+  const QString path = writeBytes(dir.filePath("song.mid"), bytes);
+  const QString other = writeBytes(dir.filePath("other.mid"), bytes);
+  const QString link = dir.filePath("link.mid");
+  ASSERT_TRUE(QFile::link(path, link));
+  QByteArray got;
+  {
+    GivenStart start(MadeFluidSynth{}, readStartSong(nativePath(path)));
+    useProcessStart(&start);
+    // Another file with the same bytes is not the song; the same file by another name is.
+    EXPECT_FALSE(takeSongReadAtStart(other, &got));
+    EXPECT_TRUE(takeSongReadAtStart(link, &got));
+    EXPECT_EQ(got, bytes);
+    EXPECT_FALSE(takeSongReadAtStart(path, &got));
+    useProcessStart(nullptr);
+  }
+  {
+    // Written again since the start read it: the reader reads it anew.
+    GivenStart start(MadeFluidSynth{}, readStartSong(nativePath(other)));
+    useProcessStart(&start);
+    writeBytes(other, oneNoteSong(10));
+    EXPECT_FALSE(takeSongReadAtStart(other, &got));
+    useProcessStart(nullptr);
   }
 }
 

@@ -1,7 +1,7 @@
 // The real program started with a song on its command line, played to its end: what the start
 // reads is opened as few times as it is needed. The SoundFont once, however many of its instruments
-// load; the song three times at most (read by the launcher as the process starts, the open's check
-// that it can be read, and the media player's one read of it whole). Counted by the system's own
+// load; the song once (read whole by the launcher as the process starts; the open's check looks at
+// it without opening it, and the media player takes the bytes read). Counted by the system's own
 // notice of each open (inotify), on copies no other process opens.
 #include <QDir>
 #include <QFile>
@@ -47,7 +47,7 @@ class OpenCount {
 };
 }  // namespace
 
-TEST(StartReads, ACommandLineSongOpensTheSoundFontOnceAndTheSongThreeTimesAtMost) {
+TEST(StartReads, ACommandLineSongOpensTheSoundFontOnceAndTheSongOnce) {
   const QString installed = midiSoundFontPath();
   if (installed.isEmpty()) GTEST_SKIP() << "no SoundFont";
   QTemporaryDir home;
@@ -91,7 +91,5 @@ TEST(StartReads, ACommandLineSongOpensTheSoundFontOnceAndTheSongThreeTimesAtMost
   ASSERT_TRUE(ended) << p.readAllStandardError().constData();
   const std::map<int, int> count = opens.read();
   EXPECT_EQ(count.count(fontWatch) ? count.at(fontWatch) : 0, 1);
-  const int songOpens = count.count(songWatch) ? count.at(songWatch) : 0;
-  EXPECT_GE(songOpens, 1);
-  EXPECT_LE(songOpens, 3);
+  EXPECT_EQ(count.count(songWatch) ? count.at(songWatch) : 0, 1);
 }
