@@ -57,7 +57,7 @@ void BegunProcessStart::makeSynth() {
   MadeFluidSynth made = makeFluidSynth(recipe_, [this] {
     {
       std::lock_guard<std::mutex> lock(mu_);
-      libraryLoaded_ = true;
+      synthSetUp_ = true;
     }
     cv_.notify_all();
   });
@@ -69,10 +69,10 @@ void BegunProcessStart::makeSynth() {
   cv_.notify_all();
 }
 
-void BegunProcessStart::waitForSynthLibrary() {
+void BegunProcessStart::waitUntilSynthIsSetUp() {
   if (!thread_.joinable()) return;
   std::unique_lock<std::mutex> lock(mu_);
-  cv_.wait(lock, [this] { return libraryLoaded_ || made_; });
+  cv_.wait(lock, [this] { return synthSetUp_ || made_; });
 }
 
 const StartSong* BegunProcessStart::song() const { return songRead_ ? &song_ : nullptr; }

@@ -61,9 +61,10 @@ class BegunProcessStart final : public ProcessStart {
   const StartSong* song() const override;
   MadeFluidSynth takeSynth(const FluidSynthRecipe& recipe) override;
 
-  // Waits until the FluidSynth library is loaded, when a synth is being made. The toolkit's load
-  // holds the dynamic loader for as long as it takes: begun first, it would hold up the synth's.
-  void waitForSynthLibrary();
+  // Waits until FluidSynth's library is loaded and the synth made, its SoundFont not yet read,
+  // when a synth is being made. The toolkit's load holds the dynamic loader and the memory map
+  // for as long as it takes: begun first, it would hold up the synth's set-up by as long.
+  void waitUntilSynthIsSetUp();
 
  private:
   void makeSynth();
@@ -73,7 +74,7 @@ class BegunProcessStart final : public ProcessStart {
   FluidSynthRecipe recipe_;
   std::mutex mu_;
   std::condition_variable cv_;
-  bool libraryLoaded_ = false;
+  bool synthSetUp_ = false;
   bool made_ = false;
   bool taken_ = false;
   MadeFluidSynth synth_;

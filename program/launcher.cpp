@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     commandLine += argv[i];
   }
   BegunProcessStart start(commandLine);
-  start.waitForSynthLibrary();
+  start.waitUntilSynthIsSetUp();
   const std::string library = programLibrary();
   if (library.empty()) {
     std::fprintf(stderr, "quavermoor: the program's own place cannot be read from /proc/self/exe\n");

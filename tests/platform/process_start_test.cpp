@@ -169,7 +169,7 @@ TEST(ProcessStartSynth, IsGivenOnceAndOnlyForItsOwnRecipe) {
   const FluidSynthRecipe recipe{findGeneralMidiSoundFont()};
   {
     BegunProcessStart start(song);
-    start.waitForSynthLibrary();
+    start.waitUntilSynthIsSetUp();
     MadeFluidSynth made = start.takeSynth(recipe);
     ASSERT_TRUE(made);
     EXPECT_NE(made.soundFontId, FLUID_FAILED);
