@@ -47,12 +47,17 @@ class PdfPrintChooser : public PrintChooser {
   std::unique_ptr<QPrinter> printer_;
 };
 
-// The text a PDF holds, as pdftotext reads it; empty when it cannot be read.
+// The text a PDF holds, as pdftotext reads it; empty when it cannot be read. The printed font
+// sets "ff", "fi" and "fl" as ligatures, which come back as their own characters (a temporary
+// folder named "YknffP" read "Ykn\uFB00P"): they are read as the letters they stand for.
 inline QString pdfText(const QString& pdf) {
   QProcess p;
   p.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
   if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
-  return QString::fromUtf8(p.readAllStandardOutput());
+  QString text = QString::fromUtf8(p.readAllStandardOutput());
+  for (char16_t ligature = 0xFB00; ligature <= 0xFB06; ++ligature)
+    text.replace(QChar(ligature), QString(QChar(ligature)).normalized(QString::NormalizationForm_KC));
+  return text;
 }
 
 struct FakeLyricsHost : LyricsHost {
