@@ -1,15 +1,58 @@
 #include "platform/process_start.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <vector>
 
 #include "platform/midi_head.h"
 #include "platform/regular_file_open.h"
 
 namespace {
 std::atomic<ProcessStart*> g_processStart{nullptr};
+
+// Loading the SoundFont allocates some 20 MB, most of it in small pieces (its presets and zones,
+// the short samples of the first instruments), each page first touched by the load itself: one
+// fault for every 4 KB, several microseconds each on a virtual machine, a third of the load. So
+// the synth's thread first takes that much from its own heap in pieces below the allocator's
+// threshold for a mapping of their own, and frees them at once: one free block the load's
+// allocations are then carved from, whose pages the launcher's thread, idle while FluidSynth's
+// library loads, makes present in one call. A small allocation after the block keeps it from
+// being given back to the system, as free memory at the heap's top would be, until the SoundFont
+// is loaded; what the load left unused then goes back.
+constexpr size_t kHeapPiece = 96 * 1024;
+constexpr size_t kHeapPieces = 256;  // 24 MB: FluidR3's parse and its piano and drum kit
+
+struct ThreadHeapBlock {
+  uintptr_t from = 0;  // the block's whole pages, empty when its pieces were not one block
+  uintptr_t to = 0;
+  void* keep = nullptr;
+};
+
+ThreadHeapBlock freeBlockInThreadHeap() {
+  std::vector<void*> pieces;
+  pieces.reserve(kHeapPieces);
+  for (size_t i = 0; i < kHeapPieces; ++i)
+    if (void* p = std::malloc(kHeapPiece)) pieces.push_back(p);
+  ThreadHeapBlock block;
+  if (pieces.size() == kHeapPieces) {
+    constexpr uintptr_t kPage = 4096;
+    const uintptr_t first = reinterpret_cast<uintptr_t>(pieces.front());
+    const uintptr_t last = reinterpret_cast<uintptr_t>(pieces.back());
+    // Pieces from a fresh heap follow one another; anything else (an allocator tuned otherwise)
+    // is left as it is.
+    if (last > first && last - first < kHeapPieces * (kHeapPiece + 64)) {
+      block.keep = std::malloc(16);
+      block.from = (first + kPage - 1) & ~(kPage - 1);
+      block.to = (last + kHeapPiece) & ~(kPage - 1);
+    }
+  }
+  for (void* p : pieces) std::free(p);
+  return block;
+}
 
 }  // namespace
 
@@ -54,6 +97,14 @@ BegunProcessStart::~BegunProcessStart() {
 }
 
 void BegunProcessStart::makeSynth() {
+  const ThreadHeapBlock heap = freeBlockInThreadHeap();
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    heapBlockFrom_ = heap.from;
+    heapBlockTo_ = heap.to;
+    heapBlockFreed_ = true;
+  }
+  cv_.notify_all();
   MadeFluidSynth made = makeFluidSynth(recipe_, [this] {
     {
       std::lock_guard<std::mutex> lock(mu_);
@@ -67,11 +118,20 @@ void BegunProcessStart::makeSynth() {
     made_ = true;
   }
   cv_.notify_all();
+  std::free(heap.keep);
 }
 
 void BegunProcessStart::waitUntilSynthIsSetUp() {
   if (!thread_.joinable()) return;
   std::unique_lock<std::mutex> lock(mu_);
+  cv_.wait(lock, [this] { return heapBlockFreed_; });
+  if (heapBlockTo_ > heapBlockFrom_) {
+    const uintptr_t from = heapBlockFrom_, to = heapBlockTo_;
+    lock.unlock();
+    // Only advice, and harmless beside the synth's thread using the block: it changes no byte.
+    madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+    lock.lock();
+  }
   cv_.wait(lock, [this] { return synthSetUp_ || made_; });
 }
 

@@ -63,7 +63,8 @@ class BegunProcessStart final : public ProcessStart {
 
   // Waits until FluidSynth's library is loaded and the synth made, its SoundFont not yet read,
   // when a synth is being made. The toolkit's load holds the dynamic loader and the memory map
-  // for as long as it takes: begun first, it would hold up the synth's set-up by as long.
+  // for as long as it takes: begun first, it would hold up the synth's set-up by as long. Meanwhile
+  // it makes present the memory the synth's thread will load the SoundFont into.
   void waitUntilSynthIsSetUp();
 
  private:
@@ -74,6 +75,9 @@ class BegunProcessStart final : public ProcessStart {
   FluidSynthRecipe recipe_;
   std::mutex mu_;
   std::condition_variable cv_;
+  bool heapBlockFreed_ = false;
+  uintptr_t heapBlockFrom_ = 0;
+  uintptr_t heapBlockTo_ = 0;
   bool synthSetUp_ = false;
   bool made_ = false;
   bool taken_ = false;
