@@ -17,6 +17,7 @@
 
 #include "app/captions/caption_context.h"
 #include "app/captions/caption_fit.h"
+#include "app/dialogs/key_preview.h"
 #include "app/shared_procs.h"
 #include "app/shortcuts/shortcut_keys_qt.h"
 #include "app/services.h"
@@ -175,10 +176,17 @@ PlaylistWindow::PlaylistWindow(PlaylistModel& list)
   connect(&m, &PlaylistModel::selectionChanged, this, &PlaylistWindow::syncSelection);
   connect(&m, &PlaylistModel::lengthsProgress, this, &PlaylistWindow::showLengthsProgress);
 
-  // Every key reaches the window before the control that has the focus.
-  installEventFilter(this);
-  for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
-  playlistView->viewport()->installEventFilter(this);
+  new WindowKeyFilter(
+      *this,
+      [this](QObject*, const QKeyEvent& k) { return windowKeyPressed(k.key(), k.modifiers(), k.isAutoRepeat()); },
+      [this](QObject*, const QKeyEvent& k) {
+        if (plain(k.modifiers()) != Qt::ControlModifier) return false;
+        windowKeyReleased(k.key(), k.modifiers());
+        return true;
+      });
+  // The list's pointer, and the caption's icon and text, which move the window and offer its menu.
+  for (QWidget* w : {playlistView->viewport(), static_cast<QWidget*>(captionIcon), static_cast<QWidget*>(captionLabel)})
+    w->installEventFilter(this);
 
   applyCaptions();
   frame->placeTitleButtons();
@@ -243,11 +251,6 @@ void PlaylistWindow::showLengthsProgress(int done, int total) {
   lengthsLabel->setText(services_.msg(kMsgLengthsProgress.number, kMsgLengthsProgress.english) + QStringLiteral(" ") +
                       QString::number(done) + QStringLiteral("/") + QString::number(total));
   lengthsLabel->setVisible(!list_.playlistRolledUp);
-}
-
-QObject* PlaylistWindow::keyTarget() {
-  QWidget* f = focusWidget();
-  return f ? static_cast<QObject*>(f) : this;
 }
 
 void PlaylistWindow::windowDoubleClicked() {
@@ -396,22 +399,6 @@ void PlaylistWindow::preparePopup(int row) {
 
 bool PlaylistWindow::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
-    case QEvent::KeyPress: {
-      auto* k = static_cast<QKeyEvent*>(event);
-      // Seen once, where it arrives first; a key a control ignores travels up through its parents.
-      if (watched != keyTarget()) break;
-      if (windowKeyPressed(k->key(), k->modifiers(), k->isAutoRepeat())) return true;
-      break;
-    }
-    case QEvent::KeyRelease: {
-      auto* k = static_cast<QKeyEvent*>(event);
-      if (k->isAutoRepeat() || watched != keyTarget()) break;
-      if (plain(k->modifiers()) == Qt::ControlModifier) {
-        windowKeyReleased(k->key(), k->modifiers());
-        return true;
-      }
-      break;
-    }
     case QEvent::MouseButtonPress: {
       auto* me = static_cast<QMouseEvent*>(event);
       const QPoint tw(twips::fromPx(int(me->globalPosition().x())), twips::fromPx(int(me->globalPosition().y())));

@@ -84,7 +84,6 @@ class PlaylistWindow : public QWidget {
   void syncState();
   void syncSelection(int index);
   void showLengthsProgress(int done, int total);
-  QObject* keyTarget();
 
   Services& services_;
   PlaylistModel& list_;

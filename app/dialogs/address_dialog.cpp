@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QFontMetrics>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -45,7 +44,8 @@ AddressDialog::AddressDialog(const DialogServices& services, QWidget* parent)
   connect(clearButton, &QPushButton::clicked, this, &AddressDialog::clearButtonClicked);
   connect(okButton, &QPushButton::clicked, this, &AddressDialog::okButtonClicked);
   connect(cancelButton, &QPushButton::clicked, this, &AddressDialog::cancelButtonClicked);
-  installKeyPreview(this, this);
+  new DialogKeyFilter(
+      *this, {[this] { cancelButtonClicked(); }, [this] { okButtonClicked(); }, [this] { services_.help(0); }});
 
   applyCaptions(this, services_.captions);
   // A long home-page address in the label widens the dialog rather than being cut.
@@ -105,13 +105,6 @@ void AddressDialog::clearButtonClicked() {
   // At once, not at OK: Cancel afterwards leaves the history empty.
   clearAddressHistory(*services_.settings);
   loadAddressHistory();
-}
-
-bool AddressDialog::eventFilter(QObject* watched, QEvent* event) {
-  if (answerDialogKey(
-          event, [this] { cancelButtonClicked(); }, [this] { okButtonClicked(); }, [this] { services_.help(0); }))
-    return true;
-  return QDialog::eventFilter(watched, event);
 }
 
 void showAddressDialog(const DialogServices& services) {

@@ -30,9 +30,6 @@ class AddressDialog : public QDialog {
   QPushButton* okButton = nullptr;
   QPushButton* cancelButton = nullptr;
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   QStringList shownItems() const;
   DialogServices services_;

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -71,7 +70,7 @@ TipOfTheDay::TipOfTheDay(const DialogServices& services, QWidget* parent)
   connect(nextTipButton, &QPushButton::clicked, this, &TipOfTheDay::nextTipButtonClicked);
   connect(previousTipButton, &QPushButton::clicked, this, &TipOfTheDay::previousTipButtonClicked);
   connect(helpButton, &QPushButton::clicked, this, &TipOfTheDay::helpButtonClicked);
-  installKeyPreview(this, this);
+  new DialogKeyFilter(*this, {[this] { reject(); }, nullptr, [this] { services_.help(0); }});
   loadWindow();
 }
 
@@ -125,11 +124,6 @@ void TipOfTheDay::done(int result) {
                                 tipsAtStartCheck->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
   }
   QDialog::done(result);
-}
-
-bool TipOfTheDay::eventFilter(QObject* watched, QEvent* event) {
-  if (answerDialogKey(event, [this] { reject(); }, nullptr, [this] { services_.help(0); })) return true;
-  return QDialog::eventFilter(watched, event);
 }
 
 void runTipOfTheDay(const DialogServices& services) {

@@ -37,7 +37,6 @@ class TipOfTheDay : public QDialog {
   QCheckBox* tipsAtStartCheck = nullptr;
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void done(int result) override;
 
  private:

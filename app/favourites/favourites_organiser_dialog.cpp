@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
@@ -71,8 +70,9 @@ FavouritesOrganiserDialog::FavouritesOrganiserDialog(const DialogServices& servi
   connect(addToPlaylistItem, &QAction::triggered, this, &FavouritesOrganiserDialog::addToPlaylistItemClicked);
   connect(deleteItem, &QAction::triggered, this, &FavouritesOrganiserDialog::deleteItemClicked);
 
-  installKeyPreview(this, this);
-  listMenu->removeEventFilter(this);  // its keys are the menu's own
+  auto* keys = new DialogKeyFilter(
+      *this, {[this] { cancelButtonClicked(); }, [this] { okButtonClicked(); }, [this] { services_.help(0); }});
+  listMenu->removeEventFilter(keys);  // its keys are the menu's own
   favouritesList->viewport()->installEventFilter(this);
   loadWindow();
 }
@@ -181,9 +181,6 @@ bool FavouritesOrganiserDialog::eventFilter(QObject* watched, QEvent* event) {
     if (c->reason() == QContextMenuEvent::Keyboard) favouritesListMousePressed(Qt::RightButton, c->globalPos());
     return true;
   }
-  if (answerDialogKey(
-          event, [this] { cancelButtonClicked(); }, [this] { okButtonClicked(); }, [this] { services_.help(0); }))
-    return true;
   return QDialog::eventFilter(watched, event);
 }
 

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -52,7 +51,7 @@ FileTypesDialog::FileTypesDialog(const DialogServices& services, QWidget* parent
   okButton->setDefault(true);
   connect(okButton, &QPushButton::clicked, this, &FileTypesDialog::okButtonClicked);
   connect(cancelButton, &QPushButton::clicked, this, &FileTypesDialog::cancelButtonClicked);
-  installKeyPreview(this, this);
+  new DialogKeyFilter(*this, {[this] { cancelButtonClicked(); }, nullptr, [this] { services_.help(0); }});
 
   // Load: the captions, and a tick for every kind stored as asked for.
   applyCaptions(this, services_.captions);
@@ -94,11 +93,6 @@ void FileTypesDialog::okButtonClicked() {
 }
 
 void FileTypesDialog::cancelButtonClicked() { reject(); }
-
-bool FileTypesDialog::eventFilter(QObject* watched, QEvent* event) {
-  if (answerDialogKey(event, [this] { cancelButtonClicked(); }, nullptr, [this] { services_.help(0); })) return true;
-  return QDialog::eventFilter(watched, event);
-}
 
 void runFileTypesDialog(const DialogServices& services) {
   services.inBracket([&] {

@@ -26,9 +26,6 @@ class FileTypesDialog : public QDialog {
   QPushButton* okButton = nullptr;
   QPushButton* cancelButton = nullptr;
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   DialogServices services_;
   std::unique_ptr<FileTypeChoices> choices_;

@@ -16,6 +16,7 @@
 #include <QToolButton>
 
 #include "app/captions/caption_table.h"
+#include "app/dialogs/key_preview.h"
 #include "app/shortcuts/shortcut_keys_qt.h"
 #include "app/tool_window.h"
 #include "app/twips.h"
@@ -84,9 +85,17 @@ KeyboardWindow::KeyboardWindow(KeyboardPort& port, KeyboardWindowHost& host, QWi
   scanCodesArePlaces_ = platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"));
   build();
   connectControls();
-  // Every key reaches the window before the control that has the focus.
-  installEventFilter(this);
-  for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+  new WindowKeyFilter(
+      *this,
+      [this](QObject*, const QKeyEvent& k) {
+        return windowKeyPressed(k.key(), k.nativeScanCode(), k.modifiers(), k.isAutoRepeat());
+      },
+      [this](QObject*, const QKeyEvent& k) {
+        windowKeyReleased(k.key(), k.nativeScanCode(), k.modifiers());
+        return false;
+      });
+  // The sliders light their focus marks.
+  for (QWidget* slider : {channelSlider, volumeSlider, octaveSlider}) slider->installEventFilter(this);
   mirror(VirtualKeyboard::ControlsChanged | VirtualKeyboard::KeysChanged);
 }
 
@@ -434,26 +443,8 @@ void KeyboardWindow::windowKeyReleased(int key, uint32_t scan, Qt::KeyboardModif
   if (notePanelOf(key, scan) >= 0) keys_->allNotesOff();
 }
 
-QObject* KeyboardWindow::keyTarget() {
-  QWidget* f = focusWidget();
-  return f ? static_cast<QObject*>(f) : this;
-}
-
 bool KeyboardWindow::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
-    case QEvent::KeyPress: {
-      // Seen once, where it arrives first.
-      if (watched != keyTarget()) break;
-      auto* k = static_cast<QKeyEvent*>(event);
-      if (windowKeyPressed(k->key(), k->nativeScanCode(), k->modifiers(), k->isAutoRepeat())) return true;
-      break;
-    }
-    case QEvent::KeyRelease: {
-      auto* k = static_cast<QKeyEvent*>(event);
-      if (watched != keyTarget() || k->isAutoRepeat()) break;
-      windowKeyReleased(k->key(), k->nativeScanCode(), k->modifiers());
-      break;
-    }
     case QEvent::FocusIn:
     case QEvent::FocusOut: {
       const bool in = event->type() == QEvent::FocusIn;

@@ -113,7 +113,6 @@ class KeyboardWindow : public QWidget {
   void releaseHeld();
   void setShown(bool shown);
   int notePanelOf(int qtKey, uint32_t nativeScanCode) const;
-  QObject* keyTarget();
   void showStrip(bool rolledUp);
 
   KeyboardWindowHost& host_;

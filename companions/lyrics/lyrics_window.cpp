@@ -17,6 +17,7 @@
 #include <cmath>
 
 #include "app/captions/caption_table.h"
+#include "app/dialogs/key_preview.h"
 #include "app/shortcuts/shortcut_keys_qt.h"
 #include "app/tool_window.h"
 #include "app/twips.h"
@@ -163,9 +164,16 @@ LyricsWindow::LyricsWindow(LyricsHost& host) : QWidget(nullptr, Qt::Tool | Qt::F
     if (maximised_) bringPeersForward();
   });
 
-  // Every key reaches the window before the control that has the focus.
-  installEventFilter(this);
-  for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+  new WindowKeyFilter(
+      *this,
+      [this](QObject*, const QKeyEvent& k) { return windowKeyPressed(k.key(), k.modifiers(), k.isAutoRepeat()); },
+      [this](QObject* receiver, const QKeyEvent& k) {
+        windowKeyReleased(k.key(), k.modifiers());
+        if (receiver == lyricsView && host_.surroundings().keyboard.shown) host_.focusKeyboard();
+        return false;
+      });
+  // The corner grip resizes; a click in the text brings the other windows forward.
+  cornerGrip->installEventFilter(this);
   lyricsView->viewport()->installEventFilter(this);
 
   // Placement at creation, then captions and the stored text size.
@@ -520,27 +528,8 @@ void LyricsWindow::windowKeyReleased(int key, Qt::KeyboardModifiers mods) {
   QApplication::clipboard()->setText(selected);
 }
 
-QObject* LyricsWindow::keyTarget() {
-  QWidget* f = focusWidget();
-  return f ? static_cast<QObject*>(f) : this;
-}
-
 bool LyricsWindow::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
-    case QEvent::KeyPress: {
-      auto* k = static_cast<QKeyEvent*>(event);
-      // Seen once, where it arrives first; a key a control ignores travels up through its parents.
-      if (watched != keyTarget()) break;
-      if (windowKeyPressed(k->key(), k->modifiers(), k->isAutoRepeat())) return true;
-      break;
-    }
-    case QEvent::KeyRelease: {
-      auto* k = static_cast<QKeyEvent*>(event);
-      if (k->isAutoRepeat() || watched != keyTarget()) break;
-      windowKeyReleased(k->key(), k->modifiers());
-      if (watched == lyricsView && host_.surroundings().keyboard.shown) host_.focusKeyboard();
-      break;
-    }
     case QEvent::MouseButtonPress: {
       auto* me = static_cast<QMouseEvent*>(event);
       if (watched == cornerGrip && me->button() == Qt::LeftButton) {

@@ -100,7 +100,6 @@ class LyricsWindow : public QWidget {
   void applyFont();
   void showContent();
   void bringPeersForward();
-  QObject* keyTarget();
   void moveTw(QPoint topLeft);
   QPoint posTw() const;
   QSize sizeTw() const;

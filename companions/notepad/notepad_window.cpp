@@ -24,6 +24,11 @@
 namespace {
 constexpr int kHelpTopic = 105;
 constexpr int kWidth = 5385, kHeight = 4575;
+
+// Alt held without Ctrl (Ctrl+Alt is how some layouts reach a third character on a key).
+bool isAltCommand(Qt::KeyboardModifiers mods) {
+  return (mods & Qt::AltModifier) && !(mods & Qt::ControlModifier);
+}
 }  // namespace
 
 NotepadSlot::~NotepadSlot() { delete window_.data(); }
@@ -137,9 +142,15 @@ NotepadWindow::NotepadWindow(NotepadHost& host, const QString& notesFile)
   connect(aboutItem, &QAction::triggered, this, [this] { host_.showAbout(this); });
   connect(noteEditor, &QPlainTextEdit::textChanged, this, [this] { session_.textEdited(noteEditor->toPlainText()); });
 
-  // Every key reaches the window before the control that has the focus.
-  installEventFilter(this);
-  for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+  new WindowKeyFilter(
+      *this,
+      [this](QObject*, const QKeyEvent& k) {
+        if (windowKeyPressed(k.key(), k.modifiers())) return true;
+        // An Alt key is a command (the menus' letters take theirs before it comes here), never a
+        // character of the note: X11 gives Alt+I the text "i", which the box would type.
+        return isAltCommand(k.modifiers()) && !k.text().isEmpty();
+      },
+      [](QObject*, const QKeyEvent&) { return false; });
 
   applyCaptions();
   tooltipsItem->setChecked(host_.tooltipsOn());
@@ -217,13 +228,6 @@ void NotepadWindow::closeEvent(QCloseEvent* event) {
   QDialog::closeEvent(event);
 }
 
-namespace {
-// Alt held without Ctrl (Ctrl+Alt is how some layouts reach a third character on a key).
-bool isAltCommand(Qt::KeyboardModifiers mods) {
-  return (mods & Qt::AltModifier) && !(mods & Qt::ControlModifier);
-}
-}  // namespace
-
 bool NotepadWindow::windowKeyPressed(int key, Qt::KeyboardModifiers mods) {
   // The dialogs' own keys: Esc and Alt+F4 close, F1 is help.
   if (key == Qt::Key_Escape || isAltF4(key, mods)) {
@@ -235,20 +239,6 @@ bool NotepadWindow::windowKeyPressed(int key, Qt::KeyboardModifiers mods) {
     return true;
   }
   return false;
-}
-
-bool NotepadWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
-    QWidget* f = focusWidget();
-    if (watched == (f ? static_cast<QObject*>(f) : this)) {
-      auto* k = static_cast<QKeyEvent*>(event);
-      if (windowKeyPressed(k->key(), k->modifiers())) return true;
-      // An Alt key is a command (the menus' letters take theirs before it comes here), never a
-      // character of the note: X11 gives Alt+I the text "i", which the box would type.
-      if (isAltCommand(k->modifiers()) && !k->text().isEmpty()) return true;
-    }
-  }
-  return QDialog::eventFilter(watched, event);
 }
 
 void notepadButtonClicked(NotepadSlot& notepad, const QString& currentFile) {
