@@ -15,11 +15,7 @@ void SettingsSaveNotice::tell(Services& services, SettingsSaveResult result, QWi
   told_ = true;
   QString text = services.msg(kMsgSettingsNotSaved.number, QString::fromUtf8(kMsgSettingsNotSaved.english));
   if (const auto* ini = dynamic_cast<const IniSettingsStore*>(services.settings.get())) text += services.crLf + services.crLf + ini->path();
-  MsgBoxRequest box;
-  box.text = text;
-  box.title = QStringLiteral("Quavermoor");
-  box.buttons = MsgButtons::Ok;
-  box.icon = MsgIcon::Exclamation;
+  const MsgBoxRequest box = MsgBoxRequest::warning(text);
   if (services.messageBoxes) services.messageBoxes->show(box, parent);
 }
 

@@ -205,25 +205,19 @@ QString openUrl(ShellOpener* opener, MessageBoxes* boxes, const std::function<QS
     auto text = [&msg](int n, const char* english) {
       return msg ? msg(n, QString::fromUtf8(english)) : QString::fromUtf8(english);
     };
-    MsgBoxRequest box;
-    box.text = text(23453, "No program on this desktop could open the address:") + QStringLiteral("\n\n") +
-               (target.size() > 300 ? target.left(150) + QStringLiteral("…") + target.right(150) : target) + QStringLiteral("\n\n") +
-               text(23454, "Install a web browser, or choose the default one in the desktop's settings.");
-    box.buttons = MsgButtons::Ok;
     // A failure to start a program of the desktop, as the volume control's: the same warning.
-    box.icon = MsgIcon::Exclamation;
-    box.defaultButton = MsgResult::Ok;
+    const MsgBoxRequest box = MsgBoxRequest::warning(
+        text(23453, "No program on this desktop could open the address:") + QStringLiteral("\n\n") +
+        (target.size() > 300 ? target.left(150) + QStringLiteral("…") + target.right(150) : target) +
+        QStringLiteral("\n\n") +
+        text(23454, "Install a web browser, or choose the default one in the desktop's settings."));
     if (boxes) boxes->show(box);
   };
   const int result = openTarget(opener, target, failedLater);
   if (result < 1 || result > 32) return QString();
   const int number = shellErrorNumber(result);
   const QString english = shellErrorEnglish(number);
-  MsgBoxRequest box;
-  box.text = msg ? msg(number, english) : english;
-  box.buttons = MsgButtons::Ok;
-  box.icon = MsgIcon::None;
-  box.defaultButton = MsgResult::Ok;
+  const MsgBoxRequest box = MsgBoxRequest::notice(msg ? msg(number, english) : english);
   if (boxes) boxes->show(box);
   return box.text;
 }
@@ -244,14 +238,11 @@ void startVolumeControl(Services& services) {
         // A second one would only stack up: say that it runs, since its window could not be
         // brought forward here.
         if (!services.messageBoxes) return;
-        MsgBoxRequest box;
-        box.title = QStringLiteral("Quavermoor");
-        box.text =
+        const MsgBoxRequest box = MsgBoxRequest::information(
             services.msg(23455, QStringLiteral("The volume control is already running:")) + services.crLf +
             services.crLf + cmd.join(QLatin1Char(' ')) + services.crLf + services.crLf +
             services.msg(23456, QStringLiteral("Its window could not be brought forward; find it on the desktop or "
-                                               "in the taskbar."));
-        box.icon = MsgIcon::Information;
+                                               "in the taskbar.")));
         services.messageBoxes->show(box, services.mainWindow);
         return;
       }
@@ -263,12 +254,10 @@ void startVolumeControl(Services& services) {
   if (services.mixer->startedPid != 0 || !services.messageBoxes) return;
   // No volume control comes with every Linux desktop: say which program is missing and how to
   // name another one.
-  MsgBoxRequest box;
-  box.title = QStringLiteral("Quavermoor");
-  box.text = services.msg(23451, QStringLiteral("The volume control could not be started:")) + services.crLf +
-             services.crLf + cmd.join(QLatin1Char(' ')) + services.crLf + services.crLf +
-             services.msg(23452, QStringLiteral("Install that program, or name another one as MixerCommand in section "
-                                                "MidiOut of the settings."));
-  box.icon = MsgIcon::Exclamation;
+  const MsgBoxRequest box = MsgBoxRequest::warning(
+      services.msg(23451, QStringLiteral("The volume control could not be started:")) + services.crLf + services.crLf +
+      cmd.join(QLatin1Char(' ')) + services.crLf + services.crLf +
+      services.msg(23452, QStringLiteral("Install that program, or name another one as MixerCommand in section "
+                                         "MidiOut of the settings.")));
   services.messageBoxes->show(box, services.mainWindow);
 }

@@ -25,10 +25,8 @@ int byStoredName(Services& services, const QString& key, int id, const QStringLi
 
 void scanFailed(Services& services, MidiPorts& ports) {
   if (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
-  MsgBoxRequest r;
-  r.text = services.msg(88, QStringLiteral("Quavermoor requires a MIDI-ENABLED SOUNDCARD is installed on the PC ..."));
-  r.buttons = MsgButtons::Ok;
-  r.icon = MsgIcon::Critical;
+  const MsgBoxRequest r = MsgBoxRequest::error(
+      services.msg(88, QStringLiteral("Quavermoor requires a MIDI-ENABLED SOUNDCARD is installed on the PC ...")));
   services.messageBoxes->show(r);
   ports.noMidiDevice = true;
 }

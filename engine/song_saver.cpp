@@ -299,26 +299,14 @@ bool writeSongFile(const QByteArray& bytes, const QString& targetPath, FileTrash
 
 SaveOutcome reportSaveFailure(SongSaverServices& s, const QString& targetPath, const QString& why) {
   const QString br = s.crLf() + s.crLf();
-  MsgBoxRequest r;
-  r.text = s.msg(22051, QStringLiteral("ERROR saving file")) + br + targetPath;
-  if (!why.isEmpty()) r.text += br + why;
-  r.buttons = MsgButtons::Ok;
-  r.icon = MsgIcon::Critical;
-  s.showMessage(r);
+  QString text = s.msg(22051, QStringLiteral("ERROR saving file")) + br + targetPath;
+  if (!why.isEmpty()) text += br + why;
+  s.showMessage(MsgBoxRequest::error(text));
   return SaveOutcome::Failed;
 }
 
 SaveOutcome askBeforeSaving(SongSaverServices& s, const QString& targetPath) {
   const QString br = s.crLf() + s.crLf();
-  auto question = [&](const QString& text, MsgButtons buttons, MsgResult defaultButton) {
-    MsgBoxRequest r;
-    r.text = text;
-    r.buttons = buttons;
-    r.icon = MsgIcon::Question;
-    r.defaultButton = defaultButton;
-    return s.showMessage(r);
-  };
-
   // On Linux these are plain characters, but in this program's rules they are patterns: a name
   // holding them is refused rather than matched against nothing and written over a file.
   if (targetPath.contains(QLatin1Char('*')) || targetPath.contains(QLatin1Char('?')))
@@ -333,7 +321,7 @@ SaveOutcome askBeforeSaving(SongSaverServices& s, const QString& targetPath) {
             ? QStringLiteral("Drive ") + driveOfTarget(targetPath) + QLatin1Char(' ') + s.msg(1002, QStringLiteral("Not Ready ..."))
             : s.msg(1023, QStringLiteral("ERROR loading file ...")) + br +
                   s.msg(1024, QStringLiteral("INCORRECT PATH / CD / FLOPPY DISK FOR FILE:")) + br + targetPath;
-    if (question(text, MsgButtons::RetryCancel, MsgResult::Cancel) != MsgResult::Retry) return SaveOutcome::Declined;
+    if (s.showMessage(MsgBoxRequest::retryOrCancel(text)) != MsgResult::Retry) return SaveOutcome::Declined;
   }
   const QString replace = s.msg(1020, QStringLiteral("ALREADY EXISTING ... REPLACE ?"));
   // A symbolic link is written through to where it leads, so the question names that place; a
@@ -341,11 +329,11 @@ SaveOutcome askBeforeSaving(SongSaverServices& s, const QString& targetPath) {
   const QString linkTarget = symbolicLinkTarget(targetPath);
   const QString named = linkTarget.isEmpty() ? targetPath : targetPath + QStringLiteral("  ->  ") + linkTarget;
   if ((kind == SaveTargetKind::File || (kind == SaveTargetKind::Absent && !linkTarget.isEmpty())) &&
-      question(QStringLiteral("file : ") + named + br + replace, MsgButtons::YesNo, MsgResult::No) != MsgResult::Yes)
+      s.showMessage(MsgBoxRequest::question(QStringLiteral("file : ") + named + br + replace)) != MsgResult::Yes)
     return SaveOutcome::Declined;
   if (kind == SaveTargetKind::Folder) {
     const QString text = s.msg(1021, QStringLiteral("Folder")) + QStringLiteral(" '") + targetPath + QStringLiteral("' ") + br + replace;
-    if (question(text, MsgButtons::YesNo, MsgResult::No) != MsgResult::Yes) return SaveOutcome::Declined;
+    if (s.showMessage(MsgBoxRequest::question(text)) != MsgResult::Yes) return SaveOutcome::Declined;
   }
   return SaveOutcome::Saved;
 }

@@ -5,6 +5,48 @@
 #include "platform/modal_loops.h"
 #include "platform/shown_text.h"
 
+namespace {
+MsgBoxRequest box(const QString& text, MsgButtons buttons, MsgIcon icon, MsgResult defaultButton) {
+  MsgBoxRequest r;
+  r.text = text;
+  r.buttons = buttons;
+  r.icon = icon;
+  r.defaultButton = defaultButton;
+  return r;
+}
+}  // namespace
+
+MsgBoxRequest MsgBoxRequest::error(const QString& text) {
+  return box(text, MsgButtons::Ok, MsgIcon::Critical, MsgResult::Ok);
+}
+MsgBoxRequest MsgBoxRequest::warning(const QString& text) {
+  return box(text, MsgButtons::Ok, MsgIcon::Exclamation, MsgResult::Ok);
+}
+MsgBoxRequest MsgBoxRequest::information(const QString& text) {
+  return box(text, MsgButtons::Ok, MsgIcon::Information, MsgResult::Ok);
+}
+MsgBoxRequest MsgBoxRequest::notice(const QString& text) {
+  return box(text, MsgButtons::Ok, MsgIcon::None, MsgResult::Ok);
+}
+MsgBoxRequest MsgBoxRequest::retryOrCancel(const QString& text) {
+  return box(text, MsgButtons::RetryCancel, MsgIcon::Question, MsgResult::Cancel);
+}
+MsgBoxRequest MsgBoxRequest::okOrCancel(const QString& text) {
+  return box(text, MsgButtons::OkCancel, MsgIcon::Question, MsgResult::Ok);
+}
+MsgBoxRequest MsgBoxRequest::question(const QString& text) {
+  return box(text, MsgButtons::YesNo, MsgIcon::Question, MsgResult::No);
+}
+MsgBoxRequest MsgBoxRequest::warningQuestion(const QString& text) {
+  return box(text, MsgButtons::YesNo, MsgIcon::Exclamation, MsgResult::No);
+}
+MsgBoxRequest MsgBoxRequest::offer(const QString& text) {
+  return box(text, MsgButtons::YesNo, MsgIcon::Question, MsgResult::Yes);
+}
+MsgBoxRequest MsgBoxRequest::offerOrCancel(const QString& text) {
+  return box(text, MsgButtons::YesNoCancel, MsgIcon::Question, MsgResult::Yes);
+}
+
 MsgResult QtMessageBoxes::show(const MsgBoxRequest& request, QWidget* parent) {
   QMessageBox box(parent);
   // Plain text: a file name holding "<b>" is a name, not markup.

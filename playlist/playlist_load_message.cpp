@@ -7,10 +7,7 @@ void showPlaylistLoadFailure(Services& services, const QString& listfile, const 
   if (r || r.status == PlaylistReadStatus::Cancelled) return;
   if (r.status == PlaylistReadStatus::Unreadable && r.fileStatus == FileReadStatus::NotFound) return;
   const MessageText m = playlistLoadFailureText(r);
-  MsgBoxRequest box;
-  box.text = services.msg(m.number, QString::fromUtf8(m.english)) + services.crLf + services.crLf + listfile;
-  box.title = QStringLiteral("Quavermoor");
-  box.buttons = MsgButtons::Ok;
-  box.icon = MsgIcon::Exclamation;
+  const MsgBoxRequest box = MsgBoxRequest::warning(services.msg(m.number, QString::fromUtf8(m.english)) +
+                                                   services.crLf + services.crLf + listfile);
   if (services.messageBoxes) services.messageBoxes->show(box, parent);
 }

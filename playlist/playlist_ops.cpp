@@ -492,11 +492,7 @@ void addButtonClicked(PlaylistModel& m, QWidget* parent) {
 
 void clearAllButtonClicked(PlaylistModel& m) {
   Services& services = m.services();
-  MsgBoxRequest r;
-  r.text = services.msg(1029, "Clear Entire Playlist ?");
-  r.title = QStringLiteral("Quavermoor");
-  r.buttons = MsgButtons::OkCancel;
-  r.icon = MsgIcon::Question;
+  const MsgBoxRequest r = MsgBoxRequest::okOrCancel(services.msg(1029, "Clear Entire Playlist ?"));
   if (services.messageBoxes->show(r, m.host().mainWindow()) != MsgResult::Ok) return;
   m.playlistMode = false;
   for (int i = 0; i < m.count(); ++i) services.saveSetting(kSection, key(i), QString());
@@ -546,12 +542,8 @@ void saveButtonClicked(PlaylistModel& m, QWidget* parent) {
   // The name that will be written is the one asked about.
   const QString target = playlistSaveName(m.listFileName);
   if (QFileInfo::exists(target)) {
-    MsgBoxRequest r;
-    r.text = QStringLiteral("File ") + target + services.crLf + services.crLf +
-             services.msg(1020, " already exists ... Replace ?");
-    r.title = QStringLiteral("Quavermoor");
-    r.buttons = MsgButtons::OkCancel;
-    r.icon = MsgIcon::Question;
+    const MsgBoxRequest r = MsgBoxRequest::okOrCancel(QStringLiteral("File ") + target + services.crLf + services.crLf +
+                                                      services.msg(1020, " already exists ... Replace ?"));
     if (services.messageBoxes->show(r, parent) != MsgResult::Ok) return;
   }
   savePlaylist(m, m.listFileName);
@@ -630,11 +622,7 @@ void makeSingleEntryPlaylist(PlaylistModel& m, const QString& entry) {
 
 void showNotFound(PlaylistModel& m, const QString& path) {
   Services& services = m.services();
-  MsgBoxRequest r;
-  r.text = QStringLiteral("FILE :") + services.crLf + services.crLf + path + services.crLf + services.crLf +
-           services.msg(1022, "Not Found !");
-  r.title = QStringLiteral("Quavermoor");
-  r.buttons = MsgButtons::Ok;
-  r.icon = MsgIcon::Critical;
+  const MsgBoxRequest r = MsgBoxRequest::error(QStringLiteral("FILE :") + services.crLf + services.crLf + path +
+                                               services.crLf + services.crLf + services.msg(1022, "Not Found !"));
   services.messageBoxes->show(r, m.host().mainWindow());
 }

@@ -83,11 +83,7 @@ void ProgramKeyboardHost::showDeviceDialog(QWidget* keyboardWindow) {
 void ProgramKeyboardHost::showPortError(const QString& text) {
   Services& services = p_.services();
   if (!services.messageBoxes) return;
-  MsgBoxRequest box;
-  box.text = text;
-  box.title = QStringLiteral("Quavermoor");
-  box.buttons = MsgButtons::Ok;
-  box.icon = MsgIcon::None;
+  const MsgBoxRequest box = MsgBoxRequest::notice(text);
   services.messageBoxes->show(box, p_.keyboardWindowOf());
 }
 

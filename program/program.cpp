@@ -74,10 +74,8 @@ void Program::setMediaHosts(std::unique_ptr<MediaHosts> hosts) { hosts_ = std::m
 MediaHostResult Program::loadMediaPlayerHost() {
   if (!hosts_) hosts_ = std::make_unique<MediaHosts>(MediaHosts::create(services_));
   if (hosts_->mediaPlayer && hosts_->mediaPlayer->soundCardEnabled()) return MediaHostResult::Ready;
-  MsgBoxRequest r;
-  r.text = services_.msg(87, "Quavermoor requires a MIDI-ENABLED SOUNDCARD is installed on the PC ...");
-  r.title = QStringLiteral("Quavermoor");
-  r.icon = MsgIcon::Critical;
+  const MsgBoxRequest r = MsgBoxRequest::error(
+      services_.msg(87, "Quavermoor requires a MIDI-ENABLED SOUNDCARD is installed on the PC ..."));
   if (services_.messageBoxes) services_.messageBoxes->show(r);
   return MediaHostResult::NoSoundCard;
 }

@@ -45,12 +45,7 @@ bool isCdMountPoint(const QString& path) {
 }
 
 void showCritical(Services& services, const QString& text) {
-  MsgBoxRequest r;
-  r.text = text;
-  r.title = QStringLiteral("Quavermoor");
-  r.buttons = MsgButtons::Ok;
-  r.icon = MsgIcon::Critical;
-  r.defaultButton = MsgResult::Ok;
+  const MsgBoxRequest r = MsgBoxRequest::error(text);
   if (services.messageBoxes) services.messageBoxes->show(r);
 }
 

@@ -147,11 +147,8 @@ void FavouritesOrganiserDialog::fileInfoItemClicked() {
     if (actions_) actions_->showFileInfo(v);
     return;
   }
-  MsgBoxRequest box;
-  box.text = QStringLiteral("FILE :\n\n") + v + QStringLiteral("\n\n") + services_.msg(1022, "Not Found !");
-  box.title = QStringLiteral("Quavermoor");
-  box.buttons = MsgButtons::Ok;
-  box.icon = MsgIcon::Critical;
+  const MsgBoxRequest box = MsgBoxRequest::error(QStringLiteral("FILE :\n\n") + v + QStringLiteral("\n\n") +
+                                                 services_.msg(1022, "Not Found !"));
   if (services_.messageBoxes) services_.messageBoxes->show(box, this);
 }
 

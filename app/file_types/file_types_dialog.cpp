@@ -81,12 +81,9 @@ void FileTypesDialog::okButtonClicked() {
                                                       programExecutablePath())
                                   : AssociationResult{false, QString(), QStringLiteral("no file associations")};
   if (!r.ok && services_.messageBoxes) {
-    MsgBoxRequest box;
-    box.text = services_.msg(23171, "Quavermoor could not be set as the default player, because this could not be written:") +
-               QStringLiteral("\n\n") + r.failedPath + QStringLiteral("\n(") + r.reason + QStringLiteral(")");
-    box.title = QStringLiteral("Quavermoor");
-    box.buttons = MsgButtons::Ok;
-    box.icon = MsgIcon::Critical;
+    const MsgBoxRequest box = MsgBoxRequest::error(
+        services_.msg(23171, "Quavermoor could not be set as the default player, because this could not be written:") +
+        QStringLiteral("\n\n") + r.failedPath + QStringLiteral("\n(") + r.reason + QStringLiteral(")"));
     services_.messageBoxes->show(box, this);
   }
   accept();

@@ -40,13 +40,11 @@ NotepadSession::KeptNote NotepadSession::offerKeptNote(QWidget* owner) {
   if (!kept) return KeptNote::None;
   // The same text as the saved note: nothing to choose.
   if (*kept == text_) return KeptNote::Refused;
-  MsgBoxRequest box;
-  box.text = host_.msg(kMsgKeptNote, QStringLiteral("When Quavermoor was last ended, this note had changes that were "
-                                                    "not saved. They were kept. Open them in place of the saved note?")) +
-             kCrLf + kCrLf + notesFile_;
-  box.buttons = MsgButtons::YesNo;
-  box.icon = MsgIcon::Question;
-  box.defaultButton = MsgResult::Yes;
+  const MsgBoxRequest box = MsgBoxRequest::offer(
+      host_.msg(kMsgKeptNote, QStringLiteral("When Quavermoor was last ended, this note had changes "
+                                             "that were not saved. They were kept. Open them in "
+                                             "place of the saved note?")) +
+      kCrLf + kCrLf + notesFile_);
   switch (host_.messageBoxes().show(box, owner)) {
     case MsgResult::Yes:
       text_ = *kept;
@@ -88,17 +86,13 @@ bool NotepadSession::passesExistenceTest(QWidget* owner) {
   for (;;) {
     const ExistenceTest t = testExistence(notesFile_);
     if (t == ExistenceTest::Exists || t == ExistenceTest::Absent) return true;
-    MsgBoxRequest box;
-    if (t == ExistenceTest::NotReady)
-      box.text = QStringLiteral("Drive ") + driveOf(notesFile_) + QLatin1Char(' ') +
-                 host_.msg(1002, QStringLiteral("Not Ready ..."));
-    else
-      box.text = host_.msg(1023, QStringLiteral("ERROR loading file ...")) + kCrLf + kCrLf +
-                 host_.msg(1024, QStringLiteral("INCORRECT PATH / CD / FLOPPY DISK FOR FILE:")) + kCrLf + kCrLf +
-                 notesFile_;
-    box.buttons = MsgButtons::RetryCancel;
-    box.icon = MsgIcon::Question;
-    box.defaultButton = MsgResult::Cancel;
+    const MsgBoxRequest box = MsgBoxRequest::retryOrCancel(
+        t == ExistenceTest::NotReady
+            ? QStringLiteral("Drive ") + driveOf(notesFile_) + QLatin1Char(' ') +
+                  host_.msg(1002, QStringLiteral("Not Ready ..."))
+            : host_.msg(1023, QStringLiteral("ERROR loading file ...")) + kCrLf + kCrLf +
+                  host_.msg(1024, QStringLiteral("INCORRECT PATH / CD / FLOPPY DISK FOR FILE:")) + kCrLf + kCrLf +
+                  notesFile_);
     if (host_.messageBoxes().show(box, owner) != MsgResult::Retry) return false;
   }
 }
@@ -125,11 +119,9 @@ NotepadSession::SaveResult NotepadSession::saveAs(QWidget* owner) {
   if (!writeNotesFile(notesFile_, text_, &why, &folderError)) {
     // A folder that takes no file is named, with the reason in the user's language.
     if (folderError) why = folderRefusal(folder, folderError);
-    MsgBoxRequest box;
-    box.text = host_.msg(22051, QStringLiteral("ERROR saving file")) + kCrLf + kCrLf + notesFile_ +
-               (why.isEmpty() ? QString() : kCrLf + kCrLf + why);
-    box.buttons = MsgButtons::Ok;
-    box.icon = MsgIcon::Critical;
+    const MsgBoxRequest box =
+        MsgBoxRequest::error(host_.msg(22051, QStringLiteral("ERROR saving file")) + kCrLf + kCrLf + notesFile_ +
+                             (why.isEmpty() ? QString() : kCrLf + kCrLf + why));
     host_.messageBoxes().show(box, owner);
     return SaveResult::Failed;
   }
@@ -147,11 +139,8 @@ QString NotepadSession::folderRefusal(const QString& folder, int systemError) co
 
 bool NotepadSession::queryClose(QWidget* owner, bool mayCancel) {
   while (state_ == NoteState::Modified) {
-    MsgBoxRequest box;
-    box.text = host_.msg(1202, QStringLiteral("Save modified text ?"));
-    box.buttons = mayCancel ? MsgButtons::YesNoCancel : MsgButtons::YesNo;
-    box.icon = MsgIcon::Question;
-    box.defaultButton = MsgResult::Yes;
+    const QString text = host_.msg(1202, QStringLiteral("Save modified text ?"));
+    const MsgBoxRequest box = mayCancel ? MsgBoxRequest::offerOrCancel(text) : MsgBoxRequest::offer(text);
     const MsgResult answer = host_.messageBoxes().show(box, owner);
     if (answer == MsgResult::No) return true;
     if (answer != MsgResult::Yes) return false;

@@ -248,11 +248,9 @@ void notepadButtonClicked(NotepadSlot& notepad, const QString& currentFile) {
 void saveSongNotesClick(NotepadSlot& notepad, const QString& targetFile, QWidget* owner) {
   NotepadHost& host = notepad.host();
   if (targetFile.trimmed().isEmpty()) {
-    MsgBoxRequest box;
-    box.text = host.msg(1811, QStringLiteral("Notes are related to a specific Combo ...")) + QStringLiteral("\r\n\r\n") +
-               host.msg(1812, QStringLiteral("TYPE A VALID FILE NAME FOR COMBO"));
-    box.buttons = MsgButtons::Ok;
-    box.icon = MsgIcon::Information;
+    const MsgBoxRequest box = MsgBoxRequest::information(
+        host.msg(1811, QStringLiteral("Notes are related to a specific Combo ...")) + QStringLiteral("\r\n\r\n") +
+        host.msg(1812, QStringLiteral("TYPE A VALID FILE NAME FOR COMBO")));
     host.messageBoxes().show(box, owner);
     return;
   }

@@ -56,9 +56,7 @@ void openListedEntry(Services& services, const QString& entry, ListedFrom from, 
   const bool cdTrack = entry.startsWith(QLatin1String("CD "));
   if (!cdTrack && !fileExists(entry)) {
     if (services.messageBoxes) {
-      MsgBoxRequest box;
-      box.text = listedNotFoundText(services, entry);
-      box.icon = MsgIcon::Critical;
+      const MsgBoxRequest box = MsgBoxRequest::error(listedNotFoundText(services, entry));
       services.messageBoxes->show(box, services.mainWindow);
     }
     return;

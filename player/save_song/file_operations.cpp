@@ -45,11 +45,7 @@ bool filePresent(const QString& path) {
 }
 
 void SongFileOperations::critical(const QString& text, const QString& path) {
-  MsgBoxRequest r;
-  r.text = text + s_.crLf() + s_.crLf() + path;
-  r.buttons = MsgButtons::Ok;
-  r.icon = MsgIcon::Critical;
-  s_.showMessage(r);
+  s_.showMessage(MsgBoxRequest::error(text + s_.crLf() + s_.crLf() + path));
 }
 
 void SongFileOperations::report(const QString& path) {
@@ -64,12 +60,8 @@ bool SongFileOperations::refuseWildcards(const QString& path) {
 
 bool SongFileOperations::makeRoom(const QString& destination, QString* inTrash) {
   if (!somethingAt(destination)) return true;
-  MsgBoxRequest ask;
-  ask.text = QStringLiteral("file : ") + destination + s_.crLf() + s_.crLf() +
-             s_.msg(1020, QStringLiteral("ALREADY EXISTING ... REPLACE ?"));
-  ask.buttons = MsgButtons::YesNo;
-  ask.icon = MsgIcon::Question;
-  ask.defaultButton = MsgResult::No;
+  const MsgBoxRequest ask = MsgBoxRequest::question(QStringLiteral("file : ") + destination + s_.crLf() + s_.crLf() +
+                                                    s_.msg(1020, QStringLiteral("ALREADY EXISTING ... REPLACE ?")));
   if (s_.showMessage(ask) != MsgResult::Yes) return false;
   if (s_.trash().moveToTrash(destination, inTrash)) return true;
   critical(msgTrashUnavailable(s_), destination);
@@ -78,12 +70,9 @@ bool SongFileOperations::makeRoom(const QString& destination, QString* inTrash) 
 
 bool SongFileOperations::deleteFilesToBin(const QStringList& names) {
   if (names.isEmpty()) return false;
-  MsgBoxRequest ask;
-  ask.text = QStringLiteral("FILE :") + s_.crLf() + s_.crLf() + names.join(s_.crLf()) + s_.crLf() + s_.crLf() +
-             s_.msg(kMsgTrashQuestion, QStringLiteral("Move this file to the trash ?"));
-  ask.buttons = MsgButtons::YesNo;
-  ask.icon = MsgIcon::Question;
-  ask.defaultButton = MsgResult::No;
+  const MsgBoxRequest ask =
+      MsgBoxRequest::question(QStringLiteral("FILE :") + s_.crLf() + s_.crLf() + names.join(s_.crLf()) + s_.crLf() +
+                              s_.crLf() + s_.msg(kMsgTrashQuestion, QStringLiteral("Move this file to the trash ?")));
   if (s_.showMessage(ask) != MsgResult::Yes) return false;
   for (const QString& name : names) {
     if (!somethingAt(name)) continue;

@@ -60,12 +60,8 @@ void SaveSongWindow::fileInfoItemClicked() {
     host_.showFileInfo(target, this);
     return;
   }
-  MsgBoxRequest r;
-  r.text = QStringLiteral("FILE :") + host_.crLf() + host_.crLf() + target + host_.crLf() + host_.crLf() +
-           host_.msg(1022, QStringLiteral("Not Found !"));
-  r.buttons = MsgButtons::Ok;
-  r.icon = MsgIcon::Critical;
-  host_.showMessage(r);
+  host_.showMessage(MsgBoxRequest::error(QStringLiteral("FILE :") + host_.crLf() + host_.crLf() + target +
+                                         host_.crLf() + host_.crLf() + host_.msg(1022, QStringLiteral("Not Found !"))));
 }
 
 void SaveSongWindow::copyItemClicked() {

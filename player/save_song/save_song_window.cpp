@@ -295,11 +295,7 @@ void SaveSongWindow::okButtonClicked() {
   }
   const QString text = fileNameBox->text();
   if (text.isEmpty()) {
-    MsgBoxRequest r;
-    r.text = host_.msg(1005, QStringLiteral("TYPE A VALID FILE NAME ..."));
-    r.buttons = MsgButtons::Ok;
-    r.icon = MsgIcon::Critical;
-    host_.showMessage(r);
+    host_.showMessage(MsgBoxRequest::error(host_.msg(1005, QStringLiteral("TYPE A VALID FILE NAME ..."))));
     fileNameBox->setFocus();
     return;
   }
@@ -392,12 +388,9 @@ void SaveSongWindow::reject() { cancelButtonClicked(); }
 
 void SaveSongWindow::notepadButtonClicked() {
   if (!notesFile.isEmpty() && host_.showNotepad(notesFile, this)) return;
-  MsgBoxRequest r;
-  r.text = host_.msg(1811, QStringLiteral("Notes are related to a specific Combo ...")) + host_.crLf() + host_.crLf() +
-           host_.msg(1812, QStringLiteral("TYPE A VALID FILE NAME FOR COMBO"));
-  r.buttons = MsgButtons::Ok;
-  r.icon = MsgIcon::Information;
-  host_.showMessage(r);
+  host_.showMessage(MsgBoxRequest::information(
+      host_.msg(1811, QStringLiteral("Notes are related to a specific Combo ...")) + host_.crLf() + host_.crLf() +
+      host_.msg(1812, QStringLiteral("TYPE A VALID FILE NAME FOR COMBO"))));
   fileNameBox->setFocus();
 }
 
@@ -429,12 +422,9 @@ void SaveSongWindow::selectVolumeOf(const QString& path) {
 }
 
 bool SaveSongWindow::askNotReady(const QString& drive) {
-  MsgBoxRequest r;
-  r.text = QStringLiteral("Drive ") + drive + QLatin1Char(' ') + host_.msg(1002, QStringLiteral("Not Ready ..."));
-  r.buttons = MsgButtons::RetryCancel;
-  r.icon = MsgIcon::Question;
-  r.defaultButton = MsgResult::Cancel;
-  return host_.showMessage(r) == MsgResult::Retry;
+  return host_.showMessage(MsgBoxRequest::retryOrCancel(QStringLiteral("Drive ") + drive + QLatin1Char(' ') +
+                                                        host_.msg(1002, QStringLiteral("Not Ready ...")))) ==
+         MsgResult::Retry;
 }
 
 void SaveSongWindow::showFilesOf(const QString& folder) {
@@ -457,11 +447,8 @@ void SaveSongWindow::driveBoxChanged(int index) {
   while (!volumeReady(root))
     if (!askNotReady(root)) return back();
   if (!QFileInfo(root).isReadable()) {
-    MsgBoxRequest r;
-    r.text = host_.msg(1003, QStringLiteral("ERROR reading Drive ")) + QLatin1Char(' ') + root;
-    r.buttons = MsgButtons::Ok;
-    r.icon = MsgIcon::Critical;
-    host_.showMessage(r);
+    host_.showMessage(
+        MsgBoxRequest::error(host_.msg(1003, QStringLiteral("ERROR reading Drive ")) + QLatin1Char(' ') + root));
     return back();
   }
   showFilesOf(root);

@@ -86,12 +86,9 @@ bool keyboardDeviceOk(Services& services, MidiPorts& ports, int outIndex, int in
   const bool songMustStop = k == ports.activeDeviceId && k != -1 && k != ports.keyboardDeviceId && ports.songPort &&
                             ports.songPort->state() > MidiOutput::Closed;
   if (songMustStop) {
-    MsgBoxRequest r;
-    r.text = services.msg(41, QStringLiteral("This Midi Output is actually used by Playing Song ...")) + services.crLf +
-             services.msg(42, QStringLiteral(" Continuing the Song will be stopped to free this MidiOutput"));
-    r.buttons = MsgButtons::YesNo;
-    r.icon = MsgIcon::Exclamation;
-    r.defaultButton = MsgResult::No;
+    const MsgBoxRequest r = MsgBoxRequest::warningQuestion(
+        services.msg(41, QStringLiteral("This Midi Output is actually used by Playing Song ...")) + services.crLf +
+        services.msg(42, QStringLiteral(" Continuing the Song will be stopped to free this MidiOutput")));
     if (services.messageBoxes->show(r) != MsgResult::Yes) return false;
   }
   // From here on a failing step (a device that vanished, a port that does not open) is passed by.

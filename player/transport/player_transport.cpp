@@ -231,12 +231,7 @@ int PlayerTransport::askRetry(const QString& text) {
   lockWindow(false);
   boxShown_ = true;
   showCursor();
-  MsgBoxRequest r;
-  r.text = text;
-  r.title = QStringLiteral("Quavermoor");
-  r.buttons = MsgButtons::RetryCancel;
-  r.icon = MsgIcon::Question;
-  r.defaultButton = MsgResult::Cancel;
+  const MsgBoxRequest r = MsgBoxRequest::retryOrCancel(text);
   const MsgResult answer = services_.messageBoxes ? services_.messageBoxes->show(r, dialogParent()) : MsgResult::Cancel;
   boxShown_ = false;
   showCursor();
@@ -246,12 +241,7 @@ int PlayerTransport::askRetry(const QString& text) {
 
 void PlayerTransport::showNotFound(const QString& text) {
   lockWindow(false);
-  MsgBoxRequest r;
-  r.text = text;
-  r.title = QStringLiteral("Quavermoor");
-  r.buttons = MsgButtons::Ok;
-  r.icon = MsgIcon::Critical;
-  r.defaultButton = MsgResult::Ok;
+  const MsgBoxRequest r = MsgBoxRequest::error(text);
   boxShown_ = true;
   showCursor();
   if (services_.messageBoxes) services_.messageBoxes->show(r, dialogParent());

@@ -140,10 +140,8 @@ void PlayerTransport::seekTo(int value) {
   if (!backend_->playFrom(double(value) * sliderStepMs_)) {
     // The medium would not play on: it stays stopped, and the user is told.
     stop();
-    MsgBoxRequest r;
-    r.text = services_.msg(1023, "ERROR loading file ...") + services_.crLf + services_.crLf + currentFile_;
-    r.title = QStringLiteral("Quavermoor");
-    r.icon = MsgIcon::Critical;
+    const MsgBoxRequest r = MsgBoxRequest::error(services_.msg(1023, "ERROR loading file ...") + services_.crLf +
+                                                 services_.crLf + currentFile_);
     if (services_.messageBoxes) services_.messageBoxes->show(r, dialogParent());
     return;
   }

@@ -24,11 +24,8 @@ ServicesFileSearchHost::~ServicesFileSearchHost() = default;
 bool ServicesFileSearchHost::nameAsText(const std::filesystem::path& file, QString& text) {
   text = pathText(file);
   if (pathOfText(text) == file) return true;
-  MsgBoxRequest r;
-  r.text = services_.msg(kMsgNameNotUtf8.number, kMsgNameNotUtf8.english) + services_.crLf + services_.crLf + text;
-  r.title = QStringLiteral("Quavermoor");
-  r.buttons = MsgButtons::Ok;
-  r.icon = MsgIcon::Exclamation;
+  const MsgBoxRequest r = MsgBoxRequest::warning(services_.msg(kMsgNameNotUtf8.number, kMsgNameNotUtf8.english) +
+                                                 services_.crLf + services_.crLf + text);
   if (services_.messageBoxes) services_.messageBoxes->show(r, services_.mainWindow);
   return false;
 }
