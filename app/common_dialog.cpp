@@ -106,7 +106,7 @@ bool CommonDialog::show(bool saveBox) {
   extendedError_ = 0;
   FileDialogRequest req;
   req.parent = parent_;
-  req.title = pDialogTitle;
+  req.title = title;
   req.directory = initDir;
   req.nameFilters = qtNameFilters(filter);
   req.selectedFilter = std::max(0, filterIndex - 1);

@@ -28,7 +28,7 @@ class CommonDialog {
   explicit CommonDialog(Services& services);
 
   // Public fields, as callers set and read them.
-  QString pDialogTitle;
+  QString title;
   bool cancelError = false;  // kept only: cancel is always reported by the result
   int32_t flags = 0;
   QString defaultExt;
@@ -38,8 +38,8 @@ class CommonDialog {
   QString initDir;
   int32_t maxFileSize = 256;
 
-  QString dialogTitle() const { return pDialogTitle; }
-  void setDialogTitle(const QString& t) { pDialogTitle = t; }
+  QString dialogTitle() const { return title; }
+  void setDialogTitle(const QString& t) { title = t; }
   int32_t extendedError() const { return extendedError_; }
   QWidget* parent() const { return parent_; }
   void setParent(QWidget* w) { parent_ = w; }

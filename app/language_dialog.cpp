@@ -57,12 +57,12 @@ LanguageDialog::LanguageDialog(Services& services, QWidget* parent)
   languageFrame->setFrameShape(QFrame::Box);
   languageFrame->setFrameShadow(QFrame::Sunken);
 
-  auto* label1 = new QLabel(QStringLiteral("Select the language              Selezionare la lingua "), languageFrame);
-  label1->setObjectName("languageLabel");
+  auto* languageLabel = new QLabel(QStringLiteral("Select the language              Selezionare la lingua "), languageFrame);
+  languageLabel->setObjectName("languageLabel");
   QFont bold = f;
   bold.setBold(true);
-  label1->setFont(bold);
-  label1->setGeometry(twips::rectPx(360, 240, 4095, 375));
+  languageLabel->setFont(bold);
+  languageLabel->setGeometry(twips::rectPx(360, 240, 4095, 375));
 
   englishButton = new QPushButton(QStringLiteral("English"), languageFrame);
   englishButton->setObjectName("englishButton");
@@ -71,16 +71,16 @@ LanguageDialog::LanguageDialog(Services& services, QWidget* parent)
   italianButton->setObjectName("italianButton");
   italianButton->setGeometry(twips::rectPx(3240, 720, 1100, 330));
 
-  auto* image0 = new QLabel(languageFrame);
-  image0->setObjectName("englishFlag");
-  image0->setScaledContents(true);
-  image0->setPixmap(flag(false));
-  image0->setGeometry(twips::rectPx(360, 698, 375, 375));
-  auto* image3 = new QLabel(languageFrame);
-  image3->setObjectName("italianFlag");
-  image3->setScaledContents(true);
-  image3->setPixmap(flag(true));
-  image3->setGeometry(twips::rectPx(2640, 698, 375, 375));
+  auto* englishFlag = new QLabel(languageFrame);
+  englishFlag->setObjectName("englishFlag");
+  englishFlag->setScaledContents(true);
+  englishFlag->setPixmap(flag(false));
+  englishFlag->setGeometry(twips::rectPx(360, 698, 375, 375));
+  auto* italianFlag = new QLabel(languageFrame);
+  italianFlag->setObjectName("italianFlag");
+  italianFlag->setScaledContents(true);
+  italianFlag->setPixmap(flag(true));
+  italianFlag->setGeometry(twips::rectPx(2640, 698, 375, 375));
 
   connect(englishButton, &QPushButton::clicked, this, [this] { englishButtonClicked(); });
   connect(italianButton, &QPushButton::clicked, this, [this] { cmdItClicked(); });

@@ -133,10 +133,10 @@ std::optional<qint64> durationTextMs(const QString& length) {
   const QString t = length.trimmed();
   const int quote = int(t.indexOf('\''));
   if (quote < 1 || t.size() != quote + 4 || !t.endsWith('"')) return std::nullopt;
-  bool okM = false, okS = false;
-  const qint64 m = QStringView(t).left(quote).toLongLong(&okM);
-  const qint64 s = QStringView(t).mid(quote + 1, 2).toLongLong(&okS);
-  if (!okM || !okS || m < 0 || !t.at(quote + 1).isDigit() || !t.at(quote + 2).isDigit()) return std::nullopt;
+  bool minutesOk = false, secondsOk = false;
+  const qint64 m = QStringView(t).left(quote).toLongLong(&minutesOk);
+  const qint64 s = QStringView(t).mid(quote + 1, 2).toLongLong(&secondsOk);
+  if (!minutesOk || !secondsOk || m < 0 || !t.at(quote + 1).isDigit() || !t.at(quote + 2).isDigit()) return std::nullopt;
   return m * 60000 + s * 1000;
 }
 

@@ -137,21 +137,21 @@ void KeyboardWindow::build() {
 
   label(backPanel, "gmLabel", QRect(4020, 90, 495, 255), Qt::AlignLeft | Qt::AlignTop)->setText(QStringLiteral("GM"));
   channelLabel = label(backPanel, "channelLabel", QRect(4380, 90, 1335, 195), Qt::AlignCenter);
-  shpChannel = new FocusMark(backPanel);
-  shpChannel->setGeometry(twips::rectPx(4410, 150, 105, 60));
+  channelFocusMark = new FocusMark(backPanel);
+  channelFocusMark->setGeometry(twips::rectPx(4410, 150, 105, 60));
   channelSlider = slider(backPanel, "channelSlider", QRect(4410, 330, 1545, 150), 15);
   channelValueLabel = label(backPanel, "channelValueLabel", QRect(5505, 90, 450, 220), Qt::AlignCenter);
   volumeLabel = label(backPanel, "volumeLabel", QRect(5955, 90, 1215, 195), Qt::AlignCenter);
-  shpVolume = new FocusMark(backPanel);
-  shpVolume->setGeometry(twips::rectPx(6105, 150, 105, 60));
+  volumeFocusMark = new FocusMark(backPanel);
+  volumeFocusMark->setGeometry(twips::rectPx(6105, 150, 105, 60));
   volumeSlider = slider(backPanel, "volumeSlider", QRect(6105, 330, 1230, 150), 127);
   volumeValueLabel = label(backPanel, "volumeValueLabel", QRect(6885, 90, 450, 220), Qt::AlignCenter);
   octaveLabel = label(backPanel, "octaveLabel", QRect(7260, 120, 1335, 220), Qt::AlignCenter);
   QFont bold = octaveLabel->font();
   bold.setBold(true);
   octaveLabel->setFont(bold);
-  shpOctave = new FocusMark(backPanel);
-  shpOctave->setGeometry(twips::rectPx(7515, 165, 105, 60));
+  octaveFocusMark = new FocusMark(backPanel);
+  octaveFocusMark->setGeometry(twips::rectPx(7515, 165, 105, 60));
   octaveSlider = slider(backPanel, "octaveSlider", QRect(7515, 330, 1230, 150), VirtualKeyboard::kOctaves - 1);
   octaveValueLabel = label(backPanel, "octaveValueLabel", QRect(8295, 90, 450, 220), Qt::AlignCenter);
   for (QLabel* l : {channelValueLabel, volumeValueLabel, octaveValueLabel})
@@ -448,9 +448,9 @@ bool KeyboardWindow::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::FocusIn:
     case QEvent::FocusOut: {
       const bool in = event->type() == QEvent::FocusIn;
-      if (watched == channelSlider) static_cast<FocusMark*>(shpChannel)->setLit(in);
-      if (watched == volumeSlider) static_cast<FocusMark*>(shpVolume)->setLit(in);
-      if (watched == octaveSlider) static_cast<FocusMark*>(shpOctave)->setLit(in);
+      if (watched == channelSlider) static_cast<FocusMark*>(channelFocusMark)->setLit(in);
+      if (watched == volumeSlider) static_cast<FocusMark*>(volumeFocusMark)->setLit(in);
+      if (watched == octaveSlider) static_cast<FocusMark*>(octaveFocusMark)->setLit(in);
       break;
     }
     default: break;

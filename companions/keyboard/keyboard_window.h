@@ -95,9 +95,9 @@ class KeyboardWindow : public QWidget {
   ToolWindowFrame* frame = nullptr;
   QLabel* topEdgeLabel = nullptr;
   // The focus marks beside the sliders.
-  QWidget* shpChannel = nullptr;
-  QWidget* shpVolume = nullptr;
-  QWidget* shpOctave = nullptr;
+  QWidget* channelFocusMark = nullptr;
+  QWidget* volumeFocusMark = nullptr;
+  QWidget* octaveFocusMark = nullptr;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -60,41 +60,41 @@ DriveType driveTypeOf(const VolumeFacts& v) {
 
 const FileSystem& FileProperties::fileSystem() const { return fs_ ? *fs_ : realFileSystem(); }
 
-QString FileProperties::sFilenameText() const { return pathTextOfBytes(path_); }
+QString FileProperties::filePathText() const { return pathTextOfBytes(path_); }
 
-QString FileProperties::sName() const { return ts::splitPath(sFilenameText(), ts::NamePart); }
+QString FileProperties::baseName() const { return ts::splitPath(filePathText(), ts::NamePart); }
 
-QString FileProperties::sExtension() const { return ts::splitPath(sFilenameText(), ts::ExtensionPart); }
+QString FileProperties::extension() const { return ts::splitPath(filePathText(), ts::ExtensionPart); }
 
-QString FileProperties::sNameAndExtension() const {
+QString FileProperties::fileName() const {
   const std::size_t slash = path_.rfind('/');
   return pathTextOfBytes(slash == std::string::npos ? std::string_view(path_) : std::string_view(path_).substr(slash + 1));
 }
 
-QString FileProperties::sPath() const { return ts::splitPath(sFilenameText(), ts::FolderPart); }
+QString FileProperties::folder() const { return ts::splitPath(filePathText(), ts::FolderPart); }
 
-std::int64_t FileProperties::lSize() const {
+std::int64_t FileProperties::size() const {
   const auto f = fileSystem().fileFacts(path_);
   return f ? f->size : 0;
 }
 
-QDateTime FileProperties::dLastModified() const {
+QDateTime FileProperties::lastModified() const {
   const auto f = fileSystem().fileFacts(path_);
   return f ? ts::fileTimeToDate(f->modified.seconds) : ts::zeroDate();
 }
 
-QDateTime FileProperties::dLastAccessed() const {
+QDateTime FileProperties::lastAccessed() const {
   const auto f = fileSystem().fileFacts(path_);
   return f ? ts::fileTimeToDate(f->accessed.seconds) : ts::zeroDate();
 }
 
-QDateTime FileProperties::dCreated() const {
+QDateTime FileProperties::created() const {
   const auto f = fileSystem().fileFacts(path_);
   if (!f) return ts::zeroDate();
   return ts::fileTimeToDate(f->born ? f->born->seconds : f->modified.seconds);
 }
 
-long FileProperties::eAttributes() const {
+long FileProperties::attributes() const {
   const auto f = fileSystem().fileFacts(path_);
   if (!f) return -1;
   long a = 0;
@@ -106,32 +106,32 @@ long FileProperties::eAttributes() const {
   return a ? a : AttrNormal;
 }
 
-QString FileProperties::sShortName() const { return fileSystem().fileFacts(path_) ? sFilenameText() : QString(); }
+QString FileProperties::shortName() const { return fileSystem().fileFacts(path_) ? filePathText() : QString(); }
 
-QString FileProperties::sExpandedName() const { return sShortName(); }
+QString FileProperties::expandedName() const { return shortName(); }
 
-QString FileProperties::sPathRoot() const {
+QString FileProperties::volumeRoot() const {
   const auto v = fileSystem().volumeFacts(path_);
   if (!v || v->rootPath.isEmpty()) return QString();
   return ts::ensureSuffix(v->rootPath, "/");
 }
 
-bool FileProperties::bNetworkPath() const {
+bool FileProperties::onNetworkFileSystem() const {
   const auto v = fileSystem().volumeFacts(path_);
   return v && isNetworkFileSystem(v->fileSystemType);
 }
 
-long FileProperties::eVolumeType() const {
+long FileProperties::volumeType() const {
   const auto v = fileSystem().volumeFacts(path_);
   return v ? driveTypeOf(*v) : DriveNoRoot;
 }
 
-std::uint32_t FileProperties::lVolumeSerialNo() const {
+std::uint32_t FileProperties::volumeSerialNumber() const {
   const auto v = fileSystem().volumeFacts(path_);
   return v ? static_cast<std::uint32_t>(v->fsid ^ (v->fsid >> 32)) : 0;
 }
 
-QString FileProperties::sVolumeName() const {
+QString FileProperties::volumeName() const {
   const auto v = fileSystem().volumeFacts(path_);
   return v ? v->label : QString();
 }

@@ -54,36 +54,37 @@ class FileProperties {
 
   // The full path as bytes, as a path, and as text.
   const std::string& pathBytes() const { return path_; }
-  std::filesystem::path sFilename() const { return path_; }
-  void setFilename(const std::filesystem::path& path) { path_ = path.native(); }
-  QString sFilenameText() const;
+  std::filesystem::path filePath() const { return path_; }
+  void setFilePath(const std::filesystem::path& path) { path_ = path.native(); }
+  QString filePathText() const;
 
   // Names. The file name is the real one ("README", never "README.").
-  QString sName() const;              // without its extension
-  QString sExtension() const;         // without its dot
-  QString sNameAndExtension() const;  // the file's own name
-  QString sPath() const;              // its folder with a trailing "/"
+  QString baseName() const;   // without its extension
+  QString extension() const;  // without its dot
+  QString fileName() const;   // the file's own name
+  QString folder() const;     // its folder with a trailing "/"
 
   // Facts, read afresh each time; a file that cannot be read gives size 0 and the zero date.
-  std::int64_t lSize() const;
-  QDateTime dLastModified() const;
-  QDateTime dLastAccessed() const;
-  QDateTime dCreated() const;   // the birth time where the file system keeps one, else the last-write time
-  long eAttributes() const;     // -1 when the file cannot be read
-  QString sShortName() const;   // there are no short names: the path, "" when it does not exist
-  QString sExpandedName() const;
+  std::int64_t size() const;
+  QDateTime lastModified() const;
+  QDateTime lastAccessed() const;
+  QDateTime created() const;  // the birth time where the file system keeps one, else the last-write time
+  long attributes() const;    // -1 when the file cannot be read
+  QString shortName() const;  // there are no short names: the path, "" when it does not exist
+  QString expandedName() const;
 
   // Its volume.
-  QString sDriveLetter() const { return QString(); }  // no drive letters here
-  QString sPathRoot() const;    // the mount point with a trailing "/", "" when unknown
-  bool bNetworkPath() const;
-  bool bUNC() const { return false; }
-  bool bUNCServer() const { return false; }
-  bool bUNCServerShare() const { return false; }
-  long eVolumeType() const;
-  bool bFixedDisk() const { return eVolumeType() == DriveFixed; }
-  std::uint32_t lVolumeSerialNo() const;  // 0 when the file cannot be read
-  QString sVolumeName() const;
+  QString driveLetter() const { return QString(); }  // no drive letters here
+  QString volumeRoot() const;  // the mount point with a trailing "/", "" when unknown
+  bool onNetworkFileSystem() const;
+  // A share is reached through its mount point here, never named by a "//server/share" path.
+  bool isNetworkSharePath() const { return false; }
+  bool isServerPath() const { return false; }
+  bool isServerSharePath() const { return false; }
+  long volumeType() const;
+  bool onFixedDisk() const { return volumeType() == DriveFixed; }
+  std::uint32_t volumeSerialNumber() const;  // 0 when the file cannot be read
+  QString volumeName() const;
 
  private:
   const FileSystem& fileSystem() const;

@@ -198,8 +198,8 @@ FileSearchWindow::FileSearchWindow(FileSearchHost& host, QWidget* parent)
   resultsList->setEditTriggers(QAbstractItemView::NoEditTriggers);
   resultsList->header()->setStretchLastSection(false);
 
-  sbMain = named(new QStatusBar(this), "sbMain");
-  sbMain->setSizeGripEnabled(false);
+  statusLine = named(new QStatusBar(this), "statusLine");
+  statusLine->setSizeGripEnabled(false);
 
   resultsMenu = named(new QMenu(this), "resultsMenu");
   playItem = named(resultsMenu->addAction(QString()), "playItem");
@@ -220,7 +220,7 @@ FileSearchWindow::FileSearchWindow(FileSearchHost& host, QWidget* parent)
   whole->setSpacing(0);
   whole->addWidget(searchFrame);
   whole->addLayout(middle, 1);
-  whole->addWidget(sbMain);
+  whole->addWidget(statusLine);
 
   connect(searchButton, &QPushButton::clicked, this, [this] { searchButtonClicked(); });
   connect(haltButton, &QPushButton::clicked, this, [this] { haltButtonClicked(); });
@@ -388,7 +388,7 @@ void FileSearchWindow::showSearchBatch(SearchBatch& batch) {
   results_->append(std::move(batch.rows));
   results_->flush();
   countLabel->setText(runningCountText(batch.examined, text(kMsgFilesRunning)));
-  if (!batch.status.isNull()) sbMain->showMessage(batch.status);
+  if (!batch.status.isNull()) statusLine->showMessage(batch.status);
   if (batch.last) {
     update();
     endSearch();
@@ -397,7 +397,7 @@ void FileSearchWindow::showSearchBatch(SearchBatch& batch) {
 }
 
 void FileSearchWindow::endSearch() {
-  sbMain->showMessage(run_->resultLine(results_->count()));
+  statusLine->showMessage(run_->resultLine(results_->count()));
   searchFolder = run_->folder();
   addAddressToHistory(searchFolder);
   // No stop request is left standing once the search is over.
@@ -486,7 +486,7 @@ void FileSearchWindow::resultsListClicked() {
   // The tags are read off the GUI thread and shown when they come back; a later click that came
   // in meanwhile shows its own file's tags instead.
   SearchTagSource& source = host_.tagSource();
-  const TagKind kind = tagKindOf(FileProperties(row.file).sExtension());
+  const TagKind kind = tagKindOf(FileProperties(row.file).extension());
   TagReading reading = kind == TagKind::None ? nullptr : source.detachedReading(row.path(), kind);
   if (!reading) {
     showClickedTags(click, row, n, tagFieldsShown(source, row.path(), kind));

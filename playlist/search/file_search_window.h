@@ -89,7 +89,7 @@ class FileSearchWindow : public QDialog {
             *descriptionBox = nullptr, *yearBox = nullptr;
   QComboBox* genreCombo = nullptr;
   QTreeView* resultsList = nullptr;
-  QStatusBar* sbMain = nullptr;
+  QStatusBar* statusLine = nullptr;
   QMenu* resultsMenu = nullptr;
   QAction *playItem = nullptr, *addToPlaylistItem = nullptr;
 

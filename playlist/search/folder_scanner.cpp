@@ -79,7 +79,7 @@ bool nameMatchesPattern(std::string_view name, std::string_view pattern) {
 FoundFiles::FoundFiles(const std::atomic<bool>& searchStop, const FileSystem* fileSystem)
     : searchStop_(searchStop), fs_(fileSystem ? fileSystem : &realFileSystem()) {}
 
-long FoundFiles::loadFiles(const fs::path& fileSpec, bool bRecursive, bool& bStop) {
+long FoundFiles::loadFiles(const fs::path& fileSpec, bool recursive, bool& stop) {
   const DepthCount counting(depth_);
   if (depth_ == 1) {
     clear();
@@ -93,7 +93,7 @@ long FoundFiles::loadFiles(const fs::path& fileSpec, bool bRecursive, bool& bSto
       slash == std::string::npos ? std::string("/") : folderAndPattern.substr(0, slash + 1);
   const std::string pattern =
       slash == std::string::npos ? folderAndPattern : folderAndPattern.substr(slash + 1);
-  scanFolder(folder, pattern, bRecursive, bStop, depth_ == 1);
+  scanFolder(folder, pattern, recursive, stop, depth_ == 1);
   return count();
 }
 

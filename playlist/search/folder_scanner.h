@@ -49,7 +49,7 @@ class FoundFiles {
 
   // `fileSpec`: a folder, "/" and a pattern. Returns the number of records when the scan ends.
   // An outermost call starts from an empty collection.
-  long loadFiles(const std::filesystem::path& fileSpec, bool bRecursive, bool& bStop);
+  long loadFiles(const std::filesystem::path& fileSpec, bool recursive, bool& stop);
 
   // Replaces the collection by an empty one.
   void clear();

@@ -18,9 +18,9 @@ QString SearchResultsModel::factText(int i, int column) const {
   if (!f.read) {
     const FileProperties rec(rows_[std::size_t(i)].file, fs_);
     const QLocale locale;
-    f.size = searchSizeText(rec.lSize(), bytesWord_);
-    f.modified = locale.toString(rec.dLastModified(), QLocale::ShortFormat);
-    f.created = locale.toString(rec.dCreated(), QLocale::ShortFormat);
+    f.size = searchSizeText(rec.size(), bytesWord_);
+    f.modified = locale.toString(rec.lastModified(), QLocale::ShortFormat);
+    f.created = locale.toString(rec.created(), QLocale::ShortFormat);
     f.read = true;
   }
   switch (column) {

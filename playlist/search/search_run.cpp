@@ -114,16 +114,16 @@ class FileSearchRun::Worker {
       return;
     }
     const FileProperties& file = files_->item(position);
-    const TagKind kind = tagKindOf(file.sExtension());
+    const TagKind kind = tagKindOf(file.extension());
     Pending p{position, {}, std::nullopt};
     if (kind == TagKind::None) {
       p.passes = true;
-    } else if (TagReading reading = tags_.detachedReading(file.sFilename(), kind)) {
+    } else if (TagReading reading = tags_.detachedReading(file.filePath(), kind)) {
       p.reading = probeAsync([reading = std::move(reading), cancelled = cancelled_, kind] {
         return *cancelled ? FileTagFields{kind, std::nullopt, std::nullopt} : reading();
       });
     } else {
-      p.passes = tagsPass(readFileTags(tags_, file.sFilename(), kind), job_.filters);
+      p.passes = tagsPass(readFileTags(tags_, file.filePath(), kind), job_.filters);
     }
     pending_.push_back(std::move(p));
     takeReady();

@@ -37,7 +37,7 @@ TEST(CommonDialog, OpenResultBufferAndCancel) {
   Dlg d;
   CommonDialog cd(d.services);
   cd.cancelError = true;
-  cd.pDialogTitle = " Open Multimedia File";
+  cd.title = " Open Multimedia File";
   cd.filter = "MIDI Files (*.MID)|*.MID|MP3 (*.MP3)|*.MP3";
   cd.filterIndex = 2;
   cd.flags = cdlg::OFN_EXPLORER | cdlg::OFN_FILEMUSTEXIST | cdlg::OFN_HIDEREADONLY;

@@ -26,7 +26,7 @@ TEST(RealFileDialog, ChoosesAFileAndReportsTheFilter) {
   cd.filterIndex = 1;
   cd.initDir = dir;
   cd.flags = 0x81004;
-  cd.pDialogTitle = " Open Multimedia File";
+  cd.title = " Open Multimedia File";
   QStringList shownFilters;
   QString title;
   QTimer::singleShot(0, [&] {

@@ -155,11 +155,11 @@ TEST(KeyboardWindowControls, ShiftBrowsesTheListAndAFocusedSliderIsMarked) {
   Window t;
   QApplication::setActiveWindow(&t.w);
   t.w.focusOctave();
-  EXPECT_TRUE(t.w.shpOctave->property("lit").toBool());
-  EXPECT_FALSE(t.w.shpVolume->property("lit").toBool());
+  EXPECT_TRUE(t.w.octaveFocusMark->property("lit").toBool());
+  EXPECT_FALSE(t.w.volumeFocusMark->property("lit").toBool());
   t.press(Qt::Key_Shift, Qt::ShiftModifier);
   EXPECT_TRUE(t.w.instrumentCombo->hasFocus());
-  EXPECT_FALSE(t.w.shpOctave->property("lit").toBool());
+  EXPECT_FALSE(t.w.octaveFocusMark->property("lit").toBool());
   for (int i = 0; i < 3; ++i) t.press(Qt::Key_Down, Qt::ShiftModifier);  // each entry sounds at once
   EXPECT_EQ(t.port.sent, (std::vector<Sent>{{0xC0, 1, 0}, {0xC0, 2, 0}, {0xC0, 3, 0}}));
   EXPECT_TRUE(t.w.instrumentCombo->hasFocus());

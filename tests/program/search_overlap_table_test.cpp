@@ -81,8 +81,8 @@ struct OverlapRun {
     EXPECT_EQ(w()->results().count(), kFiles);
     EXPECT_EQ(names.size(), kFiles);
     EXPECT_EQ(w()->countLabel->text(), QString("%1 Files ...").arg(kFiles));
-    EXPECT_TRUE(w()->sbMain->currentMessage().startsWith(QString("Found %1 files in ").arg(kFiles)))
-        << w()->sbMain->currentMessage().toStdString();
+    EXPECT_TRUE(w()->statusLine->currentMessage().startsWith(QString("Found %1 files in ").arg(kFiles)))
+        << w()->statusLine->currentMessage().toStdString();
   }
 };
 

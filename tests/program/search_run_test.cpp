@@ -178,7 +178,7 @@ TEST(ProgramSearch, TheCountShowsWhatWasScannedToTheEnd) {
     EXPECT_TRUE(qvtest::waitUntil([&] { return !s.searching(); }));
     rows = s.results().count();
     count = s.countLabel->text();
-    result = s.sbMain->currentMessage();
+    result = s.statusLine->currentMessage();
 
     s.tagsCheck->setChecked(false);
     s.tagsCheckClicked();
@@ -187,7 +187,7 @@ TEST(ProgramSearch, TheCountShowsWhatWasScannedToTheEnd) {
     EXPECT_TRUE(qvtest::waitUntil([&] { return !s.searching(); }));
     haltedRows = s.results().count();
     haltedCount = s.countLabel->text();
-    haltedResult = s.sbMain->currentMessage();
+    haltedResult = s.statusLine->currentMessage();
   });
   run.program->mainWindow()->button("searchButton")->click();
   EXPECT_EQ(rows, 3);

@@ -165,8 +165,8 @@ TEST(SearchWindowTable, EveryControlAndKeyReachesItsEffect) {
       {"Search", of(&FileSearchWindow::searchButton), [&] { p.set(p.folder, "*.mp3", true); }, [&] { p.search(); },
        [&] {
          EXPECT_EQ(p.found(), (QStringList{"four.mp3", "one.mp3", "two.mp3"}));
-         EXPECT_TRUE(p.w()->sbMain->currentMessage().startsWith("Found 3 files in "))
-             << p.w()->sbMain->currentMessage().toStdString();
+         EXPECT_TRUE(p.w()->statusLine->currentMessage().startsWith("Found 3 files in "))
+             << p.w()->statusLine->currentMessage().toStdString();
          EXPECT_FALSE(p.w()->haltButton->isVisible());
        }},
       {"the off-screen button takes the focus from the fields at Search", of(&FileSearchWindow::hiddenFocusButton),

@@ -27,11 +27,11 @@ TEST(FileProperties, PathPartsAndTheRealFileName) {
   }
   // The record names the file as it is on disk: a name without extension gets no dot.
   const FileProperties f(fs::path("/my.dir/file"));
-  EXPECT_EQ(f.sNameAndExtension(), "file");
-  EXPECT_EQ(f.sExtension(), "");
-  EXPECT_EQ(f.sPath(), "/my.dir/");
-  EXPECT_EQ(f.sDriveLetter(), "");
-  EXPECT_FALSE(f.bUNC() || f.bUNCServer() || f.bUNCServerShare());
+  EXPECT_EQ(f.fileName(), "file");
+  EXPECT_EQ(f.extension(), "");
+  EXPECT_EQ(f.folder(), "/my.dir/");
+  EXPECT_EQ(f.driveLetter(), "");
+  EXPECT_FALSE(f.isNetworkSharePath() || f.isServerPath() || f.isServerSharePath());
   EXPECT_EQ(ts::ensureSuffix("", "/"), "/");
   EXPECT_EQ(ts::ensureSuffix("/m/", "/"), "/m/");
 }
@@ -48,29 +48,29 @@ TEST(FileProperties, TimesAreLocalAsFileManagersShowThemAndAnUnreadableFileGives
   QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
   const FileProperties f(p);
   // 10:20:30 UTC is 05:20:30 in New York (winter time), as `ls -l` shows it there.
-  const QDateTime m = f.dLastModified();
+  const QDateTime m = f.lastModified();
   EXPECT_EQ(m.date(), QDate(2001, 3, 4));
   EXPECT_EQ(m.time(), QTime(5, 20, 30));
-  EXPECT_EQ(f.dLastAccessed(), when);  // the same instant
+  EXPECT_EQ(f.lastAccessed(), when);  // the same instant
   SearchResultsModel list;
   list.append({1, p.native(), "stamped.mp3", pathText(root()) + "/", false});
   EXPECT_EQ(list.factText(0, SearchResultsModel::LastUpdated),
             QLocale().toString(QDateTime(QDate(2001, 3, 4), QTime(5, 20, 30)), QLocale::ShortFormat));
-  EXPECT_LE(f.dCreated().toSecsSinceEpoch(), QDateTime::currentSecsSinceEpoch());
-  EXPECT_EQ(f.lSize(), 3);
-  EXPECT_NE(f.eAttributes(), -1);
+  EXPECT_LE(f.created().toSecsSinceEpoch(), QDateTime::currentSecsSinceEpoch());
+  EXPECT_EQ(f.size(), 3);
+  EXPECT_NE(f.attributes(), -1);
   QLocale::setDefault(QLocale::c());
   if (oldTz.isNull()) qunsetenv("TZ");
   else qputenv("TZ", oldTz);
   ::tzset();
 
   const FileProperties missing(root() / "missing.mp3");
-  EXPECT_EQ(missing.lSize(), 0);
-  EXPECT_EQ(missing.dLastModified(), ts::zeroDate());
-  EXPECT_EQ(missing.dCreated(), QDateTime(QDate(1601, 1, 1), QTime(0, 0), QTimeZone::utc()));
-  EXPECT_EQ(missing.eAttributes(), -1);
-  EXPECT_EQ(missing.lVolumeSerialNo(), 0u);
-  EXPECT_EQ(missing.sShortName(), "");
+  EXPECT_EQ(missing.size(), 0);
+  EXPECT_EQ(missing.lastModified(), ts::zeroDate());
+  EXPECT_EQ(missing.created(), QDateTime(QDate(1601, 1, 1), QTime(0, 0), QTimeZone::utc()));
+  EXPECT_EQ(missing.attributes(), -1);
+  EXPECT_EQ(missing.volumeSerialNumber(), 0u);
+  EXPECT_EQ(missing.shortName(), "");
 }
 
 TEST(FileProperties, SizesPastFourGigabytesAndAttributes) {
@@ -78,18 +78,18 @@ TEST(FileProperties, SizesPastFourGigabytesAndAttributes) {
   writeFile(big, "");
   fs::resize_file(big, std::uintmax_t(5) << 30);  // sparse: no disk space taken
   const FileProperties f(big);
-  EXPECT_EQ(f.lSize(), std::int64_t(5) << 30);
-  EXPECT_EQ(searchSizeText(f.lSize(), "bytes"), "5.242.880 K");
-  EXPECT_EQ(f.eAttributes(), AttrNormal);
+  EXPECT_EQ(f.size(), std::int64_t(5) << 30);
+  EXPECT_EQ(searchSizeText(f.size(), "bytes"), "5.242.880 K");
+  EXPECT_EQ(f.attributes(), AttrNormal);
 
   writeFile(root() / ".hidden.mp3");
-  EXPECT_EQ(FileProperties(root() / ".hidden.mp3").eAttributes(), AttrHidden);
+  EXPECT_EQ(FileProperties(root() / ".hidden.mp3").attributes(), AttrHidden);
   fs::create_symlink(big, root() / "link.wav");
-  EXPECT_EQ(FileProperties(root() / "link.wav").eAttributes(), AttrReparsePoint);
-  EXPECT_EQ(FileProperties(root() / "link.wav").lSize(), std::int64_t(5) << 30);
+  EXPECT_EQ(FileProperties(root() / "link.wav").attributes(), AttrReparsePoint);
+  EXPECT_EQ(FileProperties(root() / "link.wav").size(), std::int64_t(5) << 30);
   const FileProperties here(big);
-  EXPECT_FALSE(here.sPathRoot().isEmpty());
-  EXPECT_TRUE(here.sPathRoot().endsWith('/'));
+  EXPECT_FALSE(here.volumeRoot().isEmpty());
+  EXPECT_TRUE(here.volumeRoot().endsWith('/'));
 }
 
 TEST(FileProperties, SizeTexts) {
@@ -121,12 +121,12 @@ TEST(FileProperties, VolumeKindsAndNames) {
     v.fsid = 0x1234567800000001ull;
     fake.volumes["/vol"] = v;
     const FileProperties f(fs::path("/vol/a.mp3"), &fake);
-    EXPECT_EQ(f.eVolumeType(), c.kind) << c.type;
-    EXPECT_EQ(f.bFixedDisk(), c.kind == DriveFixed) << c.type;
-    EXPECT_EQ(f.bNetworkPath(), c.kind == DriveRemote) << c.type;
-    EXPECT_EQ(f.sPathRoot(), "/vol/");
-    EXPECT_EQ(f.sVolumeName(), "MUSIC");
-    EXPECT_EQ(f.lVolumeSerialNo(), 0x12345679u);
+    EXPECT_EQ(f.volumeType(), c.kind) << c.type;
+    EXPECT_EQ(f.onFixedDisk(), c.kind == DriveFixed) << c.type;
+    EXPECT_EQ(f.onNetworkFileSystem(), c.kind == DriveRemote) << c.type;
+    EXPECT_EQ(f.volumeRoot(), "/vol/");
+    EXPECT_EQ(f.volumeName(), "MUSIC");
+    EXPECT_EQ(f.volumeSerialNumber(), 0x12345679u);
   }
-  EXPECT_EQ(FileProperties(fs::path("/elsewhere/b.mp3"), &fake).eVolumeType(), DriveNoRoot);
+  EXPECT_EQ(FileProperties(fs::path("/elsewhere/b.mp3"), &fake).volumeType(), DriveNoRoot);
 }

@@ -9,7 +9,7 @@ namespace {
 // The records' paths below `base`, in order.
 std::vector<std::string> names(const FoundFiles& files, const fs::path& base) {
   std::vector<std::string> out;
-  for (const FileProperties& rec : files) out.push_back(rec.sFilename().lexically_relative(base).native());
+  for (const FileProperties& rec : files) out.push_back(rec.filePath().lexically_relative(base).native());
   return out;
 }
 }  // namespace
@@ -47,7 +47,7 @@ TEST(FolderScanner, SubfoldersFirstInNameOrderHiddenFilesInFoldersNeverRecorded)
   EXPECT_EQ(files.depth(), 0);
   EXPECT_GT(entries, 0);
   EXPECT_EQ(statuses.front(), "Searching folder " + pathText(r) + "/");
-  EXPECT_EQ(files.item(1).sNameAndExtension(), "h.mp3");
+  EXPECT_EQ(files.item(1).fileName(), "h.mp3");
 
   // Without subfolders: the folder's own files only, and the scan neither walks entries nor reports.
   entries = 0;
@@ -145,10 +145,10 @@ TEST(FolderScanner, CollectionKeys) {
   EXPECT_EQ(files.add("/m/c.mp3", "K1"), nullptr);  // a key already present is refused
   EXPECT_EQ(files.count(), 2);
   ASSERT_NE(files.item("K1"), nullptr);
-  EXPECT_EQ(files.item("K1")->sNameAndExtension(), "b.mp3");
+  EXPECT_EQ(files.item("K1")->fileName(), "b.mp3");
   files.remove(1);
   EXPECT_EQ(files.count(), 1);
-  EXPECT_EQ(files.item(1).sNameAndExtension(), "b.mp3");
+  EXPECT_EQ(files.item(1).fileName(), "b.mp3");
   EXPECT_EQ(files.item("K1"), &files.item(1));
   files.remove("K1");
   EXPECT_EQ(files.count(), 0);

@@ -100,7 +100,7 @@ TEST_F(GeneratedTree, PatternAndTagSearchesAsAUserSeesThem) {
   EXPECT_EQ(w.results().row(5).path(), music / "Artist 0" / "Album 0" / "Track 0.mp3");
   EXPECT_EQ(w.results().row(all - 1).name, "UPPER.MP3");  // the folder's own files last
   EXPECT_EQ(w.countLabel->text(), QString("%1 Files ...").arg(all));
-  EXPECT_TRUE(w.sbMain->currentMessage().startsWith(QString("Found %1 files in ").arg(all)));
+  EXPECT_TRUE(w.statusLine->currentMessage().startsWith(QString("Found %1 files in ").arg(all)));
 
   // By tags: artist and genre (matched by number: genre 1 "Classic Rock", 40 "AlternRock", ...).
   w.tagsCheck->click();

@@ -130,7 +130,7 @@ TEST_F(SearchWindowTest, SearchCommandStoresTheSearchAndTheHistory) {
   EXPECT_EQ(history, (QStringList{pathText(music), "/a", pathText(music).toUpper()}));
   EXPECT_EQ(w->folderCombo->count(), 3);
   EXPECT_EQ(w->countLabel->text(), "1 Files ...");
-  EXPECT_EQ(w->sbMain->currentMessage(), "Found 1 files in 0 second(s)");
+  EXPECT_EQ(w->statusLine->currentMessage(), "Found 1 files in 0 second(s)");
   EXPECT_TRUE(w->haltButton->isHidden());
   EXPECT_FALSE(w->searchButton->isHidden());
   EXPECT_TRUE(w->resultsList->isEnabled() && w->folderCombo->isEnabled() && w->allResultsCheck->isEnabled());
@@ -291,7 +291,7 @@ TEST_F(SearchWindowTest, HaltDuringASearchKeepsTheRowsAndUnlocks) {
   const int rows = w->results().count();
   EXPECT_GE(rows, 3);
   EXPECT_LT(rows, 30);
-  EXPECT_EQ(w->sbMain->currentMessage(), QString("Found %1 files in 0 second(s)").arg(rows));
+  EXPECT_EQ(w->statusLine->currentMessage(), QString("Found %1 files in 0 second(s)").arg(rows));
   EXPECT_EQ(w->countLabel->text(), QString("%1 Files ...").arg(rows));
   EXPECT_FALSE(w->searching() || w->searchStop());
   EXPECT_FALSE(w->searchButton->isHidden());
@@ -306,7 +306,7 @@ TEST_F(SearchWindowTest, HaltDuringASearchKeepsTheRowsAndUnlocks) {
   search(music);
   QObject::disconnect(hook);
   EXPECT_EQ(w->results().count(), 0);
-  EXPECT_EQ(w->sbMain->currentMessage(), "Found 0 files in 0 second(s)");
+  EXPECT_EQ(w->statusLine->currentMessage(), "Found 0 files in 0 second(s)");
   EXPECT_EQ(w->countLabel->text(), "0 Files ...");
   // A second Search pressed while one runs is not started.
   hook = atEachBatch(*w, [&] {
@@ -409,7 +409,7 @@ TEST_F(SearchWindowTest, EveryTextInItalian) {
   writeMp3(music / "sub" / "b.mp3", {"Other", "Quay", "", "", "", 17, "", false, true, true});
   QStringList statuses;
   it.filesPerBatch = 1;
-  const QMetaObject::Connection hook = atEachBatch(it, [&] { statuses << it.sbMain->currentMessage(); });
+  const QMetaObject::Connection hook = atEachBatch(it, [&] { statuses << it.statusLine->currentMessage(); });
   it.tagsCheck->click();  // every field empty, the genre on its first entry: no filter
   it.folderCombo->setEditText(pathText(music));
   it.searchButtonClicked();
@@ -417,7 +417,7 @@ TEST_F(SearchWindowTest, EveryTextInItalian) {
   QObject::disconnect(hook);
   EXPECT_EQ(it.results().count(), 2);
   EXPECT_EQ(it.countLabel->text(), "2 file ...");
-  EXPECT_EQ(it.sbMain->currentMessage(), "Trovati 2 file in 0 secondo/i");
+  EXPECT_EQ(it.statusLine->currentMessage(), "Trovati 2 file in 0 secondo/i");
   it.resultsList->setCurrentIndex(it.results().index(0, 0));
   clickSelected(it);
   EXPECT_EQ(it.countLabel->text(), "2 file - 0 Selezionati");
