@@ -29,13 +29,13 @@ struct TextSetting {
 };
 
 namespace setting {
-// Immediate play, tooltips, always on top, keyboard at start, track mode, info window.
+// Immediate play, tooltips, always on top, keyboard at start, track mode, lyrics window.
 inline constexpr SwitchSetting AutoPlay{"UserDef", "SWPLAY", true};
 inline constexpr SwitchSetting Tooltips{"UserDef", "SWTIPS", true};
 inline constexpr SwitchSetting AlwaysOnTop{"UserDef", "SWTOP", false};
 inline constexpr SwitchSetting KeyboardAtStart{"UserDef", "SWKEY", true};
 inline constexpr SwitchSetting TrackMode{"UserDef", "SWEDIT", false};
-inline constexpr SwitchSetting ShowInfo{"UserDef", "SWShowInfo", false};
+inline constexpr SwitchSetting ShowLyrics{"UserDef", "SWShowInfo", false};
 // The tip of the day at start ("1"/"0" as it is stored).
 inline constexpr NumberSetting ShowTips{"UserDef", "ShowTips", 1};
 inline constexpr TextSetting Language{"UserDef", "Language"};

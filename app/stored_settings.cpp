@@ -38,7 +38,7 @@ StoredSwitches readSwitches(const Services& services) {
   s.alwaysOnTop = services.config.get(setting::AlwaysOnTop);
   s.keyboardAtStart = services.config.get(setting::KeyboardAtStart);
   s.editMode = services.config.get(setting::TrackMode);
-  s.showInfo = services.config.get(setting::ShowInfo);
+  s.showLyrics = services.config.get(setting::ShowLyrics);
   return s;
 }
 
@@ -52,7 +52,7 @@ void applyStoredSwitches(Services& services) {
   c.keyboardAtStart = s.keyboardAtStart;
 }
 
-bool infoShownAtStart(const StoredSwitches& s) { return s.editMode ? true : s.showInfo; }
+bool lyricsShownAtStart(const StoredSwitches& s) { return s.editMode ? true : s.showLyrics; }
 
 void overrideAutoPlayForRun(Services& services, bool on) { services.config.autoPlay = on; }
 
@@ -61,14 +61,14 @@ void setAutoPlayChoice(Services& services, bool on) {
   services.config.autoPlayChoice = on;
 }
 
-void storeSwitches(Services& services, bool editMode, bool infoShown) {
+void storeSwitches(Services& services, bool editMode, bool lyricsWindowShown) {
   Settings& c = services.config;
   c.set(setting::Tooltips, c.tooltipsOn);
   c.set(setting::AutoPlay, c.autoPlayChoice);
   c.set(setting::AlwaysOnTop, c.alwaysOnTop);
   c.set(setting::KeyboardAtStart, c.keyboardAtStart);
   c.set(setting::TrackMode, editMode);
-  c.set(setting::ShowInfo, infoShown);
+  c.set(setting::ShowLyrics, lyricsWindowShown);
 }
 
 bool readShowTips(const Services& services) { return services.getSwitch(UserDef, ShowTips, true); }

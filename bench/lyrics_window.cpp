@@ -63,7 +63,7 @@ class BenchLyricsHost : public LyricsHost {
   QString songTitle() const override { return {}; }
   QString songPath() const override { return {}; }
   PrintChooser& printing() override { return printing_; }
-  void showInfoButtons(bool, bool) override {}
+  void showLyricsButtons(bool, bool) override {}
   // The benchmark times the texts only: nothing maximises the window or presses its keys, so the
   // other windows and the main window's commands are never reached.
   void setMainCompact(bool) override {}
@@ -126,8 +126,8 @@ struct Player {
     if (withWindow) {
       MediaHosts* h = hosts.get();
       lyrics = std::make_unique<LyricsWindowSlot>(lyricsHost, [this](bool shown, bool detached) {
-        win->infoShown = shown;
-        win->infoDetached = detached;
+        win->lyricsWindowShown = shown;
+        win->lyricsDetached = detached;
       });
       joinLyricsWindow(*t, *lyrics, [h] {
         MediaInfoReaders r;

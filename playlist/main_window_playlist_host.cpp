@@ -92,7 +92,7 @@ void MainWindowPlaylistHost::showPlaylistButtons(bool latched, bool enabled) {
 
 bool MainWindowPlaylistHost::keyboardShown() const { return main_ && main_->keyboardShown; }
 bool MainWindowPlaylistHost::trackPanelShown() const { return main_ && main_->trackPanelShown; }
-bool MainWindowPlaylistHost::infoShown() const { return main_ && main_->infoShown; }
+bool MainWindowPlaylistHost::lyricsWindowShown() const { return main_ && main_->lyricsWindowShown; }
 bool MainWindowPlaylistHost::autoMode() const {
   const PlayerTransport* t = transport();
   return t && t->autoMode();

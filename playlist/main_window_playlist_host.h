@@ -42,7 +42,7 @@ class MainWindowPlaylistHost : public PlaylistHost {
   void showPlaylistButtons(bool latched, bool enabled) override;
   bool keyboardShown() const override;
   bool trackPanelShown() const override;
-  bool infoShown() const override;
+  bool lyricsWindowShown() const override;
   bool autoMode() const override;
   void endAutoMode() override;
   bool focusKeyboardOctave() override;

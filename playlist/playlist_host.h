@@ -44,10 +44,10 @@ class PlaylistHost {
   virtual void enableRepeatShuffle(bool enabled) = 0;
   // The main window's two playlist buttons: latched look and enabled state.
   virtual void showPlaylistButtons(bool latched, bool enabled) = 0;
-  // The main window's window group: the keyboard window, the track panel and the info window shown.
+  // The main window's window group: the keyboard window, the track panel and the lyrics window shown.
   virtual bool keyboardShown() const = 0;
   virtual bool trackPanelShown() const = 0;
-  virtual bool infoShown() const = 0;
+  virtual bool lyricsWindowShown() const = 0;
   // A command-line medium plays (its end ends the program); the user's choice ends that mode.
   virtual bool autoMode() const = 0;
   virtual void endAutoMode() = 0;

@@ -260,7 +260,7 @@ void PlaylistWindow::windowDoubleClicked() {
   const EntryLengthPool::Progress p = list_.lengths().progress();
   showLengthsProgress(p.done, p.total);
   backPanel->resize(backPanel->width(), list_.playlistRolledUp ? twips::toPx(280) : height());
-  const bool lyricsMax = host.infoShown() && host.lyricsMaximised();
+  const bool lyricsMax = host.lyricsWindowShown() && host.lyricsMaximised();
   if (lyricsMax) {
     if (QWidget* main = host.mainWindow()) {
       const int mainTop = twips::fromPx(main->y());

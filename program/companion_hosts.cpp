@@ -62,7 +62,7 @@ KeyboardNeighbours ProgramKeyboardHost::neighbours() const {
   if (const PlaylistWindow* pll = p_.playlistWindowOf(); pll && p_.playlist().playlistShown) n.playlist = rectTw(*pll);
   const PlayerTransport* t = p_.transport();
   if (const LyricsWindow* lyrics = p_.lyricsWindowOf()) {
-    if (m && m->infoShown && t && t->isMidi()) n.lyrics = rectTw(*lyrics);
+    if (m && m->lyricsWindowShown && t && t->isMidi()) n.lyrics = rectTw(*lyrics);
     n.lyricsMaximised = lyrics->maximisedState();
   }
   return n;
@@ -143,8 +143,8 @@ QString ProgramLyricsHost::storedFontSize() const { return p_.services().config.
 QString ProgramLyricsHost::songTitle() const { return shownTitle(p_); }
 QString ProgramLyricsHost::songPath() const { return p_.transport() ? p_.transport()->currentFile() : QString(); }
 
-void ProgramLyricsHost::showInfoButtons(bool latched, bool enabled) {
-  if (MainWindow* m = p_.mainWindow()) m->showInfoButtons(latched, enabled);
+void ProgramLyricsHost::showLyricsButtons(bool latched, bool enabled) {
+  if (MainWindow* m = p_.mainWindow()) m->showLyricsButtons(latched, enabled);
 }
 
 void ProgramLyricsHost::setMainCompact(bool compact) {

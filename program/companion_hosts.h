@@ -78,7 +78,7 @@ class ProgramLyricsHost : public LyricsHost {
   QString songTitle() const override;
   QString songPath() const override;
   PrintChooser& printing() override { return printing_; }
-  void showInfoButtons(bool latched, bool enabled) override;
+  void showLyricsButtons(bool latched, bool enabled) override;
   void setMainCompact(bool compact) override;
   void moveMainWindow(QPoint topLeft) override;
   void movePeer(PeerWindow peer, QPoint topLeft) override;

@@ -7,7 +7,7 @@
 //
 // Nothing is looked at on a clock: while nothing changes the program does not wake for the
 // settings at all. A pass is asked for by what changes the values: the playlist's own change
-// signals, the transport's state (an opened song brings its keyboard values and the info switch),
+// signals, the transport's state (an opened song brings its keyboard values and the lyrics switch),
 // the main window's menu items, and the user's input in any window (a key, a click, the wheel),
 // which is how the devices, the keyboard window and the lyrics text size change.
 #include <QList>

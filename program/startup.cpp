@@ -202,10 +202,10 @@ void runStartup(Services& services, const QStringList& args, StartupSteps& steps
   services.mainWindow = &main;  // the window whose always-on-top state the dialogs bracket
   main.taskbarWindow = windows.dummy.get();
   main.noMediaPlayer = noMediaPlayer;
-  // Track mode and the info window as the user left them.
+  // Track mode and the lyrics window as the user left them.
   const StoredSwitches stored = readSwitches(services);
   main.editMode = stored.editMode;
-  main.infoWithNextSong = infoShownAtStart(stored);
+  main.lyricsWithNextSong = lyricsShownAtStart(stored);
   windows.dummy->mainWindow = &main;
   steps.mainWindowMade(main);
 
@@ -230,7 +230,7 @@ void runStartup(Services& services, const QStringList& args, StartupSteps& steps
   if (cl.kind != CommandLineItem::None) {
     // A1: a command-line start plays MIDI songs through the media player.
     main.editMode = false;
-    main.infoWithNextSong = services.config.get(setting::ShowInfo);
+    main.lyricsWithNextSong = services.config.get(setting::ShowLyrics);
     setBusy(windows, true);
     steps.setChosenFile(cl.item);
     QString item = cl.item;

@@ -30,10 +30,10 @@ ProgramCompanions::ProgramCompanions(Program& program, MainWindow& window)
       lyricsHost(program, mainKeys),
       lyrics(lyricsHost,
              [&window](bool shown, bool detached) {
-               window.infoShown = shown;
+               window.lyricsWindowShown = shown;
                // The user showed or hid it: the switch's wish is settled.
-               window.infoWithNextSong = false;
-               window.infoDetached = detached;
+               window.lyricsWithNextSong = false;
+               window.lyricsDetached = detached;
              }),
       notepadHost(program),
       notepad(notepadHost),

@@ -53,8 +53,8 @@ class LyricsHost {
   virtual QString songPath() const = 0;
   virtual PrintChooser& printing() = 0;
 
-  // The main window's two info buttons: latched look or normal, and enabled or not.
-  virtual void showInfoButtons(bool latched, bool enabled) = 0;
+  // The main window's two lyrics buttons: latched look or normal, and enabled or not.
+  virtual void showLyricsButtons(bool latched, bool enabled) = 0;
   // Maximise and Restore rearrange the other windows.
   virtual void setMainCompact(bool /*compact*/) = 0;  // the main window's layout switch, when it differs
   virtual void moveMainWindow(QPoint /*topLeft*/) = 0;

@@ -47,7 +47,7 @@ LyricsLayout lyricsLayout(int width, int height, bool maximised, bool rolledUp, 
 // track panel's right end in track-panel mode, else right of a shown playlist window, else below
 // the main window; above the main window (never above 100) when it would leave the screen.
 QPoint lyricsCreationPlace(const LyricsSurroundings& s, QPoint current, QSize size);
-// Where the main window's info button shows it (normal state only): below the main window, at
+// Where the main window's lyrics button shows it (normal state only): below the main window, at
 // the track panel's right end or right of a shown playlist window; above the main window (never
 // above the screen's top) when it would leave the screen.
 QPoint lyricsShowPlace(const LyricsSurroundings& s, QPoint current, QSize size);

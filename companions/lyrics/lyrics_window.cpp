@@ -285,7 +285,7 @@ void LyricsWindow::lyricsButtonClicked() {
     frame->setDetached(false);
     shown_ = false;
     hide();
-    host_.showInfoButtons(false, true);
+    host_.showLyricsButtons(false, true);
     emit stateChanged();
     return;
   }
@@ -296,7 +296,7 @@ void LyricsWindow::showWindow() {
   // The buttons stay off while the window is placed and shown, so that a second press waits.
   frame->setDetached(false);
   shown_ = true;
-  host_.showInfoButtons(true, false);
+  host_.showLyricsButtons(true, false);
   if (!maximised_) {
     resize(twips::sizePx(kWidth, kHeight));
     moveTw(lyricsShowPlace(host_.surroundings(), posTw(), QSize(kWidth, kHeight)));
@@ -310,14 +310,14 @@ void LyricsWindow::showWindow() {
     raise();
     activateWindow();
   }
-  host_.showInfoButtons(true, true);
+  host_.showLyricsButtons(true, true);
   emit stateChanged();
 }
 
 void LyricsWindow::closeButtonClicked() {
   shown_ = false;
   frame->setDetached(false);
-  host_.showInfoButtons(false, true);
+  host_.showLyricsButtons(false, true);
   hide();
   emit stateChanged();
 }

@@ -30,9 +30,9 @@ class LyricsWindow : public QWidget {
   ~LyricsWindow() override;
 
   // --- for the main window and the open procedure ---
-  // The main window's info button: hides the window when the user has it shown, else shows it.
+  // The main window's lyrics button: hides the window when the user has it shown, else shows it.
   void lyricsButtonClicked();
-  // The info button's showing: sized and placed in the normal state, shown, unrolled.
+  // The lyrics button's showing: sized and placed in the normal state, shown, unrolled.
   void showWindow();
   // Hides the window; it keeps its state, rolled up or maximised.
   void closeButtonClicked();
@@ -40,14 +40,14 @@ class LyricsWindow : public QWidget {
   void clearTexts();
   void showSongTexts(const SongTextDelivery& texts);
   void showMediaInfo(const MediaInfo& info);
-  // The title text after a load: the main window's info button caption.
+  // The title text after a load: the main window's lyrics button caption.
   void setCaptionText(const QString& text);
   double fontSize() const { return fontSize_; }
   const LyricsContent& content() const { return content_; }
 
   // The window's own state. Shown: the user has it shown (it stays so while the program's windows
   // are minimised); a window created only for its texts is not shown.
-  bool infoShown() const { return shown_; }
+  bool shownByUser() const { return shown_; }
   bool detached() const;
   bool rolledUp() const { return rolledUp_; }
   bool maximisedState() const { return maximised_; }

@@ -16,7 +16,7 @@ LyricsWindow& LyricsWindowSlot::ensure() {
     if (mirror_) {
       LyricsWindow* w = window_;
       QObject::connect(w, &LyricsWindow::stateChanged, w,
-                       [w, mirror = mirror_] { mirror(w->infoShown(), w->detached()); });
+                       [w, mirror = mirror_] { mirror(w->shownByUser(), w->detached()); });
     }
   }
   return *window_;
@@ -40,7 +40,7 @@ void joinLyricsWindow(PlayerTransport& t, LyricsWindowSlot& lyrics, std::functio
       if (transport->mediumSerial() != medium) return;
       LyricsHost& host = slot->host();
       LyricsWindow& w = slot->ensure();
-      // The title strip names what the window shows, as the main window's info button does.
+      // The title strip names what the window shows, as the main window's lyrics button does.
       w.setCaptionText(info.isMidi() ? host.msg(864, QStringLiteral("Lyrics")).toUpper() : QStringLiteral("INFO"));
       w.showMediaInfo(info);
     });

@@ -10,7 +10,7 @@ class LyricsHost;
 struct MediaInfoReaders;
 class PlayerTransport;
 
-// The one lyrics window of a run: made on first use (the info button, or a song's texts), owned
+// The one lyrics window of a run: made on first use (the lyrics button, or a song's texts), owned
 // here; asking whether it exists never makes it.
 class LyricsWindowSlot {
  public:

@@ -169,7 +169,7 @@ void MainWindow::fitCaptions() {
 void MainWindow::showCompanionsByFlags() {
   if (links_->playlistShown())
     if (QWidget* w = links_->playlistWindow()) w->show();
-  if (infoShown)
+  if (lyricsWindowShown)
     if (QWidget* w = links_->lyricsWindow()) w->show();
   if (keyboardShown)
     if (QWidget* w = links_->keyboardWindow()) w->show();
@@ -223,7 +223,7 @@ void MainWindow::openTrackPanel() {
       // The docked windows keep their places beside the moved window; their tops stay.
       if (links_->playlistShown())
         if (QWidget* p = links_->playlistWindow()) p->move(twips::toPx(layout_.left), p->y());
-      if (infoShown)
+      if (lyricsWindowShown)
         if (QWidget* l = links_->lyricsWindow();
             l && !(l->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
           l->move(twips::toPx(layout_.left + MainLayout::kWideWidth - twips::fromPx(l->width())), l->y());
@@ -301,7 +301,7 @@ void MainWindow::dragEnd(double x, double y) {
     QWidget* lyrics = links_->lyricsWindow();
     const DockedPlaces d =
         dockedFollowers(geometryTw(), layout_.compact, links_->playlistShown() && playlist, links_->playlistDetached(),
-                         infoShown && lyrics, infoDetached, lyrics ? twips::fromPx(lyrics->width()) : 0);
+                        lyricsWindowShown && lyrics, lyricsDetached, lyrics ? twips::fromPx(lyrics->width()) : 0);
     // The followers are not held on the screen: pulled back up onto it at the screen's bottom, they
     // would lie over the main window's controls.
     auto follow = [](QWidget* w, QPoint place) { w->move(twips::pointPx(place.x(), place.y())); };
@@ -463,7 +463,7 @@ void MainWindow::showPlaylistButtons(bool latched, bool enabled) {
     }
 }
 
-void MainWindow::showInfoButtons(bool latched, bool enabled) {
+void MainWindow::showLyricsButtons(bool latched, bool enabled) {
   for (const char* n : {"lyricsButton", "compactLyricsButton"})
     if (QAbstractButton* b = button(n)) {
       b->setChecked(latched);
@@ -582,9 +582,10 @@ void MainWindow::loadWindow() {
   for (const char* n : {"songTitleLabel", "totalTimeLabel", "runningTimeLabel"}) label(n)->clear();
 
   engine_.ports().lyricsMode = !engine_.ports().noMidiDevice;
-  const QString info = engine_.ports().lyricsMode ? services_.msg(864, "Lyrics").toUpper() : QStringLiteral("INFO");
-  button("lyricsButton")->setText(info);
-  button("compactLyricsButton")->setText(info);
+  const QString lyricsCaption =
+      engine_.ports().lyricsMode ? services_.msg(864, "Lyrics").toUpper() : QStringLiteral("INFO");
+  button("lyricsButton")->setText(lyricsCaption);
+  button("compactLyricsButton")->setText(lyricsCaption);
 
   button("tracksButton")->setChecked(editMode);
   button("playlistButton")->setChecked(links_->playlistShown());
@@ -604,7 +605,7 @@ void MainWindow::storeSettings() {
   }
   // A run-only change of immediate play is not stored; the lyrics switch stays on while it still
   // waited for a MIDI song.
-  storeSwitches(services_, editMode, infoShown || infoWithNextSong);
+  storeSwitches(services_, editMode, lyricsWindowShown || lyricsWithNextSong);
   if (engine_.ports().lyricsMode) {
     // No lyrics window: the size it would have restored.
     const std::optional<double> size = links_->lyricsFontSize();

@@ -91,11 +91,11 @@ class MainWindow : public QWidget, public TransportWindow {
   bool trackPanelShown = false;
   bool compactMode = false;       // the compact layout
   bool keyboardShown = false;     // the keyboard window
-  bool infoShown = false;         // the lyrics (info) window is on the screen (the user has it shown)
+  bool lyricsWindowShown = false;  // the lyrics window is on the screen (the user has it shown)
   // The stored switch wants the lyrics window: it opens with the next MIDI song. Until then it is
   // not on the screen, so nothing that restores or docks the shown windows counts it.
-  bool infoWithNextSong = false;
-  bool infoDetached = false;      // the lyrics window was dragged away from its docked place
+  bool lyricsWithNextSong = false;
+  bool lyricsDetached = false;    // the lyrics window was dragged away from its docked place
   bool hiddenByMinimise = false;  // the minimise button hid every window; a restore brings them back
   // The media player could not be loaded at start-up: files play through the MCI control.
   bool noMediaPlayer = false;
@@ -115,12 +115,12 @@ class MainWindow : public QWidget, public TransportWindow {
   void applyTooltips(bool on);
 
   // What other parts show on the window: the repeat and shuffle switches (lamp and latched
-  // button) and whether their buttons are enabled, the playlist and info buttons.
+  // button) and whether their buttons are enabled, the playlist and lyrics buttons.
   void showRepeat(bool on);
   void showShuffle(bool on);
   void enableRepeatShuffle(bool enabled);
   void showPlaylistButtons(bool latched, bool enabled);
-  void showInfoButtons(bool latched, bool enabled);
+  void showLyricsButtons(bool latched, bool enabled);
   // The keyboard window shown or hidden: the keyboard buttons show it and are enabled (hidden,
   // they are ready to show it again).
   void keyboardWindowShown(bool shown);
@@ -179,7 +179,7 @@ class MainWindow : public QWidget, public TransportWindow {
   // What the transport asks of its window (TransportWindow).
   bool trackMode() const override { return editMode; }
   bool mediaPlayerMissing() const override { return noMediaPlayer; }
-  bool lyricsShown() const override { return infoShown; }
+  bool lyricsShown() const override { return lyricsWindowShown; }
   bool takeLyricsWithSong() override;
   void exitProgram() override { closeButtonClicked(); }
   QWidget* dialogParent() override { return this; }
@@ -226,7 +226,7 @@ class MainWindow : public QWidget, public TransportWindow {
   void showCommandEnabled(TransportCommand command, bool enabled);
   void showTitle(const QString& text, const QString& toolTip);
   void showEmpty();
-  void showInfoKind(bool songLyrics);
+  void showLyricsWindowKind(bool songLyrics);
   void showTransportPointer(TransportPointer pointer);
   void setLatch(int play, int pause, int stop);
   void setLamps(const QColor& play, const QColor& pause, const QColor& stop);

@@ -82,7 +82,7 @@ void MainWindow::attachTransport(PlayerTransport& t) {
   connect(&t, &PlayerTransport::emptied, this, &MainWindow::showEmpty);
   connect(&t, &PlayerTransport::songInTrackModeChanged, this,
           [this](bool on) { setLamp("trackModeLamp", on ? kGreen : kLightGrey); });
-  connect(&t, &PlayerTransport::infoKindChanged, this, &MainWindow::showInfoKind);
+  connect(&t, &PlayerTransport::lyricsWindowKindChanged, this, &MainWindow::showLyricsWindowKind);
   connect(&t, &PlayerTransport::windowLockChanged, this, [this](bool locked) { setEnabled(!locked); });
   connect(&t, &PlayerTransport::pointerChanged, this, &MainWindow::showTransportPointer);
 }
@@ -100,10 +100,10 @@ int MainWindow::positionSliderSpan() const {
 }
 
 bool MainWindow::takeLyricsWithSong() {
-  if (!(infoShown || infoWithNextSong) || infoDetached) return false;
+  if (!(lyricsWindowShown || lyricsWithNextSong) || lyricsDetached) return false;
   // Not shown until it comes up with the song.
-  infoShown = false;
-  infoWithNextSong = false;
+  lyricsWindowShown = false;
+  lyricsWithNextSong = false;
   return true;
 }
 
@@ -194,11 +194,11 @@ void MainWindow::showEmpty() {
   }
 }
 
-void MainWindow::showInfoKind(bool songLyrics) {
-  const QString info = songLyrics ? services_.msg(864, "Lyrics").toUpper() : QStringLiteral("INFO");
+void MainWindow::showLyricsWindowKind(bool songLyrics) {
+  const QString lyricsCaption = songLyrics ? services_.msg(864, "Lyrics").toUpper() : QStringLiteral("INFO");
   for (const char* n : {"lyricsButton", "compactLyricsButton"}) {
     if (QAbstractButton* b = button(n)) {
-      b->setText(info);
+      b->setText(lyricsCaption);
       b->setEnabled(true);
     }
   }

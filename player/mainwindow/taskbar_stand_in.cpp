@@ -39,7 +39,7 @@ void TaskbarStandIn::windowResized() {
     const MainWindowLinks& links = mainWindow->links();
     showIf(links.playlistShown(), links.playlistWindow());
     showIf(mainWindow->keyboardShown, links.keyboardWindow());
-    showIf(mainWindow->infoShown, links.lyricsWindow());
+    showIf(mainWindow->lyricsWindowShown, links.lyricsWindow());
     mainWindow->keepControlsUncovered();
     if (const PlayerTransport* t = mainWindow->transport(); t && !t->currentFile().isEmpty())
       setWindowTitle(" Quavermoor - " + t->title() + " ");

@@ -13,4 +13,4 @@ struct DockedPlaces {
   std::optional<QPoint> lyrics;
 };
 DockedPlaces dockedFollowers(const QRect& mainWindow, bool compact, bool playlistShown, bool playlistDetached,
-                              bool infoShown, bool infoDetached, int lyricsWidth);
+                             bool lyricsWindowShown, bool lyricsDetached, int lyricsWidth);

@@ -258,9 +258,9 @@ class PlayerTransport : public QObject {
   // emptied with their tooltips).
   void emptied();
   void songInTrackModeChanged(bool inTrackMode);
-  // The opened medium's information is a song's lyrics or another medium's tags (the info buttons
+  // The opened medium's information is a song's lyrics or another medium's tags (the lyrics buttons
   // say which, and are enabled).
-  void infoKindChanged(bool songLyrics);
+  void lyricsWindowKindChanged(bool songLyrics);
   // The window locked or unlocked, and the pointer over the program.
   void windowLockChanged(bool locked);
   void pointerChanged(TransportPointer pointer);

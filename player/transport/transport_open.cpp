@@ -355,7 +355,7 @@ void PlayerTransport::finishOpening(OpeningRef o) {
   const bool song = o->song;
   if (isMidi_ && ports_.playbackDeviceId != ports_.keyboardDeviceId) emit keyboardPortsWanted(true);
   if (isMidi_ && window_ && window_->takeLyricsWithSong()) emit lyricsWindowWanted();
-  emit infoKindChanged(isMidi_);
+  emit lyricsWindowKindChanged(isMidi_);
 
   paused_ = false;
   outputStopped_ = false;

@@ -35,7 +35,7 @@ TEST(StoredSettings, EmptyStoreGivesEveryDefault) {
   EXPECT_FALSE(services.config.alwaysOnTop);
   EXPECT_TRUE(services.config.keyboardAtStart);
   EXPECT_FALSE(readSwitches(services).editMode);
-  EXPECT_FALSE(infoShownAtStart(readSwitches(services)));
+  EXPECT_FALSE(lyricsShownAtStart(readSwitches(services)));
   EXPECT_TRUE(readShowTips(services));
   EXPECT_EQ(readLinked(services, "MID"), "");
   const KeyboardValues k = readKeyboardValues(services);
@@ -76,7 +76,7 @@ TEST(StoredSettings, SwitchesAndNumbersFromHandEditedText) {
   services.saveSetting("MidiOut", "MixerCommand", "x-terminal-emulator -e \"alsa mixer\"");
   applyStoredSwitches(services);
   EXPECT_TRUE(readSwitches(services).editMode);
-  EXPECT_TRUE(infoShownAtStart(readSwitches(services)));  // the info window follows the track panel
+  EXPECT_TRUE(lyricsShownAtStart(readSwitches(services)));  // the lyrics window follows the track panel
   EXPECT_FALSE(readShowTips(services));
   const KeyboardValues k = readKeyboardValues(services);
   EXPECT_EQ(k.volume, 80);   // no number: the default

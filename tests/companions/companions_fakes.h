@@ -83,7 +83,7 @@ struct FakeLyricsHost : LyricsHost {
   QString songTitle() const override { return title; }
   QString songPath() const override { return path; }
   PrintChooser& printing() override { return printer; }
-  void showInfoButtons(bool l, bool e) override {
+  void showLyricsButtons(bool l, bool e) override {
     latched = l;
     buttonsEnabled = e;
   }

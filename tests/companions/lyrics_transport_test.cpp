@@ -23,10 +23,10 @@ TEST(LyricsTransport, OpenedFilesFillTheWindow) {
   FakeLyricsHost host;
   r.win->editMode = true;
   r.services.config.autoPlay = false;
-  r.win->infoWithNextSong = true;  // the stored switch: the window opens with the first MIDI song
+  r.win->lyricsWithNextSong = true;  // the stored switch: the window opens with the first MIDI song
   LyricsWindowSlot lyrics(host, [&r](bool shown, bool detached) {
-    r.win->infoShown = shown;
-    r.win->infoDetached = detached;
+    r.win->lyricsWindowShown = shown;
+    r.win->lyricsDetached = detached;
   });
   joinLyricsWindow(*r.t, lyrics, [] { return MediaInfoReaders{}; });
   const QString song = writeFile(qvtest::tempPath("m/Perché.mid"), songWithWords({"Per", "ch\xe9 ", "no"}, {"\xa9 Me"}));
@@ -35,7 +35,7 @@ TEST(LyricsTransport, OpenedFilesFillTheWindow) {
   LyricsWindow* w = lyrics.window();
   ASSERT_TRUE(w);
   EXPECT_TRUE(w->isVisible());
-  EXPECT_TRUE(r.win->infoShown);
+  EXPECT_TRUE(r.win->lyricsWindowShown);
   EXPECT_EQ(w->lyricsView->toPlainText(), QString::fromUtf8("Perché no"));
   EXPECT_EQ(w->copyrightView->toPlainText(), QString::fromUtf8("© Me"));
   EXPECT_EQ(w->frame->caption()->text(), "LYRICS");
@@ -57,7 +57,7 @@ TEST(LyricsTransport, OpenedFilesFillTheWindow) {
 
   // Hidden by the user, the window stays hidden for the next song and still gets its words.
   w->closeButtonClicked();
-  EXPECT_FALSE(r.win->infoShown);
+  EXPECT_FALSE(r.win->lyricsWindowShown);
   ASSERT_TRUE(r.t->openMediaFile(song, "", 0, false));
   EXPECT_FALSE(w->isVisible());
   EXPECT_EQ(w->lyricsView->toPlainText(), QString::fromUtf8("Perché no"));

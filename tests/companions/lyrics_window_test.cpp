@@ -58,7 +58,7 @@ struct Window {
 TEST(LyricsWindow, SongWordsInLatin1AndUtf8StayAsWritten) {
   Window t;
   EXPECT_FALSE(t.w->isVisible());  // made for its texts: not shown
-  EXPECT_FALSE(t.w->infoShown());
+  EXPECT_FALSE(t.w->shownByUser());
   t.load(songWithWords({"Ca", "f\xe9 ", "au lait|", "na\xc3\xafve ", "caf\xc3\xa9"}, {"(c) 1999 ", "\xa9 Ren\xe9"}));
   // Each event decoded by itself: Windows-1252 where it is no UTF-8, UTF-8 where it is.
   EXPECT_EQ(t.shown(), QString::fromUtf8("Café au lait\nnaïve café"));
@@ -98,7 +98,7 @@ TEST(LyricsWindow, ShowHideRollDragAndGrip) {
   t.host.state.trackPanelMode = true;
   t.w->lyricsButtonClicked();
   EXPECT_TRUE(t.w->isVisible());
-  EXPECT_TRUE(t.w->infoShown());
+  EXPECT_TRUE(t.w->shownByUser());
   EXPECT_TRUE(t.host.latched);
   EXPECT_TRUE(t.host.buttonsEnabled);
   // Below the main window, its right edge at the track panel's end.
@@ -137,11 +137,11 @@ TEST(LyricsWindow, ShowHideRollDragAndGrip) {
   t.w->windowDoubleClicked();
   EXPECT_EQ(t.sizeTw(), QSize(6495, 3360));
 
-  // Hidden by its close button: the info buttons go back, the state is kept; the info button
+  // Hidden by its close button: the lyrics buttons go back, the state is kept; the lyrics button
   // shows it again, docked again.
   t.w->closeButtonClicked();
   EXPECT_FALSE(t.w->isVisible());
-  EXPECT_FALSE(t.w->infoShown());
+  EXPECT_FALSE(t.w->shownByUser());
   EXPECT_FALSE(t.w->detached());
   EXPECT_FALSE(t.host.latched);
   t.w->dragStart(QPoint(0, 0));

@@ -17,7 +17,7 @@ struct FakePlaylistHost : PlaylistHost {
   QString autoModeText;     // the command-line mode ("" none)
   quint64 serial = 0;  // the open that loaded `current`
   bool inProgress = false;  // an open is under way
-  bool keyboard = false, trackPanel = false, info = false, lyricsMax = false;
+  bool keyboard = false, trackPanel = false, lyrics = false, lyricsMax = false;
   bool keyboardTakesFocus = false;  // the keyboard's octave slider can take the focus
   bool busyNow = false, songIn = false, playButtonEnabled = false, playingNow = false;
   QWidget* main = nullptr;
@@ -67,7 +67,7 @@ struct FakePlaylistHost : PlaylistHost {
   }
   bool keyboardShown() const override { return keyboard; }
   bool trackPanelShown() const override { return trackPanel; }
-  bool infoShown() const override { return info; }
+  bool lyricsWindowShown() const override { return lyrics; }
   bool autoMode() const override { return !autoModeText.isEmpty(); }
   void endAutoMode() override {
     ++autoModeEnded;

@@ -140,7 +140,7 @@ TEST(MainWindow, DragMovesTheWindowAndItsDockedWindowsInTheNormalLayoutOnly) {
   f.lyrics = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint);
   f.lyrics->resize(twips::sizePx(6495, 3360));
   MainWindow w(f.services, f.engine, f.hooks());
-  f.links.playlistIsShown = w.infoShown = true;
+  f.links.playlistIsShown = w.lyricsWindowShown = true;
   w.setScreenTw(QRect(0, 0, 19200, 12000));
   w.loadWindow();
   w.moveTw(QPoint(1500, 1500));
@@ -218,7 +218,7 @@ TEST(MainWindow, MinimiseHidesEveryWindowAndTheTaskbarEntryRestoresTheFlaggedOne
   w.loadWindow();
   for (QWidget* x : {static_cast<QWidget*>(&w), f.playlist.get(), f.lyrics.get(), notepad.get()}) x->show();
   f.links.playlistIsShown = true;
-  w.infoShown = false;
+  w.lyricsWindowShown = false;
   f.links.isStarting = true;
   dummy.windowResized();  // a restore during start-up does nothing
   EXPECT_FALSE(dummy.isEnabled());

@@ -123,7 +123,7 @@ TEST(SongChangesSound, ApplyRestartsWhereThePortIsNotWhereThePositionClockLags) 
 
 TEST(SongChangesSound, LyricsAndCopyrightAreShownAgainAfterATracksRoundTrip) {
   PanelRig r;
-  r.win->infoShown = true;
+  r.win->lyricsWindowShown = true;
   QStringList shown;
   QObject::connect(r.t, &PlayerTransport::songTextsCleared, [&] { shown << "cleared"; });
   QObject::connect(r.t, &PlayerTransport::songTextsRead,

@@ -62,7 +62,7 @@ TEST(TrackPanelWindow, OpeningWidensTheWindowAndCentresItWithItsDockedWindows) {
   r.links.lyrics = lyrics.get();
   playlist->setGeometry(twips::rectPx(9000, 3000, 5355, 3360));
   lyrics->setGeometry(twips::rectPx(9000, 3000, 6495, 3360));
-  r.links.playlistIsShown = r.win->infoShown = true;
+  r.links.playlistIsShown = r.win->lyricsWindowShown = true;
   r.win->setScreenTw(QRect(0, 0, 15000, 11250));
   r.win->moveTw({8000, 600});
   r.win->openTrackPanel();

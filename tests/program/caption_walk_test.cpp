@@ -188,19 +188,19 @@ TEST(CaptionTable, EveryRowShowsInTheRealWindowsInBothLanguagesAndTheSwitchRecap
 
 TEST(CaptionTable, LyricsButtonKeepsInfoWhereOnlyMediaInformationIsOffered) {
   LoadedWindows lw("EN");
-  auto info = [&] { return lw.main->button("lyricsButton")->text(); };
-  EXPECT_EQ(info(), "LYRICS");
+  auto lyricsCaption = [&] { return lw.main->button("lyricsButton")->text(); };
+  EXPECT_EQ(lyricsCaption(), "LYRICS");
   lw.run.program->transport()->setCurrentFile("/music/a.mp3");
   lw.main->applyCaptions();
-  EXPECT_EQ(info(), "INFO");
+  EXPECT_EQ(lyricsCaption(), "INFO");
   EXPECT_EQ(lw.main->button("compactLyricsButton")->text(), "INFO");
   lw.run.program->transport()->setCurrentFile("/music/a.mid");
   lw.setLanguage("IT");
   recaptionWindows(lw.all(), captionContextFor(lw.services, lw.ports.lyricsMode, "/music/a.mid"), true);
-  EXPECT_EQ(info(), "TESTI");
+  EXPECT_EQ(lyricsCaption(), "TESTI");
   lw.ports.lyricsMode = false;  // no MIDI device
   lw.main->applyCaptions();
-  EXPECT_EQ(info(), "INFO");
+  EXPECT_EQ(lyricsCaption(), "INFO");
 }
 
 TEST(CaptionTable, WindowsOutsideTheTableAreLeftAlone) {

@@ -72,7 +72,7 @@ struct LyricsRun {
   }
   PlayerTransport& transport() { return *run.program->transport(); }
   LyricsWindow* w() { return run.program->lyricsWindowOf(); }
-  QAbstractButton* infoButton() { return main->button("lyricsButton"); }
+  QAbstractButton* lyricsButton() { return main->button("lyricsButton"); }
   // `path` loaded (in track mode a song's words in the window) and stopped.
   void loaded(const QString& path) {
     if (transport().currentFile() != path) {
@@ -89,7 +89,7 @@ struct LyricsRun {
     loaded(path.isEmpty() ? song : path);
     EXPECT_NE(w(), nullptr);
     if (w()->maximisedState()) w()->normalTextButton->click();
-    if (!w()->infoShown()) infoButton()->click();
+    if (!w()->shownByUser()) lyricsButton()->click();
     if (w()->rolledUp()) w()->frame->rollButton()->click();
     EXPECT_TRUE(w()->isVisible());
     return *w();
@@ -101,9 +101,9 @@ struct LyricsRun {
   }
   void hidden() {
     EXPECT_FALSE(w()->isVisible());
-    EXPECT_FALSE(main->infoShown);
-    EXPECT_FALSE(infoButton()->isChecked());
-    EXPECT_TRUE(infoButton()->isEnabled());
+    EXPECT_FALSE(main->lyricsWindowShown);
+    EXPECT_FALSE(lyricsButton()->isChecked());
+    EXPECT_TRUE(lyricsButton()->isEnabled());
   }
   // A caption part dragged by `by` pixels with the left button.
   void drag(QWidget* part, QPoint by) {
@@ -237,7 +237,7 @@ TEST(LyricsWindowTable, EveryControlAndKeyReachesItsEffect) {
        [&] {
          EXPECT_EQ(w.pos(), place + QPoint(-30, 20));
          EXPECT_TRUE(w.detached());
-         EXPECT_TRUE(p.main->infoDetached);
+         EXPECT_TRUE(p.main->lyricsDetached);
        }},
       {"a drag of the icon moves the window", [&w] { return w.frame->icon(); },
        [&] {
@@ -386,14 +386,14 @@ TEST(LyricsWindowTable, ASongThatComesWhileMinimisedWaitsForTheRestore) {
   taskbar->showNormal();
   ASSERT_TRUE(qvtable::settle([&] { return p.main->isVisible(); }));
   EXPECT_TRUE(p.w()->isVisible());
-  EXPECT_TRUE(p.main->infoShown);
-  EXPECT_TRUE(p.infoButton()->isChecked());
+  EXPECT_TRUE(p.main->lyricsWindowShown);
+  EXPECT_TRUE(p.lyricsButton()->isChecked());
   EXPECT_TRUE(p.w()->content().lyricText().contains("Alto")) << p.w()->content().lyricText().toStdString();
   p.main->closeButtonClicked();
 }
 
 // The taskbar's restore brings back the lyrics window only when it was on the screen before the
-// minimise, and its info buttons say so; a window the stored switch still keeps for the next MIDI
+// minimise, and its lyrics buttons say so; a window the stored switch still keeps for the next MIDI
 // song, or one the user hid, stays hidden.
 TEST(LyricsWindowTable, TheTaskbarsRestoreShowsTheWindowOnlyAsItWas) {
   struct Case {
@@ -419,9 +419,9 @@ TEST(LyricsWindowTable, TheTaskbarsRestoreShowsTheWindowOnlyAsItWas) {
     ASSERT_NE(p.w(), nullptr);
     p.minimiseAndRestore();
     EXPECT_EQ(p.w()->isVisible(), c.shown);
-    EXPECT_EQ(p.main->infoShown, c.shown);
-    EXPECT_EQ(p.infoButton()->isChecked(), c.shown);
-    EXPECT_TRUE(p.infoButton()->isEnabled());
+    EXPECT_EQ(p.main->lyricsWindowShown, c.shown);
+    EXPECT_EQ(p.lyricsButton()->isChecked(), c.shown);
+    EXPECT_TRUE(p.lyricsButton()->isEnabled());
     p.main->closeButtonClicked();
   }
 
@@ -444,7 +444,7 @@ TEST(LyricsWindowTable, TheTaskbarsRestoreShowsTheWindowOnlyAsItWas) {
     p.loaded(p.wav);
     p.loaded(p.song);
     EXPECT_TRUE(p.w()->isVisible());
-    EXPECT_TRUE(p.infoButton()->isChecked());
+    EXPECT_TRUE(p.lyricsButton()->isChecked());
     p.main->closeButtonClicked();
   }
 }

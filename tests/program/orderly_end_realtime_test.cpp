@@ -1,6 +1,6 @@
 // The real program, ended as a desktop ends it: a signal (a logout sends SIGTERM), a lost X
 // server, and kill -9. It runs in a home of its own (settings, data and cache folders), with a
-// stored playlist, a help index file, and track mode stored on, which turns the info window's
+// stored playlist, a help index file, and track mode stored on, which turns the lyrics window's
 // switch on for the run. Each step waits
 // for what it needs (the window shown, the file written, the process gone) with generous limits;
 // nothing waits a fixed time.
@@ -127,7 +127,7 @@ TEST(OrderlyEndRealtime, ASignalEndsTheProgramAsExitDoes) {
     out = outputOf(run.p, out);
     EXPECT_EQ(run.p.exitStatus(), QProcess::NormalExit) << qPrintable(out);
     EXPECT_EQ(run.p.exitCode(), 0) << qPrintable(out);
-    // Track mode stored on turned the info window on for the run: stored as the end stores it.
+    // Track mode stored on turned the lyrics window on for the run: stored as the end stores it.
     EXPECT_EQ(home.value("UserDef/SWShowInfo"), "-1");
     EXPECT_EQ(home.value("UserDef/SWEDIT"), "-1");
     EXPECT_FALSE(home.value("UserDef/Volume").isEmpty());  // the keyboard's values, written at the end

@@ -197,7 +197,7 @@ TEST(Main, MediaFileArgumentOpensItForThisRunOnly) {
   EXPECT_TRUE(r.autoMode);
   EXPECT_TRUE(r.services.config.autoPlay);
   EXPECT_FALSE(r.main().editMode);
-  EXPECT_FALSE(r.main().infoShown);
+  EXPECT_FALSE(r.main().lyricsWindowShown);
   EXPECT_EQ(r.chosen, mid);
   EXPECT_TRUE(r.main().control("keyboardButton")->isEnabled());  // keyboard not wanted at start: button enabled
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);

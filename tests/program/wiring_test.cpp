@@ -200,10 +200,10 @@ TEST(ProgramWiring, ASongWithWordsFillsTheLyricsWindow) {
   EXPECT_TRUE(l->lyricsView->toPlainText().startsWith("WaveAudio")) << qPrintable(l->lyricsView->toPlainText());
   EXPECT_EQ(l->frame->caption()->text(), "INFO");
 
-  // The info buttons hide and show it again; its text size is stored at the end.
+  // The lyrics buttons hide and show it again; its text size is stored at the end.
   button(*run.program, "lyricsButton")->click();
   EXPECT_FALSE(l->isVisible());
-  EXPECT_FALSE(run.program->mainWindow()->infoShown);
+  EXPECT_FALSE(run.program->mainWindow()->lyricsWindowShown);
   button(*run.program, "lyricsButton")->click();
   EXPECT_TRUE(l->isVisible());
   l->largerTextButtonClicked();
