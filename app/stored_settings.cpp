@@ -37,7 +37,7 @@ StoredSwitches readSwitches(const Services& services) {
   s.tooltipsOn = services.config.get(setting::Tooltips);
   s.alwaysOnTop = services.config.get(setting::AlwaysOnTop);
   s.keyboardAtStart = services.config.get(setting::KeyboardAtStart);
-  s.editMode = services.config.get(setting::TrackMode);
+  s.trackMode = services.config.get(setting::TrackMode);
   s.showLyrics = services.config.get(setting::ShowLyrics);
   return s;
 }
@@ -52,7 +52,7 @@ void applyStoredSwitches(Services& services) {
   c.keyboardAtStart = s.keyboardAtStart;
 }
 
-bool lyricsShownAtStart(const StoredSwitches& s) { return s.editMode ? true : s.showLyrics; }
+bool lyricsShownAtStart(const StoredSwitches& s) { return s.trackMode ? true : s.showLyrics; }
 
 void overrideAutoPlayForRun(Services& services, bool on) { services.config.autoPlay = on; }
 
@@ -61,13 +61,13 @@ void setAutoPlayChoice(Services& services, bool on) {
   services.config.autoPlayChoice = on;
 }
 
-void storeSwitches(Services& services, bool editMode, bool lyricsWindowShown) {
+void storeSwitches(Services& services, bool trackMode, bool lyricsWindowShown) {
   Settings& c = services.config;
   c.set(setting::Tooltips, c.tooltipsOn);
   c.set(setting::AutoPlay, c.autoPlayChoice);
   c.set(setting::AlwaysOnTop, c.alwaysOnTop);
   c.set(setting::KeyboardAtStart, c.keyboardAtStart);
-  c.set(setting::TrackMode, editMode);
+  c.set(setting::TrackMode, trackMode);
   c.set(setting::ShowLyrics, lyricsWindowShown);
 }
 

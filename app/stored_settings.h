@@ -86,14 +86,14 @@ struct StoredSwitches {
   bool tooltipsOn = true;       // SWTIPS
   bool alwaysOnTop = false;     // SWTOP
   bool keyboardAtStart = true;  // SWKEY
-  bool editMode = false;        // SWEDIT
+  bool trackMode = false;       // SWEDIT
   bool showLyrics = false;      // SWShowInfo as stored
 };
 StoredSwitches readSwitches(const Services& services);
 // Sets the user's options of the run (tm.config's autoPlay, tooltipsOn, alwaysOnTop,
 // keyboardAtStart) and remembers the user's autoPlay choice.
 void applyStoredSwitches(Services& services);
-// The lyrics window at start: on whenever track mode (editMode) is on, else SWShowInfo.
+// The lyrics window at start: on whenever track mode is on, else SWShowInfo.
 bool lyricsShownAtStart(const StoredSwitches& s);
 // Changes autoPlay for this run only (a command-line start, a second instance): the user's
 // stored choice is kept for shutdown.
@@ -102,7 +102,7 @@ void overrideAutoPlayForRun(Services& services, bool on);
 void setAutoPlayChoice(Services& services, bool on);
 // Writes the six switches ("-1"/"0"): the user's options, and the main window's track mode and
 // lyrics window; SWPLAY gets the user's choice, not a run-only override.
-void storeSwitches(Services& services, bool editMode, bool lyricsWindowShown);
+void storeSwitches(Services& services, bool trackMode, bool lyricsWindowShown);
 
 // ShowTips: true when the stored number is not 0 (default 1).
 bool readShowTips(const Services& services);

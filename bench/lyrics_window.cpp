@@ -119,7 +119,7 @@ struct Player {
     services.config.autoPlay = false;
     hosts = std::make_unique<MediaHosts>(MediaHosts::create(services));
     win = std::make_unique<MainWindow>(services, engine, links);
-    win->editMode = true;
+    win->trackModeOn = true;
     t = new PlayerTransport(services, *hosts, engine, win.get());
     win->attachTransport(*t);
     t->setTracks(win->trackPanel());

@@ -74,7 +74,7 @@ struct Player {
     ports.songPort = std::make_unique<MidiOutput>(MidiOutput::Options{synthEngineDevices(synth), nullptr, true});
     services.config.autoPlay = false;
     win = std::make_unique<MainWindow>(services, engine, links);
-    win->editMode = true;
+    win->trackModeOn = true;
     t = new PlayerTransport(services, *hosts, engine, win.get());
     win->attachTransport(*t);
     t->setTracks(win->trackPanel());

@@ -149,7 +149,7 @@ struct StartedProgram {
     c.afterMs = afterMs;
     services.fileDialogs = std::move(chooser);
     noteOut = false;
-    program->mainWindow()->editMode = true;
+    program->mainWindow()->trackModeOn = true;
     services.config.autoPlay = true;
     t->chooseAndOpenFile();
     if (!c.picked.isValid() || !program->songEngine().songReady()) return r;
@@ -164,7 +164,7 @@ struct StartedProgram {
     PlayerTransport* t = program->transport();
     if (!t) return r;
     noteOut = false;
-    program->mainWindow()->editMode = trackMode;
+    program->mainWindow()->trackModeOn = trackMode;
     services.config.autoPlay = true;
     QElapsedTimer since;
     since.start();

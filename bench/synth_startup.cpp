@@ -81,7 +81,7 @@ struct RealPlayer {
     services.config.autoPlay = true;
     songEngine = std::make_unique<SongEngine>(services, ports);
     win = std::make_unique<MainWindow>(services, *songEngine, links);
-    win->editMode = true;
+    win->trackModeOn = true;
     t = new PlayerTransport(services, *hosts, *songEngine, win.get());
     win->attachTransport(*t);
   }

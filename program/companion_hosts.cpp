@@ -114,7 +114,7 @@ LyricsSurroundings ProgramLyricsHost::surroundings() const {
     s.windowsHidden = m->hiddenByMinimise;
   }
   s.compactMode = m && m->compactMode;
-  s.trackPanelMode = m && m->editMode && !p_.midiPorts().noMidiDevice;
+  s.trackPanelMode = m && m->trackModeOn && !p_.midiPorts().noMidiDevice;
   s.trackPanelShown = m && m->trackPanelShown;
   if (const PlaylistWindow* pll = p_.playlistWindowOf()) {
     s.playlist.exists = true;

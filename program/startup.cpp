@@ -204,7 +204,7 @@ void runStartup(Services& services, const QStringList& args, StartupSteps& steps
   main.noMediaPlayer = noMediaPlayer;
   // Track mode and the lyrics window as the user left them.
   const StoredSwitches stored = readSwitches(services);
-  main.editMode = stored.editMode;
+  main.trackModeOn = stored.trackMode;
   main.lyricsWithNextSong = lyricsShownAtStart(stored);
   windows.dummy->mainWindow = &main;
   steps.mainWindowMade(main);
@@ -229,7 +229,7 @@ void runStartup(Services& services, const QStringList& args, StartupSteps& steps
 
   if (cl.kind != CommandLineItem::None) {
     // A1: a command-line start plays MIDI songs through the media player.
-    main.editMode = false;
+    main.trackModeOn = false;
     main.lyricsWithNextSong = services.config.get(setting::ShowLyrics);
     setBusy(windows, true);
     steps.setChosenFile(cl.item);

@@ -245,13 +245,13 @@ void MainWindow::tracksButtonClicked() {
   PlayerTransport* t = transport();
   if (!t || t->busy()) {
     // Nothing is reopened now, so nothing is switched either.
-    b->setChecked(editMode);
+    b->setChecked(trackModeOn);
     return;
   }
   b->setEnabled(false);
-  editMode = !editMode;
-  b->setChecked(editMode);
-  b->setProperty("ToggleLook", editMode ? 1 : 2);
+  trackModeOn = !trackModeOn;
+  b->setChecked(trackModeOn);
+  b->setProperty("ToggleLook", trackModeOn ? 1 : 2);
   // The place the medium has reached; the slider only shows it.
   const double start = t->outputStopped() ? 0.0 : t->playPosition();
   bool keep = false;
@@ -587,7 +587,7 @@ void MainWindow::loadWindow() {
   button("lyricsButton")->setText(lyricsCaption);
   button("compactLyricsButton")->setText(lyricsCaption);
 
-  button("tracksButton")->setChecked(editMode);
+  button("tracksButton")->setChecked(trackModeOn);
   button("playlistButton")->setChecked(links_->playlistShown());
   button("compactPlaylistButton")->setChecked(links_->playlistShown());
   setEnabled(true);
@@ -605,7 +605,7 @@ void MainWindow::storeSettings() {
   }
   // A run-only change of immediate play is not stored; the lyrics switch stays on while it still
   // waited for a MIDI song.
-  storeSwitches(services_, editMode, lyricsWindowShown || lyricsWithNextSong);
+  storeSwitches(services_, trackModeOn, lyricsWindowShown || lyricsWithNextSong);
   if (engine_.ports().lyricsMode) {
     // No lyrics window: the size it would have restored.
     const std::optional<double> size = links_->lyricsFontSize();

@@ -87,7 +87,7 @@ class MainWindow : public QWidget, public TransportWindow {
   QString lastToggledFile;
 
   // The window group as the main window arranges it.
-  bool editMode = false;          // track mode: MIDI songs play through the song engine with the track panel
+  bool trackModeOn = false;  // track mode: MIDI songs play through the song engine with the track panel
   bool trackPanelShown = false;
   bool compactMode = false;       // the compact layout
   bool keyboardShown = false;     // the keyboard window
@@ -177,7 +177,7 @@ class MainWindow : public QWidget, public TransportWindow {
   // Null until one is attached.
   PlayerTransport* transport() const;
   // What the transport asks of its window (TransportWindow).
-  bool trackMode() const override { return editMode; }
+  bool trackMode() const override { return trackModeOn; }
   bool mediaPlayerMissing() const override { return noMediaPlayer; }
   bool lyricsShown() const override { return lyricsWindowShown; }
   bool takeLyricsWithSong() override;

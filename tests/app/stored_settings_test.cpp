@@ -34,7 +34,7 @@ TEST(StoredSettings, EmptyStoreGivesEveryDefault) {
   EXPECT_TRUE(services.config.tooltipsOn);
   EXPECT_FALSE(services.config.alwaysOnTop);
   EXPECT_TRUE(services.config.keyboardAtStart);
-  EXPECT_FALSE(readSwitches(services).editMode);
+  EXPECT_FALSE(readSwitches(services).trackMode);
   EXPECT_FALSE(lyricsShownAtStart(readSwitches(services)));
   EXPECT_TRUE(readShowTips(services));
   EXPECT_EQ(readLinked(services, "MID"), "");
@@ -75,7 +75,7 @@ TEST(StoredSettings, SwitchesAndNumbersFromHandEditedText) {
   services.saveSetting("FontLirycs", "Size", "12");
   services.saveSetting("MidiOut", "MixerCommand", "x-terminal-emulator -e \"alsa mixer\"");
   applyStoredSwitches(services);
-  EXPECT_TRUE(readSwitches(services).editMode);
+  EXPECT_TRUE(readSwitches(services).trackMode);
   EXPECT_TRUE(lyricsShownAtStart(readSwitches(services)));  // the lyrics window follows the track panel
   EXPECT_FALSE(readShowTips(services));
   const KeyboardValues k = readKeyboardValues(services);

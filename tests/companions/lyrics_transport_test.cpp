@@ -21,7 +21,7 @@ using namespace companiontest;
 TEST(LyricsTransport, OpenedFilesFillTheWindow) {
   transporttest::Rig r;
   FakeLyricsHost host;
-  r.win->editMode = true;
+  r.win->trackModeOn = true;
   r.services.config.autoPlay = false;
   r.win->lyricsWithNextSong = true;  // the stored switch: the window opens with the first MIDI song
   LyricsWindowSlot lyrics(host, [&r](bool shown, bool detached) {

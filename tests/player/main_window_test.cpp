@@ -255,7 +255,7 @@ TEST(MainWindow, LoadSetsCaptionsTooltipsAndDisablesTransport) {
   Fixture f;
   MediaHosts hosts = fakeMediaHosts();
   MainWindow w(f.services, f.engine, f.hooks());
-  w.editMode = true;
+  w.trackModeOn = true;
   auto* transport = new PlayerTransport(f.services, hosts, f.engine, &w);  // the window's child
   w.attachTransport(*transport);
   transporttest::FakePlaylist playlist;  // the repeat switch is the playlist's
@@ -331,7 +331,7 @@ TEST(MainWindow, UnloadStoresEverySettingAndClosesEveryBackEnd) {
   h.keyboardSettings = KeyboardValues{100, 3, 9, 41};
   h.lines = 0;
   MainWindow w(f.services, f.engine, h);
-  w.editMode = true;
+  w.trackModeOn = true;
   w.loadWindow();
   f.links.log.clear();
   w.close();

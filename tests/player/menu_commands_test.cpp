@@ -196,7 +196,7 @@ TEST(OptionItems, EachItemFlipsItsSwitchItsMarkFollowsAndTheShutdownStoresIt) {
   EXPECT_TRUE(r.w->control("playButton")->toolTip().isEmpty());
   EXPECT_FALSE(r.w->action("tooltipsItem")->isChecked());
 
-  storeSwitches(r.services, r.w->editMode, r.w->lyricsWindowShown);
+  storeSwitches(r.services, r.w->trackModeOn, r.w->lyricsWindowShown);
   EXPECT_EQ(r.store->read("UserDef", "SWPLAY", ""), "0");
   EXPECT_EQ(r.store->read("UserDef", "SWKEY", ""), "0");
   EXPECT_EQ(r.store->read("UserDef", "SWTOP", ""), "0");

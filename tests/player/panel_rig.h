@@ -16,7 +16,7 @@ struct PanelRig : Rig {
     t->setTracks(win->trackPanel());
     QObject::connect(t, &PlayerTransport::songTextsRead, [this](const SongTextDelivery& d) { texts = d; });
     QObject::connect(t, &PlayerTransport::keyboardSettingsRead, [this](const StoredKeyboardSettings& k) { keyboard = k; });
-    win->editMode = true;
+    win->trackModeOn = true;
   }
   TrackPanelWidget& widget() { return *win->trackPanel()->widget(); }
   QTableWidget& grid() { return *widget().grid(); }

@@ -20,7 +20,7 @@ TEST(PositionSlider, AClickInTheGrooveMovesTheThumbThereAndSeeksToTheClickedFrac
   for (bool trackMode : {true, false}) {
     SCOPED_TRACE(trackMode ? "song engine" : "media player");
     Rig r;
-    r.win->editMode = trackMode;
+    r.win->trackModeOn = trackMode;
     qvtest::TrackBytes t;
     t.program(0, 1, 0);
     for (int i = 0; i < 8; ++i) t.on(0, 1, 60 + i).off(480, 1, 60 + i);

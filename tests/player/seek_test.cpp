@@ -63,7 +63,7 @@ TEST(Seek, ReleaseSeeksWhenTheThumbMovedAHundredthOfItsNewValue) {
 
 TEST(Seek, APausedSongPlaysOnFromTheNewPlace) {
   Rig r;
-  r.win->editMode = true;
+  r.win->trackModeOn = true;
   std::vector<int> greyed;
   FakeTracks tracks;
   tracks.engine = &r.engine;
@@ -92,7 +92,7 @@ TEST(Seek, APausedSongPlaysOnFromTheNewPlace) {
 
 TEST(Seek, ADragFromTheStartOfAStoppedSongSeeksAndTheClockLeavesTheHeldThumbAlone) {
   Rig r;
-  r.win->editMode = true;
+  r.win->trackModeOn = true;
   r.services.config.autoPlay = false;
   ASSERT_TRUE(r.t->openMediaFile(eightNotes(r), "", 0, false));
   QSlider* s = r.win->positionSlider();
@@ -182,7 +182,7 @@ TEST(Seek, TheMediaPlayerAndTheMciControlTakeTheSliderAsSteps) {
 
 TEST(Seek, CommandsArrivingWhileTheQueueIsRebuiltAreIgnored) {
   Rig r;
-  r.win->editMode = true;
+  r.win->trackModeOn = true;
   const QString song = eightNotes(r);
   const QString other = eightNotes(r, "other.mid");
   ASSERT_TRUE(r.t->openMediaFile(song, "", 0, false));
@@ -218,7 +218,7 @@ TEST(Seek, CommandsArrivingWhileTheQueueIsRebuiltAreIgnored) {
     EXPECT_EQ(arrived, pass + 1);
     EXPECT_FALSE(r.t->busy());
     EXPECT_EQ(r.t->currentFile(), song);
-    EXPECT_TRUE(r.win->editMode);
+    EXPECT_TRUE(r.win->trackModeOn);
     EXPECT_NEAR(r.engine.startPointMs(), 2000, 1);
     EXPECT_EQ(r.port().state(), MidiOutput::Playing);
     expectPlayingLook(r);

@@ -132,7 +132,7 @@ TEST(SongChangesSound, LyricsAndCopyrightAreShownAgainAfterATracksRoundTrip) {
   playTo(r, 500);
   r.win->tracksButtonClicked();  // to the media player
   r.win->tracksButtonClicked();  // and back, with the track settings kept
-  ASSERT_TRUE(r.win->editMode);
+  ASSERT_TRUE(r.win->trackModeOn);
   ASSERT_FALSE(shown.isEmpty());
   EXPECT_TRUE(shown.last().startsWith("Hello world")) << shown.join(" / ").toStdString();
   EXPECT_TRUE(shown.last().endsWith("(c) Quavermoor tests")) << shown.join(" / ").toStdString();

@@ -50,7 +50,7 @@ void playClickTrack(bool busy, double limitFrames) {
   {
     Rig r;
     r.ports.songPort = std::make_unique<MidiOutput>(MidiOutput::Options{synthEngineDevices(engine), nullptr, true});
-    r.win->editMode = true;
+    r.win->trackModeOn = true;
     const QString song = writeBytes(qvtest::tempPath("clicks.mid"), clickTrack());
     r.mp().durations[song] = 3.6;
     qvtest::BusyCores cores(busy);

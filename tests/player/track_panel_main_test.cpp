@@ -189,7 +189,7 @@ TEST(TrackPanelWindow, TheTracksButtonReopensTheSongInTheOtherModeAtThePlaceItHa
   ASSERT_EQ(r.t->playPosition(), 1000);
 
   tracks->click();  // track mode off: the media player plays on from there
-  EXPECT_FALSE(r.win->editMode);
+  EXPECT_FALSE(r.win->trackModeOn);
   EXPECT_FALSE(tracks->isChecked());
   EXPECT_TRUE(tracks->isEnabled());
   EXPECT_EQ(r.t->medium(), Medium::MediaPlayer);
@@ -201,7 +201,7 @@ TEST(TrackPanelWindow, TheTracksButtonReopensTheSongInTheOtherModeAtThePlaceItHa
   r.mp().advanceTo(1.5);
   r.t->clockTick();
   tracks->click();  // back, keeping the channels as they were
-  EXPECT_TRUE(r.win->editMode);
+  EXPECT_TRUE(r.win->trackModeOn);
   EXPECT_TRUE(tracks->isChecked());
   EXPECT_TRUE(r.t->keepTrackSettings());
   EXPECT_EQ(r.t->medium(), Medium::Song);

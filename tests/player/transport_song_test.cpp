@@ -31,7 +31,7 @@ QByteArray eightNotes() {
 
 TEST(Song, OpenQueuesPlaysReportsAndEnds) {
   Rig r;
-  r.win->editMode = true;
+  r.win->trackModeOn = true;
   r.t->setAutoMode(true);
   int ends = 0;
   QObject::connect(r.t, &PlayerTransport::mediumEnded, [&](const MediumEnd& e) { ends += e.automatic ? 1 : 0; });
@@ -60,7 +60,7 @@ TEST(Song, OpenQueuesPlaysReportsAndEnds) {
 
 TEST(Song, PauseStopAndPlayAgainQueueTheSongAfresh) {
   Rig r;
-  r.win->editMode = true;
+  r.win->trackModeOn = true;
   const QString song = writeBytes(qvtest::tempPath("s.mid"), eightNotes());
   r.mp().durations[song] = 4.0;
   ASSERT_TRUE(r.t->openMediaFile(song, "", 0, false));
@@ -119,7 +119,7 @@ TEST(Song, ReportsMoveThePositionAndLightTheRows) {
 
 TEST(Song, ApplyRestartsFromThePlaceReachedAndSpeedScalesTheClock) {
   Rig r;
-  r.win->editMode = true;
+  r.win->trackModeOn = true;
   r.services.config.autoPlay = false;
   const QString song = writeBytes(qvtest::tempPath("s.mid"), eightNotes());
   r.mp().durations[song] = 4.0;
@@ -172,7 +172,7 @@ TEST(Song, WithoutADeviceOrTrackModeTheMediaPlayerPlaysTheSong) {
   EXPECT_EQ(r.mp().playState(), MediaPlayer::Playing);
 
   Rig n;
-  n.win->editMode = true;
+  n.win->trackModeOn = true;
   n.ports.noMidiDevice = true;
   n.mp().durations[song] = 4.0;
   ASSERT_TRUE(n.t->openMediaFile(song, "", 0, false));
@@ -183,7 +183,7 @@ TEST(Song, WithoutADeviceOrTrackModeTheMediaPlayerPlaysTheSong) {
 
 TEST(Song, ADamagedSongSaysSoWithoutRetryAndLeavesNothingStarted) {
   Rig r;
-  r.win->editMode = true;
+  r.win->trackModeOn = true;
   const QString song = writeBytes(qvtest::tempPath("bad.mid"), "not a song at all");
   r.mp().durations[song] = 1.0;
   EXPECT_FALSE(r.t->openMediaFile(song, "", 0, false));
@@ -208,7 +208,7 @@ TEST(Song, ADamagedSongSaysSoWithoutRetryAndLeavesNothingStarted) {
 
 TEST(Song, ReopeningAtAPositionKeepsTheSettingsAndThePositionDisplayOnce) {
   Rig r;
-  r.win->editMode = true;
+  r.win->trackModeOn = true;
   const QString song = writeBytes(qvtest::tempPath("k.mid"), eightNotes());
   r.mp().durations[song] = 4.0;
   ASSERT_TRUE(r.t->openMediaFile(song, "", 0, false));
@@ -235,7 +235,7 @@ TEST(Song, ReopeningTheKeyboardBesideAPlayingSongLeavesItsNotesSounding) {
   o.clock = &r.clock;
   o.ownThread = false;
   r.ports.keyboardPort = std::make_unique<MidiOutput>(o);
-  r.win->editMode = true;
+  r.win->trackModeOn = true;
   QObject::connect(r.t, &PlayerTransport::keyboardPortsWanted, [&](bool open) {
     if (open)
       openKeyboardPortsBesideSong(r.ports);

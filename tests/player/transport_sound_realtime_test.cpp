@@ -50,7 +50,7 @@ TEST(SoundEndToEnd, ASongThroughTheSongEngineSoundsToItsEnd) {
   Rig r;
   int ends = 0;  // command-line ends said (the program would end on each)
   QObject::connect(r.t, &PlayerTransport::mediumEnded, [&](const MediumEnd& e) { ends += e.automatic ? 1 : 0; });
-  r.win->editMode = true;
+  r.win->trackModeOn = true;
   r.t->setAutoMode(true);
   const QString song = writeBytes(qvtest::tempPath("scale.mid"), scaleSong());
   r.mp().durations[song] = 2.0;
@@ -108,7 +108,7 @@ TEST(SoundEndToEnd, ASongPlaysInRealTimeOnTheBuiltInSynthAndEveryMessageIsReport
   int ends = 0;  // command-line ends said (the program would end on each)
   QObject::connect(r.t, &PlayerTransport::mediumEnded, [&](const MediumEnd& e) { ends += e.automatic ? 1 : 0; });
   r.ports.songPort = std::make_unique<MidiOutput>();  // the system's devices: -1 is the built-in synth
-  r.win->editMode = true;
+  r.win->trackModeOn = true;
   r.t->setAutoMode(true);
   const QString song = writeBytes(qvtest::tempPath("rt.mid"), scaleSong());
   r.mp().durations[song] = 2.0;

@@ -29,7 +29,7 @@ Qt::CursorShape cursor() {
 
 TEST(TransportSynth, TheClockWaitsForASynthStillLoadingUnderTheBusyCursor) {
   Rig r;
-  r.win->editMode = true;
+  r.win->trackModeOn = true;
   const QString song = writeBytes(qvtest::tempPath("wait.mid"), fourNotes());
   r.mp().durations[song] = 2.0;
   r.devices->loading = true;
@@ -50,7 +50,7 @@ TEST(TransportSynth, TheClockWaitsForASynthStillLoadingUnderTheBusyCursor) {
 
 TEST(TransportSynth, ASynthThatCannotSoundSaysWhyAndTheSongStops) {
   Rig r;
-  r.win->editMode = true;
+  r.win->trackModeOn = true;
   const QString song = writeBytes(qvtest::tempPath("broken-synth.mid"), fourNotes());
   r.mp().durations[song] = 2.0;
   r.devices->loading = true;
@@ -74,7 +74,7 @@ TEST(TransportSynth, ASynthThatCannotSoundSaysWhyAndTheSongStops) {
 
 TEST(TransportSynth, TheEndOfASongWaitsUntilItsLastMessagesHaveGoneOut) {
   Rig r;
-  r.win->editMode = true;
+  r.win->trackModeOn = true;
   r.t->setAutoMode(true);  // a command-line song
   int ends = 0;
   QObject::connect(r.t, &PlayerTransport::mediumEnded, [&](const MediumEnd&) { ++ends; });

@@ -79,7 +79,7 @@ struct LyricsRun {
       run.program->openMediaFile(path, QString(), 0, false);
       ASSERT_TRUE(qvtable::settle([&] {
         return w() && !w()->lyricsView->arriving() &&
-               (path != song || !main->editMode || w()->content().lyricText().contains(QString::fromUtf8("Perché")));
+               (path != song || !main->trackModeOn || w()->content().lyricText().contains(QString::fromUtf8("Perché")));
       }));
     }
     main->stopButtonClicked();

@@ -321,7 +321,7 @@ TEST(MainWindowTable, EveryMenuItemAndButtonReachesItsEffect) {
          EXPECT_TRUE(r.transport().paused());
        }},
       {"Tracks switches track mode", button("tracksButton"), [&] { r.playing(r.song); }, click("tracksButton"),
-       [&] { EXPECT_TRUE(r.main->editMode); }},
+       [&] { EXPECT_TRUE(r.main->trackModeOn); }},
       {"Exit, the note not kept, ends the program and stores the devices by name", item("fileclose"),
        [&] { r.run.boxes->answers = {MsgResult::No}; }, trigger("fileclose"),
        [&] {

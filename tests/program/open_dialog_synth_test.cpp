@@ -30,7 +30,7 @@ struct DialogCase {
 void choose(FakeDeviceProgram& run, const DialogCase& c) {
   SCOPED_TRACE(c.what);
   MainWindow& main = *run.program->mainWindow();
-  main.editMode = c.trackMode;
+  main.trackModeOn = c.trackMode;
   run.ports().playbackDeviceId = c.songDevice;
   const size_t shown = run.dialogs->shown.size();
   main.action(QLatin1String(c.item))->trigger();  // the fake dialog answers Cancel

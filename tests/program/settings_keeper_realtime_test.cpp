@@ -149,7 +149,7 @@ TEST(SettingsKeeper, AfterASongTheIdleProgramFiresNoTimerAndSavesNothing) {
   ASSERT_FALSE(run.program->programEnding());
   PlayerTransport* t = run.program->transport();
   ASSERT_NE(t, nullptr);
-  run.program->mainWindow()->editMode = true;
+  run.program->mainWindow()->trackModeOn = true;
   ASSERT_TRUE(t->openMediaFile(song, "", 0, false));
   t->play();
   ASSERT_TRUE(waitFor([&] { return t->state() == TransportState::Playing; }));

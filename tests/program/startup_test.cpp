@@ -196,7 +196,7 @@ TEST(Main, MediaFileArgumentOpensItForThisRunOnly) {
                                   "register PLL|Quavermoor PlayList|QVIcons.icl,7"}));
   EXPECT_TRUE(r.autoMode);
   EXPECT_TRUE(r.services.config.autoPlay);
-  EXPECT_FALSE(r.main().editMode);
+  EXPECT_FALSE(r.main().trackModeOn);
   EXPECT_FALSE(r.main().lyricsWindowShown);
   EXPECT_EQ(r.chosen, mid);
   EXPECT_TRUE(r.main().control("keyboardButton")->isEnabled());  // keyboard not wanted at start: button enabled

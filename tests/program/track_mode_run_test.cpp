@@ -36,7 +36,7 @@ TEST(ProgramRun, InTrackModeASongFillsTheMainWindowsTrackPanel) {
   Program program(services);
   program.start({});
   MainWindow& w = *program.mainWindow();
-  ASSERT_TRUE(program.mainWindow()->editMode);
+  ASSERT_TRUE(program.mainWindow()->trackModeOn);
   // The panel's controls wait for their first use: the start does not make them.
   EXPECT_FALSE(w.trackPanel()->widgetMade());
   program.openMediaFile(song, QString(), 0, false);
@@ -51,7 +51,7 @@ TEST(ProgramRun, InTrackModeASongFillsTheMainWindowsTrackPanel) {
   EXPECT_EQ(w.trackGrid()->item(0, 3)->text(), "Violin");
 
   w.button("tracksButton")->click();
-  EXPECT_FALSE(program.mainWindow()->editMode);
+  EXPECT_FALSE(program.mainWindow()->trackModeOn);
   EXPECT_EQ(program.transport()->medium(), Medium::MediaPlayer);
   EXPECT_EQ(w.geometryTw().width(), 5355);
   EXPECT_TRUE(w.trackPanelFrame()->isHidden());

@@ -119,7 +119,7 @@ TEST(ProgramWiring, TheKeyboardOpensAtStartDockedBelowAndPlaysThroughItsPort) {
 
   // A song that carries keyboard values hands them over as it opens.
   run.services.saveSetting("UserDef", "SWEDIT", "-1");
-  run.program->mainWindow()->editMode = true;
+  run.program->mainWindow()->trackModeOn = true;
   run.program->openMediaFile(writeSong(run, "keys.mid", wordySong(true)), QString(), 0, false);
   EXPECT_EQ(k->keyboardValues().channel, 4);
   EXPECT_EQ(k->keyboardValues().volume, 100);
