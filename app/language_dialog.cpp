@@ -83,7 +83,7 @@ LanguageDialog::LanguageDialog(Services& services, QWidget* parent)
   italianFlag->setGeometry(twips::rectPx(2640, 698, 375, 375));
 
   connect(englishButton, &QPushButton::clicked, this, [this] { englishButtonClicked(); });
-  connect(italianButton, &QPushButton::clicked, this, [this] { cmdItClicked(); });
+  connect(italianButton, &QPushButton::clicked, this, [this] { italianButtonClicked(); });
 }
 
 void LanguageDialog::showEvent(QShowEvent* e) {
@@ -107,7 +107,7 @@ void LanguageDialog::englishButtonClicked() {
   accept();
 }
 
-void LanguageDialog::cmdItClicked() {
+void LanguageDialog::italianButtonClicked() {
   services_.langCode = "IT";
   accept();
 }

@@ -21,6 +21,6 @@ class LanguageDialog : public QDialog {
 
  private:
   void englishButtonClicked();
-  void cmdItClicked();
+  void italianButtonClicked();
   Services& services_;
 };

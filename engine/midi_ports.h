@@ -31,8 +31,7 @@ class MidiPorts {
   // lyrics font size is stored.
   bool lyricsMode = false;
 
-  // The song port (MainWindow.songOutput) and the keyboard's ports (KeyboardWindow.keyboardOutput and
-  // KeyboardWindow.midiInput); null until made.
+  // The port the songs play on and the keyboard window's output and input ports; null until made.
   std::unique_ptr<MidiOutput> songPort;
   std::unique_ptr<MidiOutput> keyboardPort;
   std::unique_ptr<MidiInput> keyboardInPort;

@@ -3,7 +3,7 @@
 // file as read), its tempo map, the 16 channels' state (ChannelStateTable: on, transposition,
 // program and volume as the song has them and as the user set them, with the user's marks), the
 // start point, the speed, and the flags the track panel and the transport share about the song
-// (SongReady, ChannelsMuted, TracksModified, ProgramChanged). No widgets.
+// (songReady, channelsMuted, tracksModified, programChanged). No widgets.
 //
 // It queues the song on the song port from any start point in one loop (SongQueue), restarts,
 // changes speed, silences, and reports what the port played through typed signals.

@@ -43,6 +43,6 @@ QString timeSignatureText(int numerator, int denominatorExp);
 // Scans `song` into the panel's grid and the channel state of its song engine. Expects the
 // channel state reset for a new song, the texts empty and the grid emptied
 // (TrackPanel::prepareForSong). Stored mutes go out at once on the panel's port as volume 0 and
-// stay in force on the port; a stored speed is set on the speed bar. Sets the engine's SongReady
+// stay in force on the port; a stored speed is set on the speed bar. Sets the engine's songReady
 // once the grid is finished.
 SongScanResult scanSongIntoPanel(TrackPanel& panel, const Midifile& song);

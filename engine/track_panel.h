@@ -5,7 +5,7 @@
 // The channels' state is the song engine's: the panel changes it through the engine, marking the
 // values the user chooses (the volume slider, the instrument picker, the switches), so that a
 // restart and a saved copy put them in place of the song's own. Volume and instrument changes go
-// out at once on the song port; transpositions are only recorded (the engine's TracksModified) and
+// out at once on the song port; transpositions are only recorded (the engine's tracksModified) and
 // are heard from the next queueing. Every message sent is a whole channel message: no data byte
 // above 127, never a "no value" of -1.
 //
@@ -79,9 +79,9 @@ class TrackPanel {
 
   // --- opening a song ---
   // Before a song is loaded: no row selected, the slider bound to no channel, the engine's
-  // SongReady false, the song texts empty; unless the settings are kept, the buttons and the
+  // songReady false, the song texts empty; unless the settings are kept, the buttons and the
   // transposition bar are disabled and the grid is emptied. (With the settings kept no scan
-  // follows: the caller sets SongReady.)
+  // follows: the caller sets songReady.)
   void prepareForSong(bool keepSettings);
   // After the song scan: the slider shows the first channel volume known, bound to no channel;
   // Save, Play All, Mute All and MIDI Out are enabled.

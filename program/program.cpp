@@ -108,7 +108,7 @@ void Program::mainWindowMade(MainWindow& main) {
 
 void Program::openPlaylistWindow(MainWindow&) { playlistButtonClicked(playlist()); }
 
-void Program::repeatClick(MainWindow&) { repeatButtonClicked(playlist()); }
+void Program::clickRepeatButton(MainWindow&) { repeatButtonClicked(playlist()); }
 
 bool Program::loadCdTracks() { return transport_ && transport_->loadCdTracks(); }
 

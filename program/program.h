@@ -108,7 +108,7 @@ class Program : public QObject, public StartupSteps, public MainWindowLinks, pub
   void loadKeyboardHidden() override;
   void openPlaylistWindow(MainWindow& main) override;
   void openKeyboardWindow(MainWindow& main) override;
-  void repeatClick(MainWindow& main) override;
+  void clickRepeatButton(MainWindow& main) override;
   bool loadCdTracks() override;
   bool askUntilCdReady() override;
   void selectPlaylistEntry(int index) override;

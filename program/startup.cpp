@@ -223,7 +223,7 @@ void runStartup(Services& services, const QStringList& args, StartupSteps& steps
   };
   // Repeat ends up on: the playlist's first play may have switched it on already.
   auto repeatOn = [&] {
-    if (!steps.repeatOn()) steps.repeatClick(main);
+    if (!steps.repeatOn()) steps.clickRepeatButton(main);
   };
   auto selectFirst = [&] { selectFirstEntry(steps); };
 

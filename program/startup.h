@@ -42,7 +42,7 @@ class StartupSteps {
   virtual void openPlaylistWindow(MainWindow&) = 0;  // the playlist button
   virtual void openKeyboardWindow(MainWindow&) = 0;  // the keyboard button
   // The repeat button.
-  virtual void repeatClick(MainWindow&) = 0;
+  virtual void clickRepeatButton(MainWindow&) = 0;
   // The disc's tracks into the playlist; false when no disc answered (no drive, no disc).
   virtual bool loadCdTracks() = 0;
   // The menu's CD command's "Not Ready" with Retry, until the tracks load (true) or the user

@@ -166,11 +166,11 @@ bool Program::focusKeyboard() {
 
 bool Program::keyboardDevicesEnabled() const {
   const KeyboardWindow* k = keyboardWindowOf();
-  return k && k->midisetup && k->midisetup->isEnabled();
+  return k && k->midiSetupButton && k->midiSetupButton->isEnabled();
 }
 
 void Program::showKeyboardDevices() {
-  if (KeyboardWindow* k = keyboardWindowOf(); k && k->midisetup) k->midisetup->click();
+  if (KeyboardWindow* k = keyboardWindowOf(); k && k->midiSetupButton) k->midiSetupButton->click();
 }
 
 bool Program::lyricsMaximised() const {

@@ -115,10 +115,10 @@ void KeyboardWindow::build() {
   backPanel->setFrameShadow(QFrame::Raised);
   backPanel->setGeometry(twips::rectPx(0, 0, kExpanded.width(), kExpanded.height()));
 
-  midisetup = new QPushButton(QStringLiteral("MIDI SET"), backPanel);
-  midisetup->setObjectName(QStringLiteral("midisetup"));
-  midisetup->setGeometry(twips::rectPx(100, 103, 900, 285));
-  midisetup->setFocusPolicy(Qt::NoFocus);
+  midiSetupButton = new QPushButton(QStringLiteral("MIDI SET"), backPanel);
+  midiSetupButton->setObjectName(QStringLiteral("midisetup"));
+  midiSetupButton->setGeometry(twips::rectPx(100, 103, 900, 285));
+  midiSetupButton->setFocusPolicy(Qt::NoFocus);
   volumeControlButton = new QPushButton(backPanel);
   volumeControlButton->setObjectName(QStringLiteral("volumeControlButton"));
   volumeControlButton->setGeometry(twips::rectPx(1100, 103, 360, 285));
@@ -210,7 +210,7 @@ void KeyboardWindow::connectControls() {
   connect(instrumentCombo, &QComboBox::activated, this, [this](int i) { keys_->instrumentComboClicked(i); });
   connect(pianoKeys, &PianoWidget::panelPlayed, this, [this](int i) { keys_->pressKey(i); });
   connect(pianoKeys, &PianoWidget::released, this, [this] { keys_->allNotesOff(); });
-  connect(midisetup, &QPushButton::clicked, this, &KeyboardWindow::midiSetupClicked);
+  connect(midiSetupButton, &QPushButton::clicked, this, &KeyboardWindow::midiSetupClicked);
   connect(volumeControlButton, &QPushButton::clicked, this, [this] { host_.showVolumeControl(); });
   connect(frame, &ToolWindowFrame::rollClicked, this, &KeyboardWindow::windowDoubleClicked);
   connect(frame, &ToolWindowFrame::closeClicked, this, &KeyboardWindow::closeButtonClicked);
@@ -333,7 +333,8 @@ void KeyboardWindow::showStrip(bool rolledUp) {
 void KeyboardWindow::windowDoubleClicked() {
   if (rolledUp_) {
     rolledUp_ = false;
-    for (QWidget* w : {static_cast<QWidget*>(midisetup), static_cast<QWidget*>(volumeControlButton), static_cast<QWidget*>(instrumentCombo)})
+    for (QWidget* w : {static_cast<QWidget*>(midiSetupButton), static_cast<QWidget*>(volumeControlButton),
+                       static_cast<QWidget*>(instrumentCombo)})
       w->show();
     frame->setRolledUp(false);
     backPanel->resize(backPanel->width(), height());
@@ -344,7 +345,8 @@ void KeyboardWindow::windowDoubleClicked() {
     // No key can be let go of once the keys are out of sight.
     releaseHeld();
     rolledUp_ = true;
-    for (QWidget* w : {static_cast<QWidget*>(midisetup), static_cast<QWidget*>(volumeControlButton), static_cast<QWidget*>(instrumentCombo)})
+    for (QWidget* w : {static_cast<QWidget*>(midiSetupButton), static_cast<QWidget*>(volumeControlButton),
+                       static_cast<QWidget*>(instrumentCombo)})
       w->hide();
     frame->setRolledUp(true);
     backPanel->resize(backPanel->width(), twips::toPx(kBackRolledHeight));

@@ -87,7 +87,7 @@ class KeyboardWindow : public QWidget {
   QLabel* channelLabel = nullptr;
   QLabel* volumeLabel = nullptr;
   QLabel* octaveLabel = nullptr;
-  QPushButton* midisetup = nullptr;
+  QPushButton* midiSetupButton = nullptr;
   QPushButton* volumeControlButton = nullptr;
   QFrame* backPanel = nullptr;
   // The shared tool-window frame: its icon and title show while rolled up; the strip along the

@@ -80,24 +80,24 @@ NotepadWindow::NotepadWindow(NotepadHost& host, const QString& notesFile)
   auto* menuBar = new QMenuBar(this);
   fileMenu = menuBar->addMenu(QString());
   saveItem = fileMenu->addAction(QString());
-  fileimport = fileMenu->addAction(QString());
+  importItem = fileMenu->addAction(QString());
   printItem = fileMenu->addAction(QString());
   fileMenu->addSeparator();
-  fileclose = fileMenu->addAction(QString());
-  menuhelp = menuBar->addMenu(QString());
-  helpTopicsItem = menuhelp->addAction(QString());
-  tooltipsItem = menuhelp->addAction(QString());
+  exitItem = fileMenu->addAction(QString());
+  helpMenu = menuBar->addMenu(QString());
+  helpTopicsItem = helpMenu->addAction(QString());
+  tooltipsItem = helpMenu->addAction(QString());
   tooltipsItem->setCheckable(true);
-  menuhelp->addSeparator();
-  sitesMenu = menuhelp->addMenu(QString());
+  helpMenu->addSeparator();
+  sitesMenu = helpMenu->addMenu(QString());
   homePageItem = sitesMenu->addAction(QString());
   downloadsItem = sitesMenu->addAction(QString());
-  menuhelp->addSeparator();
-  aboutItem = menuhelp->addAction(QString());
+  helpMenu->addSeparator();
+  aboutItem = helpMenu->addAction(QString());
   // The names the caption table knows them by.
   const std::pair<QObject*, const char*> names[] = {
-      {fileMenu, "fileMenu"},         {saveItem, "saveItem"}, {fileimport, "fileimport"},
-      {printItem, "printItem"}, {fileclose, "fileclose"},     {menuhelp, "menuhelp"},
+      {fileMenu, "fileMenu"},         {saveItem, "saveItem"}, {importItem, "fileimport"},
+      {printItem, "printItem"}, {exitItem, "fileclose"},     {helpMenu, "menuhelp"},
       {helpTopicsItem, "helpTopicsItem"},             {tooltipsItem, "tooltipsItem"},       {sitesMenu, "sitesMenu"},
       {homePageItem, "homePageItem"}, {downloadsItem, "downloadsItem"},       {aboutItem, "aboutItem"}};
   for (const auto& [o, name] : names) o->setObjectName(QLatin1String(name));
@@ -132,9 +132,9 @@ NotepadWindow::NotepadWindow(NotepadHost& host, const QString& notesFile)
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
   connect(saveItem, &QAction::triggered, this, &NotepadWindow::saveItemClicked);
-  connect(fileimport, &QAction::triggered, this, &NotepadWindow::fileimportClicked);
+  connect(importItem, &QAction::triggered, this, &NotepadWindow::importItemClicked);
   connect(printItem, &QAction::triggered, this, &NotepadWindow::printItemClicked);
-  connect(fileclose, &QAction::triggered, this, &NotepadWindow::filecloseClicked);
+  connect(exitItem, &QAction::triggered, this, &NotepadWindow::exitItemClicked);
   connect(helpTopicsItem, &QAction::triggered, this, [this] { host_.showHelp(0); });
   connect(tooltipsItem, &QAction::triggered, this, &NotepadWindow::tooltipsItemClicked);
   connect(homePageItem, &QAction::triggered, this, [this] { host_.openHomePage(); });
@@ -185,13 +185,13 @@ void NotepadWindow::showNote() {
 
 void NotepadWindow::saveItemClicked() { session_.saveAs(this); }
 
-void NotepadWindow::fileimportClicked() {
+void NotepadWindow::importItemClicked() {
   if (session_.importFile(this)) showNote();
 }
 
 void NotepadWindow::printItemClicked() { session_.print(this); }
 
-void NotepadWindow::filecloseClicked() { reject(); }
+void NotepadWindow::exitItemClicked() { reject(); }
 
 void NotepadWindow::tooltipsItemClicked() { host_.setTooltipsOn(tooltipsItem->isChecked()); }
 
@@ -245,7 +245,7 @@ void notepadButtonClicked(NotepadSlot& notepad, const QString& currentFile) {
   notepad.open(notesFileFor(currentFile, cdNotesFolder()), false);
 }
 
-void saveSongNotesClick(NotepadSlot& notepad, const QString& targetFile, QWidget* owner) {
+void saveSongNotesButtonClicked(NotepadSlot& notepad, const QString& targetFile, QWidget* owner) {
   NotepadHost& host = notepad.host();
   if (targetFile.trimmed().isEmpty()) {
     const MsgBoxRequest box = MsgBoxRequest::information(

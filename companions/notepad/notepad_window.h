@@ -25,9 +25,9 @@ class NotepadWindow : public QDialog {
 
   // The menu commands.
   void saveItemClicked();
-  void fileimportClicked();
+  void importItemClicked();
   void printItemClicked();
-  void filecloseClicked();
+  void exitItemClicked();
   void tooltipsItemClicked();
   // True when the key is swallowed.
   bool windowKeyPressed(int key, Qt::KeyboardModifiers modifiers);
@@ -41,10 +41,10 @@ class NotepadWindow : public QDialog {
   QFrame* dividerLine = nullptr;
   QLabel* noteTitleLabel = nullptr;
   QPlainTextEdit* noteEditor = nullptr;
-  QAction *saveItem = nullptr, *fileimport = nullptr, *printItem = nullptr, *fileclose = nullptr;
+  QAction *saveItem = nullptr, *importItem = nullptr, *printItem = nullptr, *exitItem = nullptr;
   QAction *helpTopicsItem = nullptr, *tooltipsItem = nullptr, *homePageItem = nullptr, *downloadsItem = nullptr,
           *aboutItem = nullptr;
-  QMenu *fileMenu = nullptr, *menuhelp = nullptr, *sitesMenu = nullptr;
+  QMenu *fileMenu = nullptr, *helpMenu = nullptr, *sitesMenu = nullptr;
 
  public slots:
   void reject() override;
@@ -100,4 +100,4 @@ class NotepadSlot {
 void notepadButtonClicked(NotepadSlot& notepad, const QString& currentFile);
 // The save-song window's notes button: the notepad of the song about to be written, modal; with
 // no valid target name yet (empty `targetFile`) messages 1811 and 1812 say so.
-void saveSongNotesClick(NotepadSlot& notepad, const QString& targetFile, QWidget* owner);
+void saveSongNotesButtonClicked(NotepadSlot& notepad, const QString& targetFile, QWidget* owner);

@@ -56,8 +56,8 @@ enum class ListedFrom { Recent, Favourites };
 // The text of the box for an entry whose file is gone.
 QString listedNotFoundText(const Services& services, const QString& entry);
 
-// A recent file (MainWindow.mnuDummy_Click) or a favourite (MainWindow.favdummy_Click) chosen from its
-// menu: the playlist is emptied; an entry whose file is gone gives the not-found box and stays in
+// A recent file or a favourite chosen from the main window's Recent or Favourites menu (through
+// Program::openListedFile): the playlist is emptied; an entry whose file is gone gives the not-found box and stays in
 // its list; otherwise it opens with mode "N", so that the Recent list keeps its order, and becomes
 // the playlist's only entry. A CD track's name opens that track of the audio CD.
 void openListedEntry(Services& services, const QString& entry, ListedFrom from, ListedFileOpening& player);

@@ -134,12 +134,12 @@ void SaveSongWindow::buildWindow() {
   notepadButton->setAutoDefault(false);
   cancelButton->setAutoDefault(false);
 
-  QMenu* menufile = menuBar->addMenu(QString());
-  menufile->setObjectName(QStringLiteral("menufile"));
-  fileclose = menufile->addAction(QString());
-  fileclose->setObjectName(QStringLiteral("fileclose"));
-  menurefr = menuBar->addAction(QString());
-  menurefr->setObjectName(QStringLiteral("menurefr"));
+  QMenu* fileMenu = menuBar->addMenu(QString());
+  fileMenu->setObjectName(QStringLiteral("menufile"));
+  exitItem = fileMenu->addAction(QString());
+  exitItem->setObjectName(QStringLiteral("fileclose"));
+  refreshItem = menuBar->addAction(QString());
+  refreshItem->setObjectName(QStringLiteral("menurefr"));
   QMenu* tools = menuBar->addMenu(QString());
   tools->setObjectName(QStringLiteral("toolsMenu"));
   goToItem = tools->addAction(QString());
@@ -206,8 +206,8 @@ void SaveSongWindow::buildWindow() {
   connect(fileList, &QListView::doubleClicked, this, &SaveSongWindow::fileListDoubleClicked);
   connect(fileList, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { fileListMousePressed(p); });
   // File > Close leaves SaveKind as it is.
-  connect(fileclose, &QAction::triggered, this, [this] { QDialog::done(QDialog::Rejected); });
-  connect(menurefr, &QAction::triggered, this, &SaveSongWindow::menurefrClicked);
+  connect(exitItem, &QAction::triggered, this, [this] { QDialog::done(QDialog::Rejected); });
+  connect(refreshItem, &QAction::triggered, this, &SaveSongWindow::refreshItemClicked);
   connect(goToItem, &QAction::triggered, this, &SaveSongWindow::goToItemClicked);
   connect(helpTopicsItem, &QAction::triggered, this, [this] { host_.showHelp(kHelpTopic); });
   connect(tooltipsItem, &QAction::triggered, this, &SaveSongWindow::tooltipsItemClicked);
@@ -490,7 +490,7 @@ void SaveSongWindow::refreshFiles() {
   fileList->setRootIndex(files_->setRootPath(folder_));
 }
 
-void SaveSongWindow::menurefrClicked() {
+void SaveSongWindow::refreshItemClicked() {
   fillVolumes();
   const int i = volumeIndexOf(folder_);
   if (i >= 0) {

@@ -52,7 +52,7 @@ class SaveSongWindow : public QDialog {
   // Goes to `folder` (the folder list's change); false when it could not be shown.
   bool folderTreeChanged(const QString& folder);
   void goToItemClicked();
-  void menurefrClicked();
+  void refreshItemClicked();
   void tooltipsItemClicked();
   // A click on a file row puts its name into the name box; a double-click also presses OK.
   void fileListClicked(const QModelIndex& index);
@@ -101,7 +101,7 @@ class SaveSongWindow : public QDialog {
   QPushButton* okButton = nullptr;
   QLabel* operationLabel = nullptr;
   QMenu* listMenu = nullptr;
-  QAction *fileclose = nullptr, *menurefr = nullptr, *goToItem = nullptr, *helpTopicsItem = nullptr,
+  QAction *exitItem = nullptr, *refreshItem = nullptr, *goToItem = nullptr, *helpTopicsItem = nullptr,
           *tooltipsItem = nullptr, *homePageItem = nullptr, *downloadsItem = nullptr, *aboutItem = nullptr;
   QAction *fileInfoItem = nullptr, *cutItem = nullptr, *copyItem = nullptr, *pasteItem = nullptr, *renameItem = nullptr,
           *deleteItem = nullptr;

@@ -296,7 +296,7 @@ TEST(NotepadWindow, ImportAndPrint) {
   NotepadWindow* w = n.open(qvtest::tempPath("m/none.txt"));
   EXPECT_TRUE(w->noteEditor->toPlainText().isEmpty());
   n.host.answerFile(writeFile(qvtest::tempPath("import.txt"), "Accordi: La\xe9 Re\nRit. x2"));
-  w->fileimportClicked();
+  w->importItemClicked();
   EXPECT_EQ(w->noteEditor->toPlainText(), QString::fromUtf8("Accordi: Laé Re\nRit. x2"));
   EXPECT_EQ(w->session().state(), NoteState::Modified);
   w->printItemClicked();
@@ -315,7 +315,7 @@ TEST(NotepadWindow, ImportAndPrint) {
 TEST(NotepadWindow, SaveSongWindowNeedsATargetName) {
   FakeNotepadHost host;
   NotepadSlot slot(host);
-  saveSongNotesClick(slot, "", nullptr);
+  saveSongNotesButtonClicked(slot, "", nullptr);
   ASSERT_EQ(host.boxes.shown.size(), 1u);
   EXPECT_EQ(host.boxes.shown[0].text,
             "Notes are related to a specific Combo ...\r\n\r\nTYPE A VALID FILE NAME FOR COMBO");

@@ -76,8 +76,8 @@ TEST(KeyboardWindowTable, EveryControlAndNoteKeyReachesItsEffect) {
          EXPECT_TRUE(on);
          EXPECT_TRUE(off);
        }},
-      {"the device button asks for the keyboard's devices", [&] { return k->midisetup; }, [&] { answer.seen.clear(); },
-       [&] { k->midisetup->click(); }, [&] { EXPECT_TRUE(qvtable::settle([&] { return !answer.seen.isEmpty(); })); }},
+      {"the device button asks for the keyboard's devices", [&] { return k->midiSetupButton; }, [&] { answer.seen.clear(); },
+       [&] { k->midiSetupButton->click(); }, [&] { EXPECT_TRUE(qvtable::settle([&] { return !answer.seen.isEmpty(); })); }},
       {"the volume button brings the volume control", [&] { return k->volumeControlButton; }, nullptr,
        [&] { k->volumeControlButton->click(); }, [&] { EXPECT_EQ(run.mixer->starts.size(), 1u); }},
       {"the roll button rolls the window up", [&] { return k->frame->rollButton(); }, nullptr,

@@ -64,7 +64,7 @@ struct NotepadRun {
   NotepadWindow& open() {
     if (NotepadWindow* n = w()) {
       if (n->session().state() == NoteState::Modified) run.boxes->answers.push_back(MsgResult::No);
-      n->fileclose->trigger();
+      n->exitItem->trigger();
     }
     EXPECT_EQ(w(), nullptr);
     writeFile(notes, stored(kNote));
@@ -117,7 +117,7 @@ TEST(NotepadTable, EveryMenuItemAndKeyReachesItsEffect) {
          EXPECT_EQ(fileBytes(saved), stored(p.kNote + "x"));
          EXPECT_EQ(p.run.dialogs->shown.back().proposedName, p.notes);
          boxes = p.run.boxes->shown.size();
-         p.w()->fileclose->trigger();
+         p.w()->exitItem->trigger();
          EXPECT_TRUE(p.closed());
          EXPECT_EQ(p.run.boxes->shown.size(), boxes);
        }},
@@ -152,13 +152,13 @@ TEST(NotepadTable, EveryMenuItemAndKeyReachesItsEffect) {
          EXPECT_EQ(p.w()->session().state(), NoteState::Modified);
          EXPECT_EQ(QDir(p.folder).entryList({"nnn*"}), QStringList());
        }},
-      {"File > Import: the chosen text replaces the note", of(&NotepadWindow::fileimport),
+      {"File > Import: the chosen text replaces the note", of(&NotepadWindow::importItem),
        [&] {
          p.open();
          writeFile(imported, "Strofa\r\nFine");
          p.saveAnswer(imported);
        },
-       [&] { p.w()->fileimport->trigger(); },
+       [&] { p.w()->importItem->trigger(); },
        [&] {
          EXPECT_EQ(p.w()->noteEditor->toPlainText(), "Strofa\nFine");
          EXPECT_EQ(p.w()->session().state(), NoteState::Modified);
@@ -176,30 +176,30 @@ TEST(NotepadTable, EveryMenuItemAndKeyReachesItsEffect) {
          EXPECT_TRUE(text.contains("(" + p.media + ")")) << text.toStdString() << "\nthe file: " << p.media.toStdString();
          EXPECT_TRUE(text.contains(QString::fromUtf8("Rit. × 2"))) << text.toStdString();
        }},
-      {"File > Exit with the note as stored: it closes without a question", of(&NotepadWindow::fileclose),
+      {"File > Exit with the note as stored: it closes without a question", of(&NotepadWindow::exitItem),
        [&] {
          p.open();
          boxes = p.run.boxes->shown.size();
        },
-       [&] { p.w()->fileclose->trigger(); },
+       [&] { p.w()->exitItem->trigger(); },
        [&] {
          EXPECT_TRUE(p.closed());
          EXPECT_EQ(p.run.boxes->shown.size(), boxes);
        }},
-      {"File > Exit with the note changed, answered No: it closes, nothing written", of(&NotepadWindow::fileclose),
+      {"File > Exit with the note changed, answered No: it closes, nothing written", of(&NotepadWindow::exitItem),
        [&] {
          p.open();
          p.type("z");
          p.run.boxes->answers.push_back(MsgResult::No);
        },
-       [&] { p.w()->fileclose->trigger(); },
+       [&] { p.w()->exitItem->trigger(); },
        [&] {
          EXPECT_TRUE(p.closed());
          EXPECT_EQ(fileBytes(p.notes), stored(p.kNote));
        }},
       {"File > Exit with the note changed, answered Yes, where the folder takes no file: the refusal names the "
        "folder and why, and the note stays open as changed",
-       of(&NotepadWindow::fileclose),
+       of(&NotepadWindow::exitItem),
        [&] {
          p.open();
          p.type("r");
@@ -207,7 +207,7 @@ TEST(NotepadTable, EveryMenuItemAndKeyReachesItsEffect) {
          p.saveAnswer("/sys/quavermoor-note.txt");   // no file can be made there, not even by root
          boxes = p.run.boxes->shown.size();
        },
-       [&] { p.w()->fileclose->trigger(); },
+       [&] { p.w()->exitItem->trigger(); },
        [&] {
          ASSERT_EQ(p.run.boxes->shown.size(), boxes + 2);
          const QString refusal = p.run.boxes->shown.back().text;

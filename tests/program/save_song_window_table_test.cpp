@@ -300,14 +300,14 @@ TEST(SaveSongWindowTable, EveryControlOfTheWindowAndItsRenameBoxReachesItsEffect
        }},
 
       // --- the menus ---
-      {"File > Close", of(&SaveSongWindow::fileclose), [&] { p.open(); }, [&] { p.w()->fileclose->trigger(); },
+      {"File > Close", of(&SaveSongWindow::exitItem), [&] { p.open(); }, [&] { p.w()->exitItem->trigger(); },
        [&] { EXPECT_TRUE(p.gone()); }},
-      {"Refresh: a song written meanwhile shows", of(&SaveSongWindow::menurefr),
+      {"Refresh: a song written meanwhile shows", of(&SaveSongWindow::refreshItem),
        [&] {
          p.open();
          writeFile(songs + "/new.mid", tune());
        },
-       [&] { p.w()->menurefr->trigger(); },
+       [&] { p.w()->refreshItem->trigger(); },
        [&] {
          p.showing(songs);
          EXPECT_TRUE(p.fileRow("new.mid").isValid());

@@ -65,7 +65,7 @@ struct StartRun : StartupSteps {
   }
   MainWindowLinks& mainWindowLinks() override { return links; }
   void mainWindowMade(MainWindow&) override { rec("mainWindowMade"); }
-  void repeatClick(MainWindow&) override {
+  void clickRepeatButton(MainWindow&) override {
     rec("repeat");
     repeat = !repeat;
   }
