@@ -5,7 +5,7 @@
 
 #include "platform/file_system.h"
 
-namespace ts {
+namespace file_search {
 
 QString splitPath(const QString& path, int parts) {
   const qsizetype slash = path.lastIndexOf('/');
@@ -34,7 +34,7 @@ QDateTime fileTimeToDate(std::int64_t secondsSince1970) {
 
 QDateTime zeroDate() { return QDateTime(QDate(1601, 1, 1), QTime(0, 0), QTimeZone::utc()); }
 
-}  // namespace ts
+}  // namespace file_search
 
 bool isNetworkFileSystem(const QString& type) {
   static const char* const kinds[] = {"nfs", "nfs4", "cifs", "smb3", "smbfs", "fuse.sshfs", "sshfs", "9p",
@@ -62,16 +62,16 @@ const FileSystem& FileProperties::fileSystem() const { return fs_ ? *fs_ : realF
 
 QString FileProperties::filePathText() const { return pathTextOfBytes(path_); }
 
-QString FileProperties::baseName() const { return ts::splitPath(filePathText(), ts::NamePart); }
+QString FileProperties::baseName() const { return file_search::splitPath(filePathText(), file_search::NamePart); }
 
-QString FileProperties::extension() const { return ts::splitPath(filePathText(), ts::ExtensionPart); }
+QString FileProperties::extension() const { return file_search::splitPath(filePathText(), file_search::ExtensionPart); }
 
 QString FileProperties::fileName() const {
   const std::size_t slash = path_.rfind('/');
   return pathTextOfBytes(slash == std::string::npos ? std::string_view(path_) : std::string_view(path_).substr(slash + 1));
 }
 
-QString FileProperties::folder() const { return ts::splitPath(filePathText(), ts::FolderPart); }
+QString FileProperties::folder() const { return file_search::splitPath(filePathText(), file_search::FolderPart); }
 
 std::int64_t FileProperties::size() const {
   const auto f = fileSystem().fileFacts(path_);
@@ -80,18 +80,18 @@ std::int64_t FileProperties::size() const {
 
 QDateTime FileProperties::lastModified() const {
   const auto f = fileSystem().fileFacts(path_);
-  return f ? ts::fileTimeToDate(f->modified.seconds) : ts::zeroDate();
+  return f ? file_search::fileTimeToDate(f->modified.seconds) : file_search::zeroDate();
 }
 
 QDateTime FileProperties::lastAccessed() const {
   const auto f = fileSystem().fileFacts(path_);
-  return f ? ts::fileTimeToDate(f->accessed.seconds) : ts::zeroDate();
+  return f ? file_search::fileTimeToDate(f->accessed.seconds) : file_search::zeroDate();
 }
 
 QDateTime FileProperties::created() const {
   const auto f = fileSystem().fileFacts(path_);
-  if (!f) return ts::zeroDate();
-  return ts::fileTimeToDate(f->born ? f->born->seconds : f->modified.seconds);
+  if (!f) return file_search::zeroDate();
+  return file_search::fileTimeToDate(f->born ? f->born->seconds : f->modified.seconds);
 }
 
 long FileProperties::attributes() const {
@@ -113,7 +113,7 @@ QString FileProperties::expandedName() const { return shortName(); }
 QString FileProperties::volumeRoot() const {
   const auto v = fileSystem().volumeFacts(path_);
   if (!v || v->rootPath.isEmpty()) return QString();
-  return ts::ensureSuffix(v->rootPath, "/");
+  return file_search::ensureSuffix(v->rootPath, "/");
 }
 
 bool FileProperties::onNetworkFileSystem() const {

@@ -1,7 +1,7 @@
 #pragma once
 // A file record of the search (FileProperties): one file named by its full byte path, answering questions
 // about its name, size, times, attributes and volume. Each answer is read from the file system at
-// the time it is asked; nothing is cached. The path procedures of the search are in `ts`.
+// the time it is asked; nothing is cached. The path and time procedures of the search are in `file_search`.
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
@@ -9,7 +9,7 @@
 
 class FileSystem;
 
-namespace ts {
+namespace file_search {
 // Parts of a path for splitPath, added together.
 enum PathPart { NamePart = 1, ExtensionPart = 2, FolderPart = 4 };
 // The parts asked for: the folder with its trailing "/", the name without extension, the extension
@@ -21,7 +21,7 @@ QString ensureSuffix(const QString& text, const QString& suffix);
 QDateTime fileTimeToDate(std::int64_t secondsSince1970);
 // The date-time of a file that cannot be read: 1 January 1601, 00:00:00 UTC.
 QDateTime zeroDate();
-}  // namespace ts
+}  // namespace file_search
 
 // The drive-type codes the search keeps for a volume.
 enum DriveType : long {

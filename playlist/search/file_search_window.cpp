@@ -467,7 +467,7 @@ int FileSearchWindow::selectedRow() const {
 
 void FileSearchWindow::chooseRow(const SearchResultRow& row) {
   selectedName = row.name;
-  host_.setLastFolder(ts::ensureSuffix(row.folder, "/"));
+  host_.setLastFolder(file_search::ensureSuffix(row.folder, "/"));
 }
 
 void FileSearchWindow::resultsListClicked() {

@@ -251,7 +251,7 @@ std::uint64_t FileSearchRun::start(const SearchRequest& request) {
 
   folder_ = normaliseSearchFolder(request.folderText, homeFolder);
   RunJob job;
-  job.fileSpec = pathOfText(ts::ensureSuffix(folder_, "/") + normaliseSearchPattern(request.patternText));
+  job.fileSpec = pathOfText(file_search::ensureSuffix(folder_, "/") + normaliseSearchPattern(request.patternText));
   job.subfolders = request.subfolders;
   job.filtering = request.tagFiltering;
   if (job.filtering) job.filters = readTagFilters(request.fields);

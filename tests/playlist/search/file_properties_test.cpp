@@ -20,10 +20,10 @@ TEST(FileProperties, PathPartsAndTheRealFileName) {
       {"README", "README", "", "README.", ""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ts::splitPath(c.path, ts::NamePart), c.name) << c.path;
-    EXPECT_EQ(ts::splitPath(c.path, ts::ExtensionPart), c.ext) << c.path;
-    EXPECT_EQ(ts::splitPath(c.path, ts::NamePart | ts::ExtensionPart), c.nameExt) << c.path;
-    EXPECT_EQ(ts::splitPath(c.path, ts::FolderPart), c.folder) << c.path;
+    EXPECT_EQ(file_search::splitPath(c.path, file_search::NamePart), c.name) << c.path;
+    EXPECT_EQ(file_search::splitPath(c.path, file_search::ExtensionPart), c.ext) << c.path;
+    EXPECT_EQ(file_search::splitPath(c.path, file_search::NamePart | file_search::ExtensionPart), c.nameExt) << c.path;
+    EXPECT_EQ(file_search::splitPath(c.path, file_search::FolderPart), c.folder) << c.path;
   }
   // The record names the file as it is on disk: a name without extension gets no dot.
   const FileProperties f(fs::path("/my.dir/file"));
@@ -32,8 +32,8 @@ TEST(FileProperties, PathPartsAndTheRealFileName) {
   EXPECT_EQ(f.folder(), "/my.dir/");
   EXPECT_EQ(f.driveLetter(), "");
   EXPECT_FALSE(f.isNetworkSharePath() || f.isServerPath() || f.isServerSharePath());
-  EXPECT_EQ(ts::ensureSuffix("", "/"), "/");
-  EXPECT_EQ(ts::ensureSuffix("/m/", "/"), "/m/");
+  EXPECT_EQ(file_search::ensureSuffix("", "/"), "/");
+  EXPECT_EQ(file_search::ensureSuffix("/m/", "/"), "/m/");
 }
 
 TEST(FileProperties, TimesAreLocalAsFileManagersShowThemAndAnUnreadableFileGivesTheZeroRecord) {
@@ -66,7 +66,7 @@ TEST(FileProperties, TimesAreLocalAsFileManagersShowThemAndAnUnreadableFileGives
 
   const FileProperties missing(root() / "missing.mp3");
   EXPECT_EQ(missing.size(), 0);
-  EXPECT_EQ(missing.lastModified(), ts::zeroDate());
+  EXPECT_EQ(missing.lastModified(), file_search::zeroDate());
   EXPECT_EQ(missing.created(), QDateTime(QDate(1601, 1, 1), QTime(0, 0), QTimeZone::utc()));
   EXPECT_EQ(missing.attributes(), -1);
   EXPECT_EQ(missing.volumeSerialNumber(), 0u);
