@@ -37,7 +37,7 @@ void run(benchmark::State& state, bool fromMiddle) {
   engine.queueTo(sink, SongQueue::Request{});
   for (const auto& m : sink.messages) lengthMs = std::max(lengthMs, double(m.t));
   engine.setStartPointMs(fromMiddle ? lengthMs / 2 : 0);
-  engine.channels().channelTranspose[2] = 3;
+  engine.channels().channel(2).transposeSemitones = 3;
   engine.setProgramByUser(3, 10);
   for (auto _ : state) {
     sink.clearQueue();

@@ -3,31 +3,34 @@
 // track panel, the saver and the queue read. Indexed by MIDI channel 1..16 (index 0 unused).
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
-struct ChannelStateTable {
-  using Column = std::array<int16_t, 17>;
-  // A fresh table holds the state of a newly opened song: every channel plays, untransposed,
-  // with no program, no volume and no row.
-  static constexpr Column filled(int16_t v) {
-    Column c{};
-    c.fill(v);
-    return c;
-  }
-  Column channelOn = filled(-1);       // -1 plays, 0 muted
-  Column channelTranspose{};           // semitones; channel 10 is never transposed
-  Column channelProgram = filled(-1);  // current program, -1 none
-  Column fileProgram = filled(-1);     // program found in the song, -1 none
-  Column channelVolume = filled(-1);   // current controller-7 value, -1 none
-  Column fileVolume = filled(-1);      // first controller-7 value in the song, -1 none
-  Column channelRow = filled(-1);      // track-grid row of the channel, -1 when no row shows it
-  // Which values the user set (1) rather than the song (0): the picker, the sliders and bars, the
+// One channel's state. A fresh one is that of a newly opened song: the channel plays,
+// untransposed, with no program, no volume and no row.
+struct ChannelState {
+  bool muted = false;
+  int transposeSemitones = 0;  // channel 10 is never transposed
+  std::optional<int> program;      // the current program
+  std::optional<int> songProgram;  // the program found in the song
+  std::optional<int> volume;       // the current controller-7 value
+  std::optional<int> songVolume;   // the first controller-7 value in the song
+  std::optional<int> gridRow;      // the track-grid row that shows the channel
+  // Which values the user set rather than the song: the picker, the sliders and bars, the
   // switches, and the settings a saved song carries. A new song clears them, and Reset clears
   // them for the values it gives back to the song.
-  Column onByUser{};
-  Column transposeByUser{};
-  Column programByUser{};
-  Column volumeByUser{};
+  bool switchSetByUser = false;
+  bool transposeSetByUser = false;
+  bool programSetByUser = false;
+  bool volumeSetByUser = false;
+};
+
+struct ChannelStateTable {
+  // Channel ch, 1..16; entry 0 stands for no channel and stays as it is made.
+  ChannelState& channel(int ch) { return channels[size_t(ch)]; }
+  const ChannelState& channel(int ch) const { return channels[size_t(ch)]; }
+
+  std::array<ChannelState, 17> channels{};
 };
 
 struct TempoSegment {

@@ -82,34 +82,32 @@ void SongEngine::resetForNewSong() {
 
 void SongEngine::setProgramByUser(int ch, int program) {
   if (!isMidiChannel(ch) || ch == midi::kDrumChannel || !isDataValue(program)) return;
-  const size_t c = size_t(ch);
-  channels_.programByUser[c] = 1;
-  if (channels_.channelProgram[c] == program) return;
-  channels_.channelProgram[c] = int16_t(program);
+  ChannelState& c = channels_.channel(ch);
+  c.programSetByUser = true;
+  if (c.program == program) return;
+  c.program = program;
   programChanged_ = true;
 }
 
 void SongEngine::setVolumeByUser(int ch, int volume) {
   if (!isMidiChannel(ch) || !isDataValue(volume)) return;
-  const size_t c = size_t(ch);
-  channels_.channelVolume[c] = int16_t(volume);
-  channels_.volumeByUser[c] = 1;
+  ChannelState& c = channels_.channel(ch);
+  c.volume = volume;
+  c.volumeSetByUser = true;
 }
 
 void SongEngine::clearProgramByUser(int ch) {
-  if (isMidiChannel(ch)) channels_.programByUser[size_t(ch)] = 0;
+  if (isMidiChannel(ch)) channels_.channel(ch).programSetByUser = false;
 }
 
 void SongEngine::clearVolumeByUser(int ch) {
-  if (isMidiChannel(ch)) channels_.volumeByUser[size_t(ch)] = 0;
+  if (isMidiChannel(ch)) channels_.channel(ch).volumeSetByUser = false;
 }
 
 bool SongEngine::hasUserValues() const {
   for (int ch = 1; ch <= midi::kChannels; ++ch) {
-    const size_t c = size_t(ch);
-    if ((channels_.programByUser[c] && isDataValue(channels_.channelProgram[c])) ||
-        (channels_.volumeByUser[c] && isDataValue(channels_.channelVolume[c])))
-      return true;
+    const ChannelState& c = channels_.channel(ch);
+    if ((c.programSetByUser && isDataValue(c.program)) || (c.volumeSetByUser && isDataValue(c.volume))) return true;
   }
   return false;
 }
@@ -117,13 +115,14 @@ bool SongEngine::hasUserValues() const {
 ChaseOverrides SongEngine::userOverrides(bool sinkSilencesMutedChannels) const {
   ChaseOverrides o;
   for (int ch = 1; ch <= midi::kChannels; ++ch) {
-    const size_t c = size_t(ch);
-    if (ch != midi::kDrumChannel && channels_.programByUser[c] && isDataValue(channels_.channelProgram[c]))
-      o.program[c] = channels_.channelProgram[c];
-    if (channels_.channelOn[c] == 0 && !sinkSilencesMutedChannels)
-      o.volume[c] = 0;
-    else if (channels_.volumeByUser[c] && isDataValue(channels_.channelVolume[c]))
-      o.volume[c] = channels_.channelVolume[c];
+    const ChannelState& c = channels_.channel(ch);
+    const size_t slot = size_t(ch);
+    if (ch != midi::kDrumChannel && c.programSetByUser && isDataValue(c.program))
+      o.program[slot] = int16_t(*c.program);
+    if (c.muted && !sinkSilencesMutedChannels)
+      o.volume[slot] = 0;
+    else if (c.volumeSetByUser && isDataValue(c.volume))
+      o.volume[slot] = int16_t(*c.volume);
   }
   return o;
 }
@@ -133,14 +132,15 @@ SongSaveInput SongEngine::songToSave() const {
   in.song = song_.loaded() ? &song_ : nullptr;
   in.speedValue = speedValue_;
   for (int ch = 1; ch <= midi::kChannels; ++ch) {
-    const size_t c = size_t(ch);
-    SavedChannelSettings& out = in.channels[c];
-    out.on = channels_.channelOn[c] != 0;
-    out.transpose = channels_.channelTranspose[c];
-    out.program = channels_.channelProgram[c];
-    out.programSetByUser = channels_.programByUser[c] != 0;
-    out.volume = channels_.channelVolume[c];
-    out.volumeSetByUser = channels_.volumeByUser[c] != 0;
+    const ChannelState& c = channels_.channel(ch);
+    SavedChannelSettings& out = in.channels[size_t(ch)];
+    out.on = !c.muted;
+    out.transpose = c.transposeSemitones;
+    // The saver's settings keep -1 for a channel without a program or volume.
+    out.program = c.program.value_or(-1);
+    out.programSetByUser = c.programSetByUser;
+    out.volume = c.volume.value_or(-1);
+    out.volumeSetByUser = c.volumeSetByUser;
   }
   return in;
 }
@@ -161,14 +161,14 @@ const ChannelChase& SongEngine::wholeSongChase() {
 
 void SongEngine::takeStateAt(const ChannelChase& chase) {
   for (int ch = 1; ch <= midi::kChannels; ++ch) {
-    const size_t c = size_t(ch);
-    if (!channels_.volumeByUser[c])
-      if (const int v = chase.volumeAt(ch); v >= 0) channels_.channelVolume[c] = int16_t(v);
-    if (ch == midi::kDrumChannel || channels_.programByUser[c]) continue;
+    ChannelState& c = channels_.channel(ch);
+    if (!c.volumeSetByUser)
+      if (const int v = chase.volumeAt(ch); v >= 0) c.volume = v;
+    if (ch == midi::kDrumChannel || c.programSetByUser) continue;
     const int p = chase.programAt(ch);
-    if (p < 0 || p == channels_.channelProgram[c]) continue;
-    channels_.channelProgram[c] = int16_t(p);
-    if (channels_.channelRow[c] >= 0) emit instrumentChanged(ch, p);
+    if (p < 0 || p == c.program) continue;
+    c.program = p;
+    if (c.gridRow) emit instrumentChanged(ch, p);
   }
 }
 
@@ -214,8 +214,8 @@ std::vector<MidiQueuedMessage> SongEngine::instrumentsToLoad() {
   std::vector<MidiQueuedMessage> all = songInstruments_;
   // The user's instruments go out in place of the song's own.
   for (int ch = 1; ch <= midi::kChannels; ++ch)
-    if (channels_.programByUser[size_t(ch)] && channels_.channelProgram[size_t(ch)] >= 0)
-      all.push_back({0, 0, midi::statusFor(midi::kProgramChange, ch), uint8_t(channels_.channelProgram[size_t(ch)]), 0, 0});
+    if (const ChannelState& c = channels_.channel(ch); c.programSetByUser && c.program && *c.program >= 0)
+      all.push_back({0, 0, midi::statusFor(midi::kProgramChange, ch), uint8_t(*c.program), 0, 0});
   return all;
 }
 
@@ -302,7 +302,7 @@ void SongEngine::report(int v) {
     case MarkerKind::NoteOff: {
       const int ch = d.channel;
       if (!isMidiChannel(ch)) return;
-      const bool lit = channels_.channelOn[size_t(ch)] == -1 && d.kind == MarkerKind::NoteOn;
+      const bool lit = !channels_.channel(ch).muted && d.kind == MarkerKind::NoteOn;
       if (!lit && ch == midi::kDrumChannel) return;
       emit channelLamp(ch, lit);
       return;
@@ -310,10 +310,10 @@ void SongEngine::report(int v) {
     case MarkerKind::Program: {
       const int ch = d.channel;
       if (!isMidiChannel(ch) || d.program < 0 || d.program > 127) return;
-      const size_t c = size_t(ch);
+      ChannelState& c = channels_.channel(ch);
       // The user's choice stays the channel's program: the next restart and a saved copy use it.
-      if (channels_.channelRow[c] < 0 || channels_.programByUser[c] || d.program == channels_.channelProgram[c]) return;
-      channels_.channelProgram[c] = int16_t(d.program);
+      if (!c.gridRow || c.programSetByUser || d.program == c.program) return;
+      c.program = d.program;
       emit instrumentChanged(ch, d.program);
       return;
     }

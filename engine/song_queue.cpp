@@ -36,7 +36,7 @@ SongQueue::SongQueue(SongEngine& engine, MidiEventSink& sink) : engine_(engine),
 
 bool SongQueue::portSilences() {
   if (!sink_.silencesMutedChannels()) return false;
-  for (int ch = 1; ch <= midi::kChannels; ++ch) sink_.setChannelMuted(ch, channels_.channelOn[size_t(ch)] == 0);
+  for (int ch = 1; ch <= midi::kChannels; ++ch) sink_.setChannelMuted(ch, channels_.channel(ch).muted);
   return true;
 }
 
@@ -84,7 +84,7 @@ void SongQueue::start(const Request& r) {
   if (!e.songReady_) {
     const uint16_t stored = storedMuteMask(song);
     for (int ch = 1; ch <= midi::kChannels; ++ch)
-      if ((stored >> (ch - 1)) & 1 && !channels_.onByUser[size_t(ch)]) channels_.channelOn[size_t(ch)] = 0;
+      if ((stored >> (ch - 1)) & 1 && !channels_.channel(ch).switchSetByUser) channels_.channel(ch).muted = true;
   }
   startMs_ = e.startPointMs_;
   fromStart_ = !(startMs_ > 0);
@@ -139,28 +139,28 @@ void SongQueue::queueBefore(int64_t endStamp) {
     const int64_t stamp = ev.stamp() + shift_;
     if (!out.empty() && stamp != out.back().timeMs) orderGroup();
     const int ch = channelOfStatus(ev.status);
-    const size_t chi = size_t(ch);
+    const ChannelState& c = cs.channel(ch);
     const uint8_t kind = midi::kindOf(ev.status);
     int d1 = ev.data1;
     int d2 = ev.data2;
     int32_t marker = timeMarker(stamp);
     bool dropped = false;
     if (kind == midi::kNoteOff || kind == midi::kNoteOn) {
-      if (ch != midi::kDrumChannel && cs.channelTranspose[chi] != 0) {
-        const int note = ev.data1 + cs.channelTranspose[chi];
+      if (ch != midi::kDrumChannel && c.transposeSemitones != 0) {
+        const int note = ev.data1 + c.transposeSemitones;
         if (note >= 0 && note <= 127)
           d1 = note;
         else
           d2 = 0;  // keeps its own note number and sounds as a note off
       }
       marker = kind == midi::kNoteOn && ev.data2 >= 1 ? noteOnMarker(ch) : noteOffMarker(ch);
-      dropped = !silences_ && cs.channelOn[chi] == 0;
+      dropped = !silences_ && c.muted;
     } else if (kind == midi::kProgramChange) {
-      if (cs.programByUser[chi] && isDataValue(cs.channelProgram[chi])) d1 = cs.channelProgram[chi];
+      if (c.programSetByUser && isDataValue(c.program)) d1 = *c.program;
       if (ch != midi::kDrumChannel) marker = programMarker(ch, d1);
     } else if (kind == midi::kControlChange && ev.data1 == midi::kVolume) {
-      if (cs.volumeByUser[chi] && isDataValue(cs.channelVolume[chi])) d2 = cs.channelVolume[chi];
-      if (!silences_ && cs.channelOn[chi] == 0) d2 = 0;
+      if (c.volumeSetByUser && isDataValue(c.volume)) d2 = *c.volume;
+      if (!silences_ && c.muted) d2 = 0;
     }
     if (!dropped) put(stamp, ev.status, d1, d2, marker);
   }

@@ -91,8 +91,8 @@ SongScanResult scanSongIntoPanel(TrackPanel& panel, const Midifile& song) {
           default:
             if (k >= 1 && k <= 16 && e.data2 == kStoredMuteValue) {
               panel.port().send(uint8_t(0xB0 + k - 1), 7, 0);
-              cs.channelOn[size_t(k)] = 0;
-              cs.onByUser[size_t(k)] = 1;  // the user's choice when the copy was saved
+              cs.channel(k).muted = true;
+              cs.channel(k).switchSetByUser = true;  // the user's choice when the copy was saved
               panel.host().setChannelMuted(k, true);
               result.storedMutes.push_back(k);
             } else {
@@ -113,22 +113,22 @@ SongScanResult scanSongIntoPanel(TrackPanel& panel, const Midifile& song) {
         else
           grid.row(r).instrument = instrument;
         if (ch != 10) grid.row(r < 0 ? grid.channelRows() : r).program = p;
-        cs.channelProgram[size_t(ch)] = int16_t(p);
-        cs.fileProgram[size_t(ch)] = int16_t(p);
+        cs.channel(ch).program = p;
+        cs.channel(ch).songProgram = p;
       } else if (kind == 0xB0 && e.data1 == 7) {
         const int v = e.data2;
-        cs.channelVolume[size_t(ch)] = int16_t(v);
-        if (ch == 10 && v > 0 && cs.fileProgram[10] == -1) {
+        cs.channel(ch).volume = v;
+        if (ch == 10 && v > 0 && !cs.channel(10).songProgram) {
           grid.addRow(name, 10, percussive(), QStringLiteral("0"));
-          cs.fileProgram[10] = 0;
+          cs.channel(10).songProgram = 0;
         }
-        if (cs.fileVolume[size_t(ch)] == -1) cs.fileVolume[size_t(ch)] = int16_t(v);
-      } else if (kind == 0x90 && e.data2 > 0 && cs.fileProgram[size_t(ch)] == -1 && grid.findChannel(ch) < 0) {
+        if (!cs.channel(ch).songVolume) cs.channel(ch).songVolume = v;
+      } else if (kind == 0x90 && e.data2 > 0 && !cs.channel(ch).songProgram && grid.findChannel(ch) < 0) {
         // A channel that plays before (or without) any program change sounds with program 0, and
         // has its row so that it can be muted and transposed like the others.
         const int r = grid.addRow(name, ch, ch == 10 ? percussive() : instrumentName(0), QStringLiteral("0"));
         if (ch != 10) grid.row(r).program = 0;
-        cs.fileProgram[size_t(ch)] = 0;
+        cs.channel(ch).songProgram = 0;
       }
     }
   }

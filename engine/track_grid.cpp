@@ -82,10 +82,10 @@ void TrackGrid::numberAndPrune(const ChannelStateTable& cs) {
 }
 
 void TrackGrid::fillChannelRows(ChannelStateTable& cs) const {
-  for (size_t ch = 1; ch <= 16; ++ch) cs.channelRow[ch] = -1;
+  for (int ch = 1; ch <= 16; ++ch) cs.channel(ch).gridRow.reset();
   for (size_t i = 0; i < rows_.size(); ++i) {
     const int ch = rows_[i].channel;
-    if (isMidiChannel(ch)) cs.channelRow[size_t(ch)] = int16_t(i + 1);
+    if (isMidiChannel(ch)) cs.channel(ch).gridRow = int(i + 1);
   }
 }
 

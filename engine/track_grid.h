@@ -68,7 +68,7 @@ class TrackGrid {
   // Puts "n. " before every name (n = position before any removal) and removes the rows of
   // muted channels.
   void numberAndPrune(const ChannelStateTable& cs);
-  // channelRow of all 16 channels from the rows (-1 for a channel that has none).
+  // The grid row of all 16 channels from the rows (none for a channel that has none).
   void fillChannelRows(ChannelStateTable& cs) const;
 
   // The first channel row shown; rows topRow..topRow+6 are visible.

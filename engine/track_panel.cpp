@@ -48,12 +48,13 @@ void TrackPanel::sendProgram(int ch, int p) {
 }
 
 void TrackPanel::setMuted(int ch, bool muted) {
-  engine_.channels().channelOn[size_t(ch)] = muted ? 0 : -1;
-  engine_.channels().onByUser[size_t(ch)] = 1;
+  ChannelState& c = engine_.channels().channel(ch);
+  c.muted = muted;
+  c.switchSetByUser = true;
   host_.setChannelMuted(ch, muted);
 }
 
-int16_t& TrackPanel::volumeOf(int ch) { return engine_.channels().channelVolume[size_t(ch)]; }
+std::optional<int>& TrackPanel::volumeOf(int ch) { return engine_.channels().channel(ch).volume; }
 
 bool TrackPanel::anyRowOn() const {
   for (int r = 1; r < grid_.rows(); ++r)
@@ -87,8 +88,8 @@ void TrackPanel::afterScan() {
   const Change change(*this);
   volumeChannel_ = -1;
   for (int ch = 1; ch <= 16; ++ch) {
-    if (volumeOf(ch) != -1) {
-      if (c_.volume != std::clamp(int(volumeOf(ch)), 0, kVolumeMax)) bindVolume(std::clamp(int(volumeOf(ch)), 0, kVolumeMax));
+    if (const std::optional<int>& known = volumeOf(ch)) {
+      if (c_.volume != std::clamp(*known, 0, kVolumeMax)) bindVolume(std::clamp(*known, 0, kVolumeMax));
       break;
     }
   }
@@ -103,7 +104,7 @@ void TrackPanel::gridClick(int r, int col) {
   TrackGridRow& row = grid_.row(r);
   const int ch = row.channel;
   if (!isMidiChannel(ch)) return;
-  if (volumeOf(ch) < 1) volumeOf(ch) = kDefaultVolume;
+  if (volumeOf(ch).value_or(0) < 1) volumeOf(ch) = kDefaultVolume;
 
   if (col == 0) {
     if (row.on()) {
@@ -118,11 +119,11 @@ void TrackPanel::gridClick(int r, int col) {
       setMuted(ch, false);
       volumeChannel_ = ch;
       // The channel's volume goes out even when the slider already shows it.
-      bindVolume(std::clamp(int(volumeOf(ch)), 0, kVolumeMax));
+      bindVolume(std::clamp(*volumeOf(ch), 0, kVolumeMax));
       c_.volumeEnabled = true;
     }
   } else {
-    const int v = std::clamp(int(volumeOf(ch)), 0, kVolumeMax);
+    const int v = std::clamp(*volumeOf(ch), 0, kVolumeMax);
     if (!isChannelMuted(engine_.channels(), ch)) {
       volumeChannel_ = ch;
       c_.volumeEnabled = true;
@@ -201,7 +202,7 @@ void TrackPanel::setChannelProgram(int ch, int p) {
   TrackGridRow& row = grid_.row(r);
   row.instrument = instrumentName(p);
   row.program = p;
-  const bool changed = engine_.channels().channelProgram[size_t(ch)] != p;
+  const bool changed = engine_.channels().channel(ch).program != p;
   engine_.setProgramByUser(ch, p);
   if (changed) sendProgram(ch, p);
   if (host_.keyboardShown()) host_.focusKeyboard();
@@ -232,7 +233,7 @@ void TrackPanel::bindVolume(int v) {
   const int ch = volumeChannel_;
   if (!isMidiChannel(ch)) return;
   if (!isChannelMuted(engine_.channels(), ch)) sendVolume(ch, v);
-  volumeOf(ch) = int16_t(v);
+  volumeOf(ch) = v;
 }
 
 void TrackPanel::setTransposeBar(int value) {
@@ -258,8 +259,9 @@ void TrackPanel::onTransposeChanged(int v) {
   TrackGridRow& row = grid_.row(selectedRow_);
   if (!row.transpose.isEmpty()) row.transpose = QString::number(v);
   if (isMidiChannel(row.channel) && row.channel != 10) {
-    engine_.channels().channelTranspose[size_t(row.channel)] = int16_t(v);
-    engine_.channels().transposeByUser[size_t(row.channel)] = 1;
+    ChannelState& c = engine_.channels().channel(row.channel);
+    c.transposeSemitones = v;
+    c.transposeSetByUser = true;
   }
   c_.applyEnabled = true;
   transposeTouched_ = true;
@@ -299,8 +301,9 @@ void TrackPanel::transposeAll() {
     if (x.channel == 10 || !isMidiChannel(x.channel)) continue;
     x.transposeLeftAligned = true;
     x.transpose = t == 0 ? QString() : QString::number(t);
-    engine_.channels().channelTranspose[size_t(x.channel)] = int16_t(t);
-    engine_.channels().transposeByUser[size_t(x.channel)] = 1;
+    ChannelState& c = engine_.channels().channel(x.channel);
+    c.transposeSemitones = t;
+    c.transposeSetByUser = true;
   }
   c_.transposeEnabled = false;
 }
@@ -309,9 +312,9 @@ void TrackPanel::playAll() {
   const Change change(*this);
   engine_.setChannelsMuted(false);
   for (int ch = 1; ch <= 16; ++ch) {
-    const int v = volumeOf(ch);
+    const std::optional<int>& v = volumeOf(ch);
     // A channel without a volume of its own gets the General MIDI default; nothing is stored.
-    sendVolume(ch, isDataValue(v) ? v : kGmDefaultVolume);
+    sendVolume(ch, isDataValue(v) ? *v : kGmDefaultVolume);
     setMuted(ch, false);
   }
   for (int r = 1; r < grid_.rows(); ++r) grid_.row(r).onMark = QStringLiteral("V");
@@ -344,25 +347,27 @@ void TrackPanel::reset() {
     TrackGridRow& x = grid_.row(r);
     const int ch = x.channel;
     if (!isMidiChannel(ch)) continue;
-    const size_t c = size_t(ch);
+    ChannelState& c = cs.channel(ch);
     x.transpose.clear();
-    cs.channelTranspose[c] = 0;
-    cs.transposeByUser[c] = 0;
-    if (cs.programByUser[c] && ch != 10) {
+    c.transposeSemitones = 0;
+    c.transposeSetByUser = false;
+    if (c.programSetByUser && ch != 10) {
       engine_.clearProgramByUser(ch);
-      const int p = song.programAt(ch) >= 0 ? song.programAt(ch) : cs.fileProgram[c];
+      const std::optional<int> p = song.programAt(ch) >= 0 ? std::optional<int>(song.programAt(ch)) : c.songProgram;
       if (isDataValue(p)) {
-        cs.channelProgram[c] = int16_t(p);
-        sendProgram(ch, p);
-        x.instrument = instrumentName(p);
-        x.program = p;
+        c.program = p;
+        sendProgram(ch, *p);
+        x.instrument = instrumentName(*p);
+        x.program = *p;
       }
     }
-    if (cs.volumeByUser[c] && cs.channelOn[c] == -1) {
+    if (c.volumeSetByUser && !c.muted) {
       engine_.clearVolumeByUser(ch);
       volumeChannel_ = ch;
       const int here = song.volumeAt(ch);
-      const int v = here >= 0 ? here : cs.fileVolume[c] < 1 ? kDefaultVolume : std::min(int(cs.fileVolume[c]), kVolumeMax);
+      const int v = here >= 0                    ? here
+                    : c.songVolume.value_or(0) < 1 ? kDefaultVolume
+                                                   : std::min(*c.songVolume, kVolumeMax);
       // Sent and stored even when the slider already shows the value.
       bindVolume(v);
     }

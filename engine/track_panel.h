@@ -14,6 +14,7 @@
 // read it.
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "engine/track_grid.h"
 #include "engine/track_panel_host.h"
@@ -147,7 +148,7 @@ class TrackPanel {
   void sendVolume(int ch, int v);
   void sendProgram(int ch, int p);
   void setMuted(int ch, bool muted);
-  int16_t& volumeOf(int ch);
+  std::optional<int>& volumeOf(int ch);
   bool anyRowOn() const;
 
   // Notifies the listener when the outermost command ends.

@@ -99,14 +99,15 @@ void PlayerTransport::setRowLamp(int i, const QColor& c) {
 
 void PlayerTransport::showChannelLamp(int ch, bool lit) {
   if (!tracks_) return;
-  const int row = engine_.channels().channelRow[size_t(ch)];
+  const std::optional<int> row = engine_.channels().channel(ch).gridRow;
   const int top = tracks_->topRow();
-  if (row < top || row > top + 6) return;
-  setRowLamp(row - top, lit ? kRed : kDarkGrey);
+  if (!row || *row < top || *row > top + 6) return;
+  setRowLamp(*row - top, lit ? kRed : kDarkGrey);
 }
 
 void PlayerTransport::showInstrument(int ch, int program) {
-  if (tracks_) tracks_->setInstrumentCell(engine_.channels().channelRow[size_t(ch)], program);
+  if (!tracks_) return;
+  if (const std::optional<int> row = engine_.channels().channel(ch).gridRow) tracks_->setInstrumentCell(*row, program);
 }
 
 void PlayerTransport::askEndOfProgram() {

@@ -181,7 +181,7 @@ TEST(InstrumentPickerWindow, ThePickGoesOutAtOnceOnTheSongPortWhileTheSongPlays)
   TrackGrid grid;
   TrackPanel panel(engine, grid, songPort, host);
   grid.addRow("Lead", 3, instrumentName(0), "0");
-  engine.channels().channelProgram[3] = 0;
+  engine.channels().channel(3).program = 0;
   TrackPanelPickerSong songSide(panel);
   EXPECT_EQ(songSide.channelOfRow(1), 3);
   FakePickerHost pickerHost;
@@ -197,8 +197,8 @@ TEST(InstrumentPickerWindow, ThePickGoesOutAtOnceOnTheSongPortWhileTheSongPlays)
   EXPECT_EQ(log.back().atNs, clock.nowNs());
   EXPECT_EQ(grid.row(1).instrument, "Trumpet");
   // The engine keeps it as the user's: restarts and a saved copy play it.
-  EXPECT_EQ(engine.channels().channelProgram[3], 56);
-  EXPECT_EQ(engine.channels().programByUser[3], 1);
+  EXPECT_EQ(engine.channels().channel(3).program, 56);
+  EXPECT_TRUE(engine.channels().channel(3).programSetByUser);
   EXPECT_TRUE(engine.programChanged());
   EXPECT_EQ(songPort.state(), MidiOutput::Playing);
 

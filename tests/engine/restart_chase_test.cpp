@@ -269,8 +269,8 @@ TEST(RestartChase, TheUsersValuesGoInPlaceOfTheSongsAndNothingElseChanges) {
   }
   // The grid shows what the channels the user left alone have at the point; the user's values stay.
   f.pass(4300, true);
-  EXPECT_EQ(cs.channelProgram[1], 40);
-  EXPECT_EQ(cs.channelVolume[4], 55);
-  EXPECT_EQ(cs.channelProgram[4], 34);  // switched at 4200
-  EXPECT_EQ(cs.channelVolume[1], 110 - 6 * 7);
+  EXPECT_EQ(cs.channel(1).program, 40);
+  EXPECT_EQ(cs.channel(4).volume, 55);
+  EXPECT_EQ(cs.channel(4).program, 34);  // switched at 4200
+  EXPECT_EQ(cs.channel(1).volume, 110 - 6 * 7);
 }

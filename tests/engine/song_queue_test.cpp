@@ -161,9 +161,9 @@ TEST(SongQueue, FromAStartPoint) {
                                                     {150, 0x92, 60, 100, noteOnMarker(3)},
                                                     {151, 0x92, 61, 100, noteOnMarker(3)}}));
   // The grid shows what the channel has at the point.
-  EXPECT_EQ(f.cs.channelProgram[3], 20);
-  EXPECT_EQ(f.cs.channelVolume[3], 0);
-  EXPECT_EQ(f.cs.fileProgram[3], -1);  // the song's own, as the scan found it, is left alone
+  EXPECT_EQ(f.cs.channel(3).program, 20);
+  EXPECT_EQ(f.cs.channel(3).volume, 0);
+  EXPECT_EQ(f.cs.channel(3).songProgram, std::nullopt);  // the song's own, as the scan found it, is left alone
 
   // From 0 a message carries its own time (a program change its program), never a marker left by
   // an earlier message or track.
@@ -183,13 +183,13 @@ TEST(SongQueue, TranspositionAndTheUsersProgramsAndVolumes) {
       .volume(0, 1, 90).volume(0, 1, 0).end();
   Fixture f(1000, {t});
   auto& cs = f.cs;
-  cs.channelTranspose[1] = 12;
-  cs.channelTranspose[2] = -5;
-  cs.channelTranspose[10] = 7;
-  cs.channelProgram[1] = 40;
-  cs.programByUser[1] = 1;
-  cs.channelProgram[10] = 0;
-  cs.programByUser[10] = 1;
+  cs.channel(1).transposeSemitones = 12;
+  cs.channel(2).transposeSemitones = -5;
+  cs.channel(10).transposeSemitones = 7;
+  cs.channel(1).program = 40;
+  cs.channel(1).programSetByUser = true;
+  cs.channel(10).program = 0;
+  cs.channel(10).programSetByUser = true;
   // In play order: the note moved out of range sounds as a note off, so it goes first.
   EXPECT_EQ(f.queueAll(), (std::vector<Queued>{{0, 0x90, 120, 0, noteOnMarker(1)},
                                                 {0, 0x80, 120, 0, noteOffMarker(1)},
@@ -201,18 +201,18 @@ TEST(SongQueue, TranspositionAndTheUsersProgramsAndVolumes) {
                                                 {0, 0xB0, 7, 90, 0},
                                                 {0, 0xB0, 7, 0, 0}}));
   // A volume the user set replaces every volume of the channel.
-  cs.channelVolume[1] = 50;
-  cs.volumeByUser[1] = 1;
+  cs.channel(1).volume = 50;
+  cs.channel(1).volumeSetByUser = true;
   auto q = f.queueAll();
   EXPECT_EQ(q.at(7), (Queued{0, 0xB0, 7, 50, 0}));
   EXPECT_EQ(q.at(8), (Queued{0, 0xB0, 7, 50, 0}));
   // A program the user did not set is no override, whatever the channel shows: the song's own
   // program goes out, with its marker, so the grid follows the song.
-  cs.programByUser[1] = 0;
+  cs.channel(1).programSetByUser = false;
   EXPECT_EQ(f.queueAll().at(5), (Queued{0, 0xC0, 3, 0, programMarker(1, 3)}));
   // Nor is a program value no message can carry.
-  cs.programByUser[1] = 1;
-  cs.channelProgram[1] = 200;
+  cs.channel(1).programSetByUser = true;
+  cs.channel(1).program = 200;
   EXPECT_EQ(f.queueAll().at(5), (Queued{0, 0xC0, 3, 0, programMarker(1, 3)}));
 }
 
@@ -221,7 +221,7 @@ TEST(SongQueue, ThePreludeCarriesMarkerZeroAndLiesInTheLeadIn) {
   t.program(100, 2, 11).volume(0, 2, 70).volume(0, 4, 60).msg(0, 0xB1, 10, 20).on(5000, 2, 60).volume(1000, 2, 30)
       .end();
   Fixture f(1000, {t});
-  f.cs.channelOn[5] = 0;
+  f.cs.channel(5).muted = true;
   f.engine.setStartPointMs(1000);
   const auto q = f.queueAll(true);
   // Channels 2 and 4 as they are at 1000 ms; channel 5 is switched off and this sink does not
@@ -256,7 +256,7 @@ TEST(SongQueue, ASwitchedOffChannelStaysSilent) {
   TrackBytes t = msTrack();
   t.volume(0, 3, 100).on(10, 3, 60).off(10, 3, 60).on(0, 4, 60).volume(0, 3, 90).program(0, 3, 5).end();
   Fixture f(1000, {t});
-  f.cs.channelOn[3] = 0;
+  f.cs.channel(3).muted = true;
   EXPECT_EQ(f.queueAll(), (std::vector<Queued>{{0, 0xB2, 7, 0, 0},
                                                 {20, 0x93, 60, 100, noteOnMarker(4)},
                                                 {20, 0xB2, 7, 0, 20},
@@ -287,24 +287,24 @@ TEST(SongQueue, ThePassIsInThePortsPlayOrderAcrossTracks) {
 
 TEST(ChannelState, NewSongState) {
   ChannelStateTable cs;
-  for (size_t ch = 1; ch <= 16; ++ch) {
-    cs.channelOn[ch] = 0;
-    cs.channelTranspose[ch] = 3;
-    cs.channelProgram[ch] = cs.fileProgram[ch] = cs.channelVolume[ch] = cs.fileVolume[ch] = 5;
-    cs.channelRow[ch] = 2;
+  for (int ch = 1; ch <= 16; ++ch) {
+    cs.channel(ch).muted = true;
+    cs.channel(ch).transposeSemitones = 3;
+    cs.channel(ch).program = cs.channel(ch).songProgram = cs.channel(ch).volume = cs.channel(ch).songVolume = 5;
+    cs.channel(ch).gridRow = 2;
   }
   resetChannelStateForNewSong(cs);
   ChannelStateTable fresh;
-  for (size_t ch = 1; ch <= 16; ++ch) {
-    EXPECT_EQ(cs.channelOn[ch], -1);
-    EXPECT_EQ(cs.channelTranspose[ch], 0);
-    EXPECT_EQ(cs.channelProgram[ch], -1);
-    EXPECT_EQ(cs.fileProgram[ch], -1);
-    EXPECT_EQ(cs.channelVolume[ch], -1);
-    EXPECT_EQ(cs.fileVolume[ch], -1);
-    EXPECT_EQ(cs.channelRow[ch], 2);  // rows belong to the song scan
-    EXPECT_EQ(fresh.channelOn[ch], -1);
-    EXPECT_EQ(fresh.channelRow[ch], -1);
+  for (int ch = 1; ch <= 16; ++ch) {
+    EXPECT_FALSE(cs.channel(ch).muted);
+    EXPECT_EQ(cs.channel(ch).transposeSemitones, 0);
+    EXPECT_EQ(cs.channel(ch).program, std::nullopt);
+    EXPECT_EQ(cs.channel(ch).songProgram, std::nullopt);
+    EXPECT_EQ(cs.channel(ch).volume, std::nullopt);
+    EXPECT_EQ(cs.channel(ch).songVolume, std::nullopt);
+    EXPECT_EQ(cs.channel(ch).gridRow, 2);  // rows belong to the song scan
+    EXPECT_FALSE(fresh.channel(ch).muted);
+    EXPECT_EQ(fresh.channel(ch).gridRow, std::nullopt);
   }
   EXPECT_EQ(channelOfStatus(0x9F), 16);
   EXPECT_FALSE(isChannelMuted(cs, 0));
@@ -330,9 +330,9 @@ TEST(SongQueue, APassInSlicesIsTheWholePass) {
     b.end();
   }
   Fixture f(96, tracks);
-  f.cs.channelTranspose[2] = 5;
+  f.cs.channel(2).transposeSemitones = 5;
   f.engine.setVolumeByUser(1, 33);
-  f.cs.channelOn[4] = 0;
+  f.cs.channel(4).muted = true;
   const double lengthMs = double(f.queueAll().back().t);
   ASSERT_GT(lengthMs, 4 * double(SongQueue::kFirstSliceMs));
   for (const double at : {0.0, 3333.3, lengthMs / 2, lengthMs - 1000, lengthMs + 5000}) {
@@ -345,9 +345,9 @@ TEST(SongQueue, APassInSlicesIsTheWholePass) {
       const size_t first = sliced.q.size();
       const bool more = f.engine.filling();
       // Changed while the slices come: heard from the next pass on.
-      f.cs.channelTranspose[2] = 7;
+      f.cs.channel(2).transposeSemitones = 7;
       f.engine.finishFilling();
-      f.cs.channelTranspose[2] = 5;
+      f.cs.channel(2).transposeSemitones = 5;
       EXPECT_EQ(sliced.q, whole);
       if (at < lengthMs / 2) {
         EXPECT_TRUE(more);

@@ -60,11 +60,11 @@ TEST(SongRender, MutedChannelIsAbsentAndTransposedNotesMove) {
   EXPECT_GT(plain.audio.rms(1900, 2400), 0.01);  // channel 2
   EXPECT_NEAR(pitchHz(plain.audio, 400, 900), 440.0, 15.0);
 
-  const Rendered muted = render([](ChannelStateTable& cs) { cs.channelOn[2] = 0; });
+  const Rendered muted = render([](ChannelStateTable& cs) { cs.channel(2).muted = true; });
   EXPECT_GT(muted.audio.rms(400, 900), 0.01);
   EXPECT_LT(muted.audio.rms(1900, 2400), 0.001);
 
-  const Rendered up = render([](ChannelStateTable& cs) { cs.channelTranspose[1] = 12; });
+  const Rendered up = render([](ChannelStateTable& cs) { cs.channel(1).transposeSemitones = 12; });
   EXPECT_NEAR(pitchHz(up.audio, 400, 900), 880.0, 30.0);
   EXPECT_NEAR(pitchHz(up.audio, 1900, 2400), 440.0, 15.0);  // channel 2 untouched
 }

@@ -115,8 +115,8 @@ TEST(SongSaverSound, OtherProgramsReadTheCopyAndSoundWhatTheEngineSoundsForTheCh
   MidiPorts ports;
   SongEngine songEngine(services, ports);
   ASSERT_TRUE(songEngine.loadBytes(bytes));
-  songEngine.channels().channelOn[2] = 0;
-  songEngine.channels().channelTranspose[3] = 12;
+  songEngine.channels().channel(2).muted = true;
+  songEngine.channels().channel(3).transposeSemitones = 12;
   MidiOfflineRender port;
   songEngine.queueTo(port, SongQueue::Request{true});
   RenderedAudio engine;

@@ -348,9 +348,9 @@ TEST(SongSaver, AReopenedCopyRestoresItsSettingsAndASecondSaveDoesNotApplyThemTw
   ASSERT_TRUE(f.engine.loadBytes(first));
   const SongScanResult r = f.scan();
   EXPECT_EQ(r.storedMutes, (std::vector<int>{2, 5}));
-  EXPECT_EQ(f.cs.channelOn[2], 0);
-  EXPECT_EQ(f.cs.channelOn[5], 0);
-  EXPECT_EQ(f.cs.channelOn[3], -1);
+  EXPECT_TRUE(f.cs.channel(2).muted);
+  EXPECT_TRUE(f.cs.channel(5).muted);
+  EXPECT_FALSE(f.cs.channel(3).muted);
   EXPECT_EQ(r.keyboard.channel, 3);
   EXPECT_EQ(r.keyboard.volume, 90);
   EXPECT_EQ(r.keyboard.octave, 2);

@@ -22,8 +22,8 @@ TEST(SongScan, RowsStandInFirstOccurrenceOrderAndOneTrackSongsSortByChannel) {
     EXPECT_EQ(f.grid.row(3).name, "3. Solo");
     EXPECT_EQ(f.grid.row(3).instrument, "Percussive");
     EXPECT_EQ(f.grid.row(1).instrument, instrumentName(10));  // channel 1 got program 10
-    EXPECT_EQ(f.cs.channelRow[3], 2);
-    EXPECT_EQ(f.cs.channelRow[2], -1);
+    EXPECT_EQ(f.cs.channel(3).gridRow, 2);
+    EXPECT_EQ(f.cs.channel(2).gridRow, std::nullopt);
     EXPECT_TRUE(f.engine.songReady());
     EXPECT_EQ(f.grid.rowText(1), "V\t1. Solo\t1\t" + instrumentName(10) + "\t\t10\t100\t-1");
   }
@@ -43,8 +43,8 @@ TEST(SongScan, RowsStandInFirstOccurrenceOrderAndOneTrackSongsSortByChannel) {
     EXPECT_EQ(f.grid.row(1).name, "1. First");
     EXPECT_EQ(f.grid.row(1).instrument, instrumentName(42));
     EXPECT_EQ(f.grid.row(1).programField, "40");
-    EXPECT_EQ(f.cs.channelProgram[2], 42);
-    EXPECT_EQ(f.cs.fileProgram[2], 42);
+    EXPECT_EQ(f.cs.channel(2).program, 42);
+    EXPECT_EQ(f.cs.channel(2).songProgram, 42);
   }
 }
 
@@ -62,12 +62,12 @@ TEST(SongScan, VolumesAndTheDrumRow) {
   ASSERT_EQ(f.channels(), (std::vector<int>{10}));
   EXPECT_EQ(f.grid.row(1).programField, "0");
   EXPECT_EQ(f.grid.row(1).instrument, "Percussive");
-  EXPECT_EQ(cs.fileProgram[10], 25);
-  EXPECT_EQ(cs.channelRow[4], -1);
-  EXPECT_EQ(cs.fileVolume[4], 0);
-  EXPECT_EQ(cs.channelVolume[4], 90);
-  EXPECT_EQ(cs.fileVolume[10], 0);
-  EXPECT_EQ(cs.channelVolume[10], 100);
+  EXPECT_EQ(cs.channel(10).songProgram, 25);
+  EXPECT_EQ(cs.channel(4).gridRow, std::nullopt);
+  EXPECT_EQ(cs.channel(4).songVolume, 0);
+  EXPECT_EQ(cs.channel(4).volume, 90);
+  EXPECT_EQ(cs.channel(10).songVolume, 0);
+  EXPECT_EQ(cs.channel(10).volume, 100);
 }
 
 // A song with no program change at all: every channel that plays a note has its row, with the
@@ -87,11 +87,11 @@ TEST(SongScan, ChannelsThatPlayWithoutAProgramChangeHaveRows) {
   EXPECT_EQ(f.grid.row(3).name, "3. Bass");
   EXPECT_EQ(f.grid.row(3).instrument, instrumentName(0));
   EXPECT_EQ(f.grid.row(3).program, 0);
-  EXPECT_EQ(f.cs.fileProgram[2], 0);
-  EXPECT_EQ(f.cs.fileProgram[3], 33);
-  EXPECT_EQ(f.cs.channelRow[2], 3);
-  EXPECT_EQ(f.cs.channelRow[1], -1);
-  EXPECT_EQ(f.cs.channelRow[4], -1);
+  EXPECT_EQ(f.cs.channel(2).songProgram, 0);
+  EXPECT_EQ(f.cs.channel(3).songProgram, 33);
+  EXPECT_EQ(f.cs.channel(2).gridRow, 3);
+  EXPECT_EQ(f.cs.channel(1).gridRow, std::nullopt);
+  EXPECT_EQ(f.cs.channel(4).gridRow, std::nullopt);
 }
 
 TEST(SongScan, StoredSettingsOfTrackOneAreAppliedAndMutedRowsRemoved) {
@@ -108,14 +108,14 @@ TEST(SongScan, StoredSettingsOfTrackOneAreAppliedAndMutedRowsRemoved) {
   const auto r = f.scan();
   EXPECT_EQ(f.port.sent, (std::vector<Sent>{{0xB1, 7, 0}, {0xB4, 7, 0}}));
   EXPECT_EQ(r.storedMutes, (std::vector<int>{2, 5}));
-  EXPECT_EQ(f.cs.channelOn[2], 0);
-  EXPECT_EQ(f.cs.channelOn[1], -1);
+  EXPECT_TRUE(f.cs.channel(2).muted);
+  EXPECT_FALSE(f.cs.channel(1).muted);
   EXPECT_TRUE(f.host.mask[2] && f.host.mask[5] && !f.host.mask[1]);
   ASSERT_EQ(f.channels(), (std::vector<int>{1, 3}));
   EXPECT_EQ(f.grid.row(1).name, "1. Track 1");
   EXPECT_EQ(f.grid.row(2).name, "3. Track 1");  // numbered before the removal
-  EXPECT_EQ(f.cs.channelRow[3], 2);
-  EXPECT_EQ(f.cs.channelRow[2], -1);
+  EXPECT_EQ(f.cs.channel(3).gridRow, 2);
+  EXPECT_EQ(f.cs.channel(2).gridRow, std::nullopt);
   EXPECT_EQ(f.panel.controls().speed, 20);
   EXPECT_EQ(f.engine.speedValue(), 20);
   EXPECT_DOUBLE_EQ(f.engine.speedFactor(), 1.2);

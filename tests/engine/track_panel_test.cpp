@@ -42,7 +42,7 @@ TEST(TrackPanel, ColumnZeroSwitchesTheChannelOffAndOnAgain) {
   EXPECT_EQ(f.port.sent, (std::vector<Sent>{{0xB0, 7, 0}}));
   EXPECT_EQ(f.grid.row(1).onMark, "");
   EXPECT_TRUE(f.engine.channelsMuted());
-  EXPECT_EQ(f.cs.channelOn[1], 0);
+  EXPECT_TRUE(f.cs.channel(1).muted);
   EXPECT_TRUE(f.host.mask[1]);
   EXPECT_FALSE(f.panel.controls().volumeEnabled);
   EXPECT_EQ(f.grid.lamps[0].colour, LampColour::DarkGrey);
@@ -54,7 +54,7 @@ TEST(TrackPanel, ColumnZeroSwitchesTheChannelOffAndOnAgain) {
   f.panel.gridClick(1, 0);
   EXPECT_EQ(f.port.sent, (std::vector<Sent>{{0xB0, 7, 90}}));
   EXPECT_EQ(f.grid.row(1).onMark, "V");
-  EXPECT_EQ(f.cs.channelOn[1], -1);
+  EXPECT_FALSE(f.cs.channel(1).muted);
   EXPECT_FALSE(f.host.mask[1]);
   EXPECT_EQ(f.panel.volumeChannel(), 1);
   EXPECT_TRUE(f.panel.controls().volumeEnabled);
@@ -67,7 +67,7 @@ TEST(TrackPanel, SelectingRowsBindsTheSliderButAMutedRowChangesNoVolume) {
   f.port.sent.clear();
   // Channel 2 has no volume: a click stores 80 and, the slider showing 90, sends it.
   f.panel.gridClick(2, 1);
-  EXPECT_EQ(f.cs.channelVolume[2], 80);
+  EXPECT_EQ(f.cs.channel(2).volume, 80);
   EXPECT_EQ(f.port.sent, (std::vector<Sent>{{0xB1, 7, 80}}));
   EXPECT_EQ(f.panel.volumeChannel(), 2);
   EXPECT_EQ(f.host.pickerRow, 2);
@@ -84,7 +84,7 @@ TEST(TrackPanel, SelectingRowsBindsTheSliderButAMutedRowChangesNoVolume) {
   EXPECT_EQ(f.panel.volumeChannel(), 2);
   EXPECT_EQ(f.panel.controls().volume, 90);
   EXPECT_FALSE(f.panel.controls().volumeEnabled);
-  EXPECT_EQ(f.cs.channelVolume[2], 80);
+  EXPECT_EQ(f.cs.channel(2).volume, 80);
 
   // Moving the slider while bound to a muted channel stores the value but keeps it silent.
   f.panel.gridClick(1, 0);  // on: the slider is bound to channel 1
@@ -92,7 +92,7 @@ TEST(TrackPanel, SelectingRowsBindsTheSliderButAMutedRowChangesNoVolume) {
   f.port.sent.clear();
   f.panel.setVolumeSlider(50);
   EXPECT_TRUE(f.port.sent.empty());
-  EXPECT_EQ(f.cs.channelVolume[1], 50);
+  EXPECT_EQ(f.cs.channel(1).volume, 50);
   EXPECT_EQ(f.panel.controls().volumeLabel, "Vol  50");
 }
 
@@ -104,7 +104,7 @@ TEST(TrackPanel, TransposeMarksAndTheDrumRow) {
   EXPECT_TRUE(f.panel.controls().transposeEnabled);
   f.panel.setTransposeBar(5);
   EXPECT_EQ(f.grid.row(1).transpose, "5");
-  EXPECT_EQ(f.cs.channelTranspose[1], 5);
+  EXPECT_EQ(f.cs.channel(1).transposeSemitones, 5);
   EXPECT_TRUE(f.engine.tracksModified());
   EXPECT_TRUE(f.panel.transposeTouched());
   EXPECT_TRUE(f.panel.controls().applyEnabled);
@@ -122,7 +122,7 @@ TEST(TrackPanel, TransposeMarksAndTheDrumRow) {
   EXPECT_FALSE(f.panel.controls().transposeAllEnabled);
   EXPECT_EQ(f.host.pickerRow, 0);
   f.panel.setTransposeBar(7);  // never reaches channel 10
-  EXPECT_EQ(f.cs.channelTranspose[10], 0);
+  EXPECT_EQ(f.cs.channel(10).transposeSemitones, 0);
   f.panel.setTransposeBar(500);
   EXPECT_EQ(f.panel.controls().transpose, 96);
 }
@@ -159,7 +159,7 @@ TEST(TrackPanel, MuteAllThenPlayAllSendsThirtyTwoValidVolumes) {
   EXPECT_TRUE(allDataBytesValid(f.port.sent));
   EXPECT_EQ(f.port.sent[16], (Sent{0xB0, 7, 90}));
   EXPECT_EQ(f.port.sent[17], (Sent{0xB1, 7, 100}));  // no volume of its own: the default
-  EXPECT_EQ(f.cs.channelVolume[2], -1);  // and nothing stored
+  EXPECT_EQ(f.cs.channel(2).volume, std::nullopt);  // and nothing stored
   EXPECT_FALSE(f.engine.channelsMuted());
   for (int ch = 1; ch <= 16; ++ch) EXPECT_FALSE(isChannelMuted(f.cs, ch));
   for (int r = 1; r < f.grid.rows(); ++r) EXPECT_EQ(f.grid.row(r).onMark, "V");
@@ -174,7 +174,7 @@ TEST(TrackPanel, ResetUndoesTranspositionsInstrumentsAndVolumes) {
   f.panel.transposeAll();
   EXPECT_EQ(f.grid.row(2).transpose, "3");
   EXPECT_EQ(f.grid.row(3).transpose, "");  // channel 10 untouched
-  EXPECT_EQ(f.cs.channelTranspose[2], 3);
+  EXPECT_EQ(f.cs.channel(2).transposeSemitones, 3);
   EXPECT_FALSE(f.panel.controls().transposeEnabled);
 
   f.panel.setInstrumentApply(true);
@@ -187,15 +187,15 @@ TEST(TrackPanel, ResetUndoesTranspositionsInstrumentsAndVolumes) {
 
   f.panel.reset();
   for (int r = 1; r < f.grid.rows(); ++r) EXPECT_EQ(f.grid.row(r).transpose, "");
-  for (int ch = 1; ch <= 16; ++ch) EXPECT_EQ(f.cs.channelTranspose[size_t(ch)], 0);
-  EXPECT_EQ(f.cs.channelProgram[1], 5);
+  for (int ch = 1; ch <= 16; ++ch) EXPECT_EQ(f.cs.channel(ch).transposeSemitones, 0);
+  EXPECT_EQ(f.cs.channel(1).program, 5);
   EXPECT_EQ(f.grid.row(1).instrument, instrumentName(5));
-  EXPECT_EQ(f.cs.channelVolume[1], 90);
+  EXPECT_EQ(f.cs.channel(1).volume, 90);
   EXPECT_EQ(f.engine.speedValue(), 0);
   EXPECT_TRUE(f.panel.controls().applyEnabled);
   // The channels follow the song's own program and volume again.
-  EXPECT_EQ(f.cs.programByUser[1], 0);
-  EXPECT_EQ(f.cs.volumeByUser[1], 0);
+  EXPECT_FALSE(f.cs.channel(1).programSetByUser);
+  EXPECT_FALSE(f.cs.channel(1).volumeSetByUser);
   EXPECT_NE(std::find(f.port.sent.begin(), f.port.sent.end(), Sent{0xC0, 5, 0}), f.port.sent.end());
   EXPECT_NE(std::find(f.port.sent.begin(), f.port.sent.end(), Sent{0xB0, 7, 90}), f.port.sent.end());
   EXPECT_TRUE(allDataBytesValid(f.port.sent));
@@ -335,17 +335,20 @@ TEST(TrackPanel, TheUsersValuesAreMarkedAsTheUsers) {
   f.scan();
   const ChannelStateTable& cs = f.cs;
   for (int ch = 1; ch <= 16; ++ch)
-    EXPECT_FALSE(cs.onByUser[ch] || cs.transposeByUser[ch] || cs.programByUser[ch] || cs.volumeByUser[ch]) << ch;
+    EXPECT_FALSE(cs.channel(ch).switchSetByUser || cs.channel(ch).transposeSetByUser ||
+                 cs.channel(ch).programSetByUser || cs.channel(ch).volumeSetByUser)
+        << ch;
   f.panel.gridClick(2, 3);  // selects channel 2 and binds the slider
   f.panel.applyInstrument(40);
   f.panel.setVolumeSlider(64);
   f.panel.setTransposeBar(5);
   f.panel.gridClick(1, 0);  // channel 1 off
-  EXPECT_EQ(cs.programByUser[2], 1);
-  EXPECT_EQ(cs.volumeByUser[2], 1);
-  EXPECT_EQ(cs.transposeByUser[2], 1);
-  EXPECT_EQ(cs.onByUser[1], 1);
-  EXPECT_EQ(cs.programByUser[1], 0);
+  EXPECT_TRUE(cs.channel(2).programSetByUser);
+  EXPECT_TRUE(cs.channel(2).volumeSetByUser);
+  EXPECT_TRUE(cs.channel(2).transposeSetByUser);
+  EXPECT_TRUE(cs.channel(1).switchSetByUser);
+  EXPECT_FALSE(cs.channel(1).programSetByUser);
   resetChannelStateForNewSong(f.cs);
-  EXPECT_EQ(cs.programByUser[2] + cs.volumeByUser[2] + cs.transposeByUser[2] + cs.onByUser[1], 0);
+  EXPECT_FALSE(cs.channel(2).programSetByUser || cs.channel(2).volumeSetByUser || cs.channel(2).transposeSetByUser ||
+               cs.channel(1).switchSetByUser);
 }

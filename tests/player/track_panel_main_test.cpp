@@ -207,8 +207,8 @@ TEST(TrackPanelWindow, TheTracksButtonReopensTheSongInTheOtherModeAtThePlaceItHa
   EXPECT_EQ(r.t->medium(), Medium::Song);
   EXPECT_EQ(r.win->geometryTw().width(), 11850);
   EXPECT_DOUBLE_EQ(r.engine.startPointMs(), 1500.0);  // where the media player had got to
-  EXPECT_EQ(r.engine.channels().channelOn[2], 0);
-  EXPECT_EQ(r.engine.channels().channelTranspose[1], -5);
+  EXPECT_TRUE(r.engine.channels().channel(2).muted);
+  EXPECT_EQ(r.engine.channels().channel(1).transposeSemitones, -5);
   EXPECT_EQ(r.grid().item(1, 0)->text(), "");
   EXPECT_TRUE(r.port().channelMuted(2));
   r.devices->clearLog();

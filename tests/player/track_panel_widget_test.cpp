@@ -67,7 +67,7 @@ TEST(TrackPanelWidget, MirrorsTheScannedGridAndForwardsClicks) {
   EXPECT_EQ(g->item(1, 4)->text(), "---");
   w.transposeBar()->setSemitones(-4);
   EXPECT_EQ(g->item(1, 4)->text(), "-4");
-  EXPECT_EQ(f.cs.channelTranspose[2], -4);
+  EXPECT_EQ(f.cs.channel(2).transposeSemitones, -4);
   EXPECT_TRUE(w.applyButton()->isEnabled());
 
   w.speedBar()->setValue(100);
@@ -120,38 +120,38 @@ TEST(TrackPanelWidget, TheTranspositionBarGoesUpWithItsUpperArrowItsKeysAndTheWh
   emit w.grid()->cellClicked(0, 1);  // channel 1 selected: the bar is enabled
   QScrollBar* bar = w.transposeBar();
   ASSERT_TRUE(bar->isEnabled());
-  const int transposed = f.engine.channels().channelTranspose[1];
+  const int transposed = f.engine.channels().channel(1).transposeSemitones;
   ASSERT_EQ(transposed, 0);
 
   const QRect up = sliderPart(bar, QStyle::SC_ScrollBarSubLine);
   const QRect down = sliderPart(bar, QStyle::SC_ScrollBarAddLine);
   ASSERT_LT(up.center().y(), down.center().y());  // the arrow drawn at the top
   for (int i = 0; i < 3; ++i) clickAt(bar, up.center());
-  EXPECT_EQ(f.engine.channels().channelTranspose[1], 3);
+  EXPECT_EQ(f.engine.channels().channel(1).transposeSemitones, 3);
   EXPECT_EQ(w.transposeLabel()->text(), "3");
   EXPECT_EQ(w.grid()->item(0, 4)->text(), "3");
   clickAt(bar, down.center());
-  EXPECT_EQ(f.engine.channels().channelTranspose[1], 2);
+  EXPECT_EQ(f.engine.channels().channel(1).transposeSemitones, 2);
 
   struct Step { int key; const char* name; int change; };
   for (const Step& s : {Step{Qt::Key_Up, "Up", 1}, Step{Qt::Key_Down, "Down", -1}, Step{Qt::Key_PageUp, "Page Up", 12},
                         Step{Qt::Key_PageDown, "Page Down", -12}}) {
-    const int before = f.engine.channels().channelTranspose[1];
+    const int before = f.engine.channels().channel(1).transposeSemitones;
     QKeyEvent key(QEvent::KeyPress, s.key, Qt::NoModifier);
     QCoreApplication::sendEvent(bar, &key);
-    EXPECT_EQ(f.engine.channels().channelTranspose[1], before + s.change) << s.name;
+    EXPECT_EQ(f.engine.channels().channel(1).transposeSemitones, before + s.change) << s.name;
   }
-  const int before = f.engine.channels().channelTranspose[1];
+  const int before = f.engine.channels().channel(1).transposeSemitones;
   const QPointF mid = QPointF(bar->rect().center());
   QWheelEvent wheel(mid, bar->mapToGlobal(mid), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
                     Qt::NoScrollPhase, false);
   QCoreApplication::sendEvent(bar, &wheel);
-  EXPECT_GT(f.engine.channels().channelTranspose[1], before);  // the wheel turned away from the user
+  EXPECT_GT(f.engine.channels().channel(1).transposeSemitones, before);  // the wheel turned away from the user
 
   // Home is the top end: +96, the thumb against the upper arrow.
   QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier);
   QCoreApplication::sendEvent(bar, &home);
-  EXPECT_EQ(f.engine.channels().channelTranspose[1], 96);
+  EXPECT_EQ(f.engine.channels().channel(1).transposeSemitones, 96);
   EXPECT_EQ(w.transposeLabel()->text(), "96");
   EXPECT_EQ(sliderPart(bar, QStyle::SC_ScrollBarSlider).top(), sliderPart(bar, QStyle::SC_ScrollBarGroove).top());
 }

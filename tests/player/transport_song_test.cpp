@@ -37,11 +37,11 @@ TEST(Song, OpenQueuesPlaysReportsAndEnds) {
   QObject::connect(r.t, &PlayerTransport::mediumEnded, [&](const MediumEnd& e) { ends += e.automatic ? 1 : 0; });
   const QString song = writeBytes(qvtest::tempPath("s.mid"), eightNotes());
   r.mp().durations[song] = 4.0;
-  r.engine.channels().channelTranspose[3] = 5;
+  r.engine.channels().channel(3).transposeSemitones = 5;
   ASSERT_TRUE(r.t->openMediaFile(song, "N", 0, false));
   EXPECT_EQ(r.t->medium(), Medium::Song);
   EXPECT_TRUE(r.t->midiActive());
-  EXPECT_EQ(r.engine.channels().channelTranspose[3], 0);  // a new song's state
+  EXPECT_EQ(r.engine.channels().channel(3).transposeSemitones, 0);  // a new song's state
   EXPECT_EQ(r.port().state(), MidiOutput::Playing);
   EXPECT_TRUE(r.engine.songReady());
   EXPECT_EQ(r.engine.lyricsText.trimmed(), "la!");
@@ -90,9 +90,9 @@ TEST(Song, ReportsMoveThePositionAndLightTheRows) {
   tracks.cell = [&](int, const QString& n) { cell = n; };
   r.t->setTracks(&tracks);
   r.engine.setSongReady(true);
-  r.engine.channels().channelRow[5] = 3;
-  r.engine.channels().channelRow[10] = 2;
-  r.engine.channels().channelRow[4] = 1;
+  r.engine.channels().channel(5).gridRow = 3;
+  r.engine.channels().channel(10).gridRow = 2;
+  r.engine.channels().channel(4).gridRow = 1;
   r.t->songOutputMessagePlayed(-501);
   EXPECT_EQ(lamps[2], kRed);
   r.t->songOutputMessagePlayed(-500);
@@ -101,7 +101,7 @@ TEST(Song, ReportsMoveThePositionAndLightTheRows) {
   r.t->songOutputMessagePlayed(-1000);
   EXPECT_EQ(lamps[1], kRed);  // channel 10 is never greyed by a report
   r.t->songOutputMessagePlayed(-(2000 * 4 + 40));
-  EXPECT_EQ(r.engine.channels().channelProgram[4], 40);
+  EXPECT_EQ(r.engine.channels().channel(4).program, 40);
   EXPECT_EQ(cell, "Violin");
   cell.clear();
   r.t->songOutputMessagePlayed(-(2000 * 4 + 40));
@@ -213,11 +213,11 @@ TEST(Song, ReopeningAtAPositionKeepsTheSettingsAndThePositionDisplayOnce) {
   r.mp().durations[song] = 4.0;
   ASSERT_TRUE(r.t->openMediaFile(song, "", 0, false));
   r.runSongTo(1000);
-  r.engine.channels().channelTranspose[1] = 3;
+  r.engine.channels().channel(1).transposeSemitones = 3;
   r.t->setSpeed(-100);
   r.win->label("runningTimeLabel")->setText("0' 01\"");
   ASSERT_TRUE(r.t->openMediaFile(song, "", 2000, true));
-  EXPECT_EQ(r.engine.channels().channelTranspose[1], 3);
+  EXPECT_EQ(r.engine.channels().channel(1).transposeSemitones, 3);
   EXPECT_EQ(r.engine.speedValue(), -100);
   EXPECT_EQ(r.engine.speedFactor(), 0.5);
   EXPECT_TRUE(r.engine.songReady());

@@ -89,9 +89,9 @@ TEST(OpenOverlap, ASongChosenWhileALongOneIsReadWinsWithNothingOfTheLongOne) {
   EXPECT_TRUE(t.state() == TransportState::Ready || t.state() == TransportState::Playing);
   EXPECT_TRUE(run.main().isEnabled());
   const ChannelStateTable& c = run.program->songEngine().channels();
-  EXPECT_EQ(c.fileProgram[3], -1);
-  EXPECT_EQ(c.channelRow[3], -1);
-  EXPECT_EQ(c.fileProgram[5], 0);
+  EXPECT_EQ(c.channel(3).songProgram, std::nullopt);
+  EXPECT_EQ(c.channel(3).gridRow, std::nullopt);
+  EXPECT_EQ(c.channel(5).songProgram, 0);
   ASSERT_EQ(run.main().trackGrid()->rowCount(), 1);
   EXPECT_EQ(run.main().trackGrid()->item(0, 1)->text(), "1. Short");
 }

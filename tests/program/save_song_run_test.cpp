@@ -47,7 +47,7 @@ TEST(ProgramSaveSong, TheTrackPanelsSaveWritesTheSongAsItSoundsNow) {
   main.stopButtonClicked();
   ASSERT_TRUE(run.program->mainWindow()->trackPanelShown);
   main.trackPanel()->panel().gridClick(1, 0);  // channel 1 off
-  ASSERT_EQ(run.program->songEngine().channels().channelOn[1], 0);
+  ASSERT_TRUE(run.program->songEngine().channels().channel(1).muted);
 
   ASSERT_NE(run.program->saveSongWiring(), nullptr);
   EXPECT_EQ(run.program->saveSongWiring()->window(), nullptr);  // made on first use
