@@ -18,29 +18,6 @@ QString TrackGrid::cleanCell(const QString& text) {
   return s;
 }
 
-QString TrackGrid::cell(int r, int c) const {
-  if (!isChannelRow(r)) return QString();
-  const TrackGridRow& x = row(r);
-  switch (c) {
-    case 0: return x.onMark;
-    case 1: return x.name;
-    case 2: return QString::number(x.channel);
-    case 3: return x.instrument;
-    case 4: return x.transpose;
-    default: return QString();
-  }
-}
-
-QString TrackGrid::rowText(int r) const {
-  if (!isChannelRow(r)) return QString();
-  const TrackGridRow& x = row(r);
-  const QStringList fields = {x.onMark,     x.name,         QString::number(x.channel), x.instrument,
-                              x.transpose,  x.programField, x.field7,                   x.field8};
-  QStringList clean;
-  for (const QString& f : fields) clean << cleanCell(f);
-  return clean.join(QLatin1Char('\t'));
-}
-
 void TrackGrid::clear() {
   rows_.clear();
   topRow = 1;

@@ -12,19 +12,17 @@
 class Services;
 
 struct TrackGridRow {
-  QString onMark = QStringLiteral("V");  // column 0: "V" while the channel plays, "" while muted
-  QString name;                          // column 1: "n. " and the track name once numbered
-  int channel = 0;                       // column 2: 1..16
-  QString instrument;                    // column 3
-  int program = -1;                      // the program column 3 names; -1 for none (the drum kit)
-  QString transpose;                     // column 4: "", "---" or the semitones as text
-  QString programField;                  // read by nobody; kept for the row text
+  bool switchedOn = true;  // column 0: the channel plays (the window marks it)
+  QString name;            // column 1: "n. " and the track name once numbered
+  int channel = 0;         // column 2: 1..16
+  QString instrument;      // column 3
+  int program = -1;        // the program column 3 names; -1 for none (the drum kit)
+  QString transpose;       // column 4: "", "---" or the semitones as text
+  QString programField;    // read by nobody; kept for the row text
   QString field7 = QStringLiteral("100");
   QString field8 = QStringLiteral("-1");
   bool nameLeftAligned = false;
   bool transposeLeftAligned = false;
-
-  bool on() const { return onMark == QLatin1String("V"); }
 };
 
 // A channel-row lamp: red while a note sounds on an enabled channel, dark grey otherwise.
@@ -52,10 +50,6 @@ class TrackGrid {
   // Channel row r (1..rows()-1).
   TrackGridRow& row(int r) { return rows_.at(size_t(r - 1)); }
   const TrackGridRow& row(int r) const { return rows_.at(size_t(r - 1)); }
-  // The cell text of row r (1..), column c (0..4).
-  QString cell(int r, int c) const;
-  // The row as one text of eight tab-joined fields; no field holds a tab or control character.
-  QString rowText(int r) const;
 
   // Back to the header row alone, lamps and their frame hidden, not finished.
   void clear();

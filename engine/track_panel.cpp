@@ -58,7 +58,7 @@ std::optional<int>& TrackPanel::volumeOf(int ch) { return engine_.channels().cha
 
 bool TrackPanel::anyRowOn() const {
   for (int r = 1; r < grid_.rows(); ++r)
-    if (grid_.row(r).on()) return true;
+    if (grid_.row(r).switchedOn) return true;
   return false;
 }
 
@@ -107,15 +107,15 @@ void TrackPanel::gridClick(int r, int col) {
   if (volumeOf(ch).value_or(0) < 1) volumeOf(ch) = kDefaultVolume;
 
   if (col == 0) {
-    if (row.on()) {
-      row.onMark.clear();
+    if (row.switchedOn) {
+      row.switchedOn = false;
       engine_.setChannelsMuted(true);
       sendVolume(ch, 0);
       setMuted(ch, true);
       c_.volumeEnabled = false;
       grid_.greyLamps();
     } else {
-      row.onMark = QStringLiteral("V");
+      row.switchedOn = true;
       setMuted(ch, false);
       volumeChannel_ = ch;
       // The channel's volume goes out even when the slider already shows it.
@@ -317,7 +317,7 @@ void TrackPanel::playAll() {
     sendVolume(ch, isDataValue(v) ? *v : kGmDefaultVolume);
     setMuted(ch, false);
   }
-  for (int r = 1; r < grid_.rows(); ++r) grid_.row(r).onMark = QStringLiteral("V");
+  for (int r = 1; r < grid_.rows(); ++r) grid_.row(r).switchedOn = true;
   c_.saveEnabled = true;
 }
 
@@ -328,7 +328,7 @@ void TrackPanel::muteAll() {
     sendVolume(ch, 0);
     setMuted(ch, true);
   }
-  for (int r = 1; r < grid_.rows(); ++r) grid_.row(r).onMark.clear();
+  for (int r = 1; r < grid_.rows(); ++r) grid_.row(r).switchedOn = false;
   grid_.greyLamps();
   c_.playAllEnabled = true;
   c_.applyEnabled = false;

@@ -90,6 +90,33 @@ class WholeRowTable : public QTableWidget {
 
 }  // namespace
 
+namespace {
+QString switchMark(bool switchedOn) { return switchedOn ? QStringLiteral("V") : QString(); }
+}  // namespace
+
+QString trackGridCellText(const TrackGrid& grid, int r, int c) {
+  if (!grid.isChannelRow(r)) return QString();
+  const TrackGridRow& x = grid.row(r);
+  switch (c) {
+    case 0: return switchMark(x.switchedOn);
+    case 1: return x.name;
+    case 2: return QString::number(x.channel);
+    case 3: return x.instrument;
+    case 4: return x.transpose;
+    default: return QString();
+  }
+}
+
+QString trackGridRowText(const TrackGrid& grid, int r) {
+  if (!grid.isChannelRow(r)) return QString();
+  const TrackGridRow& x = grid.row(r);
+  const QStringList fields = {switchMark(x.switchedOn), x.name,         QString::number(x.channel), x.instrument,
+                              x.transpose,              x.programField, x.field7,                   x.field8};
+  QStringList clean;
+  for (const QString& f : fields) clean << TrackGrid::cleanCell(f);
+  return clean.join(QLatin1Char('\t'));
+}
+
 TrackLamp::TrackLamp(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent, false); }
 
 void TrackLamp::setColour(LampColour c) {
@@ -311,7 +338,7 @@ void TrackPanelWidget::refreshGrid() {
     const TrackGridRow& x = g.row(r);
     for (int c = 0; c < TrackGrid::kColumns; ++c) {
       // Cells are set one by one, so no text of a cell can spill into the next.
-      const QString text = TrackGrid::cleanCell(g.cell(r, c));
+      const QString text = TrackGrid::cleanCell(trackGridCellText(g, r, c));
       QTableWidgetItem* item = grid_->item(r - 1, c);
       if (!item) {
         item = new QTableWidgetItem;

@@ -16,6 +16,12 @@ class QSlider;
 class QTableWidget;
 class Services;
 
+// The texts of the track grid as the panel shows them; a switched-on row's column 0 reads "V".
+// The cell text of channel row r (1..), column c (0..4).
+QString trackGridCellText(const TrackGrid& grid, int r, int c);
+// The row as one text of eight tab-joined fields; no field holds a tab or control character.
+QString trackGridRowText(const TrackGrid& grid, int r);
+
 // A small circular lamp beside a grid row.
 class TrackLamp : public QWidget {
  public:

@@ -40,7 +40,7 @@ TEST(TrackPanel, ColumnZeroSwitchesTheChannelOffAndOnAgain) {
 
   f.panel.gridClick(1, 0);  // channel 1 off
   EXPECT_EQ(f.port.sent, (std::vector<Sent>{{0xB0, 7, 0}}));
-  EXPECT_EQ(f.grid.row(1).onMark, "");
+  EXPECT_FALSE(f.grid.row(1).switchedOn);
   EXPECT_TRUE(f.engine.channelsMuted());
   EXPECT_TRUE(f.cs.channel(1).muted);
   EXPECT_TRUE(f.host.mask[1]);
@@ -53,7 +53,7 @@ TEST(TrackPanel, ColumnZeroSwitchesTheChannelOffAndOnAgain) {
   f.port.sent.clear();
   f.panel.gridClick(1, 0);
   EXPECT_EQ(f.port.sent, (std::vector<Sent>{{0xB0, 7, 90}}));
-  EXPECT_EQ(f.grid.row(1).onMark, "V");
+  EXPECT_TRUE(f.grid.row(1).switchedOn);
   EXPECT_FALSE(f.cs.channel(1).muted);
   EXPECT_FALSE(f.host.mask[1]);
   EXPECT_EQ(f.panel.volumeChannel(), 1);
@@ -137,7 +137,7 @@ TEST(TrackPanel, FunctionKeysSelectRowsWithShiftAddingTwelve) {
   ASSERT_EQ(f.grid.rows(), 16);  // 15 channel rows
   f.panel.selectTrackRow(3, true, false);
   EXPECT_EQ(f.panel.selectedRow(), 15);
-  EXPECT_EQ(f.grid.row(15).onMark, "");
+  EXPECT_FALSE(f.grid.row(15).switchedOn);
   EXPECT_EQ(f.grid.topRow, 9);  // scrolled so the row shows
   f.panel.selectTrackRow(4, true, false);  // row 16 does not exist
   EXPECT_EQ(f.panel.selectedRow(), 15);
@@ -153,7 +153,7 @@ TEST(TrackPanel, MuteAllThenPlayAllSendsThirtyTwoValidVolumes) {
   EXPECT_FALSE(f.panel.controls().saveEnabled);
   EXPECT_FALSE(f.panel.controls().applyEnabled);
   EXPECT_TRUE(f.panel.controls().playAllEnabled);
-  for (int r = 1; r < f.grid.rows(); ++r) EXPECT_EQ(f.grid.row(r).onMark, "");
+  for (int r = 1; r < f.grid.rows(); ++r) EXPECT_FALSE(f.grid.row(r).switchedOn);
   f.panel.playAll();
   ASSERT_EQ(f.port.sent.size(), 32u);
   EXPECT_TRUE(allDataBytesValid(f.port.sent));
@@ -162,7 +162,7 @@ TEST(TrackPanel, MuteAllThenPlayAllSendsThirtyTwoValidVolumes) {
   EXPECT_EQ(f.cs.channel(2).volume, std::nullopt);  // and nothing stored
   EXPECT_FALSE(f.engine.channelsMuted());
   for (int ch = 1; ch <= 16; ++ch) EXPECT_FALSE(isChannelMuted(f.cs, ch));
-  for (int r = 1; r < f.grid.rows(); ++r) EXPECT_EQ(f.grid.row(r).onMark, "V");
+  for (int r = 1; r < f.grid.rows(); ++r) EXPECT_TRUE(f.grid.row(r).switchedOn);
   EXPECT_TRUE(f.panel.controls().saveEnabled);
 }
 
@@ -268,7 +268,7 @@ TEST(TrackPanel, FunctionKeysFromAnyWindowReachTheCurrentPanel) {
   f.panel.setChangeListener([&] { ++changes; });
   selectPanelRow(&f.panel, 2, 0, false);
   EXPECT_EQ(f.panel.selectedRow(), 2);
-  EXPECT_EQ(f.grid.row(2).onMark, "");
+  EXPECT_FALSE(f.grid.row(2).switchedOn);
   EXPECT_EQ(changes, 1);  // one notice per command, however many handlers ran inside it
   selectPanelRow(&f.panel, 1, 1, false);    // row 13 does not exist
   EXPECT_EQ(f.panel.selectedRow(), 2);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QWheelEvent>
@@ -11,8 +12,10 @@
 #include <QTableWidget>
 
 #include "app/twips.h"
+#include "engine/instrument_names.h"
 #include "player/tracks/track_panel_widget.h"
 #include "engine/panel_fixture.h"
+#include "support/test_env.h"
 #include "support/widget_input.h"
 
 using qvtest::PanelFixture;
@@ -217,4 +220,34 @@ TEST(TrackPanelWidget, TheGridScrollsByWholeRowsWithTheWheelTheKeysAndItsBarAndT
   expectWholeRowsWithTheirLamps(w, f.grid, "bar to the end");
   // At the end the last row is shown, and the first seven are scrolled away.
   EXPECT_EQ(f.grid.topRow + TrackGrid::kVisibleRows - 1, 15);
+}
+
+// The row text as the panel has it: eight fields, a row that plays marked "V", and no track name
+// nor file that breaks it into more.
+TEST(TrackPanelWidget, TheRowTextHoldsEightFieldsAndMarksARowThatPlays) {
+  {
+    PanelFixture f({qvtest::programs({3, 1, 10}, "Solo")});
+    f.scan();
+    EXPECT_EQ(trackGridRowText(f.grid, 1), "V\t1. Solo\t1\t" + instrumentName(10) + "\t\t10\t100\t-1");
+  }
+  {
+    TrackBytes a, b, c;
+    a.meta(0, 3, "Lead\tVoice\x01!").program(0, 1, 0).end();
+    b.meta(0, 3, "   ").program(0, 2, 0).end();
+    c.meta(0, 3, std::string("Bass\0junk", 9)).program(0, 3, 0).end();
+    PanelFixture f({a, b, c});
+    f.scan();
+    ASSERT_EQ(f.grid.rows(), 4);
+    EXPECT_EQ(trackGridRowText(f.grid, 1).count('\t'), 7);
+  }
+  const QDir dir(qvtest::fixture("midi"));
+  const QStringList files = dir.entryList({"*.mid"}, QDir::Files);
+  ASSERT_FALSE(files.isEmpty());
+  for (const QString& name : files) {
+    PanelFixture f({});
+    if (!f.song.load(dir.filePath(name))) continue;  // refused: nothing to scan
+    f.scan();
+    for (int row = 1; row < f.grid.rows(); ++row)
+      EXPECT_EQ(trackGridRowText(f.grid, row).count('\t'), 7) << name.toStdString();
+  }
 }
