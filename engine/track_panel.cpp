@@ -133,7 +133,7 @@ void TrackPanel::gridClick(int r, int col) {
       // other channel's volume changes.
       c_.volumeEnabled = false;
       c_.volume = v;
-      c_.volumeLabel = QStringLiteral("Vol  ") + QString::number(v);
+      c_.volumeShown = v;
     }
   }
 
@@ -219,7 +219,7 @@ void TrackPanel::setVolumeSlider(int value) {
 }
 
 void TrackPanel::onVolumeChanged(int v) {
-  c_.volumeLabel = QStringLiteral("Vol  ") + QString::number(v);
+  c_.volumeShown = v;
   const int ch = volumeChannel_;
   if (!isMidiChannel(ch)) return;
   // A muted channel keeps the new value for when it is switched on, but stays silent.
@@ -229,7 +229,7 @@ void TrackPanel::onVolumeChanged(int v) {
 
 void TrackPanel::bindVolume(int v) {
   c_.volume = v;
-  c_.volumeLabel = QStringLiteral("Vol  ") + QString::number(v);
+  c_.volumeShown = v;
   const int ch = volumeChannel_;
   if (!isMidiChannel(ch)) return;
   if (!isChannelMuted(engine_.channels(), ch)) sendVolume(ch, v);
@@ -247,14 +247,14 @@ void TrackPanel::setTransposeBar(int value) {
 void TrackPanel::resetTransposition() {
   const Change change(*this);
   c_.transpose = 0;
-  c_.transposeLabel = QStringLiteral("0");
+  c_.transposeShown = 0;
   transposeValue_ = 0;
 }
 
 void TrackPanel::onTransposeChanged(int v) {
   if (selectedRow_ <= 0 || !grid_.isChannelRow(selectedRow_)) return;
   transposeValue_ = v;
-  c_.transposeLabel = QString::number(v);
+  c_.transposeShown = v;
   engine_.setTracksModified(true);
   TrackGridRow& row = grid_.row(selectedRow_);
   if (!row.transpose.isEmpty()) row.transpose = QString::number(v);
@@ -278,13 +278,13 @@ void TrackPanel::setSpeedBar(int value) {
 
 void TrackPanel::onSpeedChanged(int v) {
   engine_.setSpeed(v);
-  c_.speedLabel = speedText(engine_.speedFactor());
+  c_.speedFactorShown = engine_.speedFactor();
   if (host_.keyboardShown()) host_.focusKeyboard();
 }
 
 void TrackPanel::showSpeedFactor() {
   const Change change(*this);
-  c_.speedLabel = speedText(engine_.speedFactor());
+  c_.speedFactorShown = engine_.speedFactor();
 }
 
 double TrackPanel::speedFactorOf(int v) { return ::speedFactorOf(v); }

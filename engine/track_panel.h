@@ -9,9 +9,9 @@
 // are heard from the next queueing. Every message sent is a whole channel message: no data byte
 // above 127, never a "no value" of -1.
 //
-// The panel keeps the state of its own controls (slider, bars, labels, enabled buttons, the row
-// selected, the channel the slider is bound to) so that a thin window can mirror it and tests can
-// read it.
+// The panel keeps the state of its own controls (slider, bars, the values their labels show,
+// enabled buttons, the row selected, the channel the slider is bound to) so that a thin window can
+// mirror it and tests can read it; the window words the labels.
 #include <QString>
 #include <functional>
 #include <optional>
@@ -24,18 +24,20 @@ class SongEngine;
 class Services;
 
 struct TrackPanelControls {
-  // Channel volume slider (a controller-7 value) and its label.
+  // Channel volume slider (a controller-7 value) and the value its label shows: none until a
+  // volume is first shown, the label keeping the caption it starts with.
   int volume = 80;
   bool volumeEnabled = true;
-  QString volumeLabel = QStringLiteral("Vol   80");
-  // Transposition bar, +96 at the top to -96 at the bottom, and its label.
+  std::optional<int> volumeShown;
+  // Transposition bar, +96 at the top to -96 at the bottom, and the semitones its label shows
+  // (the bar moves without a row selected, the label does not).
   int transpose = 0;
   bool transposeEnabled = false;
-  QString transposeLabel = QStringLiteral("0");
+  int transposeShown = 0;
   bool transposeAllEnabled = true;
-  // Speed bar, -300..300, and the factor it shows.
+  // Speed bar, -300..300, and the factor its label shows.
   int speed = 0;
-  QString speedLabel = QStringLiteral("1");
+  double speedFactorShown = 1.0;
   bool applyEnabled = false;
   bool saveEnabled = false;
   bool playAllEnabled = false;

@@ -17,6 +17,7 @@
 #include "app/services.h"
 #include "app/twips.h"
 #include "app/own_look.h"
+#include "engine/speed_label.h"
 
 namespace {
 
@@ -92,6 +93,11 @@ class WholeRowTable : public QTableWidget {
 
 namespace {
 QString switchMark(bool switchedOn) { return switchedOn ? QStringLiteral("V") : QString(); }
+
+// The volume label: its caption (as the caption table has it) until a volume is shown.
+QString volumeLabelText(const std::optional<int>& volume) {
+  return volume ? QStringLiteral("Vol  ") + QString::number(*volume) : QStringLiteral("Vol   80");
+}
 }  // namespace
 
 QString trackGridCellText(const TrackGrid& grid, int r, int c) {
@@ -376,12 +382,12 @@ void TrackPanelWidget::refresh() {
   slidVol_->setEnabled(c.volumeEnabled);
   transposeBar_->setEnabled(c.transposeEnabled);
   transposeAllButton_->setEnabled(c.transposeAllEnabled);
-  if (trackVolumeLabel_->text() != c.volumeLabel) {
-    trackVolumeLabel_->setText(c.volumeLabel);
-    fitCaption(trackVolumeLabel_, c.volumeLabel, font().pointSizeF(), 2);
+  if (const QString volumeText = volumeLabelText(c.volumeShown); trackVolumeLabel_->text() != volumeText) {
+    trackVolumeLabel_->setText(volumeText);
+    fitCaption(trackVolumeLabel_, volumeText, font().pointSizeF(), 2);
   }
-  transposeValueLabel_->setText(c.transposeLabel);
-  speedValueLabel_->setText(c.speedLabel);
+  transposeValueLabel_->setText(QString::number(c.transposeShown));
+  speedValueLabel_->setText(speedFactorText(c.speedFactorShown));
   applyButton_->setEnabled(c.applyEnabled);
   saveButton_->setEnabled(c.saveEnabled);
   playAllButton_->setEnabled(c.playAllEnabled);

@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "engine/instrument_names.h"
+#include "engine/speed_label.h"
 #include "support/test_env.h"
 #include "panel_fixture.h"
 
@@ -119,7 +120,7 @@ TEST(SongScan, StoredSettingsOfTrackOneAreAppliedAndMutedRowsRemoved) {
   EXPECT_EQ(f.panel.controls().speed, 20);
   EXPECT_EQ(f.engine.speedValue(), 20);
   EXPECT_DOUBLE_EQ(f.engine.speedFactor(), 1.2);
-  EXPECT_EQ(f.panel.controls().speedLabel, "1.2");
+  EXPECT_EQ(speedFactorText(f.panel.controls().speedFactorShown), "1.2");
   EXPECT_EQ(r.keyboard.channel, 0);  // a value of 0 counts as found
   EXPECT_EQ(r.keyboard.octave, 3);
   EXPECT_FALSE(r.keyboard.volume.has_value());
@@ -131,7 +132,7 @@ TEST(SongScan, NoStoredSpeedLeavesTheBarAndShowsTheCurrentFactor) {
   f.engine.setSpeed(-100);
   f.scan();
   EXPECT_EQ(f.engine.speedValue(), -100);
-  EXPECT_EQ(f.panel.controls().speedLabel, "0.5");
+  EXPECT_EQ(speedFactorText(f.panel.controls().speedFactorShown), "0.5");
 }
 
 TEST(SongScan, TimeSignatureOfTrackOneOnly) {

@@ -93,7 +93,7 @@ TEST(TrackPanel, SelectingRowsBindsTheSliderButAMutedRowChangesNoVolume) {
   f.panel.setVolumeSlider(50);
   EXPECT_TRUE(f.port.sent.empty());
   EXPECT_EQ(f.cs.channel(1).volume, 50);
-  EXPECT_EQ(f.panel.controls().volumeLabel, "Vol  50");
+  EXPECT_EQ(f.panel.controls().volumeShown, 50);
 }
 
 TEST(TrackPanel, TransposeMarksAndTheDrumRow) {
@@ -108,7 +108,7 @@ TEST(TrackPanel, TransposeMarksAndTheDrumRow) {
   EXPECT_TRUE(f.engine.tracksModified());
   EXPECT_TRUE(f.panel.transposeTouched());
   EXPECT_TRUE(f.panel.controls().applyEnabled);
-  EXPECT_EQ(f.panel.controls().transposeLabel, "5");
+  EXPECT_EQ(f.panel.controls().transposeShown, 5);
 
   f.panel.gridClick(2, 1);  // "---" moves to row 2, row 1 keeps its number
   EXPECT_EQ(f.grid.row(1).transpose, "5");
@@ -309,8 +309,8 @@ TEST(TrackPanel, TheSpeedLabelAgreesWithTheSpeedRuleForEverySpeedValue) {
   for (int v = -300; v <= 300; ++v) {
     f.panel.setSpeedBar(v);
     EXPECT_DOUBLE_EQ(f.engine.speedFactor(), speedFactorOf(v)) << v;
-    EXPECT_EQ(f.panel.controls().speedLabel, speedLabelText(v)) << v;
-    EXPECT_LE(f.panel.controls().speedLabel.size(), 4) << v;  // never "1.1400000000000001"
+    EXPECT_EQ(speedFactorText(f.panel.controls().speedFactorShown), speedLabelText(v)) << v;
+    EXPECT_LE(speedFactorText(f.panel.controls().speedFactorShown).size(), 4) << v;  // never "1.1400000000000001"
   }
 }
 
