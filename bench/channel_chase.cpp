@@ -66,6 +66,7 @@ class StoringSink : public MidiEventSink {
   void queue(int64_t t, uint8_t, uint8_t, uint8_t, int32_t) override { stamps.push_back(t); }
   void clearQueue() override { stamps.clear(); }
   void send(uint8_t, uint8_t, uint8_t) override {}
+  ChannelSilencer* channelSilencer() override { return nullptr; }
   std::vector<int64_t> stamps;
 };
 

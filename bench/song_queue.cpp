@@ -23,6 +23,7 @@ class StoringSink : public MidiEventSink {
   void queue(int64_t t, uint8_t s, uint8_t d1, uint8_t d2, int32_t m) override { messages.push_back({t, s, d1, d2, m}); }
   void clearQueue() override { messages.clear(); }
   void send(uint8_t, uint8_t, uint8_t) override {}
+  ChannelSilencer* channelSilencer() override { return nullptr; }
   std::vector<Message> messages;
 };
 

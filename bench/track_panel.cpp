@@ -25,6 +25,7 @@ class CountingSink : public MidiEventSink {
   }
   void clearQueue() override { queued = 0; }
   void send(uint8_t, uint8_t, uint8_t) override { ++sent; }
+  ChannelSilencer* channelSilencer() override { return nullptr; }
   int64_t queued = 0, sent = 0, lastMs = 0;
 };
 
@@ -52,12 +53,13 @@ struct Setup {
   const Midifile& song = engine.song();
   TrackGrid grid;
   CountingSink port;
+  qvtest::RecordingSilencer silencer;
 };
 
 void SongScan(benchmark::State& state) {
   Setup s;
   RequeueHost host(s.engine, s.port);
-  TrackPanel panel(s.engine, s.grid, s.port, host);
+  TrackPanel panel(s.engine, s.grid, s.port, s.silencer, host);
   for (auto _ : state) {
     s.engine.lyricsText.clear();
     s.engine.copyrightText.clear();
@@ -71,7 +73,7 @@ void SongScan(benchmark::State& state) {
 void ApplyFromMiddle(benchmark::State& state) {
   Setup s;
   RequeueHost host(s.engine, s.port);
-  TrackPanel panel(s.engine, s.grid, s.port, host);
+  TrackPanel panel(s.engine, s.grid, s.port, s.silencer, host);
   panel.prepareForSong(false);
   scanSongIntoPanel(panel, s.song);
   s.engine.queueTo(s.port, SongQueue::Request{});

@@ -285,10 +285,6 @@ void SongEngine::allNotesOff() {
   if (MidiOutput* p = port()) allNotesOffOn(*p);
 }
 
-void SongEngine::setChannelMuted(int ch, bool muted) {
-  if (MidiOutput* p = port()) p->setChannelMuted(ch, muted);
-}
-
 void SongEngine::report(int v) {
   if (!reporting()) return;
   const DecodedMarker d = decodeEventMarker(v);

@@ -151,8 +151,6 @@ class SongEngine : public QObject {
   // 2048 immediate note-offs, channel by channel, on the song port (or `port`).
   void allNotesOff();
   static void allNotesOffOn(MidiEventSink& port);
-  // Keeps channel ch (1..16) silent on the song port while `muted`.
-  void setChannelMuted(int ch, bool muted);
 
   // What the port reported for one sounded message (its marker); ignored until songReady().
   void report(int marker);

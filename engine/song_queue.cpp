@@ -35,8 +35,9 @@ class RunningPass {
 SongQueue::SongQueue(SongEngine& engine, MidiEventSink& sink) : engine_(engine), sink_(sink) {}
 
 bool SongQueue::portSilences() {
-  if (!sink_.silencesMutedChannels()) return false;
-  for (int ch = 1; ch <= midi::kChannels; ++ch) sink_.setChannelMuted(ch, channels_.channel(ch).muted);
+  ChannelSilencer* silencer = sink_.channelSilencer();
+  if (!silencer) return false;
+  for (int ch = 1; ch <= midi::kChannels; ++ch) silencer->setChannelMuted(ch, channels_.channel(ch).muted);
   return true;
 }
 

@@ -91,9 +91,7 @@ SongScanResult scanSongIntoPanel(TrackPanel& panel, const Midifile& song) {
           default:
             if (k >= 1 && k <= 16 && e.data2 == kStoredMuteValue) {
               panel.port().send(uint8_t(0xB0 + k - 1), 7, 0);
-              cs.channel(k).muted = true;
-              cs.channel(k).switchSetByUser = true;  // the user's choice when the copy was saved
-              panel.host().setChannelMuted(k, true);
+              panel.setChannelMuted(k, true);  // the user's choice when the copy was saved
               result.storedMutes.push_back(k);
             } else {
               stored = false;

@@ -30,8 +30,9 @@ bool isNumber(const QString& s, int* value) {
 }  // namespace
 
 
-TrackPanel::TrackPanel(SongEngine& engine, TrackGrid& grid, MidiEventSink& port, TrackPanelHost& host)
-    : engine_(engine), services_(engine.services()), grid_(grid), port_(port), host_(host) {}
+TrackPanel::TrackPanel(SongEngine& engine, TrackGrid& grid, MidiEventSink& port, ChannelSilencer& silencer,
+                       TrackPanelHost& host)
+    : engine_(engine), services_(engine.services()), grid_(grid), port_(port), silencer_(silencer), host_(host) {}
 
 TrackPanel::~TrackPanel() = default;
 
@@ -47,11 +48,11 @@ void TrackPanel::sendProgram(int ch, int p) {
   port_.send(uint8_t(0xC0 + ch - 1), uint8_t(p), 0);
 }
 
-void TrackPanel::setMuted(int ch, bool muted) {
+void TrackPanel::setChannelMuted(int ch, bool muted) {
   ChannelState& c = engine_.channels().channel(ch);
   c.muted = muted;
   c.switchSetByUser = true;
-  host_.setChannelMuted(ch, muted);
+  silencer_.setChannelMuted(ch, muted);
 }
 
 std::optional<int>& TrackPanel::volumeOf(int ch) { return engine_.channels().channel(ch).volume; }
@@ -111,12 +112,12 @@ void TrackPanel::gridClick(int r, int col) {
       row.switchedOn = false;
       engine_.setChannelsMuted(true);
       sendVolume(ch, 0);
-      setMuted(ch, true);
+      setChannelMuted(ch, true);
       c_.volumeEnabled = false;
       grid_.greyLamps();
     } else {
       row.switchedOn = true;
-      setMuted(ch, false);
+      setChannelMuted(ch, false);
       volumeChannel_ = ch;
       // The channel's volume goes out even when the slider already shows it.
       bindVolume(std::clamp(*volumeOf(ch), 0, kVolumeMax));
@@ -315,7 +316,7 @@ void TrackPanel::playAll() {
     const std::optional<int>& v = volumeOf(ch);
     // A channel without a volume of its own gets the General MIDI default; nothing is stored.
     sendVolume(ch, isDataValue(v) ? *v : kGmDefaultVolume);
-    setMuted(ch, false);
+    setChannelMuted(ch, false);
   }
   for (int r = 1; r < grid_.rows(); ++r) grid_.row(r).switchedOn = true;
   c_.saveEnabled = true;
@@ -326,7 +327,7 @@ void TrackPanel::muteAll() {
   engine_.setChannelsMuted(true);
   for (int ch = 1; ch <= 16; ++ch) {
     sendVolume(ch, 0);
-    setMuted(ch, true);
+    setChannelMuted(ch, true);
   }
   for (int r = 1; r < grid_.rows(); ++r) grid_.row(r).switchedOn = false;
   grid_.greyLamps();

@@ -19,6 +19,7 @@
 #include "engine/track_grid.h"
 #include "engine/track_panel_host.h"
 
+class ChannelSilencer;
 class MidiEventSink;
 class SongEngine;
 class Services;
@@ -52,7 +53,10 @@ class TrackPanel {
   static constexpr int kSpeedRange = 300;
   static constexpr int kDefaultVolume = 80;  // a channel with no usable volume gets this on a click
 
-  TrackPanel(SongEngine& engine, TrackGrid& grid, MidiEventSink& port, TrackPanelHost& host);
+  // `port` is the song port the panel's messages go out on; `silencer` keeps the channels
+  // switched off silent on it, also what it has queued already.
+  TrackPanel(SongEngine& engine, TrackGrid& grid, MidiEventSink& port, ChannelSilencer& silencer,
+             TrackPanelHost& host);
   ~TrackPanel();
   TrackPanel(const TrackPanel&) = delete;
   TrackPanel& operator=(const TrackPanel&) = delete;
@@ -89,6 +93,11 @@ class TrackPanel {
   // After the song scan: the slider shows the first channel volume known, bound to no channel;
   // Save, Play All, Mute All and MIDI Out are enabled.
   void afterScan();
+
+  // Channel ch (1..16) switched off or on as the user's choice (a click, a saved song's settings):
+  // the engine keeps it for restarts and saving, and the song port silences it, or lets it
+  // sound, at once. The listener hears of it with the command or scan that switched it.
+  void setChannelMuted(int ch, bool muted);
 
   // --- the grid ---
   // A click on row r (1..), column col (0..4). Column 0 switches the row's channel on or off.
@@ -149,7 +158,6 @@ class TrackPanel {
   void onSpeedChanged(int v);
   void sendVolume(int ch, int v);
   void sendProgram(int ch, int p);
-  void setMuted(int ch, bool muted);
   std::optional<int>& volumeOf(int ch);
   bool anyRowOn() const;
 
@@ -166,6 +174,7 @@ class TrackPanel {
   Services& services_;
   TrackGrid& grid_;
   MidiEventSink& port_;
+  ChannelSilencer& silencer_;
   TrackPanelHost& host_;
   TrackPanelControls c_;
   std::function<void()> listener_;

@@ -14,11 +14,6 @@ class TrackPanelHost {
   // The place the medium has reached (ms): where Apply restarts.
   virtual double playPositionMs() const = 0;
 
-  // Keeps channel ch (1..16) silent on the song port while `muted`: messages already queued for
-  // it go out with their notes dropped and their volume controllers at 0, so the song's own
-  // volume events cannot bring it back before it is switched on again.
-  virtual void setChannelMuted(int ch, bool muted) = 0;
-
   // The instrument picker over column 3 of grid row `row`, its list preselected at `program`
   // (-1: no entry matched the cell).
   virtual void showInstrumentPicker(int row, int program) = 0;

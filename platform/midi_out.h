@@ -31,7 +31,7 @@
 
 class QSocketNotifier;
 
-class MidiOutput : public QObject, public MidiEventSink {
+class MidiOutput : public QObject, public MidiEventSink, public ChannelSilencer {
   Q_OBJECT
  public:
   enum State : int { Closed = 0, Open = 1, Playing = 2, Paused = 4 };
@@ -99,7 +99,7 @@ class MidiOutput : public QObject, public MidiEventSink {
   // Note-offs still go, so nothing hangs; the reports are unchanged.
   void setChannelMuted(int ch, bool muted) override;
   bool channelMuted(int ch) const;
-  bool silencesMutedChannels() const override { return true; }
+  ChannelSilencer* channelSilencer() override { return this; }
 
   // Silences the device: all notes off, all sound off and reset controllers on every channel.
   // Also works right after close (on the device last opened).

@@ -37,6 +37,8 @@ class MidiOfflineRender : public MidiEventSink {
   void clearQueue() override;
   // Sent before the queue, at time 0.
   void send(uint8_t status, uint8_t data1, uint8_t data2) override;
+  // A render plays every message it is given: a switched-off channel comes already silenced.
+  ChannelSilencer* channelSilencer() override { return nullptr; }
 
   // The accepted messages in play order (the order render() sends them).
   std::vector<MidiQueuedMessage> playOrder() const;

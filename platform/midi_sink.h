@@ -8,6 +8,18 @@
 
 #include "platform/midi_schedule.h"
 
+// A port's own silencing of switched-off channels, applied as each message goes out: what is
+// already queued for a channel is held back at once, and sounds at once when it is switched on
+// again.
+class ChannelSilencer {
+ public:
+  virtual ~ChannelSilencer() = default;
+  // Keeps channel ch (1..16) silent while `muted`: its notes are dropped and its volume
+  // controllers go out as 0, so the song's own volume events cannot bring it back before it is
+  // switched on again.
+  virtual void setChannelMuted(int ch, bool muted) = 0;
+};
+
 class MidiEventSink {
  public:
   virtual ~MidiEventSink() = default;
@@ -38,12 +50,9 @@ class MidiEventSink {
   // Goes out at once, also while the queue plays.
   virtual void send(uint8_t status, uint8_t data1, uint8_t data2) = 0;
 
-  // A port that keeps switched-off channels silent itself, as each message goes out, is given a
-  // song's messages unchanged and told which channels are off; a channel switched on again then
-  // sounds at once. Other sinks are given the song with those channels already silenced.
-  virtual bool silencesMutedChannels() const { return false; }
-  virtual void setChannelMuted(int ch, bool muted) {
-    (void)ch;
-    (void)muted;
-  }
+  // The sink's own silencing of switched-off channels. A sink that has one is given a song's
+  // messages unchanged and told through it which channels are off; a sink without one (null) is
+  // given the song with those channels already silenced, their notes left out and their volume
+  // controllers at 0.
+  virtual ChannelSilencer* channelSilencer() = 0;
 };

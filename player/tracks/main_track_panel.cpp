@@ -26,7 +26,7 @@ void SongPortSink::clearQueue() {
 void SongPortSink::send(uint8_t s, uint8_t d1, uint8_t d2) {
   if (ports_.songPort) ports_.songPort->send(s, d1, d2);
 }
-bool SongPortSink::silencesMutedChannels() const { return ports_.songPort && ports_.songPort->silencesMutedChannels(); }
+ChannelSilencer* SongPortSink::channelSilencer() { return ports_.songPort ? ports_.songPort->channelSilencer() : nullptr; }
 void SongPortSink::setChannelMuted(int ch, bool muted) {
   if (ports_.songPort) ports_.songPort->setChannelMuted(ch, muted);
 }
@@ -43,8 +43,6 @@ double SongPanelHost::playPositionMs() const {
   const PlayerTransport* t = win_.transport();
   return t ? t->playPosition() : 0.0;
 }
-
-void SongPanelHost::setChannelMuted(int ch, bool muted) { engine_.setChannelMuted(ch, muted); }
 
 void SongPanelHost::showInstrumentPicker(int row, int program) {
   if (showPicker) showPicker(row, program);
@@ -68,7 +66,7 @@ MainTrackPanel::MainTrackPanel(SongEngine& engine, MainWindow& window, QWidget* 
       win_(window),
       sink_(engine.ports()),
       host_(engine, window),
-      panel_(engine, grid_, sink_, host_),
+      panel_(engine, grid_, sink_, sink_, host_),
       picture_(picture) {}
 
 TrackPanelWidget* MainTrackPanel::widget() {

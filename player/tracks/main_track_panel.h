@@ -2,7 +2,7 @@
 // The track panel of the main window: the panel's commands (TrackPanel) over the song port, its
 // grid and its controls (TrackPanelWidget) inside the window's trackPanelFrame, and what the panel asks
 // of the player (SongPanelHost): restarts through the window's transport at the place it has
-// reached, channel silencing on the song port, the keyboard window's focus.
+// reached, the keyboard window's focus.
 #include <QColor>
 #include <QObject>
 #include <QPointer>
@@ -22,15 +22,16 @@ class SongEngine;
 class Services;
 class MainWindow;
 
-// The program's song port as the panel's port; follows the port that MidiPorts holds at each call,
-// so that a port made or replaced later is the one used. Without a port nothing is sent.
-class SongPortSink : public MidiEventSink {
+// The program's song port as the panel's port and the silencer of its channels; follows the port
+// that MidiPorts holds at each call, so that a port made or replaced later is the one used.
+// Without a port nothing is sent and nothing silenced.
+class SongPortSink : public MidiEventSink, public ChannelSilencer {
  public:
   explicit SongPortSink(MidiPorts& ports) : ports_(ports) {}
   void queue(int64_t timeStampMs, uint8_t status, uint8_t data1, uint8_t data2, int32_t userValue) override;
   void clearQueue() override;
   void send(uint8_t status, uint8_t data1, uint8_t data2) override;
-  bool silencesMutedChannels() const override;
+  ChannelSilencer* channelSilencer() override;
   void setChannelMuted(int ch, bool muted) override;
 
  private:
@@ -42,7 +43,6 @@ class SongPanelHost : public TrackPanelHost {
   SongPanelHost(SongEngine& engine, MainWindow& window) : engine_(engine), win_(window) {}
   void restart(double startMs) override;
   double playPositionMs() const override;
-  void setChannelMuted(int ch, bool muted) override;
   void showInstrumentPicker(int row, int program) override;
   void commitInstrumentPicker() override;
   void focusKeyboard() override;

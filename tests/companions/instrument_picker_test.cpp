@@ -175,11 +175,12 @@ TEST(InstrumentPickerWindow, ThePickGoesOutAtOnceOnTheSongPortWhileTheSongPlays)
 
   Services services;
   services.settings = std::make_unique<MemorySettingsStore>();
+  qvtest::RecordingSilencer silencer;
   qvtest::RecordingHost host;
   MidiPorts ports;
   SongEngine engine(services, ports);
   TrackGrid grid;
-  TrackPanel panel(engine, grid, songPort, host);
+  TrackPanel panel(engine, grid, songPort, silencer, host);
   grid.addRow("Lead", 3, instrumentName(0), "0");
   engine.channels().channel(3).program = 0;
   TrackPanelPickerSong songSide(panel);

@@ -1,5 +1,6 @@
 #pragma once
-// A track panel over a song built in memory, with a port and a host that record what they get.
+// A track panel over a song built in memory, with a port, a silencer and a host that record what
+// they get.
 #include <QByteArray>
 #include <memory>
 #include <vector>
@@ -29,6 +30,7 @@ class RecordingPort : public MidiEventSink {
   }
   void clearQueue() override { queued.clear(); }
   void send(uint8_t s, uint8_t d1, uint8_t d2) override { sent.push_back({s, d1, d2}); }
+  ChannelSilencer* channelSilencer() override { return nullptr; }
   struct Q {
     int64_t t;
     int s, d1, d2;
@@ -38,11 +40,17 @@ class RecordingPort : public MidiEventSink {
   std::vector<Q> queued;
 };
 
+// The channels the panel keeps silent on its port.
+class RecordingSilencer : public ChannelSilencer {
+ public:
+  void setChannelMuted(int ch, bool muted) override { mask[size_t(ch)] = muted; }
+  std::array<bool, 17> mask{};
+};
+
 class RecordingHost : public TrackPanelHost {
  public:
   void restart(double startMs) override { restarts.push_back(startMs); }
   double playPositionMs() const override { return positionMs; }
-  void setChannelMuted(int ch, bool muted) override { mask[size_t(ch)] = muted; }
   void showInstrumentPicker(int row, int program) override {
     pickerRow = row;
     pickerProgram = program;
@@ -52,7 +60,6 @@ class RecordingHost : public TrackPanelHost {
   bool keyboardShown() const override { return keyboardIsShown; }
   std::vector<double> restarts;
   double positionMs = 0;
-  std::array<bool, 17> mask{};
   int pickerRow = 0, pickerProgram = -2, pickerCommits = 0, keyboardFocused = 0;
   bool keyboardIsShown = false;
 };
@@ -82,8 +89,9 @@ struct PanelFixture {
   bool loaded = false;
   TrackGrid grid;
   RecordingPort port;
+  RecordingSilencer silencer;
   RecordingHost host;
-  TrackPanel panel{engine, grid, port, host};
+  TrackPanel panel{engine, grid, port, silencer, host};
 };
 
 // A track with a program change on each of `channels`, in order, and a few notes.

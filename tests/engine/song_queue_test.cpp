@@ -32,6 +32,7 @@ class RecordingSink : public MidiEventSink {
   void queue(int64_t t, uint8_t s, uint8_t d1, uint8_t d2, int32_t m) override { q.push_back({t, s, d1, d2, m}); }
   void clearQueue() override { q.clear(); }
   void send(uint8_t, uint8_t, uint8_t) override { ++sent; }
+  ChannelSilencer* channelSilencer() override { return nullptr; }
   std::vector<Queued> q;
   int sent = 0;
 };

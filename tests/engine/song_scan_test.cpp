@@ -111,7 +111,7 @@ TEST(SongScan, StoredSettingsOfTrackOneAreAppliedAndMutedRowsRemoved) {
   EXPECT_EQ(r.storedMutes, (std::vector<int>{2, 5}));
   EXPECT_TRUE(f.cs.channel(2).muted);
   EXPECT_FALSE(f.cs.channel(1).muted);
-  EXPECT_TRUE(f.host.mask[2] && f.host.mask[5] && !f.host.mask[1]);
+  EXPECT_TRUE(f.silencer.mask[2] && f.silencer.mask[5] && !f.silencer.mask[1]);
   ASSERT_EQ(f.channels(), (std::vector<int>{1, 3}));
   EXPECT_EQ(f.grid.row(1).name, "1. Track 1");
   EXPECT_EQ(f.grid.row(2).name, "3. Track 1");  // numbered before the removal

@@ -43,7 +43,7 @@ TEST(TrackPanel, ColumnZeroSwitchesTheChannelOffAndOnAgain) {
   EXPECT_FALSE(f.grid.row(1).switchedOn);
   EXPECT_TRUE(f.engine.channelsMuted());
   EXPECT_TRUE(f.cs.channel(1).muted);
-  EXPECT_TRUE(f.host.mask[1]);
+  EXPECT_TRUE(f.silencer.mask[1]);
   EXPECT_FALSE(f.panel.controls().volumeEnabled);
   EXPECT_EQ(f.grid.lamps[0].colour, LampColour::DarkGrey);
   EXPECT_EQ(f.panel.selectedRow(), 1);
@@ -55,7 +55,7 @@ TEST(TrackPanel, ColumnZeroSwitchesTheChannelOffAndOnAgain) {
   EXPECT_EQ(f.port.sent, (std::vector<Sent>{{0xB0, 7, 90}}));
   EXPECT_TRUE(f.grid.row(1).switchedOn);
   EXPECT_FALSE(f.cs.channel(1).muted);
-  EXPECT_FALSE(f.host.mask[1]);
+  EXPECT_FALSE(f.silencer.mask[1]);
   EXPECT_EQ(f.panel.volumeChannel(), 1);
   EXPECT_TRUE(f.panel.controls().volumeEnabled);
   EXPECT_TRUE(f.engine.channelsMuted());  // an unmute from the grid leaves the mark
@@ -290,8 +290,9 @@ TEST(TrackPanel, ASecondApplyDuringTheRestartIsIgnored) {
   SongEngine engine(services, ports);
   TrackGrid grid;
   qvtest::RecordingPort port;
+  qvtest::RecordingSilencer silencer;
   NestingHost host;
-  TrackPanel panel(engine, grid, port, host);
+  TrackPanel panel(engine, grid, port, silencer, host);
   host.panel = &panel;
   engine.setTracksModified(true);
   host.positionMs = 500;
