@@ -63,7 +63,7 @@ void buildLanguagePaths(Services& services) {
 
 void buildWebAddresses(Services& services) {
   // The web-site host is a setting, so a mirror or a new domain needs no new build.
-  const QString host = services.getSetting("UserDef", "WebHost", QString::fromLatin1(kWebHost));
+  const QString host = services.config.get(setting::WebHost);
   const QString lang = filesLanguage(services.langCode);
   if (lang == "EN") {
     services.homeURL = host;

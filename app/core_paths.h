@@ -2,11 +2,13 @@
 // Where the program's data files are and the paths and addresses built from the language.
 #include <QString>
 
+#include "app/settings.h"
+
 class Services;
 
-// The web-site host of the program's pages (no scheme) and the page that offers the
-// multimedia packages the player needs.
-inline constexpr const char* kWebHost = "www.quavermoor.org";
+// The web-site host of the program's pages (no scheme) when none is stored, and the page that
+// offers the multimedia packages the player needs.
+inline constexpr const char* kWebHost = setting::WebHost.def;
 inline constexpr const char* kMediaPackagesURL = "https://gstreamer.freedesktop.org/download/";
 
 // The English text of message 1001, shown when the media back end cannot be created; callers

@@ -13,6 +13,14 @@ void Settings::write(const char* section, const char* key, const QString& value)
   if (store_) store_->write(QLatin1String(section), QLatin1String(key), value);
 }
 
+QString storedText(const SettingsStore& store, const char* section, const char* key, const QString& def) {
+  return store.read(QLatin1String(section), QLatin1String(key), def);
+}
+
+void storeText(SettingsStore& store, const char* section, const char* key, const QString& value) {
+  store.write(QLatin1String(section), QLatin1String(key), value);
+}
+
 bool Settings::switchOf(const QString& text, bool def) {
   bool ok = false;
   const double v = text.trimmed().toDouble(&ok);

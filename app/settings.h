@@ -62,10 +62,32 @@ inline constexpr TextSetting SynthDriver{"MidiOut", "SynthDriver"};
 inline constexpr TextSetting CdDevice{"MidiOut", "CdDevice", "/dev/cdrom"};
 // The lyrics text's size in points, a decimal number (lyricsFontSizeOf reads it).
 inline constexpr TextSetting LyricsFontSize{"FontLirycs", "Size", "8"};
+// The size its default text stands for, also taken for a stored size that is of no use.
+inline constexpr double DefaultLyricsFontSize = 8;
 // The folder search's last folder and file type.
 inline constexpr TextSetting LastSearchPath{"LastSearch", "Path"};
 inline constexpr TextSetting LastSearchType{"LastSearch", "Type", "*.mp3"};
+// The web site's host, so that a mirror or a new domain needs no new build.
+inline constexpr TextSetting WebHost{"UserDef", "WebHost", "www.quavermoor.org"};
+
+// Sections whose keys the program makes as it goes: numbered lists (keys "0", "1", ..., newest
+// at "0"), the playlist's copy (keys PLAY0, PLAY1, ...) and the file kinds the user asked to be
+// linked (keys MID, WAV, CDA, MP3, PLS, M3U; "Y" or "N").
+inline constexpr const char* FavouritesSection = "Favor";
+inline constexpr const char* RecentFilesSection = "Recent";
+inline constexpr const char* AddressHistorySection = "URL";
+inline constexpr const char* SearchFolderHistorySection = "SearchURL";
+inline constexpr const char* PlaylistCopySection = "PLAYLIST";
+inline constexpr const char* PlaylistCopyKeyPrefix = "PLAY";
+inline constexpr const char* LinkedKindsSection = "Linked";
+// Numbered lists have keys "0".."19"; the search-folder history "0".."40".
+inline constexpr int ListKeys = 20;
+inline constexpr int SearchFolderListKeys = 41;
 }  // namespace setting
+
+// A value's text on a store handed over alone, for readers that keep a rule of their own.
+QString storedText(const SettingsStore& store, const char* section, const char* key, const QString& def);
+void storeText(SettingsStore& store, const char* section, const char* key, const QString& value);
 
 class Settings {
  public:

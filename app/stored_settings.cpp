@@ -6,29 +6,27 @@
 #include "app/core_paths.h"
 #include "app/services.h"
 
-using namespace qvset;
-
 QString switchText(bool on) { return on ? QStringLiteral("-1") : QStringLiteral("0"); }
 
 QString readLanguage(const Services& services) { return services.config.get(setting::Language).trimmed(); }
 void storeLanguage(Services& services, const QString& code) { services.config.set(setting::Language, code); }
 
 QString readFolder(const Services& services, const QString& key) {
-  const QString v = services.getSetting(UserDef, key, QString());
+  const QString v = services.getSetting(QLatin1String(setting::WavFolder.section), key, QString());
   if (v.trimmed().isEmpty()) return defaultMediaFolder();
   return withTrailingSlash(v);
 }
 
 void storeFolder(Services& services, const QString& key, const QString& folder) {
-  services.saveSetting(UserDef, key, withTrailingSlash(folder));
+  services.saveSetting(QLatin1String(setting::WavFolder.section), key, withTrailingSlash(folder));
 }
 
 void readRememberedFolders(Services& services) {
-  services.wavFolder = readFolder(services, WavPath);
-  services.wmaFolder = readFolder(services, WmaPath);
-  services.mp3Folder = readFolder(services, MP3Path);
-  services.midFolder = readFolder(services, MidPath);
-  services.listFolder = readFolder(services, ListPath);
+  services.wavFolder = readFolder(services, QLatin1String(setting::WavFolder.key));
+  services.wmaFolder = readFolder(services, QLatin1String(setting::WmaFolder.key));
+  services.mp3Folder = readFolder(services, QLatin1String(setting::Mp3Folder.key));
+  services.midFolder = readFolder(services, QLatin1String(setting::MidFolder.key));
+  services.listFolder = readFolder(services, QLatin1String(setting::ListFolder.key));
 }
 
 StoredSwitches readSwitches(const Services& services) {
@@ -71,8 +69,13 @@ void storeSwitches(Services& services, bool trackMode, bool lyricsWindowShown) {
   c.set(setting::ShowLyrics, lyricsWindowShown);
 }
 
-bool readShowTips(const Services& services) { return services.getSwitch(UserDef, ShowTips, true); }
-void storeShowTips(Services& services, bool show) { services.saveSetting(UserDef, ShowTips, show ? "1" : "0"); }
+bool readShowTips(const Services& services) {
+  return services.getSwitch(QLatin1String(setting::ShowTips.section), QLatin1String(setting::ShowTips.key), true);
+}
+void storeShowTips(Services& services, bool show) {
+  services.saveSetting(QLatin1String(setting::ShowTips.section), QLatin1String(setting::ShowTips.key),
+                       show ? "1" : "0");
+}
 
 KeyboardValues readKeyboardValues(const Services& services) {
   KeyboardValues v;
@@ -110,9 +113,18 @@ QStringList readMixerCommand(const Services& services) {
   return QProcess::splitCommand(cmd);
 }
 
-QString readLinked(const Services& services, const QString& ext) { return services.getSetting(Linked, ext, QString()); }
+MediaOutputConfig storedMediaOutput(const SettingsStore* store) {
+  if (!store) return MediaOutputConfig::fromStored(QString(), QString());
+  return MediaOutputConfig::fromStored(
+      storedText(*store, setting::AudioSink.section, setting::AudioSink.key, QString()),
+      storedText(*store, setting::SynthDriver.section, setting::SynthDriver.key, QString()));
+}
+
+QString readLinked(const Services& services, const QString& ext) {
+  return services.getSetting(QLatin1String(setting::LinkedKindsSection), ext, QString());
+}
 void storeLinked(Services& services, const QString& ext, bool linked) {
-  services.saveSetting(Linked, ext, linked ? "Y" : "N");
+  services.saveSetting(QLatin1String(setting::LinkedKindsSection), ext, linked ? "Y" : "N");
 }
 
 double lyricsFontSizeOf(const QString& stored) {
@@ -121,7 +133,7 @@ double lyricsFontSizeOf(const QString& stored) {
   t.replace(QLatin1Char(','), QLatin1Char('.'));
   bool ok = false;
   const double v = t.toDouble(&ok);
-  if (!ok || !std::isfinite(v) || v <= 0 || v > kLargest) return kDefaultLyricsFontSize;
+  if (!ok || !std::isfinite(v) || v <= 0 || v > kLargest) return setting::DefaultLyricsFontSize;
   return v;
 }
 
@@ -149,7 +161,9 @@ DuplicateRule duplicateRuleFor(const QString& /*section*/) {
 }
 
 int listKeysFor(const QString& section) {
-  return section.compare(SearchURL, Qt::CaseInsensitive) == 0 ? kSearchListKeys : kListKeys;
+  return section.compare(QLatin1String(setting::SearchFolderHistorySection), Qt::CaseInsensitive) == 0
+             ? setting::SearchFolderListKeys
+             : setting::ListKeys;
 }
 
 QStringList readRegistryList(const SettingsStore& store, const QString& section, int keys) {
@@ -207,12 +221,12 @@ void replaceRegistryList(Services& services, const QString& section, const QStri
   replaceRegistryList(*services.settings, section, items, keys);
 }
 
-QString playlistKey(int index) { return QString::fromLatin1(PlayKeyPrefix) + QString::number(index); }
+QString playlistKey(int index) { return QString::fromLatin1(setting::PlaylistCopyKeyPrefix) + QString::number(index); }
 
 QStringList readPlaylistCopy(const Services& services) {
   QStringList out;
   for (int i = 0; i < 10000; ++i) {
-    const QString v = services.getSetting(Playlist, playlistKey(i), QString());
+    const QString v = services.getSetting(QLatin1String(setting::PlaylistCopySection), playlistKey(i), QString());
     if (v.isEmpty()) break;
     out << v;
   }

@@ -1,71 +1,15 @@
 #pragma once
-// The layout of the settings store: every section and key the program keeps between runs, with
-// the default each reader supplies. Read and write stored values through these helpers so that
-// the names and defaults live in one place. Booleans are stored as "-1"/"0".
+// The stored values that need more than one typed setting: the remembered folders, the switches,
+// the keyboard's and the devices' values, the numbered lists and the playlist's copy. The sections,
+// keys and defaults are named in app/settings.h. Booleans are stored as "-1"/"0".
 #include <QString>
 #include <QStringList>
 
+#include "app/settings.h"
+#include "platform/media_output.h"
+
 class SettingsStore;
 class Services;
-
-namespace qvset {
-// Sections.
-inline constexpr const char* UserDef = "UserDef";
-inline constexpr const char* MidiOut = "MidiOut";
-inline constexpr const char* Favor = "Favor";
-inline constexpr const char* Recent = "Recent";
-inline constexpr const char* Playlist = "PLAYLIST";
-inline constexpr const char* Linked = "Linked";
-inline constexpr const char* FontLirycs = "FontLirycs";
-inline constexpr const char* URL = "URL";
-inline constexpr const char* SearchURL = "SearchURL";
-inline constexpr const char* LastSearch = "LastSearch";
-
-// UserDef keys.
-inline constexpr const char* Language = "Language";
-inline constexpr const char* WavPath = "WavPath";
-inline constexpr const char* WmaPath = "WmaPath";
-inline constexpr const char* MP3Path = "MP3Path";
-inline constexpr const char* MidPath = "MidPath";
-inline constexpr const char* ListPath = "ListPath";
-inline constexpr const char* SWPLAY = "SWPLAY";
-inline constexpr const char* SWTIPS = "SWTIPS";
-inline constexpr const char* SWTOP = "SWTOP";
-inline constexpr const char* SWKEY = "SWKEY";
-inline constexpr const char* SWEDIT = "SWEDIT";
-inline constexpr const char* SWShowInfo = "SWShowInfo";
-inline constexpr const char* ShowTips = "ShowTips";
-inline constexpr const char* Volume = "Volume";
-inline constexpr const char* Octave = "Octave";
-inline constexpr const char* Channel = "Channel";
-inline constexpr const char* Patch = "Patch";
-// MidiOut keys.
-inline constexpr const char* DEVQM_A = "DEVQM_A";
-inline constexpr const char* DEVQM_B = "DEVQM_B";
-inline constexpr const char* DEVQM_A_NAME = "DEVQM_A_NAME";
-inline constexpr const char* DEVQM_B_NAME = "DEVQM_B_NAME";
-inline constexpr const char* MixerCommand = "MixerCommand";
-inline constexpr const char* AudioSink = "AudioSink";
-inline constexpr const char* SynthDriver = "SynthDriver";
-// Other keys.
-inline constexpr const char* Size = "Size";        // FontLirycs
-inline constexpr const char* Path = "Path";        // LastSearch
-inline constexpr const char* Type = "Type";        // LastSearch
-inline constexpr const char* PlayKeyPrefix = "PLAY";  // PLAYLIST
-
-// Defaults.
-inline constexpr int kDefaultVolume = 80;
-inline constexpr int kDefaultOctave = 2;
-inline constexpr int kDefaultChannel = 0;
-inline constexpr int kDefaultPatch = 0;
-inline constexpr int kDeviceNotStored = -9;
-inline constexpr int kDefaultLyricsFontSize = 8;
-inline constexpr const char* kDefaultSearchType = "*.mp3";
-inline constexpr const char* kDefaultMixerCommand = "pavucontrol";
-// Numbered lists: keys "0".."19"; the search-folder history "0".."40".
-inline constexpr int kListKeys = 20;
-inline constexpr int kSearchListKeys = 41;
-}  // namespace qvset
 
 // "-1" for on, "0" for off.
 QString switchText(bool on);
@@ -110,16 +54,16 @@ void storeShowTips(Services& services, bool show);
 
 // The keyboard values; a value outside its range is clamped into it, no number gives the default.
 struct KeyboardValues {
-  int volume = qvset::kDefaultVolume;    // 0..127
-  int octave = qvset::kDefaultOctave;    // 0..3
-  int channel = qvset::kDefaultChannel;  // 0..15
-  int patch = qvset::kDefaultPatch;      // 0..127
+  int volume = setting::KeyboardVolume.def;    // 0..127
+  int octave = setting::KeyboardOctave.def;    // 0..3
+  int channel = setting::KeyboardChannel.def;  // 0..15
+  int patch = setting::KeyboardPatch.def;      // 0..127
 };
 KeyboardValues readKeyboardValues(const Services& services);
 void storeKeyboardValues(Services& services, const KeyboardValues& v);
 
 // --- MidiOut ---
-// DEVQM_A / DEVQM_B as numbers, kDeviceNotStored when absent or no number.
+// DEVQM_A / DEVQM_B as numbers, -9 when absent or no number.
 int readKeyboardDevice(const Services& services);
 int readPlaybackDevice(const Services& services);
 QString readKeyboardDeviceName(const Services& services);
@@ -129,6 +73,8 @@ void storeDevices(Services& services, int keyboardId, const QString& keyboardNam
 // The volume-control program and its arguments (MidiOut\MixerCommand, default "pavucontrol"),
 // split like a command line (double quotes group); never run through a shell.
 QStringList readMixerCommand(const Services& services);
+// The media output of the stored AudioSink and SynthDriver (null store: none stored).
+MediaOutputConfig storedMediaOutput(const SettingsStore* store);
 
 // --- Linked, FontLirycs, LastSearch ---
 QString readLinked(const Services& services, const QString& ext);  // "Y", "N" or "" (never stored)
@@ -149,25 +95,25 @@ enum class DuplicateRule { Exact, IgnoreCase };
 DuplicateRule duplicateRuleFor(const QString& section);
 int listKeysFor(const QString& section);    // 41 for SearchURL, else 20
 // Keys "0" upwards up to the first empty value.
-QStringList readRegistryList(const Services& services, const QString& section, int keys = qvset::kListKeys);
+QStringList readRegistryList(const Services& services, const QString& section, int keys = setting::ListKeys);
 // Every key "0".."keys-1", empty ones included (the favourites menu reads all twenty).
-QStringList readRegistryListAll(const Services& services, const QString& section, int keys = qvset::kListKeys);
+QStringList readRegistryListAll(const Services& services, const QString& section, int keys = setting::ListKeys);
 // The new entry at key "0", then `current` in order without the entries equal to it at "1", "2"
 // ..., never beyond key keys-1. Keys above the last one written keep their old values.
 void writeRegistryList(Services& services, const QString& section, const QString& entry,
-                         const QStringList& current, DuplicateRule rule, int keys = qvset::kListKeys);
+                         const QStringList& current, DuplicateRule rule, int keys = setting::ListKeys);
 // Reads the stored list and writes it back with `entry` on top, the section's own rule and size.
 void addToRegistryList(Services& services, const QString& section, const QString& entry);
 // Writes `items` at keys "0".. and blanks the remaining keys up to keys-1.
 void replaceRegistryList(Services& services, const QString& section, const QStringList& items,
-                           int keys = qvset::kListKeys);
+                           int keys = setting::ListKeys);
 // The same on the settings store itself, for code that is handed the store alone.
-QStringList readRegistryList(const SettingsStore& store, const QString& section, int keys = qvset::kListKeys);
-QStringList readRegistryListAll(const SettingsStore& store, const QString& section, int keys = qvset::kListKeys);
+QStringList readRegistryList(const SettingsStore& store, const QString& section, int keys = setting::ListKeys);
+QStringList readRegistryListAll(const SettingsStore& store, const QString& section, int keys = setting::ListKeys);
 void writeRegistryList(SettingsStore& store, const QString& section, const QString& entry,
-                         const QStringList& current, DuplicateRule rule, int keys = qvset::kListKeys);
+                         const QStringList& current, DuplicateRule rule, int keys = setting::ListKeys);
 void replaceRegistryList(SettingsStore& store, const QString& section, const QStringList& items,
-                           int keys = qvset::kListKeys);
+                           int keys = setting::ListKeys);
 
 // The playlist copy: PLAY0, PLAY1, ... up to the first empty value (at most 10000 keys).
 QStringList readPlaylistCopy(const Services& services);

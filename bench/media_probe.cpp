@@ -30,7 +30,7 @@ const QStringList& files() {
 }
 
 MediaOutputConfig output() {
-  MediaOutputConfig c = MediaOutputConfig::fromSettings(nullptr);
+  MediaOutputConfig c = MediaOutputConfig::fromStored(QString(), QString());
   c.audioSink = QStringLiteral("fakesink");
   return c;
 }

@@ -111,8 +111,8 @@ struct StartedProgram {
   std::unique_ptr<Program>& program = run.program;
   bool noteOut = false;
   StartedProgram() {
-    services.saveSetting("UserDef", "SWEDIT", "-1");
-    services.saveSetting("UserDef", "SWPLAY", "-1");
+    services.config.set(setting::TrackMode, true);
+    services.config.set(setting::AutoPlay, true);
     run.start({});
     QObject::connect(&program->songEngine(), &SongEngine::channelLamp, [this](int, bool lit) {
       if (lit) noteOut = true;

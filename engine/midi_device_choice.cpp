@@ -8,15 +8,18 @@
 
 namespace {
 // A stored id as a number; text that is no number counts as not stored.
-int storedId(Services& services, const QString& key) {
+int storedId(Services& services, const NumberSetting& device) {
   bool ok = false;
-  const int v = services.getSetting(QStringLiteral("MidiOut"), key, QStringLiteral("-9")).trimmed().toInt(&ok);
-  return ok ? v : -9;
+  const QString stored =
+      services.getSetting(QLatin1String(device.section), QLatin1String(device.key), QString::number(device.def));
+  const int v = stored.trimmed().toInt(&ok);
+  return ok ? v : device.def;
 }
 
 // The id a stored device name names now, or `id` when the name is not stored or not found.
-int byStoredName(Services& services, const QString& key, int id, const QStringList& names) {
-  const QString stored = services.getSetting(QStringLiteral("MidiOut"), key, QString());
+int byStoredName(Services& services, const TextSetting& deviceName, int id, const QStringList& names) {
+  const QString stored =
+      services.getSetting(QLatin1String(deviceName.section), QLatin1String(deviceName.key), QString());
   if (stored.isEmpty()) return id;
   if (id + 1 >= 0 && id + 1 < names.size() && names[id + 1] == stored) return id;
   const int k = names.indexOf(stored);
@@ -33,7 +36,8 @@ void scanFailed(Services& services, MidiPorts& ports) {
 }  // namespace
 
 void createMidiPorts(Services& services, MidiPorts& ports) {
-  setSynthDriverSetting(services.getSetting(QStringLiteral("MidiOut"), QStringLiteral("SynthDriver"), QString()));
+  setSynthDriverSetting(services.getSetting(QLatin1String(setting::SynthDriver.section),
+                                            QLatin1String(setting::SynthDriver.key), QString()));
   if (!ports.songPort) ports.songPort = std::make_unique<MidiOutput>();
   // On the built-in synth the keyboard has channels of its own: its instrument and notes never
   // change a song's channels.
@@ -85,8 +89,8 @@ void readMidiDeviceChoice(Services& services, MidiPorts& ports) {
   if (fallbackInput.isEmpty()) return scanFailed(services, ports);
   const MidiDevicePick pick = pickMidiDevices(ports.keyboardOutNames);
 
-  const int a = storedId(services, QStringLiteral("DEVQM_A"));
-  const int b = storedId(services, QStringLiteral("DEVQM_B"));
+  const int a = storedId(services, setting::KeyboardDevice);
+  const int b = storedId(services, setting::PlaybackDevice);
   if (a != -9) {
     ports.keyboardDeviceId = a;
     ports.playbackDeviceId = b;
@@ -94,8 +98,10 @@ void readMidiDeviceChoice(Services& services, MidiPorts& ports) {
     ports.keyboardDeviceId = pick.aPort;
     ports.playbackDeviceId = pick.pick;
   }
-  ports.keyboardDeviceId = byStoredName(services, QStringLiteral("DEVQM_A_NAME"), ports.keyboardDeviceId, ports.keyboardOutNames);
-  ports.playbackDeviceId = byStoredName(services, QStringLiteral("DEVQM_B_NAME"), ports.playbackDeviceId, ports.keyboardOutNames);
+  ports.keyboardDeviceId =
+      byStoredName(services, setting::KeyboardDeviceName, ports.keyboardDeviceId, ports.keyboardOutNames);
+  ports.playbackDeviceId =
+      byStoredName(services, setting::PlaybackDeviceName, ports.playbackDeviceId, ports.keyboardOutNames);
   // A stored id that names no device now (removed, or never stored) means the default device.
   if (ports.keyboardDeviceId < -1 || ports.keyboardDeviceId >= n) ports.keyboardDeviceId = -1;
   if (ports.playbackDeviceId < -1 || ports.playbackDeviceId >= n) ports.playbackDeviceId = -1;
@@ -125,13 +131,12 @@ QStringList keyboardInputList(const Services& services, const MidiPorts& ports) 
 }
 
 void saveMidiDeviceChoice(Services& services, const MidiPorts& ports) {
-  const QString s = QStringLiteral("MidiOut");
-  services.saveSetting(s, QStringLiteral("DEVQM_A"), QString::number(ports.keyboardDeviceId));
-  services.saveSetting(s, QStringLiteral("DEVQM_B"), QString::number(ports.playbackDeviceId));
+  services.config.set(setting::KeyboardDevice, ports.keyboardDeviceId);
+  services.config.set(setting::PlaybackDevice, ports.playbackDeviceId);
   MidiOutput* port = ports.keyboardPort ? ports.keyboardPort.get() : ports.songPort.get();
   if (!port) return;
-  services.saveSetting(s, QStringLiteral("DEVQM_A_NAME"), port->deviceName(ports.keyboardDeviceId));
-  services.saveSetting(s, QStringLiteral("DEVQM_B_NAME"), port->deviceName(ports.playbackDeviceId));
+  services.config.set(setting::KeyboardDeviceName, port->deviceName(ports.keyboardDeviceId));
+  services.config.set(setting::PlaybackDeviceName, port->deviceName(ports.playbackDeviceId));
 }
 
 void resetMidiDevice(MidiOutput& port) { port.reset(); }

@@ -1,15 +1,12 @@
 #include "platform/media_output.h"
 
 #include "platform/midi_synth.h"
-#include "platform/settings_store.h"
 #include "platform/smf_length.h"
 
-MediaOutputConfig MediaOutputConfig::fromSettings(const SettingsStore* settings) {
+MediaOutputConfig MediaOutputConfig::fromStored(const QString& audioSink, const QString& synthDriver) {
   MediaOutputConfig c;
-  if (settings) {
-    c.audioSink = settings->read("MidiOut", "AudioSink", c.audioSink);
-    c.synthDriver = settings->read("MidiOut", "SynthDriver", c.synthDriver);
-  }
+  c.audioSink = audioSink;
+  c.synthDriver = synthDriver;
   const QString sink = qEnvironmentVariable("QUAVERMOOR_AUDIO_SINK");
   if (!sink.isEmpty()) c.audioSink = sink;
   const QString driver = qEnvironmentVariable("QUAVERMOOR_SYNTH_DRIVER");

@@ -7,7 +7,6 @@
 #include <memory>
 #include <optional>
 
-class SettingsStore;
 class MidiOutDevices;
 
 // Length in milliseconds of a Standard MIDI File, or nothing when the file is not one.
@@ -30,8 +29,9 @@ struct MediaOutputConfig {
   int prerollTimeoutMs = 5000;
   MidiLengthFunction midiLength;  // empty: the built-in SMF length reader
 
-  // Settings first, then QUAVERMOOR_AUDIO_SINK / QUAVERMOOR_SYNTH_DRIVER over them.
-  static MediaOutputConfig fromSettings(const SettingsStore* settings);
+  // The stored sink and driver (empty: none stored), then QUAVERMOOR_AUDIO_SINK /
+  // QUAVERMOOR_SYNTH_DRIVER over them.
+  static MediaOutputConfig fromStored(const QString& audioSink, const QString& synthDriver);
   QString effectiveSoundFont() const;
   MidiLengthFunction effectiveMidiLength() const;
 };

@@ -16,6 +16,7 @@
 #include "app/shared_procs.h"
 #include "app/cd_track.h"
 #include "app/services.h"
+#include "app/stored_settings.h"
 #include "playlist/play_queue.h"
 #include "playlist/playlist_files.h"
 #include "playlist/playlist_load_message.h"
@@ -28,9 +29,9 @@
 
 namespace {
 constexpr int kStoredLimit = 10000;
-const QString kSection = QStringLiteral("PLAYLIST");
+const QString kSection = QLatin1String(setting::PlaylistCopySection);
 
-QString key(int i) { return QStringLiteral("PLAY") + QString::number(i); }
+QString key(int i) { return playlistKey(i); }
 
 bool isCdTrack(const QString& path) {
   return path.endsWith(QStringLiteral(".CDA"), Qt::CaseInsensitive) || PlaylistLine::isCdText(path);
@@ -407,7 +408,7 @@ void choosePlaylistFile(PlaylistModel& m, bool save, QWidget* parent) {
   m.listFileName = chosen ? stripNull(cd.fileName).trimmed() : QString();
   if (!m.listFileName.isEmpty()) {
     services.listFolder = folderOf(m.listFileName);
-    services.saveSetting(QStringLiteral("UserDef"), QStringLiteral("ListPath"), services.listFolder);
+    services.config.set(setting::ListFolder, services.listFolder);
   }
 }
 
@@ -469,7 +470,7 @@ void addButtonClicked(PlaylistModel& m, QWidget* parent) {
   if (!chosen.isEmpty() && !chosen.first().trimmed().isEmpty()) {
     // Remember the chosen files' own folder (several files do not make it the folder above).
     services.listFolder = folderOf(chosen.first());
-    services.saveSetting(QStringLiteral("UserDef"), QStringLiteral("ListPath"), services.listFolder);
+    services.config.set(setting::ListFolder, services.listFolder);
   }
   QStringList paths;
   for (const QString& c : chosen) {
@@ -548,7 +549,7 @@ void saveButtonClicked(PlaylistModel& m, QWidget* parent) {
   }
   savePlaylist(m, m.listFileName);
   services.listFolder = folderOf(target);
-  services.saveSetting(QStringLiteral("UserDef"), QStringLiteral("ListPath"), services.listFolder);
+  services.config.set(setting::ListFolder, services.listFolder);
 }
 
 void nextButtonClicked(PlaylistModel& m) {
@@ -607,7 +608,7 @@ bool startupPlaylistArgument(PlaylistModel& m, const QString& item) {
 
 void openChosenPlaylist(PlaylistModel& m, const QString& path) {
   Services& services = m.services();
-  services.saveSetting(QStringLiteral("UserDef"), QStringLiteral("ListPath"), folderOf(path));
+  services.config.set(setting::ListFolder, folderOf(path));
   loadPlaylist(m, path, QString(), [&m](PlaylistLoadEnd end) {
     if (end == PlaylistLoadEnd::Loaded) playlistViewDoubleClicked(m);
   });

@@ -16,6 +16,7 @@
 
 #include "app/cd_track.h"
 #include "app/core_start.h"
+#include "app/file_types/file_types.h"
 #include "app/services.h"
 #include "app/settings_save_notice.h"
 #include "app/shared_procs.h"
@@ -290,7 +291,7 @@ void runStartup(Services& services, const QStringList& args, StartupSteps& steps
     if (services.config.alwaysOnTop) main.keepOnTop();
     bringUpCompanions();
     if (services.config.get(setting::ShowTips) != 0) steps.showTipOfDay();
-    if (services.getSetting("Linked", "MID", QString()).isEmpty()) steps.showFileTypes();
+    if (fileTypesNeverChosen(*services.settings)) steps.showFileTypes();
   }
 
   finishStart(services, steps, windows, cl);

@@ -2,15 +2,17 @@
 
 #include "app/stored_settings.h"
 
-using namespace qvset;
-
-QStringList readAddressHistory(const SettingsStore& store) { return readRegistryList(store, URL); }
+QStringList readAddressHistory(const SettingsStore& store) {
+  return readRegistryList(store, QLatin1String(setting::AddressHistorySection));
+}
 
 void insertAddress(SettingsStore& store, const QString& address, const QStringList& shown) {
   if (address.isEmpty()) return;
-  QStringList earlier = shown.mid(0, kListKeys - 1);
-  if (earlier.size() < kListKeys - 1) earlier << QString();
-  writeRegistryList(store, URL, address, earlier, DuplicateRule::Exact);
+  QStringList earlier = shown.mid(0, setting::ListKeys - 1);
+  if (earlier.size() < setting::ListKeys - 1) earlier << QString();
+  writeRegistryList(store, QLatin1String(setting::AddressHistorySection), address, earlier, DuplicateRule::Exact);
 }
 
-void clearAddressHistory(SettingsStore& store) { replaceRegistryList(store, URL, {}); }
+void clearAddressHistory(SettingsStore& store) {
+  replaceRegistryList(store, QLatin1String(setting::AddressHistorySection), {});
+}

@@ -120,8 +120,8 @@ void TipOfTheDay::done(int result) {
   if (!unloaded_) {
     unloaded_ = true;
     if (services_.settings)
-      services_.settings->write(qvset::UserDef, qvset::ShowTips,
-                                tipsAtStartCheck->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+      storeText(*services_.settings, setting::ShowTips.section, setting::ShowTips.key,
+                tipsAtStartCheck->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
   }
   QDialog::done(result);
 }
@@ -135,6 +135,7 @@ void runTipOfTheDay(const DialogServices& services) {
 
 bool tipOfDayAtStart(const SettingsStore& store) {
   bool ok = false;
-  const double v = store.read(qvset::UserDef, qvset::ShowTips, QString()).trimmed().toDouble(&ok);
+  const double v =
+      storedText(store, setting::ShowTips.section, setting::ShowTips.key, QString()).trimmed().toDouble(&ok);
   return !ok || v != 0;
 }

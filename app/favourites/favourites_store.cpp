@@ -4,10 +4,12 @@
 
 #include "app/stored_settings.h"
 
-using namespace qvset;
-
-QStringList readFavourites(const SettingsStore& store) { return readRegistryListAll(store, Favor); }
-QStringList readFavouritesList(const SettingsStore& store) { return readRegistryList(store, Favor); }
+QStringList readFavourites(const SettingsStore& store) {
+  return readRegistryListAll(store, QLatin1String(setting::FavouritesSection));
+}
+QStringList readFavouritesList(const SettingsStore& store) {
+  return readRegistryList(store, QLatin1String(setting::FavouritesSection));
+}
 
 void storeFavourite(SettingsStore& store, const QString& entry) {
   // The menu holds an item for every key up to the last one that ever held a favourite; their
@@ -16,22 +18,27 @@ void storeFavourite(SettingsStore& store, const QString& entry) {
   int last = -1;
   for (int i = 0; i < all.size(); ++i)
     if (!all[i].isEmpty()) last = i;
-  const int n = std::clamp(last, 0, kListKeys - 2);
-  writeRegistryList(store, Favor, entry, all.mid(0, n + 1), DuplicateRule::Exact);
+  const int n = std::clamp(last, 0, setting::ListKeys - 2);
+  writeRegistryList(store, QLatin1String(setting::FavouritesSection), entry, all.mid(0, n + 1), DuplicateRule::Exact);
 }
 
 void storeFavourites(SettingsStore& store, const QStringList& entries) {
-  replaceRegistryList(store, Favor, entries.mid(0, kListKeys));
+  replaceRegistryList(store, QLatin1String(setting::FavouritesSection), entries.mid(0, setting::ListKeys));
 }
 
-QStringList readRecentFiles(const SettingsStore& store) { return readRegistryList(store, Recent); }
+QStringList readRecentFiles(const SettingsStore& store) {
+  return readRegistryList(store, QLatin1String(setting::RecentFilesSection));
+}
 
 void storeRecentFile(SettingsStore& store, const QString& file) {
   // An empty key after the list ends it, so that values left beyond an old gap never come back.
-  writeRegistryList(store, Recent, file, readRecentFiles(store) << QString(), DuplicateRule::Exact);
+  writeRegistryList(store, QLatin1String(setting::RecentFilesSection), file, readRecentFiles(store) << QString(),
+                    DuplicateRule::Exact);
 }
 
-void clearRecentFiles(SettingsStore& store) { replaceRegistryList(store, Recent, {}); }
+void clearRecentFiles(SettingsStore& store) {
+  replaceRegistryList(store, QLatin1String(setting::RecentFilesSection), {});
+}
 
 QString favouriteMediaRef(const QString& entry) {
   static const QString prefix = QStringLiteral("CD Track ");

@@ -120,7 +120,7 @@ std::vector<FileTypeRegistration> registrationsFor(const QString& key) {
 
 FileTypeChoices::FileTypeChoices(SettingsStore& store) : store_(store) {
   for (const QString& key : fileTypeKeysInOrder())
-    if (store_.read(qvset::Linked, key, QString()) == QLatin1String("Y")) ticked_ << key;
+    if (store_.read(QLatin1String(setting::LinkedKindsSection), key, QString()) == QLatin1String("Y")) ticked_ << key;
 }
 
 void FileTypeChoices::setTicked(const QString& key, bool on) {
@@ -137,10 +137,11 @@ AssociationResult FileTypeChoices::confirm(FileAssociations& associations, const
   AssociationResult result;
   if (!regs.empty()) result = associations.registerTypes(associationRequest(appDir, executable, regs));
   for (const QString& key : fileTypeKeysInOrder())
-    store_.write(qvset::Linked, key, ticked(key) && result.ok ? QStringLiteral("Y") : QStringLiteral("N"));
+    store_.write(QLatin1String(setting::LinkedKindsSection), key,
+                 ticked(key) && result.ok ? QStringLiteral("Y") : QStringLiteral("N"));
   return result;
 }
 
 bool fileTypesNeverChosen(const SettingsStore& store) {
-  return store.read(qvset::Linked, QStringLiteral("MID"), QString()).isEmpty();
+  return storedText(store, setting::LinkedKindsSection, "MID", QString()).isEmpty();
 }

@@ -108,7 +108,7 @@ class LyricsWindow : public QWidget {
   LyricsContent content_;
   LyricsBoxes boxes_;
   std::optional<QPoint> gripPress_;
-  double fontSize_ = qvset::kDefaultLyricsFontSize;
+  double fontSize_ = setting::DefaultLyricsFontSize;
   bool shown_ = false;
   bool rolledUp_ = false;
   bool maximised_ = false;

@@ -1,14 +1,17 @@
 #include "player/media/media_hosts.h"
 
 #include "app/services.h"
+#include "app/stored_settings.h"
 
 MediaHosts MediaHosts::create(const Services& services, MidiLengthFunction midiLength) {
-  MediaOutputConfig config = MediaOutputConfig::fromSettings(services.settings.get());
+  MediaOutputConfig config = storedMediaOutput(services.settings.get());
   if (midiLength) config.midiLength = std::move(midiLength);
   MediaHosts h;
   h.mediaPlayer = std::make_unique<GstMediaPlayer>(config, false);
   h.mediaProbe = std::make_unique<GstMediaPlayer>(config, true);
-  auto cd = std::make_shared<LibcdioCdDrive>(services.settings ? services.settings->read("MidiOut", "CdDevice", QString()) : QString());
+  auto cd = std::make_shared<LibcdioCdDrive>(
+      services.settings ? storedText(*services.settings, setting::CdDevice.section, setting::CdDevice.key, QString())
+                        : QString());
   h.mciPlayer = std::make_unique<GstMciControl>(config, cd);
   h.mciProbe = std::make_unique<GstMciControl>(config, cd);
   h.id3Reader = std::make_unique<TagLibId3TagReader>();

@@ -5,8 +5,8 @@
 
 QStringList readSearchHistory(const SettingsStore& store) {
   QStringList out;
-  for (int i = 0; i < qvset::kSearchListKeys; ++i) {
-    const QString v = store.read(qvset::SearchURL, QString::number(i), QString());
+  for (int i = 0; i < setting::SearchFolderListKeys; ++i) {
+    const QString v = store.read(QLatin1String(setting::SearchFolderHistorySection), QString::number(i), QString());
     if (v.isEmpty()) break;
     out << v;
   }
@@ -15,23 +15,25 @@ QStringList readSearchHistory(const SettingsStore& store) {
 
 void writeSearchHistory(SettingsStore& store, const QString& folder, const QStringList& current) {
   int key = 0;
-  if (!folder.isEmpty()) store.write(qvset::SearchURL, QString::number(key++), folder);
+  if (!folder.isEmpty())
+    store.write(QLatin1String(setting::SearchFolderHistorySection), QString::number(key++), folder);
   for (const QString& entry : current) {
-    if (key >= qvset::kSearchListKeys) break;
+    if (key >= setting::SearchFolderListKeys) break;
     if (entry.isEmpty() || entry == folder) continue;
-    store.write(qvset::SearchURL, QString::number(key++), entry);
+    store.write(QLatin1String(setting::SearchFolderHistorySection), QString::number(key++), entry);
   }
 }
 
 QString readLastSearchFolder(const SettingsStore& store) {
-  return store.read(qvset::LastSearch, qvset::Path, QString());
+  return storedText(store, setting::LastSearchPath.section, setting::LastSearchPath.key, QString());
 }
 
 QString readLastSearchPattern(const SettingsStore& store) {
-  return store.read(qvset::LastSearch, qvset::Type, QString::fromLatin1(qvset::kDefaultSearchType));
+  return storedText(store, setting::LastSearchType.section, setting::LastSearchType.key,
+                    QString::fromLatin1(setting::LastSearchType.def));
 }
 
 void storeLastSearchTexts(SettingsStore& store, const QString& folder, const QString& pattern) {
-  store.write(qvset::LastSearch, qvset::Path, folder);
-  store.write(qvset::LastSearch, qvset::Type, pattern);
+  storeText(store, setting::LastSearchPath.section, setting::LastSearchPath.key, folder);
+  storeText(store, setting::LastSearchType.section, setting::LastSearchType.key, pattern);
 }

@@ -2,6 +2,7 @@
 
 #include "playlist/playlist_messages.h"
 #include "app/services.h"
+#include "app/stored_settings.h"
 #include "platform/file_system.h"
 #include "platform/id3_tag.h"
 #include "platform/media_player.h"
@@ -13,7 +14,7 @@
 ServicesFileSearchHost::ServicesFileSearchHost(PlaylistModel& list, PlayerTransport* transport, MediaPlayer* measuring)
     : services_(list.services()), list_(list), transport_(transport) {
   if (!measuring) {
-    ownPlayer_ = std::make_unique<GstMediaPlayer>(MediaOutputConfig::fromSettings(services_.settings.get()), true);
+    ownPlayer_ = std::make_unique<GstMediaPlayer>(storedMediaOutput(services_.settings.get()), true);
     measuring = ownPlayer_.get();
   }
   tags_ = std::make_unique<AdapterTagSource>([] { return std::make_unique<TagLibId3TagReader>(); }, *measuring);

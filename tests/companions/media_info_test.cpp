@@ -187,7 +187,7 @@ TEST(MediaInfo, WindowsMediaKindsAndTheWindow) {
 TEST(MediaInfo, RealFilesThroughTheRealReaders) {
   auto media = [](const char* name) { return qvtest::fixture(QStringLiteral("media/") + name); };
   TagLibId3TagReader tags;
-  MediaOutputConfig out = MediaOutputConfig::fromSettings(nullptr);
+  MediaOutputConfig out = MediaOutputConfig::fromStored(QString(), QString());
   out.prerollTimeoutMs = 3000;
   GstMediaPlayer head(out, true);
   MediaInfoReaders r;

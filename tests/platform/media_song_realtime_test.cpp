@@ -44,7 +44,7 @@ struct SongPlayer {
       if (midi::kindOf(s) == midi::kNoteOn && d2 > 0) heard.noteOns.push_back({f, d1});
     };
     engine = std::make_shared<SynthEngine>(o);
-    MediaOutputConfig c = MediaOutputConfig::fromSettings(nullptr);
+    MediaOutputConfig c = MediaOutputConfig::fromStored(QString(), QString());
     c.midiDevices = synthEngineDevices(engine);
     player = std::make_unique<GstMediaPlayer>(c);
     QObject::connect(player.get(), &MediaPlayer::EndOfStream, [this](long) {
@@ -272,7 +272,7 @@ TEST(MediaPlayerSongs, ALongSongReadAsideOfTheWindowPlaysTheSameAndFromTheMiddle
     heard.push_back({s, d1, d2});
   };
   auto engine = std::make_shared<SynthEngine>(o);
-  MediaOutputConfig c = MediaOutputConfig::fromSettings(nullptr);
+  MediaOutputConfig c = MediaOutputConfig::fromStored(QString(), QString());
   c.midiDevices = synthEngineDevices(engine);
   GstMediaPlayer player(c);
   int ends = 0;

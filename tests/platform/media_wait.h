@@ -31,7 +31,7 @@ inline bool runUntil(const std::function<bool()>& done, int ms) {
 }
 // The output the media tests play to: the settings' own, with room to preroll on a busy machine.
 inline MediaOutputConfig testOutput() {
-  MediaOutputConfig c = MediaOutputConfig::fromSettings(nullptr);
+  MediaOutputConfig c = MediaOutputConfig::fromStored(QString(), QString());
   c.prerollTimeoutMs = 3000;
   return c;
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/services.h"
+#include "app/stored_settings.h"
 #include "player/media/media_hosts.h"
 #include "support/test_env.h"
 
@@ -13,13 +14,13 @@ TEST(MediaHosts, SoundOutputComesFromTheSettingsUnlessTheEnvironmentSaysOtherwis
   const QByteArray sink = qgetenv("QUAVERMOOR_AUDIO_SINK"), driver = qgetenv("QUAVERMOOR_SYNTH_DRIVER");
   unsetenv("QUAVERMOOR_AUDIO_SINK");
   unsetenv("QUAVERMOOR_SYNTH_DRIVER");
-  MediaOutputConfig c = MediaOutputConfig::fromSettings(&s);
+  MediaOutputConfig c = storedMediaOutput(&s);
   EXPECT_EQ(c.audioSink, "pulsesink");
   EXPECT_EQ(c.synthDriver, "alsa");
-  EXPECT_EQ(MediaOutputConfig::fromSettings(nullptr).audioSink, "autoaudiosink");
+  EXPECT_EQ(storedMediaOutput(nullptr).audioSink, "autoaudiosink");
   setenv("QUAVERMOOR_AUDIO_SINK", "fakesink", 1);
   setenv("QUAVERMOOR_SYNTH_DRIVER", "null", 1);
-  c = MediaOutputConfig::fromSettings(&s);
+  c = storedMediaOutput(&s);
   EXPECT_EQ(c.audioSink, "fakesink");
   EXPECT_EQ(c.synthDriver, "null");
   EXPECT_FALSE(c.effectiveSoundFont().isEmpty());
