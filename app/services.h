@@ -66,7 +66,6 @@ class Services {
   QString msgFile;       // appDir + "QVMSG"
   QString homeURL, musicURL, tagEditorURL, shrinkerURL;
   QString crLf = QStringLiteral("\r\n");
-  QString wavFolder, wmaFolder, mp3Folder, midFolder, listFolder;
   // The main window, whose always-on-top state the dialogs bracket; null until it exists.
   QPointer<QWidget> mainWindow;
 

@@ -62,3 +62,15 @@ void Settings::set(const NumberSetting& s, int value) {
 QString Settings::get(const TextSetting& s) const { return read(s.section, s.key, QString::fromUtf8(s.def)); }
 
 void Settings::set(const TextSetting& s, const QString& value) { write(s.section, s.key, value); }
+
+QString Settings::folder(const TextSetting& which) const {
+  const auto it = runFolders_.find(which.key);
+  return it != runFolders_.end() ? it->second : QString();
+}
+
+void Settings::setFolderForRun(const TextSetting& which, const QString& folder) { runFolders_[which.key] = folder; }
+
+void Settings::rememberFolder(const TextSetting& which, const QString& folder) {
+  setFolderForRun(which, folder);
+  set(which, folder);
+}

@@ -6,7 +6,9 @@
 // number written is clamped into its range.
 #include <QString>
 #include <climits>
+#include <map>
 #include <memory>
+#include <string_view>
 
 class SettingsStore;
 
@@ -117,8 +119,17 @@ class Settings {
   bool alwaysOnTop = false;
   bool keyboardAtStart = true;
 
+  // The remembered folders as this run uses them, by their setting (WavFolder .. ListFolder): as
+  // readRememberedFolders read them at start-up, or as last remembered. A folder found gone is
+  // forgotten for the run only (setFolderForRun with none): the store keeps it for a later run.
+  QString folder(const TextSetting& which) const;
+  void setFolderForRun(const TextSetting& which, const QString& folder);
+  // The run's folder and the stored one, both at once.
+  void rememberFolder(const TextSetting& which, const QString& folder);
+
  private:
   QString read(const char* section, const char* key, const QString& def) const;
   void write(const char* section, const char* key, const QString& value);
   const std::unique_ptr<SettingsStore>& store_;
+  std::map<std::string_view, QString> runFolders_;  // by key
 };

@@ -11,22 +11,20 @@ QString switchText(bool on) { return on ? QStringLiteral("-1") : QStringLiteral(
 QString readLanguage(const Services& services) { return services.config.get(setting::Language).trimmed(); }
 void storeLanguage(Services& services, const QString& code) { services.config.set(setting::Language, code); }
 
-QString readFolder(const Services& services, const QString& key) {
-  const QString v = services.getSetting(QLatin1String(setting::WavFolder.section), key, QString());
+QString readFolder(const Services& services, const TextSetting& which) {
+  const QString v = services.config.get(which);
   if (v.trimmed().isEmpty()) return defaultMediaFolder();
   return withTrailingSlash(v);
 }
 
-void storeFolder(Services& services, const QString& key, const QString& folder) {
-  services.saveSetting(QLatin1String(setting::WavFolder.section), key, withTrailingSlash(folder));
+void storeFolder(Services& services, const TextSetting& which, const QString& folder) {
+  services.config.set(which, withTrailingSlash(folder));
 }
 
 void readRememberedFolders(Services& services) {
-  services.wavFolder = readFolder(services, QLatin1String(setting::WavFolder.key));
-  services.wmaFolder = readFolder(services, QLatin1String(setting::WmaFolder.key));
-  services.mp3Folder = readFolder(services, QLatin1String(setting::Mp3Folder.key));
-  services.midFolder = readFolder(services, QLatin1String(setting::MidFolder.key));
-  services.listFolder = readFolder(services, QLatin1String(setting::ListFolder.key));
+  for (const TextSetting* which :
+       {&setting::WavFolder, &setting::WmaFolder, &setting::Mp3Folder, &setting::MidFolder, &setting::ListFolder})
+    services.config.setFolderForRun(*which, readFolder(services, *which));
 }
 
 StoredSwitches readSwitches(const Services& services) {

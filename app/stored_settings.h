@@ -17,11 +17,11 @@ QString switchText(bool on);
 // --- UserDef ---
 QString readLanguage(const Services& services);  // "" on a first run
 void storeLanguage(Services& services, const QString& code);
-// A remembered folder (key WavPath, WmaPath, MP3Path, MidPath or ListPath), ending with "/";
-// the user's music folder when nothing is stored.
-QString readFolder(const Services& services, const QString& key);
-void storeFolder(Services& services, const QString& key, const QString& folder);
-// Fills wavFolder, wmaFolder, mp3Folder, midFolder and listFolder.
+// A remembered folder as stored (setting::WavFolder, WmaFolder, Mp3Folder, MidFolder or
+// ListFolder), ending with "/"; the user's music folder when nothing is stored.
+QString readFolder(const Services& services, const TextSetting& which);
+void storeFolder(Services& services, const TextSetting& which, const QString& folder);
+// The run's five remembered folders (Settings::folder) as stored.
 void readRememberedFolders(Services& services);
 
 // The six stored switches as they are read at start-up.

@@ -392,7 +392,9 @@ bool savePlaylist(PlaylistModel& m, const QString& listfile) {
 
 void choosePlaylistFile(PlaylistModel& m, bool save, QWidget* parent) {
   Services& services = m.services();
-  if (!services.listFolder.isEmpty() && !QFileInfo::exists(services.listFolder)) services.listFolder.clear();
+  const QString remembered = services.config.folder(setting::ListFolder);
+  if (!remembered.isEmpty() && !QFileInfo::exists(remembered))
+    services.config.setFolderForRun(setting::ListFolder, QString());
   CommonDialog cd(services);
   cd.setParent(parent);
   cd.cancelError = true;
@@ -403,12 +405,12 @@ void choosePlaylistFile(PlaylistModel& m, bool save, QWidget* parent) {
   cd.filter = QStringLiteral("PlayList Files (*.PLL;*.PLS;*.M3U;*.ASX;*.WPL)|*.PLL;*.PLS;*.M3U;*.ASX;*.WPL");
   cd.filterIndex = 1;
   cd.flags = save ? 0x80004 : 0x81004;
-  cd.initDir = QFileInfo(services.listFolder).isDir() ? services.listFolder : QString();
+  const QString listFolder = services.config.folder(setting::ListFolder);
+  cd.initDir = QFileInfo(listFolder).isDir() ? listFolder : QString();
   const bool chosen = save ? cd.showSave() : cd.showOpen();
   m.listFileName = chosen ? stripNull(cd.fileName).trimmed() : QString();
   if (!m.listFileName.isEmpty()) {
-    services.listFolder = folderOf(m.listFileName);
-    services.config.set(setting::ListFolder, services.listFolder);
+    services.config.rememberFolder(setting::ListFolder, folderOf(m.listFileName));
   }
 }
 
@@ -446,7 +448,9 @@ void addButtonClicked(PlaylistModel& m, QWidget* parent) {
   m.buttons.add = false;
   m.notifyState();
   topmost(m, false);
-  if (!services.listFolder.isEmpty() && !QFileInfo(services.listFolder).isDir()) services.listFolder.clear();
+  const QString remembered = services.config.folder(setting::ListFolder);
+  if (!remembered.isEmpty() && !QFileInfo(remembered).isDir())
+    services.config.setFolderForRun(setting::ListFolder, QString());
   CommonDialog cd(services);
   cd.setParent(parent);
   cd.cancelError = true;
@@ -454,7 +458,7 @@ void addButtonClicked(PlaylistModel& m, QWidget* parent) {
   cd.filterIndex = 1;
   cd.flags = 0x81204;
   cd.maxFileSize = 10000;
-  cd.initDir = services.listFolder;
+  cd.initDir = services.config.folder(setting::ListFolder);
   cd.filter = QStringLiteral(
       "All Supported Files (*.MID;*.MP3;*.WAV;*.CDA;*.WMA;*.ASF;*.ASX;*.PLL;*.PLS;*.M3U)|"
       "*.MID;*.MP3;*.WAV;*.CDA;*.WMA;*.ASF;*.ASX;*.PLL;*.PLS;*.M3U|"
@@ -469,8 +473,7 @@ void addButtonClicked(PlaylistModel& m, QWidget* parent) {
   const QStringList chosen = cd.showOpen() ? cd.chosenFiles() : QStringList();
   if (!chosen.isEmpty() && !chosen.first().trimmed().isEmpty()) {
     // Remember the chosen files' own folder (several files do not make it the folder above).
-    services.listFolder = folderOf(chosen.first());
-    services.config.set(setting::ListFolder, services.listFolder);
+    services.config.rememberFolder(setting::ListFolder, folderOf(chosen.first()));
   }
   QStringList paths;
   for (const QString& c : chosen) {
@@ -548,8 +551,7 @@ void saveButtonClicked(PlaylistModel& m, QWidget* parent) {
     if (services.messageBoxes->show(r, parent) != MsgResult::Ok) return;
   }
   savePlaylist(m, m.listFileName);
-  services.listFolder = folderOf(target);
-  services.config.set(setting::ListFolder, services.listFolder);
+  services.config.rememberFolder(setting::ListFolder, folderOf(target));
 }
 
 void nextButtonClicked(PlaylistModel& m) {

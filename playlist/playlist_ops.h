@@ -67,7 +67,7 @@ void loadPlaylist(PlaylistModel& m, const QString& listfile, const QString& flag
 // Writes the list in the format the name's ending chooses (".PLL" appended for other endings),
 // whole or not at all. False when it could not be written.
 bool savePlaylist(PlaylistModel& m, const QString& listfile);
-// The playlist-file dialog; sets listFileName and, on a choice, listFolder (stored as ListPath).
+// The playlist-file dialog; sets listFileName and, on a choice, remembers its folder (ListFolder).
 void choosePlaylistFile(PlaylistModel& m, bool save, QWidget* parent = nullptr);
 
 // --- window commands ---

@@ -9,15 +9,20 @@
 #include "player/transport/player_transport.h"
 
 namespace {
-void openKind(QString& folder, int kind, PlayerTransport& transport) {
+void openKind(Services& services, const TextSetting& folder, int kind, PlayerTransport& transport) {
   transport.endAutoMode();
-  if (folder.isEmpty() || !QDir(folder).exists()) folder.clear();
+  const QString remembered = services.config.folder(folder);
+  if (remembered.isEmpty() || !QDir(remembered).exists()) services.config.setFolderForRun(folder, QString());
   transport.chooseMediaFile(QString(), kind);
 }
 }  // namespace
 
-void openMidiItemClicked(Services& services, PlayerTransport& transport) { openKind(services.midFolder, 2, transport); }
-void openWaveItemClicked(Services& services, PlayerTransport& transport) { openKind(services.wavFolder, 5, transport); }
+void openMidiItemClicked(Services& services, PlayerTransport& transport) {
+  openKind(services, setting::MidFolder, 2, transport);
+}
+void openWaveItemClicked(Services& services, PlayerTransport& transport) {
+  openKind(services, setting::WavFolder, 5, transport);
+}
 
 void addRecentFile(SettingsStore& store, QMenu& recentMenu, const QString& file, const MenuChoice& choose) {
   if (file.isEmpty()) return;

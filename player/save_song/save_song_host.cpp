@@ -41,7 +41,7 @@ MsgResult ServicesSaveSongHost::showMessage(const MsgBoxRequest& request) {
 
 FileTrash& ServicesSaveSongHost::trash() { return *trash_; }
 QString ServicesSaveSongHost::crLf() const { return services_.crLf; }
-QString ServicesSaveSongHost::midFolder() const { return services_.midFolder; }
+QString ServicesSaveSongHost::midFolder() const { return services_.config.folder(setting::MidFolder); }
 void ServicesSaveSongHost::setLastFolder(const QString& folder) { services_.lastFolder = folder; }
 void ServicesSaveSongHost::showFileInfo(const QString& path, QWidget* parent) {
   showFileInfoBox(services_, path, parent);

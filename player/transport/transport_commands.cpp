@@ -19,11 +19,11 @@ using namespace transportlook;
 void PlayerTransport::chooseMediaFile(const QString& path, int kind) {
   if (!services_.fileDialogs) return;
   switch (kind) {
-    case 2: services_.lastFolder = services_.midFolder; break;
-    case 3: services_.lastFolder = services_.mp3Folder; break;
-    case 4: services_.lastFolder = services_.wmaFolder; break;
-    case 5: services_.lastFolder = services_.wavFolder; break;
-    case 99: services_.lastFolder = services_.listFolder; break;
+    case 2: services_.lastFolder = services_.config.folder(setting::MidFolder); break;
+    case 3: services_.lastFolder = services_.config.folder(setting::Mp3Folder); break;
+    case 4: services_.lastFolder = services_.config.folder(setting::WmaFolder); break;
+    case 5: services_.lastFolder = services_.config.folder(setting::WavFolder); break;
+    case 99: services_.lastFolder = services_.config.folder(setting::ListFolder); break;
     default: break;
   }
   FileDialogRequest r;
@@ -65,19 +65,21 @@ void PlayerTransport::showHelpTopics() { openHelp(services_, 0); }
 
 void PlayerTransport::chooseMp3File() {
   endAutoMode();
-  if (!services_.mp3Folder.isEmpty() && QDir(services_.mp3Folder).exists())
-    QDir::setCurrent(services_.mp3Folder);
+  const QString folder = services_.config.folder(setting::Mp3Folder);
+  if (!folder.isEmpty() && QDir(folder).exists())
+    QDir::setCurrent(folder);
   else
-    services_.mp3Folder.clear();
+    services_.config.setFolderForRun(setting::Mp3Folder, QString());
   chooseMediaFile(QString(), 3);
 }
 
 void PlayerTransport::chooseWmaFile() {
   endAutoMode();
-  if (!services_.wmaFolder.isEmpty() && QDir(services_.wmaFolder).exists())
-    QDir::setCurrent(services_.wmaFolder);
+  const QString folder = services_.config.folder(setting::WmaFolder);
+  if (!folder.isEmpty() && QDir(folder).exists())
+    QDir::setCurrent(folder);
   else
-    services_.wmaFolder.clear();
+    services_.config.setFolderForRun(setting::WmaFolder, QString());
   chooseMediaFile(QString(), 4);
 }
 

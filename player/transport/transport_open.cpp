@@ -413,8 +413,7 @@ void PlayerTransport::openChosenFile(const QString& file) {
   if (busy()) return;
   services_.lastFolder = folderOfPath(file);
   if (isPlaylistPath(file, true)) {
-    services_.listFolder = services_.lastFolder;
-    services_.config.set(setting::ListFolder, services_.lastFolder);
+    services_.config.rememberFolder(setting::ListFolder, services_.lastFolder);
     if (playlist_) {
       playlist_->load(file);
       playlist_->playSelected();
@@ -425,17 +424,13 @@ void PlayerTransport::openChosenFile(const QString& file) {
   const QString ext = file.right(4).toUpper();
   const QString folder = services_.lastFolder;
   if (ext == QLatin1String(".MID")) {
-    services_.midFolder = folder;
-    services_.config.set(setting::MidFolder, folder);
+    services_.config.rememberFolder(setting::MidFolder, folder);
   } else if (ext == QLatin1String(".WMA") || ext == QLatin1String(".ASF")) {
-    services_.wmaFolder = folder;
-    services_.config.set(setting::WmaFolder, folder);
+    services_.config.rememberFolder(setting::WmaFolder, folder);
   } else if (ext == QLatin1String(".WAV")) {
-    services_.wavFolder = folder;
-    services_.config.set(setting::WavFolder, folder);
+    services_.config.rememberFolder(setting::WavFolder, folder);
   } else if (ext == QLatin1String(".MP3")) {
-    services_.mp3Folder = folder;
-    services_.config.set(setting::Mp3Folder, folder);
+    services_.config.rememberFolder(setting::Mp3Folder, folder);
   }
   QString item = file;
   if (ext == QLatin1String(".CDA")) item = cdaFileToRef(fileNameOf(file));

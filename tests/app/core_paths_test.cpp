@@ -56,7 +56,7 @@ TEST(CoreStart, StoredLanguageSkipsTheDialogAndEndDeletesHelpIndex) {
   readStartValues(services);
   EXPECT_EQ(services.langCode, "IT");
   EXPECT_EQ(services.msgSection, "msgIT");
-  EXPECT_EQ(services.midFolder, defaultMediaFolder());
+  EXPECT_EQ(services.config.folder(setting::MidFolder), defaultMediaFolder());
   QDir().mkpath(helpCacheDir());
   QFile f(services.helpIndex);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));

@@ -25,9 +25,9 @@ TEST(StoredSettings, EmptyStoreGivesEveryDefault) {
   Services& services = f.services;
   EXPECT_EQ(readLanguage(services), "");
   readRememberedFolders(services);
-  for (const QString& folder :
-       {services.wavFolder, services.wmaFolder, services.mp3Folder, services.midFolder, services.listFolder})
-    EXPECT_EQ(folder, defaultMediaFolder());
+  for (const TextSetting* which :
+       {&setting::WavFolder, &setting::WmaFolder, &setting::Mp3Folder, &setting::MidFolder, &setting::ListFolder})
+    EXPECT_EQ(services.config.folder(*which), defaultMediaFolder());
   EXPECT_TRUE(defaultMediaFolder().endsWith('/'));
   applyStoredSwitches(services);
   EXPECT_TRUE(services.config.autoPlay);
@@ -101,8 +101,9 @@ TEST(StoredSettings, SwitchesAreStoredAsMinusOneAndZeroAndRunOverridesAreNot) {
   setAutoPlayChoice(services, false);  // the user switched it
   storeSwitches(services, true, false);
   EXPECT_EQ(services.getSetting("UserDef", "SWPLAY", "?"), "0");
-  storeFolder(services, "MidPath", "/music/midi");
-  EXPECT_EQ(readFolder(services, "MidPath"), "/music/midi/");
+  storeFolder(services, setting::MidFolder, "/music/midi");
+  EXPECT_EQ(services.getSetting("UserDef", "MidPath", "?"), "/music/midi/");
+  EXPECT_EQ(readFolder(services, setting::MidFolder), "/music/midi/");
 }
 
 TEST(RegistryList, WriterAndReaderRules) {

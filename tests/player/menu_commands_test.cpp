@@ -223,14 +223,14 @@ TEST(OpenItems, MidiAndWaveOpenTheirDialogInTheirFolderAndForgetOneThatIsGone) {
   FakeFileDialogs* dialogs = qvtest::installFake<FakeFileDialogs>(r.services.fileDialogs);
   const QString waves = qvtest::tempPath("waves");
   QDir().mkpath(waves);
-  r.services.midFolder = qvtest::tempPath("gone-midi");
-  r.services.wavFolder = waves;
+  r.services.config.setFolderForRun(setting::MidFolder, qvtest::tempPath("gone-midi"));
+  r.services.config.setFolderForRun(setting::WavFolder, waves);
   r.t->setAutoMode(true);
   openMidiItemClicked(r.services, *r.t);
-  EXPECT_TRUE(r.services.midFolder.isEmpty());
+  EXPECT_TRUE(r.services.config.folder(setting::MidFolder).isEmpty());
   EXPECT_FALSE(r.t->autoMode());
   openWaveItemClicked(r.services, *r.t);
-  EXPECT_EQ(r.services.wavFolder, waves);
+  EXPECT_EQ(r.services.config.folder(setting::WavFolder), waves);
   ASSERT_EQ(dialogs->shown.size(), 2u);
   EXPECT_EQ(dialogs->shown[0].selectedFilter, 2);  // MIDI, in no folder
   EXPECT_TRUE(dialogs->shown[0].directory.isEmpty());

@@ -81,7 +81,8 @@ struct Overlap {
     ASSERT_TRUE(gone());
     QDir(songs).removeRecursively();
     QDir().mkpath(songs);
-    run.services.midFolder = songs;  // an open dialog remembers the folder it opened from
+    // An open dialog remembers the folder it opened from.
+    run.services.config.setFolderForRun(setting::MidFolder, songs);
     run.program->clear();             // no playlist to move on
     opened(a);
     save();
