@@ -30,6 +30,21 @@ function(qv_reuse_precompiled target owner)
   endif()
 endfunction()
 
+# qv_folder_headers(TARGET): TARGET and whatever links it see the current folder's headers, and only
+# those: each folder's headers are reached through a directory of the build tree holding that one
+# folder (a link to it). A library sees its own folder and the folders of the libraries it links,
+# so an include of a higher folder's header fails to compile instead of only breaking the layering.
+function(qv_folder_headers target)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set(root ${PROJECT_BINARY_DIR}/folder_headers/${folder})
+  if(NOT EXISTS ${root}/${folder})
+    get_filename_component(parent ${root}/${folder} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${folder} SYMBOLIC)
+  endif()
+  target_include_directories(${target} PUBLIC ${root})
+endfunction()
+
 # qv_folder_library(NAME DEPS...): a static library of every .cpp in the current folder and its subfolders
 # (less the files named in QV_LIBRARY_EXCLUDE, full paths).
 function(qv_folder_library name)
@@ -38,7 +53,7 @@ function(qv_folder_library name)
     list(REMOVE_ITEM srcs ${QV_LIBRARY_EXCLUDE})
   endif()
   add_library(${name} STATIC ${srcs})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  qv_folder_headers(${name})
   target_link_libraries(${name} PUBLIC ${ARGN})
   # The libraries with widgets share the one built for the lowest of them (every other links it,
   # so has at least its definitions).
