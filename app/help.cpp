@@ -1,5 +1,5 @@
 #include "app/help.h"
-#include "platform/regular_file.h"
+#include "formats/regular_file.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -19,7 +19,7 @@
 #include "app/shared_procs.h"
 #include "app/text_decode.h"
 #include "app/twips.h"
-#include "platform/whole_file.h"
+#include "formats/whole_file.h"
 
 namespace {
 QPointer<HelpWindow> g_help;

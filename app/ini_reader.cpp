@@ -3,8 +3,8 @@
 #include <QMutexLocker>
 
 #include "app/shared_procs.h"
-#include "platform/regular_file.h"
-#include "platform/text_decode.h"
+#include "formats/regular_file.h"
+#include "formats/text_decode.h"
 
 namespace ini {
 namespace {

@@ -1,3 +1,3 @@
 #pragma once
 // The decoding of 8-bit text files lives with the platform's readers.
-#include "platform/text_decode.h"
+#include "formats/text_decode.h"

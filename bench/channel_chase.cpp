@@ -12,7 +12,7 @@
 #include "engine/channel_chase.h"
 #include "engine/song_engine.h"
 #include "engine/tempo_map.h"
-#include "platform/midi_file.h"
+#include "formats/midi_file.h"
 #include "platform/midi_sink.h"
 #include "fakes/fakes.h"
 

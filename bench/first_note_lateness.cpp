@@ -29,8 +29,8 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/midi_constants.h"
-#include "platform/midi_file.h"
+#include "formats/midi_constants.h"
+#include "formats/midi_file.h"
 #include "platform/midi_out.h"
 #include "platform/midi_synth.h"
 #include "platform/smf_timeline.h"

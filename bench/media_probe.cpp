@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include "platform/id3_tag.h"
+#include "formats/id3_tag.h"
 #include "platform/media_player.h"
 #include "qt_benchmark_main.h"
 

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 
 #include "bench/song_generator.h"
-#include "platform/midi_file.h"
+#include "formats/midi_file.h"
 
 static void ReadFromMemory(benchmark::State& state) {
   const QByteArray bytes = generateLargeSong();

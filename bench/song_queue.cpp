@@ -7,7 +7,7 @@
 #include "app/services.h"
 #include "bench/song_generator.h"
 #include "engine/song_engine.h"
-#include "platform/midi_file.h"
+#include "formats/midi_file.h"
 #include "platform/midi_sink.h"
 #include "fakes/fakes.h"
 

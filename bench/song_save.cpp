@@ -11,7 +11,7 @@
 #include "bench/song_generator.h"
 #include "engine/song_saver.h"
 #include "platform/file_trash.h"
-#include "platform/midi_file.h"
+#include "formats/midi_file.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <chrono>
 #include <cmath>
 
-#include "platform/midi_file.h"
+#include "formats/midi_file.h"
 #include "platform/midi_schedule.h"
 #include "platform/midi_synth.h"
 #include "platform/smf_timeline.h"

@@ -16,7 +16,7 @@
 #include <QThread>
 #include <algorithm>
 
-#include "platform/midi_file.h"
+#include "formats/midi_file.h"
 #include "platform/midi_out.h"
 #include "platform/midi_synth.h"
 #include "platform/smf_timeline.h"

@@ -10,7 +10,7 @@
 #include "engine/song_scan.h"
 #include "engine/track_grid.h"
 #include "engine/track_panel.h"
-#include "platform/midi_file.h"
+#include "formats/midi_file.h"
 #include "platform/midi_sink.h"
 #include "engine/panel_fixture.h"
 #include "fakes/fakes.h"

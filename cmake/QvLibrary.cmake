@@ -57,7 +57,10 @@ function(qv_folder_library name)
   target_link_libraries(${name} PUBLIC ${ARGN})
   # The libraries with widgets share the one built for the lowest of them (every other links it,
   # so has at least its definitions).
-  if(name STREQUAL "qv_engine")
+  if(name STREQUAL "qv_formats")
+    # A few units on Qt Core alone: the widgets' header would not fit them, and one of its own
+    # would cost more than it saves.
+  elseif(name STREQUAL "qv_engine")
     qv_precompile(${name} core)
   elseif(name STREQUAL "qv_platform")
     qv_precompile(${name} widgets)

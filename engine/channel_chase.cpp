@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "engine/channel_state.h"
-#include "platform/midi_constants.h"
+#include "formats/midi_constants.h"
 
 namespace {
 

@@ -42,7 +42,7 @@
 #include <vector>
 
 #include "platform/midi_devices.h"
-#include "platform/midi_file.h"
+#include "formats/midi_file.h"
 
 struct TempoMapTable;
 

@@ -8,7 +8,7 @@
 #include "engine/midi_ports.h"
 #include "engine/song_timeline.h"
 #include "engine/tempo_map.h"
-#include "platform/midi_constants.h"
+#include "formats/midi_constants.h"
 #include "platform/midi_out.h"
 #include "platform/midi_speed.h"
 #include "platform/smf_timeline.h"

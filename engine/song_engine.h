@@ -28,7 +28,7 @@
 #include "engine/song_queue.h"
 #include "engine/song_saver.h"
 #include "engine/song_timeline.h"
-#include "platform/midi_file.h"
+#include "formats/midi_file.h"
 #include "platform/midi_schedule.h"
 
 class MidiOutput;

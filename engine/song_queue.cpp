@@ -9,8 +9,8 @@
 #include "engine/song_scan.h"
 #include "engine/song_timeline.h"
 #include "engine/tempo_map.h"
-#include "platform/midi_constants.h"
-#include "platform/midi_file.h"
+#include "formats/midi_constants.h"
+#include "formats/midi_file.h"
 #include "platform/midi_sink.h"
 
 namespace {

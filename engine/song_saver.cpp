@@ -12,10 +12,10 @@
 
 #include "engine/song_scan.h"
 #include "platform/file_trash.h"
-#include "platform/midi_constants.h"
-#include "platform/midi_file.h"
+#include "formats/midi_constants.h"
+#include "formats/midi_file.h"
 #include "platform/midi_speed.h"
-#include "platform/whole_file.h"
+#include "formats/whole_file.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "engine/instrument_names.h"
 #include "engine/song_engine.h"
 #include "engine/track_panel.h"
-#include "platform/midi_file.h"
+#include "formats/midi_file.h"
 #include "platform/midi_sink.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "app/services.h"
 #include "engine/song_engine.h"
-#include "platform/midi_file.h"
+#include "formats/midi_file.h"
 
 namespace {
 

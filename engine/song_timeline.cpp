@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "engine/tempo_map.h"
-#include "platform/midi_file.h"
+#include "formats/midi_file.h"
 
 SongTimeline::SongTimeline() = default;
 SongTimeline::~SongTimeline() = default;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/midi_file.h"
+#include "formats/midi_file.h"
 
 namespace {
 

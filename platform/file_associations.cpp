@@ -6,7 +6,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-#include "platform/whole_file.h"
+#include "formats/whole_file.h"
 
 namespace {
 QString homeBased(const char* variable, const char* fallback) {

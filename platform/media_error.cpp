@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/regular_file.h"
+#include "formats/regular_file.h"
 
 namespace {
 // Enough for the chunks that recorders and editors put before the format and the data.

@@ -7,7 +7,7 @@
 
 #include "platform/media_probe.h"
 #include "platform/media_stream.h"
-#include "platform/regular_file.h"
+#include "formats/regular_file.h"
 #include "platform/start_song.h"
 
 namespace {

@@ -12,11 +12,11 @@
 #include <taglib/tpropertymap.h>
 #include <taglib/wavfile.h>
 #include <taglib/xingheader.h>
-#include "platform/asf_header.h"
-#include "platform/file_ends.h"
-#include "platform/midi_head.h"
+#include "formats/asf_header.h"
+#include "formats/file_ends.h"
+#include "start/midi_head.h"
 #include "platform/probe_worker.h"
-#include "platform/regular_file.h"
+#include "formats/regular_file.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/midi_constants.h"
+#include "formats/midi_constants.h"
 
 const SteadyMidiClock& SteadyMidiClock::instance() {
   static const SteadyMidiClock clock;

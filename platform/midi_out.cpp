@@ -8,8 +8,8 @@
 #include <chrono>
 #include <limits>
 
-#include "platform/huge_pages.h"
-#include "platform/midi_constants.h"
+#include "formats/huge_pages.h"
+#include "formats/midi_constants.h"
 #include "platform/realtime_priority.h"
 
 namespace {

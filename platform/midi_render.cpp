@@ -10,7 +10,7 @@
 
 #include "platform/midi_speed.h"
 #include "platform/midi_synth.h"
-#include "platform/whole_file.h"
+#include "formats/whole_file.h"
 
 namespace {
 // One offline synth per SoundFont and rate, loaded once per run and reset for every render.

@@ -10,11 +10,11 @@
 #include <optional>
 #include <utility>
 
-#include "platform/fluid_synth_making.h"
-#include "platform/midi_file.h"
-#include "platform/midi_constants.h"
+#include "start/fluid_synth_making.h"
+#include "formats/midi_file.h"
+#include "formats/midi_constants.h"
 #include "platform/midi_schedule.h"
-#include "platform/process_start.h"
+#include "start/process_start.h"
 #include "platform/smf_timeline.h"
 #include "platform/synth_engine.h"
 

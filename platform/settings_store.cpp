@@ -7,9 +7,9 @@
 #include <QIODevice>
 #include <QSettings>
 
-#include "platform/regular_file.h"
-#include "platform/settings_ini.h"
-#include "platform/whole_file.h"
+#include "formats/regular_file.h"
+#include "formats/settings_ini.h"
+#include "formats/whole_file.h"
 
 #include <algorithm>
 #include <sys/stat.h>

@@ -2,8 +2,8 @@
 
 #include <QFile>
 
-#include "platform/midi_file.h"
-#include "platform/regular_file.h"
+#include "formats/midi_file.h"
+#include "formats/regular_file.h"
 #include "platform/smf_timeline.h"
 
 std::optional<double> smfLengthMs(const QByteArray& bytes) {

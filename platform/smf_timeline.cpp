@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/huge_pages.h"
-#include "platform/midi_constants.h"
-#include "platform/midi_file.h"
+#include "formats/huge_pages.h"
+#include "formats/midi_constants.h"
+#include "formats/midi_file.h"
 
 namespace {
 constexpr uint8_t kSetTempo = 0x51;

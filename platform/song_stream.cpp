@@ -15,8 +15,8 @@
 
 #include "platform/media_error.h"
 #include "platform/media_stream.h"
-#include "platform/midi_constants.h"
-#include "platform/midi_file.h"
+#include "formats/midi_constants.h"
+#include "formats/midi_file.h"
 #include "platform/midi_out.h"
 #include "platform/midi_synth.h"
 #include "platform/smf_timeline.h"

@@ -3,8 +3,8 @@
 #include <QFile>
 #include <atomic>
 
-#include "platform/process_start.h"
-#include "platform/regular_file_open.h"
+#include "start/process_start.h"
+#include "start/regular_file_open.h"
 
 bool takeSongReadAtStart(const QString& path, QByteArray* bytes) {
   // Given once for each start (the program has one; tests make several).

@@ -15,10 +15,10 @@
 #include <cstring>
 #include <string>
 
-#include "platform/midi_constants.h"
-#include "platform/fluid_synth_making.h"
+#include "formats/midi_constants.h"
+#include "start/fluid_synth_making.h"
 #include "platform/midi_synth.h"
-#include "platform/process_start.h"
+#include "start/process_start.h"
 #include "platform/realtime_priority.h"
 #include "platform/synth_lane_state.h"
 #include "platform/synth_wav_writer.h"

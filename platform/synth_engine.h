@@ -34,7 +34,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/fluid_synth_making.h"
+#include "start/fluid_synth_making.h"
 #include "platform/midi_devices.h"
 #include "platform/midi_schedule.h"
 

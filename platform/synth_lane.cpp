@@ -2,7 +2,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/midi_constants.h"
+#include "formats/midi_constants.h"
 #include "platform/synth_engine.h"
 #include "platform/synth_lane_state.h"
 

@@ -6,10 +6,10 @@
 #include <taglib/audioproperties.h>
 #include <taglib/fileref.h>
 
-#include "platform/file_ends.h"
+#include "formats/file_ends.h"
 #include "platform/mci_control.h"
 #include "platform/media_probe.h"
-#include "platform/regular_file.h"
+#include "formats/regular_file.h"
 #include "platform/smf_length.h"
 
 std::optional<qint64> midiFileLengthMs(const QByteArray& bytes) {

@@ -7,7 +7,7 @@
 
 #include "app/file_messages.h"
 #include "playlist/playlist_line.h"
-#include "platform/regular_file.h"
+#include "formats/regular_file.h"
 
 enum class PlaylistKind { PLL, M3U, PLS, ASX, WPL };
 

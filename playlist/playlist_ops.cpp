@@ -25,7 +25,7 @@
 #include "playlist/playlist_lengths.h"
 #include "playlist/playlist_line.h"
 #include "playlist/playlist_model.h"
-#include "platform/whole_file.h"
+#include "formats/whole_file.h"
 
 namespace {
 constexpr int kStoredLimit = 10000;

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/process_start.h"
+#include "start/process_start.h"
 #include "program/program_entry.h"
 
 namespace {

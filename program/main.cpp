@@ -6,7 +6,7 @@
 #include "platform/font_warm_up.h"
 #include "platform/media_warm_up.h"
 #include "platform/midi_synth.h"
-#include "platform/process_start.h"
+#include "start/process_start.h"
 #include "platform/session_bus.h"
 #include "program/launch_probe.h"
 #include "program/program_entry.h"

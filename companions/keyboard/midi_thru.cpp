@@ -1,6 +1,6 @@
 #include "companions/keyboard/midi_thru.h"
 
-#include "platform/midi_constants.h"
+#include "formats/midi_constants.h"
 
 ThruAction midiThruAction(uint8_t status, uint8_t data1, int keyChannel) {
   if (status < 0x80 || status >= midi::kSysEx || (status & 0x0F) != keyChannel) return ThruAction::Send;

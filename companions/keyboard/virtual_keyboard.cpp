@@ -4,7 +4,7 @@
 
 #include "companions/keyboard/keyboard_port.h"
 #include "companions/keyboard/midi_thru.h"
-#include "platform/midi_constants.h"
+#include "formats/midi_constants.h"
 #include "platform/midi_devices.h"
 #include "platform/midi_in.h"
 

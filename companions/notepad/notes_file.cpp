@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "app/text_decode.h"
-#include "platform/whole_file.h"
+#include "formats/whole_file.h"
 #include "player/transport/transport_rules.h"
 
 QString notesFileFor(const QString& currentFile, const QString& cdNotesFolder) {

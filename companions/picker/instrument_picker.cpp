@@ -1,6 +1,6 @@
 #include "companions/picker/instrument_picker.h"
 
-#include "platform/midi_constants.h"
+#include "formats/midi_constants.h"
 
 void InstrumentPicker::open(int row, int program) {
   row_ = row;

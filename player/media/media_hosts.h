@@ -4,7 +4,7 @@
 // settings store (section MidiOut) and the environment.
 #include <memory>
 
-#include "platform/id3_tag.h"
+#include "formats/id3_tag.h"
 #include "platform/mci_control.h"
 #include "platform/media_player.h"
 

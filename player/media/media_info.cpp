@@ -8,7 +8,7 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/id3_tag.h"
+#include "formats/id3_tag.h"
 #include "platform/media_player.h"
 #include "platform/probe_worker.h"
 #include "player/media/wave_header.h"

@@ -4,7 +4,7 @@
 // valid file of its kind will not change by trying again.
 #include <QString>
 
-#include "platform/midi_file.h"
+#include "formats/midi_file.h"
 #include "player/transport/transport_rules.h"
 
 class Services;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/regular_file.h"
+#include "formats/regular_file.h"
 
 namespace {
 std::int32_t le32(const unsigned char* p) {

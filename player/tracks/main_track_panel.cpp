@@ -10,7 +10,7 @@
 #include "engine/song_engine.h"
 #include "player/tracks/midi_setup_dialogs.h"
 #include "player/tracks/track_panel_widget.h"
-#include "platform/midi_file.h"
+#include "formats/midi_file.h"
 #include "platform/midi_out.h"
 #include "player/mainwindow/main_window.h"
 #include "player/transport/player_transport.h"

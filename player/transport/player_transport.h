@@ -27,7 +27,7 @@
 #include "engine/track_panel_host.h"
 #include "platform/media_error.h"
 #include "platform/midi_out.h"
-#include "platform/midi_file.h"
+#include "formats/midi_file.h"
 #include "app/medium.h"
 #include "player/media/medium_length.h"
 #include "player/transport/transport_links.h"

@@ -6,7 +6,7 @@
 
 #include "app/cd_track.h"
 #include "platform/midi_speed.h"
-#include "platform/regular_file.h"
+#include "formats/regular_file.h"
 
 QString clockText(double ms) {
   if (!(ms > 0)) ms = 0;

@@ -1,6 +1,6 @@
 #include "playlist/search/genre_list.h"
 
-#include "platform/id3_tag.h"
+#include "formats/id3_tag.h"
 
 namespace {
 // By genre number, as the list spells them.

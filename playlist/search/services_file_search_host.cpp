@@ -4,7 +4,7 @@
 #include "app/services.h"
 #include "app/stored_settings.h"
 #include "platform/file_system.h"
-#include "platform/id3_tag.h"
+#include "formats/id3_tag.h"
 #include "platform/media_player.h"
 #include "player/transport/player_transport.h"
 #include "playlist/playlist_model.h"

@@ -22,7 +22,7 @@
 #include "companions_fakes.h"
 #include "engine/song_engine.h"
 #include "engine/song_texts.h"
-#include "platform/midi_file.h"
+#include "formats/midi_file.h"
 #include "player/media/media_info.h"
 
 using namespace companiontest;

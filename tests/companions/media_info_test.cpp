@@ -9,7 +9,7 @@
 #include "app/services.h"
 #include "engine/song_engine.h"
 #include "engine/song_texts.h"
-#include "platform/id3_tag.h"
+#include "formats/id3_tag.h"
 #include "platform/media_output.h"
 #include "platform/media_player.h"
 #include "player/media/media_info.h"

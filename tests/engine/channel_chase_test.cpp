@@ -12,7 +12,7 @@
 #include "engine/channel_state.h"
 #include "engine/channel_chase.h"
 #include "engine/tempo_map.h"
-#include "platform/midi_file.h"
+#include "formats/midi_file.h"
 #include "support/smf_builder.h"
 #include "support/timed_events.h"
 

@@ -10,7 +10,7 @@
 #include "app/services.h"
 #include "engine/event_marker.h"
 #include "engine/song_engine.h"
-#include "platform/midi_constants.h"
+#include "formats/midi_constants.h"
 #include "platform/midi_sink.h"
 #include "support/smf_builder.h"
 #include "support/timed_track.h"

@@ -5,7 +5,7 @@
 #include "engine/event_marker.h"
 #include "engine/song_engine.h"
 #include "engine/tempo_map.h"
-#include "platform/midi_file.h"
+#include "formats/midi_file.h"
 #include "platform/midi_out.h"
 #include "platform/midi_sink.h"
 #include "support/smf_builder.h"

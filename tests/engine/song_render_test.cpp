@@ -7,7 +7,7 @@
 #include "app/services.h"
 #include "engine/channel_state_ops.h"
 #include "engine/song_engine.h"
-#include "platform/midi_file.h"
+#include "formats/midi_file.h"
 #include "platform/midi_render.h"
 #include "platform/midi_synth.h"
 #include "support/audio_measure.h"

@@ -13,7 +13,7 @@
 #include "engine/channel_state_ops.h"
 #include "engine/song_engine.h"
 #include "engine/song_saver.h"
-#include "platform/midi_file.h"
+#include "formats/midi_file.h"
 #include "platform/midi_render.h"
 #include "platform/midi_synth.h"
 #include "support/audio_measure.h"

@@ -18,8 +18,8 @@
 #include "engine/song_saver.h"
 #include "panel_fixture.h"
 #include "platform/file_trash.h"
-#include "platform/midi_file.h"
-#include "platform/whole_file.h"
+#include "formats/midi_file.h"
+#include "formats/whole_file.h"
 #include "support/smf_builder.h"
 #include "support/test_env.h"
 

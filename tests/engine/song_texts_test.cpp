@@ -3,7 +3,7 @@
 #include "app/services.h"
 #include "engine/song_engine.h"
 #include "engine/song_texts.h"
-#include "platform/midi_file.h"
+#include "formats/midi_file.h"
 #include "support/smf_builder.h"
 #include "fakes/fakes.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The scriptable fake of platform/id3_tag.h, for tests and benchmarks.
-#include "platform/id3_tag.h"
+#include "formats/id3_tag.h"
 
 // Answers what the test put into `tags` per file name; a file not listed cannot be read.
 class FakeId3TagReader : public Id3TagReader {

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/media_player.h"
-#include "platform/midi_file.h"
+#include "formats/midi_file.h"
 
 // Scripted: lengths, failures and information strings per path; the test moves the position and
 // ends the medium. Every call is logged.

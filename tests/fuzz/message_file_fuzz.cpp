@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "app/ini_reader.h"
-#include "platform/text_decode.h"
+#include "formats/text_decode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QString text = decodeText(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));

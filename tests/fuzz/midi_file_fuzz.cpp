@@ -10,7 +10,7 @@
 
 #include "engine/channel_chase.h"
 #include "engine/tempo_map.h"
-#include "platform/midi_file.h"
+#include "formats/midi_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Midifile f;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/settings_ini.h"
+#include "formats/settings_ini.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const settings_ini::Values first = settings_ini::parse(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));

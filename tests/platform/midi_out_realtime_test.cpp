@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "platform/midi_constants.h"
+#include "formats/midi_constants.h"
 #include "platform/midi_out.h"
 #include "platform/midi_synth.h"
 #include "platform/synth_engine.h"

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/settings_ini.h"
+#include "formats/settings_ini.h"
 #include "platform/settings_store.h"
 #include "platform/smf_fixture.h"
 #include "support/test_env.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/midi_file.h"
+#include "formats/midi_file.h"
 #include "platform/smf_timeline.h"
 #include "tests/platform/smf_fixture.h"
 

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/midi_constants.h"
+#include "formats/midi_constants.h"
 #include "platform/midi_speed.h"
 #include "platform/midi_synth.h"
 #include "platform/smf_fixture.h"

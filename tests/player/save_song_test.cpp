@@ -19,7 +19,7 @@
 #include <QTimer>
 
 #include "platform/file_trash.h"
-#include "platform/midi_file.h"
+#include "formats/midi_file.h"
 #include "player/save_song/file_operations.h"
 #include "player/save_song/rename_dialog.h"
 #include "player/save_song/save_song_host.h"

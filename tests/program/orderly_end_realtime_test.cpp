@@ -17,7 +17,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "platform/settings_ini.h"
+#include "formats/settings_ini.h"
 #include "playlist/playlist_line.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "player/transport/player_transport.h"
 #include "companions/notepad/notepad_window.h"
 #include "engine/track_panel.h"
-#include "platform/midi_file.h"
+#include "formats/midi_file.h"
 #include "player/mainwindow/main_window.h"
 #include "player/save_song/save_song_window.h"
 #include "player/tracks/main_track_panel.h"

@@ -5,7 +5,7 @@
 
 #include "engine/channel_state.h"
 #include "engine/tempo_map.h"
-#include "platform/midi_file.h"
+#include "formats/midi_file.h"
 
 namespace qvtest {
 

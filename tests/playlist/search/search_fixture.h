@@ -16,7 +16,7 @@
 #include <unistd.h>
 
 #include "platform/file_system.h"
-#include "platform/id3_tag.h"
+#include "formats/id3_tag.h"
 #include "platform/media_player.h"
 #include "platform/settings_store.h"
 #include "playlist/search/file_search_host.h"

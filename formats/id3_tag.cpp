@@ -1,4 +1,4 @@
-#include "platform/id3_tag.h"
+#include "formats/id3_tag.h"
 
 #include <QFile>
 #include <algorithm>
@@ -12,8 +12,8 @@
 #include <taglib/id3v2framefactory.h>
 #include <taglib/mpegproperties.h>
 
-#include "platform/file_ends.h"
-#include "platform/regular_file.h"
+#include "formats/file_ends.h"
+#include "formats/regular_file.h"
 
 namespace {
 QString q(const TagLib::String& s) { return QString::fromStdWString(s.toWString()); }

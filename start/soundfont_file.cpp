@@ -1,4 +1,4 @@
-#include "platform/soundfont_file.h"
+#include "start/soundfont_file.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>

@@ -2,7 +2,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-#include "platform/id3_tag.h"
+#include "formats/id3_tag.h"
 #include "support/test_env.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-#include "platform/midi_file.h"
+#include "formats/midi_file.h"
 #include "support/smf_builder.h"
 #include "support/test_env.h"
 

@@ -1,4 +1,4 @@
-#include "platform/huge_pages.h"
+#include "formats/huge_pages.h"
 
 #include <sys/mman.h>
 

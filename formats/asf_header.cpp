@@ -1,4 +1,4 @@
-#include "platform/asf_header.h"
+#include "formats/asf_header.h"
 
 #include <cstring>
 

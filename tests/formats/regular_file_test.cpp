@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "platform/regular_file.h"
+#include "formats/regular_file.h"
 #include "platform/smf_fixture.h"
 #include "support/test_env.h"
 

@@ -1,4 +1,4 @@
-#include "platform/regular_file_open.h"
+#include "start/regular_file_open.h"
 
 #include <cerrno>
 #include <fcntl.h>

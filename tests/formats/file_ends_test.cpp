@@ -4,9 +4,9 @@
 #include <ctime>
 #include <gtest/gtest.h>
 
-#include "platform/asf_header.h"
-#include "platform/file_ends.h"
-#include "platform/id3_tag.h"
+#include "formats/asf_header.h"
+#include "formats/file_ends.h"
+#include "formats/id3_tag.h"
 #include "platform/media_probe.h"
 #include "support/mp3_builder.h"
 #include "support/test_env.h"

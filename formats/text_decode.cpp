@@ -1,4 +1,4 @@
-#include "platform/text_decode.h"
+#include "formats/text_decode.h"
 
 #include <QStringDecoder>
 

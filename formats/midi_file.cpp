@@ -1,8 +1,8 @@
-#include "platform/midi_file.h"
+#include "formats/midi_file.h"
 
-#include "platform/huge_pages.h"
-#include "platform/regular_file.h"
-#include "platform/whole_file.h"
+#include "formats/huge_pages.h"
+#include "formats/regular_file.h"
+#include "formats/whole_file.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/fluid_synth_making.h"
-#include "platform/process_start.h"
+#include "start/fluid_synth_making.h"
+#include "start/process_start.h"
 #include "platform/start_song.h"
 #include "platform/synth_engine.h"
 

@@ -1,8 +1,8 @@
-#include "platform/settings_ini.h"
+#include "formats/settings_ini.h"
 
 #include <QStringList>
 
-#include "platform/text_decode.h"
+#include "formats/text_decode.h"
 
 namespace settings_ini {
 namespace {

@@ -8,7 +8,7 @@
 #include <csignal>
 #include <sys/resource.h>
 
-#include "platform/whole_file.h"
+#include "formats/whole_file.h"
 #include "support/test_env.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "platform/regular_file_open.h"
+#include "start/regular_file_open.h"
 
 struct FileReadResult {
   FileReadStatus status = FileReadStatus::ReadError;

@@ -9,7 +9,7 @@
 #include <memory>
 #include <taglib/tiostream.h>
 
-#include "platform/regular_file.h"
+#include "formats/regular_file.h"
 
 struct FileEnds {
   FileReadStatus status = FileReadStatus::NotFound;

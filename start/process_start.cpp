@@ -1,4 +1,4 @@
-#include "platform/process_start.h"
+#include "start/process_start.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/midi_head.h"
-#include "platform/regular_file_open.h"
+#include "start/midi_head.h"
+#include "start/regular_file_open.h"
 
 namespace {
 std::atomic<ProcessStart*> g_processStart{nullptr};

@@ -11,8 +11,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/fluid_synth_making.h"
-#include "platform/regular_file_open.h"
+#include "start/fluid_synth_making.h"
+#include "start/regular_file_open.h"
 
 // Songs up to this size are read whole as the process starts, so that the instruments they select
 // load beside the start; their reading takes well under a millisecond.

@@ -1,11 +1,11 @@
-#include "platform/fluid_synth_making.h"
+#include "start/fluid_synth_making.h"
 
 #include <unistd.h>
 
 #include <cstdlib>
 #include <mutex>
 
-#include "platform/soundfont_file.h"
+#include "start/soundfont_file.h"
 
 bool loadFluidSynthLibrary() {
   // FluidSynth would print its warnings (an audio server missing, a driver it cannot open) on the

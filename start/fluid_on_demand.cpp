@@ -7,7 +7,7 @@
 #include <dlfcn.h>
 #include <fluidsynth.h>
 
-#include "platform/fluid_synth_making.h"
+#include "start/fluid_synth_making.h"
 
 namespace {
 void* fluidLibrary() {

@@ -1,8 +1,8 @@
-#include "platform/file_ends.h"
+#include "formats/file_ends.h"
 
 #include <algorithm>
 
-#include "platform/asf_header.h"
+#include "formats/asf_header.h"
 
 FileEnds readFileEnds(const RegularFile& file, qint64 headBytes, qint64 tailBytes) {
   FileEnds out;
