@@ -5,15 +5,14 @@
 #include <QFile>
 
 #include "app/core_paths.h"
-#include "app/help.h"
 #include "app/services.h"
 #include "app/shared_procs.h"
 #include "app/stored_settings.h"
 
-void initCore(Services& services) {
+void initCore(Services& services, const std::function<void()>& askLanguage) {
   setAppDir(services, resolveAppDir());
   services.langCode = readLanguage(services);
-  if (services.langCode.isEmpty()) runLanguageDialog(services);
+  if (services.langCode.isEmpty()) askLanguage();
   buildLanguagePaths(services);
   buildWebAddresses(services);
 }
@@ -24,7 +23,6 @@ void readStartValues(Services& services) {
 }
 
 void endCore(Services& services, SettingsSaveNotice* notice) {
-  closeHelpWindow();
   if (!services.helpIndex.isEmpty() && QFile::exists(services.helpIndex)) {
     QFile::setPermissions(services.helpIndex, QFile::ReadOwner | QFile::WriteOwner);
     QFile::remove(services.helpIndex);

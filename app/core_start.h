@@ -1,14 +1,17 @@
 #pragma once
 // The core's part of start-up and end: folder, language, paths and addresses, stored values.
+#include <functional>
+
 class SettingsSaveNotice;
 class Services;
 
-// appDir and the message file; the stored language, asking for it in the language dialog when
-// none is stored (first run); msgSection, the help paths, the web addresses and crLf.
-void initCore(Services& services);
+// appDir and the message file; the stored language, calling `askLanguage` when none is stored
+// (a first run: the program shows its language dialog there); msgSection, the help paths, the web
+// addresses and crLf.
+void initCore(Services& services, const std::function<void()>& askLanguage);
 // The remembered folders and the user's options (the main window takes track mode and the info
 // window from the store when it is made).
 void readStartValues(Services& services);
-// The core's share of the program's end: the help window closed, its index file deleted,
-// the settings made durable (a failure told through `notice`, once in the run).
+// The core's share of the program's end, after its windows are closed: the help index file
+// deleted, the settings made durable (a failure told through `notice`, once in the run).
 void endCore(Services& services, SettingsSaveNotice* notice = nullptr);

@@ -12,6 +12,7 @@
 #include "app/stored_settings.h"
 #include "app/twips.h"
 #include "platform/modal_loops.h"
+#include "app/window_placing.h"
 
 namespace {
 // Small flag pictures beside the two buttons.

@@ -24,3 +24,6 @@ class LanguageDialog : public QDialog {
   void italianButtonClicked();
   Services& services_;
 };
+
+// Shows the language dialog and applies the choice.
+void runLanguageDialog(Services& services);

@@ -2,9 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QWidget>
 #include <cmath>
 
@@ -92,28 +90,6 @@ QRect centeredRect(const QRect& form, const QRect& over, const QRect& screen) {
   left = std::max(left, screen.left());
   top = std::max(top, screen.top());
   return QRect(QPoint(left, top), form.size());
-}
-
-namespace {
-QRect screenOf(const QWidget* w) {
-  QScreen* s = w ? w->screen() : nullptr;
-  if (!s) s = QGuiApplication::primaryScreen();
-  return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
-}
-}  // namespace
-
-void centreWindow(QWidget* form, QWidget* over) {
-  if (!form || form->isMinimized() || form->isMaximized()) return;
-  const QRect screen = screenOf(over ? over : form);
-  const QRect overRect = over ? over->frameGeometry() : screen;
-  const QRect r = centeredRect(form->frameGeometry(), overRect, screen);
-  form->move(r.topLeft());
-}
-
-void centreWindow(QWidget* window) {
-  if (!window) return;
-  QWidget* parent = window->parentWidget();
-  centreWindow(window, parent ? parent->window() : nullptr);
 }
 
 void setWindowTopmost(Services& services, QWidget* window, bool topmost) {

@@ -30,19 +30,12 @@ QString formatFileSize(Services& services, const QString& path, double size);
 // The same text for an empty path: "" for 0, exact for any 64-bit size; `bytesWord` is message 100.
 QString searchSizeText(qint64 size, const QString& bytesWord);
 
-// Centres `window` over its parent window (over the screen without one).
-void centreWindow(QWidget* window);
-// Centres `form` over `over`, then moves it back inside the screen; a minimised or maximised
-// form is left alone.
-void centreWindow(QWidget* form, QWidget* over);
-// The geometry rule of centreWindow: `form` centred over `over`, kept inside `screen`.
+// The geometry rule of centreWindow (window_placing.h): `form` centred over `over`, kept inside `screen`.
 QRect centeredRect(const QRect& form, const QRect& over, const QRect& screen);
 // Switches the main window's always-on-top state (true: topmost).
 void setWindowTopmost(Services& services, QWidget* window, bool topmost);
 // The numeric form: -1 topmost, 0 not topmost, any other value only brings the window to the top.
 void setWindowTopmost(Services& services, QWidget* window, int flag);
-// Opens help topic `context` (0 = contents) in the help window.
-void openHelp(Services& services, int context);
 // Opens a web address or document; empty opens the home page. Failures are reported in an OK box
 // without icon, also one the desktop reports after the address was handed over (no browser): that
 // box names the address and says what is missing.
@@ -65,8 +58,6 @@ QString shellErrorEnglish(int number);
 // (MidiOut\MixerCommand, default "pavucontrol") without waiting for it; a command that cannot be
 // started is named in a message.
 void startVolumeControl(Services& services);
-// Shows the language dialog and applies the choice.
-void runLanguageDialog(Services& services);
 // The text of a message-file key, or `def` (at most 299 characters).
 QString readIniString(const QString& section, const QString& key, const QString& def, const QString& file);
 

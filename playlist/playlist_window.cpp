@@ -29,6 +29,8 @@
 #include "playlist/playlist_model.h"
 #include "playlist/playlist_ops.h"
 #include "app/own_look.h"
+#include "app/help_window.h"
+#include "app/language_dialog.h"
 
 namespace {
 constexpr int kWidth = 5355, kHeight = 3360;

@@ -20,6 +20,7 @@
 #include "playlist/playlist_window.h"
 #include "program/program.h"
 #include "program/settings_keeper.h"
+#include "app/help_window.h"
 
 namespace {
 QRect rectTw(const QWidget& w) {

@@ -17,6 +17,8 @@
 #include "app/cd_track.h"
 #include "app/core_start.h"
 #include "app/file_types/file_types.h"
+#include "app/help_window.h"
+#include "app/language_dialog.h"
 #include "app/services.h"
 #include "app/settings_save_notice.h"
 #include "app/shared_procs.h"
@@ -162,7 +164,8 @@ void runStartup(Services& services, const QStringList& args, StartupSteps& steps
   windows.release();
   windows.endWanted = false;
 
-  initCore(services);  // folder, language (asked on a first run), message file, help paths, addresses
+  // Folder, language (asked on a first run), message file, help paths, addresses.
+  initCore(services, [&services] { runLanguageDialog(services); });
   windows.starting = true;
 
   windows.dummy = std::make_unique<TaskbarStandIn>(services);
@@ -308,7 +311,8 @@ void runOrderlyEnd(Services& services, ProgramWindows& windows) {
   }
   windows.ending = true;
   setBusy(windows, false);
-  endCore(services, windows.saveNotice);  // help window and its index file, settings made durable
+  closeHelpWindow();
+  endCore(services, windows.saveNotice);  // the help index file, settings made durable
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (!w->isWindow() || qobject_cast<QMenu*>(w)) continue;
     w->close();

@@ -19,6 +19,7 @@
 #include "player/transport/player_transport.h"
 #include "program/program.h"
 #include "program/program_companions.h"
+#include "app/language_dialog.h"
 
 DialogServices Program::dialogServices() const { return makeDialogServices(services_); }
 

@@ -9,12 +9,13 @@
 
 #include "app/dialogs/dialog_look.h"
 #include "app/dialogs/key_preview.h"
-#include "app/help.h"
+#include "app/help_topics.h"
 #include "app/shared_procs.h"
 #include "app/shortcuts/shortcut_keys_qt.h"
 #include "app/twips.h"
 #include "platform/library_versions.h"
 #include "platform/modal_loops.h"
+#include "app/window_placing.h"
 
 namespace {
 QLabel* label(QWidget* parent, const char* name, bool wrap = true) {

@@ -14,6 +14,7 @@
 #include "app/twips.h"
 #include "platform/file_dialogs.h"
 #include "platform/modal_loops.h"
+#include "app/window_placing.h"
 
 namespace {
 QPushButton* button(QWidget* parent, const char* name, int left) {

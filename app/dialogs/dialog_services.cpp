@@ -6,6 +6,7 @@
 #include "app/ini_reader.h"
 #include "app/services.h"
 #include "app/shared_procs.h"
+#include "app/help_window.h"
 
 QString DialogServices::msg(int number, const char* english) const {
   const QString e = QString::fromUtf8(english);

@@ -12,6 +12,7 @@
 #include "app/twips.h"
 #include "platform/modal_loops.h"
 #include "platform/settings_store.h"
+#include "app/window_placing.h"
 
 namespace {
 QPushButton* button(QWidget* parent, const char* name, int top) {

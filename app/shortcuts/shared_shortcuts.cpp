@@ -3,7 +3,7 @@
 #include <array>
 #include <initializer_list>
 
-#include "app/help.h"
+#include "app/help_topics.h"
 #include "app/shortcuts/shortcut_commands.h"
 
 namespace {

@@ -3,11 +3,11 @@
 #include <QAction>
 #include <QWidget>
 
-#include "app/help.h"
 #include "app/services.h"
 #include "app/shared_procs.h"
 #include "app/stored_settings.h"
 #include "player/mainwindow/main_window.h"
+#include "app/help_window.h"
 
 void immediatePlayItemClicked(Services& services, QAction* item) {
   // The mark shows the switch of this run, which a second instance may have turned off.

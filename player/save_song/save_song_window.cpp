@@ -31,6 +31,7 @@
 #include "platform/modal_loops.h"
 #include "player/save_song/rename_dialog.h"
 #include "player/save_song/save_song_names.h"
+#include "app/window_placing.h"
 
 namespace {
 

@@ -15,6 +15,8 @@
 #include "platform/modal_loops.h"
 #include "player/tracks/device_name_box.h"
 #include "app/own_look.h"
+#include "app/window_placing.h"
+#include "app/help_window.h"
 
 namespace {
 QPushButton* button(QWidget* parent, const char* name, int left, int top) {

@@ -41,6 +41,7 @@
 #include "playlist/search/search_results_model.h"
 #include "playlist/search/search_run.h"
 #include "playlist/search/tag_filters.h"
+#include "app/window_placing.h"
 
 namespace {
 

@@ -52,7 +52,7 @@ TEST(CoreStart, StoredLanguageSkipsTheDialogAndEndDeletesHelpIndex) {
   Services services;
   services.settings = std::make_unique<MemorySettingsStore>();
   services.saveSetting("UserDef", "Language", "IT");
-  initCore(services);
+  initCore(services, [] { ADD_FAILURE() << "a stored language is not asked for"; });
   readStartValues(services);
   EXPECT_EQ(services.langCode, "IT");
   EXPECT_EQ(services.msgSection, "msgIT");

@@ -18,11 +18,11 @@
 #include "app/favourites/favourites_organiser_dialog.h"
 #include "app/file_types/file_types_dialog.h"
 #include "app/core_start.h"
-#include "app/help.h"
 #include "app/language_dialog.h"
 #include "app/shared_procs.h"
 #include "app/services.h"
 #include "support/test_env.h"
+#include "app/help_window.h"
 
 namespace {
 struct Lang {
@@ -55,7 +55,7 @@ TEST(Language, FirstRunAsksAndStoresTheChoice) {
               "Select the language              Selezionare la lingua ");
     d->italianButton->click();
   });
-  initCore(l.services);
+  initCore(l.services, [&l] { runLanguageDialog(l.services); });
   EXPECT_EQ(l.services.langCode, "IT");
   EXPECT_EQ(l.services.getSetting("UserDef", "Language", ""), "IT");
   EXPECT_EQ(l.services.msgSection, "msgIT");
@@ -153,6 +153,7 @@ TEST(Help, ShowHelpOpensTheTopicAndFallsBack) {
   openHelp(l.services, 999);
   EXPECT_TRUE(helpWindow()->currentPage().isEmpty());
   EXPECT_TRUE(helpWindow()->browser()->toPlainText().contains("999.html"));
+  closeHelpWindow();
   endCore(l.services);
   EXPECT_EQ(helpWindow(), nullptr);
 }
@@ -242,5 +243,6 @@ TEST(Help, FromEveryModalDialogItIsUsableOnTheScreenAndEscClosesIt) {
   openHelp(l.services, helpContext::Contents);
   EXPECT_EQ(helpWindow()->windowModality(), Qt::NonModal);
   EXPECT_TRUE(avail.contains(helpWindow()->frameGeometry()));
+  closeHelpWindow();
   endCore(l.services);
 }

@@ -8,6 +8,7 @@
 #include "app/services.h"
 #include "app/shared_procs.h"
 #include "support/test_env.h"
+#include "app/window_placing.h"
 
 namespace {
 struct Fakes {

@@ -16,7 +16,7 @@
 #include "player/mainwindow/main_window.h"
 #include "player/transport/player_transport.h"
 #include "playlist/playlist_model.h"
-#include "app/help.h"
+#include "app/help_window.h"
 #include "program_run.h"
 #include "list_window_table.h"
 

@@ -1,4 +1,4 @@
-#include "app/help.h"
+#include "app/help_window.h"
 #include "formats/regular_file.h"
 
 #include <QApplication>
@@ -24,11 +24,6 @@
 namespace {
 QPointer<HelpWindow> g_help;
 
-QString pageIn(const QString& folder, int context) {
-  const QString p = folder + helpPageName(context);
-  return QFileInfo(p).isFile() ? p : QString();
-}
-
 // The help window keeps a small index of the topics it found for the language, as a cache file;
 // it is deleted at program end.
 void writeIndex(const Services& services) {
@@ -42,16 +37,6 @@ void writeIndex(const Services& services) {
   writeWholeFile(services.helpIndex, index);
 }
 }  // namespace
-
-QString helpPageName(int context) {
-  return context == 0 ? QStringLiteral("index.html") : QString::number(context) + ".html";
-}
-
-QString helpPagePath(const Services& services, int context) {
-  QString p = pageIn(services.helpPath, context);
-  if (p.isEmpty()) p = pageIn(services.appDir + "help/QV_EN/", context);
-  return p;
-}
 
 HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName("HelpWindow");

@@ -1,7 +1,6 @@
 #pragma once
-// Help topics: one HTML page per topic and language under appDir/help/QV_<code>/, shown in the
-// program's own help window. openHelp (shared_procs.h) opens a topic. The window is not modal:
-// with alwaysOnTop set it stays on top itself, so it shows above the main window without a bracket.
+// The help window, which shows the help topics (help_topics.h); openHelp opens a topic. The window
+// is not modal: with alwaysOnTop set it stays on top itself, so it shows above the main window without a bracket.
 // Opened while a modal dialog is open (F1 in it, or its Help button), it becomes modal itself, above
 // that dialog, so that its links and buttons answer; closing it gives the dialog back. It always
 // opens wholly on the screen, and Esc closes it.
@@ -9,29 +8,13 @@
 #include <QString>
 #include <QWidget>
 
+#include "app/help_topics.h"
+
 class QPushButton;
 class QKeyEvent;
 class QHideEvent;
 class QTextBrowser;
 class Services;
-
-namespace helpContext {
-inline constexpr int Contents = 0;
-inline constexpr int Playlist = 102;
-inline constexpr int Lyrics = 103;
-inline constexpr int Keyboard = 104;  // keyboard window and keyboard device dialog
-inline constexpr int Notepad = 105;
-inline constexpr int SaveSong = 106;
-inline constexpr int MainWindow = 114;  // also the playback device dialog and the instrument picker
-inline constexpr int Shortcuts = 122;
-inline constexpr int About = 126;
-inline constexpr int All[] = {Contents, Playlist, Lyrics, Keyboard, Notepad, SaveSong, MainWindow, Shortcuts, About};
-}  // namespace helpContext
-
-// The page file of a topic in the current language: "index.html" for 0, else "<context>.html".
-QString helpPageName(int context);
-// The page to show: the current language's, else the English one; empty when neither exists.
-QString helpPagePath(const Services& services, int context);
 
 // The help window: a browser over the pages, with Contents, Back and Close.
 class HelpWindow : public QWidget {
@@ -68,3 +51,6 @@ QRect fitOnScreen(const QRect& wanted, const QRect& screen);
 HelpWindow* helpWindow();
 // Closes and deletes the help window (program end).
 void closeHelpWindow();
+
+// Opens help topic `context` (0 = contents) in the help window.
+void openHelp(Services& services, int context);
