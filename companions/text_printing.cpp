@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/common_dialog.h"
+#include "windows/common_dialog.h"
 #include "app/services.h"
 
 QPrinter* CommonDialogPrintChooser::choosePrinter(QWidget* owner, int* copies) {

@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/common_dialog.h"
+#include "windows/common_dialog.h"
 #include "app/shared_procs.h"
 #include "app/cd_track.h"
 #include "app/services.h"

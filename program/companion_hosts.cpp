@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QListView>
 
-#include "app/captions/caption_context.h"
-#include "app/dialogs/about_box.h"
+#include "windows/captions/caption_context.h"
+#include "windows/dialogs/about_box.h"
 #include "app/services.h"
 #include "app/shared_procs.h"
 #include "app/twips.h"
@@ -20,7 +20,7 @@
 #include "playlist/playlist_window.h"
 #include "program/program.h"
 #include "program/settings_keeper.h"
-#include "app/help_window.h"
+#include "windows/help_window.h"
 
 namespace {
 QRect rectTw(const QWidget& w) {

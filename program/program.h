@@ -14,7 +14,7 @@
 #include <QStringList>
 #include <memory>
 
-#include "app/dialogs/dialog_services.h"
+#include "windows/dialogs/dialog_services.h"
 #include "app/settings_save_notice.h"
 #include "engine/midi_ports.h"
 #include "engine/song_engine.h"

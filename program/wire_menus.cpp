@@ -3,11 +3,11 @@
 // runs its options and its transport's commands itself).
 #include <QMenu>
 
-#include "app/dialogs/about_box.h"
-#include "app/dialogs/address_dialog.h"
-#include "app/dialogs/tip_of_the_day.h"
-#include "app/favourites/favourites_organiser_dialog.h"
-#include "app/file_types/file_types_dialog.h"
+#include "windows/dialogs/about_box.h"
+#include "windows/dialogs/address_dialog.h"
+#include "windows/dialogs/tip_of_the_day.h"
+#include "windows/favourites/favourites_organiser_dialog.h"
+#include "windows/file_types/file_types_dialog.h"
 #include "app/services.h"
 #include "player/mainwindow/main_window.h"
 #include "player/menus/file_menu_commands.h"

@@ -1,6 +1,6 @@
 #include "program/wire_save_song.h"
 
-#include "app/dialogs/about_box.h"
+#include "windows/dialogs/about_box.h"
 #include "app/services.h"
 #include "companions/notepad/notepad_window.h"
 #include "engine/song_engine.h"

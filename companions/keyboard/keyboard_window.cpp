@@ -15,10 +15,10 @@
 #include <QStyle>
 #include <QToolButton>
 
-#include "app/captions/caption_table.h"
-#include "app/dialogs/key_preview.h"
+#include "windows/captions/caption_table.h"
+#include "windows/dialogs/key_preview.h"
 #include "app/shortcuts/shortcut_keys_qt.h"
-#include "app/tool_window.h"
+#include "windows/tool_window.h"
 #include "app/twips.h"
 #include "companions/instrument_list.h"
 #include "companions/keyboard/key_map.h"
@@ -26,7 +26,7 @@
 #include "companions/keyboard/keyboard_window_host.h"
 #include "companions/keyboard/piano_widget.h"
 #include "platform/midi_in.h"
-#include "app/own_look.h"
+#include "windows/own_look.h"
 
 using namespace keyboard_geometry;
 

@@ -6,7 +6,7 @@
 #include <QString>
 #include <optional>
 
-#include "app/captions/caption_table.h"
+#include "windows/captions/caption_table.h"
 #include "companions/companion_keys.h"
 
 class QWidget;

@@ -7,7 +7,7 @@
 #include <QRect>
 #include <QString>
 
-#include "app/captions/caption_table.h"
+#include "windows/captions/caption_table.h"
 
 class PrintChooser;
 

@@ -4,7 +4,7 @@
 // tests use fakes of the dialogs and boxes.
 #include <QString>
 
-#include "app/captions/caption_table.h"
+#include "windows/captions/caption_table.h"
 
 class FileDialogs;
 class MessageBoxes;

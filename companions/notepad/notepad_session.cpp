@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <QFileInfo>
 
-#include "app/common_dialog.h"
+#include "windows/common_dialog.h"
 #include "app/file_messages.h"
 #include "companions/notepad/notepad_host.h"
 #include "companions/notepad/note_recovery.h"

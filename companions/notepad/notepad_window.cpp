@@ -13,8 +13,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/captions/caption_table.h"
-#include "app/dialogs/key_preview.h"
+#include "windows/captions/caption_table.h"
+#include "windows/dialogs/key_preview.h"
 #include "app/twips.h"
 #include "companions/notepad/notepad_host.h"
 #include "companions/notepad/notes_file.h"

@@ -13,7 +13,7 @@
 #include "app/shortcuts/shortcut_keys_qt.h"
 #include "app/twips.h"
 #include "companions/instrument_list.h"
-#include "app/own_look.h"
+#include "windows/own_look.h"
 
 InstrumentPickerWindow::InstrumentPickerWindow(PickerSong& song, PickerHost& host, QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint), host_(host), picker_(song) {

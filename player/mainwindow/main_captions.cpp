@@ -1,6 +1,6 @@
 #include "player/mainwindow/main_captions.h"
 
-#include "app/captions/caption_context.h"
+#include "windows/captions/caption_context.h"
 #include "app/services.h"
 #include "engine/midi_ports.h"
 #include "engine/song_engine.h"

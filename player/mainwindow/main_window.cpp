@@ -21,8 +21,8 @@
 #include <utility>
 
 #include "app/shared_procs.h"
-#include "app/captions/caption_context.h"
-#include "app/captions/caption_fit.h"
+#include "windows/captions/caption_context.h"
+#include "windows/captions/caption_fit.h"
 #include "app/settings_save_notice.h"
 #include "app/stored_settings.h"
 #include "app/services.h"
@@ -36,7 +36,7 @@
 #include "player/mainwindow/position_slider.h"
 #include "player/tracks/main_track_panel.h"
 #include "player/transport/player_transport.h"
-#include "app/own_look.h"
+#include "windows/own_look.h"
 
 #include <QPointer>
 

@@ -16,7 +16,7 @@
 #include "player/menus/option_commands.h"
 #include "player/mainwindow/main_window_lamps.h"
 #include "player/tracks/main_track_panel.h"
-#include "app/own_look.h"
+#include "windows/own_look.h"
 
 namespace {
 // Buttons with a latched look (the 3-D buttons of the window).

@@ -5,7 +5,7 @@
 #include <QRect>
 #include <optional>
 
-#include "app/tool_window.h"
+#include "windows/tool_window.h"
 
 // Where the docked windows go after the main window moved (normal layout only).
 struct DockedPlaces {

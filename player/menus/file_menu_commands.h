@@ -4,7 +4,7 @@
 // the settings store (favourites_store.h); their menus are rebuilt from it after every change.
 #include <QString>
 
-#include "app/favourites/favourites_menu.h"
+#include "windows/favourites/favourites_menu.h"
 
 class PlayerTransport;
 class QMenu;

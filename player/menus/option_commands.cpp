@@ -7,7 +7,7 @@
 #include "app/shared_procs.h"
 #include "app/stored_settings.h"
 #include "player/mainwindow/main_window.h"
-#include "app/help_window.h"
+#include "windows/help_window.h"
 
 void immediatePlayItemClicked(Services& services, QAction* item) {
   // The mark shows the switch of this run, which a second instance may have turned off.

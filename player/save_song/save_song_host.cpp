@@ -8,7 +8,7 @@
 #include "app/shared_procs.h"
 #include "platform/file_trash.h"
 #include "player/mainwindow/file_info_box.h"
-#include "app/help_window.h"
+#include "windows/help_window.h"
 
 std::vector<SaveVolume> ServicesSaveSongHost::volumes() const {
   std::vector<SaveVolume> out;

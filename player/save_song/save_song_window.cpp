@@ -1,6 +1,6 @@
 #include "player/save_song/save_song_window.h"
 
-#include "app/captions/caption_table.h"
+#include "windows/captions/caption_table.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,7 +23,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "app/captions/caption_table.h"
+#include "windows/captions/caption_table.h"
 #include "app/core_paths.h"
 #include "app/shared_procs.h"
 #include "app/shortcuts/shortcut_keys_qt.h"
@@ -31,7 +31,7 @@
 #include "platform/modal_loops.h"
 #include "player/save_song/rename_dialog.h"
 #include "player/save_song/save_song_names.h"
-#include "app/window_placing.h"
+#include "windows/window_placing.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "player/mainwindow/main_window.h"
 #include "player/tracks/main_track_panel.h"
 #include "player/transport/player_transport.h"
-#include "app/help_window.h"
-#include "app/language_dialog.h"
+#include "windows/help_window.h"
+#include "windows/language_dialog.h"
 
 namespace {
 

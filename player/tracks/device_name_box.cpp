@@ -7,7 +7,7 @@
 #include <QToolTip>
 #include <algorithm>
 
-#include "app/captions/caption_fit.h"
+#include "windows/captions/caption_fit.h"
 
 namespace {
 // `text` cut after its last whole word that leaves room for the ellipsis; empty when not even

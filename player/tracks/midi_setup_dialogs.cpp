@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/captions/caption_context.h"
+#include "windows/captions/caption_context.h"
 #include "app/shared_procs.h"
 #include "app/services.h"
 #include "app/twips.h"
@@ -14,9 +14,9 @@
 #include "engine/midi_ports.h"
 #include "platform/modal_loops.h"
 #include "player/tracks/device_name_box.h"
-#include "app/own_look.h"
-#include "app/window_placing.h"
-#include "app/help_window.h"
+#include "windows/own_look.h"
+#include "windows/window_placing.h"
+#include "windows/help_window.h"
 
 namespace {
 QPushButton* button(QWidget* parent, const char* name, int left, int top) {

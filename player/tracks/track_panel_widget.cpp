@@ -12,11 +12,11 @@
 #include <QSlider>
 #include <QTableWidget>
 
-#include "app/captions/caption_context.h"
-#include "app/captions/caption_fit.h"
+#include "windows/captions/caption_context.h"
+#include "windows/captions/caption_fit.h"
 #include "app/services.h"
 #include "app/twips.h"
-#include "app/own_look.h"
+#include "windows/own_look.h"
 #include "engine/speed_label.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "platform/midi_synth.h"
 #include "player/media/media_hosts.h"
 #include "player/transport/transport_internal.h"
-#include "app/help_window.h"
+#include "windows/help_window.h"
 
 using namespace transportlook;
 

@@ -25,8 +25,8 @@
 #include <QVBoxLayout>
 #include <mutex>
 
-#include "app/captions/caption_table.h"
-#include "app/dialogs/key_preview.h"
+#include "windows/captions/caption_table.h"
+#include "windows/dialogs/key_preview.h"
 #include "app/shared_procs.h"
 #include "app/twips.h"
 #include "platform/file_system.h"
@@ -41,7 +41,7 @@
 #include "playlist/search/search_results_model.h"
 #include "playlist/search/search_run.h"
 #include "playlist/search/tag_filters.h"
-#include "app/window_placing.h"
+#include "windows/window_placing.h"
 
 namespace {
 

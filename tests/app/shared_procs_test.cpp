@@ -8,7 +8,7 @@
 #include "app/services.h"
 #include "app/shared_procs.h"
 #include "support/test_env.h"
-#include "app/window_placing.h"
+#include "windows/window_placing.h"
 
 namespace {
 struct Fakes {

@@ -1,7 +1,7 @@
 // Where the keyboard window goes: below the other windows, its strip, and following the main window.
 #include <gtest/gtest.h>
 
-#include "app/tool_window.h"
+#include "windows/tool_window.h"
 #include "companions/keyboard/keyboard_docking.h"
 
 namespace {

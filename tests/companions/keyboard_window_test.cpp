@@ -12,7 +12,7 @@
 #include <QToolButton>
 
 #include "app/twips.h"
-#include "app/tool_window.h"
+#include "windows/tool_window.h"
 #include "companions/keyboard/piano_widget.h"
 #include "companions/keyboard/keyboard_window.h"
 #include "keyboard_rig.h"

@@ -2,7 +2,7 @@
 // the layout at each size and state, where it opens, the grip, and its keys.
 #include <gtest/gtest.h>
 
-#include "app/tool_window.h"
+#include "windows/tool_window.h"
 #include "companions/lyrics/lyrics_host.h"
 #include "companions/lyrics/lyrics_layout.h"
 #include "companions/lyrics/lyrics_texts.h"

@@ -7,7 +7,7 @@
 
 #include <QLabel>
 
-#include "app/tool_window.h"
+#include "windows/tool_window.h"
 #include "companions/lyrics/lyrics_text_box.h"
 #include "companions/lyrics/lyrics_window.h"
 #include "companions/lyrics/lyrics_wiring.h"

@@ -10,7 +10,7 @@
 #include "app/core_paths.h"
 #include "engine/device_rig.h"
 #include "engine/midi_device_choice.h"
-#include "app/captions/caption_fit.h"
+#include "windows/captions/caption_fit.h"
 #include "player/tracks/device_name_box.h"
 #include "player/tracks/midi_setup_dialogs.h"
 

@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 #include <functional>
 
-#include "app/own_look.h"
+#include "windows/own_look.h"
 #include "player/mainwindow/position_slider.h"
 #include "support/smf_builder.h"
 #include "support/widget_input.h"

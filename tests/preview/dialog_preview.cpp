@@ -7,13 +7,13 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "app/captions/caption_table.h"
-#include "app/dialogs/about_box.h"
-#include "app/dialogs/address_dialog.h"
-#include "app/dialogs/dialog_services.h"
-#include "app/dialogs/tip_of_the_day.h"
-#include "app/favourites/favourites_organiser_dialog.h"
-#include "app/file_types/file_types_dialog.h"
+#include "windows/captions/caption_table.h"
+#include "windows/dialogs/about_box.h"
+#include "windows/dialogs/address_dialog.h"
+#include "windows/dialogs/dialog_services.h"
+#include "windows/dialogs/tip_of_the_day.h"
+#include "windows/favourites/favourites_organiser_dialog.h"
+#include "windows/file_types/file_types_dialog.h"
 #include "app/program_version.h"
 #include "fakes/fakes.h"
 

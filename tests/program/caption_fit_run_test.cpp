@@ -15,8 +15,8 @@
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
-#include "app/captions/caption_fit.h"
-#include "app/captions/caption_table.h"
+#include "windows/captions/caption_fit.h"
+#include "windows/captions/caption_table.h"
 #include "companions/notepad/notepad_window.h"
 #include "player/mainwindow/main_window.h"
 #include "playlist/playlist_window.h"

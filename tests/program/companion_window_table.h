@@ -6,7 +6,7 @@
 #include <QTextBrowser>
 #include <memory>
 
-#include "app/help_window.h"
+#include "windows/help_window.h"
 #include "app/services.h"
 #include "fakes/fake_print_dialogs.h"
 #include "support/test_env.h"

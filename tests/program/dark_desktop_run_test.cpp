@@ -26,7 +26,7 @@
 #include <map>
 #include <gtest/gtest.h>
 
-#include "app/own_look.h"
+#include "windows/own_look.h"
 #include "app/shared_procs.h"
 #include "platform/file_dialogs.h"
 #include "platform/message_box.h"

@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <gtest/gtest.h>
 
-#include "app/captions/caption_fit.h"
+#include "windows/captions/caption_fit.h"
 #include "player/mainwindow/main_window.h"
 #include "program_run.h"
 #include "support/smf_builder.h"

@@ -12,11 +12,11 @@
 #include <utility>
 #include <gtest/gtest.h>
 
-#include "app/favourites/favourites_organiser_dialog.h"
+#include "windows/favourites/favourites_organiser_dialog.h"
 #include "player/mainwindow/main_window.h"
 #include "player/transport/player_transport.h"
 #include "playlist/playlist_model.h"
-#include "app/help_window.h"
+#include "windows/help_window.h"
 #include "program_run.h"
 #include "list_window_table.h"
 

@@ -11,7 +11,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include "app/tool_window.h"
+#include "windows/tool_window.h"
 #include "companions/keyboard/keyboard_window.h"
 #include "player/mainwindow/main_window.h"
 #include "list_window_table.h"

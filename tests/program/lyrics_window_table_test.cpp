@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "app/tool_window.h"
+#include "windows/tool_window.h"
 #include "app/twips.h"
 #include "companion_window_table.h"
 #include "companions/companions_fakes.h"

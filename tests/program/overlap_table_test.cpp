@@ -19,7 +19,7 @@
 
 #include <memory>
 
-#include "app/favourites/favourites_organiser_dialog.h"
+#include "windows/favourites/favourites_organiser_dialog.h"
 #include "player/mainwindow/main_window.h"
 #include "player/save_song/rename_dialog.h"
 #include "player/save_song/save_song_window.h"

@@ -13,10 +13,10 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "app/dialogs/tip_of_the_day.h"
-#include "app/dialogs/about_box.h"
-#include "app/dialogs/address_dialog.h"
-#include "app/file_types/file_types_dialog.h"
+#include "windows/dialogs/tip_of_the_day.h"
+#include "windows/dialogs/about_box.h"
+#include "windows/dialogs/address_dialog.h"
+#include "windows/file_types/file_types_dialog.h"
 #include "player/mainwindow/main_window.h"
 #include "list_window_table.h"
 #include "program_run.h"

@@ -22,7 +22,7 @@
 #include <array>
 #include <gtest/gtest.h>
 
-#include "app/captions/caption_context.h"
+#include "windows/captions/caption_context.h"
 #include "app/twips.h"
 #include "companions/keyboard/keyboard_window.h"
 #include "companions/lyrics/lyrics_text_box.h"

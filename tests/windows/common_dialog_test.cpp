@@ -1,0 +1,128 @@
+#include <QPrinter>
+#include <gtest/gtest.h>
+
+#include "windows/common_dialog.h"
+#include "app/services.h"
+#include "app/shared_procs.h"
+#include "support/test_env.h"
+
+namespace {
+struct Dlg {
+  Services services;
+  FakeFileDialogs* files;
+  FakePrintDialogs* prints;
+  Dlg() {
+    services.settings = std::make_unique<MemorySettingsStore>();
+    auto f = std::make_unique<FakeFileDialogs>();
+    files = f.get();
+    services.fileDialogs = std::move(f);
+    auto p = std::make_unique<FakePrintDialogs>();
+    prints = p.get();
+    services.printDialogs = std::move(p);
+    services.printer = std::make_unique<QPrinter>();
+    services.printer->setOutputFormat(QPrinter::PdfFormat);
+    services.printer->setOutputFileName(qvtest::tempPath("out.pdf"));
+  }
+};
+}  // namespace
+
+TEST(CommonDialog, FiltersBecomeCaseInsensitiveDialogFilters) {
+  EXPECT_EQ(CommonDialog::qtNameFilters("File HTML (*.html;*.htm)|*.html;*.htm|All Files (*.*)|*.*"),
+            (QStringList{"File HTML (*.html;*.htm) (*.[hH][tT][mM][lL] *.[hH][tT][mM])", "All Files (*.*) (*)"}));
+  EXPECT_EQ(CommonDialog::qtNameFilters("MIDI Files (*.MID)|*.MID"), QStringList{"MIDI Files (*.MID) (*.[mM][iI][dD])"});
+  EXPECT_TRUE(CommonDialog::qtNameFilters("").isEmpty());
+}
+
+TEST(CommonDialog, OpenResultBufferAndCancel) {
+  Dlg d;
+  CommonDialog cd(d.services);
+  cd.cancelError = true;
+  cd.title = " Open Multimedia File";
+  cd.filter = "MIDI Files (*.MID)|*.MID|MP3 (*.MP3)|*.MP3";
+  cd.filterIndex = 2;
+  cd.flags = cdlg::OFN_EXPLORER | cdlg::OFN_FILEMUSTEXIST | cdlg::OFN_HIDEREADONLY;
+  d.files->answers.push_back({true, {"/music/a song.mp3"}, 1});
+  ASSERT_TRUE(cd.showOpen());
+  ASSERT_EQ(d.files->shown.size(), 1u);
+  EXPECT_EQ(d.files->shown[0].mode, FileDialogMode::ExistingFile);
+  EXPECT_EQ(d.files->shown[0].selectedFilter, 1);
+  EXPECT_EQ(d.files->shown[0].title, " Open Multimedia File");
+  EXPECT_EQ(cd.fileName.size(), 256);
+  EXPECT_EQ(stripNull(cd.fileName), "/music/a song.mp3");
+  EXPECT_EQ(cd.fileTitle(), "a song.mp3");
+  EXPECT_EQ(cd.filterIndex, 2);
+  EXPECT_EQ(cd.extendedError(), 0);
+
+  // Cancel: false whatever cancelError says, fileName empty, the rest kept.
+  cd.fileName = "proposed.mid";
+  EXPECT_FALSE(cd.showOpen());
+  EXPECT_EQ(cd.fileName, "");
+  EXPECT_EQ(cd.extendedError(), 0);
+  EXPECT_EQ(cd.filterIndex, 2);
+  EXPECT_EQ(d.files->shown[1].proposedName, "proposed.mid");
+
+  // Several files: the folder, each name, each ended by NUL, and one more NUL.
+  CommonDialog multi(d.services);
+  multi.flags = 0x81204;
+  multi.maxFileSize = 10000;
+  d.files->answers.push_back({true, {"/m/a.mid", "/m/b.mid", "/m/c.mid"}, 0});
+  ASSERT_TRUE(multi.showOpen());
+  EXPECT_EQ(d.files->shown[2].mode, FileDialogMode::ExistingFiles);
+  const QChar z(0);
+  EXPECT_TRUE(multi.fileName.startsWith(QString("/m") + z + "a.mid" + z + "b.mid" + z + "c.mid" + z + z));
+  EXPECT_EQ(multi.fileName.size(), 10000);
+  EXPECT_EQ(splitString(multi.fileName.trimmed(), QString(z)), (QStringList{"/m", "a.mid", "b.mid", "c.mid"}));
+
+  // Saving: no must-exist flag, a new name may be typed.
+  CommonDialog save(d.services);
+  save.flags = 0x80004;
+  save.showOpen();
+  EXPECT_EQ(d.files->shown[3].mode, FileDialogMode::AnyFile);
+}
+
+TEST(CommonDialog, LongNamesAreCutWhenOfferedAndNeverLostWhenReturned) {
+  const QString longName = QString(300, 'n');
+  const QString offered = CommonDialog::resultBuffer(longName, 256, {});
+  EXPECT_EQ(offered, QString(255, 'n') + QChar(0));
+  EXPECT_EQ(CommonDialog::resultBuffer("", 256, {}), QString(255, ' ') + QChar(0));
+  const QString deep = "/" + QString(400, 'd') + "/song.mid";
+  EXPECT_EQ(stripNull(CommonDialog::resultBuffer("", 256, {deep})), deep);
+}
+
+TEST(CommonDialog, CopiesAndPageRange) {
+  Dlg d;
+  CommonDialog cd(d.services);
+  cd.setCopies(-3);
+  EXPECT_EQ(cd.copies(), 0);
+  cd.setCopies(4);
+  cd.flags = cdlg::PD_USEDEVMODECOPIESANDCOLLATE;
+  EXPECT_EQ(cd.copies(), 1);
+  cd.flags = 0;
+  cd.setMin(1);
+  cd.setMax(9);
+  cd.setFromPage(2);
+  cd.setToPage(5);
+  cd.setMax(3);
+  EXPECT_EQ(cd.toPage(), 3);
+  EXPECT_EQ(cd.fromPage(), 2);
+  EXPECT_EQ(cd.min(), 1);
+  cd.setMin(7);
+  EXPECT_EQ(cd.max(), 7);
+  EXPECT_EQ(cd.fromPage(), 7);
+  EXPECT_EQ(cd.toPage(), 7);
+}
+
+TEST(CommonDialog, PrinterDialogOkAndCancel) {
+  Dlg d;
+  CommonDialog cd(d.services);
+  cd.flags = 0x40004;
+  EXPECT_FALSE(cd.showPrinter());  // cancel
+  EXPECT_EQ(cd.flags, 0x40004);
+  EXPECT_TRUE(d.prints->shown[0].noSelection);
+  d.prints->answers.push_back({true, 3, 0, 0});
+  ASSERT_TRUE(cd.showPrinter());
+  // A PDF printer cannot make copies itself, so the caller prints them.
+  if (!cd.chosenPrinter().supportsMultipleCopies()) EXPECT_EQ(cd.copies(), 3);
+  else EXPECT_EQ(cd.copies(), 1);
+  EXPECT_EQ(&cd.chosenPrinter(), d.services.printer.get());
+}

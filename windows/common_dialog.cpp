@@ -1,0 +1,156 @@
+#include "windows/common_dialog.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <algorithm>
+
+#include "app/services.h"
+#include "app/shared_procs.h"
+
+QPrinter& currentPrinter(Services& services) {
+  if (!services.printer) services.printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  return *services.printer;
+}
+
+CommonDialog::CommonDialog(Services& services) : services_(services) {}
+
+int CommonDialog::copies() const {
+  return (flags & cdlg::PD_USEDEVMODECOPIESANDCOLLATE) ? 1 : copies_;
+}
+
+int16_t CommonDialog::clampPage(int v) {
+  return static_cast<int16_t>(std::clamp(v, 0, 32767));
+}
+
+void CommonDialog::setCopies(int v) { copies_ = clampPage(v); }
+
+void CommonDialog::setMax(int v) {
+  max_ = clampPage(v);
+  toPage_ = std::min(toPage_, max_);
+  fromPage_ = std::min(fromPage_, max_);
+  min_ = std::min(min_, max_);
+}
+
+void CommonDialog::setMin(int v) {
+  min_ = clampPage(v);
+  max_ = std::max(max_, min_);
+  fromPage_ = std::max(fromPage_, min_);
+  toPage_ = std::max(toPage_, min_);
+}
+
+void CommonDialog::setFromPage(int v) {
+  fromPage_ = clampPage(v);
+  max_ = std::max(max_, fromPage_);
+  toPage_ = std::max(toPage_, fromPage_);
+  min_ = std::min(min_, fromPage_);
+}
+
+void CommonDialog::setToPage(int v) {
+  toPage_ = clampPage(v);
+  max_ = std::max(max_, toPage_);
+  min_ = std::min(min_, toPage_);
+  fromPage_ = std::min(fromPage_, toPage_);
+}
+
+QStringList CommonDialog::qtNameFilters(const QString& filter) {
+  QStringList out;
+  if (filter.isEmpty()) return out;
+  const QStringList parts = filter.split('|');
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    QString desc = parts[i].trimmed();
+    QStringList pats;
+    for (QString p : parts[i + 1].split(';', Qt::SkipEmptyParts)) {
+      p = p.trimmed();
+      if (p == "*.*") p = "*";
+      // Linux names keep their case, and "SONG.MID" is as common as "song.mid".
+      QString ci;
+      for (QChar c : p) {
+        if (c.isLetter() && c.toLower() != c.toUpper())
+          ci += '[' + QString(c.toLower()) + QString(c.toUpper()) + ']';
+        else
+          ci += c;
+      }
+      pats << ci;
+    }
+    if (desc.isEmpty()) desc = parts[i + 1];
+    // The description keeps its own text; the patterns after it are what the dialog matches.
+    out << desc + " (" + pats.join(' ') + ")";
+  }
+  return out;
+}
+
+QString CommonDialog::resultBuffer(const QString& offered, int32_t maxFileSize, const QStringList& files) {
+  const int size = std::max(1, maxFileSize);
+  QString buf = offered.left(size - 1).leftJustified(size - 1, ' ') + QChar(0);
+  QString content;
+  if (files.size() == 1) {
+    content = files.first() + QChar(0);
+  } else if (files.size() > 1) {
+    QString folder = QFileInfo(files.first()).absolutePath();
+    content = folder + QChar(0);
+    for (const QString& f : files) content += QFileInfo(f).fileName() + QChar(0);
+    content += QChar(0);
+  }
+  // A result longer than the buffer grows it: a long path is never lost.
+  if (content.size() > buf.size()) return content;
+  buf.replace(0, content.size(), content);
+  return buf;
+}
+
+bool CommonDialog::showOpen() { return show(false); }
+bool CommonDialog::showSave() { return show(true); }
+
+bool CommonDialog::show(bool saveBox) {
+  extendedError_ = 0;
+  FileDialogRequest req;
+  req.parent = parent_;
+  req.title = title;
+  req.directory = initDir;
+  req.nameFilters = qtNameFilters(filter);
+  req.selectedFilter = std::max(0, filterIndex - 1);
+  req.defaultSuffix = defaultExt;
+  req.proposedName = stripNull(fileName.left(std::max(0, maxFileSize - 1))).trimmed();
+  if (flags & cdlg::OFN_ALLOWMULTISELECT) req.mode = FileDialogMode::ExistingFiles;
+  else if (flags & cdlg::OFN_FILEMUSTEXIST) req.mode = FileDialogMode::ExistingFile;
+  else req.mode = FileDialogMode::AnyFile;
+  req.saveBox = saveBox;
+
+  const FileDialogResult r = services_.fileDialogs->getOpen(req);
+  if (!r.accepted || r.files.isEmpty()) {
+    fileName.clear();
+    return false;
+  }
+  chosen_.clear();
+  for (const QString& f : r.files) chosen_ << QDir::fromNativeSeparators(f);
+  if (!req.nameFilters.isEmpty()) filterIndex = r.selectedFilter + 1;
+  fileName = resultBuffer(fileName, maxFileSize, chosen_);
+  fileTitle_ = QFileInfo(chosen_.first()).fileName();
+  return true;
+}
+
+QPrinter& CommonDialog::chosenPrinter() { return currentPrinter(services_); }
+
+bool CommonDialog::showPrinter() {
+  extendedError_ = 0;
+  QPrinter& printer = chosenPrinter();
+  PrintDialogRequest req;
+  req.parent = parent_;
+  req.noSelection = (flags & cdlg::PD_NOSELECTION) != 0;
+  req.minPage = min_;
+  req.maxPage = max_;
+  req.fromPage = fromPage_;
+  req.toPage = toPage_;
+  req.copies = std::max<int>(1, copies_);
+  const PrintDialogResult r = services_.printDialogs->exec(printer, req);
+  if (!r.accepted) return false;
+  hdc_ = 0;
+  // The driver makes the copies only where the printer can; otherwise the caller prints them.
+  if ((flags & cdlg::PD_USEDEVMODECOPIESANDCOLLATE) && !printer.supportsMultipleCopies())
+    flags &= ~cdlg::PD_USEDEVMODECOPIESANDCOLLATE;
+  copies_ = clampPage(r.copies);
+  if (r.fromPage > 0) fromPage_ = clampPage(r.fromPage);
+  if (r.toPage > 0) toPage_ = clampPage(r.toPage);
+  return true;
+}
