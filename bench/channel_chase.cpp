@@ -12,9 +12,9 @@
 #include "engine/channel_chase.h"
 #include "engine/song_engine.h"
 #include "engine/tempo_map.h"
+#include "fakes/fakes.h"
 #include "formats/midi_file.h"
 #include "platform/midi_sink.h"
-#include "fakes/fakes.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "app/services.h"
 #include "bench/song_generator.h"
 #include "engine/song_engine.h"
+#include "fakes/fakes.h"
 #include "formats/midi_file.h"
 #include "platform/midi_sink.h"
-#include "fakes/fakes.h"
 
 namespace {
 struct Message {

@@ -10,8 +10,8 @@
 
 #include "bench/song_generator.h"
 #include "engine/song_saver.h"
-#include "platform/file_trash.h"
 #include "formats/midi_file.h"
+#include "platform/file_trash.h"
 
 namespace {
 

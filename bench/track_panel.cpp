@@ -6,14 +6,14 @@
 
 #include "app/services.h"
 #include "bench/song_generator.h"
+#include "engine/panel_fixture.h"
 #include "engine/song_engine.h"
 #include "engine/song_scan.h"
 #include "engine/track_grid.h"
 #include "engine/track_panel.h"
+#include "fakes/fakes.h"
 #include "formats/midi_file.h"
 #include "platform/midi_sink.h"
-#include "engine/panel_fixture.h"
-#include "fakes/fakes.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "windows/common_dialog.h"
 #include "app/services.h"
+#include "windows/common_dialog.h"
 
 QPrinter* CommonDialogPrintChooser::choosePrinter(QWidget* owner, int* copies) {
   CommonDialog dlg(services_);

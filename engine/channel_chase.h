@@ -41,8 +41,8 @@
 #include <limits>
 #include <vector>
 
-#include "platform/midi_devices.h"
 #include "formats/midi_file.h"
+#include "platform/midi_devices.h"
 
 struct TempoMapTable;
 

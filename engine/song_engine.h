@@ -22,8 +22,8 @@
 #include <optional>
 #include <vector>
 
-#include "engine/channel_state.h"
 #include "engine/channel_chase.h"
+#include "engine/channel_state.h"
 #include "engine/midi_ports.h"
 #include "engine/song_queue.h"
 #include "engine/song_saver.h"

@@ -11,11 +11,11 @@
 #include <unistd.h>
 
 #include "engine/song_scan.h"
-#include "platform/file_trash.h"
 #include "formats/midi_constants.h"
 #include "formats/midi_file.h"
-#include "platform/midi_speed.h"
 #include "formats/whole_file.h"
+#include "platform/file_trash.h"
+#include "platform/midi_speed.h"
 
 namespace {
 

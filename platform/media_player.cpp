@@ -5,9 +5,9 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "formats/regular_file.h"
 #include "platform/media_probe.h"
 #include "platform/media_stream.h"
-#include "formats/regular_file.h"
 #include "platform/start_song.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include <taglib/xingheader.h>
 #include "formats/asf_header.h"
 #include "formats/file_ends.h"
-#include "start/midi_head.h"
-#include "platform/probe_worker.h"
 #include "formats/regular_file.h"
+#include "platform/probe_worker.h"
+#include "start/midi_head.h"
 
 namespace {
 

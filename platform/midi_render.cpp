@@ -8,9 +8,9 @@
 #include <map>
 #include <mutex>
 
+#include "formats/whole_file.h"
 #include "platform/midi_speed.h"
 #include "platform/midi_synth.h"
-#include "formats/whole_file.h"
 
 namespace {
 // One offline synth per SoundFont and rate, loaded once per run and reset for every render.

@@ -10,13 +10,13 @@
 #include <optional>
 #include <utility>
 
-#include "start/fluid_synth_making.h"
-#include "formats/midi_file.h"
 #include "formats/midi_constants.h"
+#include "formats/midi_file.h"
 #include "platform/midi_schedule.h"
-#include "start/process_start.h"
 #include "platform/smf_timeline.h"
 #include "platform/synth_engine.h"
+#include "start/fluid_synth_making.h"
+#include "start/process_start.h"
 
 namespace {
 std::mutex g_driverMu;

@@ -13,10 +13,10 @@
 #include <limits>
 #include <optional>
 
-#include "platform/media_error.h"
-#include "platform/media_stream.h"
 #include "formats/midi_constants.h"
 #include "formats/midi_file.h"
+#include "platform/media_error.h"
+#include "platform/media_stream.h"
 #include "platform/midi_out.h"
 #include "platform/midi_synth.h"
 #include "platform/smf_timeline.h"

@@ -16,12 +16,12 @@
 #include <string>
 
 #include "formats/midi_constants.h"
-#include "start/fluid_synth_making.h"
 #include "platform/midi_synth.h"
-#include "start/process_start.h"
 #include "platform/realtime_priority.h"
 #include "platform/synth_lane_state.h"
 #include "platform/synth_wav_writer.h"
+#include "start/fluid_synth_making.h"
+#include "start/process_start.h"
 
 namespace {
 

@@ -34,9 +34,9 @@
 #include <thread>
 #include <vector>
 
-#include "start/fluid_synth_making.h"
 #include "platform/midi_devices.h"
 #include "platform/midi_schedule.h"
+#include "start/fluid_synth_making.h"
 
 typedef struct _fluid_synth_t fluid_synth_t;
 typedef struct _fluid_hashtable_t fluid_settings_t;

@@ -7,9 +7,9 @@
 #include <taglib/fileref.h>
 
 #include "formats/file_ends.h"
+#include "formats/regular_file.h"
 #include "platform/mci_control.h"
 #include "platform/media_probe.h"
-#include "formats/regular_file.h"
 #include "platform/smf_length.h"
 
 std::optional<qint64> midiFileLengthMs(const QByteArray& bytes) {

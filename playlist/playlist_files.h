@@ -6,8 +6,8 @@
 #include <atomic>
 
 #include "app/file_messages.h"
-#include "playlist/playlist_line.h"
 #include "formats/regular_file.h"
+#include "playlist/playlist_line.h"
 
 enum class PlaylistKind { PLL, M3U, PLS, ASX, WPL };
 

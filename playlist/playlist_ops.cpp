@@ -12,20 +12,20 @@
 #include <filesystem>
 #include <system_error>
 
-#include "windows/common_dialog.h"
-#include "app/shared_procs.h"
 #include "app/cd_track.h"
 #include "app/services.h"
+#include "app/shared_procs.h"
 #include "app/stored_settings.h"
+#include "formats/whole_file.h"
+#include "playlist/length_pool.h"
 #include "playlist/play_queue.h"
 #include "playlist/playlist_files.h"
-#include "playlist/playlist_load_message.h"
-#include "playlist/playlist_messages.h"
-#include "playlist/length_pool.h"
 #include "playlist/playlist_lengths.h"
 #include "playlist/playlist_line.h"
+#include "playlist/playlist_load_message.h"
+#include "playlist/playlist_messages.h"
 #include "playlist/playlist_model.h"
-#include "formats/whole_file.h"
+#include "windows/common_dialog.h"
 
 namespace {
 constexpr int kStoredLimit = 10000;

@@ -15,22 +15,22 @@
 #include <QToolButton>
 #include <QUrl>
 
-#include "windows/captions/caption_context.h"
-#include "windows/captions/caption_fit.h"
-#include "windows/dialogs/key_preview.h"
+#include "app/services.h"
 #include "app/shared_procs.h"
 #include "app/shortcuts/shortcut_keys_qt.h"
-#include "app/services.h"
-#include "windows/tool_window.h"
 #include "app/twips.h"
 #include "playlist/playlist_lengths.h"
 #include "playlist/playlist_line.h"
 #include "playlist/playlist_messages.h"
 #include "playlist/playlist_model.h"
 #include "playlist/playlist_ops.h"
-#include "windows/own_look.h"
+#include "windows/captions/caption_context.h"
+#include "windows/captions/caption_fit.h"
+#include "windows/dialogs/key_preview.h"
 #include "windows/help_window.h"
 #include "windows/language_dialog.h"
+#include "windows/own_look.h"
+#include "windows/tool_window.h"
 
 namespace {
 constexpr int kWidth = 5355, kHeight = 3360;

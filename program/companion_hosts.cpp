@@ -3,8 +3,6 @@
 #include <QApplication>
 #include <QListView>
 
-#include "windows/captions/caption_context.h"
-#include "windows/dialogs/about_box.h"
 #include "app/services.h"
 #include "app/shared_procs.h"
 #include "app/twips.h"
@@ -20,6 +18,8 @@
 #include "playlist/playlist_window.h"
 #include "program/program.h"
 #include "program/settings_keeper.h"
+#include "windows/captions/caption_context.h"
+#include "windows/dialogs/about_box.h"
 #include "windows/help_window.h"
 
 namespace {

@@ -2,14 +2,14 @@
 // What the companion windows and the small dialogs ask of the program, answered over the program
 // object: the main window's commands behind their keys, the places of the other windows, the
 // texts and the program-wide switches. One of each lives in ProgramCompanions.
-#include "windows/dialogs/player_shortcuts.h"
-#include "windows/favourites/favourites_organiser_dialog.h"
 #include "companions/keyboard/keyboard_window_host.h"
 #include "companions/lyrics/lyrics_host.h"
 #include "companions/notepad/notepad_host.h"
 #include "companions/picker/instrument_picker_window.h"
 #include "companions/text_printing.h"
 #include "player/menus/file_menu_commands.h"
+#include "windows/dialogs/player_shortcuts.h"
+#include "windows/favourites/favourites_organiser_dialog.h"
 
 class Program;
 class ShortcutCommands;

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <string>
 
-#include "start/process_start.h"
 #include "program/program_entry.h"
+#include "start/process_start.h"
 
 namespace {
 // Found from the executable's own place only, never from the current folder.

@@ -6,11 +6,11 @@
 #include "platform/font_warm_up.h"
 #include "platform/media_warm_up.h"
 #include "platform/midi_synth.h"
-#include "start/process_start.h"
 #include "platform/session_bus.h"
 #include "program/launch_probe.h"
-#include "program/program_entry.h"
 #include "program/program.h"
+#include "program/program_entry.h"
+#include "start/process_start.h"
 
 namespace {
 // The program while it runs, for the last chance below.

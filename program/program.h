@@ -14,13 +14,13 @@
 #include <QStringList>
 #include <memory>
 
-#include "windows/dialogs/dialog_services.h"
 #include "app/settings_save_notice.h"
 #include "engine/midi_ports.h"
 #include "engine/song_engine.h"
 #include "player/mainwindow/main_window_links.h"
 #include "player/transport/transport_links.h"
 #include "program/startup.h"
+#include "windows/dialogs/dialog_services.h"
 
 class InstrumentPickerSlot;
 class PlayerShortcuts;

@@ -17,8 +17,6 @@
 #include "app/cd_track.h"
 #include "app/core_start.h"
 #include "app/file_types/file_types.h"
-#include "windows/help_window.h"
-#include "windows/language_dialog.h"
 #include "app/services.h"
 #include "app/settings_save_notice.h"
 #include "app/shared_procs.h"
@@ -28,6 +26,8 @@
 #include "platform/midi_synth.h"
 #include "player/mainwindow/main_window.h"
 #include "player/mainwindow/taskbar_stand_in.h"
+#include "windows/help_window.h"
+#include "windows/language_dialog.h"
 
 namespace {
 

@@ -5,13 +5,7 @@
 #include <QApplication>
 #include <QMenu>
 
-#include "windows/captions/caption_context.h"
-#include "windows/captions/caption_table.h"
-#include "windows/dialogs/dialog_look.h"
-#include "windows/dialogs/tip_of_the_day.h"
-#include "windows/favourites/favourites_menu.h"
 #include "app/file_types/file_types.h"
-#include "windows/file_types/file_types_dialog.h"
 #include "app/services.h"
 #include "app/shared_procs.h"
 #include "player/mainwindow/main_window.h"
@@ -19,6 +13,12 @@
 #include "player/transport/player_transport.h"
 #include "program/program.h"
 #include "program/program_companions.h"
+#include "windows/captions/caption_context.h"
+#include "windows/captions/caption_table.h"
+#include "windows/dialogs/dialog_look.h"
+#include "windows/dialogs/tip_of_the_day.h"
+#include "windows/favourites/favourites_menu.h"
+#include "windows/file_types/file_types_dialog.h"
 #include "windows/language_dialog.h"
 
 DialogServices Program::dialogServices() const { return makeDialogServices(services_); }

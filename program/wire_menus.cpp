@@ -3,17 +3,17 @@
 // runs its options and its transport's commands itself).
 #include <QMenu>
 
-#include "windows/dialogs/about_box.h"
-#include "windows/dialogs/address_dialog.h"
-#include "windows/dialogs/tip_of_the_day.h"
-#include "windows/favourites/favourites_organiser_dialog.h"
-#include "windows/file_types/file_types_dialog.h"
 #include "app/services.h"
 #include "player/mainwindow/main_window.h"
 #include "player/menus/file_menu_commands.h"
 #include "player/transport/player_transport.h"
 #include "program/program.h"
 #include "program/program_companions.h"
+#include "windows/dialogs/about_box.h"
+#include "windows/dialogs/address_dialog.h"
+#include "windows/dialogs/tip_of_the_day.h"
+#include "windows/favourites/favourites_organiser_dialog.h"
+#include "windows/file_types/file_types_dialog.h"
 
 void Program::joinMenus(MainWindow& main) {
   connect(&main, &MainWindow::commandChosen, this, [this, &main](MainWindowCommand command) {

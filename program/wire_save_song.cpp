@@ -1,15 +1,15 @@
 #include "program/wire_save_song.h"
 
-#include "windows/dialogs/about_box.h"
 #include "app/services.h"
 #include "companions/notepad/notepad_window.h"
 #include "engine/song_engine.h"
 #include "player/mainwindow/main_window.h"
 #include "player/save_song/save_song_window.h"
-#include "player/transport/player_transport.h"
 #include "player/tracks/main_track_panel.h"
 #include "player/tracks/track_panel_widget.h"
+#include "player/transport/player_transport.h"
 #include "program/program.h"
+#include "windows/dialogs/about_box.h"
 
 ProgramSaveSongHost::ProgramSaveSongHost(Program& program, MainWindow& main)
     : ServicesSaveSongHost(program.services()), p_(program), mainKeys_(program.services(), main) {}

@@ -15,10 +15,7 @@
 #include <QStyle>
 #include <QToolButton>
 
-#include "windows/captions/caption_table.h"
-#include "windows/dialogs/key_preview.h"
 #include "app/shortcuts/shortcut_keys_qt.h"
-#include "windows/tool_window.h"
 #include "app/twips.h"
 #include "companions/instrument_list.h"
 #include "companions/keyboard/key_map.h"
@@ -26,7 +23,10 @@
 #include "companions/keyboard/keyboard_window_host.h"
 #include "companions/keyboard/piano_widget.h"
 #include "platform/midi_in.h"
+#include "windows/captions/caption_table.h"
+#include "windows/dialogs/key_preview.h"
 #include "windows/own_look.h"
+#include "windows/tool_window.h"
 
 using namespace keyboard_geometry;
 

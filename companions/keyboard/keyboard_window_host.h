@@ -6,8 +6,8 @@
 #include <QString>
 #include <optional>
 
-#include "windows/captions/caption_table.h"
 #include "companions/companion_keys.h"
+#include "windows/captions/caption_table.h"
 
 class QWidget;
 

@@ -16,17 +16,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "windows/captions/caption_table.h"
-#include "windows/dialogs/key_preview.h"
 #include "app/shortcuts/shortcut_keys_qt.h"
-#include "windows/tool_window.h"
 #include "app/twips.h"
 #include "companions/lyrics/lyrics_host.h"
 #include "companions/lyrics/lyrics_text_box.h"
 #include "companions/text_printing.h"
 #include "engine/song_texts.h"
 #include "player/media/media_info.h"
+#include "windows/captions/caption_table.h"
+#include "windows/dialogs/key_preview.h"
 #include "windows/own_look.h"
+#include "windows/tool_window.h"
 
 using namespace lyrics;
 

@@ -4,15 +4,15 @@
 #include <cerrno>
 #include <QFileInfo>
 
-#include "windows/common_dialog.h"
 #include "app/file_messages.h"
-#include "companions/notepad/notepad_host.h"
 #include "companions/notepad/note_recovery.h"
+#include "companions/notepad/notepad_host.h"
 #include "companions/notepad/notes_file.h"
 #include "companions/text_printing.h"
 #include "platform/file_dialogs.h"
 #include "platform/message_box.h"
 #include "player/transport/transport_rules.h"
+#include "windows/common_dialog.h"
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");

@@ -13,13 +13,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "windows/captions/caption_table.h"
-#include "windows/dialogs/key_preview.h"
 #include "app/twips.h"
 #include "companions/notepad/notepad_host.h"
 #include "companions/notepad/notes_file.h"
 #include "platform/message_box.h"
 #include "platform/modal_loops.h"
+#include "windows/captions/caption_table.h"
+#include "windows/dialogs/key_preview.h"
 
 namespace {
 constexpr int kHelpTopic = 105;

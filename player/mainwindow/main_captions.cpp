@@ -1,11 +1,11 @@
 #include "player/mainwindow/main_captions.h"
 
-#include "windows/captions/caption_context.h"
 #include "app/services.h"
 #include "engine/midi_ports.h"
 #include "engine/song_engine.h"
 #include "player/mainwindow/main_window.h"
 #include "player/transport/player_transport.h"
+#include "windows/captions/caption_context.h"
 
 namespace {
 QString loadedFile(const MainWindow& w) {

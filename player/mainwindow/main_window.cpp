@@ -20,22 +20,22 @@
 #include <QToolButton>
 #include <utility>
 
-#include "app/shared_procs.h"
-#include "windows/captions/caption_context.h"
-#include "windows/captions/caption_fit.h"
-#include "app/settings_save_notice.h"
-#include "app/stored_settings.h"
 #include "app/services.h"
+#include "app/settings_save_notice.h"
+#include "app/shared_procs.h"
+#include "app/stored_settings.h"
 #include "app/twips.h"
 #include "engine/midi_ports.h"
-#include "player/tracks/track_panel_widget.h"
 #include "player/mainwindow/main_captions.h"
-#include "player/shortcuts/main_window_functions.h"
 #include "player/mainwindow/main_window_lamps.h"
-#include "player/shortcuts/main_window_keys.h"
 #include "player/mainwindow/position_slider.h"
+#include "player/shortcuts/main_window_functions.h"
+#include "player/shortcuts/main_window_keys.h"
 #include "player/tracks/main_track_panel.h"
+#include "player/tracks/track_panel_widget.h"
 #include "player/transport/player_transport.h"
+#include "windows/captions/caption_context.h"
+#include "windows/captions/caption_fit.h"
 #include "windows/own_look.h"
 
 #include <QPointer>

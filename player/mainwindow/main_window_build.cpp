@@ -12,9 +12,9 @@
 #include <QToolButton>
 
 #include "app/twips.h"
+#include "player/mainwindow/main_window_lamps.h"
 #include "player/mainwindow/position_slider.h"
 #include "player/menus/option_commands.h"
-#include "player/mainwindow/main_window_lamps.h"
 #include "player/tracks/main_track_panel.h"
 #include "windows/own_look.h"
 

@@ -23,7 +23,6 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "windows/captions/caption_table.h"
 #include "app/core_paths.h"
 #include "app/shared_procs.h"
 #include "app/shortcuts/shortcut_keys_qt.h"
@@ -31,6 +30,7 @@
 #include "platform/modal_loops.h"
 #include "player/save_song/rename_dialog.h"
 #include "player/save_song/save_song_names.h"
+#include "windows/captions/caption_table.h"
 #include "windows/window_placing.h"
 
 namespace {

@@ -3,13 +3,13 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 
+#include "app/services.h"
 #include "app/shared_procs.h"
 #include "app/shortcuts/shortcut_keys_qt.h"
-#include "app/services.h"
 #include "engine/track_panel.h"
-#include "player/tracks/track_panel_widget.h"
 #include "player/mainwindow/main_window.h"
 #include "player/tracks/main_track_panel.h"
+#include "player/tracks/track_panel_widget.h"
 #include "player/transport/player_transport.h"
 #include "windows/help_window.h"
 #include "windows/language_dialog.h"

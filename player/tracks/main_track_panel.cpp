@@ -8,11 +8,11 @@
 #include "engine/instrument_names.h"
 #include "engine/midi_ports.h"
 #include "engine/song_engine.h"
-#include "player/tracks/midi_setup_dialogs.h"
-#include "player/tracks/track_panel_widget.h"
 #include "formats/midi_file.h"
 #include "platform/midi_out.h"
 #include "player/mainwindow/main_window.h"
+#include "player/tracks/midi_setup_dialogs.h"
+#include "player/tracks/track_panel_widget.h"
 #include "player/transport/player_transport.h"
 
 // --- the song port ---------------------------------------------------------------------------

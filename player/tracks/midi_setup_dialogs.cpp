@@ -6,17 +6,17 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "windows/captions/caption_context.h"
-#include "app/shared_procs.h"
 #include "app/services.h"
+#include "app/shared_procs.h"
 #include "app/twips.h"
 #include "engine/midi_device_choice.h"
 #include "engine/midi_ports.h"
 #include "platform/modal_loops.h"
 #include "player/tracks/device_name_box.h"
+#include "windows/captions/caption_context.h"
+#include "windows/help_window.h"
 #include "windows/own_look.h"
 #include "windows/window_placing.h"
-#include "windows/help_window.h"
 
 namespace {
 QPushButton* button(QWidget* parent, const char* name, int left, int top) {

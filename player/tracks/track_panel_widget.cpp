@@ -12,12 +12,12 @@
 #include <QSlider>
 #include <QTableWidget>
 
-#include "windows/captions/caption_context.h"
-#include "windows/captions/caption_fit.h"
 #include "app/services.h"
 #include "app/twips.h"
-#include "windows/own_look.h"
 #include "engine/speed_label.h"
+#include "windows/captions/caption_context.h"
+#include "windows/captions/caption_fit.h"
+#include "windows/own_look.h"
 
 namespace {
 

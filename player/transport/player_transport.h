@@ -21,14 +21,14 @@
 #include <functional>
 #include <memory>
 
+#include "app/medium.h"
 #include "engine/midi_ports.h"
 #include "engine/song_engine.h"
 #include "engine/song_texts.h"
 #include "engine/track_panel_host.h"
+#include "formats/midi_file.h"
 #include "platform/media_error.h"
 #include "platform/midi_out.h"
-#include "formats/midi_file.h"
-#include "app/medium.h"
 #include "player/media/medium_length.h"
 #include "player/transport/transport_links.h"
 #include "player/transport/transport_rules.h"

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "app/cd_track.h"
-#include "platform/midi_speed.h"
 #include "formats/regular_file.h"
+#include "platform/midi_speed.h"
 
 QString clockText(double ms) {
   if (!(ms > 0)) ms = 0;

@@ -25,8 +25,6 @@
 #include <QVBoxLayout>
 #include <mutex>
 
-#include "windows/captions/caption_table.h"
-#include "windows/dialogs/key_preview.h"
 #include "app/shared_procs.h"
 #include "app/twips.h"
 #include "platform/file_system.h"
@@ -41,6 +39,8 @@
 #include "playlist/search/search_results_model.h"
 #include "playlist/search/search_run.h"
 #include "playlist/search/tag_filters.h"
+#include "windows/captions/caption_table.h"
+#include "windows/dialogs/key_preview.h"
 #include "windows/window_placing.h"
 
 namespace {

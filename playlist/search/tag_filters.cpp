@@ -1,7 +1,7 @@
 #include "playlist/search/tag_filters.h"
 
-#include "platform/file_system.h"
 #include "formats/id3_tag.h"
+#include "platform/file_system.h"
 #include "platform/media_player.h"
 #include "platform/probe_worker.h"
 #include "playlist/search/genre_list.h"

@@ -1,8 +1,8 @@
 // Where the keyboard window goes: below the other windows, its strip, and following the main window.
 #include <gtest/gtest.h>
 
-#include "windows/tool_window.h"
 #include "companions/keyboard/keyboard_docking.h"
+#include "windows/tool_window.h"
 
 namespace {
 

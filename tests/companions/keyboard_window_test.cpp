@@ -12,11 +12,11 @@
 #include <QToolButton>
 
 #include "app/twips.h"
-#include "windows/tool_window.h"
-#include "companions/keyboard/piano_widget.h"
 #include "companions/keyboard/keyboard_window.h"
+#include "companions/keyboard/piano_widget.h"
 #include "keyboard_rig.h"
 #include "platform/midi_in.h"
+#include "windows/tool_window.h"
 
 using kbtest::FakeKeyboardHost;
 using kbtest::RecordingPort;

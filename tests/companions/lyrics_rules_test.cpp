@@ -2,11 +2,11 @@
 // the layout at each size and state, where it opens, the grip, and its keys.
 #include <gtest/gtest.h>
 
-#include "windows/tool_window.h"
 #include "companions/lyrics/lyrics_host.h"
 #include "companions/lyrics/lyrics_layout.h"
 #include "companions/lyrics/lyrics_texts.h"
 #include "engine/song_texts.h"
+#include "windows/tool_window.h"
 
 TEST(LyricsRules, TextSize) {
   EXPECT_EQ(lyricsFontSizeOf(""), 8);

@@ -7,7 +7,6 @@
 
 #include <QLabel>
 
-#include "windows/tool_window.h"
 #include "companions/lyrics/lyrics_text_box.h"
 #include "companions/lyrics/lyrics_window.h"
 #include "companions/lyrics/lyrics_wiring.h"
@@ -15,6 +14,7 @@
 #include "player/media/media_info.h"
 #include "player/transport_rig.h"
 #include "support/test_env.h"
+#include "windows/tool_window.h"
 
 using namespace companiontest;
 

@@ -4,9 +4,9 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include "app/services.h"
 #include "companions/lyrics/lyrics_texts.h"
 #include "companions_fakes.h"
-#include "app/services.h"
 #include "engine/song_engine.h"
 #include "engine/song_texts.h"
 #include "formats/id3_tag.h"

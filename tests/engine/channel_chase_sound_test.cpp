@@ -5,9 +5,9 @@
 #include <cmath>
 #include <functional>
 
-#include "engine/channel_state.h"
 #include "app/services.h"
 #include "engine/channel_chase.h"
+#include "engine/channel_state.h"
 #include "engine/song_engine.h"
 #include "engine/tempo_map.h"
 #include "formats/midi_constants.h"

@@ -9,8 +9,8 @@
 #include <sstream>
 #include <tuple>
 
-#include "engine/channel_state.h"
 #include "engine/channel_chase.h"
+#include "engine/channel_state.h"
 #include "engine/tempo_map.h"
 #include "formats/midi_file.h"
 #include "support/smf_builder.h"

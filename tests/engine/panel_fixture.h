@@ -10,11 +10,11 @@
 #include "engine/song_scan.h"
 #include "engine/track_grid.h"
 #include "engine/track_panel.h"
+#include "fakes/fakes.h"
 #include "formats/midi_file.h"
 #include "platform/midi_sink.h"
 #include "platform/settings_store.h"
 #include "support/smf_builder.h"
-#include "fakes/fakes.h"
 
 namespace qvtest {
 

@@ -10,11 +10,11 @@
 #include "app/services.h"
 #include "engine/event_marker.h"
 #include "engine/song_engine.h"
+#include "fakes/fakes.h"
 #include "formats/midi_constants.h"
 #include "platform/midi_sink.h"
 #include "support/smf_builder.h"
 #include "support/timed_track.h"
-#include "fakes/fakes.h"
 
 using qvtest::TimedTrack;
 using qvtest::TrackBytes;

@@ -5,11 +5,11 @@
 #include "engine/event_marker.h"
 #include "engine/song_engine.h"
 #include "engine/tempo_map.h"
+#include "fakes/fakes.h"
 #include "formats/midi_file.h"
 #include "platform/midi_out.h"
 #include "platform/midi_sink.h"
 #include "support/smf_builder.h"
-#include "fakes/fakes.h"
 #include <QCoreApplication>
 
 using qvtest::TrackBytes;

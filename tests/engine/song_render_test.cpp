@@ -7,12 +7,12 @@
 #include "app/services.h"
 #include "engine/channel_state_ops.h"
 #include "engine/song_engine.h"
+#include "fakes/fakes.h"
 #include "formats/midi_file.h"
 #include "platform/midi_render.h"
 #include "platform/midi_synth.h"
 #include "support/audio_measure.h"
 #include "support/smf_builder.h"
-#include "fakes/fakes.h"
 
 namespace {
 

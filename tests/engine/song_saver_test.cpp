@@ -16,10 +16,10 @@
 
 #include "engine/event_marker.h"
 #include "engine/song_saver.h"
-#include "panel_fixture.h"
-#include "platform/file_trash.h"
 #include "formats/midi_file.h"
 #include "formats/whole_file.h"
+#include "panel_fixture.h"
+#include "platform/file_trash.h"
 #include "support/smf_builder.h"
 #include "support/test_env.h"
 

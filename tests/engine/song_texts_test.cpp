@@ -3,9 +3,9 @@
 #include "app/services.h"
 #include "engine/song_engine.h"
 #include "engine/song_texts.h"
+#include "fakes/fakes.h"
 #include "formats/midi_file.h"
 #include "support/smf_builder.h"
-#include "fakes/fakes.h"
 
 using qvtest::TrackBytes;
 

@@ -2,8 +2,8 @@
 // The scriptable fake of platform/media_player.h, for tests and benchmarks.
 #include <memory>
 
-#include "platform/media_player.h"
 #include "formats/midi_file.h"
+#include "platform/media_player.h"
 
 // Scripted: lengths, failures and information strings per path; the test moves the position and
 // ends the medium. Every call is logged.

@@ -8,9 +8,9 @@
 #include <cmath>
 #include <mutex>
 
-#include "platform/media_player.h"
 #include "formats/midi_constants.h"
 #include "formats/midi_file.h"
+#include "platform/media_player.h"
 #include "platform/midi_synth.h"
 #include "platform/smf_timeline.h"
 #include "platform/synth_engine.h"

@@ -10,9 +10,9 @@
 #include "app/core_paths.h"
 #include "engine/device_rig.h"
 #include "engine/midi_device_choice.h"
-#include "windows/captions/caption_fit.h"
 #include "player/tracks/device_name_box.h"
 #include "player/tracks/midi_setup_dialogs.h"
+#include "windows/captions/caption_fit.h"
 
 using devicetest::Rig;
 

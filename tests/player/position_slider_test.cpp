@@ -5,11 +5,11 @@
 #include <QCoreApplication>
 #include <functional>
 
-#include "windows/own_look.h"
 #include "player/mainwindow/position_slider.h"
 #include "support/smf_builder.h"
 #include "support/widget_input.h"
 #include "transport_rig.h"
+#include "windows/own_look.h"
 
 using namespace transporttest;
 

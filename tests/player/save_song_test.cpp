@@ -18,8 +18,8 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "platform/file_trash.h"
 #include "formats/midi_file.h"
+#include "platform/file_trash.h"
 #include "player/save_song/file_operations.h"
 #include "player/save_song/rename_dialog.h"
 #include "player/save_song/save_song_host.h"

@@ -25,8 +25,8 @@
 #include "playlist/playlist_window.h"
 #include "pool_support.h"
 #include "support/generated_media.h"
-#include "support/test_env.h"
 #include "support/playlist_load.h"
+#include "support/test_env.h"
 
 using qvtest::waitUntil;
 

@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "app/program_version.h"
+#include "fakes/fakes.h"
 #include "windows/captions/caption_table.h"
 #include "windows/dialogs/about_box.h"
 #include "windows/dialogs/address_dialog.h"
@@ -14,8 +16,6 @@
 #include "windows/dialogs/tip_of_the_day.h"
 #include "windows/favourites/favourites_organiser_dialog.h"
 #include "windows/file_types/file_types_dialog.h"
-#include "app/program_version.h"
-#include "fakes/fakes.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

@@ -15,13 +15,13 @@
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
-#include "windows/captions/caption_fit.h"
-#include "windows/captions/caption_table.h"
 #include "companions/notepad/notepad_window.h"
 #include "player/mainwindow/main_window.h"
 #include "playlist/playlist_window.h"
 #include "program_run.h"
 #include "support/smf_builder.h"
+#include "windows/captions/caption_fit.h"
+#include "windows/captions/caption_table.h"
 
 namespace {
 int shownWidth(const QFont& f, QString text) {

@@ -6,10 +6,10 @@
 #include <QTextBrowser>
 #include <memory>
 
-#include "windows/help_window.h"
 #include "app/services.h"
 #include "fakes/fake_print_dialogs.h"
 #include "support/test_env.h"
+#include "windows/help_window.h"
 
 namespace qvtable {
 

@@ -26,19 +26,19 @@
 #include <map>
 #include <gtest/gtest.h>
 
-#include "windows/own_look.h"
 #include "app/shared_procs.h"
-#include "platform/file_dialogs.h"
-#include "platform/message_box.h"
 #include "companions/keyboard/keyboard_window.h"
 #include "companions/lyrics/lyrics_window.h"
 #include "companions/picker/instrument_picker_window.h"
+#include "platform/file_dialogs.h"
+#include "platform/message_box.h"
 #include "player/mainwindow/main_window.h"
 #include "player/tracks/main_track_panel.h"
 #include "player/transport/player_transport.h"
 #include "playlist/playlist_window.h"
 #include "program_run.h"
 #include "support/smf_builder.h"
+#include "windows/own_look.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <QLabel>
 #include <gtest/gtest.h>
 
-#include "windows/captions/caption_fit.h"
 #include "player/mainwindow/main_window.h"
 #include "program_run.h"
 #include "support/smf_builder.h"
+#include "windows/captions/caption_fit.h"
 
 TEST(DesignedFontRun, EveryButtonAndLabelOfTheOwnWindowsShowsItsWindowsFace) {
   qvtest::TrackBytes t;

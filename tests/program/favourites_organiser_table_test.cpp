@@ -12,13 +12,13 @@
 #include <utility>
 #include <gtest/gtest.h>
 
-#include "windows/favourites/favourites_organiser_dialog.h"
+#include "list_window_table.h"
 #include "player/mainwindow/main_window.h"
 #include "player/transport/player_transport.h"
 #include "playlist/playlist_model.h"
-#include "windows/help_window.h"
 #include "program_run.h"
-#include "list_window_table.h"
+#include "windows/favourites/favourites_organiser_dialog.h"
+#include "windows/help_window.h"
 
 using qvtable::key;
 using qvtable::mouse;

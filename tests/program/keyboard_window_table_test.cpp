@@ -11,11 +11,11 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include "windows/tool_window.h"
 #include "companions/keyboard/keyboard_window.h"
-#include "player/mainwindow/main_window.h"
 #include "list_window_table.h"
+#include "player/mainwindow/main_window.h"
 #include "program_run.h"
+#include "windows/tool_window.h"
 
 using qvtable::Row;
 

@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "windows/tool_window.h"
 #include "app/twips.h"
 #include "companion_window_table.h"
 #include "companions/companions_fakes.h"
@@ -27,6 +26,7 @@
 #include "player/transport/player_transport.h"
 #include "program_run.h"
 #include "support/smf_builder.h"
+#include "windows/tool_window.h"
 
 using companiontest::pdfText;
 using qvtable::key;

@@ -19,7 +19,7 @@
 
 #include <memory>
 
-#include "windows/favourites/favourites_organiser_dialog.h"
+#include "list_window_table.h"
 #include "player/mainwindow/main_window.h"
 #include "player/save_song/rename_dialog.h"
 #include "player/save_song/save_song_window.h"
@@ -32,7 +32,7 @@
 #include "program/wire_save_song.h"
 #include "program_run.h"
 #include "support/smf_builder.h"
-#include "list_window_table.h"
+#include "windows/favourites/favourites_organiser_dialog.h"
 
 using qvtable::key;
 using qvtest::writeFile;

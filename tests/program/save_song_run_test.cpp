@@ -9,7 +9,6 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "player/transport/player_transport.h"
 #include "companions/notepad/notepad_window.h"
 #include "engine/track_panel.h"
 #include "formats/midi_file.h"
@@ -17,6 +16,7 @@
 #include "player/save_song/save_song_window.h"
 #include "player/tracks/main_track_panel.h"
 #include "player/tracks/track_panel_widget.h"
+#include "player/transport/player_transport.h"
 #include "program/wire_save_song.h"
 #include "program_run.h"
 #include "support/smf_builder.h"

@@ -13,13 +13,13 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "windows/dialogs/tip_of_the_day.h"
+#include "list_window_table.h"
+#include "player/mainwindow/main_window.h"
+#include "program_run.h"
 #include "windows/dialogs/about_box.h"
 #include "windows/dialogs/address_dialog.h"
+#include "windows/dialogs/tip_of_the_day.h"
 #include "windows/file_types/file_types_dialog.h"
-#include "player/mainwindow/main_window.h"
-#include "list_window_table.h"
-#include "program_run.h"
 
 using qvtable::mouse;
 using qvtable::Row;

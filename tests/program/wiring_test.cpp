@@ -22,21 +22,21 @@
 #include <array>
 #include <gtest/gtest.h>
 
-#include "windows/captions/caption_context.h"
 #include "app/twips.h"
 #include "companions/keyboard/keyboard_window.h"
 #include "companions/lyrics/lyrics_text_box.h"
 #include "companions/lyrics/lyrics_window.h"
 #include "companions/notepad/notepad_window.h"
 #include "companions/picker/instrument_picker_window.h"
+#include "platform/toolkit_language.h"
 #include "player/mainwindow/main_window.h"
 #include "player/tracks/main_track_panel.h"
 #include "player/transport/player_transport.h"
 #include "playlist/playlist_model.h"
 #include "playlist/playlist_window.h"
-#include "platform/toolkit_language.h"
 #include "program_run.h"
 #include "support/smf_builder.h"
+#include "windows/captions/caption_context.h"
 
 namespace {
 // The text of a Yes button in a message box as Qt makes it now.

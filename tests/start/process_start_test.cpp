@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "start/fluid_synth_making.h"
-#include "start/process_start.h"
 #include "platform/start_song.h"
 #include "platform/synth_engine.h"
+#include "start/fluid_synth_making.h"
+#include "start/process_start.h"
 
 namespace {
 

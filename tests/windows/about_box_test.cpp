@@ -6,14 +6,14 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-#include "windows/captions/caption_table.h"
 #include "app/core_paths.h"
-#include "windows/dialogs/about_box.h"
-#include "windows/dialogs/dialog_services.h"
 #include "app/program_version.h"
 #include "platform/library_versions.h"
 #include "platform/shell_opener.h"
 #include "support/test_env.h"
+#include "windows/captions/caption_table.h"
+#include "windows/dialogs/about_box.h"
+#include "windows/dialogs/dialog_services.h"
 
 namespace {
 struct Player : PlayerShortcuts {

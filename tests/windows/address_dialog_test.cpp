@@ -7,14 +7,14 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
-#include "windows/dialogs/address_dialog.h"
-#include "windows/dialogs/address_history.h"
-#include "windows/dialogs/dialog_services.h"
 #include "platform/file_dialogs.h"
 #include "platform/message_box.h"
 #include "platform/settings_store.h"
 #include "platform/shell_opener.h"
 #include "support/test_env.h"
+#include "windows/dialogs/address_dialog.h"
+#include "windows/dialogs/address_history.h"
+#include "windows/dialogs/dialog_services.h"
 
 namespace {
 QStringList keys(const SettingsStore& s) {

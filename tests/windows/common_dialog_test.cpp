@@ -1,10 +1,10 @@
 #include <QPrinter>
 #include <gtest/gtest.h>
 
-#include "windows/common_dialog.h"
 #include "app/services.h"
 #include "app/shared_procs.h"
 #include "support/test_env.h"
+#include "windows/common_dialog.h"
 
 namespace {
 struct Dlg {

@@ -9,15 +9,15 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "windows/captions/caption_table.h"
 #include "app/core_paths.h"
+#include "fakes/fakes.h"
+#include "windows/captions/caption_table.h"
 #include "windows/dialogs/about_box.h"
 #include "windows/dialogs/address_dialog.h"
 #include "windows/dialogs/dialog_services.h"
 #include "windows/dialogs/tip_of_the_day.h"
 #include "windows/favourites/favourites_organiser_dialog.h"
 #include "windows/file_types/file_types_dialog.h"
-#include "fakes/fakes.h"
 
 namespace {
 QString shown(QString text) {

@@ -9,15 +9,15 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "windows/captions/caption_table.h"
-#include "windows/dialogs/dialog_services.h"
-#include "windows/favourites/favourites_menu.h"
 #include "app/favourites/favourites_organiser.h"
-#include "windows/favourites/favourites_organiser_dialog.h"
 #include "app/favourites/favourites_store.h"
 #include "platform/message_box.h"
 #include "platform/settings_store.h"
 #include "support/test_env.h"
+#include "windows/captions/caption_table.h"
+#include "windows/dialogs/dialog_services.h"
+#include "windows/favourites/favourites_menu.h"
+#include "windows/favourites/favourites_organiser_dialog.h"
 
 namespace {
 QStringList keys(const MemorySettingsStore& s, const char* section) {

@@ -12,13 +12,13 @@
 #include <gtest/gtest.h>
 
 #include "app/core_paths.h"
-#include "windows/dialogs/dialog_services.h"
 #include "app/file_types/file_types.h"
-#include "windows/file_types/file_types_dialog.h"
 #include "platform/file_associations.h"
 #include "platform/message_box.h"
 #include "platform/settings_store.h"
 #include "support/test_env.h"
+#include "windows/dialogs/dialog_services.h"
+#include "windows/file_types/file_types_dialog.h"
 
 namespace {
 struct Rig {

@@ -11,18 +11,18 @@
 #include <gtest/gtest.h>
 
 #include "app/core_paths.h"
-#include "windows/dialogs/dialog_services.h"
-#include "windows/dialogs/tip_of_the_day.h"
+#include "app/core_start.h"
+#include "app/services.h"
+#include "app/shared_procs.h"
+#include "support/test_env.h"
 #include "windows/dialogs/about_box.h"
 #include "windows/dialogs/address_dialog.h"
+#include "windows/dialogs/dialog_services.h"
+#include "windows/dialogs/tip_of_the_day.h"
 #include "windows/favourites/favourites_organiser_dialog.h"
 #include "windows/file_types/file_types_dialog.h"
-#include "app/core_start.h"
-#include "windows/language_dialog.h"
-#include "app/shared_procs.h"
-#include "app/services.h"
-#include "support/test_env.h"
 #include "windows/help_window.h"
+#include "windows/language_dialog.h"
 
 namespace {
 struct Lang {

@@ -6,11 +6,11 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "windows/common_dialog.h"
-#include "windows/language_dialog.h"
 #include "app/services.h"
 #include "app/shared_procs.h"
 #include "support/test_env.h"
+#include "windows/common_dialog.h"
+#include "windows/language_dialog.h"
 
 // The real open dialog, driven as a user would: the wrapper's filter matches names in any case.
 TEST(RealFileDialog, ChoosesAFileAndReportsTheFilter) {

@@ -9,13 +9,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "windows/captions/caption_table.h"
 #include "app/core_paths.h"
+#include "platform/settings_store.h"
+#include "support/test_env.h"
+#include "windows/captions/caption_table.h"
 #include "windows/dialogs/dialog_services.h"
 #include "windows/dialogs/tip_of_the_day.h"
 #include "windows/dialogs/tips.h"
-#include "platform/settings_store.h"
-#include "support/test_env.h"
 
 namespace {
 QString writeTips(const QString& name, const QByteArray& bytes) {

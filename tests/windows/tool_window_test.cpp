@@ -5,8 +5,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "windows/tool_window.h"
 #include "app/twips.h"
+#include "windows/tool_window.h"
 
 TEST(ToolWindowRules, ClampUnrollAndDockKeepEveryWindowOnTheScreen) {
   const QRect screen(0, 0, 15000, 9000);

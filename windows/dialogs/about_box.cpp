@@ -7,14 +7,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "windows/dialogs/dialog_look.h"
-#include "windows/dialogs/key_preview.h"
 #include "app/help_topics.h"
 #include "app/shared_procs.h"
 #include "app/shortcuts/shortcut_keys_qt.h"
 #include "app/twips.h"
 #include "platform/library_versions.h"
 #include "platform/modal_loops.h"
+#include "windows/dialogs/dialog_look.h"
+#include "windows/dialogs/key_preview.h"
 #include "windows/window_placing.h"
 
 namespace {

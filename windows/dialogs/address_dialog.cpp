@@ -6,14 +6,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "windows/common_dialog.h"
-#include "windows/dialogs/address_history.h"
-#include "windows/dialogs/dialog_look.h"
-#include "windows/dialogs/key_preview.h"
 #include "app/shared_procs.h"
 #include "app/twips.h"
 #include "platform/file_dialogs.h"
 #include "platform/modal_loops.h"
+#include "windows/common_dialog.h"
+#include "windows/dialogs/address_history.h"
+#include "windows/dialogs/dialog_look.h"
+#include "windows/dialogs/key_preview.h"
 #include "windows/window_placing.h"
 
 namespace {

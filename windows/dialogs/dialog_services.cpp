@@ -2,10 +2,10 @@
 
 #include <QWidget>
 
-#include "windows/captions/caption_context.h"
 #include "app/ini_reader.h"
 #include "app/services.h"
 #include "app/shared_procs.h"
+#include "windows/captions/caption_context.h"
 #include "windows/help_window.h"
 
 QString DialogServices::msg(int number, const char* english) const {

@@ -5,13 +5,13 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "windows/dialogs/dialog_look.h"
-#include "windows/dialogs/key_preview.h"
 #include "app/shared_procs.h"
 #include "app/stored_settings.h"
 #include "app/twips.h"
 #include "platform/modal_loops.h"
 #include "platform/settings_store.h"
+#include "windows/dialogs/dialog_look.h"
+#include "windows/dialogs/key_preview.h"
 #include "windows/window_placing.h"
 
 namespace {

@@ -8,12 +8,12 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
-#include "windows/dialogs/dialog_look.h"
-#include "windows/dialogs/key_preview.h"
 #include "app/favourites/favourites_store.h"
 #include "app/twips.h"
 #include "platform/message_box.h"
 #include "platform/modal_loops.h"
+#include "windows/dialogs/dialog_look.h"
+#include "windows/dialogs/key_preview.h"
 
 namespace {
 QPushButton* button(QWidget* parent, const char* name, int top) {

@@ -6,8 +6,8 @@
 #include <QDialog>
 #include <memory>
 
-#include "windows/dialogs/dialog_services.h"
 #include "app/favourites/favourites_organiser.h"
+#include "windows/dialogs/dialog_services.h"
 
 class QAction;
 class QListWidget;

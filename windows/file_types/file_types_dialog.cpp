@@ -6,11 +6,11 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "windows/dialogs/dialog_look.h"
-#include "windows/dialogs/key_preview.h"
 #include "app/twips.h"
 #include "platform/message_box.h"
 #include "platform/modal_loops.h"
+#include "windows/dialogs/dialog_look.h"
+#include "windows/dialogs/key_preview.h"
 
 namespace {
 constexpr int kRowHeight = 375;

@@ -5,8 +5,8 @@
 #include <map>
 #include <memory>
 
-#include "windows/dialogs/dialog_services.h"
 #include "app/file_types/file_types.h"
+#include "windows/dialogs/dialog_services.h"
 
 class QCheckBox;
 class QGroupBox;

@@ -15,8 +15,8 @@
 #include <memory>
 #include <unistd.h>
 
-#include "platform/file_system.h"
 #include "formats/id3_tag.h"
+#include "platform/file_system.h"
 #include "platform/media_player.h"
 #include "platform/settings_store.h"
 #include "playlist/search/file_search_host.h"
