@@ -119,11 +119,15 @@ class PlaylistLengthsTest : public ::testing::Test {
 
 TEST_F(PlaylistLengthsTest, ALoadListsEveryLineAtOnceAndTheLengthsFollowOnTheirEntries) {
   const QStringList paths = files("load", 40);
+  // One measure hangs until the list is checked: however fast the others come on a quiet machine,
+  // the load cannot have waited for them all.
+  probe->held.insert(paths[20]);
   ASSERT_TRUE(qvtest::loadPlaylistNow(model(), m3u("load.m3u", paths + QStringList{qvtest::tempPath("load/gone.mp3")}), ""));
   ASSERT_EQ(model().count(), 41);
   int known = 0;
   for (const PlaylistEntry& e : model().entries()) known += !e.length.isEmpty();
   EXPECT_LT(known, 41);  // nothing waited for the lengths
+  probe->release();
   // The list changes while they come: an entry moves, one goes.
   model().swap(0, 39);
   const quint64 goneId = model().entry(5).id;
@@ -178,9 +182,9 @@ TEST_F(PlaylistLengthsTest, ClearANewLoadAndTheWindowsCloseEndWhatIsPending) {
   host.chosen = "/elsewhere.mp3";  // the loaded file's length would come from the main window
   addEntries(model(), {third[0], third[1], third[2]});
   ASSERT_TRUE(waitUntil([&] { return !model().lengthAt(1).isEmpty() && !model().lengthAt(2).isEmpty(); }));
-  QCoreApplication::processEvents();
-  EXPECT_FALSE(w->lengthsLabel->isHidden());
-  EXPECT_TRUE(w->lengthsLabel->text().startsWith("Lengths 2/3")) << w->lengthsLabel->text().toStdString();
+  // The progress comes on its own report, which a loaded machine may deliver a little later.
+  EXPECT_TRUE(waitUntil([&] { return !w->lengthsLabel->isHidden() && w->lengthsLabel->text().startsWith("Lengths 2/3"); }))
+      << w->lengthsLabel->isHidden() << " " << w->lengthsLabel->text().toStdString();
   w->closeButtonClicked();
   EXPECT_FALSE(model().lengths().busy());
   EXPECT_EQ(model().count(), 0);
