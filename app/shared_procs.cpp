@@ -97,12 +97,6 @@ void setWindowTopmost(Services& services, QWidget* window, bool topmost) {
   services.topmost->setTopmost(window, topmost);
 }
 
-void setWindowTopmost(Services& services, QWidget* window, int flag) {
-  if (!window || !services.topmost) return;
-  if (flag == -1 || flag == 0) services.topmost->setTopmost(window, flag == -1);
-  else services.topmost->raise(window);
-}
-
 TopmostBracket::TopmostBracket(Services& services)
     : services_(services), active_(services.config.alwaysOnTop && services.mainWindow) {
   if (active_) setWindowTopmost(services_, services_.mainWindow, false);

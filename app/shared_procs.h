@@ -34,8 +34,6 @@ QString searchSizeText(qint64 size, const QString& bytesWord);
 QRect centeredRect(const QRect& form, const QRect& over, const QRect& screen);
 // Switches the main window's always-on-top state (true: topmost).
 void setWindowTopmost(Services& services, QWidget* window, bool topmost);
-// The numeric form: -1 topmost, 0 not topmost, any other value only brings the window to the top.
-void setWindowTopmost(Services& services, QWidget* window, int flag);
 // Opens a web address or document; empty opens the home page. Failures are reported in an OK box
 // without icon, also one the desktop reports after the address was handed over (no browser): that
 // box names the address and says what is missing.
