@@ -144,7 +144,8 @@ struct Player {
   }
 
   void open(benchmark::State& state) {
-    if (!t->openMediaFile(song, "", 0, false) || !engine.songReady()) state.SkipWithError("the song did not open");
+    if (!t->openMediaFile(song, OpenRequest::ListInRecent, 0, false) || !engine.songReady())
+      state.SkipWithError("the song did not open");
   }
 };
 

@@ -87,7 +87,8 @@ struct Player {
   bool open() {
     if (!ready) return false;
     std::optional<bool> ended;
-    if (!t->openMediaFile(song, "", 0, false, [&ended](bool opened) { ended = opened; })) return false;
+    if (!t->openMediaFile(song, OpenRequest::ListInRecent, 0, false, [&ended](bool opened) { ended = opened; }))
+      return false;
     while (!ended) QCoreApplication::processEvents();
     return *ended && engine.songReady();
   }

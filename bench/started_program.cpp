@@ -168,7 +168,9 @@ struct StartedProgram {
     services.config.autoPlay = true;
     QElapsedTimer since;
     since.start();
-    if (!t->openMediaFile(song, "", 0, false) || (trackMode && !program->songEngine().songReady())) return r;
+    if (!t->openMediaFile(song, OpenRequest::ListInRecent, 0, false) ||
+        (trackMode && !program->songEngine().songReady()))
+      return r;
     r.readyMs = since.nsecsElapsed() / 1e6;
     while (!sounding(trackMode, 0) && since.elapsed() < 60000)
       QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
@@ -336,7 +338,7 @@ void BM_HugeSongInTheWindow_PanelOffBesideTrackMode(benchmark::State& state) {
     stall.start();
     QElapsedTimer since;
     since.start();
-    if (!t->openMediaFile(huge, "", 0, false)) return false;
+    if (!t->openMediaFile(huge, OpenRequest::ListInRecent, 0, false)) return false;
     const double readyMs = since.nsecsElapsed() / 1e6;
     if (!waitFor([&] { return sounding(0); })) return false;
     samples.add(name + "_ready_ms", readyMs);

@@ -116,7 +116,7 @@ void OpenSongInTrackModeUntilItSounds(benchmark::State& state, bool cold, bool l
     e.sounded = false;
     RealPlayer p(e.engine);
     state.ResumeTiming();
-    if (!p.t->openMediaFile(song, "", 0, false)) state.SkipWithError("the song did not open");
+    if (!p.t->openMediaFile(song, OpenRequest::ListInRecent, 0, false)) state.SkipWithError("the song did not open");
     while (!e.sounded) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     state.PauseTiming();
     rss = residentMb();
@@ -136,7 +136,7 @@ void BM_IdleCpuAfterASong(benchmark::State& state) {
   for (auto _ : state) {
     TappedEngine e(true);
     RealPlayer p(e.engine);
-    p.t->openMediaFile(song, "", 0, false);
+    p.t->openMediaFile(song, OpenRequest::ListInRecent, 0, false);
     QElapsedTimer waited;
     waited.start();
     while ((p.ports.songPort->state() == MidiOutput::Playing || e.engine->audioRunning()) && waited.elapsed() < 20000) {

@@ -14,7 +14,7 @@ MainWindowPlaylistHost::MainWindowPlaylistHost(Services& services) : services_(s
 
 PlayerTransport* MainWindowPlaylistHost::transport() const { return main_ ? main_->transport() : nullptr; }
 
-void MainWindowPlaylistHost::openMediaFile(const QString& path, const QString& mode, std::function<void(bool)> done) {
+void MainWindowPlaylistHost::openMediaFile(const QString& path, OpenRequest request, std::function<void(bool)> done) {
   PlayerTransport* t = transport();
   if (!t) {
     if (done) done(false);
@@ -22,7 +22,7 @@ void MainWindowPlaylistHost::openMediaFile(const QString& path, const QString& m
   }
   // The open may end later (a long song is read on a worker): the queue hears of it when it does,
   // exactly once, refused or replaced opens included.
-  t->openMediaFile(path, mode, 0, false, [done](bool opened) {
+  t->openMediaFile(path, request, 0, false, [done](bool opened) {
     if (done) done(opened);
   });
 }

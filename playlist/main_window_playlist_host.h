@@ -24,7 +24,7 @@ class MainWindowPlaylistHost : public PlaylistHost {
   void joinMainWindow(MainWindow* main) { main_ = main; }
 
   // The transport's open procedure, with start 0 and keep-settings false.
-  void openMediaFile(const QString& path, const QString& mode, std::function<void(bool)> done) override;
+  void openMediaFile(const QString& path, OpenRequest request, std::function<void(bool)> done) override;
   bool holdsMedium(quint64 serial) const override;
   void stopMedium() override;
   void playMediumAgain() override;

@@ -46,7 +46,7 @@ int PlayQueue::rowInPlay() const {
   return row >= 0 ? row : list_.playlistIndex;
 }
 
-void PlayQueue::playInTurn(const QString& mode) {
+void PlayQueue::playInTurn(OpenRequest request) {
   PlaylistModel& m = list_;
   ensurePlaylistLoaded(m);
   // The selection below must not play the entry a second time through play-on-select.
@@ -95,7 +95,7 @@ void PlayQueue::playInTurn(const QString& mode) {
     inPlayList_ = m.listsReplaced;
     opening_ = id;
     m.host().setChosenFile(path);
-    m.host().openMediaFile(path, mode, [this, id](bool) {
+    m.host().openMediaFile(path, request, [this, id](bool) {
       if (opening_ == id) opening_ = 0;
     });
     return;
@@ -124,5 +124,5 @@ void PlayQueue::playNext() {
     }
     if (m.playlistIndex > n - 1 || m.playlistIndex < 0) m.playlistIndex = 0;
   }
-  playInTurn(QStringLiteral("PLAY"));
+  playInTurn(OpenRequest::ListInRecent);
 }

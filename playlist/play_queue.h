@@ -9,6 +9,8 @@
 // from what completes it: the open it asks for may finish inside the call or later.
 #include <QString>
 
+#include "player/transport/open_request.h"
+
 class PlaylistModel;
 struct MediumEnd;
 
@@ -19,9 +21,9 @@ class PlayQueue {
   // The transport's word that `end` played to its end.
   void mediumEnded(const MediumEnd& end);
   // Plays the list's entry in play (the model's playlistIndex), or the first playable one after
-  // it; `mode` "" or "PLAY". Past the end, playlist mode ends.
-  void playInTurn(const QString& mode);
-  // The entry after the one in play (or shuffle's draw), then playInTurn("PLAY").
+  // it, opened as `request` asks. Past the end, playlist mode ends.
+  void playInTurn(OpenRequest request);
+  // The entry after the one in play (or shuffle's draw), then playInTurn, listed in the recent files.
   void playNext();
   // The open of an entry asked for has not finished yet.
   bool opening() const { return opening_ != 0; }

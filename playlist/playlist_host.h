@@ -6,16 +6,18 @@
 #include <QString>
 #include <functional>
 
+#include "player/transport/open_request.h"
+
 class QWidget;
 
 class PlaylistHost {
  public:
   virtual ~PlaylistHost() = default;
 
-  // The one open procedure: opens `path` (a file or a "CD n" track) with `mode` ("" or "PLAY"),
+  // The one open procedure: opens `path` (a file or a "CD n" track) as `request` asks,
   // start 0, keep-settings false; it clears the open-in-progress mark when it is done. `done` runs
   // once, when the open has finished (inside the call or later), with whether it opened.
-  virtual void openMediaFile(const QString& path, const QString& mode, std::function<void(bool)> done) = 0;
+  virtual void openMediaFile(const QString& path, OpenRequest request, std::function<void(bool)> done) = 0;
   // The answers to the end of a medium: the medium of open `serial` is still the loaded one; the
   // loaded medium stops; plays again from its start; the program ends after it.
   virtual bool holdsMedium(quint64 serial) const = 0;

@@ -149,7 +149,7 @@ void playlistViewClicked(PlaylistModel& m) {
     m.playOnSelect = false;
     if (sel >= 0 && sel < m.count()) {
       m.playlistIndex = sel;
-      playPlaylistEntry(m, QString());
+      playPlaylistEntry(m, OpenRequest::ListInRecent);
     }
     returnFocus(m);
   }
@@ -169,7 +169,7 @@ void playlistViewDoubleClicked(PlaylistModel& m) {
   m.playOnSelect = false;
   m.host().endAutoMode();
   m.playlistIndex = sel;
-  playPlaylistEntry(m, QString());
+  playPlaylistEntry(m, OpenRequest::ListInRecent);
 }
 
 void playlistScrollBarChanged(PlaylistModel& m, int value) {
@@ -202,7 +202,7 @@ void addToFavouritesItemClicked(PlaylistModel& m) {
 
 // ---------------------------------------------------------------- playing in turn
 
-void playPlaylistEntry(PlaylistModel& m, const QString& flag) { m.queue().playInTurn(flag); }
+void playPlaylistEntry(PlaylistModel& m, OpenRequest request) { m.queue().playInTurn(request); }
 
 void playNextEntry(PlaylistModel& m) { m.queue().playNext(); }
 

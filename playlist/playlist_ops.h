@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "player/transport/open_request.h"
+
 class QWidget;
 class PlaylistModel;
 
@@ -37,7 +39,7 @@ void addToFavouritesItemClicked(PlaylistModel& m);
 bool returnFocus(PlaylistModel& m);
 
 // --- playing in turn ---
-void playPlaylistEntry(PlaylistModel& m, const QString& flag);
+void playPlaylistEntry(PlaylistModel& m, OpenRequest request);
 void playNextEntry(PlaylistModel& m);
 
 // --- stored copy (section PLAYLIST, keys PLAY0...) ---

@@ -237,8 +237,8 @@ void ProgramListedOpening::clearPlaylist() { p_.clear(); }
 void ProgramListedOpening::setChosenFile(const QString& entry) {
   if (PlayerTransport* t = p_.transport()) t->setChosenFile(entry);
 }
-void ProgramListedOpening::openMediaFile(const QString& path, const QString& mode) {
-  p_.openMediaFile(path, mode, 0, false);
+void ProgramListedOpening::openMediaFile(const QString& path, OpenRequest request) {
+  p_.openMediaFile(path, request, 0, false);
 }
 void ProgramListedOpening::setPlaylistSingle(const QString& entry) { makeSingleEntryPlaylist(p_.playlist(), entry); }
 void ProgramListedOpening::endAutoMode() {
@@ -247,7 +247,7 @@ void ProgramListedOpening::endAutoMode() {
 
 void ProgramFavouriteActions::openFavourite(const QString& mediaRef) {
   if (PlayerTransport* t = p_.transport()) t->setChosenFile(mediaRef);
-  p_.openMediaFile(mediaRef, QString(), 0, false);
+  p_.openMediaFile(mediaRef, OpenRequest::ListInRecent, 0, false);
 }
 void ProgramFavouriteActions::showFileInfo(const QString& path) { showFileInfoBox(p_.services(), path, p_.mainWindow()); }
 void ProgramFavouriteActions::addToPlaylist(const QString& entry) { p_.add(entry); }

@@ -157,7 +157,7 @@ class ProgramListedOpening : public ListedFileOpening {
   explicit ProgramListedOpening(Program& program) : p_(program) {}
   void clearPlaylist() override;
   void setChosenFile(const QString& entry) override;
-  void openMediaFile(const QString& path, const QString& mode) override;
+  void openMediaFile(const QString& path, OpenRequest request) override;
   void setPlaylistSingle(const QString& entry) override;
   void endAutoMode() override;
 

@@ -119,13 +119,13 @@ bool Program::askUntilCdReady() { return transport_ && transport_->askUntilCdRea
 void Program::selectPlaylistEntry(int index) { selectEntryWithoutPlaying(playlist(), index); }
 void Program::loadPlaylistFile(const QString& file) { loadPlaylist(playlist(), file, QString()); }
 
-void Program::openMediaFile(const QString& item, const QString& mode, double startMs, bool keep,
+void Program::openMediaFile(const QString& item, OpenRequest request, double startMs, bool keep,
                             std::function<void()> then) {
   if (!transport_) {
     if (then) then();
     return;
   }
-  transport_->openMediaFile(item, mode, startMs, keep, [then = std::move(then)](bool) {
+  transport_->openMediaFile(item, request, startMs, keep, [then = std::move(then)](bool) {
     if (then) then();
   });
 }

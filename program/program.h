@@ -113,10 +113,10 @@ class Program : public QObject, public StartupSteps, public MainWindowLinks, pub
   bool askUntilCdReady() override;
   void selectPlaylistEntry(int index) override;
   void loadPlaylistFile(const QString& file) override;
-  void openMediaFile(const QString& item, const QString& mode, double startMs, bool keep,
+  void openMediaFile(const QString& item, OpenRequest request, double startMs, bool keep,
                      std::function<void()> then) override;
-  void openMediaFile(const QString& item, const QString& mode, double startMs, bool keep) {
-    openMediaFile(item, mode, startMs, keep, {});
+  void openMediaFile(const QString& item, OpenRequest request, double startMs, bool keep) {
+    openMediaFile(item, request, startMs, keep, {});
   }
   void abandonOpen() override;
   Medium openedMedium() const override;

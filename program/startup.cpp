@@ -277,7 +277,7 @@ void runStartup(Services& services, const QStringList& args, StartupSteps& steps
     } else {
       // The rest of the start follows the open, which may still be reading a long song.
       windows.giveUpStartOpen = [&steps] { steps.abandonOpen(); };
-      steps.openMediaFile(item, QStringLiteral("N"), 0.0, false, [&services, &steps, &windows, cl, item] {
+      steps.openMediaFile(item, OpenRequest::KeepRecentOrder, 0.0, false, [&services, &steps, &windows, cl, item] {
         windows.giveUpStartOpen = nullptr;
         if (steps.openedMedium() != Medium::Cd) steps.addToPlaylist(item);
         if (cl.kind == CommandLineItem::CdTrack)

@@ -7,6 +7,7 @@
 
 #include "app/medium.h"
 #include "player/mainwindow/main_window_links.h"
+#include "player/transport/open_request.h"
 
 class SongEngine;
 class SettingsSaveNotice;
@@ -52,7 +53,7 @@ class StartupSteps {
   virtual void loadPlaylistFile(const QString& /*file*/) = 0;
   // Opens the item; `then` runs once the open is over, however it ended (at once, or later from
   // the event loop while a long medium is read).
-  virtual void openMediaFile(const QString& /*item*/, const QString& /*mode*/, double /*startMs*/, bool /*keep*/,
+  virtual void openMediaFile(const QString& /*item*/, OpenRequest /*request*/, double /*startMs*/, bool /*keep*/,
                              std::function<void()> /*then*/) = 0;
   // The open under way gives up (the program ends while the start still opens its medium).
   virtual void abandonOpen() = 0;

@@ -260,7 +260,7 @@ void MainWindow::tracksButtonClicked() {
   else
     lastToggledFile = t->currentFile();
   // The button comes back once the song has opened again in the other mode.
-  t->openMediaFile(t->currentFile(), QString(), start, keep, [b = QPointer<QAbstractButton>(b)](bool) {
+  t->openMediaFile(t->currentFile(), OpenRequest::ListInRecent, start, keep, [b = QPointer<QAbstractButton>(b)](bool) {
     if (b) b->setEnabled(true);
   });
 }

@@ -66,6 +66,6 @@ void openListedEntry(Services& services, const QString& entry, ListedFrom from, 
     }
     return;
   }
-  player.openMediaFile(cdTrack ? favouriteMediaRef(entry) : entry, QStringLiteral("N"));
+  player.openMediaFile(cdTrack ? favouriteMediaRef(entry) : entry, OpenRequest::KeepRecentOrder);
   player.setPlaylistSingle(entry);
 }

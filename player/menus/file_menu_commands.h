@@ -4,6 +4,7 @@
 // the settings store (favourites_store.h); their menus are rebuilt from it after every change.
 #include <QString>
 
+#include "player/transport/open_request.h"
 #include "windows/favourites/favourites_menu.h"
 
 class PlayerTransport;
@@ -19,8 +20,8 @@ void openWaveItemClicked(Services& services, PlayerTransport& transport);
 
 // MainWindow.addRecentFile: `file` (a path, or a CD track's name) goes to the top of the Recent
 // list, an equal entry further down (compared exactly) moves up instead, twenty entries at most;
-// then the recent menu is rebuilt. The open procedure calls it for every opening whose mode does
-// not begin with "N".
+// then the recent menu is rebuilt. The open procedure calls it for every opening that lists its file
+// (OpenRequest::ListInRecent).
 void addRecentFile(SettingsStore& store, QMenu& recentMenu, const QString& file, const MenuChoice& choose);
 
 // Clear Recent: every stored entry blanked; the recent menu and Clear Recent go grey until the
@@ -44,7 +45,7 @@ class ListedFileOpening {
   // The player's chosen file becomes `entry`.
   virtual void setChosenFile(const QString& entry) = 0;
   // The one open procedure, with start 0 and no settings kept.
-  virtual void openMediaFile(const QString& path, const QString& mode) = 0;
+  virtual void openMediaFile(const QString& path, OpenRequest request) = 0;
   // Playlist mode off and `entry` the playlist's only entry.
   virtual void setPlaylistSingle(const QString& entry) = 0;
   // The command-line medium's mode ends: its end no longer ends the program.
@@ -58,6 +59,6 @@ QString listedNotFoundText(const Services& services, const QString& entry);
 
 // A recent file or a favourite chosen from the main window's Recent or Favourites menu (through
 // Program::openListedFile): the playlist is emptied; an entry whose file is gone gives the not-found box and stays in
-// its list; otherwise it opens with mode "N", so that the Recent list keeps its order, and becomes
+// its list; otherwise it opens with OpenRequest::KeepRecentOrder, so that the Recent list keeps its order, and becomes
 // the playlist's only entry. A CD track's name opens that track of the audio CD.
 void openListedEntry(Services& services, const QString& entry, ListedFrom from, ListedFileOpening& player);

@@ -30,6 +30,7 @@
 #include "platform/media_error.h"
 #include "platform/midi_out.h"
 #include "player/media/medium_length.h"
+#include "player/transport/open_request.h"
 #include "player/transport/transport_links.h"
 #include "player/transport/transport_rules.h"
 
@@ -175,7 +176,7 @@ class PlayerTransport : public QObject {
   // next step (at once while its medium is still being read), so the later choice wins; an
   // earlier one still waiting its turn is dropped. False: refused (another command waits in the
   // event loop) or, when it ended at once, failed or cancelled.
-  bool openMediaFile(const QString& path, const QString& mode, double startMs, bool keep,
+  bool openMediaFile(const QString& path, OpenRequest request, double startMs, bool keep,
                      std::function<void(bool opened)> then = {});
   // The open under way and any waiting their turn give up (the program ends).
   void abandonOpen();
@@ -268,7 +269,7 @@ class PlayerTransport : public QObject {
   // --- what the rest of the program hears ---
   // Another file than the loaded one is about to open (before anything of the loaded one goes).
   void songChanging(const QString& path);
-  // A file was opened by a command that lists it in the recent files (every mode but "N").
+  // A file was opened by a command that lists it in the recent files (OpenRequest::ListInRecent).
   void recentFileOpened(const QString& path);
   // An open ended: `opened` true when the medium is loaded (ready or playing); `file` is the
   // loaded medium as currentFile() names it ("" none). Windows that follow the song take it here.

@@ -119,7 +119,7 @@ void PlayerTransport::dropFiles(const QStringList& files) {
   chosenFile_.clear();
   showSliderValue(0);
   playPosition_ = 0;
-  openMediaFile(file, QString(), 0, false);
+  openMediaFile(file, OpenRequest::ListInRecent, 0, false);
 }
 
 // --- shutdown -------------------------------------------------------------------------------

@@ -84,7 +84,7 @@ struct PlayerTransport::Backends {
 // the next. A step that finds another open under way (this one replaced or given up) does nothing.
 struct PlayerTransport::Opening {
   QString path;
-  QString mode;
+  OpenRequest request = OpenRequest::ListInRecent;
   double startMs = 0;
   bool keep = false;
   std::function<void(bool)> then;

@@ -27,7 +27,7 @@ namespace {
 constexpr qint64 kSongReadAsideBytes = 1 << 20;
 }  // namespace
 
-bool PlayerTransport::openMediaFile(const QString& path, const QString& mode, double startMs, bool keep,
+bool PlayerTransport::openMediaFile(const QString& path, OpenRequest request, double startMs, bool keep,
                                     std::function<void(bool)> then) {
   if (suspended_ > 0) {
     if (then) then(false);
@@ -35,7 +35,7 @@ bool PlayerTransport::openMediaFile(const QString& path, const QString& mode, do
   }
   auto o = std::make_shared<Opening>();
   o->path = path;
-  o->mode = mode;
+  o->request = request;
   o->startMs = startMs;
   o->keep = keep;
   o->then = std::move(then);
@@ -197,7 +197,7 @@ void PlayerTransport::beginOpening(OpeningRef o) {
   emit titleChanged(title_, display.size() > 51 ? display : QString());
   emit taskbarTitleChanged(o->cd ? currentFile_ + QStringLiteral(" - Quavermoor")
                                  : QStringLiteral(" Quavermoor -") + display + QLatin1Char(' '));
-  if (!o->mode.startsWith(QLatin1Char('N'))) emit recentFileOpened(o->cd ? currentFile_ : path);
+  if (listsInRecent(o->request)) emit recentFileOpened(o->cd ? currentFile_ : path);
   if (stillOpening(o)) measureMedium(o);
 }
 
@@ -373,7 +373,7 @@ void PlayerTransport::finishOpening(OpeningRef o) {
     engine_.setProgramChanged(false);
   }
 
-  if (startsByItself(o->mode, services_.config.autoPlay, playlistMode(), repeatOn())) {
+  if (startsByItself(o->request, services_.config.autoPlay, playlistMode(), repeatOn())) {
     play();
   } else {
     emit keyboardPortsWanted(true);
@@ -436,7 +436,7 @@ void PlayerTransport::openChosenFile(const QString& file) {
   if (ext == QLatin1String(".CDA")) item = cdaFileToRef(fileNameOf(file));
   if (playlist_) playlist_->clear();
   // The list holds the chosen file once its open is over, however it ended.
-  openMediaFile(item, QString(), 0, false, [this, item](bool) {
+  openMediaFile(item, OpenRequest::ListInRecent, 0, false, [this, item](bool) {
     if (!playlist_) return;
     if (currentFile_.startsWith(QLatin1String("CD ")))
       playlist_->addEntry(currentFile_, lengthText_);

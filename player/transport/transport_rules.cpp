@@ -34,8 +34,8 @@ SliderScale sliderScale(double measuredMs) {
   return s;
 }
 
-bool startsByItself(const QString& mode, bool autoPlay, bool playlistMode, bool repeatOn) {
-  return mode != QLatin1String("NOPLAY") && (autoPlay || (playlistMode && repeatOn));
+bool startsByItself(OpenRequest request, bool autoPlay, bool playlistMode, bool repeatOn) {
+  return request != OpenRequest::KeepRecentOrderAndWait && (autoPlay || (playlistMode && repeatOn));
 }
 
 EndAction endOfMediumAction(EndSource source, bool autoMode, bool repeatOn, bool playlistMode, int entries,

@@ -7,6 +7,7 @@
 
 #include "app/medium.h"
 #include "engine/speed_label.h"
+#include "player/transport/open_request.h"
 
 // m' ss" as the main window's time labels show it.
 QString clockText(double ms);
@@ -23,7 +24,7 @@ SliderScale sliderScale(double measuredMs);
 bool seekWanted(int old, int now);
 
 // The load starts playing by itself.
-bool startsByItself(const QString& mode, bool autoPlay, bool playlistMode, bool repeatOn);
+bool startsByItself(OpenRequest request, bool autoPlay, bool playlistMode, bool repeatOn);
 
 // What the end of a medium does.
 enum class EndAction { None, EndProgram, Stop, StopThenNext, StopThenAgain };

@@ -31,7 +31,7 @@ TEST(LyricsTransport, OpenedFilesFillTheWindow) {
   joinLyricsWindow(*r.t, lyrics, [] { return MediaInfoReaders{}; });
   const QString song = writeFile(qvtest::tempPath("m/Perché.mid"), songWithWords({"Per", "ch\xe9 ", "no"}, {"\xa9 Me"}));
   r.mp().durations[song] = 1;
-  ASSERT_TRUE(r.t->openMediaFile(song, "", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile(song, OpenRequest::ListInRecent, 0, false));
   LyricsWindow* w = lyrics.window();
   ASSERT_TRUE(w);
   EXPECT_TRUE(w->isVisible());
@@ -46,7 +46,7 @@ TEST(LyricsTransport, OpenedFilesFillTheWindow) {
   QObject::connect(w->lyricsView, &QPlainTextEdit::textChanged, w, [&] { seen << w->lyricsView->toPlainText(); });
   const QString wav = writeFile(qvtest::tempPath("m/a.wav"), QByteArray("RIFF\0\0\0\0WAVE", 12));
   r.mp().durations[wav] = 1;
-  ASSERT_TRUE(r.t->openMediaFile(wav, "", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile(wav, OpenRequest::ListInRecent, 0, false));
   // A file's information is read on a worker and comes by the event loop.
   ASSERT_TRUE(qvtest::waitUntil([&] { return seen.size() >= 2; }));
   EXPECT_TRUE(seen.first().isEmpty());
@@ -58,7 +58,7 @@ TEST(LyricsTransport, OpenedFilesFillTheWindow) {
   // Hidden by the user, the window stays hidden for the next song and still gets its words.
   w->closeButtonClicked();
   EXPECT_FALSE(r.win->lyricsWindowShown);
-  ASSERT_TRUE(r.t->openMediaFile(song, "", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile(song, OpenRequest::ListInRecent, 0, false));
   EXPECT_FALSE(w->isVisible());
   EXPECT_EQ(w->lyricsView->toPlainText(), QString::fromUtf8("Perché no"));
 }

@@ -23,7 +23,7 @@ struct FakePlaylistHost : PlaylistHost {
   QWidget* main = nullptr;
 
   // --- what it was told ---
-  std::vector<std::pair<QString, QString>> opened;  // (path, mode); the path is then the loaded medium
+  std::vector<std::pair<QString, OpenRequest>> opened;  // (path, request); the path is then the loaded medium
   int repeatShown = 0, shuffleShown = 0, repeatShuffleEnabled = 0;
   bool repeatLamp = false, shuffleLamp = false;
   bool latched = false, enabled = true;  // the main window's playlist buttons
@@ -34,8 +34,8 @@ struct FakePlaylistHost : PlaylistHost {
   QStringList fileInfos, favourites;
   int keyboardDocked = 0, mainTooltips = 0, languages = 0;
 
-  void openMediaFile(const QString& path, const QString& mode, std::function<void(bool)> done) override {
-    opened.emplace_back(path, mode);
+  void openMediaFile(const QString& path, OpenRequest request, std::function<void(bool)> done) override {
+    opened.emplace_back(path, request);
     current = path;
     ++serial;
     inProgress = false;

@@ -243,7 +243,7 @@ TEST(MainWindow, MinimiseHidesEveryWindowAndTheTaskbarEntryRestoresTheFlaggedOne
   const QString song = qvtest::tempPath("m/a.mid");
   QFile(song).open(QIODevice::WriteOnly);
   static_cast<FakeMediaPlayer*>(hosts.mediaPlayer.get())->durations[song] = 2;
-  ASSERT_TRUE(transport->openMediaFile(song, "NOPLAY", 0, false));
+  ASSERT_TRUE(transport->openMediaFile(song, OpenRequest::KeepRecentOrderAndWait, 0, false));
   ASSERT_EQ(transport->title(), " a.mid");
   dummy.setWindowTitle(QString());
   w.minimiseButtonClicked();

@@ -66,7 +66,9 @@ struct Player : ListedFileOpening {
   QString chosen;
   void clearPlaylist() override { calls << "clear"; }
   void setChosenFile(const QString& entry) override { chosen = entry; }
-  void openMediaFile(const QString& path, const QString& mode) override { calls << "open " + path + " " + mode; }
+  void openMediaFile(const QString& path, OpenRequest request) override {
+    calls << "open " + path + (request == OpenRequest::KeepRecentOrder ? " keeping the recent order" : " listed");
+  }
   void setPlaylistSingle(const QString& entry) override { calls << "single " + entry; }
   QString autoMode = "AUTO";  // started with a command-line medium
   void endAutoMode() override { autoMode.clear(); }
@@ -133,7 +135,7 @@ TEST(ListedFiles, AGoneFileGivesTheNotFoundBoxAndTheOthersOpenWithoutReorderingT
 
   p.calls.clear();
   openListedEntry(r.services, song, ListedFrom::Recent, p);
-  EXPECT_EQ(p.calls, (QStringList{"clear", "open " + song + " N", "single " + song}));
+  EXPECT_EQ(p.calls, (QStringList{"clear", "open " + song + " keeping the recent order", "single " + song}));
   EXPECT_EQ(p.chosen, song);
   EXPECT_TRUE(p.autoMode.isEmpty());
 
@@ -141,7 +143,8 @@ TEST(ListedFiles, AGoneFileGivesTheNotFoundBoxAndTheOthersOpenWithoutReorderingT
   for (const auto& [name, ref] : {std::pair{"CD Track 5", "CD 5"}, std::pair{"CD Track 12", "CD 12"}}) {
     p.calls.clear();
     openListedEntry(r.services, name, ListedFrom::Favourites, p);
-    EXPECT_EQ(p.calls, (QStringList{"clear", QStringLiteral("open %1 N").arg(ref), QStringLiteral("single ") + name}));
+    EXPECT_EQ(p.calls, (QStringList{"clear", QStringLiteral("open %1 keeping the recent order").arg(ref),
+                                    QStringLiteral("single ") + name}));
   }
   EXPECT_EQ(r.boxes->shown.size(), 1u);
 }

@@ -27,7 +27,7 @@ TEST(PositionSlider, AClickInTheGrooveMovesTheThumbThereAndSeeksToTheClickedFrac
     t.end();
     const QString song = writeBytes(qvtest::tempPath("groove.mid"), qvtest::song(1, 480, {t}));
     r.mp().durations[song] = 4.0;
-    ASSERT_TRUE(r.t->openMediaFile(song, "", 0, false));
+    ASSERT_TRUE(r.t->openMediaFile(song, OpenRequest::ListInRecent, 0, false));
     QSlider* s = r.win->positionSlider();
     const double lengthMs = r.t->lengthMs();
     ASSERT_GT(lengthMs, 3000);

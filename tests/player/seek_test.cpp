@@ -71,7 +71,7 @@ TEST(Seek, APausedSongPlaysOnFromTheNewPlace) {
     if (c == kDarkGrey) greyed.push_back(i);
   };
   r.t->setTracks(&tracks);
-  ASSERT_TRUE(r.t->openMediaFile(eightNotes(r), "", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile(eightNotes(r), OpenRequest::ListInRecent, 0, false));
   r.runSongTo(600);
   r.t->pauseOrContinue();
   ASSERT_TRUE(r.t->paused());
@@ -94,7 +94,7 @@ TEST(Seek, ADragFromTheStartOfAStoppedSongSeeksAndTheClockLeavesTheHeldThumbAlon
   Rig r;
   r.win->trackModeOn = true;
   r.services.config.autoPlay = false;
-  ASSERT_TRUE(r.t->openMediaFile(eightNotes(r), "", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile(eightNotes(r), OpenRequest::ListInRecent, 0, false));
   QSlider* s = r.win->positionSlider();
   const int max = s->maximum();
   // Held: the clock neither moves the thumb nor rewrites the elapsed time.
@@ -145,7 +145,7 @@ TEST(Seek, TheMediaPlayerAndTheMciControlTakeTheSliderAsSteps) {
     r.services.config.autoPlay = false;
     const QString p = writeBytes(qvtest::tempPath("seek.mp3"), "x");
     r.mp().durations[p] = 60;  // 3 ms a step
-    ASSERT_TRUE(r.t->openMediaFile(p, "", 0, false));
+    ASSERT_TRUE(r.t->openMediaFile(p, OpenRequest::ListInRecent, 0, false));
     ASSERT_EQ(r.t->sliderStepMs(), 3);
     drag(r, 0, 1000);
     EXPECT_DOUBLE_EQ(r.mp().currentPosition(), 3.0);
@@ -156,7 +156,7 @@ TEST(Seek, TheMediaPlayerAndTheMciControlTakeTheSliderAsSteps) {
     Rig r;
     r.services.config.autoPlay = false;
     r.mci().disc = FakeCdDrive::withTracks({178000, 29000});  // track 2 starts 180000 ms into the disc
-    ASSERT_TRUE(r.t->openMediaFile("CD 2", "", 0, false));
+    ASSERT_TRUE(r.t->openMediaFile("CD 2", OpenRequest::ListInRecent, 0, false));
     ASSERT_EQ(r.t->sliderStepMs(), 1);
     drag(r, 100, 5000);
     EXPECT_EQ(r.mci().calls.last(), "play from 185000");
@@ -167,7 +167,7 @@ TEST(Seek, TheMediaPlayerAndTheMciControlTakeTheSliderAsSteps) {
     r.win->noMediaPlayer = true;
     const QString p = writeBytes(qvtest::tempPath("seek.wav"), "x");
     r.mci().fileLengths[p] = 20000;
-    ASSERT_TRUE(r.t->openMediaFile(p, "", 0, false));
+    ASSERT_TRUE(r.t->openMediaFile(p, OpenRequest::ListInRecent, 0, false));
     drag(r, 100, 9000);
     EXPECT_EQ(r.mci().calls.last(), "play from 9000");
     // A medium that will not play on stays stopped, and the user is told.
@@ -185,7 +185,7 @@ TEST(Seek, CommandsArrivingWhileTheQueueIsRebuiltAreIgnored) {
   r.win->trackModeOn = true;
   const QString song = eightNotes(r);
   const QString other = eightNotes(r, "other.mid");
-  ASSERT_TRUE(r.t->openMediaFile(song, "", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile(song, OpenRequest::ListInRecent, 0, false));
   r.runSongTo(600);
   QSlider* s = r.win->positionSlider();
   const int max = s->maximum();
@@ -201,7 +201,7 @@ TEST(Seek, CommandsArrivingWhileTheQueueIsRebuiltAreIgnored) {
     r.t->sliderReleased(s->value());
     r.engine.setTracksModified(true);
     r.t->applyChanges();
-    EXPECT_FALSE(r.t->openMediaFile(other, "", 0, false));
+    EXPECT_FALSE(r.t->openMediaFile(other, OpenRequest::ListInRecent, 0, false));
     r.win->tracksButtonClicked();
     r.t->clockTick();
   };

@@ -64,7 +64,7 @@ std::vector<double> noteOns(const std::vector<RecordedMidi>& log) {
 TEST(SongChangesSound, ATranspositionSetWhileTheSongPlaysIsHeardFromApplyOnAndNeverBefore) {
   if (midiSoundFontPath().isEmpty()) GTEST_SKIP() << "no SoundFont installed";
   PanelRig r;
-  ASSERT_TRUE(r.t->openMediaFile(pulses(r), "", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile(pulses(r), OpenRequest::ListInRecent, 0, false));
   playTo(r, 1000);
   r.click(1, 1);
   r.widget().transposeBar()->setSemitones(12);  // at 1 s, not applied
@@ -94,7 +94,7 @@ TEST(SongChangesSound, ATranspositionSetWhileTheSongPlaysIsHeardFromApplyOnAndNe
 TEST(SongChangesSound, ApplyRestartsWhereThePortIsNotWhereThePositionClockLags) {
   if (midiSoundFontPath().isEmpty()) GTEST_SKIP() << "no SoundFont installed";
   PanelRig r;
-  ASSERT_TRUE(r.t->openMediaFile(pulses(r), "", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile(pulses(r), OpenRequest::ListInRecent, 0, false));
   ASSERT_EQ(r.port().state(), MidiOutput::Playing);
   const double songStartMs = r.clock.nowNs() / 1e6;  // the port started the song here
   // Between two position ticks and two notes: the position clock lags the port there.
@@ -128,7 +128,7 @@ TEST(SongChangesSound, LyricsAndCopyrightAreShownAgainAfterATracksRoundTrip) {
   QObject::connect(r.t, &PlayerTransport::songTextsCleared, [&] { shown << "cleared"; });
   QObject::connect(r.t, &PlayerTransport::songTextsRead,
                    [&](const SongTextDelivery& d) { shown << d.lyricText + "|" + d.copyrightText; });
-  ASSERT_TRUE(r.t->openMediaFile(pulses(r, "Hello world"), "", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile(pulses(r, "Hello world"), OpenRequest::ListInRecent, 0, false));
   playTo(r, 500);
   r.win->tracksButtonClicked();  // to the media player
   r.win->tracksButtonClicked();  // and back, with the track settings kept

@@ -54,7 +54,7 @@ void playClickTrack(bool busy, double limitFrames) {
     const QString song = writeBytes(qvtest::tempPath("clicks.mid"), clickTrack());
     r.mp().durations[song] = 3.6;
     qvtest::BusyCores cores(busy);
-    ASSERT_TRUE(r.t->openMediaFile(song, "N", 0, false));
+    ASSERT_TRUE(r.t->openMediaFile(song, OpenRequest::KeepRecentOrder, 0, false));
     ASSERT_EQ(r.t->medium(), Medium::Song);
     if (r.port().state() != MidiOutput::Playing) r.t->play();
     ASSERT_EQ(r.port().state(), MidiOutput::Playing);

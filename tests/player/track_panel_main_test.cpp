@@ -117,7 +117,7 @@ TEST(TrackPanelWindow, TheCompactLayoutOnlyRemembersThePanelAndShutsItCleanly) {
 TEST(TrackPanelWindow, TheSongScanFillsThePanelAndRestoresWhatTheSongCarries) {
   PanelRig r;
   // Stored: channel 2 muted (controller 104), speed 20, keyboard channel 3 (controller 21).
-  ASSERT_TRUE(r.t->openMediaFile(twoChannels(r, 2, std::string{104, 21}), "", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile(twoChannels(r, 2, std::string{104, 21}), OpenRequest::ListInRecent, 0, false));
   EXPECT_TRUE(r.win->trackPanelShown);
   EXPECT_EQ(r.win->geometryTw().width(), 11850);
   ASSERT_EQ(r.grid().rowCount(), 1);  // channel 2's row is removed
@@ -140,7 +140,7 @@ TEST(TrackPanelWindow, TheSongScanFillsThePanelAndRestoresWhatTheSongCarries) {
   EXPECT_EQ(r.grid().item(0, 3)->text(), "Violin");
 
   // A new song: nothing of the old one's silencing or speed is left.
-  ASSERT_TRUE(r.t->openMediaFile(twoChannels(r, 2), "", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile(twoChannels(r, 2), OpenRequest::ListInRecent, 0, false));
   EXPECT_FALSE(r.port().channelMuted(2));
   EXPECT_EQ(r.port().speed(), 0);
   EXPECT_EQ(r.widget().speedLabel()->text(), "1");
@@ -149,7 +149,7 @@ TEST(TrackPanelWindow, TheSongScanFillsThePanelAndRestoresWhatTheSongCarries) {
 
 TEST(TrackPanelWindow, AMutedChannelStaysSilentUntilSwitchedOnAgainAlsoAcrossApply) {
   PanelRig r;
-  ASSERT_TRUE(r.t->openMediaFile(twoChannels(r, 4), "", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile(twoChannels(r, 4), OpenRequest::ListInRecent, 0, false));
   ASSERT_EQ(r.grid().rowCount(), 2);
   r.runSongTo(700);
   r.devices->clearLog();
@@ -179,7 +179,7 @@ TEST(TrackPanelWindow, AMutedChannelStaysSilentUntilSwitchedOnAgainAlsoAcrossApp
 TEST(TrackPanelWindow, TheTracksButtonReopensTheSongInTheOtherModeAtThePlaceItHasReached) {
   PanelRig r;
   const QString song = twoChannels(r, 3);
-  ASSERT_TRUE(r.t->openMediaFile(song, "", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile(song, OpenRequest::ListInRecent, 0, false));
   QAbstractButton* tracks = r.win->button("tracksButton");
   EXPECT_TRUE(tracks->isEnabled());
   r.click(2, 0);  // channel 2 off

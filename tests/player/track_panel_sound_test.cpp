@@ -33,7 +33,7 @@ QString alternating(Rig& r) {
 TEST(TrackPanelSound, MutedNotesAreGoneFromTheClickAndTransposedOnesMoveFromTheApply) {
   if (midiSoundFontPath().isEmpty()) GTEST_SKIP() << "no SoundFont installed";
   PanelRig r;
-  ASSERT_TRUE(r.t->openMediaFile(alternating(r), "", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile(alternating(r), OpenRequest::ListInRecent, 0, false));
   r.runSongTo(1000);
   r.click(2, 0);  // channel 2 off at 1 s
   r.runSongTo(2000);

@@ -56,7 +56,7 @@ struct ScriptedRig : Rig {
 
 TEST(ScriptedBackend, PlayRetryPauseSeekAndTheClock) {
   ScriptedRig r;
-  ASSERT_TRUE(r.t->openMediaFile(r.file, "", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile(r.file, OpenRequest::ListInRecent, 0, false));
   EXPECT_EQ(r.backend.calls, QStringList{"open scripted.mp3"});
   EXPECT_EQ(r.text("totalTimeLabel"), "0' 10\"");
 
@@ -97,7 +97,7 @@ TEST(ScriptedBackend, TheEndWaitsForTheTailAndComesOnlyFromTheBackEndsOwnDevice)
   {
     // The clock ends the medium once its last notes have died away.
     ScriptedRig r;
-    ASSERT_TRUE(r.t->openMediaFile(r.file, "", 0, false));
+    ASSERT_TRUE(r.t->openMediaFile(r.file, OpenRequest::ListInRecent, 0, false));
     ASSERT_TRUE(r.t->play());
     r.backend.at = 10100;
     r.backend.tail = true;
@@ -118,7 +118,7 @@ TEST(ScriptedBackend, TheEndWaitsForTheTailAndComesOnlyFromTheBackEndsOwnDevice)
     QObject::connect(r.t, &PlayerTransport::mediumEnded, [&](const MediumEnd& e) {
       found = QFileInfo(e.file).fileName() + QString(" %1").arg(e.foundLengthMs);
     });
-    ASSERT_TRUE(r.t->openMediaFile(r.file, "", 0, false));
+    ASSERT_TRUE(r.t->openMediaFile(r.file, OpenRequest::ListInRecent, 0, false));
     ASSERT_TRUE(r.t->play());
     r.backend.at = 12500;
     r.t->clockTick();
@@ -134,7 +134,7 @@ TEST(BackendChoice, ACdCommandWithoutADiscLeavesThePlayingFileOnItsBackEnd) {
   Rig r;
   const QString playing = writeBytes(qvtest::tempPath("playing.mp3"), "x");
   r.mp().durations[playing] = 10;
-  ASSERT_TRUE(r.t->openMediaFile(playing, "", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile(playing, OpenRequest::ListInRecent, 0, false));
   r.mci().disc.discPresent = false;
   r.t->playCd();  // Cancel
   ASSERT_EQ(r.boxes->shown.size(), 1u);
@@ -155,7 +155,7 @@ TEST(ScriptedBackend, TheClockWakesWhenWhatItShowsWouldChange) {
   r.backend.source = EndSource::MediaPlayer;
   r.win->show();
   ASSERT_TRUE(qvtest::waitUntil([&] { return r.win->windowHandle() && r.win->windowHandle()->isExposed(); }));
-  ASSERT_TRUE(r.t->openMediaFile(r.file, "", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile(r.file, OpenRequest::ListInRecent, 0, false));
   ASSERT_TRUE(r.t->play());
   r.backend.at = 2500;
   r.t->clockTick();

@@ -38,7 +38,7 @@ TEST(Song, OpenQueuesPlaysReportsAndEnds) {
   const QString song = writeBytes(qvtest::tempPath("s.mid"), eightNotes());
   r.mp().durations[song] = 4.0;
   r.engine.channels().channel(3).transposeSemitones = 5;
-  ASSERT_TRUE(r.t->openMediaFile(song, "N", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile(song, OpenRequest::KeepRecentOrder, 0, false));
   EXPECT_EQ(r.t->medium(), Medium::Song);
   EXPECT_TRUE(r.t->midiActive());
   EXPECT_EQ(r.engine.channels().channel(3).transposeSemitones, 0);  // a new song's state
@@ -63,7 +63,7 @@ TEST(Song, PauseStopAndPlayAgainQueueTheSongAfresh) {
   r.win->trackModeOn = true;
   const QString song = writeBytes(qvtest::tempPath("s.mid"), eightNotes());
   r.mp().durations[song] = 4.0;
-  ASSERT_TRUE(r.t->openMediaFile(song, "", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile(song, OpenRequest::ListInRecent, 0, false));
   r.runSongTo(600);
   r.devices->clearLog();
   r.t->pauseOrContinue();
@@ -123,7 +123,7 @@ TEST(Song, ApplyRestartsFromThePlaceReachedAndSpeedScalesTheClock) {
   r.services.config.autoPlay = false;
   const QString song = writeBytes(qvtest::tempPath("s.mid"), eightNotes());
   r.mp().durations[song] = 4.0;
-  ASSERT_TRUE(r.t->openMediaFile(song, "", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile(song, OpenRequest::ListInRecent, 0, false));
   r.t->applyChanges();  // nothing changed: nothing happens
   EXPECT_EQ(r.port().state(), MidiOutput::Open);
   r.engine.setTracksModified(true);
@@ -165,7 +165,7 @@ TEST(Song, WithoutADeviceOrTrackModeTheMediaPlayerPlaysTheSong) {
   r.mp().durations[song] = 4.0;
   SongTextDelivery got;
   QObject::connect(r.t, &PlayerTransport::songTextsRead, [&](const SongTextDelivery& d) { got = d; });
-  ASSERT_TRUE(r.t->openMediaFile(song, "", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile(song, OpenRequest::ListInRecent, 0, false));
   EXPECT_EQ(r.t->medium(), Medium::MediaPlayer);
   EXPECT_EQ(got.lyricText.trimmed(), "la!");
   EXPECT_EQ(QDir(QFileInfo(song).absolutePath()).entryList(QDir::Files), QStringList{"l.mid"});  // no copy beside it
@@ -175,7 +175,7 @@ TEST(Song, WithoutADeviceOrTrackModeTheMediaPlayerPlaysTheSong) {
   n.win->trackModeOn = true;
   n.ports.noMidiDevice = true;
   n.mp().durations[song] = 4.0;
-  ASSERT_TRUE(n.t->openMediaFile(song, "", 0, false));
+  ASSERT_TRUE(n.t->openMediaFile(song, OpenRequest::ListInRecent, 0, false));
   EXPECT_EQ(n.t->medium(), Medium::MediaPlayer);
   EXPECT_EQ(n.mp().playState(), MediaPlayer::Playing);
   EXPECT_EQ(n.port().state(), MidiOutput::Closed);
@@ -186,7 +186,7 @@ TEST(Song, ADamagedSongSaysSoWithoutRetryAndLeavesNothingStarted) {
   r.win->trackModeOn = true;
   const QString song = writeBytes(qvtest::tempPath("bad.mid"), "not a song at all");
   r.mp().durations[song] = 1.0;
-  EXPECT_FALSE(r.t->openMediaFile(song, "", 0, false));
+  EXPECT_FALSE(r.t->openMediaFile(song, OpenRequest::ListInRecent, 0, false));
   ASSERT_EQ(r.boxes->shown.size(), 1u);
   // Read, and no song: its own message with the name, and nothing to retry.
   EXPECT_TRUE(r.boxes->shown[0].text.startsWith(QString::fromUtf8(kMsgBadContent.english)));
@@ -200,7 +200,7 @@ TEST(Song, ADamagedSongSaysSoWithoutRetryAndLeavesNothingStarted) {
 
   // Once the file is whole, opening it again plays it.
   writeBytes(song, eightNotes());
-  EXPECT_TRUE(r.t->openMediaFile(song, "", 0, false));
+  EXPECT_TRUE(r.t->openMediaFile(song, OpenRequest::ListInRecent, 0, false));
   EXPECT_EQ(r.boxes->shown.size(), 1u);
   EXPECT_EQ(r.port().state(), MidiOutput::Playing);
   EXPECT_EQ(r.engine.trackCount(), 2);
@@ -211,12 +211,12 @@ TEST(Song, ReopeningAtAPositionKeepsTheSettingsAndThePositionDisplayOnce) {
   r.win->trackModeOn = true;
   const QString song = writeBytes(qvtest::tempPath("k.mid"), eightNotes());
   r.mp().durations[song] = 4.0;
-  ASSERT_TRUE(r.t->openMediaFile(song, "", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile(song, OpenRequest::ListInRecent, 0, false));
   r.runSongTo(1000);
   r.engine.channels().channel(1).transposeSemitones = 3;
   r.t->setSpeed(-100);
   r.win->label("runningTimeLabel")->setText("0' 01\"");
-  ASSERT_TRUE(r.t->openMediaFile(song, "", 2000, true));
+  ASSERT_TRUE(r.t->openMediaFile(song, OpenRequest::ListInRecent, 2000, true));
   EXPECT_EQ(r.engine.channels().channel(1).transposeSemitones, 3);
   EXPECT_EQ(r.engine.speedValue(), -100);
   EXPECT_EQ(r.engine.speedFactor(), 0.5);
@@ -244,7 +244,7 @@ TEST(Song, ReopeningTheKeyboardBesideAPlayingSongLeavesItsNotesSounding) {
   });
   const QString song = writeBytes(qvtest::tempPath("kb.mid"), eightNotes());
   r.mp().durations[song] = 4.0;
-  ASSERT_TRUE(r.t->openMediaFile(song, "", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile(song, OpenRequest::ListInRecent, 0, false));
   ASSERT_EQ(r.port().state(), MidiOutput::Playing);
   EXPECT_EQ(r.ports.keyboardPort->state(), MidiOutput::Open);
   r.devices->clearLog();

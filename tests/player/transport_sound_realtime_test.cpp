@@ -54,7 +54,7 @@ TEST(SoundEndToEnd, ASongThroughTheSongEngineSoundsToItsEnd) {
   r.t->setAutoMode(true);
   const QString song = writeBytes(qvtest::tempPath("scale.mid"), scaleSong());
   r.mp().durations[song] = 2.0;
-  ASSERT_TRUE(r.t->openMediaFile(song, "N", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile(song, OpenRequest::KeepRecentOrder, 0, false));
   ASSERT_EQ(r.t->medium(), Medium::Song);
   r.runSongTo(2600);
   EXPECT_EQ(ends, 1);
@@ -86,7 +86,7 @@ TEST(SoundEndToEnd, MediaFilesThroughGStreamerPlayToTheEndAndEndTheProgram) {
       int ends = 0;  // command-line ends said (the program would end on each)
       QObject::connect(r.t, &PlayerTransport::mediumEnded, [&](const MediumEnd& e) { ends += e.automatic ? 1 : 0; });
       r.t->setAutoMode(true);
-      ASSERT_TRUE(r.t->openMediaFile(qvtest::fixture(c.file), "N", 0, false)) << c.file;
+      ASSERT_TRUE(r.t->openMediaFile(qvtest::fixture(c.file), OpenRequest::KeepRecentOrder, 0, false)) << c.file;
       EXPECT_NEAR(r.t->lengthMs(), c.lengthMs, 60) << c.file;
       QElapsedTimer waited;
       waited.start();
@@ -116,7 +116,7 @@ TEST(SoundEndToEnd, ASongPlaysInRealTimeOnTheBuiltInSynthAndEveryMessageIsReport
   QObject::connect(r.ports.songPort.get(), &MidiOutput::messagePlayed, [&](int) { ++reports; });
   QElapsedTimer run;
   run.start();
-  ASSERT_TRUE(r.t->openMediaFile(song, "N", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile(song, OpenRequest::KeepRecentOrder, 0, false));
   ASSERT_EQ(r.ports.songPort->state(), MidiOutput::Playing);
   const int queued = int(r.ports.songPort->queuedCount());
   // The limit only stops a song that never ends: the start loads the SoundFont, slow on a busy machine.

@@ -33,7 +33,7 @@ TEST(TransportSynth, TheClockWaitsForASynthStillLoadingUnderTheBusyCursor) {
   const QString song = writeBytes(qvtest::tempPath("wait.mid"), fourNotes());
   r.mp().durations[song] = 2.0;
   r.devices->loading = true;
-  ASSERT_TRUE(r.t->openMediaFile(song, "", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile(song, OpenRequest::ListInRecent, 0, false));
   ASSERT_EQ(r.port().state(), MidiOutput::Playing);
   ASSERT_TRUE(r.port().deviceLoading());
   EXPECT_EQ(cursor(), Qt::BusyCursor);
@@ -60,7 +60,7 @@ TEST(TransportSynth, ASynthThatCannotSoundSaysWhyAndTheSongStops) {
     underBox = cursor();
     return b.defaultButton;
   };
-  ASSERT_TRUE(r.t->openMediaFile(song, "", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile(song, OpenRequest::ListInRecent, 0, false));
   EXPECT_EQ(cursor(), Qt::BusyCursor);
   r.devices->finishLoading();
   r.port().deliverReports();
@@ -80,7 +80,7 @@ TEST(TransportSynth, TheEndOfASongWaitsUntilItsLastMessagesHaveGoneOut) {
   QObject::connect(r.t, &PlayerTransport::mediumEnded, [&](const MediumEnd&) { ++ends; });
   const QString song = writeBytes(qvtest::tempPath("tail.mid"), fourNotes());
   r.mp().durations[song] = 1.0;  // measured shorter than the song plays
-  ASSERT_TRUE(r.t->openMediaFile(song, "N", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile(song, OpenRequest::KeepRecentOrder, 0, false));
   r.runSongTo(1500);
   EXPECT_GT(r.t->playPosition(), r.t->lengthMs());
   EXPECT_FALSE(r.port().fallenSilent());
@@ -100,7 +100,7 @@ TEST(TransportSynth, ASongOnTheMediaPlayerGivesItsTextsFromTheSongThePlayerRead)
   r.mp().songs[path] = read;
   SongTextDelivery got;
   QObject::connect(r.t, &PlayerTransport::songTextsRead, [&](const SongTextDelivery& d) { got = d; });
-  ASSERT_TRUE(r.t->openMediaFile(path, "", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile(path, OpenRequest::ListInRecent, 0, false));
   EXPECT_EQ(r.t->medium(), Medium::MediaPlayer);
   EXPECT_EQ(got.lyricText.trimmed(), "as played");  // the file is not read a second time
 }

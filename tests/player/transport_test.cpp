@@ -45,9 +45,9 @@ TEST(TransportRules, SpeedLabelsStartDecisionAndPaths) {
                                                 {300, "4"}};
   for (const auto& [v, text] : speeds) EXPECT_EQ(speedLabelText(v, QLocale::c()), text) << v;
   EXPECT_EQ(speedLabelText(150, QLocale(QLocale::Italian)), "2,5");
-  EXPECT_FALSE(startsByItself("NOPLAY", true, true, true));
-  EXPECT_TRUE(startsByItself("", false, true, true));
-  EXPECT_FALSE(startsByItself("PLAY", false, true, false));
+  EXPECT_FALSE(startsByItself(OpenRequest::KeepRecentOrderAndWait, true, true, true));
+  EXPECT_TRUE(startsByItself(OpenRequest::ListInRecent, false, true, true));
+  EXPECT_FALSE(startsByItself(OpenRequest::ListInRecent, false, true, false));
   EXPECT_EQ(cdaFileToRef("/media/cd/Track05.cda"), "CD 5");
   EXPECT_EQ(cdTrackName("CD 12"), "CD Track 12");
   EXPECT_EQ(cdTrackNumber("CD 12"), 12);
@@ -90,9 +90,9 @@ TEST(TransportRules, ReadFailuresAreSorted) {
 TEST(Open, MissingFileTellsAndLeavesTheProgramUsable) {
   Rig r;
   const QString ok = mediaFile(r, "a.mp3", 10);
-  ASSERT_TRUE(r.t->openMediaFile(ok, "", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile(ok, OpenRequest::ListInRecent, 0, false));
   const QString missing = qvtest::tempPath("gone.mp3");
-  EXPECT_FALSE(r.t->openMediaFile(missing, "", 0, false));
+  EXPECT_FALSE(r.t->openMediaFile(missing, OpenRequest::ListInRecent, 0, false));
   ASSERT_EQ(r.boxes->shown.size(), 1u);
   EXPECT_EQ(r.boxes->shown[0].text, "File " + missing + " Not Found !");
   EXPECT_EQ(r.boxes->shown[0].icon, MsgIcon::Critical);
@@ -102,7 +102,7 @@ TEST(Open, MissingFileTellsAndLeavesTheProgramUsable) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
   r.playlist.mode = true;
-  EXPECT_FALSE(r.t->openMediaFile(missing, "", 0, false));
+  EXPECT_FALSE(r.t->openMediaFile(missing, OpenRequest::ListInRecent, 0, false));
   EXPECT_EQ(r.boxes->shown.size(), 1u);  // silent in playlist mode
   EXPECT_FALSE(r.t->openInProgress());
 }
@@ -125,7 +125,7 @@ TEST(Open, AMeasureFailureOffersRetryThatRunsTheStepAgain) {
     }
     return MsgResult::Cancel;
   };
-  EXPECT_TRUE(r.t->openMediaFile(p, "", 0, false));
+  EXPECT_TRUE(r.t->openMediaFile(p, OpenRequest::ListInRecent, 0, false));
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(r.text("totalTimeLabel"), "0' 03\"");
   EXPECT_TRUE(r.t->clockRunning());
@@ -135,7 +135,7 @@ TEST(Open, AMeasureFailureOffersRetryThatRunsTheStepAgain) {
   const QString q = writeBytes(qvtest::tempPath("c.mp3"), "x");
   c.mp().failures[q] = MediaError{MediaError::MediumFailed, "bad"};
   c.boxes->answer = [](const MsgBoxRequest&) { return MsgResult::Cancel; };
-  EXPECT_FALSE(c.t->openMediaFile(q, "", 0, false));
+  EXPECT_FALSE(c.t->openMediaFile(q, OpenRequest::ListInRecent, 0, false));
   ASSERT_EQ(c.boxes->shown.size(), 1u);
   EXPECT_TRUE(c.boxes->shown[0].text.startsWith("ERROR reading Drive"));
   EXPECT_TRUE(c.boxes->shown[0].text.endsWith(q));
@@ -147,18 +147,20 @@ TEST(Open, AMeasureFailureOffersRetryThatRunsTheStepAgain) {
 }
 
 TEST(Open, ModesDecideRecentEntryAndStart) {
-  struct Case { const char* mode; bool autoPlay; bool recent; bool plays; };
-  const Case cases[] = {{"", true, true, true}, {"PLAY", true, true, true}, {"N", true, false, true},
-                        {"NOPLAY", true, false, false}, {"", false, true, false}};
+  struct Case { OpenRequest request; bool autoPlay; bool recent; bool plays; };
+  const Case cases[] = {{OpenRequest::ListInRecent, true, true, true},
+                        {OpenRequest::KeepRecentOrder, true, false, true},
+                        {OpenRequest::KeepRecentOrderAndWait, true, false, false},
+                        {OpenRequest::ListInRecent, false, true, false}};
   for (const Case& c : cases) {
     Rig r;
     r.services.config.autoPlay = c.autoPlay;
     const QString p = mediaFile(r, "m.mp3", 5);
-    ASSERT_TRUE(r.t->openMediaFile(p, c.mode, 0, false));
-    EXPECT_EQ(!r.recent.isEmpty(), c.recent) << c.mode;
-    EXPECT_EQ(r.t->clockRunning(), c.plays) << c.mode;
-    EXPECT_EQ(r.win->playBlinkTimer.isActive(), !c.plays) << c.mode;
-    EXPECT_EQ(r.enabled("playButton"), !c.plays) << c.mode;
+    ASSERT_TRUE(r.t->openMediaFile(p, c.request, 0, false));
+    EXPECT_EQ(!r.recent.isEmpty(), c.recent) << int(c.request);
+    EXPECT_EQ(r.t->clockRunning(), c.plays) << int(c.request);
+    EXPECT_EQ(r.win->playBlinkTimer.isActive(), !c.plays) << int(c.request);
+    EXPECT_EQ(r.enabled("playButton"), !c.plays) << int(c.request);
     EXPECT_EQ(r.t->medium(), Medium::MediaPlayer);
   }
   // Playlist mode with repeat starts without immediate play.
@@ -166,7 +168,7 @@ TEST(Open, ModesDecideRecentEntryAndStart) {
   r.services.config.autoPlay = false;
   r.playlist.mode = true;
   r.t->setRepeatOn(true);
-  ASSERT_TRUE(r.t->openMediaFile(mediaFile(r, "p.mp3", 5), "PLAY", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile(mediaFile(r, "p.mp3", 5), OpenRequest::ListInRecent, 0, false));
   EXPECT_TRUE(r.t->clockRunning());
 }
 
@@ -175,16 +177,16 @@ TEST(Open, CaptionsAndCdTracks) {
   r.services.config.autoPlay = false;
   const QString n51 = QString(50, 'a') + ".mp3";  // " " + 54 characters
   const QString p = mediaFile(r, n51, 5);
-  ASSERT_TRUE(r.t->openMediaFile(p, "", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile(p, OpenRequest::ListInRecent, 0, false));
   EXPECT_EQ(r.text("songTitleLabel"), (" " + n51).left(51));
   EXPECT_EQ(r.win->label("songTitleLabel")->toolTip(), " " + n51);
   const QString n50 = QString(46, 'b') + ".mp3";  // " " + 50 characters
-  ASSERT_TRUE(r.t->openMediaFile(mediaFile(r, n50, 5), "", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile(mediaFile(r, n50, 5), OpenRequest::ListInRecent, 0, false));
   EXPECT_TRUE(r.win->label("songTitleLabel")->toolTip().isEmpty());
 
   r.mci().disc = FakeCdDrive::withTracks(QVector<qint64>(12, 185000));
   r.recent.clear();
-  ASSERT_TRUE(r.t->openMediaFile("CD 12", "", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile("CD 12", OpenRequest::ListInRecent, 0, false));
   EXPECT_EQ(r.t->currentFile(), "CD Track 12");
   EXPECT_EQ(r.t->medium(), Medium::Cd);
   EXPECT_EQ(r.mci().track(), 12);
@@ -223,7 +225,7 @@ TEST(Open, DropsOpenTheFirstFileAndSendPlaylistsToThePlaylist) {
   Rig r;
   const QString a = mediaFile(r, "d1.mp3", 5), b = mediaFile(r, "d2.mp3", 5);
   r.t->setAutoMode(true);
-  ASSERT_TRUE(r.t->openMediaFile(a, "N", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile(a, OpenRequest::KeepRecentOrder, 0, false));
   r.t->dropFiles({b, a, a});
   EXPECT_FALSE(r.t->autoMode());  // the drop stopped the command-line medium first
   EXPECT_EQ(r.t->currentFile(), b);
@@ -245,7 +247,7 @@ TEST(Transport, PlayPauseContinueStopOnTheMediaPlayer) {
   Rig r;
   r.services.config.autoPlay = false;
   const QString p = mediaFile(r, "t.mp3", 10);
-  ASSERT_TRUE(r.t->openMediaFile(p, "", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile(p, OpenRequest::ListInRecent, 0, false));
   r.win->playBlinkTimerFired();
   EXPECT_EQ(r.lamp("playLamp"), QColor(0xFF, 0xFF, 0));
   r.win->playBlinkTimerFired();
@@ -304,7 +306,7 @@ TEST(Transport, PlayFailureRetryAndCancel) {
   Rig r;
   r.services.config.autoPlay = false;
   const QString p = mediaFile(r, "f.mp3", 10);
-  ASSERT_TRUE(r.t->openMediaFile(p, "", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile(p, OpenRequest::ListInRecent, 0, false));
   r.mp().failPlay = true;
   r.boxes->answer = [&](const MsgBoxRequest& b) {
     EXPECT_EQ(b.text, "ERROR loading file ...\r\n\r\n" + p);
@@ -337,7 +339,7 @@ TEST(Transport, EndsOfTheMediaPlayerAndTheClock) {
     QObject::connect(r.t, &PlayerTransport::mediumEnded, [&](const MediumEnd& e) { ends.push_back(e); });
     r.t->setAutoMode(true);
     const QString e = mediaFile(r, "e.mp3", 2);
-    ASSERT_TRUE(r.t->openMediaFile(e, "N", 0, false));
+    ASSERT_TRUE(r.t->openMediaFile(e, OpenRequest::KeepRecentOrder, 0, false));
     r.mp().finishPlaying();
     QCoreApplication::processEvents();
     ASSERT_EQ(ends.size(), 1u);
@@ -356,7 +358,7 @@ TEST(Transport, EndsOfTheMediaPlayerAndTheClock) {
     std::vector<MediumEnd> ends;
     QObject::connect(r.t, &PlayerTransport::mediumEnded, [&](const MediumEnd& e) { ends.push_back(e); });
     r.t->setAutoMode(true);
-    ASSERT_TRUE(r.t->openMediaFile(mediaFile(r, "e.mp3", 2), "N", 0, false));
+    ASSERT_TRUE(r.t->openMediaFile(mediaFile(r, "e.mp3", 2), OpenRequest::KeepRecentOrder, 0, false));
     r.mp().advanceTo(62.5);
     r.t->clockTick();
     EXPECT_TRUE(ends.empty());
@@ -372,7 +374,7 @@ TEST(Transport, EndsOfTheMediaPlayerAndTheClock) {
   {
     Rig r;
     r.t->setAutoMode(true);
-    ASSERT_TRUE(r.t->openMediaFile(mediaFile(r, "e.mp3", 2), "N", 0, false));
+    ASSERT_TRUE(r.t->openMediaFile(mediaFile(r, "e.mp3", 2), OpenRequest::KeepRecentOrder, 0, false));
     r.mp().finishPlaying();
     QCoreApplication::processEvents();
     EXPECT_EQ(r.ended, 0);
@@ -382,9 +384,9 @@ TEST(Transport, EndsOfTheMediaPlayerAndTheClock) {
   {
     Rig r;
     const QString a = mediaFile(r, "a.mp3", 2), b = mediaFile(r, "b.mp3", 9);
-    ASSERT_TRUE(r.t->openMediaFile(a, "", 0, false));
+    ASSERT_TRUE(r.t->openMediaFile(a, OpenRequest::ListInRecent, 0, false));
     emit r.mp().EndOfStream(0);  // late, from a
-    ASSERT_TRUE(r.t->openMediaFile(b, "", 0, false));
+    ASSERT_TRUE(r.t->openMediaFile(b, OpenRequest::ListInRecent, 0, false));
     QCoreApplication::processEvents();
     EXPECT_TRUE(r.t->clockRunning());
     EXPECT_EQ(r.mp().playState(), MediaPlayer::Playing);
@@ -398,7 +400,7 @@ TEST(Transport, TheMciControlPlaysWithoutAMediaPlayer) {
   r.t->setRepeatOn(true);
   const QString p = writeBytes(qvtest::tempPath("w.wav"), "x");
   r.mci().fileLengths[p] = 3000;
-  ASSERT_TRUE(r.t->openMediaFile(p, "N", 0, false));
+  ASSERT_TRUE(r.t->openMediaFile(p, OpenRequest::KeepRecentOrder, 0, false));
   EXPECT_EQ(r.mci().mode(), MciControl::ModePlay);
   r.mci().advanceTo(1500);
   r.t->clockTick();

@@ -26,7 +26,7 @@ TEST_F(PlayTest, NextSkipsMissingFilesAndWraps) {
   playNextEntry(model());
   EXPECT_EQ(model().playlistIndex, 4);
   EXPECT_EQ(lastOpened(), entries[4]);
-  EXPECT_EQ(host.opened.back().second, "PLAY");
+  EXPECT_EQ(host.opened.back().second, OpenRequest::ListInRecent);
   EXPECT_EQ(model().selected(), 4);
   EXPECT_EQ(host.chosen, entries[4]);
   playNextEntry(model());
@@ -37,7 +37,7 @@ TEST_F(PlayTest, RunningPastTheEndEndsPlaylistMode) {
   make(4, {2, 3});
   model().playlistIndex = 2;
   host.inProgress = true;
-  playPlaylistEntry(model(), "");
+  playPlaylistEntry(model(), OpenRequest::ListInRecent);
   EXPECT_TRUE(host.opened.empty());
   EXPECT_FALSE(model().playlistMode);
   EXPECT_EQ(model().playlistIndex, 4);
@@ -49,15 +49,15 @@ TEST_F(PlayTest, RunningPastTheEndEndsPlaylistMode) {
 
 TEST_F(PlayTest, RepeatSwitchesOnOnlyForTwoOrMore) {
   make(1);
-  playPlaylistEntry(model(), "");
+  playPlaylistEntry(model(), OpenRequest::ListInRecent);
   EXPECT_FALSE(model().repeatOn);
   playNextEntry(model());
   EXPECT_EQ(host.opened.size(), 2u);
   EXPECT_EQ(model().playlistIndex, 0);
   make(1);
-  playPlaylistEntry(model(), "");
+  playPlaylistEntry(model(), OpenRequest::ListInRecent);
   EXPECT_TRUE(model().repeatOn);
-  playPlaylistEntry(model(), "");
+  playPlaylistEntry(model(), OpenRequest::ListInRecent);
   EXPECT_TRUE(model().repeatOn);  // never switched off here
 }
 
@@ -93,7 +93,7 @@ TEST_F(PlayTest, ShuffleWithTwoEntriesAlternates) {
 
 TEST_F(PlayTest, CdEntriesAreNeverLookedFor) {
   appendPlaylistLine(model(), "CD Track 3", "", "");
-  playPlaylistEntry(model(), "");
+  playPlaylistEntry(model(), OpenRequest::ListInRecent);
   EXPECT_EQ(lastOpened(), "CD 3");
 }
 
@@ -104,7 +104,7 @@ TEST_F(PlayTest, AnEntryThatCannotBeTestedShowsNotFoundAndKeepsTheIndex) {
   make(1);
   appendPlaylistLine(model(), loop + "/a.mp3", "", "");
   model().playlistIndex = 1;
-  playPlaylistEntry(model(), "");
+  playPlaylistEntry(model(), OpenRequest::ListInRecent);
   ASSERT_EQ(boxes->shown.size(), 1u);
   EXPECT_EQ(boxes->shown[0].text, "FILE :\r\n\r\n" + loop + "/a.mp3\r\n\r\nNot Found !");
   EXPECT_EQ(boxes->shown[0].icon, MsgIcon::Critical);
@@ -195,7 +195,7 @@ TEST_F(PlayTest, TheEndOfAMediumIsAnsweredByThePlayQueue) {
     model().repeatOn = c.repeat;
     model().playlistMode = c.mode;
     model().playlistIndex = 0;
-    h.openMediaFile(entries[0], "", {});
+    h.openMediaFile(entries[0], OpenRequest::ListInRecent, {});
     h.opened.clear();
     MediumEnd end{c.source, c.automatic, entries[0], h.serial, 0};
     model().queue().mediumEnded(end);
@@ -208,7 +208,7 @@ TEST_F(PlayTest, TheEndOfAMediumIsAnsweredByThePlayQueue) {
       EXPECT_EQ(h.opened[0].first, entries[1]) << at;
     }
     // An end said for a medium that is no longer loaded is answered by nobody.
-    h.openMediaFile(entries[0], "", {});
+    h.openMediaFile(entries[0], OpenRequest::ListInRecent, {});
     const int stops = h.stops;
     model().queue().mediumEnded(end);
     EXPECT_EQ(h.stops, stops) << at;
@@ -220,11 +220,11 @@ TEST_F(PlayTest, TheLengthFoundAtAnEndGoesToTheFileThatEndedWhereverItNowStands)
   make(3);
   model().playlistMode = true;
   model().repeatOn = true;
-  playPlaylistEntry(model(), "");  // the first plays
+  playPlaylistEntry(model(), OpenRequest::ListInRecent);  // the first plays
   const quint64 first = host.serial;
   // It moves down the list and another file is opened before its end is answered.
   model().swap(0, 2);
-  host.openMediaFile(entries[1], "", {});
+  host.openMediaFile(entries[1], OpenRequest::ListInRecent, {});
   model().queue().mediumEnded({EndSource::MediaPlayer, false, entries[0], first, 64000});
   EXPECT_EQ(model().lengthAt(2).trimmed(), "1'04\"");
   EXPECT_EQ(model().lengthAt(0).trimmed(), "0'01\"");
@@ -235,7 +235,7 @@ TEST_F(PlayTest, TheLengthFoundAtAnEndGoesToTheFileThatEndedWhereverItNowStands)
 TEST_F(PlayTest, TheNextEntryFollowsTheEntryInPlayWhereverItWasMoved) {
   make(4);
   model().playlistIndex = 0;
-  playPlaylistEntry(model(), "");
+  playPlaylistEntry(model(), OpenRequest::ListInRecent);
   ASSERT_EQ(lastOpened(), entries[0]);
   // The entry in play is moved to the third place: the next is the one after it there.
   model().swap(0, 2);
@@ -248,7 +248,7 @@ TEST_F(PlayTest, TheNextEntryFollowsTheEntryInPlayWhereverItWasMoved) {
 TEST_F(PlayTest, TheNextAfterTheListWasReplacedIsTheNewListsFirst) {
   make(2);
   model().playlistIndex = 0;
-  playPlaylistEntry(model(), "");
+  playPlaylistEntry(model(), OpenRequest::ListInRecent);
   ASSERT_EQ(lastOpened(), entries[0]);
   // What a playlist file's load does to the list.
   model().clear();

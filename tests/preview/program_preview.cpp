@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
       return 2;
     }
     program.transport()->setChosenFile(song);  // as an open dialog leaves it: the save-song window proposes its name
-    program.openMediaFile(song, QString(), 0, false);
+    program.openMediaFile(song, OpenRequest::ListInRecent, 0, false);
     main->stopButtonClicked();
   }
   if (scene == "notepad") {
@@ -88,7 +88,9 @@ int main(int argc, char** argv) {
       }
     });
     answer->start(300);
-    QTimer::singleShot(0, main, [&program, damaged = scene.mid(7)] { program.openMediaFile(damaged, QString(), 0, false); });
+    QTimer::singleShot(0, main, [&program, damaged = scene.mid(7)] {
+      program.openMediaFile(damaged, OpenRequest::ListInRecent, 0, false);
+    });
   }
   if (scene == "about") QTimer::singleShot(0, main, [main] { main->action("aboutItem")->trigger(); });
   return app.exec();

@@ -222,7 +222,7 @@ void expectOwnWindowsRead(const QString& desktopStyle) {
   t.meta(0, 2, "(c) dark tests").program(0, 1, 33).program(0, 2, 0);
   for (const char* w : {"Tan", "to ", "can", "tar"}) t.meta(0, 5, w).on(0, 1, 60).off(48, 1, 60);
   t.on(0, 2, 64).off(48, 2, 64).end();
-  run.program->openMediaFile(writeSong(run, "dark.mid", qvtest::song(1, 96, {t})), QString(), 0, false);
+  run.program->openMediaFile(writeSong(run, "dark.mid", qvtest::song(1, 96, {t})), OpenRequest::ListInRecent, 0, false);
   main.stopButtonClicked();
   if (!run.program->lyricsWindowOf() || !run.program->lyricsWindowOf()->isVisible())
     main.button(QStringLiteral("lyricsButton"))->click();

@@ -79,7 +79,7 @@ struct EndRun {
     run.start({});
     run.playable(song, 30);
     run.program->transport()->setChosenFile(song);
-    run.program->openMediaFile(song, QString(), 0, false);
+    run.program->openMediaFile(song, OpenRequest::ListInRecent, 0, false);
     main().stopButtonClicked();
   }
   MainWindow& main() { return *run.program->mainWindow(); }

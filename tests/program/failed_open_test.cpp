@@ -58,14 +58,14 @@ TEST(ProgramFailedOpen, ADamagedSongAfterAGoodOneLeavesTheWindowEmpty) {
     run.playable(goodPath);
     if (c.mediaPlayerReadsIt) run.playable(damaged);
 
-    run.program->openMediaFile(goodPath, QString(), 0, false);
+    run.program->openMediaFile(goodPath, OpenRequest::ListInRecent, 0, false);
     main.stopButtonClicked();
     ASSERT_TRUE(run.program->mainWindow()->trackPanelShown);
     ASSERT_EQ(main.trackGrid()->rowCount(), 2);
     ASSERT_EQ(main.label("songTitleLabel")->text(), " good.mid");
 
     run.boxes->shown.clear();
-    run.program->openMediaFile(damaged, QString(), 0, false);  // no answer scripted: Cancel, or OK
+    run.program->openMediaFile(damaged, OpenRequest::ListInRecent, 0, false);  // no answer scripted: Cancel, or OK
     ASSERT_EQ(run.boxes->shown.size(), 1u);
     EXPECT_TRUE(run.boxes->shown[0].text.contains("damaged.mid")) << qPrintable(run.boxes->shown[0].text);
     EXPECT_EQ(main.label("songTitleLabel")->text(), "");
@@ -82,7 +82,7 @@ TEST(ProgramFailedOpen, ADamagedSongAfterAGoodOneLeavesTheWindowEmpty) {
     EXPECT_EQ(main.taskbarWindow->windowTitle(), " Quavermoor");
 
     // The next good song fills the window again.
-    run.program->openMediaFile(goodPath, QString(), 0, false);
+    run.program->openMediaFile(goodPath, OpenRequest::ListInRecent, 0, false);
     main.stopButtonClicked();
     EXPECT_TRUE(run.program->mainWindow()->trackPanelShown);
     EXPECT_EQ(main.trackGrid()->rowCount(), 2);

@@ -76,7 +76,7 @@ struct LyricsRun {
   // `path` loaded (in track mode a song's words in the window) and stopped.
   void loaded(const QString& path) {
     if (transport().currentFile() != path) {
-      run.program->openMediaFile(path, QString(), 0, false);
+      run.program->openMediaFile(path, OpenRequest::ListInRecent, 0, false);
       ASSERT_TRUE(qvtable::settle([&] {
         return w() && !w()->lyricsView->arriving() &&
                (path != song || !main->trackModeOn || w()->content().lyricText().contains(QString::fromUtf8("Perché")));

@@ -64,7 +64,7 @@ struct MainRun {
   QAction* item(const char* name) { return main->action(QLatin1String(name)); }
   // `file` opened and playing.
   void playing(const QString& file) {
-    run.program->openMediaFile(file, QString(), 0, false);
+    run.program->openMediaFile(file, OpenRequest::ListInRecent, 0, false);
     main->playButtonClicked();
     ASSERT_EQ(transport().currentFile(), file);
   }
@@ -342,7 +342,7 @@ TEST(MainWindowTable, AZeroLengthWaveThatEndsAtOnceLeavesNothingToPause) {
   r.run.playable(empty, 0);
   for (MediaPlayer* p : {r.run.program->mediaHosts()->mediaPlayer.get()})
     if (auto* f = dynamic_cast<FakeMediaPlayer*>(p)) f->endAtOnce = true;
-  r.run.program->openMediaFile(empty, QString(), 0, false);
+  r.run.program->openMediaFile(empty, OpenRequest::ListInRecent, 0, false);
   r.main->playButtonClicked();
   // The end is handled once the start is over, on the event loop's time.
   for (int i = 0; i < 60 && !r.button("playButton")->isEnabled(); ++i) {

@@ -53,7 +53,7 @@ struct NotepadRun {
     run.start({});
     run.playable(media, 30);
     main = run.program->mainWindow();
-    run.program->openMediaFile(media, QString(), 0, false);
+    run.program->openMediaFile(media, OpenRequest::ListInRecent, 0, false);
     main->stopButtonClicked();
   }
   NotepadWindow* w() {
@@ -324,7 +324,7 @@ TEST(NotepadTable, TheNoteStaysWithItsFileWhenAnotherOpensBeneathIt) {
     p.type("!");
     p.run.boxes->answers = {answer};
     if (answer == MsgResult::Yes) p.saveAnswer(p.notes);
-    p.run.program->openMediaFile(other, QString(), 0, false);
+    p.run.program->openMediaFile(other, OpenRequest::ListInRecent, 0, false);
     ASSERT_TRUE(qvtable::settle([&] { return p.run.program->transport()->currentFile() == other; }));
     ASSERT_FALSE(p.run.boxes->shown.empty());
     EXPECT_TRUE(p.run.boxes->shown.front().text.contains("Save"));

@@ -53,7 +53,7 @@ struct OverlapRun : FakeDeviceProgram {
   MainWindow& main() { return *program->mainWindow(); }
   // The long song's open, still reading it.
   void openLong() {
-    program->openMediaFile(longPath, QString(), 0, false);
+    program->openMediaFile(longPath, OpenRequest::ListInRecent, 0, false);
     ASSERT_TRUE(transport().openInProgress());
     ASSERT_TRUE(transport().busy());
     EXPECT_FALSE(main().isEnabled());  // greyed while it reads
@@ -71,7 +71,7 @@ struct OverlapRun : FakeDeviceProgram {
 // one's read has landed.
 TEST(OpenOverlap, ASongChosenWhileALongOneIsReadWinsWithNothingOfTheLongOne) {
   OverlapRun run;
-  run.program->openMediaFile(run.shortPath, QString(), 0, false);  // now among the recent files
+  run.program->openMediaFile(run.shortPath, OpenRequest::ListInRecent, 0, false);  // now among the recent files
   ASSERT_EQ(run.transport().loadedSong(), run.shortPath);
   run.openLong();
   QAction* recent = nullptr;

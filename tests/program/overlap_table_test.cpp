@@ -68,7 +68,7 @@ struct AroundRun {
     run.playable(b, 2);
     run.program->setRepeatOn(false);
     transport().setChosenFile(a);
-    run.program->openMediaFile(a, QString(), 0, false);
+    run.program->openMediaFile(a, OpenRequest::ListInRecent, 0, false);
     EXPECT_TRUE(qvtest::waitUntil([&] { return transport().currentFile() == a && !transport().busy(); }));
   }
   MainWindow& main() { return *run.program->mainWindow(); }

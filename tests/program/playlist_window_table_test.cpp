@@ -467,7 +467,7 @@ TEST(PlaylistWindowTable, EveryControlKeyAndDropReachesItsEffect) {
       {"F1 with the track panel: the first channel's row", nullptr,
        [&] {
          p.open();
-         p.run.program->openMediaFile(p.song, QString(), 0, false);
+         p.run.program->openMediaFile(p.song, OpenRequest::ListInRecent, 0, false);
          p.main->stopButtonClicked();
          ASSERT_TRUE(p.main->trackPanelShown);
        },

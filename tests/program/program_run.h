@@ -37,7 +37,7 @@ struct WholeProgram {
     services.saveSetting("UserDef", "SWEDIT", "-1");
     services.saveSetting("UserDef", "SWPLAY", "0");
     start({});
-    program->openMediaFile(song, QString(), 0, false);
+    program->openMediaFile(song, OpenRequest::ListInRecent, 0, false);
   }
 };
 

@@ -67,7 +67,7 @@ struct Overlap {
   // `file` opened as an open dialog leaves it, stopped.
   void opened(const QString& file) {
     transport().setChosenFile(file);
-    run.program->openMediaFile(file, QString(), 0, false);
+    run.program->openMediaFile(file, OpenRequest::ListInRecent, 0, false);
     EXPECT_TRUE(qvtest::waitUntil([&] { return transport().currentFile() == file && !transport().busy(); }));
     main().stopButtonClicked();
   }
@@ -206,7 +206,7 @@ TEST(SaveSongOverlapTable, WhatIsWrittenIsTheSongLoadedAtOkUnderItsOwnName) {
       {"a wave opens beneath the window: no song is left to save, it closes", nullptr, [&] { p.saving(); },
        [&] {
          p.transport().setChosenFile(p.wave);
-         p.run.program->openMediaFile(p.wave, QString(), 0, false);
+         p.run.program->openMediaFile(p.wave, OpenRequest::ListInRecent, 0, false);
        },
        [&] {
          EXPECT_TRUE(qvtest::waitUntil([&] { return p.gone(); }));

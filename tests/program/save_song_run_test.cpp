@@ -43,7 +43,7 @@ TEST(ProgramSaveSong, TheTrackPanelsSaveWritesTheSongAsItSoundsNow) {
   run.playable(song);
   MainWindow& main = *run.program->mainWindow();
   run.program->transport()->setChosenFile(song);  // as an open dialog leaves it
-  run.program->openMediaFile(song, QString(), 0, false);
+  run.program->openMediaFile(song, OpenRequest::ListInRecent, 0, false);
   main.stopButtonClicked();
   ASSERT_TRUE(run.program->mainWindow()->trackPanelShown);
   main.trackPanel()->panel().gridClick(1, 0);  // channel 1 off

@@ -59,7 +59,7 @@ struct SaveRun {
     run.start({});
     run.playable(song, 30);
     run.program->transport()->setChosenFile(song);  // as an open dialog leaves it
-    run.program->openMediaFile(song, QString(), 0, false);
+    run.program->openMediaFile(song, OpenRequest::ListInRecent, 0, false);
     main().stopButtonClicked();
   }
   MainWindow& main() { return *run.program->mainWindow(); }

@@ -150,7 +150,7 @@ TEST(SettingsKeeper, AfterASongTheIdleProgramFiresNoTimerAndSavesNothing) {
   PlayerTransport* t = run.program->transport();
   ASSERT_NE(t, nullptr);
   run.program->mainWindow()->trackModeOn = true;
-  ASSERT_TRUE(t->openMediaFile(song, "", 0, false));
+  ASSERT_TRUE(t->openMediaFile(song, OpenRequest::ListInRecent, 0, false));
   t->play();
   ASSERT_TRUE(waitFor([&] { return t->state() == TransportState::Playing; }));
   ASSERT_TRUE(waitFor([&] { return t->state() == TransportState::Stopped; }));

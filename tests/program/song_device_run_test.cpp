@@ -36,7 +36,7 @@ struct TwoDevices : FakeDeviceProgram {
   }
   MainWindow& window() { return *program->mainWindow(); }
   bool open(const QString& song) {
-    program->openMediaFile(song, QString(), 0, false);
+    program->openMediaFile(song, OpenRequest::ListInRecent, 0, false);
     return transport().currentFile() == song && transport().medium() == Medium::Song;
   }
   PlayerTransport& transport() { return *program->transport(); }

@@ -93,8 +93,9 @@ struct StartRun : StartupSteps {
   }
   void selectPlaylistEntry(int i) override { rec("select " + QString::number(i)); }
   void loadPlaylistFile(const QString& f) override { rec("loadList " + f + "|"); }
-  void openMediaFile(const QString& item, const QString& mode, double, bool, std::function<void()> then) override {
-    rec("open " + item + "|" + mode + (windows.starting ? "|starting" : ""));
+  void openMediaFile(const QString& item, OpenRequest request, double, bool, std::function<void()> then) override {
+    const char* recent = request == OpenRequest::KeepRecentOrder ? "|keeping the recent order" : "|listed";
+    rec("open " + item + recent + (windows.starting ? "|starting" : ""));
     if (item.startsWith("CD ")) {
       opened = Medium::Cd;
       current = item;
@@ -192,8 +193,8 @@ TEST(Main, MediaFileArgumentOpensItForThisRunOnly) {
   r.services.saveSetting("UserDef", "SWShowInfo", "0");
   r.start(mid);
   EXPECT_EQ(r.calls, (QStringList{"host", "mainWindowMade", "keyboardHidden", "playlistWindow",
-                                  "open " + mid + "|N|starting", "add " + mid, "select 0", "started " + mid,
-                                  "register PLL|Quavermoor PlayList|QVIcons.icl,7"}));
+                                  "open " + mid + "|keeping the recent order|starting", "add " + mid, "select 0",
+                                  "started " + mid, "register PLL|Quavermoor PlayList|QVIcons.icl,7"}));
   EXPECT_TRUE(r.autoMode);
   EXPECT_TRUE(r.services.config.autoPlay);
   EXPECT_FALSE(r.main().trackModeOn);
@@ -215,7 +216,7 @@ TEST(Main, SecondInstanceDoesNotPlayByItselfAndOpensLower) {
   r.start(mid);
   EXPECT_FALSE(r.services.config.autoPlay);
   EXPECT_TRUE(r.autoMode);
-  EXPECT_TRUE(r.calls.contains("open " + mid + "|N|starting"));
+  EXPECT_TRUE(r.calls.contains("open " + mid + "|keeping the recent order|starting"));
   EXPECT_EQ(r.main().geometryTw().top(), 600);
   r.main().unloadWindow();
   EXPECT_EQ(r.services.getSetting("UserDef", "SWPLAY", "?"), "-1");  // the stored choice stays
@@ -227,7 +228,7 @@ TEST(Main, DriveRootPlaysTheCdInPlaylistModeWithRepeat) {
   r.start("E:\\");
   EXPECT_TRUE(r.main().action("alwaysOnTopItem")->isChecked());  // always on top after every start
   EXPECT_EQ(r.calls.mid(0, 4), (QStringList{"host", "mainWindowMade", "cdTracks", "select 0"}));
-  EXPECT_TRUE(r.calls.contains("open CD 1|N|starting"));
+  EXPECT_TRUE(r.calls.contains("open CD 1|keeping the recent order|starting"));
   EXPECT_FALSE(r.calls.contains("add CD 1"));
   EXPECT_TRUE(r.playlistMode);
   EXPECT_TRUE(r.repeat);
@@ -251,7 +252,7 @@ TEST(Main, ACdWithNoDriveSaysNotReadyAndCancelledOpensNothing) {
     r.start("cdda://");
     ASSERT_TRUE(r.calls.contains("notReady")) << c.what;
     EXPECT_GT(r.calls.indexOf("notReady"), r.calls.indexOf("mainWindowMade")) << c.what;
-    EXPECT_EQ(r.calls.contains("open CD 1|N|starting"), c.plays) << c.what;
+    EXPECT_EQ(r.calls.contains("open CD 1|keeping the recent order|starting"), c.plays) << c.what;
     EXPECT_EQ(r.playlistMode, c.plays) << c.what;
     EXPECT_EQ(r.repeat, c.plays) << c.what;
     EXPECT_EQ(r.autoMode, c.plays) << c.what;
@@ -262,7 +263,7 @@ TEST(Main, ACdWithNoDriveSaysNotReadyAndCancelledOpensNothing) {
 TEST(Main, CdTrackFileOpensItsTrackAndListsIt) {
   StartRun r;
   r.start("/media/cdrom/Track05.cda");
-  EXPECT_TRUE(r.calls.contains("open CD 5|N|starting"));
+  EXPECT_TRUE(r.calls.contains("open CD 5|keeping the recent order|starting"));
   EXPECT_TRUE(r.calls.contains("entry CD 5"));
   EXPECT_FALSE(r.repeat);
 }

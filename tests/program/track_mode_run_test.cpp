@@ -39,7 +39,7 @@ TEST(ProgramRun, InTrackModeASongFillsTheMainWindowsTrackPanel) {
   ASSERT_TRUE(program.mainWindow()->trackModeOn);
   // The panel's controls wait for their first use: the start does not make them.
   EXPECT_FALSE(w.trackPanel()->widgetMade());
-  program.openMediaFile(song, QString(), 0, false);
+  program.openMediaFile(song, OpenRequest::ListInRecent, 0, false);
 
   EXPECT_EQ(program.transport()->medium(), Medium::Song);
   EXPECT_TRUE(program.mainWindow()->trackPanelShown);

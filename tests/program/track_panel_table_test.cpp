@@ -53,7 +53,7 @@ struct PanelRun {
   QTableWidget& grid() { return *w().grid(); }
   // `file` opened and playing, no row selected.
   void playing(const QString& file) {
-    run.program->openMediaFile(file, QString(), 0, false);
+    run.program->openMediaFile(file, OpenRequest::ListInRecent, 0, false);
     ASSERT_TRUE(main->trackPanelShown);
     ASSERT_EQ(grid().rowCount(), 2);
     main->playButtonClicked();

@@ -120,7 +120,7 @@ TEST(ProgramWiring, TheKeyboardOpensAtStartDockedBelowAndPlaysThroughItsPort) {
   // A song that carries keyboard values hands them over as it opens.
   run.services.saveSetting("UserDef", "SWEDIT", "-1");
   run.program->mainWindow()->trackModeOn = true;
-  run.program->openMediaFile(writeSong(run, "keys.mid", wordySong(true)), QString(), 0, false);
+  run.program->openMediaFile(writeSong(run, "keys.mid", wordySong(true)), OpenRequest::ListInRecent, 0, false);
   EXPECT_EQ(k->keyboardValues().channel, 4);
   EXPECT_EQ(k->keyboardValues().volume, 100);
   EXPECT_EQ(k->keyboardValues().octave, 1);
@@ -177,7 +177,7 @@ TEST(ProgramWiring, ASongWithWordsFillsTheLyricsWindow) {
   run.start({});
   MainWindow& main = *run.program->mainWindow();
   EXPECT_EQ(run.program->lyricsWindowOf(), nullptr);  // made on first use only
-  run.program->openMediaFile(writeSong(run, "words.mid", wordySong()), QString(), 0, false);
+  run.program->openMediaFile(writeSong(run, "words.mid", wordySong()), OpenRequest::ListInRecent, 0, false);
   LyricsWindow* l = run.program->lyricsWindowOf();
   ASSERT_NE(l, nullptr);
   EXPECT_TRUE(l->isVisible());
@@ -193,7 +193,7 @@ TEST(ProgramWiring, ASongWithWordsFillsTheLyricsWindow) {
   QFile::remove(wav);
   QFile::copy(qvtest::fixture("media/tone.wav"), wav);
   run.playable(wav);
-  run.program->openMediaFile(wav, QString(), 0, false);
+  run.program->openMediaFile(wav, OpenRequest::ListInRecent, 0, false);
   main.stopButtonClicked();
   // The file's information is read on a worker and comes by the event loop.
   EXPECT_TRUE(qvtest::waitUntil([&] { return l->frame->caption()->text() == "INFO" && !l->lyricsView->arriving(); }));
@@ -218,7 +218,7 @@ TEST(ProgramWiring, TheNotepadAsksBeforeTheSongChangesAndBeforeTheProgramEnds) {
   MainWindow& main = *run.program->mainWindow();
   const QString first = writeSong(run, "first.mid", wordySong());
   const QString second = writeSong(run, "second.mid", wordySong());
-  run.program->openMediaFile(first, QString(), 0, false);
+  run.program->openMediaFile(first, OpenRequest::ListInRecent, 0, false);
   main.stopButtonClicked();
   ASSERT_TRUE(button(*run.program, "notepadButton")->isEnabled());
   button(*run.program, "notepadButton")->click();
@@ -230,7 +230,7 @@ TEST(ProgramWiring, TheNotepadAsksBeforeTheSongChangesAndBeforeTheProgramEnds) {
   // Another song: asked first; Cancel keeps the note open, the song opens all the same.
   run.boxes->shown.clear();
   run.boxes->answers = {MsgResult::Cancel};
-  run.program->openMediaFile(second, QString(), 0, false);
+  run.program->openMediaFile(second, OpenRequest::ListInRecent, 0, false);
   main.stopButtonClicked();
   ASSERT_EQ(run.boxes->shown.size(), 1u);
   EXPECT_EQ(notepad.window(), n);
@@ -256,8 +256,8 @@ TEST(ProgramWiring, TheRecentMenuGetsEveryOpenedFileAndOpensItAgain) {
   EXPECT_FALSE(recent->menuAction()->isEnabled());  // nothing opened yet
   const QString a = writeSong(run, "a.mid", wordySong());
   const QString b = writeSong(run, "b.mid", wordySong());
-  run.program->openMediaFile(a, QString(), 0, false);
-  run.program->openMediaFile(b, QString(), 0, false);
+  run.program->openMediaFile(a, OpenRequest::ListInRecent, 0, false);
+  run.program->openMediaFile(b, OpenRequest::ListInRecent, 0, false);
   main.stopButtonClicked();
   EXPECT_EQ(run.services.getSetting("Recent", "0", ""), b);
   EXPECT_EQ(run.services.getSetting("Recent", "1", ""), a);
@@ -323,7 +323,7 @@ TEST(ProgramWiring, EveryMenuItemRunsItsCommand) {
   run.start({});
   MainWindow& main = *run.program->mainWindow();
   const QString song = writeSong(run, "menu.mid", wordySong());
-  run.program->openMediaFile(song, QString(), 0, false);
+  run.program->openMediaFile(song, OpenRequest::ListInRecent, 0, false);
   main.stopButtonClicked();
   ModalAnswerer answer;
   int searches = 0;
@@ -396,7 +396,7 @@ TEST(ProgramWiring, TheToggleButtonsAndTheirCompactTwins) {
   run.start({});
   MainWindow& main = *run.program->mainWindow();
   const QString song = writeSong(run, "toggles.mid", wordySong());
-  run.program->openMediaFile(song, QString(), 0, false);
+  run.program->openMediaFile(song, OpenRequest::ListInRecent, 0, false);
   main.stopButtonClicked();
   struct Row {
     const char* button;
@@ -436,7 +436,7 @@ TEST(ProgramWiring, ThePickerOpensOverAGridRowAndChangesItsChannelAtOnce) {
   run.services.saveSetting("UserDef", "SWEDIT", "-1");
   run.start({});
   MainWindow& main = *run.program->mainWindow();
-  run.program->openMediaFile(writeSong(run, "picker.mid", wordySong()), QString(), 0, false);
+  run.program->openMediaFile(writeSong(run, "picker.mid", wordySong()), OpenRequest::ListInRecent, 0, false);
   main.stopButtonClicked();
   ASSERT_GE(main.trackGrid()->rowCount(), 1);
   main.trackPanel()->host().showInstrumentPicker(1, 40);
@@ -453,7 +453,7 @@ TEST(ProgramWiring, ThePickerOpensOverAGridRowAndChangesItsChannelAtOnce) {
   // Opening a file unloads it.
   main.trackPanel()->host().showInstrumentPicker(1, 56);
   ASSERT_NE(run.program->instrumentPicker()->window(), nullptr);
-  run.program->openMediaFile(writeSong(run, "picker2.mid", wordySong()), QString(), 0, false);
+  run.program->openMediaFile(writeSong(run, "picker2.mid", wordySong()), OpenRequest::ListInRecent, 0, false);
   main.stopButtonClicked();
   EXPECT_EQ(run.program->instrumentPicker()->window(), nullptr);
 }
@@ -465,7 +465,7 @@ TEST(ProgramWiring, ThePickerFitsItsCellInTheGridsFontAndShowsTheNameWholeOrElid
   MainWindow& main = *run.program->mainWindow();
   qvtest::TrackBytes t;
   t.program(0, 1, 33).program(0, 2, 0).on(0, 1, 40).on(0, 2, 60).off(96, 1, 40).off(0, 2, 60).end();
-  run.program->openMediaFile(writeSong(run, "bass.mid", qvtest::song(1, 96, {t})), QString(), 0, false);
+  run.program->openMediaFile(writeSong(run, "bass.mid", qvtest::song(1, 96, {t})), OpenRequest::ListInRecent, 0, false);
   main.stopButtonClicked();
   QTableWidget* grid = main.trackGrid();
   ASSERT_GE(grid->rowCount(), 2);

@@ -17,8 +17,9 @@ class QPushButton;
 class FavouriteActions {
  public:
   virtual ~FavouriteActions() = default;
-  // Opens the favourite as the open procedure does: it becomes the chosen file, mode "", start 0, no keeping
-  // of the track settings. A CD track arrives as its reference ("CD 5").
+  // Opens the favourite as the open procedure does: it becomes the chosen file, listed in the
+  // recent files, start 0, no keeping of the track settings. A CD track arrives as its reference
+  // ("CD 5").
   virtual void openFavourite(const QString& mediaRef) = 0;
   // The file-information box of an existing file.
   virtual void showFileInfo(const QString& path) = 0;
