@@ -9,7 +9,7 @@
 #include "player/transport/player_transport.h"
 
 namespace {
-void openKind(Services& services, const TextSetting& folder, int kind, PlayerTransport& transport) {
+void openKind(Services& services, const TextSetting& folder, MediaDialogKind kind, PlayerTransport& transport) {
   transport.endAutoMode();
   const QString remembered = services.config.folder(folder);
   if (remembered.isEmpty() || !QDir(remembered).exists()) services.config.setFolderForRun(folder, QString());
@@ -18,10 +18,10 @@ void openKind(Services& services, const TextSetting& folder, int kind, PlayerTra
 }  // namespace
 
 void openMidiItemClicked(Services& services, PlayerTransport& transport) {
-  openKind(services, setting::MidFolder, 2, transport);
+  openKind(services, setting::MidFolder, MediaDialogKind::Midi, transport);
 }
 void openWaveItemClicked(Services& services, PlayerTransport& transport) {
-  openKind(services, setting::WavFolder, 5, transport);
+  openKind(services, setting::WavFolder, MediaDialogKind::Wave, transport);
 }
 
 void addRecentFile(SettingsStore& store, QMenu& recentMenu, const QString& file, const MenuChoice& choose) {

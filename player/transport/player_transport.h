@@ -30,6 +30,7 @@
 #include "platform/media_error.h"
 #include "platform/midi_out.h"
 #include "player/media/medium_length.h"
+#include "player/transport/media_dialog_kind.h"
 #include "player/transport/open_request.h"
 #include "player/transport/transport_links.h"
 #include "player/transport/transport_rules.h"
@@ -217,8 +218,8 @@ class PlayerTransport : public QObject {
   void dropFiles(const QStringList& files);
   void openSearch();
   void showHelpTopics();
-  // The open dialog of `kind`; the chosen file goes to openChosenFile.
-  void chooseMediaFile(const QString& path, int kind);
+  // The open dialog of `kind` (in `path` when one is given); the chosen file goes to openChosenFile.
+  void chooseMediaFile(const QString& path, MediaDialogKind kind);
 
   // The focus back to the keyboard window (where it is shown).
   void focusKeyboard();

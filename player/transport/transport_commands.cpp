@@ -17,15 +17,34 @@
 
 using namespace transportlook;
 
-void PlayerTransport::chooseMediaFile(const QString& path, int kind) {
+namespace {
+// The dialog's filter list below, in its order.
+enum class MediaFilter { AllMedia, Playlists, Midi, Mp3, WindowsMedia, Wave, AudioCd, AllFiles };
+
+MediaFilter filterFor(MediaDialogKind kind) {
+  switch (kind) {
+    case MediaDialogKind::AllMedia: return MediaFilter::AllMedia;
+    case MediaDialogKind::Playlist: return MediaFilter::Playlists;
+    case MediaDialogKind::Midi: return MediaFilter::Midi;
+    case MediaDialogKind::Mp3: return MediaFilter::Mp3;
+    case MediaDialogKind::WindowsMedia: return MediaFilter::WindowsMedia;
+    case MediaDialogKind::Wave: return MediaFilter::Wave;
+    case MediaDialogKind::AnyFile: return MediaFilter::AllFiles;
+  }
+  return MediaFilter::AllMedia;
+}
+}  // namespace
+
+void PlayerTransport::chooseMediaFile(const QString& path, MediaDialogKind kind) {
   if (!services_.fileDialogs) return;
   switch (kind) {
-    case 2: services_.lastFolder = services_.config.folder(setting::MidFolder); break;
-    case 3: services_.lastFolder = services_.config.folder(setting::Mp3Folder); break;
-    case 4: services_.lastFolder = services_.config.folder(setting::WmaFolder); break;
-    case 5: services_.lastFolder = services_.config.folder(setting::WavFolder); break;
-    case 99: services_.lastFolder = services_.config.folder(setting::ListFolder); break;
-    default: break;
+    case MediaDialogKind::Midi: services_.lastFolder = services_.config.folder(setting::MidFolder); break;
+    case MediaDialogKind::Mp3: services_.lastFolder = services_.config.folder(setting::Mp3Folder); break;
+    case MediaDialogKind::WindowsMedia: services_.lastFolder = services_.config.folder(setting::WmaFolder); break;
+    case MediaDialogKind::Wave: services_.lastFolder = services_.config.folder(setting::WavFolder); break;
+    case MediaDialogKind::Playlist: services_.lastFolder = services_.config.folder(setting::ListFolder); break;
+    case MediaDialogKind::AllMedia:
+    case MediaDialogKind::AnyFile: break;
   }
   FileDialogRequest r;
   r.parent = dialogParent();
@@ -39,10 +58,11 @@ void PlayerTransport::chooseMediaFile(const QString& path, int kind) {
                    QStringLiteral("Wave (*.wav *.WAV)"),
                    QStringLiteral("Audio CD (*.cda *.CDA)"),
                    QStringLiteral("All files (*)")};
-  r.selectedFilter = kind == 99 ? 1 : (kind >= 2 && kind <= 5 ? kind : (kind == 8 ? 7 : 0));
+  r.selectedFilter = int(filterFor(kind));
   // A MIDI song chosen here plays on the built-in synth with the track panel off, and in track
   // mode when the song port is on it: its SoundFont loads while the user chooses, not after.
-  const bool mayChooseSong = kind == 0 || kind == 2 || kind == 8;
+  const bool mayChooseSong =
+      kind == MediaDialogKind::AllMedia || kind == MediaDialogKind::Midi || kind == MediaDialogKind::AnyFile;
   if (mayChooseSong && !ports_.noMidiDevice && (!trackMode() || ports_.playbackDeviceId == kBuiltInSynthDeviceId))
     warmUpBuiltInSynth();
   const FileDialogResult res = services_.fileDialogs->getOpen(r);
@@ -55,7 +75,7 @@ void PlayerTransport::chooseAndOpenFile() {
   lockWindow(true);
   if (services_.config.alwaysOnTop) setWindowTopmost(services_, dialogParent(), false);
   setPlaylistMode(false);
-  chooseMediaFile(QString(), 0);
+  chooseMediaFile(QString(), MediaDialogKind::AllMedia);
   if (services_.config.alwaysOnTop) setWindowTopmost(services_, dialogParent(), true);
   lockWindow(false);
 }
@@ -71,7 +91,7 @@ void PlayerTransport::chooseMp3File() {
     QDir::setCurrent(folder);
   else
     services_.config.setFolderForRun(setting::Mp3Folder, QString());
-  chooseMediaFile(QString(), 3);
+  chooseMediaFile(QString(), MediaDialogKind::Mp3);
 }
 
 void PlayerTransport::chooseWmaFile() {
@@ -81,12 +101,12 @@ void PlayerTransport::chooseWmaFile() {
     QDir::setCurrent(folder);
   else
     services_.config.setFolderForRun(setting::WmaFolder, QString());
-  chooseMediaFile(QString(), 4);
+  chooseMediaFile(QString(), MediaDialogKind::WindowsMedia);
 }
 
 void PlayerTransport::chooseAnyMediaFile() {
   endAutoMode();
-  chooseMediaFile(QString(), 8);
+  chooseMediaFile(QString(), MediaDialogKind::AnyFile);
 }
 
 void PlayerTransport::playCd() {
