@@ -15,11 +15,10 @@ bool MciControl::setTimeFormat(long format) {
   return false;
 }
 
-bool MciControl::setCommand(const QString& command) {
+bool MciControl::setCommand(MciCommand command) {
   error_ = {};
-  const QString c = command.trimmed().toLower();
-  if (c == QLatin1String("open")) {
-    if (mode_ != ModeNotOpen) setCommand(QStringLiteral("Close"));
+  if (command == MciCommand::Open) {
+    if (mode_ != ModeNotOpen) setCommand(MciCommand::Close);
     error_ = {};
     // Only the CD device is a device here; any other type (or none) opens the file, so a CD
     // type left from an earlier track never turns a file's open into the disc's.
@@ -30,7 +29,7 @@ bool MciControl::setCommand(const QString& command) {
     mode_ = ModeStop;
     return true;
   }
-  if (c == QLatin1String("close")) {
+  if (command == MciCommand::Close) {
     ++generation_;
     if (mode_ != ModeNotOpen) engineClose();
     mode_ = ModeNotOpen;
@@ -38,12 +37,12 @@ bool MciControl::setCommand(const QString& command) {
     return true;
   }
   if (mode_ == ModeNotOpen) {
-    if (c == QLatin1String("play") || c == QLatin1String("pause") || c == QLatin1String("stop")) {
+    if (command == MciCommand::Play || command == MciCommand::Pause || command == MciCommand::Stop) {
       setError(MediaError::BadCall, QStringLiteral("no device is open"));
       return false;
     }
   }
-  if (c == QLatin1String("play")) {
+  if (command == MciCommand::Play) {
     ++generation_;
     const std::optional<long> from = from_;
     from_.reset();
@@ -53,7 +52,7 @@ bool MciControl::setCommand(const QString& command) {
     mode_ = ModePlay;
     return true;
   }
-  if (c == QLatin1String("pause")) {
+  if (command == MciCommand::Pause) {
     if (mode_ == ModePlay) {
       ++generation_;
       enginePause();
@@ -65,14 +64,14 @@ bool MciControl::setCommand(const QString& command) {
     }
     return true;
   }
-  if (c == QLatin1String("stop")) {
+  if (command == MciCommand::Stop) {
     ++generation_;
     if (mode_ == ModePlay) enginePause();
     mode_ = ModeStop;
     ended_ = false;
     return true;
   }
-  setError(MediaError::BadCall, QStringLiteral("unknown command: ") + command);
+  setError(MediaError::BadCall, QStringLiteral("unknown command: ") + QString::number(int(command)));
   return false;
 }
 

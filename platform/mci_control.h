@@ -18,6 +18,15 @@
 
 class PlaybackStream;
 
+// What the control is told to do with its device.
+enum class MciCommand {
+  Open,   // opens the file or the disc, stopped at its start
+  Close,  // closes it
+  Play,   // plays from the set start, or on from a pause
+  Pause,  // pauses while playing, plays on while paused
+  Stop,   // stops where it stands
+};
+
 class MciControl : public QObject {
   Q_OBJECT
  public:
@@ -52,11 +61,11 @@ class MciControl : public QObject {
   long timeFormat() const { return FormatMilliseconds; }
   void setTrack(long track) { track_ = track; }
   long track() const { return track_; }
-  // Start of the next "Play" (on the disc for the CD); used once.
+  // Start of the next Play (on the disc for the CD); used once.
   void setFrom(long ms) { from_ = ms; }
 
-  // "Open", "Close", "Play", "Pause", "Stop" (any case). False: see lastError().
-  bool setCommand(const QString& command);
+  // False: see lastError().
+  bool setCommand(MciCommand command);
   long mode() const { return mode_; }
   MediaError lastError() const { return error_; }
 
@@ -67,7 +76,7 @@ class MciControl : public QObject {
   virtual long position() const = 0;       // on the disc for the CD
 
  signals:
-  // Once per "Play" that reaches the end of its medium, as a window event, while Mode still reads
+  // Once per Play that reaches the end of its medium, as a window event, while Mode still reads
   // ModePlay (it stays so until the next command); never for an earlier medium or run.
   void Notification(long code);
 

@@ -68,16 +68,16 @@ qint64 MciEntryLengthProbe::cdTrackLengthMs(int track) {
   MciControl* m = control_ ? control_() : nullptr;
   if (!m || track < 1) return 0;
   // The measuring control holds nothing between measures; whatever it had open is let go.
-  if (m->mode() != MciControl::ModeNotOpen) m->setCommand(QStringLiteral("Close"));
+  if (m->mode() != MciControl::ModeNotOpen) m->setCommand(MciCommand::Close);
   m->setWait(true);
   m->setDeviceType(QString::fromLatin1(MciControl::deviceCdAudio));
-  if (!m->setCommand(QStringLiteral("Open"))) return 0;
+  if (!m->setCommand(MciCommand::Open)) return 0;
   qint64 ms = 0;
   if (track <= m->tracks()) {
     m->setTimeFormat(MciControl::FormatMilliseconds);
     m->setTrack(track);
     ms = std::max<qint64>(m->trackLength(), 0);
   }
-  m->setCommand(QStringLiteral("Close"));
+  m->setCommand(MciCommand::Close);
   return ms;
 }

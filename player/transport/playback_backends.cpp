@@ -85,13 +85,13 @@ void MediaPlayerBackend::release() {
 void MciBackend::open(const QString& file, OpenDone done) {
   MciControl* m = control_();
   if (!m) return done(failedWith(kNoDevice));
-  if (m->mode() != MciControl::ModeNotOpen) m->setCommand(QStringLiteral("Close"));
+  if (m->mode() != MciControl::ModeNotOpen) m->setCommand(MciCommand::Close);
   m->setWait(true);
   if (cd_)
     m->setDeviceType(QStringLiteral("CDaudio"));
   else
     m->setFileName(file);
-  if (!m->setCommand(QStringLiteral("Open"))) return done(failedWith(m->lastError()));
+  if (!m->setCommand(MciCommand::Open)) return done(failedWith(m->lastError()));
   m->setTimeFormat(MciControl::FormatMilliseconds);
   if (!cd_) return done(measuredAt(double(m->length())));
   m->setTrack(track_);
@@ -109,7 +109,7 @@ bool MciBackend::play(const StartPoint& from) {
   MciControl* m = control_();
   if (!m) return false;
   setStart(*m, from.positionMs);
-  return m->setCommand(m->mode() == MciControl::ModePause ? QStringLiteral("Pause") : QStringLiteral("Play"));
+  return m->setCommand(m->mode() == MciControl::ModePause ? MciCommand::Pause : MciCommand::Play);
 }
 
 void MciBackend::pauseOrContinue(double positionMs) {
@@ -117,23 +117,23 @@ void MciBackend::pauseOrContinue(double positionMs) {
   if (!m) return;
   m->setNotify(true);
   if (m->mode() == MciControl::ModePlay) {
-    m->setCommand(QStringLiteral("Pause"));
+    m->setCommand(MciCommand::Pause);
   } else {
     setStart(*m, positionMs);
-    m->setCommand(QStringLiteral("Play"));
+    m->setCommand(MciCommand::Play);
   }
 }
 
 bool MciBackend::playFrom(double positionMs) {
   MciControl* m = control_();
   if (!m) return false;
-  if (m->mode() != MciControl::ModePause) m->setCommand(QStringLiteral("Pause"));
+  if (m->mode() != MciControl::ModePause) m->setCommand(MciCommand::Pause);
   setStart(*m, positionMs);
-  return m->setCommand(QStringLiteral("Play"));
+  return m->setCommand(MciCommand::Play);
 }
 
 void MciBackend::stop() {
-  if (MciControl* m = control_(); m && m->mode() > MciControl::ModeNotOpen) m->setCommand(QStringLiteral("Stop"));
+  if (MciControl* m = control_(); m && m->mode() > MciControl::ModeNotOpen) m->setCommand(MciCommand::Stop);
 }
 
 std::optional<double> MciBackend::position(const ClockReading& clock) const {
@@ -152,8 +152,8 @@ bool MciBackend::devicePlaying() const {
 
 void MciBackend::release() {
   if (MciControl* m = control_()) {
-    m->setCommand(QStringLiteral("Stop"));
-    m->setCommand(QStringLiteral("Close"));
+    m->setCommand(MciCommand::Stop);
+    m->setCommand(MciCommand::Close);
   }
 }
 

@@ -162,8 +162,8 @@ void PlayerTransport::releaseMidiFile() { engine_.release(); }
 void PlayerTransport::closeMedia() {
   for (MciControl* m : {hosts_.mciPlayer.get(), hosts_.mciProbe.get()}) {
     if (m && m->mode() != MciControl::ModeNotOpen) {
-      m->setCommand(QStringLiteral("Stop"));
-      m->setCommand(QStringLiteral("Close"));
+      m->setCommand(MciCommand::Stop);
+      m->setCommand(MciCommand::Close);
     }
   }
   for (MediaPlayer* p : {hosts_.mediaPlayer.get(), hosts_.mediaProbe.get()})

@@ -459,10 +459,10 @@ bool PlayerTransport::loadCdTracks() {
   if (playlist_) playlist_->clear();
   MciControl* m = mci();
   if (!m) return false;
-  if (m->mode() != MciControl::ModeNotOpen) m->setCommand(QStringLiteral("Close"));
+  if (m->mode() != MciControl::ModeNotOpen) m->setCommand(MciCommand::Close);
   m->setWait(true);
   m->setDeviceType(QStringLiteral("CDaudio"));
-  if (!m->setCommand(QStringLiteral("Open"))) return false;
+  if (!m->setCommand(MciCommand::Open)) return false;
   const long n = m->tracks();
   m->setTimeFormat(MciControl::FormatMilliseconds);
   for (long t = 1; t <= n; ++t) {
@@ -474,6 +474,6 @@ bool PlayerTransport::loadCdTracks() {
                            QString::number(seconds) + QLatin1Char('"');
     if (playlist_) playlist_->addEntry(QStringLiteral("CD Track %1").arg(t), length);
   }
-  m->setCommand(QStringLiteral("Close"));
+  m->setCommand(MciCommand::Close);
   return n > 0;
 }

@@ -22,7 +22,7 @@ std::shared_ptr<FakeCdDrive> fakeDisc() {
 bool openFile(MciControl& m, const QString& path) {
   m.setFileName(path);
   m.setWait(true);
-  if (!m.setCommand("Open")) return false;
+  if (!m.setCommand(MciCommand::Open)) return false;
   return m.setTimeFormat(0);
 }
 }  // namespace
@@ -38,23 +38,23 @@ TEST(MciControl, PlaysAFileWithItsModesAndNotifiesOnceAtTheEnd) {
   EXPECT_NEAR(m.length(), 1200, 50);
 
   m.setFrom(0);
-  ASSERT_TRUE(m.setCommand("Play"));
+  ASSERT_TRUE(m.setCommand(MciCommand::Play));
   EXPECT_EQ(m.mode(), MciControl::ModePlay);
   mediatest::runFor(300);
   EXPECT_NEAR(m.position(), 300, 100);
 
   m.setNotify(true);
-  ASSERT_TRUE(m.setCommand("Pause"));
+  ASSERT_TRUE(m.setCommand(MciCommand::Pause));
   EXPECT_EQ(m.mode(), MciControl::ModePause);
   const long held = m.position();
   mediatest::runFor(150);
   EXPECT_NEAR(m.position(), held, 20);
-  ASSERT_TRUE(m.setCommand("Play"));  // continues in place
+  ASSERT_TRUE(m.setCommand(MciCommand::Play));  // continues in place
   EXPECT_NEAR(m.position(), held, 60);
 
-  m.setCommand("Pause");
+  m.setCommand(MciCommand::Pause);
   m.setFrom(1000);
-  ASSERT_TRUE(m.setCommand("Play"));
+  ASSERT_TRUE(m.setCommand(MciCommand::Play));
   EXPECT_NEAR(m.position(), 1000, 100);
   ASSERT_TRUE(mediatest::runUntil([&] { return notes > 0; }, 10000));
   mediatest::runFor(150);
@@ -62,9 +62,9 @@ TEST(MciControl, PlaysAFileWithItsModesAndNotifiesOnceAtTheEnd) {
   EXPECT_EQ(modeAtNote, MciControl::ModePlay);
   EXPECT_EQ(m.mode(), MciControl::ModePlay);  // until the next command
 
-  ASSERT_TRUE(m.setCommand("Stop"));
+  ASSERT_TRUE(m.setCommand(MciCommand::Stop));
   EXPECT_EQ(m.mode(), MciControl::ModeStop);
-  ASSERT_TRUE(m.setCommand("Close"));
+  ASSERT_TRUE(m.setCommand(MciCommand::Close));
   EXPECT_EQ(m.mode(), MciControl::ModeNotOpen);
 }
 
@@ -74,13 +74,13 @@ TEST(MciControl, ANotificationLeftFromAnEarlierRunIsDropped) {
   QObject::connect(&m, &MciControl::Notification, [&](long) { ++notes; });
   ASSERT_TRUE(openFile(m, media("stereo.wav")));
   m.setFrom(300);
-  ASSERT_TRUE(m.setCommand("Play"));
+  ASSERT_TRUE(m.setCommand(MciCommand::Play));
   mediatest::runUntil([&] { return m.position() >= 399; }, 1500);
   QThread::msleep(60);
-  m.setCommand("Stop");
+  m.setCommand(MciCommand::Stop);
   ASSERT_TRUE(openFile(m, media("tone.wav")));
   m.setFrom(0);
-  ASSERT_TRUE(m.setCommand("Play"));
+  ASSERT_TRUE(m.setCommand(MciCommand::Play));
   mediatest::runFor(200);
   EXPECT_EQ(notes, 0);
 }
@@ -92,7 +92,7 @@ TEST(MciControl, PlaysCdTracksFromTheTableOfContents) {
   QObject::connect(&m, &MciControl::Notification, [&](long) { ++notes; });
   m.setDeviceType("CDaudio");
   m.setWait(true);
-  ASSERT_TRUE(m.setCommand("Open")) << m.lastError().detail.toStdString();
+  ASSERT_TRUE(m.setCommand(MciCommand::Open)) << m.lastError().detail.toStdString();
   m.setTimeFormat(0);
   EXPECT_EQ(m.tracks(), 2);
   EXPECT_EQ(m.length(), 1600);
@@ -105,17 +105,17 @@ TEST(MciControl, PlaysCdTracksFromTheTableOfContents) {
 
   m.setTrack(2);
   m.setFrom(3200 + 100);
-  ASSERT_TRUE(m.setCommand("Play")) << m.lastError().detail.toStdString();
+  ASSERT_TRUE(m.setCommand(MciCommand::Play)) << m.lastError().detail.toStdString();
   EXPECT_NEAR(m.position() - m.trackPosition(), 100, 60);
   ASSERT_TRUE(mediatest::runUntil([&] { return notes == 1; }, 10000));
   EXPECT_NEAR(m.position() - 3200, 400, 60);
 
   // Any track of the disc by its start on the disc.
-  m.setCommand("Stop");
+  m.setCommand(MciCommand::Stop);
   m.setFrom(2000 + 500);
-  ASSERT_TRUE(m.setCommand("Play"));
+  ASSERT_TRUE(m.setCommand(MciCommand::Play));
   EXPECT_NEAR(m.position(), 2500, 100);
-  m.setCommand("Close");
+  m.setCommand(MciCommand::Close);
 
   // A file after the CD opens the file, not the disc.
   ASSERT_TRUE(openFile(m, media("stereo.wav")));
@@ -129,10 +129,10 @@ TEST(MciControl, FailuresAreReportedAndLeaveTheDeviceUsable) {
   disc->discPresent = false;
   GstMciControl m(testOutput(), disc);
   m.setDeviceType("CDAudio");
-  EXPECT_FALSE(m.setCommand("Open"));
+  EXPECT_FALSE(m.setCommand(MciCommand::Open));
   EXPECT_EQ(m.lastError().code, MediaError::MediumFailed);
   EXPECT_EQ(m.mode(), MciControl::ModeNotOpen);
-  EXPECT_FALSE(m.setCommand("Play"));
+  EXPECT_FALSE(m.setCommand(MciCommand::Play));
   EXPECT_EQ(m.lastError().code, MediaError::BadCall);
 
   EXPECT_FALSE(openFile(m, qvtest::tempPath("missing.wav")));
@@ -156,7 +156,7 @@ TEST(MciControl, FailuresAreReportedAndLeaveTheDeviceUsable) {
   EXPECT_EQ(m.timeFormat(), MciControl::FormatMilliseconds);
 
   ASSERT_TRUE(openFile(m, media("tone.wav")));
-  EXPECT_FALSE(m.setCommand("Record"));
+  EXPECT_FALSE(m.setCommand(static_cast<MciCommand>(-1)));  // outside the command set: refused
   EXPECT_EQ(m.mode(), MciControl::ModeStop);
 }
 
@@ -167,18 +167,18 @@ TEST(FakeMciControl, FollowsTheSameModeRules) {
   QObject::connect(&m, &MciControl::Notification, [&](long) { ++notes; });
   ASSERT_TRUE(openFile(m, "/a.wav"));
   EXPECT_EQ(m.length(), 5000);
-  m.setCommand("Pause");  // stopped: nothing happens
+  m.setCommand(MciCommand::Pause);  // stopped: nothing happens
   EXPECT_EQ(m.mode(), MciControl::ModeStop);
   m.setFrom(1200);
-  m.setCommand("Play");
-  m.setCommand("Pause");
-  m.setCommand("Pause");  // paused: continues
+  m.setCommand(MciCommand::Play);
+  m.setCommand(MciCommand::Pause);
+  m.setCommand(MciCommand::Pause);  // paused: continues
   EXPECT_EQ(m.mode(), MciControl::ModePlay);
   m.finishPlaying();
-  m.setCommand("Stop");  // the end was not yet delivered: it is dropped
+  m.setCommand(MciCommand::Stop);  // the end was not yet delivered: it is dropped
   mediatest::runFor(20);
   EXPECT_EQ(notes, 0);
-  m.setCommand("Play");
+  m.setCommand(MciCommand::Play);
   m.finishPlaying();
   m.finishPlaying();
   mediatest::runFor(20);
@@ -194,7 +194,7 @@ TEST(MciControl, PlaysMidiSongsWhenItStandsInForTheMediaPlayer) {
   ASSERT_TRUE(openFile(m, song)) << m.lastError().detail.toStdString();
   EXPECT_EQ(m.length(), 1500);
   m.setFrom(1250);
-  ASSERT_TRUE(m.setCommand("Play")) << m.lastError().detail.toStdString();
+  ASSERT_TRUE(m.setCommand(MciCommand::Play)) << m.lastError().detail.toStdString();
   EXPECT_NEAR(m.position(), 1250, 60);
   ASSERT_TRUE(mediatest::runUntil([&] { return notes == 1; }, 10000));
 }

@@ -38,7 +38,7 @@ TEST(MediaHosts, TheRealHostsMeasureAndReadTags) {
   EXPECT_NEAR(h.mediaProbe->duration(), 1.5, 0.05);
   h.mciProbe->setFileName(qvtest::fixture("media/tone.wav"));
   h.mciProbe->setWait(true);
-  ASSERT_TRUE(h.mciProbe->setCommand("Open"));
+  ASSERT_TRUE(h.mciProbe->setCommand(MciCommand::Open));
   EXPECT_NEAR(h.mciProbe->length(), 1200, 50);
   h.id3Reader->setFileName(qvtest::fixture("media/tagged.mp3"));
   ASSERT_TRUE(h.id3Reader->readTag());
