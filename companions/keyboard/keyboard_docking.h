@@ -2,7 +2,8 @@
 // Where the keyboard window goes: below the main window and the shown playlist and lyrics
 // windows. It is placed only when it opens, on a layout switch and when a window rolls up or down;
 // a drag of the main window leaves it where it is (rolling up and the screen's edges are the rules
-// of every tool window, app/tool_window.h). Plain arithmetic in twips, so that tests give it any screen.
+// of every tool window, windows/tool_window.h). Plain arithmetic in twips, so that tests give it
+// any screen.
 #include <QPoint>
 #include <QRect>
 #include <QSize>

@@ -1,6 +1,6 @@
 #pragma once
 // The main window's docked companions. The drag itself and the screen's edges are the rules of
-// every tool window (app/tool_window.h).
+// every tool window (windows/tool_window.h).
 #include <QPoint>
 #include <QRect>
 #include <optional>

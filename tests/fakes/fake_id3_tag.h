@@ -1,5 +1,5 @@
 #pragma once
-// The scriptable fake of platform/id3_tag.h, for tests and benchmarks.
+// The scriptable fake of formats/id3_tag.h, for tests and benchmarks.
 #include "formats/id3_tag.h"
 
 // Answers what the test put into `tags` per file name; a file not listed cannot be read.
