@@ -41,8 +41,9 @@ QString defaultMediaFolder() {
 }
 
 void setAppDir(Services& services, const QString& appDir) {
-  services.appDir = withTrailingSlash(appDir);
-  services.msgFile = services.appDir + "QVMSG";
+  ProgramPaths paths = services.paths();
+  paths.appDir = withTrailingSlash(appDir);
+  services.setPaths(paths);
   buildLanguagePaths(services);
 }
 
@@ -52,29 +53,31 @@ QString filesLanguage(const QString& langCode) {
 
 void buildLanguagePaths(Services& services) {
   // The help "file" of a language is the folder of its pages; the index is the help window's cache.
-  const QString lang = filesLanguage(services.langCode);
-  services.helpPath = services.appDir + "help/QV_" + lang + "/";
-  services.helpIndex = helpCacheDir() + "QV_" + lang + ".gid";
-  services.msgSection = msgSectionFor(services.langCode);
-  services.msgFile = services.appDir + "QVMSG";
+  const QString lang = filesLanguage(services.languageCode());
+  ProgramPaths paths = services.paths();
+  paths.helpPath = paths.appDir + "help/QV_" + lang + "/";
+  paths.helpIndex = helpCacheDir() + "QV_" + lang + ".gid";
+  paths.msgFile = paths.appDir + "QVMSG";
+  services.setPaths(paths);
   // What Qt draws itself (message-box buttons, file and print dialogs) speaks the same language.
-  applyToolkitLanguage(services.langCode);
+  applyToolkitLanguage(services.languageCode());
 }
 
 void buildWebAddresses(Services& services) {
   // The web-site host is a setting, so a mirror or a new domain needs no new build.
-  const QString host = services.config.get(setting::WebHost);
-  const QString lang = filesLanguage(services.langCode);
+  const QString host = services.settings().get(setting::WebHost);
+  const QString lang = filesLanguage(services.languageCode());
+  ProgramPaths paths = services.paths();
   if (lang == "EN") {
-    services.homeURL = host;
-    services.musicURL = host + "/music.htm";
-    services.tagEditorURL = host + "/Brisko.htm";
-    services.shrinkerURL = host + "/sondrafel.htm";
+    paths.homeURL = host;
+    paths.musicURL = host + "/music.htm";
+    paths.tagEditorURL = host + "/Brisko.htm";
+    paths.shrinkerURL = host + "/sondrafel.htm";
   } else {
-    services.homeURL = host + "/default_" + lang + ".htm";
-    services.musicURL = host + "/music_" + lang + ".htm";
-    services.tagEditorURL = host + "/Brisko_" + lang + ".htm";
-    services.shrinkerURL = host + "/sondrafel_" + lang + ".htm";
+    paths.homeURL = host + "/default_" + lang + ".htm";
+    paths.musicURL = host + "/music_" + lang + ".htm";
+    paths.tagEditorURL = host + "/Brisko_" + lang + ".htm";
+    paths.shrinkerURL = host + "/sondrafel_" + lang + ".htm";
   }
-  services.crLf = QStringLiteral("\r\n");
+  services.setPaths(paths);
 }

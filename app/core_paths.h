@@ -29,11 +29,11 @@ QString filesLanguage(const QString& langCode);
 // "msg" followed by the language code, cut or filled with blanks to five characters.
 QString msgSectionFor(const QString& langCode);
 
-// Sets appDir, msgFile and, from langCode, msgSection, helpPath and helpIndex; buildLanguagePaths
-// also switches Qt's own texts to the language.
+// Sets the data folder and, from the language, the help folder, the help index and the message
+// file; buildLanguagePaths also switches Qt's own texts to the language.
 void setAppDir(Services& services, const QString& appDir);
 void buildLanguagePaths(Services& services);
-// homeURL, musicURL, tagEditorURL, shrinkerURL from langCode; crLf.
+// The web addresses (home, music, tag editor, shrinker) in the language.
 void buildWebAddresses(Services& services);
 
 // The folder of the help window's cache files (the help index lives there): below

@@ -11,8 +11,8 @@
 
 void initCore(Services& services, const std::function<void()>& askLanguage) {
   setAppDir(services, resolveAppDir());
-  services.langCode = readLanguage(services);
-  if (services.langCode.isEmpty()) askLanguage();
+  services.setLanguage(readLanguage(services));
+  if (services.languageCode().isEmpty()) askLanguage();
   buildLanguagePaths(services);
   buildWebAddresses(services);
 }
@@ -23,9 +23,9 @@ void readStartValues(Services& services) {
 }
 
 void endCore(Services& services, SettingsSaveNotice* notice) {
-  if (!services.helpIndex.isEmpty() && QFile::exists(services.helpIndex)) {
-    QFile::setPermissions(services.helpIndex, QFile::ReadOwner | QFile::WriteOwner);
-    QFile::remove(services.helpIndex);
+  if (!services.paths().helpIndex.isEmpty() && QFile::exists(services.paths().helpIndex)) {
+    QFile::setPermissions(services.paths().helpIndex, QFile::ReadOwner | QFile::WriteOwner);
+    QFile::remove(services.paths().helpIndex);
   }
   flushSettings(services, notice);
 }

@@ -5,9 +5,9 @@
 class SettingsSaveNotice;
 class Services;
 
-// appDir and the message file; the stored language, calling `askLanguage` when none is stored
-// (a first run: the program shows its language dialog there); msgSection, the help paths, the web
-// addresses and crLf.
+// The data folder and the message file; the stored language, calling `askLanguage` when none is
+// stored (a first run: the program shows its language dialog there); the help paths and the web
+// addresses.
 void initCore(Services& services, const std::function<void()>& askLanguage);
 // The remembered folders and the user's options (the main window takes track mode and the info
 // window from the store when it is made).

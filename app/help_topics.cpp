@@ -16,7 +16,7 @@ QString helpPageName(int context) {
 }
 
 QString helpPagePath(const Services& services, int context) {
-  QString p = pageIn(services.helpPath, context);
-  if (p.isEmpty()) p = pageIn(services.appDir + "help/QV_EN/", context);
+  QString p = pageIn(services.paths().helpPath, context);
+  if (p.isEmpty()) p = pageIn(services.paths().appDir + "help/QV_EN/", context);
   return p;
 }

@@ -21,29 +21,76 @@
 class QPrinter;
 class QWidget;
 
+// Where the program's own files and web pages are. Worked out at the start and again on a change
+// of language, by the rules in app/core_paths.h.
+struct ProgramPaths {
+  QString appDir;     // the data folder; ends with "/"
+  QString helpPath;   // the folder of the help pages in the current language
+  QString helpIndex;  // the help window's index, kept in the user's cache while the program runs
+  QString msgFile;    // the message catalogue: appDir + "QVMSG"
+  QString homeURL, musicURL, tagEditorURL, shrinkerURL;
+};
+
 class Services {
  public:
-  // Real backends by default; tests replace them with fakes before use.
+  // Real backends by default; tests put fakes in with the set… calls before use.
   Services();
   ~Services();
   Services(const Services&) = delete;
   Services& operator=(const Services&) = delete;
 
-  // --- services (adapters) ---
-  std::unique_ptr<SettingsStore> settings;
-  // Every stored value by name, with its default and range, over `settings`.
-  Settings config{settings};
-  std::unique_ptr<MessageBoxes> messageBoxes;
-  std::unique_ptr<ProgramEnd> programEnd;
-  std::unique_ptr<InstanceLock> instanceLock;
-  std::unique_ptr<FileDialogs> fileDialogs;
-  std::unique_ptr<PrintDialogs> printDialogs;
-  std::unique_ptr<ShellOpener> shellOpener;
-  std::unique_ptr<MixerLauncher> mixer;
-  std::unique_ptr<WindowTopmost> topmost;
-  std::unique_ptr<FileAssociations> fileAssociations;
-  // The program's printer (the current printer of the print dialogs); made on first use.
-  std::unique_ptr<QPrinter> printer;
+  // --- the adapters: never null ---
+  SettingsStore& settingsStore() const { return *settingsStore_; }
+  // Every stored value by name, with its default and range, over the settings store.
+  Settings& settings() { return settings_; }
+  const Settings& settings() const { return settings_; }
+  MessageBoxes& messageBoxes() const { return *messageBoxes_; }
+  ProgramEnd& programEnd() const { return *programEnd_; }
+  InstanceLock& instanceLock() const { return *instanceLock_; }
+  FileDialogs& fileDialogs() const { return *fileDialogs_; }
+  PrintDialogs& printDialogs() const { return *printDialogs_; }
+  ShellOpener& shellOpener() const { return *shellOpener_; }
+  MixerLauncher& mixer() const { return *mixer_; }
+  WindowTopmost& topmost() const { return *topmost_; }
+  FileAssociations& fileAssociations() const { return *fileAssociations_; }
+
+  void setSettingsStore(std::unique_ptr<SettingsStore> store);
+  // Puts `store` in and hands back the one it takes the place of.
+  std::unique_ptr<SettingsStore> swapSettingsStore(std::unique_ptr<SettingsStore> store);
+  void setMessageBoxes(std::unique_ptr<MessageBoxes> boxes);
+  void setProgramEnd(std::unique_ptr<ProgramEnd> end);
+  void setInstanceLock(std::unique_ptr<InstanceLock> lock);
+  void setFileDialogs(std::unique_ptr<FileDialogs> dialogs);
+  void setPrintDialogs(std::unique_ptr<PrintDialogs> dialogs);
+  void setShellOpener(std::unique_ptr<ShellOpener> opener);
+  void setMixer(std::unique_ptr<MixerLauncher> launcher);
+  void setTopmost(std::unique_ptr<WindowTopmost> topmost);
+  void setFileAssociations(std::unique_ptr<FileAssociations> associations);
+
+  // --- the windowing state the dialogs share ---
+  // The program's printer (the current printer of the print dialogs); null until first used.
+  QPrinter* printer() const { return printer_.get(); }
+  void setPrinter(std::unique_ptr<QPrinter> printer);
+  // The main window, whose always-on-top state the dialogs bracket; null until it exists.
+  QWidget* mainWindow() const;
+  void setMainWindow(QWidget* window);
+  // Folder of the last file chosen in an open dialog, ending with "/": where the next one opens.
+  const QString& lastFolder() const { return lastFolder_; }
+  void setLastFolder(const QString& folder) { lastFolder_ = folder; }
+
+  // --- paths and the language ---
+  const ProgramPaths& paths() const { return paths_; }
+  void setPaths(const ProgramPaths& paths) { paths_ = paths; }
+  // "EN" or "IT"; empty until chosen.
+  const QString& languageCode() const { return languageCode_; }
+  // The catalogue section of the language: "msg" + the code, five characters.
+  const QString& messageSection() const { return messageSection_; }
+  // The language and its catalogue section together; the paths that follow from it are rebuilt by
+  // buildLanguagePaths.
+  void setLanguage(const QString& code);
+
+  // The line break of the texts the program writes and shows.
+  static inline const QString crLf = QStringLiteral("\r\n");
 
   // --- settings-store access on the application key "Quavermoor" ---
   QString getSetting(const QString& section, const QString& key, const QString& def) const;
@@ -57,18 +104,22 @@ class Services {
   // The text of message `number` in the current language, else `english`.
   QString msg(int number, const QString& english) const;
 
-  // --- paths, addresses and the language ---
-  QString appDir;        // ends with "/"
-  QString langCode;      // "EN" or "IT"; empty until chosen
-  QString helpPath;
-  QString helpIndex;
-  QString msgSection;    // "msg" + langCode, five characters
-  QString msgFile;       // appDir + "QVMSG"
-  QString homeURL, musicURL, tagEditorURL, shrinkerURL;
-  QString crLf = QStringLiteral("\r\n");
-  // The main window, whose always-on-top state the dialogs bracket; null until it exists.
-  QPointer<QWidget> mainWindow;
-
-  // Folder of the last file chosen in an open dialog, ending with "/": where the next one opens.
-  QString lastFolder;
+ private:
+  std::unique_ptr<SettingsStore> settingsStore_;
+  Settings settings_{settingsStore_};
+  std::unique_ptr<MessageBoxes> messageBoxes_;
+  std::unique_ptr<ProgramEnd> programEnd_;
+  std::unique_ptr<InstanceLock> instanceLock_;
+  std::unique_ptr<FileDialogs> fileDialogs_;
+  std::unique_ptr<PrintDialogs> printDialogs_;
+  std::unique_ptr<ShellOpener> shellOpener_;
+  std::unique_ptr<MixerLauncher> mixer_;
+  std::unique_ptr<WindowTopmost> topmost_;
+  std::unique_ptr<FileAssociations> fileAssociations_;
+  std::unique_ptr<QPrinter> printer_;
+  QPointer<QWidget> mainWindow_;
+  QString lastFolder_;
+  ProgramPaths paths_;
+  QString languageCode_;
+  QString messageSection_;
 };

@@ -4,8 +4,7 @@
 #include "app/services.h"
 
 SettingsSaveResult SettingsSaveNotice::flushAndTell(Services& services, QWidget* parent) {
-  if (!services.settings) return SettingsSaveResult::Saved;
-  const SettingsSaveResult r = services.settings->flush();
+  const SettingsSaveResult r = services.settingsStore().flush();
   tell(services, r, parent);
   return r;
 }
@@ -14,12 +13,12 @@ void SettingsSaveNotice::tell(Services& services, SettingsSaveResult result, QWi
   if (result == SettingsSaveResult::Saved || told_) return;
   told_ = true;
   QString text = services.msg(kMsgSettingsNotSaved.number, QString::fromUtf8(kMsgSettingsNotSaved.english));
-  if (const auto* ini = dynamic_cast<const IniSettingsStore*>(services.settings.get())) text += services.crLf + services.crLf + ini->path();
+  if (const auto* ini = dynamic_cast<const IniSettingsStore*>(&services.settingsStore())) text += services.crLf + services.crLf + ini->path();
   const MsgBoxRequest box = MsgBoxRequest::warning(text);
-  if (services.messageBoxes) services.messageBoxes->show(box, parent);
+  services.messageBoxes().show(box, parent);
 }
 
 void flushSettings(Services& services, SettingsSaveNotice* notice, QWidget* parent) {
   if (notice) notice->flushAndTell(services, parent);
-  else if (services.settings) services.settings->flush();
+  else services.settingsStore().flush();
 }

@@ -93,17 +93,17 @@ QRect centeredRect(const QRect& form, const QRect& over, const QRect& screen) {
 }
 
 void setWindowTopmost(Services& services, QWidget* window, bool topmost) {
-  if (!window || !services.topmost) return;
-  services.topmost->setTopmost(window, topmost);
+  if (!window) return;
+  services.topmost().setTopmost(window, topmost);
 }
 
 TopmostBracket::TopmostBracket(Services& services)
-    : services_(services), active_(services.config.alwaysOnTop && services.mainWindow) {
-  if (active_) setWindowTopmost(services_, services_.mainWindow, false);
+    : services_(services), active_(services.settings().alwaysOnTop && services.mainWindow()) {
+  if (active_) setWindowTopmost(services_, services_.mainWindow(), false);
 }
 
 TopmostBracket::~TopmostBracket() {
-  if (active_ && services_.mainWindow) setWindowTopmost(services_, services_.mainWindow, true);
+  if (active_ && services_.mainWindow()) setWindowTopmost(services_, services_.mainWindow(), true);
 }
 
 QUrl urlForTarget(const QString& targetIn) {
@@ -129,7 +129,7 @@ int openTarget(ShellOpener* opener, const QString& target, std::function<void()>
   return opener && opener->open(url, std::move(failedLater)) ? 33 : 31;
 }
 
-int openTarget(Services& services, const QString& target) { return openTarget(services.shellOpener.get(), target); }
+int openTarget(Services& services, const QString& target) { return openTarget(&services.shellOpener(), target); }
 
 int shellErrorNumber(int result) {
   switch (result) {
@@ -194,34 +194,32 @@ QString openUrl(ShellOpener* opener, MessageBoxes* boxes, const std::function<QS
 
 void openUrl(Services& services, const QString& address) {
   openUrl(
-      services.shellOpener.get(), services.messageBoxes.get(),
-      [&services](int n, const QString& e) { return services.msg(n, e); }, services.homeURL, address);
+      &services.shellOpener(), &services.messageBoxes(),
+      [&services](int n, const QString& e) { return services.msg(n, e); }, services.paths().homeURL, address);
 }
 
 void startVolumeControl(Services& services) {
-  if (!services.mixer) return;
   const QStringList cmd = readMixerCommand(services);
-  if (services.mixer->startedPid != 0) {
-    switch (services.mixer->activate(services.mixer->startedPid)) {
+  if (services.mixer().startedPid != 0) {
+    switch (services.mixer().activate(services.mixer().startedPid)) {
       case MixerLauncher::Activation::Raised: return;
       case MixerLauncher::Activation::RunsUnseen: {
         // A second one would only stack up: say that it runs, since its window could not be
         // brought forward here.
-        if (!services.messageBoxes) return;
         const MsgBoxRequest box = MsgBoxRequest::information(
             services.msg(23455, QStringLiteral("The volume control is already running:")) + services.crLf +
             services.crLf + cmd.join(QLatin1Char(' ')) + services.crLf + services.crLf +
             services.msg(23456, QStringLiteral("Its window could not be brought forward; find it on the desktop or "
                                                "in the taskbar.")));
-        services.messageBoxes->show(box, services.mainWindow);
+        services.messageBoxes().show(box, services.mainWindow());
         return;
       }
       case MixerLauncher::Activation::Gone: break;
     }
   }
   if (cmd.isEmpty()) return;
-  services.mixer->startedPid = services.mixer->start(cmd.first(), cmd.mid(1));
-  if (services.mixer->startedPid != 0 || !services.messageBoxes) return;
+  services.mixer().startedPid = services.mixer().start(cmd.first(), cmd.mid(1));
+  if (services.mixer().startedPid != 0) return;
   // No volume control comes with every Linux desktop: say which program is missing and how to
   // name another one.
   const MsgBoxRequest box = MsgBoxRequest::warning(
@@ -229,5 +227,5 @@ void startVolumeControl(Services& services) {
       cmd.join(QLatin1Char(' ')) + services.crLf + services.crLf +
       services.msg(23452, QStringLiteral("Install that program, or name another one as MixerCommand in section "
                                          "MidiOut of the settings.")));
-  services.messageBoxes->show(box, services.mainWindow);
+  services.messageBoxes().show(box, services.mainWindow());
 }

@@ -8,39 +8,39 @@
 
 QString switchText(bool on) { return on ? QStringLiteral("-1") : QStringLiteral("0"); }
 
-QString readLanguage(const Services& services) { return services.config.get(setting::Language).trimmed(); }
-void storeLanguage(Services& services, const QString& code) { services.config.set(setting::Language, code); }
+QString readLanguage(const Services& services) { return services.settings().get(setting::Language).trimmed(); }
+void storeLanguage(Services& services, const QString& code) { services.settings().set(setting::Language, code); }
 
 QString readFolder(const Services& services, const TextSetting& which) {
-  const QString v = services.config.get(which);
+  const QString v = services.settings().get(which);
   if (v.trimmed().isEmpty()) return defaultMediaFolder();
   return withTrailingSlash(v);
 }
 
 void storeFolder(Services& services, const TextSetting& which, const QString& folder) {
-  services.config.set(which, withTrailingSlash(folder));
+  services.settings().set(which, withTrailingSlash(folder));
 }
 
 void readRememberedFolders(Services& services) {
   for (const TextSetting* which :
        {&setting::WavFolder, &setting::WmaFolder, &setting::Mp3Folder, &setting::MidFolder, &setting::ListFolder})
-    services.config.setFolderForRun(*which, readFolder(services, *which));
+    services.settings().setFolderForRun(*which, readFolder(services, *which));
 }
 
 StoredSwitches readSwitches(const Services& services) {
   StoredSwitches s;
-  s.autoPlay = services.config.get(setting::AutoPlay);
-  s.tooltipsOn = services.config.get(setting::Tooltips);
-  s.alwaysOnTop = services.config.get(setting::AlwaysOnTop);
-  s.keyboardAtStart = services.config.get(setting::KeyboardAtStart);
-  s.trackMode = services.config.get(setting::TrackMode);
-  s.showLyrics = services.config.get(setting::ShowLyrics);
+  s.autoPlay = services.settings().get(setting::AutoPlay);
+  s.tooltipsOn = services.settings().get(setting::Tooltips);
+  s.alwaysOnTop = services.settings().get(setting::AlwaysOnTop);
+  s.keyboardAtStart = services.settings().get(setting::KeyboardAtStart);
+  s.trackMode = services.settings().get(setting::TrackMode);
+  s.showLyrics = services.settings().get(setting::ShowLyrics);
   return s;
 }
 
 void applyStoredSwitches(Services& services) {
   const StoredSwitches s = readSwitches(services);
-  Settings& c = services.config;
+  Settings& c = services.settings();
   c.autoPlay = s.autoPlay;
   c.autoPlayChoice = s.autoPlay;
   c.tooltipsOn = s.tooltipsOn;
@@ -50,15 +50,15 @@ void applyStoredSwitches(Services& services) {
 
 bool lyricsShownAtStart(const StoredSwitches& s) { return s.trackMode ? true : s.showLyrics; }
 
-void overrideAutoPlayForRun(Services& services, bool on) { services.config.autoPlay = on; }
+void overrideAutoPlayForRun(Services& services, bool on) { services.settings().autoPlay = on; }
 
 void setAutoPlayChoice(Services& services, bool on) {
-  services.config.autoPlay = on;
-  services.config.autoPlayChoice = on;
+  services.settings().autoPlay = on;
+  services.settings().autoPlayChoice = on;
 }
 
 void storeSwitches(Services& services, bool trackMode, bool lyricsWindowShown) {
-  Settings& c = services.config;
+  Settings& c = services.settings();
   c.set(setting::Tooltips, c.tooltipsOn);
   c.set(setting::AutoPlay, c.autoPlayChoice);
   c.set(setting::AlwaysOnTop, c.alwaysOnTop);
@@ -78,35 +78,35 @@ void storeShowTips(Services& services, bool show) {
 KeyboardValues readKeyboardValues(const Services& services) {
   KeyboardValues v;
   // A hand-edited value past its range is taken as the range's end, not thrown away.
-  v.volume = services.config.clamped(setting::KeyboardVolume);
-  v.octave = services.config.clamped(setting::KeyboardOctave);
-  v.channel = services.config.clamped(setting::KeyboardChannel);
-  v.patch = services.config.clamped(setting::KeyboardPatch);
+  v.volume = services.settings().clamped(setting::KeyboardVolume);
+  v.octave = services.settings().clamped(setting::KeyboardOctave);
+  v.channel = services.settings().clamped(setting::KeyboardChannel);
+  v.patch = services.settings().clamped(setting::KeyboardPatch);
   return v;
 }
 
 void storeKeyboardValues(Services& services, const KeyboardValues& v) {
-  services.config.set(setting::KeyboardVolume, v.volume);
-  services.config.set(setting::KeyboardOctave, v.octave);
-  services.config.set(setting::KeyboardChannel, v.channel);
-  services.config.set(setting::KeyboardPatch, v.patch);
+  services.settings().set(setting::KeyboardVolume, v.volume);
+  services.settings().set(setting::KeyboardOctave, v.octave);
+  services.settings().set(setting::KeyboardChannel, v.channel);
+  services.settings().set(setting::KeyboardPatch, v.patch);
 }
 
-int readKeyboardDevice(const Services& services) { return services.config.get(setting::KeyboardDevice); }
-int readPlaybackDevice(const Services& services) { return services.config.get(setting::PlaybackDevice); }
-QString readKeyboardDeviceName(const Services& services) { return services.config.get(setting::KeyboardDeviceName); }
-QString readPlaybackDeviceName(const Services& services) { return services.config.get(setting::PlaybackDeviceName); }
+int readKeyboardDevice(const Services& services) { return services.settings().get(setting::KeyboardDevice); }
+int readPlaybackDevice(const Services& services) { return services.settings().get(setting::PlaybackDevice); }
+QString readKeyboardDeviceName(const Services& services) { return services.settings().get(setting::KeyboardDeviceName); }
+QString readPlaybackDeviceName(const Services& services) { return services.settings().get(setting::PlaybackDeviceName); }
 
 void storeDevices(Services& services, int keyboardId, const QString& keyboardName, int playbackId,
                    const QString& playbackName) {
-  services.config.set(setting::KeyboardDevice, keyboardId);
-  services.config.set(setting::PlaybackDevice, playbackId);
-  services.config.set(setting::KeyboardDeviceName, keyboardName);
-  services.config.set(setting::PlaybackDeviceName, playbackName);
+  services.settings().set(setting::KeyboardDevice, keyboardId);
+  services.settings().set(setting::PlaybackDevice, playbackId);
+  services.settings().set(setting::KeyboardDeviceName, keyboardName);
+  services.settings().set(setting::PlaybackDeviceName, playbackName);
 }
 
 QStringList readMixerCommand(const Services& services) {
-  QString cmd = services.config.get(setting::MixerCommand).trimmed();
+  QString cmd = services.settings().get(setting::MixerCommand).trimmed();
   if (cmd.isEmpty()) cmd = QString::fromUtf8(setting::MixerCommand.def);
   return QProcess::splitCommand(cmd);
 }
@@ -136,20 +136,20 @@ double lyricsFontSizeOf(const QString& stored) {
 }
 
 double readLyricsFontSize(const Services& services) {
-  return lyricsFontSizeOf(services.config.get(setting::LyricsFontSize));
+  return lyricsFontSizeOf(services.settings().get(setting::LyricsFontSize));
 }
 
 void storeLyricsFontSize(Services& services, double size) {
   QString s = QString::number(size, 'f', 4);
   while (s.contains(QLatin1Char('.')) && (s.endsWith(QLatin1Char('0')) || s.endsWith(QLatin1Char('.')))) s.chop(1);
-  services.config.set(setting::LyricsFontSize, s);
+  services.settings().set(setting::LyricsFontSize, s);
 }
 
-QString readLastSearchPath(const Services& services) { return services.config.get(setting::LastSearchPath); }
-QString readLastSearchType(const Services& services) { return services.config.get(setting::LastSearchType); }
+QString readLastSearchPath(const Services& services) { return services.settings().get(setting::LastSearchPath); }
+QString readLastSearchType(const Services& services) { return services.settings().get(setting::LastSearchType); }
 void storeLastSearch(Services& services, const QString& path, const QString& type) {
-  services.config.set(setting::LastSearchPath, path);
-  services.config.set(setting::LastSearchType, type);
+  services.settings().set(setting::LastSearchPath, path);
+  services.settings().set(setting::LastSearchType, type);
 }
 
 DuplicateRule duplicateRuleFor(const QString& /*section*/) {
@@ -197,16 +197,16 @@ void replaceRegistryList(SettingsStore& store, const QString& section, const QSt
 }
 
 QStringList readRegistryList(const Services& services, const QString& section, int keys) {
-  return readRegistryList(*services.settings, section, keys);
+  return readRegistryList(services.settingsStore(), section, keys);
 }
 
 QStringList readRegistryListAll(const Services& services, const QString& section, int keys) {
-  return readRegistryListAll(*services.settings, section, keys);
+  return readRegistryListAll(services.settingsStore(), section, keys);
 }
 
 void writeRegistryList(Services& services, const QString& section, const QString& entry,
                          const QStringList& current, DuplicateRule rule, int keys) {
-  writeRegistryList(*services.settings, section, entry, current, rule, keys);
+  writeRegistryList(services.settingsStore(), section, entry, current, rule, keys);
 }
 
 void addToRegistryList(Services& services, const QString& section, const QString& entry) {
@@ -216,7 +216,7 @@ void addToRegistryList(Services& services, const QString& section, const QString
 }
 
 void replaceRegistryList(Services& services, const QString& section, const QStringList& items, int keys) {
-  replaceRegistryList(*services.settings, section, items, keys);
+  replaceRegistryList(services.settingsStore(), section, items, keys);
 }
 
 QString playlistKey(int index) { return QString::fromLatin1(setting::PlaylistCopyKeyPrefix) + QString::number(index); }

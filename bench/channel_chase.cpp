@@ -75,7 +75,7 @@ class StoringSink : public MidiEventSink {
 void restart(benchmark::State& state, const LoadedSong& s) {
   if (!s.whole) state.SkipWithError("the generated song does not read whole");
   Services services;
-  services.settings = std::make_unique<MemorySettingsStore>();
+  services.setSettingsStore(std::make_unique<MemorySettingsStore>());
   MidiPorts ports;
   SongEngine engine(services, ports);
   engine.loadBytes(s.bytes);

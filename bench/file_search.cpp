@@ -170,7 +170,7 @@ struct Window {
   std::unique_ptr<ServicesFileSearchHost> host;
   std::unique_ptr<FileSearchWindow> w;
   explicit Window(const QString& folder) {
-    services.settings = std::make_unique<MemorySettingsStore>();
+    services.setSettingsStore(std::make_unique<MemorySettingsStore>());
     host = std::make_unique<ServicesFileSearchHost>(playlist, nullptr);
     w = std::make_unique<FileSearchWindow>(*host);
     w->loadWindow();

@@ -112,11 +112,11 @@ struct Player {
     f.open(QIODevice::WriteOnly);
     f.write(wordySong(perLine));
     f.close();
-    services.settings = std::make_unique<MemorySettingsStore>();
-    services.messageBoxes = std::make_unique<FakeMessageBoxes>();
-    services.programEnd = std::make_unique<FakeProgramEnd>();
+    services.setSettingsStore(std::make_unique<MemorySettingsStore>());
+    services.setMessageBoxes(std::make_unique<FakeMessageBoxes>());
+    services.setProgramEnd(std::make_unique<FakeProgramEnd>());
     createMidiPorts(services, ports);
-    services.config.autoPlay = false;
+    services.settings().autoPlay = false;
     hosts = std::make_unique<MediaHosts>(MediaHosts::create(services));
     win = std::make_unique<MainWindow>(services, engine, links);
     win->trackModeOn = true;

@@ -9,9 +9,9 @@
 #include "fakes/fakes.h"
 
 static void setUpServices(Services& services) {
-  services.settings = std::make_unique<MemorySettingsStore>();
+  services.setSettingsStore(std::make_unique<MemorySettingsStore>());
   setAppDir(services, QString::fromUtf8(QV_SOURCE_DIR) + "/data/");
-  services.langCode = "IT";
+  services.setLanguage("IT");
   buildLanguagePaths(services);
 }
 

@@ -65,14 +65,14 @@ struct Player {
     f.open(QIODevice::WriteOnly);
     f.write(generateLargeSong(500000));
     f.close();
-    services.settings = std::make_unique<MemorySettingsStore>();
-    services.messageBoxes = std::make_unique<FakeMessageBoxes>();
-    services.programEnd = std::make_unique<FakeProgramEnd>();
+    services.setSettingsStore(std::make_unique<MemorySettingsStore>());
+    services.setMessageBoxes(std::make_unique<FakeMessageBoxes>());
+    services.setProgramEnd(std::make_unique<FakeProgramEnd>());
     hosts = std::make_unique<MediaHosts>(MediaHosts::create(services));
     synth->load();
     ready = synth->waitUntilLoaded(30000);
     ports.songPort = std::make_unique<MidiOutput>(MidiOutput::Options{synthEngineDevices(synth), nullptr, true});
-    services.config.autoPlay = false;
+    services.settings().autoPlay = false;
     win = std::make_unique<MainWindow>(services, engine, links);
     win->trackModeOn = true;
     t = new PlayerTransport(services, *hosts, engine, win.get());

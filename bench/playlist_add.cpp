@@ -45,7 +45,7 @@ void BM_Add1000(benchmark::State& state) {
     files << p;
   }
   Services services;
-  services.settings = std::make_unique<MemorySettingsStore>();
+  services.setSettingsStore(std::make_unique<MemorySettingsStore>());
   LoadedPlayerHost host;
   PlaylistModel m(services, host);
   m.loaded = true;

@@ -24,7 +24,7 @@ struct Setup {
   LoadedPlayerHost host;  // something loaded: the load selects but does not play
   PlaylistModel m{services, host};
   Setup() {
-    services.settings = std::make_unique<MemorySettingsStore>();
+    services.setSettingsStore(std::make_unique<MemorySettingsStore>());
     m.loaded = true;
     m.currentFolder = "/";
     fill();

@@ -78,8 +78,8 @@ void BM_WindowLoad(benchmark::State& state) {
   if (!ready(state)) return;
   const QString list = fixture().playlist(kExt[state.range(0)]);
   Services services;
-  services.settings = std::make_unique<MemorySettingsStore>();
-  services.messageBoxes = std::make_unique<FakeMessageBoxes>();
+  services.setSettingsStore(std::make_unique<MemorySettingsStore>());
+  services.setMessageBoxes(std::make_unique<FakeMessageBoxes>());
   LoadedPlayerHost host;  // something loaded: the load selects but does not play
   PlaylistModel m(services, host);
   m.setProbe(std::make_shared<DefaultEntryLengthProbe>());

@@ -29,7 +29,7 @@ class StoringSink : public MidiEventSink {
 
 void run(benchmark::State& state, bool fromMiddle) {
   Services services;
-  services.settings = std::make_unique<MemorySettingsStore>();
+  services.setSettingsStore(std::make_unique<MemorySettingsStore>());
   MidiPorts ports;
   SongEngine engine(services, ports);
   engine.loadBytes(generateLargeSong());
@@ -52,7 +52,7 @@ void run(benchmark::State& state, bool fromMiddle) {
 // The first pass over a song just loaded: its events merged in play order, then queued.
 void firstPass(benchmark::State& state) {
   Services services;
-  services.settings = std::make_unique<MemorySettingsStore>();
+  services.setSettingsStore(std::make_unique<MemorySettingsStore>());
   MidiPorts ports;
   SongEngine engine(services, ports);
   const QByteArray bytes = generateLargeSong();

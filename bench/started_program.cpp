@@ -111,8 +111,8 @@ struct StartedProgram {
   std::unique_ptr<Program>& program = run.program;
   bool noteOut = false;
   StartedProgram() {
-    services.config.set(setting::TrackMode, true);
-    services.config.set(setting::AutoPlay, true);
+    services.settings().set(setting::TrackMode, true);
+    services.settings().set(setting::AutoPlay, true);
     run.start({});
     QObject::connect(&program->songEngine(), &SongEngine::channelLamp, [this](int, bool lit) {
       if (lit) noteOut = true;
@@ -147,10 +147,10 @@ struct StartedProgram {
     Chooser& c = *chooser;
     c.song = song;
     c.afterMs = afterMs;
-    services.fileDialogs = std::move(chooser);
+    services.setFileDialogs(std::move(chooser));
     noteOut = false;
     program->mainWindow()->trackModeOn = true;
-    services.config.autoPlay = true;
+    services.settings().autoPlay = true;
     t->chooseAndOpenFile();
     if (!c.picked.isValid() || !program->songEngine().songReady()) return r;
     r.readyMs = c.picked.nsecsElapsed() / 1e6;
@@ -165,7 +165,7 @@ struct StartedProgram {
     if (!t) return r;
     noteOut = false;
     program->mainWindow()->trackModeOn = trackMode;
-    services.config.autoPlay = true;
+    services.settings().autoPlay = true;
     QElapsedTimer since;
     since.start();
     if (!t->openMediaFile(song, OpenRequest::ListInRecent, 0, false) ||
@@ -334,7 +334,7 @@ void BM_HugeSongInTheWindow_PanelOffBesideTrackMode(benchmark::State& state) {
     auto sounding = [&](double fromMs) { return p.sounding(trackMode, fromMs); };
     resetPeak();
     p.noteOut = false;
-    p.services.config.autoPlay = true;
+    p.services.settings().autoPlay = true;
     stall.start();
     QElapsedTimer since;
     since.start();

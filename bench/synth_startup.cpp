@@ -73,12 +73,12 @@ struct RealPlayer {
   std::unique_ptr<MainWindow> win;
   PlayerTransport* t = nullptr;
   explicit RealPlayer(const std::shared_ptr<SynthEngine>& engine) {
-    services.settings = std::make_unique<MemorySettingsStore>();
-    services.messageBoxes = std::make_unique<FakeMessageBoxes>();
-    services.programEnd = std::make_unique<FakeProgramEnd>();
+    services.setSettingsStore(std::make_unique<MemorySettingsStore>());
+    services.setMessageBoxes(std::make_unique<FakeMessageBoxes>());
+    services.setProgramEnd(std::make_unique<FakeProgramEnd>());
     hosts = std::make_unique<MediaHosts>(MediaHosts::create(services));
     ports.songPort = std::make_unique<MidiOutput>(MidiOutput::Options{synthEngineDevices(engine), nullptr, true});
-    services.config.autoPlay = true;
+    services.settings().autoPlay = true;
     songEngine = std::make_unique<SongEngine>(services, ports);
     win = std::make_unique<MainWindow>(services, *songEngine, links);
     win->trackModeOn = true;

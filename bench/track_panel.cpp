@@ -44,7 +44,7 @@ class RequeueHost : public qvtest::RecordingHost {
 
 struct Setup {
   Setup() {
-    services.settings = std::make_unique<MemorySettingsStore>();
+    services.setSettingsStore(std::make_unique<MemorySettingsStore>());
     engine.loadBytes(generateLargeSong());
   }
   Services services;

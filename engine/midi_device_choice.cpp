@@ -30,7 +30,7 @@ void scanFailed(Services& services, MidiPorts& ports) {
   if (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
   const MsgBoxRequest r = MsgBoxRequest::error(
       services.msg(88, QStringLiteral("Quavermoor requires a MIDI-ENABLED SOUNDCARD is installed on the PC ...")));
-  services.messageBoxes->show(r);
+  services.messageBoxes().show(r);
   ports.noMidiDevice = true;
 }
 }  // namespace
@@ -131,12 +131,12 @@ QStringList keyboardInputList(const Services& services, const MidiPorts& ports) 
 }
 
 void saveMidiDeviceChoice(Services& services, const MidiPorts& ports) {
-  services.config.set(setting::KeyboardDevice, ports.keyboardDeviceId);
-  services.config.set(setting::PlaybackDevice, ports.playbackDeviceId);
+  services.settings().set(setting::KeyboardDevice, ports.keyboardDeviceId);
+  services.settings().set(setting::PlaybackDevice, ports.playbackDeviceId);
   MidiOutput* port = ports.keyboardPort ? ports.keyboardPort.get() : ports.songPort.get();
   if (!port) return;
-  services.config.set(setting::KeyboardDeviceName, port->deviceName(ports.keyboardDeviceId));
-  services.config.set(setting::PlaybackDeviceName, port->deviceName(ports.playbackDeviceId));
+  services.settings().set(setting::KeyboardDeviceName, port->deviceName(ports.keyboardDeviceId));
+  services.settings().set(setting::PlaybackDeviceName, port->deviceName(ports.playbackDeviceId));
 }
 
 void resetMidiDevice(MidiOutput& port) { port.reset(); }

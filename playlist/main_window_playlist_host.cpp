@@ -161,8 +161,7 @@ void MainWindowPlaylistHost::selectTrackRow(int n, bool shift) {
 void MainWindowPlaylistHost::showFileInfo(const QString& path) { showFileInfoBox(services_, path, main_.data()); }
 
 void MainWindowPlaylistHost::addFavourite(const QString& entry) {
-  if (!services_.settings) return;
-  storeFavourite(*services_.settings, entry);
+  storeFavourite(services_.settingsStore(), entry);
   if (main_) main_->links().loadFavouritesMenu();
 }
 

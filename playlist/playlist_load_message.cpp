@@ -9,5 +9,5 @@ void showPlaylistLoadFailure(Services& services, const QString& listfile, const 
   const MessageText m = playlistLoadFailureText(r);
   const MsgBoxRequest box = MsgBoxRequest::warning(services.msg(m.number, QString::fromUtf8(m.english)) +
                                                    services.crLf + services.crLf + listfile);
-  if (services.messageBoxes) services.messageBoxes->show(box, parent);
+  services.messageBoxes().show(box, parent);
 }

@@ -46,7 +46,7 @@ int cdTrackNumber(const QString& path) {
 
 void topmost(PlaylistModel& m, bool on) {
   Services& services = m.services();
-  if (services.config.alwaysOnTop) setWindowTopmost(services, m.host().mainWindow(), on);
+  if (services.settings().alwaysOnTop) setWindowTopmost(services, m.host().mainWindow(), on);
 }
 
 QString folderOf(const QString& file) { return QFileInfo(file).absolutePath(); }
@@ -392,9 +392,9 @@ bool savePlaylist(PlaylistModel& m, const QString& listfile) {
 
 void choosePlaylistFile(PlaylistModel& m, bool save, QWidget* parent) {
   Services& services = m.services();
-  const QString remembered = services.config.folder(setting::ListFolder);
+  const QString remembered = services.settings().folder(setting::ListFolder);
   if (!remembered.isEmpty() && !QFileInfo::exists(remembered))
-    services.config.setFolderForRun(setting::ListFolder, QString());
+    services.settings().setFolderForRun(setting::ListFolder, QString());
   CommonDialog cd(services);
   cd.setParent(parent);
   cd.cancelError = true;
@@ -405,12 +405,12 @@ void choosePlaylistFile(PlaylistModel& m, bool save, QWidget* parent) {
   cd.filter = QStringLiteral("PlayList Files (*.PLL;*.PLS;*.M3U;*.ASX;*.WPL)|*.PLL;*.PLS;*.M3U;*.ASX;*.WPL");
   cd.filterIndex = 1;
   cd.flags = save ? 0x80004 : 0x81004;
-  const QString listFolder = services.config.folder(setting::ListFolder);
+  const QString listFolder = services.settings().folder(setting::ListFolder);
   cd.initDir = QFileInfo(listFolder).isDir() ? listFolder : QString();
   const bool chosen = save ? cd.showSave() : cd.showOpen();
   m.listFileName = chosen ? stripNull(cd.fileName).trimmed() : QString();
   if (!m.listFileName.isEmpty()) {
-    services.config.rememberFolder(setting::ListFolder, folderOf(m.listFileName));
+    services.settings().rememberFolder(setting::ListFolder, folderOf(m.listFileName));
   }
 }
 
@@ -448,9 +448,9 @@ void addButtonClicked(PlaylistModel& m, QWidget* parent) {
   m.buttons.add = false;
   m.notifyState();
   topmost(m, false);
-  const QString remembered = services.config.folder(setting::ListFolder);
+  const QString remembered = services.settings().folder(setting::ListFolder);
   if (!remembered.isEmpty() && !QFileInfo(remembered).isDir())
-    services.config.setFolderForRun(setting::ListFolder, QString());
+    services.settings().setFolderForRun(setting::ListFolder, QString());
   CommonDialog cd(services);
   cd.setParent(parent);
   cd.cancelError = true;
@@ -458,7 +458,7 @@ void addButtonClicked(PlaylistModel& m, QWidget* parent) {
   cd.filterIndex = 1;
   cd.flags = 0x81204;
   cd.maxFileSize = 10000;
-  cd.initDir = services.config.folder(setting::ListFolder);
+  cd.initDir = services.settings().folder(setting::ListFolder);
   cd.filter = QStringLiteral(
       "All Supported Files (*.MID;*.MP3;*.WAV;*.CDA;*.WMA;*.ASF;*.ASX;*.PLL;*.PLS;*.M3U)|"
       "*.MID;*.MP3;*.WAV;*.CDA;*.WMA;*.ASF;*.ASX;*.PLL;*.PLS;*.M3U|"
@@ -473,7 +473,7 @@ void addButtonClicked(PlaylistModel& m, QWidget* parent) {
   const QStringList chosen = cd.showOpen() ? cd.chosenFiles() : QStringList();
   if (!chosen.isEmpty() && !chosen.first().trimmed().isEmpty()) {
     // Remember the chosen files' own folder (several files do not make it the folder above).
-    services.config.rememberFolder(setting::ListFolder, folderOf(chosen.first()));
+    services.settings().rememberFolder(setting::ListFolder, folderOf(chosen.first()));
   }
   QStringList paths;
   for (const QString& c : chosen) {
@@ -497,7 +497,7 @@ void addButtonClicked(PlaylistModel& m, QWidget* parent) {
 void clearAllButtonClicked(PlaylistModel& m) {
   Services& services = m.services();
   const MsgBoxRequest r = MsgBoxRequest::okOrCancel(services.msg(1029, "Clear Entire Playlist ?"));
-  if (services.messageBoxes->show(r, m.host().mainWindow()) != MsgResult::Ok) return;
+  if (services.messageBoxes().show(r, m.host().mainWindow()) != MsgResult::Ok) return;
   m.playlistMode = false;
   for (int i = 0; i < m.count(); ++i) services.saveSetting(kSection, key(i), QString());
   m.clear();
@@ -548,10 +548,10 @@ void saveButtonClicked(PlaylistModel& m, QWidget* parent) {
   if (QFileInfo::exists(target)) {
     const MsgBoxRequest r = MsgBoxRequest::okOrCancel(QStringLiteral("File ") + target + services.crLf + services.crLf +
                                                       services.msg(1020, " already exists ... Replace ?"));
-    if (services.messageBoxes->show(r, parent) != MsgResult::Ok) return;
+    if (services.messageBoxes().show(r, parent) != MsgResult::Ok) return;
   }
   savePlaylist(m, m.listFileName);
-  services.config.rememberFolder(setting::ListFolder, folderOf(target));
+  services.settings().rememberFolder(setting::ListFolder, folderOf(target));
 }
 
 void nextButtonClicked(PlaylistModel& m) {
@@ -610,7 +610,7 @@ bool startupPlaylistArgument(PlaylistModel& m, const QString& item) {
 
 void openChosenPlaylist(PlaylistModel& m, const QString& path) {
   Services& services = m.services();
-  services.config.set(setting::ListFolder, folderOf(path));
+  services.settings().set(setting::ListFolder, folderOf(path));
   loadPlaylist(m, path, QString(), [&m](PlaylistLoadEnd end) {
     if (end == PlaylistLoadEnd::Loaded) playlistViewDoubleClicked(m);
   });
@@ -627,5 +627,5 @@ void showNotFound(PlaylistModel& m, const QString& path) {
   Services& services = m.services();
   const MsgBoxRequest r = MsgBoxRequest::error(QStringLiteral("FILE :") + services.crLf + services.crLf + path +
                                                services.crLf + services.crLf + services.msg(1022, "Not Found !"));
-  services.messageBoxes->show(r, m.host().mainWindow());
+  services.messageBoxes().show(r, m.host().mainWindow());
 }

@@ -208,7 +208,7 @@ PlaylistWindow::~PlaylistWindow() {
 void PlaylistWindow::applyCaptions() {
   const CaptionContext ctx = captionContextFor(services_);
   ::applyCaptions(this, ctx);
-  ::applyTooltips(this, ctx, services_.config.tooltipsOn);
+  ::applyTooltips(this, ctx, services_.settings().tooltipsOn);
 }
 
 void PlaylistWindow::changeEvent(QEvent* event) {
@@ -314,7 +314,7 @@ class PlaylistShortcuts : public ShortcutCommands {
   bool playlistShown() const override { return list_.playlistShown; }
   bool keyboardShown() const override { return host_.keyboardShown(); }
   bool trackPanelShown() const override { return host_.trackPanelShown(); }
-  bool tooltipsOn() const override { return services_.config.tooltipsOn; }
+  bool tooltipsOn() const override { return services_.settings().tooltipsOn; }
   void play() override { host_.play(); }
   void pause() override { host_.pause(); }
   void stop() override { host_.stop(); }

@@ -47,7 +47,7 @@ QString ProgramKeyboardHost::message(int number, const QString& english) const {
   return p_.services().msg(number, english);
 }
 CaptionContext ProgramKeyboardHost::captionContext() const { return captionContextFor(p_.services()); }
-bool ProgramKeyboardHost::tooltipsOn() const { return p_.services().config.tooltipsOn; }
+bool ProgramKeyboardHost::tooltipsOn() const { return p_.services().settings().tooltipsOn; }
 bool ProgramKeyboardHost::playlistShown() const { return p_.playlist().playlistShown; }
 void ProgramKeyboardHost::focusPlaylistList() { p_.focusPlaylistList(); }
 void ProgramKeyboardHost::chooseLanguage() { p_.chooseLanguage(); }
@@ -83,9 +83,8 @@ void ProgramKeyboardHost::showDeviceDialog(QWidget* keyboardWindow) {
 
 void ProgramKeyboardHost::showPortError(const QString& text) {
   Services& services = p_.services();
-  if (!services.messageBoxes) return;
   const MsgBoxRequest box = MsgBoxRequest::notice(text);
-  services.messageBoxes->show(box, p_.keyboardWindowOf());
+  services.messageBoxes().show(box, p_.keyboardWindowOf());
 }
 
 void ProgramKeyboardHost::keyboardShown(bool shown) {
@@ -132,7 +131,7 @@ LyricsSurroundings ProgramLyricsHost::surroundings() const {
   s.fileLoaded = main_.fileLoaded();
   s.playEnabled = main_.playEnabled();
   s.playingOrPaused = main_.playingOrPaused();
-  s.tooltipsOn = services.config.tooltipsOn;
+  s.tooltipsOn = services.settings().tooltipsOn;
   return s;
 }
 
@@ -140,7 +139,7 @@ QString ProgramLyricsHost::msg(int number, const QString& english) const { retur
 CaptionContext ProgramLyricsHost::captionContext() const {
   return captionContextFor(p_.services(), p_.midiPorts().lyricsMode, songPath());
 }
-QString ProgramLyricsHost::storedFontSize() const { return p_.services().config.get(setting::LyricsFontSize); }
+QString ProgramLyricsHost::storedFontSize() const { return p_.services().settings().get(setting::LyricsFontSize); }
 QString ProgramLyricsHost::songTitle() const { return shownTitle(p_); }
 QString ProgramLyricsHost::songPath() const { return p_.transport() ? p_.transport()->currentFile() : QString(); }
 
@@ -199,9 +198,9 @@ QString ProgramNotepadHost::songTitle() const { return shownTitle(p_); }
 QString ProgramNotepadHost::songPath() const { return p_.transport() ? p_.transport()->currentFile() : QString(); }
 QWidget* ProgramNotepadHost::owner() const { return p_.mainWindow(); }
 QString ProgramNotepadHost::unsavedNotesFolder() const { return unsavedNotesFolderOf(p_.services()); }
-FileDialogs& ProgramNotepadHost::fileDialogs() { return *p_.services().fileDialogs; }
-MessageBoxes& ProgramNotepadHost::messageBoxes() { return *p_.services().messageBoxes; }
-bool ProgramNotepadHost::tooltipsOn() const { return p_.services().config.tooltipsOn; }
+FileDialogs& ProgramNotepadHost::fileDialogs() { return p_.services().fileDialogs(); }
+MessageBoxes& ProgramNotepadHost::messageBoxes() { return p_.services().messageBoxes(); }
+bool ProgramNotepadHost::tooltipsOn() const { return p_.services().settings().tooltipsOn; }
 void ProgramNotepadHost::setTooltipsOn(bool on) { p_.setTooltips(on); }
 void ProgramNotepadHost::showHelp(int topic) { openHelp(p_.services(), topic); }
 void ProgramNotepadHost::openHomePage() { homePageItemClicked(p_.services()); }
@@ -215,7 +214,7 @@ void ProgramNotepadHost::showAbout(QWidget* owner) {
 
 void ProgramNotepadHost::notepadOpened(bool open) {
   Services& services = p_.services();
-  if (services.config.alwaysOnTop && p_.mainWindow()) setWindowTopmost(services, p_.mainWindow(), !open);
+  if (services.settings().alwaysOnTop && p_.mainWindow()) setWindowTopmost(services, p_.mainWindow(), !open);
 }
 
 // --- the about box's keys --------------------------------------------------------------------

@@ -76,7 +76,7 @@ MediaHostResult Program::loadMediaPlayerHost() {
   if (hosts_->mediaPlayer && hosts_->mediaPlayer->soundCardEnabled()) return MediaHostResult::Ready;
   const MsgBoxRequest r = MsgBoxRequest::error(
       services_.msg(87, "Quavermoor requires a MIDI-ENABLED SOUNDCARD is installed on the PC ..."));
-  if (services_.messageBoxes) services_.messageBoxes->show(r);
+  services_.messageBoxes().show(r);
   return MediaHostResult::NoSoundCard;
 }
 
@@ -176,7 +176,7 @@ void Program::keepWhatCanBeKept() {
   if (windows_.ending) return;
   if (keeper_) keeper_->storeNow();
   if (companions_) companions_->notepad.keepUnsavedNow();
-  if (!services_.helpIndex.isEmpty()) QFile::remove(services_.helpIndex);
+  if (!services_.paths().helpIndex.isEmpty()) QFile::remove(services_.paths().helpIndex);
 }
 
 // --- the main window's links -----------------------------------------------------------------

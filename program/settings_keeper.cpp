@@ -19,10 +19,10 @@ namespace {
 class CaughtWrites {
  public:
   CaughtWrites(Services& services, QMap<QString, QString>& caught)
-      : services_(services), real_(std::move(services.settings)) {
-    services_.settings = std::make_unique<Store>(*real_, caught);
+      : services_(services) {
+    real_ = services_.swapSettingsStore(std::make_unique<Store>(services_.settingsStore(), caught));
   }
-  ~CaughtWrites() { services_.settings = std::move(real_); }
+  ~CaughtWrites() { services_.setSettingsStore(std::move(real_)); }
   CaughtWrites(const CaughtWrites&) = delete;
   CaughtWrites& operator=(const CaughtWrites&) = delete;
 
@@ -108,7 +108,6 @@ void SettingsKeeper::storeNow() {
   // Before the end of the start the values are not all the run's yet (the devices not scanned).
   if (!main || main->unloaded() || p_.programEnding() || p_.starting()) return;
   Services& services = p_.services();
-  if (!services.settings) return;
   try {
     // The values as the end would store them, caught on their way to the store.
     QMap<QString, QString> now;
@@ -120,7 +119,7 @@ void SettingsKeeper::storeNow() {
       auto was = stored_.constFind(it.key());
       if (was != stored_.cend() && *was == it.value()) continue;
       const qsizetype slash = it.key().indexOf(u'/');
-      services.settings->write(it.key().left(slash), it.key().mid(slash + 1), it.value());
+      services.settingsStore().write(it.key().left(slash), it.key().mid(slash + 1), it.value());
       stored_.insert(it.key(), it.value());
     }
     PlaylistModel& list = p_.playlist();
@@ -133,11 +132,11 @@ void SettingsKeeper::storeNow() {
     // The next pass, and the end, try again.
   }
   // A failure is told once, at the end: a message every second would stand in the user's way.
-  services.settings->flush();
+  services.settingsStore().flush();
 }
 
 QString unsavedNotesFolderOf(const Services& services) {
-  const auto* ini = dynamic_cast<const IniSettingsStore*>(services.settings.get());
+  const auto* ini = dynamic_cast<const IniSettingsStore*>(&services.settingsStore());
   if (!ini) return {};
   return QFileInfo(ini->path()).absolutePath() + QStringLiteral("/unsaved-notes");
 }

@@ -49,7 +49,7 @@ bool isCdMountPoint(const QString& path) {
 
 void showCritical(Services& services, const QString& text) {
   const MsgBoxRequest r = MsgBoxRequest::error(text);
-  if (services.messageBoxes) services.messageBoxes->show(r);
+  services.messageBoxes().show(r);
 }
 
 void setBusy(ProgramWindows& w, bool on) {
@@ -174,9 +174,9 @@ void runStartup(Services& services, const QStringList& args, StartupSteps& steps
   readStartValues(services);  // remembered folders and stored switches
   // A song named on the command line: the synth began loading as the process started; this gives
   // it the stored driver before its output first starts.
-  if (!args.isEmpty()) warmUpBuiltInSynthFor(args.join(' '), services.config.get(setting::SynthDriver));
+  if (!args.isEmpty()) warmUpBuiltInSynthFor(args.join(' '), services.settings().get(setting::SynthDriver));
 
-  const bool another = services.instanceLock && services.instanceLock->anotherInstanceRunning();
+  const bool another = services.instanceLock().anotherInstanceRunning();
   if (another) overrideAutoPlayForRun(services, false);
 
   const MediaHostResult host_ = steps.loadMediaPlayerHost();
@@ -187,7 +187,7 @@ void runStartup(Services& services, const QStringList& args, StartupSteps& steps
                             "Attention ! Quavermoor requires Windows Media Player correcly installed. You can "
                             "download Windows Media Player components from the Microsoft official Web site : ") +
                          services.crLf + services.crLf +
-                         services.config.get(setting::MediaPlayerUrl));
+                         services.settings().get(setting::MediaPlayerUrl));
   } else if (host_ == MediaHostResult::NoSoundCard) {
     windows.starting = false;
     runOrderlyEnd(services, windows);
@@ -203,7 +203,7 @@ void runStartup(Services& services, const QStringList& args, StartupSteps& steps
 
   windows.main = std::make_unique<MainWindow>(services, steps.songEngine(), steps.mainWindowLinks());
   MainWindow& main = *windows.main;
-  services.mainWindow = &main;  // the window whose always-on-top state the dialogs bracket
+  services.setMainWindow(&main);  // the window whose always-on-top state the dialogs bracket
   main.taskbarWindow = windows.dummy.get();
   main.noMediaPlayer = noMediaPlayer;
   // Track mode and the lyrics window as the user left them.
@@ -216,7 +216,7 @@ void runStartup(Services& services, const QStringList& args, StartupSteps& steps
   auto bringUpCompanions = [&] {
     steps.openPlaylistWindow(main);
     if (!steps.songEngine().ports().noMidiDevice) {
-      if (services.config.keyboardAtStart) {
+      if (services.settings().keyboardAtStart) {
         steps.openKeyboardWindow(main);
       } else {
         main.enableKeyboardButtons();
@@ -234,7 +234,7 @@ void runStartup(Services& services, const QStringList& args, StartupSteps& steps
   if (cl.kind != CommandLineItem::None) {
     // A1: a command-line start plays MIDI songs through the media player.
     main.trackModeOn = false;
-    main.lyricsWithNextSong = services.config.get(setting::ShowLyrics);
+    main.lyricsWithNextSong = services.settings().get(setting::ShowLyrics);
     setBusy(windows, true);
     steps.setChosenFile(cl.item);
     QString item = cl.item;
@@ -250,7 +250,7 @@ void runStartup(Services& services, const QStringList& args, StartupSteps& steps
     main.loadWindow();
     steps.loadKeyboardHidden();
     main.show();
-    if (services.config.alwaysOnTop) main.keepOnTop();
+    if (services.settings().alwaysOnTop) main.keepOnTop();
     bringUpCompanions();
 
     // No drive or no disc: the CD command's "Not Ready", now that the windows are up. Cancelled,
@@ -291,10 +291,10 @@ void runStartup(Services& services, const QStringList& args, StartupSteps& steps
     main.loadWindow();
     if (!steps.songEngine().ports().noMidiDevice) steps.loadKeyboardHidden();
     main.show();
-    if (services.config.alwaysOnTop) main.keepOnTop();
+    if (services.settings().alwaysOnTop) main.keepOnTop();
     bringUpCompanions();
-    if (services.config.get(setting::ShowTips) != 0) steps.showTipOfDay();
-    if (fileTypesNeverChosen(*services.settings)) steps.showFileTypes();
+    if (services.settings().get(setting::ShowTips) != 0) steps.showTipOfDay();
+    if (fileTypesNeverChosen(services.settingsStore())) steps.showFileTypes();
   }
 
   finishStart(services, steps, windows, cl);
@@ -318,5 +318,5 @@ void runOrderlyEnd(Services& services, ProgramWindows& windows) {
     w->close();
   }
   flushSettings(services, windows.saveNotice);
-  if (services.programEnd) services.programEnd->end(0);
+  services.programEnd().end(0);
 }

@@ -25,12 +25,12 @@ DialogServices Program::dialogServices() const { return makeDialogServices(servi
 
 void Program::joinDialogs(MainWindow& main) {
   // Every window of the program, and the desktop's task list, show the program's own icon.
-  QApplication::setWindowIcon(programIcon(services_.appDir));
+  QApplication::setWindowIcon(programIcon(services_.paths().appDir));
   // The Recent list's writer: every file a command opens goes to its top.
   connect(transport_.data(), &PlayerTransport::recentFileOpened, this, [this, &main](const QString& file) {
     QMenu* recent = main.recentMenu();
-    if (!recent || !services_.settings) return;
-    addRecentFile(*services_.settings, *recent, file, [this](const QString& v) { openListedFile(v, true); });
+    if (!recent) return;
+    addRecentFile(services_.settingsStore(), *recent, file, [this](const QString& v) { openListedFile(v, true); });
   });
 }
 
@@ -41,20 +41,19 @@ void Program::showFileTypes() { runFileTypesDialog(dialogServices()); }
 
 void Program::registerFileType(const QString& ext, const QString& description, const QString& icon) {
   // Silent: the start goes on whatever the desktop says; the file-type dialog reports its own.
-  if (services_.fileAssociations)
-    registerOneFileType(*services_.fileAssociations, services_.appDir, ext, description, icon);
+  registerOneFileType(services_.fileAssociations(), services_.paths().appDir, ext, description, icon);
 }
 
 // --- the favourites and recent menus ---------------------------------------------------------
 
 void Program::loadFavouritesMenu() {
-  if (QMenu* m = mainWindow() ? mainWindow()->favouritesMenu() : nullptr; m && services_.settings)
-    fillFavouritesMenu(*m, *services_.settings, [this](const QString& v) { openListedFile(v, false); });
+  if (QMenu* m = mainWindow() ? mainWindow()->favouritesMenu() : nullptr; m)
+    fillFavouritesMenu(*m, services_.settingsStore(), [this](const QString& v) { openListedFile(v, false); });
 }
 
 void Program::loadRecentMenu() {
-  if (QMenu* m = mainWindow() ? mainWindow()->recentMenu() : nullptr; m && services_.settings)
-    fillRecentMenu(*m, *services_.settings, [this](const QString& v) { openListedFile(v, true); });
+  if (QMenu* m = mainWindow() ? mainWindow()->recentMenu() : nullptr; m)
+    fillRecentMenu(*m, services_.settingsStore(), [this](const QString& v) { openListedFile(v, true); });
 }
 
 void Program::openListedFile(const QString& entry, bool recent) {
@@ -71,10 +70,10 @@ void Program::chooseLanguage() {
 
 void Program::languageChosen() {
   recaptionWindows(loadedWindows(), captionContextFor(services_, ports_.lyricsMode, currentFile()),
-                   services_.config.tooltipsOn);
+                   services_.settings().tooltipsOn);
 }
 
 void Program::setTooltips(bool on) {
-  services_.config.tooltipsOn = on;
+  services_.settings().tooltipsOn = on;
   setTooltipsEverywhere(loadedWindows(), captionContextFor(services_, ports_.lyricsMode, currentFile()), on);
 }

@@ -34,12 +34,12 @@ void Program::joinMenus(MainWindow& main) {
         if (companions_) showFavouritesOrganiser(dialogServices(), companions_->favourites);
         break;
       case MainWindowCommand::ClearRecent:
-        if (QMenu* recent = main.recentMenu(); recent && services_.settings)
-          clearRecentItemClicked(*services_.settings, *recent);
+        if (QMenu* recent = main.recentMenu(); recent)
+          clearRecentItemClicked(services_.settingsStore(), *recent);
         break;
       case MainWindowCommand::FileTypes: runFileTypesDialog(dialogServices()); break;
       // Every loaded window's tooltips follow the switch at once; the item's mark shows it.
-      case MainWindowCommand::ShowTooltips: setTooltips(!services_.config.tooltipsOn); break;
+      case MainWindowCommand::ShowTooltips: setTooltips(!services_.settings().tooltipsOn); break;
       case MainWindowCommand::TipsAtStart: runTipOfTheDay(dialogServices()); break;
       case MainWindowCommand::About: showAboutBox(dialogServices(), playerShortcuts()); break;
       default: break;  // the buttons of the windows they show (joined with them)

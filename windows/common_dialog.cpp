@@ -10,8 +10,8 @@
 #include "app/shared_procs.h"
 
 QPrinter& currentPrinter(Services& services) {
-  if (!services.printer) services.printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-  return *services.printer;
+  if (!services.printer()) services.setPrinter(std::make_unique<QPrinter>(QPrinter::HighResolution));
+  return *services.printer();
 }
 
 CommonDialog::CommonDialog(Services& services) : services_(services) {}
@@ -117,7 +117,7 @@ bool CommonDialog::show(bool saveBox) {
   else req.mode = FileDialogMode::AnyFile;
   req.saveBox = saveBox;
 
-  const FileDialogResult r = services_.fileDialogs->getOpen(req);
+  const FileDialogResult r = services_.fileDialogs().getOpen(req);
   if (!r.accepted || r.files.isEmpty()) {
     fileName.clear();
     return false;
@@ -143,7 +143,7 @@ bool CommonDialog::showPrinter() {
   req.fromPage = fromPage_;
   req.toPage = toPage_;
   req.copies = std::max<int>(1, copies_);
-  const PrintDialogResult r = services_.printDialogs->exec(printer, req);
+  const PrintDialogResult r = services_.printDialogs().exec(printer, req);
   if (!r.accepted) return false;
   hdc_ = 0;
   // The driver makes the copies only where the printer can; otherwise the caller prints them.

@@ -27,14 +27,14 @@ QPointer<HelpWindow> g_help;
 // The help window keeps a small index of the topics it found for the language, as a cache file;
 // it is deleted at program end.
 void writeIndex(const Services& services) {
-  if (services.helpIndex.isEmpty() || QFileInfo::exists(services.helpIndex)) return;
-  QDir().mkpath(QFileInfo(services.helpIndex).absolutePath());
+  if (services.paths().helpIndex.isEmpty() || QFileInfo::exists(services.paths().helpIndex)) return;
+  QDir().mkpath(QFileInfo(services.paths().helpIndex).absolutePath());
   QByteArray index;
   for (int ctx : helpContext::All) {
     const QString page = helpPagePath(services, ctx);
     if (!page.isEmpty()) index += QByteArray::number(ctx) + "=" + page.toUtf8() + "\n";
   }
-  writeWholeFile(services.helpIndex, index);
+  writeWholeFile(services.paths().helpIndex, index);
 }
 }  // namespace
 
@@ -148,13 +148,13 @@ void openHelp(Services& services, int context) {
     g_help->setAttribute(Qt::WA_DeleteOnClose, false);
   }
   // With the main window always on top, the help window goes above it too, or it would hide.
-  g_help->setWindowFlag(Qt::WindowStaysOnTopHint, services.config.alwaysOnTop);
+  g_help->setWindowFlag(Qt::WindowStaysOnTopHint, services.settings().alwaysOnTop);
   writeIndex(services);
   g_help->setTexts(services.msg(351, "Help Topics"), services.msg(810, "Close"));
-  g_help->showPage(helpPagePath(services, context), services.helpPath + helpPageName(context),
+  g_help->showPage(helpPagePath(services, context), services.paths().helpPath + helpPageName(context),
                    helpPagePath(services, helpContext::Contents));
   // The screen of the main window, or of the pointer when there is none.
-  const QWidget* near = services.mainWindow ? services.mainWindow.data() : QApplication::activeWindow();
+  const QWidget* near = services.mainWindow() ? services.mainWindow() : QApplication::activeWindow();
   QScreen* screen = near && near->screen() ? near->screen() : QGuiApplication::screenAt(QCursor::pos());
   if (!screen) screen = QGuiApplication::primaryScreen();
   g_help->showUsable(screen ? screen->availableGeometry() : QRect());

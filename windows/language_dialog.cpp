@@ -90,8 +90,8 @@ LanguageDialog::LanguageDialog(Services& services, QWidget* parent)
 void LanguageDialog::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   centreWindow(this, nullptr);
-  if (services_.langCode == "EN") englishButton->setFocus();
-  else if (services_.langCode == "IT") italianButton->setFocus();
+  if (services_.languageCode() == "EN") englishButton->setFocus();
+  else if (services_.languageCode() == "IT") italianButton->setFocus();
 }
 
 void LanguageDialog::keyPressEvent(QKeyEvent* e) {
@@ -104,28 +104,21 @@ void LanguageDialog::keyPressEvent(QKeyEvent* e) {
 }
 
 void LanguageDialog::englishButtonClicked() {
-  services_.langCode = "EN";
+  services_.setLanguage("EN");
   accept();
 }
 
 void LanguageDialog::italianButtonClicked() {
-  services_.langCode = "IT";
+  services_.setLanguage("IT");
   accept();
-}
-
-void LanguageDialog::done(int r) {
-  // Every way of closing fixes the message section to the language now set.
-  services_.msgSection = msgSectionFor(services_.langCode);
-  QDialog::done(r);
 }
 
 void runLanguageDialog(Services& services) {
   {
     TopmostBracket bracket(services);
-    LanguageDialog dlg(services, services.mainWindow);
+    LanguageDialog dlg(services, services.mainWindow());
     modal_loops::exec(dlg);
-    services.msgSection = msgSectionFor(services.langCode);
-    storeLanguage(services, services.langCode);
+    storeLanguage(services, services.languageCode());
     buildLanguagePaths(services);
   }
 }

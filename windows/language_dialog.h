@@ -17,7 +17,6 @@ class LanguageDialog : public QDialog {
  protected:
   void showEvent(QShowEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
-  void done(int r) override;
 
  private:
   void englishButtonClicked();

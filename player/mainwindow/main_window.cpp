@@ -81,7 +81,7 @@ void MainWindow::takeTrackPanelWidget(TrackPanelWidget& panel) {
   if (QWidget* strip = panel.captionStrip()) installSurface(strip, Drag | Drop);
   const CaptionContext ctx = captionContextFor(services_);
   panel.setCaptions(services_);
-  setTooltipsWithin(&panel, QStringLiteral("MainWindow"), ctx, services_.config.tooltipsOn);
+  setTooltipsWithin(&panel, QStringLiteral("MainWindow"), ctx, services_.settings().tooltipsOn);
 }
 
 void MainWindow::installSurface(QWidget* w, int flags) {
@@ -187,7 +187,7 @@ std::vector<QRect> MainWindow::companionsOver() const {
 void MainWindow::keepControlsUncovered() {
   // A companion window shown or left where the main window now lies goes beneath it, so that a
   // click on the main window's controls never lands on another window.
-  if (isVisible() && !companionsOver().empty() && services_.topmost) services_.topmost->raise(this);
+  if (isVisible() && !companionsOver().empty()) services_.topmost().raise(this);
 }
 
 // ---------------------------------------------------------------- layouts
@@ -311,9 +311,8 @@ void MainWindow::dragEnd(double x, double y) {
     // does: its caption strip and first rows would be out of sight beneath it.
     QWidget* keyboard = links_->keyboardWindow();
     for (QWidget* carried : {d.playlist ? playlist : nullptr, d.lyrics ? lyrics : nullptr})
-      if (carried && keyboard && keyboard->isVisible() && services_.topmost &&
-          carried->frameGeometry().intersects(keyboard->frameGeometry()))
-        services_.topmost->raise(carried);
+      if (carried && keyboard && keyboard->isVisible() && carried->frameGeometry().intersects(keyboard->frameGeometry()))
+        services_.topmost().raise(carried);
     keepControlsUncovered();
   }
   restoreCursor();
@@ -434,8 +433,8 @@ void MainWindow::changeEvent(QEvent* event) {
 }
 
 void MainWindow::keepOnTop() {
-  setWindowTopmost(services_, this, services_.config.alwaysOnTop);
-  if (QAction* a = action("alwaysOnTopItem")) a->setChecked(services_.config.alwaysOnTop);
+  setWindowTopmost(services_, this, services_.settings().alwaysOnTop);
+  if (QAction* a = action("alwaysOnTopItem")) a->setChecked(services_.settings().alwaysOnTop);
 }
 
 // ---------------------------------------------------------------- what other parts show and ask
@@ -547,9 +546,9 @@ void MainWindow::applyTooltips(bool on) { applyMainTooltips(services_, *this, on
 
 void MainWindow::loadWindow() {
   action("addFavouriteItem")->setEnabled(false);
-  action("immediatePlayItem")->setChecked(services_.config.autoPlay);
-  action("alwaysOnTopItem")->setChecked(services_.config.alwaysOnTop);
-  action("keyboardAtStartItem")->setChecked(services_.config.keyboardAtStart);
+  action("immediatePlayItem")->setChecked(services_.settings().autoPlay);
+  action("alwaysOnTopItem")->setChecked(services_.settings().alwaysOnTop);
+  action("keyboardAtStartItem")->setChecked(services_.settings().keyboardAtStart);
   links_->loadFavouritesMenu();
   links_->loadRecentMenu();
   setEnabled(false);
@@ -557,7 +556,7 @@ void MainWindow::loadWindow() {
   layout_.width = MainLayout::kNormalWidth;
   layout_.height = MainLayout::kNormalHeight;
   const QPoint start =
-      startPosition(screenTw(), services_.instanceLock && services_.instanceLock->anotherInstanceRunning());
+      startPosition(screenTw(), services_.instanceLock().anotherInstanceRunning());
   layout_.left = start.x();
   layout_.top = start.y();
   applyLayout();
@@ -577,7 +576,7 @@ void MainWindow::loadWindow() {
   pauseBlinkTimer.setInterval(0);
 
   applyCaptions();
-  applyTooltips(services_.config.tooltipsOn);
+  applyTooltips(services_.settings().tooltipsOn);
   setLamp("repeatLamp", transport() && transport()->repeatOn() ? kRed : kLightGrey);
   for (const char* n : {"songTitleLabel", "totalTimeLabel", "runningTimeLabel"}) label(n)->clear();
 

@@ -4,14 +4,13 @@
 #include "app/stored_settings.h"
 
 MediaHosts MediaHosts::create(const Services& services, MidiLengthFunction midiLength) {
-  MediaOutputConfig config = storedMediaOutput(services.settings.get());
+  MediaOutputConfig config = storedMediaOutput(&services.settingsStore());
   if (midiLength) config.midiLength = std::move(midiLength);
   MediaHosts h;
   h.mediaPlayer = std::make_unique<GstMediaPlayer>(config, false);
   h.mediaProbe = std::make_unique<GstMediaPlayer>(config, true);
   auto cd = std::make_shared<LibcdioCdDrive>(
-      services.settings ? storedText(*services.settings, setting::CdDevice.section, setting::CdDevice.key, QString())
-                        : QString());
+      storedText(services.settingsStore(), setting::CdDevice.section, setting::CdDevice.key, QString()));
   h.mciPlayer = std::make_unique<GstMciControl>(config, cd);
   h.mciProbe = std::make_unique<GstMciControl>(config, cd);
   h.id3Reader = std::make_unique<TagLibId3TagReader>();

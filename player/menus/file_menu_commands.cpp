@@ -11,8 +11,8 @@
 namespace {
 void openKind(Services& services, const TextSetting& folder, MediaDialogKind kind, PlayerTransport& transport) {
   transport.endAutoMode();
-  const QString remembered = services.config.folder(folder);
-  if (remembered.isEmpty() || !QDir(remembered).exists()) services.config.setFolderForRun(folder, QString());
+  const QString remembered = services.settings().folder(folder);
+  if (remembered.isEmpty() || !QDir(remembered).exists()) services.settings().setFolderForRun(folder, QString());
   transport.chooseMediaFile(QString(), kind);
 }
 }  // namespace
@@ -43,9 +43,9 @@ QString favouriteToAdd(const QString& chosenFile, const QString& currentFile) {
 void addFavouriteItemClicked(Services& services, const QString& chosenFile, const QString& currentFile,
                              QMenu& favouritesMenu, const MenuChoice& choose) {
   const QString entry = favouriteToAdd(chosenFile, currentFile);
-  if (entry.isEmpty() || !services.settings) return;
-  storeFavourite(*services.settings, entry);
-  fillFavouritesMenu(favouritesMenu, *services.settings, choose);
+  if (entry.isEmpty()) return;
+  storeFavourite(services.settingsStore(), entry);
+  fillFavouritesMenu(favouritesMenu, services.settingsStore(), choose);
 }
 
 QString listedNotFoundText(const Services& services, const QString& entry) {
@@ -60,10 +60,8 @@ void openListedEntry(Services& services, const QString& entry, ListedFrom from, 
   player.setChosenFile(entry);
   const bool cdTrack = entry.startsWith(QLatin1String("CD "));
   if (!cdTrack && !fileExists(entry)) {
-    if (services.messageBoxes) {
-      const MsgBoxRequest box = MsgBoxRequest::error(listedNotFoundText(services, entry));
-      services.messageBoxes->show(box, services.mainWindow);
-    }
+    const MsgBoxRequest box = MsgBoxRequest::error(listedNotFoundText(services, entry));
+    services.messageBoxes().show(box, services.mainWindow());
     return;
   }
   player.openMediaFile(cdTrack ? favouriteMediaRef(entry) : entry, OpenRequest::KeepRecentOrder);

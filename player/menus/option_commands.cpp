@@ -11,27 +11,27 @@
 
 void immediatePlayItemClicked(Services& services, QAction* item) {
   // The mark shows the switch of this run, which a second instance may have turned off.
-  setAutoPlayChoice(services, !services.config.autoPlay);
-  if (item) item->setChecked(services.config.autoPlay);
+  setAutoPlayChoice(services, !services.settings().autoPlay);
+  if (item) item->setChecked(services.settings().autoPlay);
 }
 
 void alwaysOnTopItemClicked(Services& services, QWidget* mainWindow, QAction* item) {
-  const bool on = !services.config.alwaysOnTop;
+  const bool on = !services.settings().alwaysOnTop;
   setWindowTopmost(services, mainWindow, on);
-  services.config.alwaysOnTop = on;
+  services.settings().alwaysOnTop = on;
   if (item) item->setChecked(on);
   if (mainWindow) mainWindow->update();
 }
 
 void tooltipsItemClicked(Services& services, MainWindow& mainWindow) {
-  services.config.tooltipsOn = !services.config.tooltipsOn;
+  services.settings().tooltipsOn = !services.settings().tooltipsOn;
   // Sets the item's mark as well.
-  mainWindow.applyTooltips(services.config.tooltipsOn);
+  mainWindow.applyTooltips(services.settings().tooltipsOn);
 }
 
 void keyboardAtStartItemClicked(Services& services, QAction* item) {
-  services.config.keyboardAtStart = !services.config.keyboardAtStart;
-  if (item) item->setChecked(services.config.keyboardAtStart);
+  services.settings().keyboardAtStart = !services.settings().keyboardAtStart;
+  if (item) item->setChecked(services.settings().keyboardAtStart);
 }
 
 void soundSettingsItemClicked(Services& services) { startVolumeControl(services); }
@@ -42,8 +42,8 @@ void volumeControlButtonClicked(Services& services, MainWindow& mainWindow) {
   startVolumeControl(services);
 }
 
-void homePageItemClicked(Services& services) { openUrl(services, services.homeURL); }
-void downloadsItemClicked(Services& services) { openUrl(services, services.musicURL); }
+void homePageItemClicked(Services& services) { openUrl(services, services.paths().homeURL); }
+void downloadsItemClicked(Services& services) { openUrl(services, services.paths().musicURL); }
 
 void shortcutsButtonClicked(Services& services) {
   const TopmostBracket bracket(services);

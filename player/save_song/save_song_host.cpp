@@ -37,20 +37,20 @@ ServicesSaveSongHost::~ServicesSaveSongHost() = default;
 QString ServicesSaveSongHost::msg(int number, const QString& english) const { return services_.msg(number, english); }
 
 MsgResult ServicesSaveSongHost::showMessage(const MsgBoxRequest& request) {
-  return services_.messageBoxes->show(request, nullptr);
+  return services_.messageBoxes().show(request, nullptr);
 }
 
 FileTrash& ServicesSaveSongHost::trash() { return *trash_; }
 QString ServicesSaveSongHost::crLf() const { return services_.crLf; }
-QString ServicesSaveSongHost::midFolder() const { return services_.config.folder(setting::MidFolder); }
-void ServicesSaveSongHost::setLastFolder(const QString& folder) { services_.lastFolder = folder; }
+QString ServicesSaveSongHost::midFolder() const { return services_.settings().folder(setting::MidFolder); }
+void ServicesSaveSongHost::setLastFolder(const QString& folder) { services_.setLastFolder(folder); }
 void ServicesSaveSongHost::showFileInfo(const QString& path, QWidget* parent) {
   showFileInfoBox(services_, path, parent);
 }
 void ServicesSaveSongHost::showHelp(int context) { openHelp(services_, context); }
 void ServicesSaveSongHost::showVolumeControl() { startVolumeControl(services_); }
 void ServicesSaveSongHost::openHomePage() { openUrl(services_); }
-bool ServicesSaveSongHost::tooltipsOn() const { return services_.config.tooltipsOn; }
+bool ServicesSaveSongHost::tooltipsOn() const { return services_.settings().tooltipsOn; }
 
 QString ServicesSaveSongHost::askText(const QString& prompt, const QString& title, QWidget* parent) {
   bool ok = false;

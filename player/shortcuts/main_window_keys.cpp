@@ -101,7 +101,7 @@ bool MainWindowOwnShortcuts::playingOrPaused() const {
 bool MainWindowOwnShortcuts::playlistShown() const { return win_.links().playlistShown(); }
 bool MainWindowOwnShortcuts::keyboardShown() const { return win_.keyboardShown; }
 bool MainWindowOwnShortcuts::trackPanelShown() const { return win_.trackPanelShown; }
-bool MainWindowOwnShortcuts::tooltipsOn() const { return services_.config.tooltipsOn; }
+bool MainWindowOwnShortcuts::tooltipsOn() const { return services_.settings().tooltipsOn; }
 void MainWindowOwnShortcuts::play() { win_.playButtonClicked(); }
 void MainWindowOwnShortcuts::pause() { win_.pauseButtonClicked(); }
 void MainWindowOwnShortcuts::stop() { win_.stopButtonClicked(); }

@@ -39,7 +39,7 @@ QComboBox* list(QWidget* parent, const char* name, const QString& label, int lef
 void setTexts(QDialog* d, const Services& services) {
   const CaptionContext ctx = captionContextFor(services);
   applyCaptions(d, ctx);
-  applyTooltips(d, ctx, services.config.tooltipsOn);
+  applyTooltips(d, ctx, services.settings().tooltipsOn);
 }
 
 // Esc and Alt+F4 close a device dialog without a change.
@@ -91,7 +91,7 @@ bool keyboardDeviceOk(Services& services, MidiPorts& ports, int outIndex, int in
     const MsgBoxRequest r = MsgBoxRequest::warningQuestion(
         services.msg(41, QStringLiteral("This Midi Output is actually used by Playing Song ...")) + services.crLf +
         services.msg(42, QStringLiteral(" Continuing the Song will be stopped to free this MidiOutput")));
-    if (services.messageBoxes->show(r) != MsgResult::Yes) return false;
+    if (services.messageBoxes().show(r) != MsgResult::Yes) return false;
   }
   // From here on a failing step (a device that vanished, a port that does not open) is passed by.
   if (ports.keyboardInPort) ports.keyboardInPort->setDeviceId(inIndex);
@@ -198,13 +198,13 @@ void KeyboardDeviceDialog::keyPressEvent(QKeyEvent* e) {
 
 void showPlaybackDeviceDialog(Services& services, MidiPorts& ports, QWidget* mainWindow, std::function<void()> enableApply) {
   ports.chosenDeviceId = ports.activeDeviceId;
-  if (services.config.alwaysOnTop && mainWindow) setWindowTopmost(services, mainWindow, false);
+  if (services.settings().alwaysOnTop && mainWindow) setWindowTopmost(services, mainWindow, false);
   {
     PlaybackDeviceDialog dialog(services, ports, std::move(enableApply), mainWindow);
     if (mainWindow) centreWindow(&dialog);
     modal_loops::exec(dialog);
   }
-  if (services.config.alwaysOnTop && mainWindow) setWindowTopmost(services, mainWindow, true);
+  if (services.settings().alwaysOnTop && mainWindow) setWindowTopmost(services, mainWindow, true);
 }
 
 void showKeyboardDeviceDialog(Services& services, MidiPorts& ports, QWidget* keyboardWindow,

@@ -233,7 +233,7 @@ int PlayerTransport::askRetry(const QString& text) {
   boxShown_ = true;
   showCursor();
   const MsgBoxRequest r = MsgBoxRequest::retryOrCancel(text);
-  const MsgResult answer = services_.messageBoxes ? services_.messageBoxes->show(r, dialogParent()) : MsgResult::Cancel;
+  const MsgResult answer = services_.messageBoxes().show(r, dialogParent());
   boxShown_ = false;
   showCursor();
   lockWindow(locked);
@@ -245,7 +245,7 @@ void PlayerTransport::showNotFound(const QString& text) {
   const MsgBoxRequest r = MsgBoxRequest::error(text);
   boxShown_ = true;
   showCursor();
-  if (services_.messageBoxes) services_.messageBoxes->show(r, dialogParent());
+  services_.messageBoxes().show(r, dialogParent());
   boxShown_ = false;
   showCursor();
 }

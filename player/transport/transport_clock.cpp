@@ -142,7 +142,7 @@ void PlayerTransport::seekTo(int value) {
     stop();
     const MsgBoxRequest r = MsgBoxRequest::error(services_.msg(1023, "ERROR loading file ...") + services_.crLf +
                                                  services_.crLf + currentFile_);
-    if (services_.messageBoxes) services_.messageBoxes->show(r, dialogParent());
+    services_.messageBoxes().show(r, dialogParent());
     return;
   }
   playSerial_ = serial_;

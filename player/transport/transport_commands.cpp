@@ -36,20 +36,19 @@ MediaFilter filterFor(MediaDialogKind kind) {
 }  // namespace
 
 void PlayerTransport::chooseMediaFile(const QString& path, MediaDialogKind kind) {
-  if (!services_.fileDialogs) return;
   switch (kind) {
-    case MediaDialogKind::Midi: services_.lastFolder = services_.config.folder(setting::MidFolder); break;
-    case MediaDialogKind::Mp3: services_.lastFolder = services_.config.folder(setting::Mp3Folder); break;
-    case MediaDialogKind::WindowsMedia: services_.lastFolder = services_.config.folder(setting::WmaFolder); break;
-    case MediaDialogKind::Wave: services_.lastFolder = services_.config.folder(setting::WavFolder); break;
-    case MediaDialogKind::Playlist: services_.lastFolder = services_.config.folder(setting::ListFolder); break;
+    case MediaDialogKind::Midi: services_.setLastFolder(services_.settings().folder(setting::MidFolder)); break;
+    case MediaDialogKind::Mp3: services_.setLastFolder(services_.settings().folder(setting::Mp3Folder)); break;
+    case MediaDialogKind::WindowsMedia: services_.setLastFolder(services_.settings().folder(setting::WmaFolder)); break;
+    case MediaDialogKind::Wave: services_.setLastFolder(services_.settings().folder(setting::WavFolder)); break;
+    case MediaDialogKind::Playlist: services_.setLastFolder(services_.settings().folder(setting::ListFolder)); break;
     case MediaDialogKind::AllMedia:
     case MediaDialogKind::AnyFile: break;
   }
   FileDialogRequest r;
   r.parent = dialogParent();
   r.title = QLatin1Char(' ') + services_.msg(30, "Open Multimedia File");
-  r.directory = path.isEmpty() ? services_.lastFolder : path;
+  r.directory = path.isEmpty() ? services_.lastFolder() : path;
   r.nameFilters = {QStringLiteral("All media (*.mid *.MID *.mp3 *.MP3 *.wav *.WAV *.wma *.WMA *.asf *.ASF *.cda *.CDA)"),
                    QStringLiteral("Playlists (*.pll *.PLL *.pls *.PLS *.m3u *.M3U *.asx *.ASX)"),
                    QStringLiteral("MIDI (*.mid *.MID)"),
@@ -65,7 +64,7 @@ void PlayerTransport::chooseMediaFile(const QString& path, MediaDialogKind kind)
       kind == MediaDialogKind::AllMedia || kind == MediaDialogKind::Midi || kind == MediaDialogKind::AnyFile;
   if (mayChooseSong && !ports_.noMidiDevice && (!trackMode() || ports_.playbackDeviceId == kBuiltInSynthDeviceId))
     warmUpBuiltInSynth();
-  const FileDialogResult res = services_.fileDialogs->getOpen(r);
+  const FileDialogResult res = services_.fileDialogs().getOpen(r);
   if (!res.accepted || res.files.isEmpty()) return;
   chosenFile_ = stripNull(res.files.first());
   if (!chosenFile_.isEmpty()) openChosenFile(chosenFile_);
@@ -73,10 +72,10 @@ void PlayerTransport::chooseMediaFile(const QString& path, MediaDialogKind kind)
 
 void PlayerTransport::chooseAndOpenFile() {
   lockWindow(true);
-  if (services_.config.alwaysOnTop) setWindowTopmost(services_, dialogParent(), false);
+  if (services_.settings().alwaysOnTop) setWindowTopmost(services_, dialogParent(), false);
   setPlaylistMode(false);
   chooseMediaFile(QString(), MediaDialogKind::AllMedia);
-  if (services_.config.alwaysOnTop) setWindowTopmost(services_, dialogParent(), true);
+  if (services_.settings().alwaysOnTop) setWindowTopmost(services_, dialogParent(), true);
   lockWindow(false);
 }
 
@@ -86,21 +85,21 @@ void PlayerTransport::showHelpTopics() { openHelp(services_, 0); }
 
 void PlayerTransport::chooseMp3File() {
   endAutoMode();
-  const QString folder = services_.config.folder(setting::Mp3Folder);
+  const QString folder = services_.settings().folder(setting::Mp3Folder);
   if (!folder.isEmpty() && QDir(folder).exists())
     QDir::setCurrent(folder);
   else
-    services_.config.setFolderForRun(setting::Mp3Folder, QString());
+    services_.settings().setFolderForRun(setting::Mp3Folder, QString());
   chooseMediaFile(QString(), MediaDialogKind::Mp3);
 }
 
 void PlayerTransport::chooseWmaFile() {
   endAutoMode();
-  const QString folder = services_.config.folder(setting::WmaFolder);
+  const QString folder = services_.settings().folder(setting::WmaFolder);
   if (!folder.isEmpty() && QDir(folder).exists())
     QDir::setCurrent(folder);
   else
-    services_.config.setFolderForRun(setting::WmaFolder, QString());
+    services_.settings().setFolderForRun(setting::WmaFolder, QString());
   chooseMediaFile(QString(), MediaDialogKind::WindowsMedia);
 }
 
@@ -120,7 +119,7 @@ void PlayerTransport::playCd() {
 
 bool PlayerTransport::askUntilCdReady() {
   while (playlistCount() <= 0 || !playlist_) {
-    const QString drive = services_.config.get(setting::CdDevice);
+    const QString drive = services_.settings().get(setting::CdDevice);
     if (askRetry(QStringLiteral("Drive ") + drive + QLatin1Char(' ') + services_.msg(1002, "Not Ready ...")) != 1) return false;
     loadCdTracks();
   }

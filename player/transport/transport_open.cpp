@@ -373,7 +373,7 @@ void PlayerTransport::finishOpening(OpeningRef o) {
     engine_.setProgramChanged(false);
   }
 
-  if (startsByItself(o->request, services_.config.autoPlay, playlistMode(), repeatOn())) {
+  if (startsByItself(o->request, services_.settings().autoPlay, playlistMode(), repeatOn())) {
     play();
   } else {
     emit keyboardPortsWanted(true);
@@ -411,9 +411,9 @@ void PlayerTransport::readPlayedSongTexts() {
 
 void PlayerTransport::openChosenFile(const QString& file) {
   if (busy()) return;
-  services_.lastFolder = folderOfPath(file);
+  services_.setLastFolder(folderOfPath(file));
   if (isPlaylistPath(file, true)) {
-    services_.config.rememberFolder(setting::ListFolder, services_.lastFolder);
+    services_.settings().rememberFolder(setting::ListFolder, services_.lastFolder());
     if (playlist_) {
       playlist_->load(file);
       playlist_->playSelected();
@@ -422,15 +422,15 @@ void PlayerTransport::openChosenFile(const QString& file) {
   }
   if (playlistCount() == 0) makeSingleEntryPlaylist(file);
   const QString ext = file.right(4).toUpper();
-  const QString folder = services_.lastFolder;
+  const QString folder = services_.lastFolder();
   if (ext == QLatin1String(".MID")) {
-    services_.config.rememberFolder(setting::MidFolder, folder);
+    services_.settings().rememberFolder(setting::MidFolder, folder);
   } else if (ext == QLatin1String(".WMA") || ext == QLatin1String(".ASF")) {
-    services_.config.rememberFolder(setting::WmaFolder, folder);
+    services_.settings().rememberFolder(setting::WmaFolder, folder);
   } else if (ext == QLatin1String(".WAV")) {
-    services_.config.rememberFolder(setting::WavFolder, folder);
+    services_.settings().rememberFolder(setting::WavFolder, folder);
   } else if (ext == QLatin1String(".MP3")) {
-    services_.config.rememberFolder(setting::Mp3Folder, folder);
+    services_.settings().rememberFolder(setting::Mp3Folder, folder);
   }
   QString item = file;
   if (ext == QLatin1String(".CDA")) item = cdaFileToRef(fileNameOf(file));

@@ -14,7 +14,7 @@
 ServicesFileSearchHost::ServicesFileSearchHost(PlaylistModel& list, PlayerTransport* transport, MediaPlayer* measuring)
     : services_(list.services()), list_(list), transport_(transport) {
   if (!measuring) {
-    ownPlayer_ = std::make_unique<GstMediaPlayer>(storedMediaOutput(services_.settings.get()), true);
+    ownPlayer_ = std::make_unique<GstMediaPlayer>(storedMediaOutput(&services_.settingsStore()), true);
     measuring = ownPlayer_.get();
   }
   tags_ = std::make_unique<AdapterTagSource>([] { return std::make_unique<TagLibId3TagReader>(); }, *measuring);
@@ -27,7 +27,7 @@ bool ServicesFileSearchHost::nameAsText(const std::filesystem::path& file, QStri
   if (pathOfText(text) == file) return true;
   const MsgBoxRequest r = MsgBoxRequest::warning(services_.msg(kMsgNameNotUtf8.number, kMsgNameNotUtf8.english) +
                                                  services_.crLf + services_.crLf + text);
-  if (services_.messageBoxes) services_.messageBoxes->show(r, services_.mainWindow);
+  services_.messageBoxes().show(r, services_.mainWindow());
   return false;
 }
 
@@ -61,9 +61,9 @@ void ServicesFileSearchHost::addPlaylistEntries(const std::vector<std::filesyste
   addEntries(list_, texts);
 }
 
-QString ServicesFileSearchHost::lastFolder() const { return services_.lastFolder; }
+QString ServicesFileSearchHost::lastFolder() const { return services_.lastFolder(); }
 
-void ServicesFileSearchHost::setLastFolder(const QString& folder) { services_.lastFolder = folder; }
+void ServicesFileSearchHost::setLastFolder(const QString& folder) { services_.setLastFolder(folder); }
 
 QString ServicesFileSearchHost::browseForFolder(QWidget* owner, const QString& startFolder, const QString& title) {
   FileDialogRequest request;
@@ -71,12 +71,12 @@ QString ServicesFileSearchHost::browseForFolder(QWidget* owner, const QString& s
   request.title = title;
   request.directory = startFolder;
   request.mode = FileDialogMode::ExistingFolder;
-  const FileDialogResult chosen = services_.fileDialogs->getOpen(request);
+  const FileDialogResult chosen = services_.fileDialogs().getOpen(request);
   return chosen.accepted && !chosen.files.isEmpty() ? chosen.files.first() : QString();
 }
 
 QString ServicesFileSearchHost::msg(int number, const QString& english) const { return services_.msg(number, english); }
 
-SettingsStore& ServicesFileSearchHost::settings() { return *services_.settings; }
+SettingsStore& ServicesFileSearchHost::settings() { return services_.settingsStore(); }
 
 SearchTagSource& ServicesFileSearchHost::tagSource() { return *tags_; }

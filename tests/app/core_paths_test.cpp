@@ -22,27 +22,27 @@ TEST(CorePaths, AppDirResolution) {
 
 TEST(CorePaths, LanguagePathsAndWebAddresses) {
   Services services;
-  services.settings = std::make_unique<MemorySettingsStore>();
+  services.setSettingsStore(std::make_unique<MemorySettingsStore>());
   setAppDir(services, "/opt/qv");
-  EXPECT_EQ(services.appDir, "/opt/qv/");
-  EXPECT_EQ(services.msgFile, "/opt/qv/QVMSG");
-  services.langCode = "IT";
+  EXPECT_EQ(services.paths().appDir, "/opt/qv/");
+  EXPECT_EQ(services.paths().msgFile, "/opt/qv/QVMSG");
+  services.setLanguage("IT");
   buildLanguagePaths(services);
   buildWebAddresses(services);
-  EXPECT_EQ(services.helpPath, "/opt/qv/help/QV_IT/");
-  EXPECT_TRUE(services.helpIndex.endsWith("/Quavermoor/QV_IT.gid"));
-  EXPECT_EQ(services.msgSection, "msgIT");
+  EXPECT_EQ(services.paths().helpPath, "/opt/qv/help/QV_IT/");
+  EXPECT_TRUE(services.paths().helpIndex.endsWith("/Quavermoor/QV_IT.gid"));
+  EXPECT_EQ(services.messageSection(), "msgIT");
   const QString host = kWebHost;
-  EXPECT_EQ(services.homeURL, host + "/default_IT.htm");
-  EXPECT_EQ(services.musicURL, host + "/music_IT.htm");
-  EXPECT_EQ(services.tagEditorURL, host + "/Brisko_IT.htm");
-  EXPECT_EQ(services.shrinkerURL, host + "/sondrafel_IT.htm");
-  services.langCode = "EN";
+  EXPECT_EQ(services.paths().homeURL, host + "/default_IT.htm");
+  EXPECT_EQ(services.paths().musicURL, host + "/music_IT.htm");
+  EXPECT_EQ(services.paths().tagEditorURL, host + "/Brisko_IT.htm");
+  EXPECT_EQ(services.paths().shrinkerURL, host + "/sondrafel_IT.htm");
+  services.setLanguage("EN");
   buildWebAddresses(services);
-  EXPECT_EQ(services.homeURL, host);
-  EXPECT_EQ(services.musicURL, host + "/music.htm");
-  EXPECT_EQ(services.tagEditorURL, host + "/Brisko.htm");
-  EXPECT_EQ(services.shrinkerURL, host + "/sondrafel.htm");
+  EXPECT_EQ(services.paths().homeURL, host);
+  EXPECT_EQ(services.paths().musicURL, host + "/music.htm");
+  EXPECT_EQ(services.paths().tagEditorURL, host + "/Brisko.htm");
+  EXPECT_EQ(services.paths().shrinkerURL, host + "/sondrafel.htm");
   EXPECT_EQ(services.crLf, "\r\n");
   EXPECT_EQ(msgSectionFor("ENGLISH"), "msgEN");
   EXPECT_EQ(msgSectionFor(""), "msg  ");
@@ -50,20 +50,20 @@ TEST(CorePaths, LanguagePathsAndWebAddresses) {
 
 TEST(CoreStart, StoredLanguageSkipsTheDialogAndEndDeletesHelpIndex) {
   Services services;
-  services.settings = std::make_unique<MemorySettingsStore>();
+  services.setSettingsStore(std::make_unique<MemorySettingsStore>());
   services.saveSetting("UserDef", "Language", "IT");
   initCore(services, [] { ADD_FAILURE() << "a stored language is not asked for"; });
   readStartValues(services);
-  EXPECT_EQ(services.langCode, "IT");
-  EXPECT_EQ(services.msgSection, "msgIT");
-  EXPECT_EQ(services.config.folder(setting::MidFolder), defaultMediaFolder());
+  EXPECT_EQ(services.languageCode(), "IT");
+  EXPECT_EQ(services.messageSection(), "msgIT");
+  EXPECT_EQ(services.settings().folder(setting::MidFolder), defaultMediaFolder());
   QDir().mkpath(helpCacheDir());
-  QFile f(services.helpIndex);
+  QFile f(services.paths().helpIndex);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.close();
-  QFile::setPermissions(services.helpIndex, QFile::ReadOwner);
+  QFile::setPermissions(services.paths().helpIndex, QFile::ReadOwner);
   endCore(services);
-  EXPECT_FALSE(QFile::exists(services.helpIndex));
+  EXPECT_FALSE(QFile::exists(services.paths().helpIndex));
   endCore(services);  // a missing index is no error
 }
 

@@ -17,6 +17,12 @@ QString writeFile(const QString& name, const QByteArray& bytes) {
   f.write(bytes);
   return p;
 }
+// The catalogue at `file` in place of the shipped one, until the paths are next worked out.
+void useMessageFile(Services& services, const QString& file) {
+  ProgramPaths paths = services.paths();
+  paths.msgFile = file;
+  services.setPaths(paths);
+}
 }  // namespace
 
 TEST(IniReader, ProfileStringRules) {
@@ -63,27 +69,27 @@ TEST(IniReader, EncodingsAndDamagedFiles) {
 
 TEST(MessageCatalogue, MsgFollowsLanguageAndFallsBack) {
   Services services;
-  services.settings = std::make_unique<MemorySettingsStore>();
+  services.setSettingsStore(std::make_unique<MemorySettingsStore>());
   setAppDir(services, resolveAppDir());
-  services.langCode = "IT";
+  services.setLanguage("IT");
   buildLanguagePaths(services);
-  EXPECT_EQ(services.msgSection, "msgIT");
+  EXPECT_EQ(services.messageSection(), "msgIT");
   EXPECT_EQ(services.msg(1022, "Not Found !"), "Non trovato !");
   EXPECT_EQ(services.msg(30999, "Built in "), "Built in");
-  services.langCode = "EN";
+  services.setLanguage("EN");
   buildLanguagePaths(services);
   EXPECT_EQ(services.msg(1022, "x"), "Not Found !");
   // No language: "msg" and two blanks names no section, so every text is the call site's.
-  services.langCode.clear();
+  services.setLanguage(QString());
   buildLanguagePaths(services);
-  EXPECT_EQ(services.msgSection, "msg  ");
+  EXPECT_EQ(services.messageSection(), "msg  ");
   EXPECT_EQ(services.msg(1022, "Call site"), "Call site");
   // The file is read once per language and looked up from memory; a language switch reads it
   // again, so an edit shows after the next switch.
   const QString own = writeFile("own/QVMSG", "[msgIT]\n1022=prima\n1=uno\n");
-  services.langCode = "IT";
+  services.setLanguage("IT");
   buildLanguagePaths(services);
-  services.msgFile = own;
+  useMessageFile(services, own);
   const int reads = messageCatalogue().reads();
   EXPECT_EQ(services.msg(1022, "x"), "prima");
   for (int i = 0; i < 50; ++i) EXPECT_EQ(services.msg(1, "x"), "uno");
@@ -91,24 +97,24 @@ TEST(MessageCatalogue, MsgFollowsLanguageAndFallsBack) {
   EXPECT_EQ(messageCatalogue().reads(), reads + 1);
   writeFile("own/QVMSG", "[msgIT]\n1022=dopo\n");
   EXPECT_EQ(services.msg(1022, "x"), "prima");
-  services.langCode = "EN";
+  services.setLanguage("EN");
   buildLanguagePaths(services);
-  services.msgFile = own;
+  useMessageFile(services, own);
   EXPECT_EQ(services.msg(1022, "English"), "English");
-  services.langCode = "IT";
+  services.setLanguage("IT");
   buildLanguagePaths(services);
-  services.msgFile = own;
+  useMessageFile(services, own);
   EXPECT_EQ(services.msg(1022, "x"), "dopo");
   EXPECT_EQ(messageCatalogue().reads(), reads + 3);
   // A FIFO in place of the message file is never waited on: every text is the call site's.
   const QString fifo = qvtest::tempPath("fifo/QVMSG");
   ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-  services.msgFile = fifo;
+  useMessageFile(services, fifo);
   EXPECT_EQ(services.msg(1022, "Not Found !"), "Not Found !");
   EXPECT_EQ(readIniString("msgIT", "1022", "def", fifo), "def");
   // No message file at all.
   buildLanguagePaths(services);
-  services.msgFile = qvtest::tempPath("missing/QVMSG");
+  useMessageFile(services, qvtest::tempPath("missing/QVMSG"));
   EXPECT_EQ(services.msg(1022, "Not Found !"), "Not Found !");
 }
 

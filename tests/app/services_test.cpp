@@ -5,7 +5,7 @@
 
 TEST(Services, NonNumericStoredValuesFallBackToDefaults) {
   Services services;
-  services.settings = std::make_unique<MemorySettingsStore>();
+  services.setSettingsStore(std::make_unique<MemorySettingsStore>());
   services.saveSetting("UserDef", "SWPLAY", "garbage");
   services.saveSetting("UserDef", "SWTOP", "-1");
   services.saveSetting("UserDef", "Volume", "8x");

@@ -15,10 +15,10 @@ class FailingStore : public MemorySettingsStore {
 
 TEST(SettingsSaveNotice, AFailedSaveIsToldOnceInTheCurrentLanguage) {
   Services services;
-  services.settings = std::make_unique<FailingStore>();
-  auto* boxes = qvtest::installFake<FakeMessageBoxes>(services.messageBoxes);
+  services.setSettingsStore(std::make_unique<FailingStore>());
+  auto* boxes = qvtest::installFake<FakeMessageBoxes>(services, &Services::setMessageBoxes);
   setAppDir(services, resolveAppDir());
-  services.langCode = "IT";
+  services.setLanguage("IT");
   buildLanguagePaths(services);
   SettingsSaveNotice notice;
   EXPECT_EQ(notice.flushAndTell(services), SettingsSaveResult::Failed);
@@ -28,8 +28,8 @@ TEST(SettingsSaveNotice, AFailedSaveIsToldOnceInTheCurrentLanguage) {
   EXPECT_EQ(boxes->shown[0].buttons, MsgButtons::Ok);
   // A save that works says nothing.
   Services ok;
-  ok.settings = std::make_unique<MemorySettingsStore>();
-  auto* quiet = qvtest::installFake<FakeMessageBoxes>(ok.messageBoxes);
+  ok.setSettingsStore(std::make_unique<MemorySettingsStore>());
+  auto* quiet = qvtest::installFake<FakeMessageBoxes>(ok, &Services::setMessageBoxes);
   SettingsSaveNotice second;
   EXPECT_EQ(second.flushAndTell(ok), SettingsSaveResult::Saved);
   EXPECT_TRUE(quiet->shown.empty());

@@ -18,20 +18,20 @@ struct Fakes {
   FakeMixerLauncher* mixer;
   FakeWindowTopmost* top;
   Fakes() {
-    services.settings = std::make_unique<MemorySettingsStore>();
+    services.setSettingsStore(std::make_unique<MemorySettingsStore>());
     auto b = std::make_unique<FakeMessageBoxes>();
     boxes = b.get();
-    services.messageBoxes = std::move(b);
+    services.setMessageBoxes(std::move(b));
     auto s = std::make_unique<FakeShellOpener>();
     shell = s.get();
-    services.shellOpener = std::move(s);
+    services.setShellOpener(std::move(s));
     auto m = std::make_unique<FakeMixerLauncher>();
     mixer = m.get();
-    services.mixer = std::move(m);
+    services.setMixer(std::move(m));
     auto t = std::make_unique<FakeWindowTopmost>();
     top = t.get();
-    services.topmost = std::move(t);
-    services.langCode = "EN";
+    services.setTopmost(std::move(t));
+    services.setLanguage("EN");
     setAppDir(services, resolveAppDir());
     buildWebAddresses(services);
   }
@@ -124,7 +124,7 @@ TEST(SharedProcs, OpenUrlReportsShellFailures) {
   EXPECT_EQ(f.shell->opened.size(), asked);  // nothing missing is handed to the desktop
 
   // In Italian the same failure reads in Italian.
-  f.services.langCode = "IT";
+  f.services.setLanguage("IT");
   buildLanguagePaths(f.services);
   openUrl(f.services, "/no/such/folder/page.html");
   EXPECT_EQ(f.boxes->shown.back().text, "Percorso non trovato");
@@ -177,11 +177,11 @@ TEST(SharedProcs, AnAddressNoProgramCouldOpenIsReportedWhenTheDesktopSaysSo) {
   EXPECT_EQ(f.boxes->shown[0].buttons, MsgButtons::Ok);
 
   openUrl(f.services);  // the home page
-  f.services.langCode = "IT";
+  f.services.setLanguage("IT");
   buildLanguagePaths(f.services);
   f.shell->failLater();
   ASSERT_EQ(f.boxes->shown.size(), 2u);
-  EXPECT_TRUE(f.boxes->shown[1].text.contains(f.services.homeURL));
+  EXPECT_TRUE(f.boxes->shown[1].text.contains(f.services.paths().homeURL));
   EXPECT_TRUE(f.boxes->shown[1].text.contains("browser")) << qPrintable(f.boxes->shown[1].text);
   EXPECT_FALSE(f.boxes->shown[1].text.contains("No program")) << qPrintable(f.boxes->shown[1].text);
 }
@@ -191,7 +191,7 @@ TEST(SharedProcs, AnAddressNoProgramCouldOpenIsReportedWhenTheDesktopSaysSo) {
 TEST(SharedProcs, ASecondVolumeSettingRaisesTheRunningMixerOrSaysItRuns) {
   for (const char* lang : {"EN", "IT"}) {
     Fakes f;
-    f.services.langCode = lang;
+    f.services.setLanguage(lang);
     buildLanguagePaths(f.services);
     startVolumeControl(f.services);
     f.mixer->windowSeen = false;
@@ -211,12 +211,12 @@ TEST(SharedProcs, ASecondVolumeSettingRaisesTheRunningMixerOrSaysItRuns) {
 TEST(SharedProcs, TopmostBracketAroundDialogs) {
   Fakes f;
   QWidget main;
-  f.services.mainWindow = &main;
+  f.services.setMainWindow(&main);
   {
     TopmostBracket b(f.services);  // switch off: nothing is touched
   }
   EXPECT_TRUE(f.top->calls.empty());
-  f.services.config.alwaysOnTop = true;
+  f.services.settings().alwaysOnTop = true;
   setWindowTopmost(f.services, &main, true);
   bool insideTopmost = true;
   {
@@ -231,7 +231,7 @@ TEST(SharedProcs, TopmostBracketAroundDialogs) {
   EXPECT_FALSE(insideTopmost);
   EXPECT_TRUE(f.top->isTopmost(&main));
   // No main window yet (the first-run language dialog): nothing to do.
-  f.services.mainWindow = nullptr;
+  f.services.setMainWindow(nullptr);
   const size_t calls = f.top->calls.size();
   { TopmostBracket b(f.services); }
   EXPECT_EQ(f.top->calls.size(), calls);

@@ -15,7 +15,7 @@ struct Fresh {
   Fresh() {
     auto s = std::make_unique<MemorySettingsStore>();
     store = s.get();
-    services.settings = std::move(s);
+    services.setSettingsStore(std::move(s));
   }
 };
 }  // namespace
@@ -27,13 +27,13 @@ TEST(StoredSettings, EmptyStoreGivesEveryDefault) {
   readRememberedFolders(services);
   for (const TextSetting* which :
        {&setting::WavFolder, &setting::WmaFolder, &setting::Mp3Folder, &setting::MidFolder, &setting::ListFolder})
-    EXPECT_EQ(services.config.folder(*which), defaultMediaFolder());
+    EXPECT_EQ(services.settings().folder(*which), defaultMediaFolder());
   EXPECT_TRUE(defaultMediaFolder().endsWith('/'));
   applyStoredSwitches(services);
-  EXPECT_TRUE(services.config.autoPlay);
-  EXPECT_TRUE(services.config.tooltipsOn);
-  EXPECT_FALSE(services.config.alwaysOnTop);
-  EXPECT_TRUE(services.config.keyboardAtStart);
+  EXPECT_TRUE(services.settings().autoPlay);
+  EXPECT_TRUE(services.settings().tooltipsOn);
+  EXPECT_FALSE(services.settings().alwaysOnTop);
+  EXPECT_TRUE(services.settings().keyboardAtStart);
   EXPECT_FALSE(readSwitches(services).trackMode);
   EXPECT_FALSE(lyricsShownAtStart(readSwitches(services)));
   EXPECT_TRUE(readShowTips(services));
@@ -146,13 +146,13 @@ TEST(StoredSettings, RealStoreKeepsAwkwardTextsAcrossRuns) {
   const QString line = QString::fromUtf8(" 1. Caffè, \"Bossa\" 'n' C:\\x;y  3'05\"   /m/caffè.mp3");
   {
     Services services;
-    services.settings = std::make_unique<IniSettingsStore>();
+    services.setSettingsStore(std::make_unique<IniSettingsStore>());
     services.saveSetting("PLAYLIST", playlistKey(0), line);
     storeLanguage(services, "IT");
     for (int i = 0; i < 3; ++i) services.saveSetting("Recent", QString::number(i), "");
   }
   Services services;
-  services.settings = std::make_unique<IniSettingsStore>();
+  services.setSettingsStore(std::make_unique<IniSettingsStore>());
   EXPECT_EQ(services.getSetting("PLAYLIST", "PLAY0", ""), line);
   EXPECT_EQ(readLanguage(services), "IT");
   EXPECT_TRUE(readRegistryList(services, "Recent").isEmpty());
@@ -166,7 +166,7 @@ TEST(StoredSettings, HandEditedValueWithACommaIsOneText) {
   f.write("[Recent]\n0=/music/Song, live.mid\n");
   f.close();
   Services services;
-  services.settings = std::make_unique<IniSettingsStore>();
+  services.setSettingsStore(std::make_unique<IniSettingsStore>());
   EXPECT_EQ(services.getSetting("Recent", "0", ""), "/music/Song, live.mid");
 }
 
@@ -174,8 +174,8 @@ TEST(StoredSettings, HandEditedValueWithACommaIsOneText) {
 // reading and clamps what is written.
 TEST(Settings, DefaultsRangesAndClampingAreNamedOnce) {
   Services services;
-  services.settings = std::make_unique<MemorySettingsStore>();
-  Settings& s = services.config;
+  services.setSettingsStore(std::make_unique<MemorySettingsStore>());
+  Settings& s = services.settings();
   EXPECT_TRUE(s.get(setting::AutoPlay));
   EXPECT_FALSE(s.get(setting::AlwaysOnTop));
   EXPECT_EQ(s.get(setting::KeyboardOctave), 2);
@@ -184,7 +184,7 @@ TEST(Settings, DefaultsRangesAndClampingAreNamedOnce) {
   struct Case { const char* stored; int read, clamped; } octaves[] = {
       {"3", 3, 3}, {"4", 2, 3}, {"-1", 2, 0}, {"x", 2, 2}, {" 1 ", 1, 1}, {"", 2, 2}, {"1e9", 2, 3}, {"nan", 2, 2}};
   for (const Case& c : octaves) {
-    services.settings->write("UserDef", "Octave", c.stored);
+    services.settingsStore().write("UserDef", "Octave", c.stored);
     EXPECT_EQ(s.get(setting::KeyboardOctave), c.read) << c.stored;
     EXPECT_EQ(s.clamped(setting::KeyboardOctave), c.clamped) << c.stored;
   }
@@ -195,12 +195,12 @@ TEST(Settings, DefaultsRangesAndClampingAreNamedOnce) {
   s.set(setting::TrackMode, true);
   EXPECT_EQ(services.getSetting("UserDef", "SWEDIT", ""), "-1");
   for (const char* on : {"-1", "1", "2.5"}) {
-    services.settings->write("UserDef", "SWTOP", on);
+    services.settingsStore().write("UserDef", "SWTOP", on);
     EXPECT_TRUE(s.get(setting::AlwaysOnTop)) << on;
   }
-  services.settings->write("UserDef", "SWTOP", "yes");
+  services.settingsStore().write("UserDef", "SWTOP", "yes");
   EXPECT_FALSE(s.get(setting::AlwaysOnTop));  // no number: the default
   // A replaced adapter is the one used.
-  services.settings = std::make_unique<MemorySettingsStore>();
+  services.setSettingsStore(std::make_unique<MemorySettingsStore>());
   EXPECT_EQ(s.get(setting::KeyboardVolume), 80);
 }

@@ -174,7 +174,7 @@ TEST(InstrumentPickerWindow, ThePickGoesOutAtOnceOnTheSongPortWhileTheSongPlays)
   songPort.pump();
 
   Services services;
-  services.settings = std::make_unique<MemorySettingsStore>();
+  services.setSettingsStore(std::make_unique<MemorySettingsStore>());
   qvtest::RecordingSilencer silencer;
   qvtest::RecordingHost host;
   MidiPorts ports;

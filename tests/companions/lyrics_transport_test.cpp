@@ -22,7 +22,7 @@ TEST(LyricsTransport, OpenedFilesFillTheWindow) {
   transporttest::Rig r;
   FakeLyricsHost host;
   r.win->trackModeOn = true;
-  r.services.config.autoPlay = false;
+  r.services.settings().autoPlay = false;
   r.win->lyricsWithNextSong = true;  // the stored switch: the window opens with the first MIDI song
   LyricsWindowSlot lyrics(host, [&r](bool shown, bool detached) {
     r.win->lyricsWindowShown = shown;

@@ -36,7 +36,7 @@ struct Window {
   LyricsWindow* w = nullptr;
 
   Window() {
-    services.settings = std::make_unique<MemorySettingsStore>();
+    services.setSettingsStore(std::make_unique<MemorySettingsStore>());
     w = new LyricsWindow(host);
   }
   ~Window() { delete w; }
@@ -308,12 +308,12 @@ TEST(LyricsWindow, PrintsTitlePathLyricsAndCopyrightThroughTheDialog) {
 TEST(LyricsWindow, TheProgramsPrintDialogChoosesThePrinter) {
   // Through the open and print dialog object on the program's printer, here a PDF file.
   Services services;
-  services.settings = std::make_unique<MemorySettingsStore>();
-  auto* dialogs = qvtest::installFake<FakePrintDialogs>(services.printDialogs);
-  services.printer = std::make_unique<QPrinter>();
-  services.printer->setOutputFormat(QPrinter::PdfFormat);
+  services.setSettingsStore(std::make_unique<MemorySettingsStore>());
+  auto* dialogs = qvtest::installFake<FakePrintDialogs>(services, &Services::setPrintDialogs);
+  services.setPrinter(std::make_unique<QPrinter>());
+  services.printer()->setOutputFormat(QPrinter::PdfFormat);
   const QString pdf = qvtest::tempPath("program.pdf");
-  services.printer->setOutputFileName(pdf);
+  services.printer()->setOutputFileName(pdf);
   CommonDialogPrintChooser chooser(services);
   EXPECT_FALSE(printWithDialog(chooser, nullptr, "nothing"));    // the fake cancels
   PrintDialogResult ok;
@@ -364,24 +364,24 @@ TEST(LyricsWindow, CopiesToAFileAreOneJobWithEveryCopyFromANewPage) {
   int longPages = 0;
   {
     Services services;
-    services.settings = std::make_unique<MemorySettingsStore>();
-    services.printDialogs = std::make_unique<FakePrintDialogs>();
-    services.printer = std::make_unique<QPrinter>();
-    services.printer->setOutputFormat(QPrinter::PdfFormat);
+    services.setSettingsStore(std::make_unique<MemorySettingsStore>());
+    services.setPrintDialogs(std::make_unique<FakePrintDialogs>());
+    services.setPrinter(std::make_unique<QPrinter>());
+    services.printer()->setOutputFormat(QPrinter::PdfFormat);
     const QString pdf = qvtest::tempPath("long.pdf");
-    services.printer->setOutputFileName(pdf);
-    ASSERT_TRUE(printPlainText(*services.printer, textPrintBlock("File : long", "/p", {longLyrics, "(c)"}), 1));
+    services.printer()->setOutputFileName(pdf);
+    ASSERT_TRUE(printPlainText(*services.printer(), textPrintBlock("File : long", "/p", {longLyrics, "(c)"}), 1));
     longPages = pdfPages(pdf);
     ASSERT_GE(longPages, 2) << "the long text should need more than one page";
   }
   for (const Case& c : cases) {
     Services services;
-    services.settings = std::make_unique<MemorySettingsStore>();
-    auto* dialogs = qvtest::installFake<FakePrintDialogs>(services.printDialogs);
-    services.printer = std::make_unique<QPrinter>();
-    services.printer->setOutputFormat(QPrinter::PdfFormat);
+    services.setSettingsStore(std::make_unique<MemorySettingsStore>());
+    auto* dialogs = qvtest::installFake<FakePrintDialogs>(services, &Services::setPrintDialogs);
+    services.setPrinter(std::make_unique<QPrinter>());
+    services.printer()->setOutputFormat(QPrinter::PdfFormat);
     const QString pdf = qvtest::tempPath(QStringLiteral("copies-%1.pdf").arg(c.copies));
-    services.printer->setOutputFileName(pdf);
+    services.printer()->setOutputFileName(pdf);
     PrintDialogResult ok;
     ok.accepted = true;
     ok.copies = c.copies;
@@ -396,7 +396,7 @@ TEST(LyricsWindow, CopiesToAFileAreOneJobWithEveryCopyFromANewPage) {
       EXPECT_TRUE(pdfPageText(pdf, (copy + 1) * perCopy).contains("(c)")) << c.name << " copy " << copy + 1;
     }
     // The printer's own copy count is left as the dialog set it.
-    EXPECT_EQ(services.printer->copyCount(), c.copies) << c.name;
+    EXPECT_EQ(services.printer()->copyCount(), c.copies) << c.name;
   }
 }
 

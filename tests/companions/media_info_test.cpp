@@ -162,7 +162,7 @@ TEST(MediaInfo, WindowsMediaKindsAndTheWindow) {
   // without a reader (a CD track's tail) empties both boxes and turns maximise off, print on.
   LyricsContent c;
   Services services;
-  services.settings = std::make_unique<MemorySettingsStore>();
+  services.setSettingsStore(std::make_unique<MemorySettingsStore>());
   MidiPorts ports;
   SongEngine engine(services, ports);
   engine.lyricsText = "words";

@@ -23,10 +23,10 @@ struct Rig {
   explicit Rig(QStringList outNames = {"Synth", "Port A", "Port B"}, QStringList inNames = {"Keys In"}) {
     outs = std::make_shared<FakeMidiOutDevices>(outNames, &clock);
     ins = std::make_shared<FakeMidiInDevices>(inNames);
-    services.settings = std::make_unique<MemorySettingsStore>();
+    services.setSettingsStore(std::make_unique<MemorySettingsStore>());
     auto b = std::make_unique<FakeMessageBoxes>();
     boxes = b.get();
-    services.messageBoxes = std::move(b);
+    services.setMessageBoxes(std::move(b));
     putTestPorts(ports, MidiOutput::Options{outs, &clock, false}, ins);
   }
   void store(const QString& key, const QString& v) { services.saveSetting("MidiOut", key, v); }

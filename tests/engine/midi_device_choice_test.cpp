@@ -63,12 +63,12 @@ TEST(MidiDeviceChoice, ChoiceIsFoundAgainByNameWhenNumbersChange) {
   first.ports.keyboardDeviceId = 1;
   first.ports.playbackDeviceId = 0;
   saveMidiDeviceChoice(first.services, first.ports);
-  auto* stored = static_cast<MemorySettingsStore*>(first.services.settings.get());
+  auto* stored = static_cast<MemorySettingsStore*>(&first.services.settingsStore());
   EXPECT_EQ(stored->values().value("MidiOut/DEVQM_A_NAME"), "Port B");
 
   Rig next({"Synth", "New Port", "Port A", "Port B"});
   for (auto it = stored->values().begin(); it != stored->values().end(); ++it)
-    next.services.settings->write(it.key().section('/', 0, 0), it.key().section('/', 1), it.value());
+    next.services.settingsStore().write(it.key().section('/', 0, 0), it.key().section('/', 1), it.value());
   readMidiDeviceChoice(next.services, next.ports);
   EXPECT_EQ(next.ports.keyboardDeviceId, 2);
   EXPECT_EQ(next.ports.playbackDeviceId, 1);

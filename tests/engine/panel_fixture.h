@@ -66,7 +66,7 @@ class RecordingHost : public TrackPanelHost {
 
 struct PanelFixture {
   explicit PanelFixture(const std::vector<TrackBytes>& tracks, int division = 480) {
-    services.settings = std::make_unique<MemorySettingsStore>();
+    services.setSettingsStore(std::make_unique<MemorySettingsStore>());
     loaded = engine.loadBytes(qvtest::song(1, division, tracks));
     panel.prepareForSong(false);
   }

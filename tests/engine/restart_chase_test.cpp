@@ -167,7 +167,7 @@ struct Fixture {
   MidiPorts ports;
   SongEngine engine{services, ports};
   explicit Fixture(const QByteArray& bytes) {
-    services.settings = std::make_unique<MemorySettingsStore>();
+    services.setSettingsStore(std::make_unique<MemorySettingsStore>());
     EXPECT_TRUE(engine.loadBytes(bytes));
   }
   std::vector<Message> pass(double startMs, bool prelude) {

@@ -39,7 +39,7 @@ class RecordingSink : public MidiEventSink {
 
 struct Fixture {
   Fixture(int division, const std::vector<TrackBytes>& tracks) {
-    services.settings = std::make_unique<MemorySettingsStore>();
+    services.setSettingsStore(std::make_unique<MemorySettingsStore>());
     EXPECT_TRUE(engine.loadBytes(qvtest::song(1, division, tracks)));
   }
   // One pass, as a restart makes it with `prelude`; the messages in the order the sink got them.

@@ -36,7 +36,7 @@ struct Rendered {
 
 Rendered render(const std::function<void(ChannelStateTable&)>& change) {
   Services services;
-  services.settings = std::make_unique<MemorySettingsStore>();
+  services.setSettingsStore(std::make_unique<MemorySettingsStore>());
   MidiPorts ports;
   SongEngine engine(services, ports);
   EXPECT_TRUE(engine.loadBytes(twoChannelSong()));

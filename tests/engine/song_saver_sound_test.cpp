@@ -111,7 +111,7 @@ TEST(SongSaverSound, OtherProgramsReadTheCopyAndSoundWhatTheEngineSoundsForTheCh
 
   // The source with the changes, through our engine.
   Services services;
-  services.settings = std::make_unique<MemorySettingsStore>();
+  services.setSettingsStore(std::make_unique<MemorySettingsStore>());
   MidiPorts ports;
   SongEngine songEngine(services, ports);
   ASSERT_TRUE(songEngine.loadBytes(bytes));

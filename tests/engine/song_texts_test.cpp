@@ -56,7 +56,7 @@ TEST(SongTexts, LyricsCopyrightAndTrackNames) {
   EXPECT_EQ(getTrackName(song, 4), QString::fromUtf8("été"));
 
   Services services;
-  services.settings = std::make_unique<MemorySettingsStore>();
+  services.setSettingsStore(std::make_unique<MemorySettingsStore>());
   MidiPorts ports;
   SongEngine engine(services, ports);
   engine.lyricsText = "old";

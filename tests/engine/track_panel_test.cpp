@@ -285,7 +285,7 @@ TEST(TrackPanel, ASecondApplyDuringTheRestartIsIgnored) {
     }
   };
   Services services;
-  services.settings = std::make_unique<MemorySettingsStore>();
+  services.setSettingsStore(std::make_unique<MemorySettingsStore>());
   MidiPorts ports;
   SongEngine engine(services, ports);
   TrackGrid grid;

@@ -116,10 +116,10 @@ struct Window {
   FakeMainWindowLinks links;
   std::unique_ptr<MainWindow> w;
   Window() {
-    services.settings = std::make_unique<MemorySettingsStore>();
-    services.messageBoxes = std::make_unique<FakeMessageBoxes>();
-    services.programEnd = std::make_unique<FakeProgramEnd>();
-    mixer = qvtest::installFake<FakeMixerLauncher>(services.mixer);
+    services.setSettingsStore(std::make_unique<MemorySettingsStore>());
+    services.setMessageBoxes(std::make_unique<FakeMessageBoxes>());
+    services.setProgramEnd(std::make_unique<FakeProgramEnd>());
+    mixer = qvtest::installFake<FakeMixerLauncher>(services, &Services::setMixer);
     w = std::make_unique<MainWindow>(services, engine, links);
     w->setScreenTw(QRect(0, 0, 19200, 12000));
     w->loadWindow();

@@ -38,10 +38,10 @@ struct Fixture {
   MediaHosts hosts = fakeMediaHosts();
 
   Fixture() {
-    services.settings = std::make_unique<MemorySettingsStore>();
-    services.messageBoxes = std::make_unique<FakeMessageBoxes>();
-    end = qvtest::installFake<FakeProgramEnd>(services.programEnd);
-    services.instanceLock = std::make_unique<FakeInstanceLock>();
+    services.setSettingsStore(std::make_unique<MemorySettingsStore>());
+    services.setMessageBoxes(std::make_unique<FakeMessageBoxes>());
+    end = qvtest::installFake<FakeProgramEnd>(services, &Services::setProgramEnd);
+    services.setInstanceLock(std::make_unique<FakeInstanceLock>());
   }
   // The main window's links, recording the load and unload steps; each test changes what it needs.
   FakeMainWindowLinks links;
@@ -302,7 +302,7 @@ TEST(MainWindow, LoadSetsCaptionsTooltipsAndDisablesTransport) {
 
 TEST(MainWindow, SecondInstanceOpensLowerAndNoMidiDeviceShowsInfo) {
   Fixture f;
-  static_cast<FakeInstanceLock*>(f.services.instanceLock.get())->other = true;
+  static_cast<FakeInstanceLock*>(&f.services.instanceLock())->other = true;
   FakeMainWindowLinks& h = f.hooks();
   h.act["scan"] = [&] { f.ports.noMidiDevice = true; };
   MainWindow w(f.services, f.engine, h);
@@ -319,12 +319,12 @@ TEST(MainWindow, SecondInstanceOpensLowerAndNoMidiDeviceShowsInfo) {
 TEST(MainWindow, UnloadStoresEverySettingAndClosesEveryBackEnd) {
   Fixture f;
   const QString file = qvtest::tempPath("cfg/Quavermoor.conf");
-  f.services.settings = std::make_unique<IniSettingsStore>(file);
+  f.services.setSettingsStore(std::make_unique<IniSettingsStore>(file));
   f.services.saveSetting("PLAYLIST", "PLAY0", "1. a");
   f.ports.keyboardDeviceId = 3;
   f.ports.playbackDeviceId = -1;
-  f.services.config.tooltipsOn = false;
-  f.services.config.alwaysOnTop = true;
+  f.services.settings().tooltipsOn = false;
+  f.services.settings().alwaysOnTop = true;
   FakeMainWindowLinks& h = f.hooks();
   h.running = true;
   h.fontSize = 9.75;
@@ -365,7 +365,7 @@ TEST(MainWindow, UnloadAfterStopStillClosesTheSongPortAndSkipsWhatIsMissing) {
   w.unloadWindow();
   EXPECT_EQ(f.links.log, (std::vector<QString>{"closeSong", "closeMci", "releasePlayer", "savePlaylist", "endProgram"}));
   EXPECT_EQ(saved, 1);
-  auto* store = static_cast<MemorySettingsStore*>(f.services.settings.get());
+  auto* store = static_cast<MemorySettingsStore*>(&f.services.settingsStore());
   EXPECT_FALSE(store->values().contains("FontLirycs/Size"));
   EXPECT_EQ(store->values().value("UserDef/Volume"), "64");  // no keyboard window: its stored values stay
   EXPECT_EQ(store->values().value("UserDef/Octave"), "2");
@@ -378,14 +378,14 @@ TEST(MainWindow, AutoPlayOverriddenForTheRunIsNotStored) {
   } cases[] = {{false, true, "0"}, {true, false, "-1"}};
   for (const Case& c : cases) {
     Fixture f;
-    f.services.config.autoPlayChoice = c.stored;
+    f.services.settings().autoPlayChoice = c.stored;
     overrideAutoPlayForRun(f.services, c.runValue);
     MainWindow w(f.services, f.engine, f.hooks());
     w.unloadWindow();
     EXPECT_EQ(f.services.getSetting("UserDef", "SWPLAY", "?"), c.expected);
   }
   Fixture f;
-  f.services.config.autoPlayChoice = false;
+  f.services.settings().autoPlayChoice = false;
   setAutoPlayChoice(f.services, true);  // the user switched it on during the run
   MainWindow w(f.services, f.engine, f.hooks());
   w.unloadWindow();

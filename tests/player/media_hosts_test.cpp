@@ -30,7 +30,7 @@ TEST(MediaHosts, SoundOutputComesFromTheSettingsUnlessTheEnvironmentSaysOtherwis
 
 TEST(MediaHosts, TheRealHostsMeasureAndReadTags) {
   Services services;
-  services.settings = std::make_unique<MemorySettingsStore>();
+  services.setSettingsStore(std::make_unique<MemorySettingsStore>());
   MediaHosts h = MediaHosts::create(services);
   EXPECT_FALSE(h.mediaPlayer->autoStart());
   EXPECT_TRUE(h.mediaPlayer->soundCardEnabled());

@@ -29,13 +29,13 @@ struct Rig {
   FakeMainWindowLinks links;
   std::unique_ptr<MainWindow> w;
   Rig() {
-    store = qvtest::installFake<MemorySettingsStore>(services.settings);
-    boxes = qvtest::installFake<FakeMessageBoxes>(services.messageBoxes);
-    top = qvtest::installFake<FakeWindowTopmost>(services.topmost);
-    mixer = qvtest::installFake<FakeMixerLauncher>(services.mixer);
-    services.programEnd = std::make_unique<FakeProgramEnd>();
+    store = qvtest::installFake<MemorySettingsStore>(services, &Services::setSettingsStore);
+    boxes = qvtest::installFake<FakeMessageBoxes>(services, &Services::setMessageBoxes);
+    top = qvtest::installFake<FakeWindowTopmost>(services, &Services::setTopmost);
+    mixer = qvtest::installFake<FakeMixerLauncher>(services, &Services::setMixer);
+    services.setProgramEnd(std::make_unique<FakeProgramEnd>());
     w = std::make_unique<MainWindow>(services, engine, links);
-    services.mainWindow = w.get();
+    services.setMainWindow(w.get());
   }
   QMenu& recent() { return *w->openMenu()->findChild<QMenu*>("recentFilesMenu"); }
   QMenu& favourites() { return *w->openMenu()->findChild<QMenu*>("favouritesMenu"); }
@@ -174,20 +174,20 @@ TEST(OptionItems, EachItemFlipsItsSwitchItsMarkFollowsAndTheShutdownStoresIt) {
   // A checkable item turns its own mark at the click; the handler sets it from the switch.
   play->toggle();
   immediatePlayItemClicked(r.services, play);
-  EXPECT_FALSE(r.services.config.autoPlay);
+  EXPECT_FALSE(r.services.settings().autoPlay);
   EXPECT_FALSE(play->isChecked());
   keyboard->toggle();
   keyboardAtStartItemClicked(r.services, keyboard);
-  EXPECT_FALSE(r.services.config.keyboardAtStart);
+  EXPECT_FALSE(r.services.settings().keyboardAtStart);
   EXPECT_FALSE(keyboard->isChecked());
 
   // Always on Top twice: the window and the switch are as they were.
   alwaysOnTopItemClicked(r.services, r.w.get(), onTop);
-  EXPECT_TRUE(r.services.config.alwaysOnTop);
+  EXPECT_TRUE(r.services.settings().alwaysOnTop);
   EXPECT_TRUE(onTop->isChecked());
   EXPECT_TRUE(r.top->isTopmost(r.w.get()));
   alwaysOnTopItemClicked(r.services, r.w.get(), onTop);
-  EXPECT_FALSE(r.services.config.alwaysOnTop);
+  EXPECT_FALSE(r.services.settings().alwaysOnTop);
   EXPECT_FALSE(onTop->isChecked());
   ASSERT_EQ(r.top->calls.size(), 2u);
   EXPECT_FALSE(r.top->isTopmost(r.w.get()));
@@ -195,7 +195,7 @@ TEST(OptionItems, EachItemFlipsItsSwitchItsMarkFollowsAndTheShutdownStoresIt) {
   // Show Tooltips off: the main window's tooltips go, and its mark.
   ASSERT_FALSE(r.w->control("playButton")->toolTip().isEmpty());
   tooltipsItemClicked(r.services, *r.w);
-  EXPECT_FALSE(r.services.config.tooltipsOn);
+  EXPECT_FALSE(r.services.settings().tooltipsOn);
   EXPECT_TRUE(r.w->control("playButton")->toolTip().isEmpty());
   EXPECT_FALSE(r.w->action("tooltipsItem")->isChecked());
 
@@ -223,17 +223,17 @@ TEST(OptionItems, TheMixerItemsStartTheMixerCommandOrSayWhyNot) {
 
 TEST(OpenItems, MidiAndWaveOpenTheirDialogInTheirFolderAndForgetOneThatIsGone) {
   transporttest::Rig r;
-  FakeFileDialogs* dialogs = qvtest::installFake<FakeFileDialogs>(r.services.fileDialogs);
+  FakeFileDialogs* dialogs = qvtest::installFake<FakeFileDialogs>(r.services, &Services::setFileDialogs);
   const QString waves = qvtest::tempPath("waves");
   QDir().mkpath(waves);
-  r.services.config.setFolderForRun(setting::MidFolder, qvtest::tempPath("gone-midi"));
-  r.services.config.setFolderForRun(setting::WavFolder, waves);
+  r.services.settings().setFolderForRun(setting::MidFolder, qvtest::tempPath("gone-midi"));
+  r.services.settings().setFolderForRun(setting::WavFolder, waves);
   r.t->setAutoMode(true);
   openMidiItemClicked(r.services, *r.t);
-  EXPECT_TRUE(r.services.config.folder(setting::MidFolder).isEmpty());
+  EXPECT_TRUE(r.services.settings().folder(setting::MidFolder).isEmpty());
   EXPECT_FALSE(r.t->autoMode());
   openWaveItemClicked(r.services, *r.t);
-  EXPECT_EQ(r.services.config.folder(setting::WavFolder), waves);
+  EXPECT_EQ(r.services.settings().folder(setting::WavFolder), waves);
   ASSERT_EQ(dialogs->shown.size(), 2u);
   EXPECT_EQ(dialogs->shown[0].selectedFilter, 2);  // MIDI, in no folder
   EXPECT_TRUE(dialogs->shown[0].directory.isEmpty());

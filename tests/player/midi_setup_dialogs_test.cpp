@@ -149,7 +149,7 @@ TEST(MidiSetupPlay, TheChosenDeviceShowsWholeAndOnlyANameThatCannotFitIsElidedIn
       QStringLiteral("USB MIDI Interface of a maker who names everything at length: MIDI port 1 of 4 (hw:3,0,0)");
   Rig r({"Built-in Synth (FluidSynth GM)", "Synth", longName});
   readMidiDeviceChoice(r.services, r.ports);
-  r.services.config.tooltipsOn = true;
+  r.services.settings().tooltipsOn = true;
   r.ports.activeDeviceId = -1;
   PlaybackDeviceDialog d(r.services, r.ports, {});
   auto* box = qobject_cast<DeviceNameBox*>(d.midiOutCombo);
@@ -198,11 +198,11 @@ TEST(KeyboardDeviceDialog, NoInputSaysWhyInTheCurrentLanguageAndWhole) {
   };
   Rig r({"Synth", "Port A"}, {});
   setAppDir(r.services, resolveAppDir());
-  r.services.config.tooltipsOn = true;
+  r.services.settings().tooltipsOn = true;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     r.ins->absence = c.absence;
-    r.services.langCode = c.lang;  // as the language switch sets it
+    r.services.setLanguage(c.lang);  // as the language switch sets it
     buildLanguagePaths(r.services);
     readMidiDeviceChoice(r.services, r.ports);
     KeyboardDeviceDialog d(r.services, r.ports, {});

@@ -11,7 +11,7 @@
 // says so with its name and offers no retry; the drive message stays for real read errors.
 TEST(OpenFailureText, EachKindOfFailureHasItsOwnBox) {
   Services services;
-  services.settings = std::make_unique<MemorySettingsStore>();
+  services.setSettingsStore(std::make_unique<MemorySettingsStore>());
   struct Case { OpenFailure kind; const char* starts; bool retry; } cases[] = {
       {OpenFailure::BadContent, kMsgBadContent.english, false},
       {OpenFailure::NotRegular, kMsgNotRegularFile.english, false},

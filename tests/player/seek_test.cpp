@@ -93,7 +93,7 @@ TEST(Seek, APausedSongPlaysOnFromTheNewPlace) {
 TEST(Seek, ADragFromTheStartOfAStoppedSongSeeksAndTheClockLeavesTheHeldThumbAlone) {
   Rig r;
   r.win->trackModeOn = true;
-  r.services.config.autoPlay = false;
+  r.services.settings().autoPlay = false;
   ASSERT_TRUE(r.t->openMediaFile(eightNotes(r), OpenRequest::ListInRecent, 0, false));
   QSlider* s = r.win->positionSlider();
   const int max = s->maximum();
@@ -142,7 +142,7 @@ TEST(Seek, ADragFromTheStartOfAStoppedSongSeeksAndTheClockLeavesTheHeldThumbAlon
 TEST(Seek, TheMediaPlayerAndTheMciControlTakeTheSliderAsSteps) {
   {
     Rig r;
-    r.services.config.autoPlay = false;
+    r.services.settings().autoPlay = false;
     const QString p = writeBytes(qvtest::tempPath("seek.mp3"), "x");
     r.mp().durations[p] = 60;  // 3 ms a step
     ASSERT_TRUE(r.t->openMediaFile(p, OpenRequest::ListInRecent, 0, false));
@@ -154,7 +154,7 @@ TEST(Seek, TheMediaPlayerAndTheMciControlTakeTheSliderAsSteps) {
   }
   {
     Rig r;
-    r.services.config.autoPlay = false;
+    r.services.settings().autoPlay = false;
     r.mci().disc = FakeCdDrive::withTracks({178000, 29000});  // track 2 starts 180000 ms into the disc
     ASSERT_TRUE(r.t->openMediaFile("CD 2", OpenRequest::ListInRecent, 0, false));
     ASSERT_EQ(r.t->sliderStepMs(), 1);

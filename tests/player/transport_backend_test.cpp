@@ -47,7 +47,7 @@ struct ScriptedRig : Rig {
   ScriptedBackend backend;
   QString file = writeBytes(qvtest::tempPath("scripted.mp3"), "x");
   ScriptedRig() {
-    services.config.autoPlay = false;
+    services.settings().autoPlay = false;
     t->replaceBackend(Medium::MediaPlayer, &backend);
   }
   ~ScriptedRig() { t->replaceBackend(Medium::MediaPlayer, nullptr); }

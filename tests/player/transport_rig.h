@@ -118,9 +118,9 @@ struct Rig {
   QStringList recent, playlistLoads, log;
 
   explicit Rig(std::unique_ptr<MediaHosts> h = nullptr) {
-    services.settings = std::make_unique<MemorySettingsStore>();
-    boxes = qvtest::installFake<ScriptedBoxes>(services.messageBoxes);
-    end = qvtest::installFake<FakeProgramEnd>(services.programEnd);
+    services.setSettingsStore(std::make_unique<MemorySettingsStore>());
+    boxes = qvtest::installFake<ScriptedBoxes>(services, &Services::setMessageBoxes);
+    end = qvtest::installFake<FakeProgramEnd>(services, &Services::setProgramEnd);
     devices = std::make_shared<FakeMidiOutDevices>(QStringList{QStringLiteral("Fake Synth")}, &clock);
     putTestPorts(ports, MidiOutput::Options{devices, &clock, false});
     hosts = h ? std::move(h) : std::make_unique<MediaHosts>(fakeMediaHosts());

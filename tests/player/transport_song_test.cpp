@@ -120,7 +120,7 @@ TEST(Song, ReportsMoveThePositionAndLightTheRows) {
 TEST(Song, ApplyRestartsFromThePlaceReachedAndSpeedScalesTheClock) {
   Rig r;
   r.win->trackModeOn = true;
-  r.services.config.autoPlay = false;
+  r.services.settings().autoPlay = false;
   const QString song = writeBytes(qvtest::tempPath("s.mid"), eightNotes());
   r.mp().durations[song] = 4.0;
   ASSERT_TRUE(r.t->openMediaFile(song, OpenRequest::ListInRecent, 0, false));

@@ -80,7 +80,7 @@ TEST(SoundEndToEnd, MediaFilesThroughGStreamerPlayToTheEndAndEndTheProgram) {
     double measured = 0;
     {
       Services probe;
-      probe.settings = std::make_unique<MemorySettingsStore>();
+      probe.setSettingsStore(std::make_unique<MemorySettingsStore>());
       auto hosts = std::make_unique<MediaHosts>(MediaHosts::create(probe));
       Rig r(std::move(hosts));
       int ends = 0;  // command-line ends said (the program would end on each)

@@ -154,7 +154,7 @@ TEST(Open, ModesDecideRecentEntryAndStart) {
                         {OpenRequest::ListInRecent, false, true, false}};
   for (const Case& c : cases) {
     Rig r;
-    r.services.config.autoPlay = c.autoPlay;
+    r.services.settings().autoPlay = c.autoPlay;
     const QString p = mediaFile(r, "m.mp3", 5);
     ASSERT_TRUE(r.t->openMediaFile(p, c.request, 0, false));
     EXPECT_EQ(!r.recent.isEmpty(), c.recent) << int(c.request);
@@ -165,7 +165,7 @@ TEST(Open, ModesDecideRecentEntryAndStart) {
   }
   // Playlist mode with repeat starts without immediate play.
   Rig r;
-  r.services.config.autoPlay = false;
+  r.services.settings().autoPlay = false;
   r.playlist.mode = true;
   r.t->setRepeatOn(true);
   ASSERT_TRUE(r.t->openMediaFile(mediaFile(r, "p.mp3", 5), OpenRequest::ListInRecent, 0, false));
@@ -174,7 +174,7 @@ TEST(Open, ModesDecideRecentEntryAndStart) {
 
 TEST(Open, CaptionsAndCdTracks) {
   Rig r;
-  r.services.config.autoPlay = false;
+  r.services.settings().autoPlay = false;
   const QString n51 = QString(50, 'a') + ".mp3";  // " " + 54 characters
   const QString p = mediaFile(r, n51, 5);
   ASSERT_TRUE(r.t->openMediaFile(p, OpenRequest::ListInRecent, 0, false));
@@ -245,7 +245,7 @@ TEST(Open, DropsOpenTheFirstFileAndSendPlaylistsToThePlaylist) {
 
 TEST(Transport, PlayPauseContinueStopOnTheMediaPlayer) {
   Rig r;
-  r.services.config.autoPlay = false;
+  r.services.settings().autoPlay = false;
   const QString p = mediaFile(r, "t.mp3", 10);
   ASSERT_TRUE(r.t->openMediaFile(p, OpenRequest::ListInRecent, 0, false));
   r.win->playBlinkTimerFired();
@@ -304,7 +304,7 @@ TEST(Transport, PlayPauseContinueStopOnTheMediaPlayer) {
 
 TEST(Transport, PlayFailureRetryAndCancel) {
   Rig r;
-  r.services.config.autoPlay = false;
+  r.services.settings().autoPlay = false;
   const QString p = mediaFile(r, "f.mp3", 10);
   ASSERT_TRUE(r.t->openMediaFile(p, OpenRequest::ListInRecent, 0, false));
   r.mp().failPlay = true;
@@ -454,7 +454,7 @@ TEST(Commands, TheOpenButtonOpensTheChosenFile) {
   Rig r;
   auto dialogs = std::make_unique<FakeFileDialogs>();
   FakeFileDialogs* d = dialogs.get();
-  r.services.fileDialogs = std::move(dialogs);
+  r.services.setFileDialogs(std::move(dialogs));
   const QString p = mediaFile(r, "chosen.mp3", 3);
   d->answers.push_back(FileDialogResult{true, {p}, 0});
   r.playlist.mode = true;

@@ -8,7 +8,7 @@ class CommandTest : public PlaylistTest {
     PlaylistTest::SetUp();
     auto d = std::make_unique<FakeFileDialogs>();
     dialogs = d.get();
-    services.fileDialogs = std::move(d);
+    services.setFileDialogs(std::move(d));
     host.current = "/playing.mp3";  // something loaded: selections do not play
   }
   void answer(const QStringList& files) { dialogs->answers.push_back({true, files, 0}); }
@@ -28,13 +28,13 @@ TEST_F(CommandTest, AddTakesFilesCdTracksAndPlaylists) {
   EXPECT_EQ(paths(), QStringList({"/first.mp3", a, b, "CD 7", a}));
   EXPECT_EQ(PlaylistLine::build(4, "CD Track 7", "", "/").left(14), model().line(3).left(14));
   EXPECT_EQ(PlaylistLine::numberOf(model().line(4)), "5");
-  EXPECT_EQ(services.config.folder(setting::ListFolder), qvtest::tempPath("d"));
-  EXPECT_EQ(store->values().value("UserDef/ListPath"), services.config.folder(setting::ListFolder));
+  EXPECT_EQ(services.settings().folder(setting::ListFolder), qvtest::tempPath("d"));
+  EXPECT_EQ(store->values().value("UserDef/ListPath"), services.settings().folder(setting::ListFolder));
   EXPECT_TRUE(model().buttons.add && model().buttons.next);
 }
 
 TEST_F(CommandTest, CancelledAddChangesNothing) {
-  services.config.setFolderForRun(setting::ListFolder, "/no/such/folder");
+  services.settings().setFolderForRun(setting::ListFolder, "/no/such/folder");
   addButtonClicked(model());
   EXPECT_EQ(asked()[0].directory, "");
   EXPECT_EQ(model().count(), 0);
@@ -83,7 +83,7 @@ TEST_F(CommandTest, SaveAddsTheEndingBeforeAskingAndCancelKeepsTheFile) {
   const QString existing = file("s/x.txt.PLL", -1, "old");
   answer({qvtest::tempPath("s/x.txt")});
   boxes->answers = {MsgResult::Cancel};
-  services.config.setFolderForRun(setting::ListFolder, "/before");
+  services.settings().setFolderForRun(setting::ListFolder, "/before");
   saveButtonClicked(model());
   ASSERT_EQ(boxes->shown.size(), 1u);
   EXPECT_EQ(boxes->shown[0].text, "File " + existing + "\r\n\r\n already exists ... Replace ?");
@@ -96,7 +96,7 @@ TEST_F(CommandTest, SaveAddsTheEndingBeforeAskingAndCancelKeepsTheFile) {
   saveButtonClicked(model());
   f.open(QIODevice::ReadOnly);
   EXPECT_EQ(f.readAll(), "/m/a.mp3\r\n");
-  EXPECT_EQ(services.config.folder(setting::ListFolder), qvtest::tempPath("s"));
+  EXPECT_EQ(services.settings().folder(setting::ListFolder), qvtest::tempPath("s"));
 }
 
 TEST_F(CommandTest, LoadReplacesAndCancelKeepsFolder) {
@@ -104,9 +104,9 @@ TEST_F(CommandTest, LoadReplacesAndCancelKeepsFolder) {
   appendPlaylistLine(model(), "/old.mp3", "", "");
   const QString kept = qvtest::tempPath("kept");
   QDir().mkpath(kept);
-  services.config.setFolderForRun(setting::ListFolder, kept);
+  services.settings().setFolderForRun(setting::ListFolder, kept);
   loadButtonClicked(model());
-  EXPECT_EQ(services.config.folder(setting::ListFolder), kept);
+  EXPECT_EQ(services.settings().folder(setting::ListFolder), kept);
   EXPECT_EQ(asked()[0].directory, kept);
   EXPECT_EQ(model().listFileName, "");
   EXPECT_EQ(asked()[0].title, " Open Playlist File");
@@ -116,7 +116,7 @@ TEST_F(CommandTest, LoadReplacesAndCancelKeepsFolder) {
   EXPECT_EQ(paths(), QStringList({"/m/one.mp3", "/m/two.mp3"}));
   settle();
   EXPECT_EQ(model().line(1).mid(40, 6), " -- - ");
-  EXPECT_EQ(services.config.folder(setting::ListFolder), qvtest::tempPath("l"));
+  EXPECT_EQ(services.settings().folder(setting::ListFolder), qvtest::tempPath("l"));
 }
 
 TEST_F(CommandTest, DropsTakeFilesAndPlaylistsButNotFolders) {

@@ -13,8 +13,8 @@
 #include "player/fake_main_window_links.h"
 
 TEST_F(PlaylistTest, MainWindowButtonsDriveThePlaylist) {
-  services.programEnd = std::make_unique<FakeProgramEnd>();
-  services.instanceLock = std::make_unique<FakeInstanceLock>();
+  services.setProgramEnd(std::make_unique<FakeProgramEnd>());
+  services.setInstanceLock(std::make_unique<FakeInstanceLock>());
   MidiPorts ports;
   SongEngine engine(services, ports);
   MediaHosts hosts = fakeMediaHosts();

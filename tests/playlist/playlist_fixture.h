@@ -50,10 +50,10 @@ class PlaylistTest : public ::testing::Test {
   void SetUp() override {
     auto s = std::make_unique<MemorySettingsStore>();
     store = s.get();
-    services.settings = std::move(s);
+    services.setSettingsStore(std::move(s));
     auto b = std::make_unique<FakeMessageBoxes>();
     boxes = b.get();
-    services.messageBoxes = std::move(b);
+    services.setMessageBoxes(std::move(b));
     model().setProbe(probe);
     model().loaded = true;
   }

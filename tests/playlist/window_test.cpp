@@ -154,7 +154,7 @@ TEST_F(WindowTest, ClosingTheWindowDuringALoadStopsTheLoadSafely) {
   const QString pll = file("cl/list.pll", -1, body);
   auto dialogs = std::make_unique<FakeFileDialogs>();
   dialogs->answers.push_back({true, {pll}, 0});
-  services.fileDialogs = std::move(dialogs);
+  services.setFileDialogs(std::move(dialogs));
   PlaylistWindow* w = openWindow();
   appendPlaylistLine(model(), "/m/before.mp3", " 1'00\"", "");
   w->loadButton->click();
@@ -173,7 +173,7 @@ TEST_F(WindowTest, ClosingTheWindowDuringALoadStopsTheLoadSafely) {
 // First use: Save asks in a save box of its own (a Save button, its own title in the language's
 // words), while Load keeps the open box titled "Open Playlist File".
 TEST_F(WindowTest, SaveAsksInASaveBoxWithItsOwnTitle) {
-  auto* dialogs = qvtest::installFake<FakeFileDialogs>(services.fileDialogs);
+  auto* dialogs = qvtest::installFake<FakeFileDialogs>(services, &Services::setFileDialogs);
   PlaylistWindow* w = openWindow();
   appendPlaylistLine(model(), "/m/a.mp3", " 1'00\"", "");
   const QString target = qvtest::tempPath("savebox/list.m3u");
@@ -191,8 +191,10 @@ TEST_F(WindowTest, SaveAsksInASaveBoxWithItsOwnTitle) {
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
   EXPECT_EQ(saved.readAll(), "/m/a.mp3\r\n");
   // In Italian the title is the catalogue's.
-  services.msgFile = QStringLiteral(QV_DATA_DIR) + "QVMSG";
-  services.msgSection = "msgIT";
+  ProgramPaths paths = services.paths();
+  paths.msgFile = QStringLiteral(QV_DATA_DIR) + "QVMSG";
+  services.setPaths(paths);
+  services.setLanguage("IT");
   w->saveButton->click();
   EXPECT_EQ(dialogs->shown.back().title, " Salva file di playlist");
 }

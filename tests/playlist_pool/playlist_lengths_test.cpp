@@ -74,8 +74,8 @@ class PlaylistLengthsTest : public ::testing::Test {
   PlaylistModel playlist{services, host};
 
   void SetUp() override {
-    services.settings = std::make_unique<MemorySettingsStore>();
-    services.messageBoxes = std::make_unique<FakeMessageBoxes>();
+    services.setSettingsStore(std::make_unique<MemorySettingsStore>());
+    services.setMessageBoxes(std::make_unique<FakeMessageBoxes>());
     model().loaded = true;
     EntryLengthPool::Options o;
     o.workers = 2;
@@ -230,8 +230,8 @@ TEST_F(PlaylistLengthsTest, ARestoredCopyMeasuresOnlyWhatItLacks) {
 // it, the FIFO and the folder as no file, nothing opened that would block.
 TEST(PlaylistLengthsRealFiles, ALoadOfRealFilesGetsThePlayersLengths) {
   Services services;
-  services.settings = std::make_unique<MemorySettingsStore>();
-  services.messageBoxes = std::make_unique<FakeMessageBoxes>();
+  services.setSettingsStore(std::make_unique<MemorySettingsStore>());
+  services.setMessageBoxes(std::make_unique<FakeMessageBoxes>());
   NoYieldHost host;
   PlaylistModel m(services, host);
   m.loaded = true;

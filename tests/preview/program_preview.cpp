@@ -37,9 +37,9 @@ int main(int argc, char** argv) {
   const QString song = args.value(2);
 
   Services services;
-  services.settings = std::make_unique<MemorySettingsStore>();
-  services.programEnd = std::make_unique<FakeProgramEnd>();
-  services.instanceLock = std::make_unique<FakeInstanceLock>();
+  services.setSettingsStore(std::make_unique<MemorySettingsStore>());
+  services.setProgramEnd(std::make_unique<FakeProgramEnd>());
+  services.setInstanceLock(std::make_unique<FakeInstanceLock>());
   services.saveSetting("UserDef", "Language", lang);
   services.saveSetting("UserDef", "ShowTips", "0");
   services.saveSetting("Linked", "MID", "Y");

@@ -22,7 +22,7 @@ TEST(BadInputRun, AFifoATextFileOrAnImpossibleWaveOnTheCommandLineIsToldAndNothi
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file.toStdString());
     WholeProgram program;
-    auto* boxes = qvtest::installFake<FakeMessageBoxes>(program.services.messageBoxes);
+    auto* boxes = qvtest::installFake<FakeMessageBoxes>(program.services, &Services::setMessageBoxes);
     QElapsedTimer clock;
     clock.start();
     program.start({c.file});

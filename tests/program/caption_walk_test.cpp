@@ -100,7 +100,7 @@ struct LoadedWindows {
     if (!main->unloaded()) main->closeButtonClicked();
   }
   void setLanguage(const QString& lang) {
-    services.langCode = lang;
+    services.setLanguage(lang);
     buildLanguagePaths(services);
     buildWebAddresses(services);
   }
@@ -111,9 +111,9 @@ struct LoadedWindows {
 // Every row of the table shows its text in the windows as they stand.
 void walk(LoadedWindows& lw, bool tooltipsOn) {
   const CaptionContext ctx = captionContextFor(lw.services, lw.ports.lyricsMode, lw.run.program->currentFile());
-  const QString section = msgSectionFor(lw.services.langCode);
+  const QString section = msgSectionFor(lw.services.languageCode());
   for (const CaptionRow& row : captionRows()) {
-    const QString where = QStringLiteral("%1.%2 (%3)").arg(row.window, row.control, lw.services.langCode);
+    const QString where = QStringLiteral("%1.%2 (%3)").arg(row.window, row.control, lw.services.languageCode());
     ASSERT_TRUE(lw.byName.count(row.window)) << "no real window for " << qPrintable(where);
     QWidget* window = lw.byName[row.window];
     QObject* control = captionControl(window, row.control);
@@ -124,7 +124,7 @@ void walk(LoadedWindows& lw, bool tooltipsOn) {
     if (row.number > 0) {
       // The shipped message file has the text in this language.
       const QString probe = QStringLiteral("\x01");
-      EXPECT_NE(readIniString(section, QString::number(row.number), probe, lw.services.msgFile), probe) << qPrintable(where);
+      EXPECT_NE(readIniString(section, QString::number(row.number), probe, lw.services.paths().msgFile), probe) << qPrintable(where);
     }
     QObject* source = row.shape == CaptionShape::CopyOf ? captionControl(window, row.english) : nullptr;
     if (row.shape == CaptionShape::CopyOf) {
@@ -166,7 +166,7 @@ TEST(CaptionTable, EveryRowShowsInTheRealWindowsInBothLanguagesAndTheSwitchRecap
   walk(lw, true);
   EXPECT_EQ(lw.main->button("playlistButton")->text(), "PLAYLIST");
   EXPECT_EQ(lw.byName["AddressDialog"]->findChild<QObject*>("addressLabel")->property("text").toString(),
-            "URL: (e.g.: " + lw.services.homeURL + ")");
+            "URL: (e.g.: " + lw.services.paths().homeURL + ")");
 
   // The language switch: one call, every loaded window in the new language.
   lw.setLanguage("IT");

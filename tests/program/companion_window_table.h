@@ -15,10 +15,10 @@ namespace qvtable {
 
 // The program's printer is a PDF file at `pdf`; its print dialog answers from the fake returned.
 inline FakePrintDialogs* printToPdf(Services& services, const QString& pdf) {
-  FakePrintDialogs* dialogs = qvtest::installFake<FakePrintDialogs>(services.printDialogs);
-  services.printer = std::make_unique<QPrinter>();
-  services.printer->setOutputFormat(QPrinter::PdfFormat);
-  services.printer->setOutputFileName(pdf);
+  FakePrintDialogs* dialogs = qvtest::installFake<FakePrintDialogs>(services, &Services::setPrintDialogs);
+  services.setPrinter(std::make_unique<QPrinter>());
+  services.printer()->setOutputFormat(QPrinter::PdfFormat);
+  services.printer()->setOutputFileName(pdf);
   return dialogs;
 }
 

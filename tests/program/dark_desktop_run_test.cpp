@@ -349,8 +349,8 @@ TEST_P(DesktopDialogs, FollowTheDesktopWhereverTheyAreOpenedFrom) {
   DarkDesktop dark{QLatin1String(style.name)};
   FakeDeviceProgram run;
   run.start({});
-  run.services.messageBoxes = std::make_unique<QtMessageBoxes>();
-  run.services.fileDialogs = std::make_unique<QtFileDialogs>();
+  run.services.setMessageBoxes(std::make_unique<QtMessageBoxes>());
+  run.services.setFileDialogs(std::make_unique<QtFileDialogs>());
   MainWindow& main = *run.program->mainWindow();
   const QRgb desktop = QApplication::palette().color(QPalette::Active, QPalette::Window).rgb() | 0xFF000000u;
 
@@ -363,7 +363,7 @@ TEST_P(DesktopDialogs, FollowTheDesktopWhereverTheyAreOpenedFrom) {
     FileDialogRequest req;
     req.parent = &main;
     req.mode = FileDialogMode::ExistingFile;
-    run.services.fileDialogs->getOpen(req);
+    run.services.fileDialogs().getOpen(req);
   });
   const SeenDialog search = seeModal([&] { run.program->transport()->openSearch(); });
 

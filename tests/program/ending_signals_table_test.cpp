@@ -66,10 +66,10 @@ struct EndRun {
     QDir(root).removeRecursively();
     song = writeFile(root + "/tune.mid", tune());
     writeFile(songs + "/a.mid", tune());
-    end = qvtest::installFake<RecordedEnd>(run.services.programEnd);
-    printDialogs = qvtest::installFake<FakePrintDialogs>(run.services.printDialogs);
+    end = qvtest::installFake<RecordedEnd>(run.services, &Services::setProgramEnd);
+    printDialogs = qvtest::installFake<FakePrintDialogs>(run.services, &Services::setPrintDialogs);
     // The settings in a file, as the desktop program keeps them (an unsaved note is kept beside it).
-    run.services.settings = std::make_unique<IniSettingsStore>(root + "/config/Quavermoor.conf");
+    run.services.setSettingsStore(std::make_unique<IniSettingsStore>(root + "/config/Quavermoor.conf"));
     run.services.saveSetting("UserDef", "Language", "EN");
     run.services.saveSetting("Linked", "MID", "-1");
     run.services.saveSetting("UserDef", "ShowTips", "0");
@@ -232,7 +232,7 @@ TEST(EndingSignalsTable, EveryLongLivedDialogUnderEverySignalEndsInOrderOnceItsL
 // The real open dialog, shown by Alt+F on the main window, and SIGTERM while it is open.
 TEST(EndingSignalsTable, TheOpenDialogOfAltFEndsInOrder) {
   EndRun p;
-  p.run.services.fileDialogs = std::make_unique<QtFileDialogs>();
+  p.run.services.setFileDialogs(std::make_unique<QtFileDialogs>());
   p.run.dialogs = nullptr;
   QString shown;
   whenModalShows([&shown](QWidget* m) {

@@ -140,8 +140,8 @@ TEST(MainWindowTable, EveryMenuItemAndButtonReachesItsEffect) {
   int searches = 0;
   QObject::connect(r.run.program->transport(), &PlayerTransport::searchWanted, [&] { ++searches; });
   size_t boxes = 0;
-  const bool autoPlay = r.run.services.config.autoPlay, top = r.run.services.config.alwaysOnTop,
-             tips = r.run.services.config.tooltipsOn;
+  const bool autoPlay = r.run.services.settings().autoPlay, top = r.run.services.settings().alwaysOnTop,
+             tips = r.run.services.settings().tooltipsOn;
   bool repeat = false, keyboard = false;
   // The notepad holds a change not saved, and the exit's question is answered Cancel.
   auto unsavedNote = [&r] {
@@ -190,16 +190,16 @@ TEST(MainWindowTable, EveryMenuItemAndButtonReachesItsEffect) {
        [&] { EXPECT_TRUE(r.stored("Recent", "0").isEmpty()); }},
       {"immediate play", item("immediatePlayItem"), nullptr, trigger("immediatePlayItem"),
        [&] {
-         EXPECT_NE(r.run.services.config.autoPlay, autoPlay);
-         EXPECT_EQ(r.item("immediatePlayItem")->isChecked(), r.run.services.config.autoPlay);
+         EXPECT_NE(r.run.services.settings().autoPlay, autoPlay);
+         EXPECT_EQ(r.item("immediatePlayItem")->isChecked(), r.run.services.settings().autoPlay);
        }},
       {"always on top", item("alwaysOnTopItem"), nullptr, trigger("alwaysOnTopItem"),
        [&] {
-         EXPECT_NE(r.run.services.config.alwaysOnTop, top);
+         EXPECT_NE(r.run.services.settings().alwaysOnTop, top);
          EXPECT_FALSE(r.run.topmost->calls.empty());
        }},
       {"keyboard at start", item("keyboardAtStartItem"), nullptr, trigger("keyboardAtStartItem"),
-       [&] { EXPECT_EQ(r.item("keyboardAtStartItem")->isChecked(), r.run.services.config.keyboardAtStart); }},
+       [&] { EXPECT_EQ(r.item("keyboardAtStartItem")->isChecked(), r.run.services.settings().keyboardAtStart); }},
       {"multimedia control panel", item("soundSettingsItem"), nullptr, trigger("soundSettingsItem"),
        [&] { EXPECT_EQ(r.run.mixer->starts.size(), 1u); }},
       {"volume control (already running: brought forward)", item("volumeControlItem"), nullptr,
@@ -213,8 +213,8 @@ TEST(MainWindowTable, EveryMenuItemAndButtonReachesItsEffect) {
        [&] { EXPECT_TRUE(qvtable::shown("HelpWindow")); }},
       {"tooltips", item("tooltipsItem"), nullptr, trigger("tooltipsItem"),
        [&] {
-         EXPECT_NE(r.run.services.config.tooltipsOn, tips);
-         EXPECT_EQ(r.item("tooltipsItem")->isChecked(), r.run.services.config.tooltipsOn);
+         EXPECT_NE(r.run.services.settings().tooltipsOn, tips);
+         EXPECT_EQ(r.item("tooltipsItem")->isChecked(), r.run.services.settings().tooltipsOn);
        }},
       {"tip of the day", item("tipsAtStartItem"), nullptr, trigger("tipsAtStartItem"),
        [&] {

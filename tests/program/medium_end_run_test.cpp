@@ -56,8 +56,8 @@ struct EndRun {
     QByteArray lines = (first + "\r\n" + second + "\r\n").toUtf8();
     if (three) lines += (third + "\r\n").toUtf8();
     list = qvtest::writeFile(folder + "/songs.pll", lines);
-    dialogs = qvtest::installFake<OpenWhileDialogs>(run.services.fileDialogs);
-    boxes = qvtest::installFake<OpenWhileBoxes>(run.services.messageBoxes);
+    dialogs = qvtest::installFake<OpenWhileDialogs>(run.services, &Services::setFileDialogs);
+    boxes = qvtest::installFake<OpenWhileBoxes>(run.services, &Services::setMessageBoxes);
     run.playable(first, 16);
     run.playable(second, 64);
     run.playable(third, 5);

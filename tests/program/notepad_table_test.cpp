@@ -224,16 +224,16 @@ TEST(NotepadTable, EveryMenuItemAndKeyReachesItsEffect) {
       {"Help > Show Tooltips: the switch and every window's tooltips", of(&NotepadWindow::tooltipsItem),
        [&] {
          p.open();
-         ASSERT_TRUE(p.run.services.config.tooltipsOn);
+         ASSERT_TRUE(p.run.services.settings().tooltipsOn);
          ASSERT_TRUE(p.w()->tooltipsItem->isChecked());
        },
        [&] { p.w()->tooltipsItem->trigger(); },
        [&] {
-         EXPECT_FALSE(p.run.services.config.tooltipsOn);
+         EXPECT_FALSE(p.run.services.settings().tooltipsOn);
          EXPECT_FALSE(p.w()->tooltipsItem->isChecked());
          EXPECT_TRUE(p.main->button("playButton")->toolTip().isEmpty());
          p.w()->tooltipsItem->trigger();
-         EXPECT_TRUE(p.run.services.config.tooltipsOn);
+         EXPECT_TRUE(p.run.services.settings().tooltipsOn);
          EXPECT_FALSE(p.main->button("playButton")->toolTip().isEmpty());
        }},
       {"Help > Sites > Home Page", of(&NotepadWindow::homePageItem),
@@ -244,7 +244,7 @@ TEST(NotepadTable, EveryMenuItemAndKeyReachesItsEffect) {
        [&] { p.w()->homePageItem->trigger(); },
        [&] {
          ASSERT_EQ(p.run.opener->opened.size(), opened + 1);
-         EXPECT_TRUE(p.run.opener->opened.back().toString().endsWith(p.run.services.homeURL));
+         EXPECT_TRUE(p.run.opener->opened.back().toString().endsWith(p.run.services.paths().homeURL));
        }},
       {"Help > Sites > Free Downloads: the downloads page, as from the main window", of(&NotepadWindow::downloadsItem),
        [&] {
@@ -254,7 +254,7 @@ TEST(NotepadTable, EveryMenuItemAndKeyReachesItsEffect) {
        [&] { p.w()->downloadsItem->trigger(); },
        [&] {
          ASSERT_EQ(p.run.opener->opened.size(), opened + 1);
-         EXPECT_TRUE(p.run.opener->opened.back().toString().endsWith(p.run.services.musicURL));
+         EXPECT_TRUE(p.run.opener->opened.back().toString().endsWith(p.run.services.paths().musicURL));
        }},
       {"Help > About", of(&NotepadWindow::aboutItem),
        [&] {

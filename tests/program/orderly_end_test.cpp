@@ -27,7 +27,7 @@ using namespace mediatest;
 
 // The user's settings in a real file of a temporary folder, as the desktop program keeps them.
 void useSettingsFile(WholeProgram& run, const QString& path) {
-  run.services.settings = std::make_unique<IniSettingsStore>(path);
+  run.services.setSettingsStore(std::make_unique<IniSettingsStore>(path));
   run.services.saveSetting("UserDef", "Language", "EN");
   run.services.saveSetting("Linked", "MID", "-1");
   run.services.saveSetting("UserDef", "ShowTips", "0");
@@ -72,7 +72,7 @@ TEST(OrderlyEnd, ACloseWhileTheCommandLineItemOpensEndsCleanly) {
     QThreadPool::globalInstance()->waitForDone();
     qvtest::spin(50);
     EXPECT_EQ(run.end->calls, 1) << item.toStdString();
-    EXPECT_FALSE(anyBoxSays(*static_cast<FakeMessageBoxes*>(run.services.messageBoxes.get()), "ERROR"))
+    EXPECT_FALSE(anyBoxSays(*static_cast<FakeMessageBoxes*>(&run.services.messageBoxes()), "ERROR"))
         << item.toStdString();
     EXPECT_FALSE(run.program->mainWindow()->isVisible());
     // Nothing plays on after the end: the end stopped what the start opened.
@@ -119,7 +119,7 @@ TEST(OrderlyEnd, AnUnsavedNoteOutlivesASignalAndIsOfferedAtItsNextOpening) {
     pad->noteEditor->setPlainText(typed);
     run.program->endWithoutAsking();
     EXPECT_EQ(run.end->calls, 1);
-    EXPECT_TRUE(static_cast<FakeMessageBoxes*>(run.services.messageBoxes.get())->shown.empty());  // nothing asked
+    EXPECT_TRUE(static_cast<FakeMessageBoxes*>(&run.services.messageBoxes())->shown.empty());  // nothing asked
   }
   EXPECT_EQ(readFile(notes), "the saved note\r\n");
   WholeProgram probe;
@@ -134,7 +134,7 @@ TEST(OrderlyEnd, AnUnsavedNoteOutlivesASignalAndIsOfferedAtItsNextOpening) {
     }
     WholeProgram run;
     useSettingsFile(run, conf);
-    auto* boxes = static_cast<FakeMessageBoxes*>(run.services.messageBoxes.get());
+    auto* boxes = static_cast<FakeMessageBoxes*>(&run.services.messageBoxes());
     run.start({});
     boxes->answers = {answer};
     run.program->notepad()->open(notes, false);
@@ -192,7 +192,7 @@ TEST(OrderlyEnd, TheKeptNoteIsOfferedFromAWholeNotepadAndNeverLost) {
     SCOPED_TRACE(int(answer));
     WholeProgram run;
     useSettingsFile(run, conf);
-    auto* boxes = static_cast<FakeMessageBoxes*>(run.services.messageBoxes.get());
+    auto* boxes = static_cast<FakeMessageBoxes*>(&run.services.messageBoxes());
     run.start({});
     const QString folder = unsavedNotesFolderOf(run.services);
     ASSERT_TRUE(keepUnsavedNote(folder, notes, kept));

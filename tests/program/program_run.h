@@ -19,10 +19,10 @@ struct WholeProgram {
   std::unique_ptr<Program> program;
 
   WholeProgram() {
-    services.settings = std::make_unique<MemorySettingsStore>();
-    services.messageBoxes = std::make_unique<FakeMessageBoxes>();
-    end = qvtest::installFake<FakeProgramEnd>(services.programEnd);
-    services.instanceLock = std::make_unique<FakeInstanceLock>();
+    services.setSettingsStore(std::make_unique<MemorySettingsStore>());
+    services.setMessageBoxes(std::make_unique<FakeMessageBoxes>());
+    end = qvtest::installFake<FakeProgramEnd>(services, &Services::setProgramEnd);
+    services.setInstanceLock(std::make_unique<FakeInstanceLock>());
     services.saveSetting("UserDef", "Language", "EN");
     services.saveSetting("Linked", "MID", "-1");
     services.saveSetting("UserDef", "ShowTips", "0");
@@ -58,12 +58,12 @@ struct FakeDeviceProgram : WholeProgram {
     MidiOutput::Options o;
     o.devices = out;
     putTestPorts(ports(), o, in);
-    boxes = qvtest::installFake<FakeMessageBoxes>(services.messageBoxes);
-    dialogs = qvtest::installFake<FakeFileDialogs>(services.fileDialogs);
-    opener = qvtest::installFake<FakeShellOpener>(services.shellOpener);
-    mixer = qvtest::installFake<FakeMixerLauncher>(services.mixer);
-    topmost = qvtest::installFake<FakeWindowTopmost>(services.topmost);
-    associations = qvtest::installFake<FakeFileAssociations>(services.fileAssociations);
+    boxes = qvtest::installFake<FakeMessageBoxes>(services, &Services::setMessageBoxes);
+    dialogs = qvtest::installFake<FakeFileDialogs>(services, &Services::setFileDialogs);
+    opener = qvtest::installFake<FakeShellOpener>(services, &Services::setShellOpener);
+    mixer = qvtest::installFake<FakeMixerLauncher>(services, &Services::setMixer);
+    topmost = qvtest::installFake<FakeWindowTopmost>(services, &Services::setTopmost);
+    associations = qvtest::installFake<FakeFileAssociations>(services, &Services::setFileAssociations);
     program->setMediaHosts(std::make_unique<MediaHosts>(fakeMediaHosts()));
   }
   // The scripted media players measure `path` as `seconds` long (one not listed fails to open).

@@ -52,7 +52,7 @@ TEST(Program, AClosingDuringTheStartEndsTheProgramOnceTheStartIsDone) {
   s->write("UserDef", "ShowTips", "0");
   s->write("PLAYLIST", "PLAY0", PlaylistLine::build(1, "/m/a.mp3", " 1'00\"", "/"));
   s->program = run.program.get();
-  run.services.settings = std::move(store);
+  run.services.setSettingsStore(std::move(store));
   run.start({});
   EXPECT_FALSE(s->armed);  // the close came while the list was restored
   // The end itself runs from the event loop, once the start's command has returned.

@@ -82,7 +82,7 @@ struct Overlap {
     QDir(songs).removeRecursively();
     QDir().mkpath(songs);
     // An open dialog remembers the folder it opened from.
-    run.services.config.setFolderForRun(setting::MidFolder, songs);
+    run.services.settings().setFolderForRun(setting::MidFolder, songs);
     run.program->clear();             // no playlist to move on
     opened(a);
     save();

@@ -328,12 +328,12 @@ TEST(SaveSongWindowTable, EveryControlOfTheWindowAndItsRenameBoxReachesItsEffect
       {"Help > Show Tooltips: the switch and every window's tooltips", of(&SaveSongWindow::tooltipsItem),
        [&] {
          p.open();
-         ASSERT_TRUE(p.run.services.config.tooltipsOn);
+         ASSERT_TRUE(p.run.services.settings().tooltipsOn);
          ASSERT_FALSE(p.main().button("playButton")->toolTip().isEmpty());
        },
        [&] { p.w()->tooltipsItem->trigger(); },
        [&] {
-         EXPECT_FALSE(p.run.services.config.tooltipsOn);
+         EXPECT_FALSE(p.run.services.settings().tooltipsOn);
          EXPECT_FALSE(p.w()->tooltipsItem->isChecked());
          EXPECT_TRUE(p.main().button("playButton")->toolTip().isEmpty());
          p.w()->tooltipsItem->trigger();

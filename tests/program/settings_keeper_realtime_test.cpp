@@ -61,13 +61,13 @@ class CountingStore : public MemorySettingsStore {
 
 CountingStore& countSaves(WholeProgram& run) {
   auto store = std::make_unique<CountingStore>();
-  const auto& was = static_cast<MemorySettingsStore&>(*run.services.settings).values();
+  const auto& was = static_cast<MemorySettingsStore&>(run.services.settingsStore()).values();
   for (auto it = was.cbegin(); it != was.cend(); ++it) {
     const qsizetype slash = it.key().indexOf(u'/');
     store->write(it.key().left(slash), it.key().mid(slash + 1), it.value());
   }
   CountingStore& kept = *store;
-  run.services.settings = std::move(store);
+  run.services.setSettingsStore(std::move(store));
   return kept;
 }
 }  // namespace

@@ -48,10 +48,10 @@ struct StartRun : StartupSteps {
   StartRun() {
     auto s = std::make_unique<MemorySettingsStore>();
     store = s.get();
-    services.settings = std::move(s);
-    boxes = qvtest::installFake<FakeMessageBoxes>(services.messageBoxes);
-    end = qvtest::installFake<FakeProgramEnd>(services.programEnd);
-    lock = qvtest::installFake<FakeInstanceLock>(services.instanceLock);
+    services.setSettingsStore(std::move(s));
+    boxes = qvtest::installFake<FakeMessageBoxes>(services, &Services::setMessageBoxes);
+    end = qvtest::installFake<FakeProgramEnd>(services, &Services::setProgramEnd);
+    lock = qvtest::installFake<FakeInstanceLock>(services, &Services::setInstanceLock);
     services.saveSetting("UserDef", "Language", "EN");
     services.saveSetting("Linked", "MID", "-1");
     services.saveSetting("UserDef", "ShowTips", "0");
@@ -173,10 +173,10 @@ TEST(Main, WithoutArgumentBringsUpTheWindowsInOrderAndOffersTipsAndFileTypes) {
                                   "fileTypes", "started", "register PLL|Quavermoor PlayList|QVIcons.icl,7"}));
   EXPECT_FALSE(r.windows.starting);
   EXPECT_FALSE(r.autoMode);
-  EXPECT_FALSE(r.services.config.autoPlay);
-  EXPECT_TRUE(r.services.appDir.endsWith('/'));
-  EXPECT_EQ(r.services.msgSection, "msgEN");
-  EXPECT_EQ(r.services.musicURL, r.services.homeURL + "/music.htm");
+  EXPECT_FALSE(r.services.settings().autoPlay);
+  EXPECT_TRUE(r.services.paths().appDir.endsWith('/'));
+  EXPECT_EQ(r.services.messageSection(), "msgEN");
+  EXPECT_EQ(r.services.paths().musicURL, r.services.paths().homeURL + "/music.htm");
   ASSERT_TRUE(r.windows.dummy && r.windows.main);
   EXPECT_TRUE(r.windows.dummy->isMinimized());
   EXPECT_TRUE(r.main().isVisible());
@@ -196,7 +196,7 @@ TEST(Main, MediaFileArgumentOpensItForThisRunOnly) {
                                   "open " + mid + "|keeping the recent order|starting", "add " + mid, "select 0",
                                   "started " + mid, "register PLL|Quavermoor PlayList|QVIcons.icl,7"}));
   EXPECT_TRUE(r.autoMode);
-  EXPECT_TRUE(r.services.config.autoPlay);
+  EXPECT_TRUE(r.services.settings().autoPlay);
   EXPECT_FALSE(r.main().trackModeOn);
   EXPECT_FALSE(r.main().lyricsWindowShown);
   EXPECT_EQ(r.chosen, mid);
@@ -214,7 +214,7 @@ TEST(Main, SecondInstanceDoesNotPlayByItselfAndOpensLower) {
   r.lock->other = true;
   const QString mid = touch("songs/a.mid");
   r.start(mid);
-  EXPECT_FALSE(r.services.config.autoPlay);
+  EXPECT_FALSE(r.services.settings().autoPlay);
   EXPECT_TRUE(r.autoMode);
   EXPECT_TRUE(r.calls.contains("open " + mid + "|keeping the recent order|starting"));
   EXPECT_EQ(r.main().geometryTw().top(), 600);
@@ -318,13 +318,15 @@ TEST(Main, MissingMediaPlayerIsReportedAndNoSoundCardEndsBeforeAnyWindow) {
 TEST(EndProgram, ExitStoresTheSettingsDeletesTheHelpIndexAndEndsOnce) {
   StartRun r;
   const QString file = qvtest::tempPath("cfg/Quavermoor.conf");
-  r.services.settings = std::make_unique<IniSettingsStore>(file);
+  r.services.setSettingsStore(std::make_unique<IniSettingsStore>(file));
   r.services.saveSetting("UserDef", "Language", "EN");
   r.start();
-  r.services.helpIndex = touch("cache/QV_EN.gid");
+  ProgramPaths paths = r.services.paths();
+  paths.helpIndex = touch("cache/QV_EN.gid");
+  r.services.setPaths(paths);
   r.main().closeButtonClicked();
   EXPECT_EQ(r.end->calls, 1);
-  EXPECT_FALSE(QFile::exists(r.services.helpIndex));
+  EXPECT_FALSE(QFile::exists(r.services.paths().helpIndex));
   EXPECT_FALSE(r.main().isVisible());
   EXPECT_FALSE(r.windows.dummy->isVisible());
   QSettings s(file, QSettings::IniFormat);

@@ -13,8 +13,8 @@ TEST(ProgramSynth, TheWindowComesUpWithNoSoundFontLoadedAndAKeyboardNoteLoadsIt)
   if (midiSoundFontPath().isEmpty()) GTEST_SKIP() << "no SoundFont";
   WholeProgram program;
   program.start({});
-  ASSERT_TRUE(program.services.mainWindow);
-  EXPECT_TRUE(program.services.mainWindow->isVisible());
+  ASSERT_TRUE(program.services.mainWindow());
+  EXPECT_TRUE(program.services.mainWindow()->isVisible());
   auto engine = SynthEngine::shared();
   mediatest::runFor(500);
   EXPECT_EQ(engine->state(), SynthEngine::State::NotLoaded);

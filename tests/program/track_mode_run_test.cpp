@@ -25,10 +25,10 @@ TEST(ProgramRun, InTrackModeASongFillsTheMainWindowsTrackPanel) {
     f.write(qvtest::song(1, 480, {t}));
   }
   Services services;
-  services.settings = std::make_unique<MemorySettingsStore>();
-  services.messageBoxes = std::make_unique<FakeMessageBoxes>();
-  services.programEnd = std::make_unique<FakeProgramEnd>();
-  services.instanceLock = std::make_unique<FakeInstanceLock>();
+  services.setSettingsStore(std::make_unique<MemorySettingsStore>());
+  services.setMessageBoxes(std::make_unique<FakeMessageBoxes>());
+  services.setProgramEnd(std::make_unique<FakeProgramEnd>());
+  services.setInstanceLock(std::make_unique<FakeInstanceLock>());
   services.saveSetting("UserDef", "Language", "EN");
   services.saveSetting("Linked", "MID", "-1");
   services.saveSetting("UserDef", "ShowTips", "0");

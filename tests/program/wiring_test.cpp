@@ -292,7 +292,7 @@ TEST(ProgramWiring, F2RecaptionsEveryLoadedWindow) {
   });
   k->activateWindow();
   key(k, Qt::Key_F2);
-  EXPECT_EQ(run.services.langCode, "IT");
+  EXPECT_EQ(run.services.languageCode(), "IT");
   EXPECT_EQ(k->channelLabel->text(), "Canale");
   EXPECT_EQ(button(*run.program, "repeatButton")->text(), "RIPETI");
   EXPECT_EQ(run.program->playlistWindowOf()->findChild<QAbstractButton*>("addButton")->text(), "AGGIUNGI");
@@ -311,7 +311,7 @@ TEST(ProgramWiring, F2RecaptionsEveryLoadedWindow) {
   });
   k->activateWindow();
   key(k, Qt::Key_F2);
-  EXPECT_EQ(run.services.langCode, "EN");
+  EXPECT_EQ(run.services.languageCode(), "EN");
   EXPECT_EQ(k->channelLabel->text(), "Channel");
   EXPECT_EQ(yesButtonText(), "&Yes");
   main.closeButtonClicked();
@@ -338,8 +338,8 @@ TEST(ProgramWiring, EveryMenuItemRunsItsCommand) {
     const char* item;
     std::function<bool()> done;
   };
-  const bool autoPlay = run.services.config.autoPlay, top = run.services.config.alwaysOnTop,
-             tips = run.services.config.tooltipsOn;
+  const bool autoPlay = run.services.settings().autoPlay, top = run.services.settings().alwaysOnTop,
+             tips = run.services.settings().tooltipsOn;
   const Row rows[] = {
       {"openMidiItem", [&] { return lastDialogFilter() == 2; }},
       {"openMp3Item", [&] { return lastDialogFilter() == 3; }},
@@ -352,10 +352,10 @@ TEST(ProgramWiring, EveryMenuItemRunsItsCommand) {
       {"organiseFavouritesItem", [&] { return answer.seen.contains("FavouritesOrganiserDialog"); }},
       {"immediatePlayItem",
        [&] {
-         return run.services.config.autoPlay != autoPlay &&
-                main.action("immediatePlayItem")->isChecked() == run.services.config.autoPlay;
+         return run.services.settings().autoPlay != autoPlay &&
+                main.action("immediatePlayItem")->isChecked() == run.services.settings().autoPlay;
        }},
-      {"alwaysOnTopItem", [&] { return run.services.config.alwaysOnTop != top && !run.topmost->calls.empty(); }},
+      {"alwaysOnTopItem", [&] { return run.services.settings().alwaysOnTop != top && !run.topmost->calls.empty(); }},
       {"soundSettingsItem", [&] { return run.mixer->starts.size() == 1; }},
       {"volumeControlItem", [&] { return run.mixer->activations == 1; }},  // already running: brought forward
       {"fileTypesItem", [&] { return answer.seen.contains("FileTypesDialog"); }},
@@ -364,8 +364,8 @@ TEST(ProgramWiring, EveryMenuItemRunsItsCommand) {
       {"helpTopicsItem", [&] { return visible("HelpWindow"); }},
       {"tooltipsItem",
        [&] {
-         return run.services.config.tooltipsOn != tips &&
-                main.action("tooltipsItem")->isChecked() == run.services.config.tooltipsOn;
+         return run.services.settings().tooltipsOn != tips &&
+                main.action("tooltipsItem")->isChecked() == run.services.settings().tooltipsOn;
        }},
       {"tipsAtStartItem", [&] { return answer.seen.contains("TipOfTheDay") || visible("TipOfTheDay"); }},
       {"aboutItem", [&] { return answer.seen.contains("AboutBox"); }},
@@ -520,7 +520,7 @@ TEST(ProgramWiring, TheStartShowsTheTipAndTheFileTypesAsStoredAndRegistersThePla
 
 TEST(ProgramWiring, AFailedSettingsSaveIsToldOnceForEveryFlushOfTheEnd) {
   FakeDeviceProgram run;
-  auto* store = static_cast<MemorySettingsStore*>(run.services.settings.get());
+  auto* store = static_cast<MemorySettingsStore*>(&run.services.settingsStore());
   run.start({});
   store->flushResult = SettingsSaveResult::Failed;
   run.boxes->shown.clear();

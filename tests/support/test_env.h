@@ -8,13 +8,13 @@
 #include "fakes/fakes.h"
 
 namespace qvtest {
-// Puts a fresh T into `slot` (a unique_ptr of one of its bases) and returns it, so that the test
-// can go on scripting the fake it handed over.
-template <class T, class Slot>
-T* installFake(Slot& slot) {
+// Hands a fresh T to `owner` through its setter (one taking a unique_ptr of one of T's bases) and
+// returns it, so that the test can go on scripting the fake it handed over.
+template <class T, class Owner, class Base>
+T* installFake(Owner& owner, void (Owner::*set)(std::unique_ptr<Base>)) {
   auto p = std::make_unique<T>();
   T* raw = p.get();
-  slot = std::move(p);
+  (owner.*set)(std::move(p));
   return raw;
 }
 // The per-test temporary home: XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_RUNTIME_DIR point below it,

@@ -12,16 +12,16 @@ struct Dlg {
   FakeFileDialogs* files;
   FakePrintDialogs* prints;
   Dlg() {
-    services.settings = std::make_unique<MemorySettingsStore>();
+    services.setSettingsStore(std::make_unique<MemorySettingsStore>());
     auto f = std::make_unique<FakeFileDialogs>();
     files = f.get();
-    services.fileDialogs = std::move(f);
+    services.setFileDialogs(std::move(f));
     auto p = std::make_unique<FakePrintDialogs>();
     prints = p.get();
-    services.printDialogs = std::move(p);
-    services.printer = std::make_unique<QPrinter>();
-    services.printer->setOutputFormat(QPrinter::PdfFormat);
-    services.printer->setOutputFileName(qvtest::tempPath("out.pdf"));
+    services.setPrintDialogs(std::move(p));
+    services.setPrinter(std::make_unique<QPrinter>());
+    services.printer()->setOutputFormat(QPrinter::PdfFormat);
+    services.printer()->setOutputFileName(qvtest::tempPath("out.pdf"));
   }
 };
 }  // namespace
@@ -124,5 +124,5 @@ TEST(CommonDialog, PrinterDialogOkAndCancel) {
   // A PDF printer cannot make copies itself, so the caller prints them.
   if (!cd.chosenPrinter().supportsMultipleCopies()) EXPECT_EQ(cd.copies(), 3);
   else EXPECT_EQ(cd.copies(), 1);
-  EXPECT_EQ(&cd.chosenPrinter(), d.services.printer.get());
+  EXPECT_EQ(&cd.chosenPrinter(), d.services.printer());
 }

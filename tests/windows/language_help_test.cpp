@@ -29,10 +29,10 @@ struct Lang {
   Services services;
   FakeWindowTopmost* top;
   Lang() {
-    services.settings = std::make_unique<MemorySettingsStore>();
+    services.setSettingsStore(std::make_unique<MemorySettingsStore>());
     auto t = std::make_unique<FakeWindowTopmost>();
     top = t.get();
-    services.topmost = std::move(t);
+    services.setTopmost(std::move(t));
     setAppDir(services, resolveAppDir());
   }
 };
@@ -56,16 +56,16 @@ TEST(Language, FirstRunAsksAndStoresTheChoice) {
     d->italianButton->click();
   });
   initCore(l.services, [&l] { runLanguageDialog(l.services); });
-  EXPECT_EQ(l.services.langCode, "IT");
+  EXPECT_EQ(l.services.languageCode(), "IT");
   EXPECT_EQ(l.services.getSetting("UserDef", "Language", ""), "IT");
-  EXPECT_EQ(l.services.msgSection, "msgIT");
-  EXPECT_TRUE(l.services.helpPath.endsWith("help/QV_IT/"));
+  EXPECT_EQ(l.services.messageSection(), "msgIT");
+  EXPECT_TRUE(l.services.paths().helpPath.endsWith("help/QV_IT/"));
   EXPECT_EQ(l.services.msg(1022, "Not Found !"), "Non trovato !");
 }
 
 TEST(Language, EscapeKeepsTheCodeAndStoresItAgain) {
   Lang l;
-  l.services.langCode = "EN";
+  l.services.setLanguage("EN");
   bool focusOnEnglish = false;
   whenDialogShows([&](LanguageDialog* d) {
     focusOnEnglish = d->focusWidget() == d->englishButton;
@@ -74,38 +74,38 @@ TEST(Language, EscapeKeepsTheCodeAndStoresItAgain) {
   });
   runLanguageDialog(l.services);
   EXPECT_TRUE(focusOnEnglish);
-  EXPECT_EQ(l.services.langCode, "EN");
+  EXPECT_EQ(l.services.languageCode(), "EN");
   EXPECT_EQ(l.services.getSetting("UserDef", "Language", "?"), "EN");
 
   // Alt+F4 on a first run: the empty code is stored, every text stays English.
-  l.services.langCode.clear();
+  l.services.setLanguage(QString());
   whenDialogShows([](LanguageDialog* d) {
     QKeyEvent altF4(QEvent::KeyPress, Qt::Key_F4, Qt::AltModifier);
     QApplication::sendEvent(d, &altF4);
   });
   runLanguageDialog(l.services);
   EXPECT_EQ(l.services.getSetting("UserDef", "Language", "?"), "");
-  EXPECT_EQ(l.services.msgSection, "msg  ");
+  EXPECT_EQ(l.services.messageSection(), "msg  ");
   EXPECT_EQ(l.services.msg(1022, "Not Found !"), "Not Found !");
 }
 
 TEST(Language, ChoosingTheSameLanguageStoresItAgain) {
   Lang l;
-  l.services.langCode = "IT";
+  l.services.setLanguage("IT");
   buildLanguagePaths(l.services);
-  const QString help = l.services.helpPath;
+  const QString help = l.services.paths().helpPath;
   whenDialogShows([](LanguageDialog* d) { d->italianButton->click(); });
   runLanguageDialog(l.services);
-  EXPECT_EQ(l.services.langCode, "IT");
+  EXPECT_EQ(l.services.languageCode(), "IT");
   EXPECT_EQ(l.services.getSetting("UserDef", "Language", "?"), "IT");
-  EXPECT_EQ(l.services.helpPath, help);
+  EXPECT_EQ(l.services.paths().helpPath, help);
 }
 
 TEST(Language, DialogIsBracketedWhenAlwaysOnTop) {
   Lang l;
   QWidget main;
-  l.services.mainWindow = &main;
-  l.services.config.alwaysOnTop = true;
+  l.services.setMainWindow(&main);
+  l.services.settings().alwaysOnTop = true;
   setWindowTopmost(l.services, &main, true);
   bool topmostWhileOpen = true;
   whenDialogShows([&](LanguageDialog* d) {
@@ -115,17 +115,17 @@ TEST(Language, DialogIsBracketedWhenAlwaysOnTop) {
   runLanguageDialog(l.services);
   EXPECT_FALSE(topmostWhileOpen);
   EXPECT_TRUE(l.top->isTopmost(&main));
-  EXPECT_EQ(l.services.langCode, "EN");
+  EXPECT_EQ(l.services.languageCode(), "EN");
 }
 
 TEST(Help, EveryTopicHasAPageInBothLanguages) {
   Lang l;
   for (const char* code : {"EN", "IT"}) {
-    l.services.langCode = code;
+    l.services.setLanguage(code);
     buildLanguagePaths(l.services);
     for (int ctx : helpContext::All) {
       const QString page = helpPagePath(l.services, ctx);
-      EXPECT_EQ(page, l.services.helpPath + helpPageName(ctx)) << code << ctx;
+      EXPECT_EQ(page, l.services.paths().helpPath + helpPageName(ctx)) << code << ctx;
       QFile f(page);
       ASSERT_TRUE(f.open(QIODevice::ReadOnly));
       EXPECT_GT(f.size(), 300) << page.toStdString();
@@ -135,18 +135,18 @@ TEST(Help, EveryTopicHasAPageInBothLanguages) {
 
 TEST(Help, ShowHelpOpensTheTopicAndFallsBack) {
   Lang l;
-  l.services.langCode = "IT";
+  l.services.setLanguage("IT");
   buildLanguagePaths(l.services);
   openHelp(l.services, helpContext::Shortcuts);
   ASSERT_NE(helpWindow(), nullptr);
   EXPECT_TRUE(helpWindow()->isVisible());
-  EXPECT_EQ(helpWindow()->browser()->source().toLocalFile(), l.services.helpPath + "122.html");
+  EXPECT_EQ(helpWindow()->browser()->source().toLocalFile(), l.services.paths().helpPath + "122.html");
   EXPECT_TRUE(helpWindow()->browser()->toPlainText().contains("tasti rapidi"));
-  EXPECT_TRUE(QFile::exists(l.services.helpIndex));
+  EXPECT_TRUE(QFile::exists(l.services.paths().helpIndex));
   EXPECT_EQ(helpWindow()->findChild<QPushButton*>("contentsButton")->text(), "Argomenti della guida");
 
   // A language without pages shows the English ones; a topic without a page says so.
-  l.services.langCode.clear();
+  l.services.setLanguage(QString());
   buildLanguagePaths(l.services);
   openHelp(l.services, helpContext::Contents);
   EXPECT_TRUE(helpWindow()->currentPage().endsWith("help/QV_EN/index.html"));
@@ -180,7 +180,7 @@ void press(QWidget* w, int key) {
 // the dialog back.
 TEST(Help, FromEveryModalDialogItIsUsableOnTheScreenAndEscClosesIt) {
   Lang l;
-  l.services.langCode = "EN";
+  l.services.setLanguage("EN");
   buildLanguagePaths(l.services);
   FakeFileAssociations associations;
   FakeShellOpener opener;

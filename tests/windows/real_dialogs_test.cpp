@@ -20,7 +20,7 @@ TEST(RealFileDialog, ChoosesAFileAndReportsTheFilter) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   }
   Services services;
-  services.settings = std::make_unique<MemorySettingsStore>();
+  services.setSettingsStore(std::make_unique<MemorySettingsStore>());
   CommonDialog cd(services);
   cd.filter = "MIDI Files (*.MID)|*.MID|All Files (*.*)|*.*";
   cd.filterIndex = 1;
@@ -54,7 +54,7 @@ TEST(RealFileDialog, ChoosesAFileAndReportsTheFilter) {
 
 TEST(RealLanguageDialog, LayoutInTwips) {
   Services services;
-  services.settings = std::make_unique<MemorySettingsStore>();
+  services.setSettingsStore(std::make_unique<MemorySettingsStore>());
   LanguageDialog dlg(services);
   EXPECT_EQ(dlg.size(), QSize(327, 93));
   EXPECT_EQ(dlg.englishButton->geometry(), QRect(56, 48, 73, 22));

@@ -11,7 +11,7 @@ bool lyricsButtonShowsInfo(bool lyricsMode, bool fileLoaded, bool isMidi) {
 CaptionContext captionContextFor(const Services& services, bool lyricsMode, const QString& loadedFile) {
   CaptionContext ctx;
   ctx.msg = [&services](int number, const QString& english) { return services.msg(number, english); };
-  ctx.homeUrl = services.homeURL;
+  ctx.homeUrl = services.paths().homeURL;
   ctx.versionMajor = programVersionMajor();
   ctx.versionMinor = programVersionMinor();
   ctx.lyricsButtonShowsInfo =

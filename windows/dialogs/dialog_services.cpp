@@ -28,18 +28,18 @@ void DialogServices::openAddress(const QString& target) const {
 
 DialogServices makeDialogServices(Services& services) {
   DialogServices s;
-  s.settings = services.settings.get();
-  s.messageBoxes = services.messageBoxes.get();
-  s.shellOpener = services.shellOpener.get();
-  s.fileDialogs = services.fileDialogs.get();
-  s.fileAssociations = services.fileAssociations.get();
+  s.settings = &services.settingsStore();
+  s.messageBoxes = &services.messageBoxes();
+  s.shellOpener = &services.shellOpener();
+  s.fileDialogs = &services.fileDialogs();
+  s.fileAssociations = &services.fileAssociations();
   s.captions = captionContextFor(services);
-  s.appDir = services.appDir;
-  s.langCode = services.langCode;
-  s.shrinkerUrl = services.shrinkerURL;
-  s.tagEditorUrl = services.tagEditorURL;
-  s.tooltipsOn = services.config.tooltipsOn;
-  s.owner = services.mainWindow;
+  s.appDir = services.paths().appDir;
+  s.langCode = services.languageCode();
+  s.shrinkerUrl = services.paths().shrinkerURL;
+  s.tagEditorUrl = services.paths().tagEditorURL;
+  s.tooltipsOn = services.settings().tooltipsOn;
+  s.owner = services.mainWindow();
   s.showHelp = [&services](int context) { openHelp(services, context); };
   s.bracketed = [&services](const std::function<void()>& action) {
     TopmostBracket bracket(services);

@@ -86,15 +86,15 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   std::printf("platform %s\n", qPrintable(QGuiApplication::platformName()));
   Services services;
-  services.settings = std::make_unique<MemorySettingsStore>();
-  services.messageBoxes = std::make_unique<FakeMessageBoxes>();
-  services.programEnd = std::make_unique<FakeProgramEnd>();
-  services.instanceLock = std::make_unique<FakeInstanceLock>();
+  services.setSettingsStore(std::make_unique<MemorySettingsStore>());
+  services.setMessageBoxes(std::make_unique<FakeMessageBoxes>());
+  services.setProgramEnd(std::make_unique<FakeProgramEnd>());
+  services.setInstanceLock(std::make_unique<FakeInstanceLock>());
   MidiPorts ports;
   SongEngine engine(services, ports);
   FakeMainWindowLinks links;
   MainWindow w(services, engine, links);
-  services.mainWindow = &w;
+  services.setMainWindow(&w);
   w.show();
   if (!waitFor([&] { return w.isVisible() && netWmState(w).contains(QLatin1String("_NET_WM_STATE")); })) {
     std::printf("no window\n");
@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
   bool agreed = true;
   for (const bool on : {true, false, true}) {
     alwaysOnTopItemClicked(services, &w, w.action(QStringLiteral("alwaysOnTopItem")));
-    const bool ok = services.config.alwaysOnTop == on &&
+    const bool ok = services.settings().alwaysOnTop == on &&
                     w.action(QStringLiteral("alwaysOnTopItem"))->isChecked() == on &&
                     waitFor([&] { return netWmState(w).contains(QLatin1String("_NET_WM_STATE_ABOVE")) == on; });
     std::printf("above %s: %s\n", on ? "on" : "off", ok ? "yes" : "no");

@@ -9,10 +9,12 @@ using namespace searchtest;
 
 TEST(ServicesFileSearchHost, ReachesTheProgramsServicesAndThePlaylist) {
   Services services;
-  services.settings = std::make_unique<MemorySettingsStore>();
-  auto* dialogs = qvtest::installFake<FakeFileDialogs>(services.fileDialogs);
-  services.msgFile = QStringLiteral(QV_DATA_DIR) + "QVMSG";
-  services.msgSection = "msgIT";
+  services.setSettingsStore(std::make_unique<MemorySettingsStore>());
+  auto* dialogs = qvtest::installFake<FakeFileDialogs>(services, &Services::setFileDialogs);
+  ProgramPaths paths = services.paths();
+  paths.msgFile = QStringLiteral(QV_DATA_DIR) + "QVMSG";
+  services.setPaths(paths);
+  services.setLanguage("IT");
   FakePlaylistHost player;
   PlaylistModel playlist(services, player);
   ServicesFileSearchHost host(playlist, nullptr);
@@ -20,7 +22,7 @@ TEST(ServicesFileSearchHost, ReachesTheProgramsServicesAndThePlaylist) {
   host.settings().write("LastSearch", "Type", "*.mid");
   EXPECT_EQ(services.getSetting("LastSearch", "Type", ""), "*.mid");
   host.setLastFolder("/m/");
-  EXPECT_EQ(services.lastFolder, "/m/");
+  EXPECT_EQ(services.lastFolder(), "/m/");
 
   // The folder browser is the file dialog in its folder mode.
   EXPECT_EQ(host.browseForFolder(nullptr, "/start", "Seek In: /start"), "");
@@ -58,8 +60,8 @@ TEST(ServicesFileSearchHost, ReachesTheProgramsServicesAndThePlaylist) {
 // listed under a name that means another file or none. Adding several says it once.
 TEST(ServicesFileSearchHost, ANameThatIsNotUtf8IsRefusedWithAMessage) {
   Services services;
-  services.settings = std::make_unique<MemorySettingsStore>();
-  auto* boxes = qvtest::installFake<FakeMessageBoxes>(services.messageBoxes);
+  services.setSettingsStore(std::make_unique<MemorySettingsStore>());
+  auto* boxes = qvtest::installFake<FakeMessageBoxes>(services, &Services::setMessageBoxes);
   FakePlaylistHost player;
   PlaylistModel playlist(services, player);
   ServicesFileSearchHost host(playlist, nullptr);

@@ -31,10 +31,11 @@ int main(int argc, char** argv) {
                               QString::number(1990 + i), "remastered", 17 + i % 3, "", i % 4 == 0, true, true}));
   }
   Services services;
-  services.settings = std::make_unique<MemorySettingsStore>();
-  services.msgFile = QStringLiteral(QV_DATA_DIR) + "QVMSG";
-  services.msgSection = "msg" + lang;
-  services.langCode = lang;
+  services.setSettingsStore(std::make_unique<MemorySettingsStore>());
+  ProgramPaths paths = services.paths();
+  paths.msgFile = QStringLiteral(QV_DATA_DIR) + "QVMSG";
+  services.setPaths(paths);
+  services.setLanguage(lang);
   FakePlaylistHost player;
   PlaylistModel playlist(services, player);
   ServicesFileSearchHost host(playlist, nullptr);
