@@ -14,7 +14,8 @@ QPrinter* CommonDialogPrintChooser::choosePrinter(QWidget* owner, int* copies) {
   CommonDialog dlg(services_);
   dlg.setParent(owner);
   dlg.cancelError = true;
-  dlg.flags = cdlg::PD_NOSELECTION | cdlg::PD_USEDEVMODECOPIESANDCOLLATE;
+  dlg.offerSelection = false;
+  dlg.letPrinterMakeCopies = true;
   if (!dlg.showPrinter()) return nullptr;
   if (copies) *copies = dlg.copies();
   return &dlg.chosenPrinter();

@@ -404,11 +404,11 @@ void choosePlaylistFile(PlaylistModel& m, bool save, QWidget* parent) {
                           : services.msg(31, "Open Playlist File")));
   cd.filter = QStringLiteral("PlayList Files (*.PLL;*.PLS;*.M3U;*.ASX;*.WPL)|*.PLL;*.PLS;*.M3U;*.ASX;*.WPL");
   cd.filterIndex = 1;
-  cd.flags = save ? 0x80004 : 0x81004;
+  cd.mode = save ? FileDialogMode::AnyFile : FileDialogMode::ExistingFile;
   const QString listFolder = services.settings().folder(setting::ListFolder);
   cd.initDir = QFileInfo(listFolder).isDir() ? listFolder : QString();
   const bool chosen = save ? cd.showSave() : cd.showOpen();
-  m.listFileName = chosen ? stripNull(cd.fileName).trimmed() : QString();
+  m.listFileName = chosen ? cd.chosenFile().trimmed() : QString();
   if (!m.listFileName.isEmpty()) {
     services.settings().rememberFolder(setting::ListFolder, folderOf(m.listFileName));
   }
@@ -456,8 +456,7 @@ void addButtonClicked(PlaylistModel& m, QWidget* parent) {
   cd.cancelError = true;
   cd.setDialogTitle(QStringLiteral(" ") + services.msg(32, "Add File to Playlist"));
   cd.filterIndex = 1;
-  cd.flags = 0x81204;
-  cd.maxFileSize = 10000;
+  cd.mode = FileDialogMode::ExistingFiles;
   cd.initDir = services.settings().folder(setting::ListFolder);
   cd.filter = QStringLiteral(
       "All Supported Files (*.MID;*.MP3;*.WAV;*.CDA;*.WMA;*.ASF;*.ASX;*.PLL;*.PLS;*.M3U)|"

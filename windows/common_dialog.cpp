@@ -7,7 +7,6 @@
 #include <algorithm>
 
 #include "app/services.h"
-#include "app/shared_procs.h"
 
 QPrinter& currentPrinter(Services& services) {
   if (!services.printer()) services.setPrinter(std::make_unique<QPrinter>(QPrinter::HighResolution));
@@ -17,7 +16,7 @@ QPrinter& currentPrinter(Services& services) {
 CommonDialog::CommonDialog(Services& services) : services_(services) {}
 
 int CommonDialog::copies() const {
-  return (flags & cdlg::PD_USEDEVMODECOPIESANDCOLLATE) ? 1 : copies_;
+  return letPrinterMakeCopies && printerCanCopy_ ? 1 : copies_;
 }
 
 int16_t CommonDialog::clampPage(int v) {
@@ -81,24 +80,6 @@ QStringList CommonDialog::qtNameFilters(const QString& filter) {
   return out;
 }
 
-QString CommonDialog::resultBuffer(const QString& offered, int32_t maxFileSize, const QStringList& files) {
-  const int size = std::max(1, maxFileSize);
-  QString buf = offered.left(size - 1).leftJustified(size - 1, ' ') + QChar(0);
-  QString content;
-  if (files.size() == 1) {
-    content = files.first() + QChar(0);
-  } else if (files.size() > 1) {
-    QString folder = QFileInfo(files.first()).absolutePath();
-    content = folder + QChar(0);
-    for (const QString& f : files) content += QFileInfo(f).fileName() + QChar(0);
-    content += QChar(0);
-  }
-  // A result longer than the buffer grows it: a long path is never lost.
-  if (content.size() > buf.size()) return content;
-  buf.replace(0, content.size(), content);
-  return buf;
-}
-
 bool CommonDialog::showOpen() { return show(false); }
 bool CommonDialog::showSave() { return show(true); }
 
@@ -111,21 +92,15 @@ bool CommonDialog::show(bool saveBox) {
   req.nameFilters = qtNameFilters(filter);
   req.selectedFilter = std::max(0, filterIndex - 1);
   req.defaultSuffix = defaultExt;
-  req.proposedName = stripNull(fileName.left(std::max(0, maxFileSize - 1))).trimmed();
-  if (flags & cdlg::OFN_ALLOWMULTISELECT) req.mode = FileDialogMode::ExistingFiles;
-  else if (flags & cdlg::OFN_FILEMUSTEXIST) req.mode = FileDialogMode::ExistingFile;
-  else req.mode = FileDialogMode::AnyFile;
+  req.proposedName = proposedName;
+  req.mode = mode;
   req.saveBox = saveBox;
 
   const FileDialogResult r = services_.fileDialogs().getOpen(req);
-  if (!r.accepted || r.files.isEmpty()) {
-    fileName.clear();
-    return false;
-  }
   chosen_.clear();
+  if (!r.accepted || r.files.isEmpty()) return false;
   for (const QString& f : r.files) chosen_ << QDir::fromNativeSeparators(f);
   if (!req.nameFilters.isEmpty()) filterIndex = r.selectedFilter + 1;
-  fileName = resultBuffer(fileName, maxFileSize, chosen_);
   fileTitle_ = QFileInfo(chosen_.first()).fileName();
   return true;
 }
@@ -137,7 +112,7 @@ bool CommonDialog::showPrinter() {
   QPrinter& printer = chosenPrinter();
   PrintDialogRequest req;
   req.parent = parent_;
-  req.noSelection = (flags & cdlg::PD_NOSELECTION) != 0;
+  req.noSelection = !offerSelection;
   req.minPage = min_;
   req.maxPage = max_;
   req.fromPage = fromPage_;
@@ -147,8 +122,7 @@ bool CommonDialog::showPrinter() {
   if (!r.accepted) return false;
   hdc_ = 0;
   // The driver makes the copies only where the printer can; otherwise the caller prints them.
-  if ((flags & cdlg::PD_USEDEVMODECOPIESANDCOLLATE) && !printer.supportsMultipleCopies())
-    flags &= ~cdlg::PD_USEDEVMODECOPIESANDCOLLATE;
+  printerCanCopy_ = printer.supportsMultipleCopies();
   copies_ = clampPage(r.copies);
   if (r.fromPage > 0) fromPage_ = clampPage(r.fromPage);
   if (r.toPage > 0) toPage_ = clampPage(r.toPage);

@@ -1,24 +1,16 @@
 #pragma once
 // The open and print dialog object: a caller makes one per dialog, sets the fields it needs,
-// calls showOpen or showPrinter, reads the results and drops it. Saving uses showOpen without
-// the must-exist flag, so a new name can be typed.
+// calls showOpen, showSave or showPrinter, reads the results and drops it.
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 #include <cstdint>
 
+#include "platform/file_dialogs.h"
+
 class QPrinter;
 class Services;
-
-namespace cdlg {
-inline constexpr int32_t OFN_HIDEREADONLY = 0x4;
-inline constexpr int32_t OFN_ALLOWMULTISELECT = 0x200;
-inline constexpr int32_t OFN_FILEMUSTEXIST = 0x1000;
-inline constexpr int32_t OFN_EXPLORER = 0x80000;
-inline constexpr int32_t PD_NOSELECTION = 0x4;
-inline constexpr int32_t PD_USEDEVMODECOPIESANDCOLLATE = 0x40000;
-}  // namespace cdlg
 
 // The program's printer, made on first use.
 QPrinter& currentPrinter(Services& services);
@@ -30,13 +22,19 @@ class CommonDialog {
   // Public fields, as callers set and read them.
   QString title;
   bool cancelError = false;  // kept only: cancel is always reported by the result
-  int32_t flags = 0;
+  // What the open or save box lets the user pick: any name (one that may not exist yet), one
+  // existing file, or several.
+  FileDialogMode mode = FileDialogMode::AnyFile;
   QString defaultExt;
-  QString fileName;  // in: proposed name; out: the result buffer (paths ended by NUL)
-  QString filter;    // "description|patterns|description|patterns..."
+  QString proposedName;  // offered in the name box
+  QString filter;        // "description|patterns|description|patterns..."
   int32_t filterIndex = 0;
   QString initDir;
-  int32_t maxFileSize = 256;
+  // The print dialog offers a "selection" print range.
+  bool offerSelection = true;
+  // The printer makes the copies where it can; where it cannot, copies() tells the program how
+  // many to print.
+  bool letPrinterMakeCopies = false;
 
   QString dialogTitle() const { return title; }
   void setDialogTitle(const QString& t) { title = t; }
@@ -45,6 +43,7 @@ class CommonDialog {
   void setParent(QWidget* w) { parent_ = w; }
   QString fileTitle() const { return fileTitle_; }
   quintptr hdc() const { return hdc_; }
+  // The copies the program prints itself: 1 when the printer makes them.
   int copies() const;
   void setCopies(int v);
   int max() const { return max_; }
@@ -71,14 +70,14 @@ class CommonDialog {
   // The printer that showPrinter set up; print on it after a true result.
   QPrinter& chosenPrinter();
 
-  // The chosen paths of the last showOpen (absolute), whatever the buffer form.
+  // The paths chosen in the last showOpen or showSave (absolute, whole, in the dialog's order);
+  // none after a cancel.
   QStringList chosenFiles() const { return chosen_; }
+  // The first chosen path; empty after a cancel.
+  QString chosenFile() const { return chosen_.isEmpty() ? QString() : chosen_.first(); }
 
   // "desc|pat;pat|..." to the dialog's filters; patterns match without regard to case.
   static QStringList qtNameFilters(const QString& filter);
-  // The result buffer: the path and a NUL, or the folder and each name each with a NUL and one
-  // more NUL; laid over the offered buffer (fileName padded with blanks and a closing NUL).
-  static QString resultBuffer(const QString& offered, int32_t maxFileSize, const QStringList& files);
 
  private:
   bool show(bool saveBox);
@@ -93,5 +92,6 @@ class CommonDialog {
   QString fileTitle_;
   quintptr hdc_ = 0;
   int16_t copies_ = 0, min_ = 0, max_ = 0, fromPage_ = 0, toPage_ = 0;
+  bool printerCanCopy_ = true;  // as the last accepted print dialog found the printer
   QStringList chosen_;
 };

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "app/services.h"
-#include "app/shared_procs.h"
 #include "support/test_env.h"
 #include "windows/common_dialog.h"
 
@@ -33,60 +32,58 @@ TEST(CommonDialog, FiltersBecomeCaseInsensitiveDialogFilters) {
   EXPECT_TRUE(CommonDialog::qtNameFilters("").isEmpty());
 }
 
-TEST(CommonDialog, OpenResultBufferAndCancel) {
+TEST(CommonDialog, OpenChosenFilesAndCancel) {
   Dlg d;
   CommonDialog cd(d.services);
   cd.cancelError = true;
   cd.title = " Open Multimedia File";
   cd.filter = "MIDI Files (*.MID)|*.MID|MP3 (*.MP3)|*.MP3";
   cd.filterIndex = 2;
-  cd.flags = cdlg::OFN_EXPLORER | cdlg::OFN_FILEMUSTEXIST | cdlg::OFN_HIDEREADONLY;
+  cd.mode = FileDialogMode::ExistingFile;
   d.files->answers.push_back({true, {"/music/a song.mp3"}, 1});
   ASSERT_TRUE(cd.showOpen());
   ASSERT_EQ(d.files->shown.size(), 1u);
   EXPECT_EQ(d.files->shown[0].mode, FileDialogMode::ExistingFile);
   EXPECT_EQ(d.files->shown[0].selectedFilter, 1);
   EXPECT_EQ(d.files->shown[0].title, " Open Multimedia File");
-  EXPECT_EQ(cd.fileName.size(), 256);
-  EXPECT_EQ(stripNull(cd.fileName), "/music/a song.mp3");
+  EXPECT_EQ(cd.chosenFile(), "/music/a song.mp3");
+  EXPECT_EQ(cd.chosenFiles(), QStringList{"/music/a song.mp3"});
   EXPECT_EQ(cd.fileTitle(), "a song.mp3");
   EXPECT_EQ(cd.filterIndex, 2);
   EXPECT_EQ(cd.extendedError(), 0);
 
-  // Cancel: false whatever cancelError says, fileName empty, the rest kept.
-  cd.fileName = "proposed.mid";
+  // Cancel: false whatever cancelError says, nothing chosen, the rest kept.
+  cd.proposedName = "proposed.mid";
   EXPECT_FALSE(cd.showOpen());
-  EXPECT_EQ(cd.fileName, "");
+  EXPECT_EQ(cd.chosenFile(), "");
+  EXPECT_TRUE(cd.chosenFiles().isEmpty());
   EXPECT_EQ(cd.extendedError(), 0);
   EXPECT_EQ(cd.filterIndex, 2);
   EXPECT_EQ(d.files->shown[1].proposedName, "proposed.mid");
 
-  // Several files: the folder, each name, each ended by NUL, and one more NUL.
+  // Several files: each whole path, in the dialog's order.
   CommonDialog multi(d.services);
-  multi.flags = 0x81204;
-  multi.maxFileSize = 10000;
+  multi.mode = FileDialogMode::ExistingFiles;
   d.files->answers.push_back({true, {"/m/a.mid", "/m/b.mid", "/m/c.mid"}, 0});
   ASSERT_TRUE(multi.showOpen());
   EXPECT_EQ(d.files->shown[2].mode, FileDialogMode::ExistingFiles);
-  const QChar z(0);
-  EXPECT_TRUE(multi.fileName.startsWith(QString("/m") + z + "a.mid" + z + "b.mid" + z + "c.mid" + z + z));
-  EXPECT_EQ(multi.fileName.size(), 10000);
-  EXPECT_EQ(splitString(multi.fileName.trimmed(), QString(z)), (QStringList{"/m", "a.mid", "b.mid", "c.mid"}));
+  EXPECT_EQ(multi.chosenFiles(), (QStringList{"/m/a.mid", "/m/b.mid", "/m/c.mid"}));
+  EXPECT_EQ(multi.chosenFile(), "/m/a.mid");
 
-  // Saving: no must-exist flag, a new name may be typed.
+  // Saving: a save box where a new name may be typed.
   CommonDialog save(d.services);
-  save.flags = 0x80004;
-  save.showOpen();
+  save.showSave();
   EXPECT_EQ(d.files->shown[3].mode, FileDialogMode::AnyFile);
+  EXPECT_TRUE(d.files->shown[3].saveBox);
 }
 
-TEST(CommonDialog, LongNamesAreCutWhenOfferedAndNeverLostWhenReturned) {
-  const QString longName = QString(300, 'n');
-  const QString offered = CommonDialog::resultBuffer(longName, 256, {});
-  EXPECT_EQ(offered, QString(255, 'n') + QChar(0));
-  EXPECT_EQ(CommonDialog::resultBuffer("", 256, {}), QString(255, ' ') + QChar(0));
+TEST(CommonDialog, LongChosenPathsAreNeverLost) {
+  Dlg d;
+  CommonDialog cd(d.services);
   const QString deep = "/" + QString(400, 'd') + "/song.mid";
-  EXPECT_EQ(stripNull(CommonDialog::resultBuffer("", 256, {deep})), deep);
+  d.files->answers.push_back({true, {deep}, 0});
+  ASSERT_TRUE(cd.showOpen());
+  EXPECT_EQ(cd.chosenFile(), deep);
 }
 
 TEST(CommonDialog, CopiesAndPageRange) {
@@ -95,9 +92,10 @@ TEST(CommonDialog, CopiesAndPageRange) {
   cd.setCopies(-3);
   EXPECT_EQ(cd.copies(), 0);
   cd.setCopies(4);
-  cd.flags = cdlg::PD_USEDEVMODECOPIESANDCOLLATE;
+  cd.letPrinterMakeCopies = true;
   EXPECT_EQ(cd.copies(), 1);
-  cd.flags = 0;
+  cd.letPrinterMakeCopies = false;
+  EXPECT_EQ(cd.copies(), 4);
   cd.setMin(1);
   cd.setMax(9);
   cd.setFromPage(2);
@@ -115,9 +113,10 @@ TEST(CommonDialog, CopiesAndPageRange) {
 TEST(CommonDialog, PrinterDialogOkAndCancel) {
   Dlg d;
   CommonDialog cd(d.services);
-  cd.flags = 0x40004;
-  EXPECT_FALSE(cd.showPrinter());  // cancel
-  EXPECT_EQ(cd.flags, 0x40004);
+  cd.offerSelection = false;
+  cd.letPrinterMakeCopies = true;
+  EXPECT_FALSE(cd.showPrinter());  // cancel: the printer still makes the copies
+  EXPECT_EQ(cd.copies(), 1);
   EXPECT_TRUE(d.prints->shown[0].noSelection);
   d.prints->answers.push_back({true, 3, 0, 0});
   ASSERT_TRUE(cd.showPrinter());

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "app/services.h"
-#include "app/shared_procs.h"
 #include "support/test_env.h"
 #include "windows/common_dialog.h"
 #include "windows/language_dialog.h"
@@ -25,7 +24,7 @@ TEST(RealFileDialog, ChoosesAFileAndReportsTheFilter) {
   cd.filter = "MIDI Files (*.MID)|*.MID|All Files (*.*)|*.*";
   cd.filterIndex = 1;
   cd.initDir = dir;
-  cd.flags = 0x81004;
+  cd.mode = FileDialogMode::ExistingFile;
   cd.title = " Open Multimedia File";
   QStringList shownFilters;
   QString title;
@@ -40,7 +39,7 @@ TEST(RealFileDialog, ChoosesAFileAndReportsTheFilter) {
   ASSERT_TRUE(cd.showOpen());
   EXPECT_EQ(title, " Open Multimedia File");
   EXPECT_EQ(shownFilters.size(), 2);
-  EXPECT_EQ(stripNull(cd.fileName), dir + "/SONG.MID");
+  EXPECT_EQ(cd.chosenFile(), dir + "/SONG.MID");
   EXPECT_EQ(cd.filterIndex, 1);
   const QRegularExpression midi(QRegularExpression::wildcardToRegularExpression("*.[mM][iI][dD]"));
   EXPECT_TRUE(midi.match("SONG.MID").hasMatch());
@@ -49,7 +48,7 @@ TEST(RealFileDialog, ChoosesAFileAndReportsTheFilter) {
 
   QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
   EXPECT_FALSE(cd.showOpen());
-  EXPECT_TRUE(cd.fileName.isEmpty());
+  EXPECT_TRUE(cd.chosenFiles().isEmpty());
 }
 
 TEST(RealLanguageDialog, LayoutInTwips) {
