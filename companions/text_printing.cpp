@@ -13,7 +13,6 @@
 QPrinter* CommonDialogPrintChooser::choosePrinter(QWidget* owner, int* copies) {
   CommonDialog dlg(services_);
   dlg.setParent(owner);
-  dlg.cancelError = true;
   dlg.offerSelection = false;
   dlg.letPrinterMakeCopies = true;
   if (!dlg.showPrinter()) return nullptr;

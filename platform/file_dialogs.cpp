@@ -25,7 +25,6 @@ FileDialogResult QtFileDialogs::getOpen(const FileDialogRequest& req) {
     if (req.selectedFilter >= 0 && req.selectedFilter < req.nameFilters.size())
       dlg.selectNameFilter(req.nameFilters.at(req.selectedFilter));
   }
-  if (!req.defaultSuffix.isEmpty()) dlg.setDefaultSuffix(req.defaultSuffix);
   if (!req.proposedName.isEmpty()) dlg.selectFile(req.proposedName);
   FileDialogResult r;
   if (modal_loops::exec(dlg) != QDialog::Accepted) return r;

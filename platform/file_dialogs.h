@@ -17,7 +17,6 @@ struct FileDialogRequest {
   QStringList nameFilters; // Qt form: "Description (*.a *.b)"
   int selectedFilter = 0;  // 0-based
   QString proposedName;    // file name (or path) offered in the name box
-  QString defaultSuffix;
   FileDialogMode mode = FileDialogMode::ExistingFile;
   // A save box: a Save button, and no question when the name exists (the caller replaces it).
   bool saveBox = false;

@@ -397,11 +397,10 @@ void choosePlaylistFile(PlaylistModel& m, bool save, QWidget* parent) {
     services.settings().setFolderForRun(setting::ListFolder, QString());
   CommonDialog cd(services);
   cd.setParent(parent);
-  cd.cancelError = true;
   // Saving asks in a save box of its own title (its Save button accepts a new name).
-  cd.setDialogTitle(QStringLiteral(" ") +
-                    (save ? services.msg(kMsgSavePlaylistTitle.number, kMsgSavePlaylistTitle.english)
-                          : services.msg(31, "Open Playlist File")));
+  cd.title = QStringLiteral(" ") +
+             (save ? services.msg(kMsgSavePlaylistTitle.number, kMsgSavePlaylistTitle.english)
+                   : services.msg(31, "Open Playlist File"));
   cd.filter = QStringLiteral("PlayList Files (*.PLL;*.PLS;*.M3U;*.ASX;*.WPL)|*.PLL;*.PLS;*.M3U;*.ASX;*.WPL");
   cd.filterIndex = 1;
   cd.mode = save ? FileDialogMode::AnyFile : FileDialogMode::ExistingFile;
@@ -453,8 +452,7 @@ void addButtonClicked(PlaylistModel& m, QWidget* parent) {
     services.settings().setFolderForRun(setting::ListFolder, QString());
   CommonDialog cd(services);
   cd.setParent(parent);
-  cd.cancelError = true;
-  cd.setDialogTitle(QStringLiteral(" ") + services.msg(32, "Add File to Playlist"));
+  cd.title = QStringLiteral(" ") + services.msg(32, "Add File to Playlist");
   cd.filterIndex = 1;
   cd.mode = FileDialogMode::ExistingFiles;
   cd.initDir = services.settings().folder(setting::ListFolder);

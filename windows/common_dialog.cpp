@@ -1,7 +1,6 @@
 #include "windows/common_dialog.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <algorithm>
@@ -84,14 +83,12 @@ bool CommonDialog::showOpen() { return show(false); }
 bool CommonDialog::showSave() { return show(true); }
 
 bool CommonDialog::show(bool saveBox) {
-  extendedError_ = 0;
   FileDialogRequest req;
   req.parent = parent_;
   req.title = title;
   req.directory = initDir;
   req.nameFilters = qtNameFilters(filter);
   req.selectedFilter = std::max(0, filterIndex - 1);
-  req.defaultSuffix = defaultExt;
   req.proposedName = proposedName;
   req.mode = mode;
   req.saveBox = saveBox;
@@ -101,14 +98,12 @@ bool CommonDialog::show(bool saveBox) {
   if (!r.accepted || r.files.isEmpty()) return false;
   for (const QString& f : r.files) chosen_ << QDir::fromNativeSeparators(f);
   if (!req.nameFilters.isEmpty()) filterIndex = r.selectedFilter + 1;
-  fileTitle_ = QFileInfo(chosen_.first()).fileName();
   return true;
 }
 
 QPrinter& CommonDialog::chosenPrinter() { return currentPrinter(services_); }
 
 bool CommonDialog::showPrinter() {
-  extendedError_ = 0;
   QPrinter& printer = chosenPrinter();
   PrintDialogRequest req;
   req.parent = parent_;
@@ -120,7 +115,6 @@ bool CommonDialog::showPrinter() {
   req.copies = std::max<int>(1, copies_);
   const PrintDialogResult r = services_.printDialogs().exec(printer, req);
   if (!r.accepted) return false;
-  hdc_ = 0;
   // The driver makes the copies only where the printer can; otherwise the caller prints them.
   printerCanCopy_ = printer.supportsMultipleCopies();
   copies_ = clampPage(r.copies);

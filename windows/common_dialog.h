@@ -19,13 +19,11 @@ class CommonDialog {
  public:
   explicit CommonDialog(Services& services);
 
-  // Public fields, as callers set and read them.
+  // Public fields, as callers set and read them. A cancel is told by the show call's result.
   QString title;
-  bool cancelError = false;  // kept only: cancel is always reported by the result
   // What the open or save box lets the user pick: any name (one that may not exist yet), one
   // existing file, or several.
   FileDialogMode mode = FileDialogMode::AnyFile;
-  QString defaultExt;
   QString proposedName;  // offered in the name box
   QString filter;        // "description|patterns|description|patterns..."
   int32_t filterIndex = 0;
@@ -36,13 +34,7 @@ class CommonDialog {
   // many to print.
   bool letPrinterMakeCopies = false;
 
-  QString dialogTitle() const { return title; }
-  void setDialogTitle(const QString& t) { title = t; }
-  int32_t extendedError() const { return extendedError_; }
-  QWidget* parent() const { return parent_; }
   void setParent(QWidget* w) { parent_ = w; }
-  QString fileTitle() const { return fileTitle_; }
-  quintptr hdc() const { return hdc_; }
   // The copies the program prints itself: 1 when the printer makes them.
   int copies() const;
   void setCopies(int v);
@@ -54,13 +46,6 @@ class CommonDialog {
   void setMin(int v);
   void setFromPage(int v);
   void setToPage(int v);
-  void setHelpCommand(int32_t v) { helpCommand_ = v; }
-  QString helpContext() const { return helpContext_; }
-  void setHelpContext(const QString& v) { helpContext_ = v; }
-  QString helpFile() const { return helpFile_; }
-  void setHelpFile(const QString& v) { helpFile_ = v; }
-  QString helpKey() const { return helpKey_; }
-  void setHelpKey(const QString& v) { helpKey_ = v; }
 
   bool showOpen();
   // The same as a save box: a Save button, a new name may be typed, and no question when the name
@@ -83,14 +68,7 @@ class CommonDialog {
   bool show(bool saveBox);
   static int16_t clampPage(int v);
   Services& services_;
-  int32_t extendedError_ = 0;
   QPointer<QWidget> parent_;
-  QString helpFile_;
-  int32_t helpCommand_ = 0;
-  QString helpContext_;
-  QString helpKey_;
-  QString fileTitle_;
-  quintptr hdc_ = 0;
   int16_t copies_ = 0, min_ = 0, max_ = 0, fromPage_ = 0, toPage_ = 0;
   bool printerCanCopy_ = true;  // as the last accepted print dialog found the printer
   QStringList chosen_;

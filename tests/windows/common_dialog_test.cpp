@@ -35,7 +35,6 @@ TEST(CommonDialog, FiltersBecomeCaseInsensitiveDialogFilters) {
 TEST(CommonDialog, OpenChosenFilesAndCancel) {
   Dlg d;
   CommonDialog cd(d.services);
-  cd.cancelError = true;
   cd.title = " Open Multimedia File";
   cd.filter = "MIDI Files (*.MID)|*.MID|MP3 (*.MP3)|*.MP3";
   cd.filterIndex = 2;
@@ -48,16 +47,13 @@ TEST(CommonDialog, OpenChosenFilesAndCancel) {
   EXPECT_EQ(d.files->shown[0].title, " Open Multimedia File");
   EXPECT_EQ(cd.chosenFile(), "/music/a song.mp3");
   EXPECT_EQ(cd.chosenFiles(), QStringList{"/music/a song.mp3"});
-  EXPECT_EQ(cd.fileTitle(), "a song.mp3");
   EXPECT_EQ(cd.filterIndex, 2);
-  EXPECT_EQ(cd.extendedError(), 0);
 
-  // Cancel: false whatever cancelError says, nothing chosen, the rest kept.
+  // Cancel: false, nothing chosen, the rest kept.
   cd.proposedName = "proposed.mid";
   EXPECT_FALSE(cd.showOpen());
   EXPECT_EQ(cd.chosenFile(), "");
   EXPECT_TRUE(cd.chosenFiles().isEmpty());
-  EXPECT_EQ(cd.extendedError(), 0);
   EXPECT_EQ(cd.filterIndex, 2);
   EXPECT_EQ(d.files->shown[1].proposedName, "proposed.mid");
 
