@@ -15,6 +15,7 @@
 #include "fakes/fakes.h"
 #include "formats/midi_file.h"
 #include "platform/midi_sink.h"
+#include "support/forwarding_sink.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ void chase(benchmark::State& state, const LoadedSong& s, double fraction) {
   state.counters["song_s"] = s.lengthMs / 1000;
 }
 
-class StoringSink : public MidiEventSink {
+class StoringSink : public qvtest::ForwardingSink {
  public:
   StoringSink() { stamps.reserve(600000); }
   void queue(int64_t t, uint8_t, uint8_t, uint8_t, int32_t) override { stamps.push_back(t); }

@@ -10,6 +10,7 @@
 #include "fakes/fakes.h"
 #include "formats/midi_file.h"
 #include "platform/midi_sink.h"
+#include "support/forwarding_sink.h"
 
 namespace {
 struct Message {
@@ -17,7 +18,7 @@ struct Message {
   uint8_t s, d1, d2;
   int32_t marker;
 };
-class StoringSink : public MidiEventSink {
+class StoringSink : public qvtest::ForwardingSink {
  public:
   StoringSink() { messages.reserve(600000); }
   void queue(int64_t t, uint8_t s, uint8_t d1, uint8_t d2, int32_t m) override { messages.push_back({t, s, d1, d2, m}); }

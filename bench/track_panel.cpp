@@ -14,10 +14,11 @@
 #include "fakes/fakes.h"
 #include "formats/midi_file.h"
 #include "platform/midi_sink.h"
+#include "support/forwarding_sink.h"
 
 namespace {
 
-class CountingSink : public MidiEventSink {
+class CountingSink : public qvtest::ForwardingSink {
  public:
   void queue(int64_t t, uint8_t, uint8_t, uint8_t, int32_t) override {
     ++queued;

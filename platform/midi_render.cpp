@@ -111,6 +111,13 @@ void MidiOfflineRender::queue(int64_t timeStampMs, uint8_t status, uint8_t data1
   queue_.push_back(MidiQueuedMessage{timeStampMs, seq_++, status, data1, data2, userValue});
 }
 
+void MidiOfflineRender::queueInOrder(std::vector<MidiQueuedMessage>& messages) {
+  for (const MidiQueuedMessage& m : messages) queue(m.timeMs, m.status, m.data1, m.data2, m.userValue);
+  messages.clear();
+}
+
+void MidiOfflineRender::appendInOrder(std::vector<MidiQueuedMessage>& messages, bool) { queueInOrder(messages); }
+
 void MidiOfflineRender::clearQueue() {
   queue_.clear();
   seq_ = 0;

@@ -34,6 +34,14 @@ struct MidiRenderOptions {
 class MidiOfflineRender : public MidiEventSink {
  public:
   void queue(int64_t timeStampMs, uint8_t status, uint8_t data1, uint8_t data2, int32_t userValue) override;
+  // A pass or a slice is taken message by message, as queue() takes it: a render sorts its queue
+  // only when it plays it.
+  void queueInOrder(std::vector<MidiQueuedMessage>& messages) override;
+  void appendInOrder(std::vector<MidiQueuedMessage>& messages, bool more) override;
+  // A render's queue is not played while it grows: nothing to keep in place.
+  void reserveQueue(size_t) override {}
+  // A render is filled and then played whole, never by slices that could outlive a clear.
+  uint64_t queueEpoch() const override { return 0; }
   void clearQueue() override;
   // Sent before the queue, at time 0.
   void send(uint8_t status, uint8_t data1, uint8_t data2) override;

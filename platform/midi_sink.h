@@ -28,23 +28,17 @@ class MidiEventSink {
   // A whole pass at once, in play order (by time; at equal times note-offs first, then as given;
   // `seq` is not read): as many queue() calls, without their cost for a port that times a queue.
   // `messages` is left empty (its memory may be the port's old queue's).
-  virtual void queueInOrder(std::vector<MidiQueuedMessage>& messages) {
-    for (const MidiQueuedMessage& m : messages) queue(m.timeMs, m.status, m.data1, m.data2, m.userValue);
-    messages.clear();
-  }
+  virtual void queueInOrder(std::vector<MidiQueuedMessage>& messages) = 0;
   // A queue handed over in slices: `messages` go after what the queue holds, in play order and
   // none before its last, also while it plays. `more`: further slices follow, so the end of what
   // is queued is not the end of the queue yet. Left empty like queueInOrder.
-  virtual void appendInOrder(std::vector<MidiQueuedMessage>& messages, bool more) {
-    (void)more;
-    queueInOrder(messages);
-  }
+  virtual void appendInOrder(std::vector<MidiQueuedMessage>& messages, bool more) = 0;
   // About how many messages the queue will hold once all its slices are in (a hint, so that a
   // playing queue need not move its memory as it grows).
-  virtual void reserveQueue(size_t total) { (void)total; }
+  virtual void reserveQueue(size_t total) = 0;
   // Changes whenever the queue is emptied (cleared, stopped, closed), and differs between ports:
   // a slice meant for a queue as it was is never appended to another.
-  virtual uint64_t queueEpoch() const { return 0; }
+  virtual uint64_t queueEpoch() const = 0;
   // Empties the queue.
   virtual void clearQueue() = 0;
   // Goes out at once, also while the queue plays.

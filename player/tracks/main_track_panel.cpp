@@ -20,6 +20,11 @@
 void SongPortSink::queue(int64_t t, uint8_t s, uint8_t d1, uint8_t d2, int32_t v) {
   if (ports_.songPort) ports_.songPort->queue(t, s, d1, d2, v);
 }
+void SongPortSink::queueInOrder(std::vector<MidiQueuedMessage>& messages) {
+  for (const MidiQueuedMessage& m : messages) queue(m.timeMs, m.status, m.data1, m.data2, m.userValue);
+  messages.clear();
+}
+void SongPortSink::appendInOrder(std::vector<MidiQueuedMessage>& messages, bool) { queueInOrder(messages); }
 void SongPortSink::clearQueue() {
   if (ports_.songPort) ports_.songPort->clearQueue();
 }

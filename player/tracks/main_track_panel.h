@@ -29,6 +29,12 @@ class SongPortSink : public MidiEventSink, public ChannelSilencer {
  public:
   explicit SongPortSink(MidiPorts& ports) : ports_(ports) {}
   void queue(int64_t timeStampMs, uint8_t status, uint8_t data1, uint8_t data2, int32_t userValue) override;
+  // The panel only sends; songs are queued on the port itself. A pass or a slice handed here goes
+  // to the port message by message, and the sink counts none of the port's clears.
+  void queueInOrder(std::vector<MidiQueuedMessage>& messages) override;
+  void appendInOrder(std::vector<MidiQueuedMessage>& messages, bool more) override;
+  void reserveQueue(size_t) override {}
+  uint64_t queueEpoch() const override { return 0; }
   void clearQueue() override;
   void send(uint8_t status, uint8_t data1, uint8_t data2) override;
   ChannelSilencer* channelSilencer() override;

@@ -14,6 +14,7 @@
 #include "formats/midi_file.h"
 #include "platform/midi_sink.h"
 #include "platform/settings_store.h"
+#include "support/forwarding_sink.h"
 #include "support/smf_builder.h"
 
 namespace qvtest {
@@ -23,7 +24,7 @@ struct Sent {
   bool operator==(const Sent&) const = default;
 };
 
-class RecordingPort : public MidiEventSink {
+class RecordingPort : public qvtest::ForwardingSink {
  public:
   void queue(int64_t t, uint8_t s, uint8_t d1, uint8_t d2, int32_t m) override {
     queued.push_back({t, s, d1, d2, m});

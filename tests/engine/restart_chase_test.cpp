@@ -13,6 +13,7 @@
 #include "fakes/fakes.h"
 #include "formats/midi_constants.h"
 #include "platform/midi_sink.h"
+#include "support/forwarding_sink.h"
 #include "support/smf_builder.h"
 #include "support/timed_track.h"
 
@@ -27,7 +28,7 @@ struct Message {
   int32_t marker;
 };
 
-class RecordingSink : public MidiEventSink {
+class RecordingSink : public qvtest::ForwardingSink {
  public:
   void queue(int64_t t, uint8_t s, uint8_t d1, uint8_t d2, int32_t m) override { got.push_back({t, s, d1, d2, m}); }
   void clearQueue() override { got.clear(); }

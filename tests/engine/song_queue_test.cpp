@@ -9,6 +9,7 @@
 #include "formats/midi_file.h"
 #include "platform/midi_out.h"
 #include "platform/midi_sink.h"
+#include "support/forwarding_sink.h"
 #include "support/smf_builder.h"
 #include <QCoreApplication>
 
@@ -27,7 +28,7 @@ std::ostream& operator<<(std::ostream& os, const Queued& q) {
   return os << "{" << q.t << ", " << q.status << ", " << q.d1 << ", " << q.d2 << ", " << q.marker << "}";
 }
 
-class RecordingSink : public MidiEventSink {
+class RecordingSink : public qvtest::ForwardingSink {
  public:
   void queue(int64_t t, uint8_t s, uint8_t d1, uint8_t d2, int32_t m) override { q.push_back({t, s, d1, d2, m}); }
   void clearQueue() override { q.clear(); }
