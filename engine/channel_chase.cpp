@@ -59,6 +59,7 @@ const KnownParameter* knownParameter(bool nrpn, int msb, int lsb) {
 }
 
 bool isDataValue(int v) { return v >= 0 && v <= 127; }
+bool isDataValue(const std::optional<int>& v) { return v && isDataValue(*v); }
 
 // The time of `tick` through the map, computed as the queue's walker computes it.
 double timeAtTick(const std::vector<TempoSegment>& s, int64_t tick) {
@@ -232,13 +233,13 @@ void ChannelChase::appendChannel(std::vector<ChaseMessage>& out, int ch, const C
   // Bank select and program. What the song chooses only later falls back to the reset instrument
   // (bank 0, program 0), so that a seek backwards does not keep it.
   int program = f.program, bankMsb = f.programBankMsb, bankLsb = f.programBankLsb;
-  const int chosen = overrides.program[size_t(ch)];
+  const std::optional<int>& chosen = overrides.program[size_t(ch)];
   if (isDataValue(chosen)) {
     if (program < 0) {  // the user's program takes the bank select in force, as on the device
       bankMsb = f.bankMsb;
       bankLsb = f.bankLsb;
     }
-    program = chosen;
+    program = *chosen;
   } else if (later && program < 0 && later->program >= 0) {
     program = 0;
   }
@@ -260,12 +261,12 @@ void ChannelChase::appendChannel(std::vector<ChaseMessage>& out, int ch, const C
   if (pendingLsb >= 0 && pendingLsb != bankLsb) cc(kBankSelectLsb, pendingLsb);
 
   // Plain controllers, an MSB before its LSB.
-  const int volume = overrides.volume[size_t(ch)];
+  const std::optional<int>& volume = overrides.volume[size_t(ch)];
   for (int n = 1; n < kAllSoundOff; ++n) {
     if (isOrdered(n) || isStep(n)) continue;
     const uint16_t v = c.value[size_t(n)];
     if (n == kVolume && isDataValue(volume))
-      cc(kVolume, volume);
+      cc(kVolume, *volume);
     else if (isValue(v))
       cc(uint8_t(n), v);
     else if (laterValues && laterValues->value[size_t(n)] != kUnset && !resetByControllerReset(n)) {

@@ -39,6 +39,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "formats/midi_file.h"
@@ -54,15 +55,11 @@ struct ChaseMessage {
 };
 
 // The user's own choices, which replace the song's in the chase output; indexed by channel 1..16,
-// -1 keeps the song's value. A muted channel is the caller's: give it volume 0 when the port does
+// none keeps the song's value. A muted channel is the caller's: give it volume 0 when the port does
 // not silence it itself.
 struct ChaseOverrides {
-  std::array<int16_t, 17> program;  // replaces the program; the song's bank select stays
-  std::array<int16_t, 17> volume;   // replaces controller 7, also where the song set none
-  ChaseOverrides() {
-    program.fill(-1);
-    volume.fill(-1);
-  }
+  std::array<std::optional<int>, 17> program{};  // replaces the program; the song's bank select stays
+  std::array<std::optional<int>, 17> volume{};   // replaces controller 7, also where the song set none
 };
 
 class ChannelChase {

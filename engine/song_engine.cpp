@@ -118,11 +118,11 @@ ChaseOverrides SongEngine::userOverrides(bool sinkSilencesMutedChannels) const {
     const ChannelState& c = channels_.channel(ch);
     const size_t slot = size_t(ch);
     if (ch != midi::kDrumChannel && c.programSetByUser && isDataValue(c.program))
-      o.program[slot] = int16_t(*c.program);
+      o.program[slot] = *c.program;
     if (c.muted && !sinkSilencesMutedChannels)
       o.volume[slot] = 0;
     else if (c.volumeSetByUser && isDataValue(c.volume))
-      o.volume[slot] = int16_t(*c.volume);
+      o.volume[slot] = *c.volume;
   }
   return o;
 }
