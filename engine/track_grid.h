@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "engine/channel_state.h"
@@ -12,13 +13,13 @@
 class Services;
 
 struct TrackGridRow {
-  bool switchedOn = true;  // column 0: the channel plays (the window marks it)
-  QString name;            // column 1: "n. " and the track name once numbered
-  int channel = 0;         // column 2: 1..16
-  QString instrument;      // column 3
-  int program = -1;        // the program column 3 names; -1 for none (the drum kit)
-  QString transpose;       // column 4: "", "---" or the semitones as text
-  QString programField;    // read by nobody; kept for the row text
+  bool switchedOn = true;      // column 0: the channel plays (the window marks it)
+  QString name;                // column 1: "n. " and the track name once numbered
+  int channel = 0;             // column 2: 1..16
+  QString instrument;          // column 3
+  std::optional<int> program;  // the program column 3 names; none for the drum kit
+  QString transpose;           // column 4: "", "---" or the semitones as text
+  QString programField;        // read by nobody; kept for the row text
   QString field7 = QStringLiteral("100");
   QString field8 = QStringLiteral("-1");
   bool nameLeftAligned = false;

@@ -163,8 +163,9 @@ void TrackPanel::gridClick(int r, int col) {
   if (!grid_.rowVisible(selectedRow_)) grid_.scrollTo(selectedRow_);
 
   if (ch == 10) return;
-  // The program the row shows, as it was set, never parsed back from the cell's text.
-  const int program = grid_.row(r).program;
+  // The program the row shows, as it was set, never parsed back from the cell's text; the
+  // picker's list preselects nothing for -1.
+  const int program = grid_.row(r).program.value_or(-1);
   instrumentApply_ = false;
   host_.showInstrumentPicker(r, program);
   instrumentApply_ = true;
