@@ -12,13 +12,26 @@
 
 class Services;
 
+// What the transposition column of a row holds: nothing; the mark of the selected row that has no
+// transposition of its own yet (the bar acts on it from 0); or the semitones the row was given.
+struct RowTransposition {
+  enum class Kind { Blank, Pending, Semitones };
+  Kind kind = Kind::Blank;
+  int semitones = 0;  // Semitones only
+
+  static RowTransposition blank() { return {}; }
+  static RowTransposition pending() { return {Kind::Pending, 0}; }
+  static RowTransposition of(int semitones) { return {Kind::Semitones, semitones}; }
+  bool operator==(const RowTransposition&) const = default;
+};
+
 struct TrackGridRow {
   bool switchedOn = true;      // column 0: the channel plays (the window marks it)
   QString name;                // column 1: "n. " and the track name once numbered
   int channel = 0;             // column 2: 1..16
   QString instrument;          // column 3
   std::optional<int> program;  // the program column 3 names; none for the drum kit
-  QString transpose;           // column 4: "", "---" or the semitones as text
+  RowTransposition transpose;  // column 4 (the window words it)
   QString programField;        // read by nobody; kept for the row text
   QString field7 = QStringLiteral("100");
   QString field8 = QStringLiteral("-1");

@@ -20,13 +20,6 @@ namespace {
 // every channel is switched on.
 constexpr int kGmDefaultVolume = 100;
 
-bool isNumber(const QString& s, int* value) {
-  bool ok = false;
-  const int v = s.trimmed().toInt(&ok);
-  if (ok && value) *value = v;
-  return ok;
-}
-
 }  // namespace
 
 
@@ -141,7 +134,7 @@ void TrackPanel::gridClick(int r, int col) {
   selectedRow_ = r;
   for (int j = 1; j < grid_.rows(); ++j) {
     TrackGridRow& x = grid_.row(j);
-    if (x.transpose == QLatin1String("---")) x.transpose.clear();
+    if (x.transpose.kind == RowTransposition::Kind::Pending) x.transpose = RowTransposition::blank();
     if (j != selectedRow_) continue;
     if (x.channel == 10) {
       c_.transposeEnabled = false;
@@ -149,12 +142,11 @@ void TrackPanel::gridClick(int r, int col) {
     } else {
       c_.transposeEnabled = true;
       c_.transposeAllEnabled = true;
-      int t = 0;
-      if (isNumber(x.transpose, &t)) {
-        setTransposeBar(t);
-      } else if (x.transpose.isEmpty()) {
+      if (x.transpose.kind == RowTransposition::Kind::Semitones) {
+        setTransposeBar(x.transpose.semitones);
+      } else {
         x.transposeLeftAligned = true;
-        x.transpose = QStringLiteral("---");
+        x.transpose = RowTransposition::pending();
         setTransposeBar(0);
       }
     }
@@ -259,7 +251,7 @@ void TrackPanel::onTransposeChanged(int v) {
   c_.transposeShown = v;
   engine_.setTracksModified(true);
   TrackGridRow& row = grid_.row(selectedRow_);
-  if (!row.transpose.isEmpty()) row.transpose = QString::number(v);
+  if (row.transpose.kind != RowTransposition::Kind::Blank) row.transpose = RowTransposition::of(v);
   if (isMidiChannel(row.channel) && row.channel != 10) {
     ChannelState& c = engine_.channels().channel(row.channel);
     c.transposeSemitones = v;
@@ -302,7 +294,7 @@ void TrackPanel::transposeAll() {
     TrackGridRow& x = grid_.row(r);
     if (x.channel == 10 || !isMidiChannel(x.channel)) continue;
     x.transposeLeftAligned = true;
-    x.transpose = t == 0 ? QString() : QString::number(t);
+    x.transpose = t == 0 ? RowTransposition::blank() : RowTransposition::of(t);
     ChannelState& c = engine_.channels().channel(x.channel);
     c.transposeSemitones = t;
     c.transposeSetByUser = true;
@@ -350,7 +342,7 @@ void TrackPanel::reset() {
     const int ch = x.channel;
     if (!isMidiChannel(ch)) continue;
     ChannelState& c = cs.channel(ch);
-    x.transpose.clear();
+    x.transpose = RowTransposition::blank();
     c.transposeSemitones = 0;
     c.transposeSetByUser = false;
     if (c.programSetByUser && ch != 10) {

@@ -94,6 +94,16 @@ class WholeRowTable : public QTableWidget {
 namespace {
 QString switchMark(bool switchedOn) { return switchedOn ? QStringLiteral("V") : QString(); }
 
+// The transposition column: "---" on the selected row that has none of its own yet.
+QString transpositionText(const RowTransposition& t) {
+  switch (t.kind) {
+    case RowTransposition::Kind::Blank: return QString();
+    case RowTransposition::Kind::Pending: return QStringLiteral("---");
+    case RowTransposition::Kind::Semitones: return QString::number(t.semitones);
+  }
+  return QString();
+}
+
 // The volume label: its caption (as the caption table has it) until a volume is shown.
 QString volumeLabelText(const std::optional<int>& volume) {
   return volume ? QStringLiteral("Vol  ") + QString::number(*volume) : QStringLiteral("Vol   80");
@@ -108,7 +118,7 @@ QString trackGridCellText(const TrackGrid& grid, int r, int c) {
     case 1: return x.name;
     case 2: return QString::number(x.channel);
     case 3: return x.instrument;
-    case 4: return x.transpose;
+    case 4: return transpositionText(x.transpose);
     default: return QString();
   }
 }
@@ -116,8 +126,8 @@ QString trackGridCellText(const TrackGrid& grid, int r, int c) {
 QString trackGridRowText(const TrackGrid& grid, int r) {
   if (!grid.isChannelRow(r)) return QString();
   const TrackGridRow& x = grid.row(r);
-  const QStringList fields = {switchMark(x.switchedOn), x.name,         QString::number(x.channel), x.instrument,
-                              x.transpose,              x.programField, x.field7,                   x.field8};
+  const QStringList fields = {switchMark(x.switchedOn),      x.name,         QString::number(x.channel), x.instrument,
+                              transpositionText(x.transpose), x.programField, x.field7,                   x.field8};
   QStringList clean;
   for (const QString& f : fields) clean << TrackGrid::cleanCell(f);
   return clean.join(QLatin1Char('\t'));

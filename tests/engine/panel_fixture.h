@@ -3,6 +3,7 @@
 // they get.
 #include <QByteArray>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "app/services.h"
@@ -16,6 +17,15 @@
 #include "platform/settings_store.h"
 #include "support/forwarding_sink.h"
 #include "support/smf_builder.h"
+
+// A row's transposition as a failed expectation shows it.
+inline void PrintTo(const RowTransposition& t, std::ostream* os) {
+  switch (t.kind) {
+    case RowTransposition::Kind::Blank: *os << "blank"; break;
+    case RowTransposition::Kind::Pending: *os << "pending"; break;
+    case RowTransposition::Kind::Semitones: *os << t.semitones << " semitones"; break;
+  }
+}
 
 namespace qvtest {
 

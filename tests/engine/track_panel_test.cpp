@@ -100,19 +100,19 @@ TEST(TrackPanel, TransposeMarksAndTheDrumRow) {
   PanelFixture f({threeChannels()});
   f.scan();
   f.panel.gridClick(1, 1);
-  EXPECT_EQ(f.grid.row(1).transpose, "---");
+  EXPECT_EQ(f.grid.row(1).transpose, RowTransposition::pending());
   EXPECT_TRUE(f.panel.controls().transposeEnabled);
   f.panel.setTransposeBar(5);
-  EXPECT_EQ(f.grid.row(1).transpose, "5");
+  EXPECT_EQ(f.grid.row(1).transpose, RowTransposition::of(5));
   EXPECT_EQ(f.cs.channel(1).transposeSemitones, 5);
   EXPECT_TRUE(f.engine.tracksModified());
   EXPECT_TRUE(f.panel.transposeTouched());
   EXPECT_TRUE(f.panel.controls().applyEnabled);
   EXPECT_EQ(f.panel.controls().transposeShown, 5);
 
-  f.panel.gridClick(2, 1);  // "---" moves to row 2, row 1 keeps its number
-  EXPECT_EQ(f.grid.row(1).transpose, "5");
-  EXPECT_EQ(f.grid.row(2).transpose, "0");  // the bar returned to 0 through its handler
+  f.panel.gridClick(2, 1);  // the mark moves to row 2, row 1 keeps its number
+  EXPECT_EQ(f.grid.row(1).transpose, RowTransposition::of(5));
+  EXPECT_EQ(f.grid.row(2).transpose, RowTransposition::of(0));  // the bar returned to 0 through its handler
   f.panel.gridClick(1, 1);
   EXPECT_EQ(f.panel.controls().transpose, 5);
 
@@ -172,8 +172,8 @@ TEST(TrackPanel, ResetUndoesTranspositionsInstrumentsAndVolumes) {
   f.panel.gridClick(1, 1);
   f.panel.setTransposeBar(3);
   f.panel.transposeAll();
-  EXPECT_EQ(f.grid.row(2).transpose, "3");
-  EXPECT_EQ(f.grid.row(3).transpose, "");  // channel 10 untouched
+  EXPECT_EQ(f.grid.row(2).transpose, RowTransposition::of(3));
+  EXPECT_EQ(f.grid.row(3).transpose, RowTransposition::blank());  // channel 10 untouched
   EXPECT_EQ(f.cs.channel(2).transposeSemitones, 3);
   EXPECT_FALSE(f.panel.controls().transposeEnabled);
 
@@ -186,7 +186,7 @@ TEST(TrackPanel, ResetUndoesTranspositionsInstrumentsAndVolumes) {
   f.port.sent.clear();
 
   f.panel.reset();
-  for (int r = 1; r < f.grid.rows(); ++r) EXPECT_EQ(f.grid.row(r).transpose, "");
+  for (int r = 1; r < f.grid.rows(); ++r) EXPECT_EQ(f.grid.row(r).transpose, RowTransposition::blank());
   for (int ch = 1; ch <= 16; ++ch) EXPECT_EQ(f.cs.channel(ch).transposeSemitones, 0);
   EXPECT_EQ(f.cs.channel(1).program, 5);
   EXPECT_EQ(f.grid.row(1).instrument, instrumentName(5));

@@ -222,6 +222,25 @@ TEST(TrackPanelWidget, TheGridScrollsByWholeRowsWithTheWheelTheKeysAndItsBarAndT
   EXPECT_EQ(f.grid.topRow + TrackGrid::kVisibleRows - 1, 15);
 }
 
+// The transposition column as the grid words it: a row given 0 shows it, a blank row nothing.
+TEST(TrackPanelWidget, TheTranspositionColumnWordsEachKindOfValue) {
+  const struct {
+    RowTransposition value;
+    const char* text;
+  } cases[] = {{RowTransposition::blank(), ""},
+               {RowTransposition::pending(), "---"},
+               {RowTransposition::of(0), "0"},
+               {RowTransposition::of(-4), "-4"},
+               {RowTransposition::of(12), "12"}};
+  for (const auto& c : cases) {
+    TrackGrid grid;
+    grid.addRow(QStringLiteral("Lead"), 1, instrumentName(0), QStringLiteral("0"));
+    grid.row(1).transpose = c.value;
+    EXPECT_EQ(trackGridCellText(grid, 1, 4), c.text);
+    EXPECT_EQ(trackGridRowText(grid, 1).split('\t').value(4), c.text);
+  }
+}
+
 // The row text as the panel has it: eight fields, a row that plays marked "V", and no track name
 // nor file that breaks it into more.
 TEST(TrackPanelWidget, TheRowTextHoldsEightFieldsAndMarksARowThatPlays) {
