@@ -107,7 +107,7 @@ SongScanResult scanSongIntoPanel(TrackPanel& panel, const Midifile& song) {
         const QString instrument = ch == 10 ? percussive() : instrumentName(p);
         const int r = grid.findChannel(ch);
         if (r < 0)
-          grid.addRow(name, ch, instrument, QString::number(p));
+          grid.addRow(name, ch, instrument, p);
         else
           grid.row(r).instrument = instrument;
         if (ch != 10) grid.row(r < 0 ? grid.channelRows() : r).program = p;
@@ -117,14 +117,14 @@ SongScanResult scanSongIntoPanel(TrackPanel& panel, const Midifile& song) {
         const int v = e.data2;
         cs.channel(ch).volume = v;
         if (ch == 10 && v > 0 && !cs.channel(10).songProgram) {
-          grid.addRow(name, 10, percussive(), QStringLiteral("0"));
+          grid.addRow(name, 10, percussive(), 0);
           cs.channel(10).songProgram = 0;
         }
         if (!cs.channel(ch).songVolume) cs.channel(ch).songVolume = v;
       } else if (kind == 0x90 && e.data2 > 0 && !cs.channel(ch).songProgram && grid.findChannel(ch) < 0) {
         // A channel that plays before (or without) any program change sounds with program 0, and
         // has its row so that it can be muted and transposed like the others.
-        const int r = grid.addRow(name, ch, ch == 10 ? percussive() : instrumentName(0), QStringLiteral("0"));
+        const int r = grid.addRow(name, ch, ch == 10 ? percussive() : instrumentName(0), 0);
         if (ch != 10) grid.row(r).program = 0;
         cs.channel(ch).songProgram = 0;
       }

@@ -27,13 +27,12 @@ void TrackGrid::clear() {
   finished = false;
 }
 
-int TrackGrid::addRow(const QString& trackName, int channel, const QString& instrument,
-                      const QString& programField) {
+int TrackGrid::addRow(const QString& trackName, int channel, const QString& instrument, int firstProgram) {
   TrackGridRow x;
   x.name = cleanCell(trackName);
   x.channel = channel;
   x.instrument = cleanCell(instrument);
-  x.programField = programField;
+  x.firstProgram = firstProgram;
   rows_.push_back(std::move(x));
   return int(rows_.size());
 }

@@ -32,9 +32,7 @@ struct TrackGridRow {
   QString instrument;          // column 3
   std::optional<int> program;  // the program column 3 names; none for the drum kit
   RowTransposition transpose;  // column 4 (the window words it)
-  QString programField;        // read by nobody; kept for the row text
-  QString field7 = QStringLiteral("100");
-  QString field8 = QStringLiteral("-1");
+  int firstProgram = 0;        // the program the row was made with; only the row text shows it
   bool nameLeftAligned = false;
   bool transposeLeftAligned = false;
 };
@@ -68,7 +66,7 @@ class TrackGrid {
   // Back to the header row alone, lamps and their frame hidden, not finished.
   void clear();
   // Appends a row; returns its number.
-  int addRow(const QString& trackName, int channel, const QString& instrument, const QString& programField);
+  int addRow(const QString& trackName, int channel, const QString& instrument, int firstProgram);
   // The first channel row that shows channel ch; -1 when none.
   int findChannel(int ch) const;
   // Sorts the rows by channel, ascending (a stable sort).

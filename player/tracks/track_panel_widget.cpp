@@ -126,8 +126,15 @@ QString trackGridCellText(const TrackGrid& grid, int r, int c) {
 QString trackGridRowText(const TrackGrid& grid, int r) {
   if (!grid.isChannelRow(r)) return QString();
   const TrackGridRow& x = grid.row(r);
-  const QStringList fields = {switchMark(x.switchedOn),      x.name,         QString::number(x.channel), x.instrument,
-                              transpositionText(x.transpose), x.programField, x.field7,                   x.field8};
+  // The last two fields are the same in every row.
+  const QStringList fields = {switchMark(x.switchedOn),
+                              x.name,
+                              QString::number(x.channel),
+                              x.instrument,
+                              transpositionText(x.transpose),
+                              QString::number(x.firstProgram),
+                              QStringLiteral("100"),
+                              QStringLiteral("-1")};
   QStringList clean;
   for (const QString& f : fields) clean << TrackGrid::cleanCell(f);
   return clean.join(QLatin1Char('\t'));

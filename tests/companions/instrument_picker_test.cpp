@@ -181,7 +181,7 @@ TEST(InstrumentPickerWindow, ThePickGoesOutAtOnceOnTheSongPortWhileTheSongPlays)
   SongEngine engine(services, ports);
   TrackGrid grid;
   TrackPanel panel(engine, grid, songPort, silencer, host);
-  grid.addRow("Lead", 3, instrumentName(0), "0");
+  grid.addRow("Lead", 3, instrumentName(0), 0);
   engine.channels().channel(3).program = 0;
   TrackPanelPickerSong songSide(panel);
   EXPECT_EQ(songSide.channelOfRow(1), 3);

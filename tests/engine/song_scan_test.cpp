@@ -43,7 +43,7 @@ TEST(SongScan, RowsStandInFirstOccurrenceOrderAndOneTrackSongsSortByChannel) {
     ASSERT_EQ(f.channels(), (std::vector<int>{2}));
     EXPECT_EQ(f.grid.row(1).name, "1. First");
     EXPECT_EQ(f.grid.row(1).instrument, instrumentName(42));
-    EXPECT_EQ(f.grid.row(1).programField, "40");
+    EXPECT_EQ(f.grid.row(1).firstProgram, 40);
     EXPECT_EQ(f.cs.channel(2).program, 42);
     EXPECT_EQ(f.cs.channel(2).songProgram, 42);
   }
@@ -61,7 +61,7 @@ TEST(SongScan, VolumesAndTheDrumRow) {
   f.scan();
   const auto& cs = f.cs;
   ASSERT_EQ(f.channels(), (std::vector<int>{10}));
-  EXPECT_EQ(f.grid.row(1).programField, "0");
+  EXPECT_EQ(f.grid.row(1).firstProgram, 0);
   EXPECT_EQ(f.grid.row(1).instrument, "Percussive");
   EXPECT_EQ(cs.channel(10).songProgram, 25);
   EXPECT_EQ(cs.channel(4).gridRow, std::nullopt);
@@ -83,7 +83,7 @@ TEST(SongScan, ChannelsThatPlayWithoutAProgramChangeHaveRows) {
   ASSERT_EQ(f.channels(), (std::vector<int>{3, 10, 2}));
   EXPECT_EQ(f.grid.row(1).name, "1. Lead");
   EXPECT_EQ(f.grid.row(1).instrument, instrumentName(33));  // the later change finds the row
-  EXPECT_EQ(f.grid.row(1).programField, "0");
+  EXPECT_EQ(f.grid.row(1).firstProgram, 0);
   EXPECT_EQ(f.grid.row(2).instrument, "Percussive");
   EXPECT_EQ(f.grid.row(3).name, "3. Bass");
   EXPECT_EQ(f.grid.row(3).instrument, instrumentName(0));

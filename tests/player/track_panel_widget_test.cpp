@@ -234,7 +234,7 @@ TEST(TrackPanelWidget, TheTranspositionColumnWordsEachKindOfValue) {
                {RowTransposition::of(12), "12"}};
   for (const auto& c : cases) {
     TrackGrid grid;
-    grid.addRow(QStringLiteral("Lead"), 1, instrumentName(0), QStringLiteral("0"));
+    grid.addRow(QStringLiteral("Lead"), 1, instrumentName(0), 0);
     grid.row(1).transpose = c.value;
     EXPECT_EQ(trackGridCellText(grid, 1, 4), c.text);
     EXPECT_EQ(trackGridRowText(grid, 1).split('\t').value(4), c.text);
