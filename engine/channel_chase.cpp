@@ -190,16 +190,23 @@ void ChannelChase::fold(int i) const {
   }
 }
 
-int ChannelChase::programAt(int ch) const { return ch >= 1 && ch <= 16 ? folded(ch).program : -1; }
+namespace {
+// The folded registers keep -1 for "not set", which costs nothing per event.
+std::optional<int> setValue(int16_t v) { return v >= 0 ? std::optional<int>(v) : std::nullopt; }
+}  // namespace
 
-int ChannelChase::volumeAt(int ch) const { return controllerAt(ch, kVolume); }
+std::optional<int> ChannelChase::programAt(int ch) const {
+  return ch >= 1 && ch <= 16 ? setValue(folded(ch).program) : std::nullopt;
+}
 
-int ChannelChase::controllerAt(int ch, int controller) const {
-  if (ch < 1 || ch > 16 || controller < 0 || controller >= kAllSoundOff) return -1;
-  if (controller == kBankSelect) return folded(ch).bankMsb;
-  if (controller == kBankSelectLsb) return folded(ch).bankLsb;
+std::optional<int> ChannelChase::volumeAt(int ch) const { return controllerAt(ch, kVolume); }
+
+std::optional<int> ChannelChase::controllerAt(int ch, int controller) const {
+  if (ch < 1 || ch > 16 || controller < 0 || controller >= kAllSoundOff) return std::nullopt;
+  if (controller == kBankSelect) return setValue(folded(ch).bankMsb);
+  if (controller == kBankSelectLsb) return setValue(folded(ch).bankLsb);
   const uint16_t v = channels_[size_t(ch - 1)].value[size_t(controller)];
-  return isValue(v) ? v : -1;
+  return isValue(v) ? std::optional<int>(v) : std::nullopt;
 }
 
 bool ChannelChase::hasState(int ch) const {

@@ -79,12 +79,12 @@ class ChannelChase {
   }
   void applyMessage(uint8_t status, uint8_t data1, uint8_t data2, int64_t tick);
 
-  // The song's own values at the point (no override): -1 when the song set none before it.
-  int programAt(int ch) const;
-  int volumeAt(int ch) const;
-  // Any controller 0..119 (bank select included); -1 when unset, reset, or not a plain value
+  // The song's own values at the point (no override): none when the song set none before it.
+  std::optional<int> programAt(int ch) const;
+  std::optional<int> volumeAt(int ch) const;
+  // Any controller 0..119 (bank select included); none when unset, reset, or not a plain value
   // (data entry, increment and decrement, the parameter selections).
-  int controllerAt(int ch, int controller) const;
+  std::optional<int> controllerAt(int ch, int controller) const;
   // The channel has state to re-create (messages() gives it at least one message).
   bool hasState(int ch) const;
 

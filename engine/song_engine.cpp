@@ -163,12 +163,12 @@ void SongEngine::takeStateAt(const ChannelChase& chase) {
   for (int ch = 1; ch <= midi::kChannels; ++ch) {
     ChannelState& c = channels_.channel(ch);
     if (!c.volumeSetByUser)
-      if (const int v = chase.volumeAt(ch); v >= 0) c.volume = v;
+      if (const std::optional<int> v = chase.volumeAt(ch)) c.volume = v;
     if (ch == midi::kDrumChannel || c.programSetByUser) continue;
-    const int p = chase.programAt(ch);
-    if (p < 0 || p == c.program) continue;
+    const std::optional<int> p = chase.programAt(ch);
+    if (!p || p == c.program) continue;
     c.program = p;
-    if (c.gridRow) emit instrumentChanged(ch, p);
+    if (c.gridRow) emit instrumentChanged(ch, *p);
   }
 }
 

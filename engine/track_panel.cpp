@@ -347,7 +347,7 @@ void TrackPanel::reset() {
     c.transposeSetByUser = false;
     if (c.programSetByUser && ch != 10) {
       engine_.clearProgramByUser(ch);
-      const std::optional<int> p = song.programAt(ch) >= 0 ? std::optional<int>(song.programAt(ch)) : c.songProgram;
+      const std::optional<int> p = song.programAt(ch) ? song.programAt(ch) : c.songProgram;
       if (isDataValue(p)) {
         c.program = p;
         sendProgram(ch, *p);
@@ -358,8 +358,8 @@ void TrackPanel::reset() {
     if (c.volumeSetByUser && !c.muted) {
       engine_.clearVolumeByUser(ch);
       volumeChannel_ = ch;
-      const int here = song.volumeAt(ch);
-      const int v = here >= 0                    ? here
+      const std::optional<int> here = song.volumeAt(ch);
+      const int v = here                           ? *here
                     : c.songVolume.value_or(0) < 1 ? kDefaultVolume
                                                    : std::min(*c.songVolume, kVolumeMax);
       // Sent and stored even when the slider already shows the value.

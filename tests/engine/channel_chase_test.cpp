@@ -279,9 +279,9 @@ TEST(ChannelChase, ADeviceGivenTheChaseHoldsWhatAPlainRunLeftThere) {
       }
       for (int ch = 1; ch <= 16; ++ch) {
         const auto p = plain.programs.find(ch);
-        ASSERT_EQ(chase.programAt(ch), p == plain.programs.end() ? -1 : std::get<2>(p->second)) << s->name << " " << x;
+        ASSERT_EQ(chase.programAt(ch), p == plain.programs.end() ? std::nullopt : std::optional<int>(std::get<2>(p->second))) << s->name << " " << x;
         const auto v = plain.controllers.find({ch, 7});
-        ASSERT_EQ(chase.volumeAt(ch), v == plain.controllers.end() ? -1 : v->second) << s->name << " " << x;
+        ASSERT_EQ(chase.volumeAt(ch), v == plain.controllers.end() ? std::nullopt : std::optional<int>(v->second)) << s->name << " " << x;
       }
     }
   }
@@ -333,8 +333,8 @@ TEST(ChannelChase, WhatAChannelNeverSetSendsNothing) {
   EXPECT_EQ(describe(chase.messages()), describe(expected));
   for (int ch : {1, 2, 3, 6, 7, 8, 9, 16}) EXPECT_FALSE(chase.hasState(ch)) << ch;
   EXPECT_TRUE(chase.hasState(4));
-  EXPECT_EQ(chase.volumeAt(3), -1);
-  EXPECT_EQ(chase.programAt(4), -1);
+  EXPECT_EQ(chase.volumeAt(3), std::nullopt);
+  EXPECT_EQ(chase.programAt(4), std::nullopt);
   EXPECT_EQ(chase.controllerAt(5, 64), 0);
 }
 
@@ -398,9 +398,9 @@ TEST(ChannelChase, BadEventsAreIgnored) {
   chase.applyMessage(0xB0, 123, 0, 0);   // all notes off: no state
   chase.applyMessage(0xB0, 96, 1, 0);    // data increment: not chased
   EXPECT_TRUE(chase.messages().empty());
-  EXPECT_EQ(chase.controllerAt(0, 7), -1);
-  EXPECT_EQ(chase.controllerAt(17, 7), -1);
-  EXPECT_EQ(chase.programAt(0), -1);
+  EXPECT_EQ(chase.controllerAt(0, 7), std::nullopt);
+  EXPECT_EQ(chase.controllerAt(17, 7), std::nullopt);
+  EXPECT_EQ(chase.programAt(0), std::nullopt);
 }
 
 TEST(ChannelChase, AStartPointInMillisecondsSplitsEventsAsTheQueueDoes) {
