@@ -24,10 +24,6 @@ QString resolveAppDir(const QString& exeDirIn) {
   return withTrailingSlash(QDir::cleanPath(exeDir));
 }
 
-QString msgSectionFor(const QString& langCode) {
-  return (QStringLiteral("msg") + langCode).leftJustified(5, ' ', true);
-}
-
 QString helpCacheDir() {
   QString base = qEnvironmentVariable("XDG_CACHE_HOME");
   if (base.isEmpty()) base = QDir::homePath() + "/.cache";

@@ -26,9 +26,6 @@ QString resolveAppDir(const QString& exeDir = QString());
 // (the first-run dialog closed without a choice) reads the English ones.
 QString filesLanguage(const QString& langCode);
 
-// "msg" followed by the language code, cut or filled with blanks to five characters.
-QString msgSectionFor(const QString& langCode);
-
 // Sets the data folder and, from the language, the help folder, the help index and the message
 // file; buildLanguagePaths also switches Qt's own texts to the language.
 void setAppDir(Services& services, const QString& appDir);

@@ -122,3 +122,7 @@ MessageCatalogue& messageCatalogue() {
   static MessageCatalogue catalogue;
   return catalogue;
 }
+
+QString msgSectionFor(const QString& langCode) {
+  return (QStringLiteral("msg") + langCode).leftJustified(5, ' ', true);
+}

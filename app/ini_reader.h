@@ -48,3 +48,7 @@ class MessageCatalogue {
 
 // The catalogue the program's lookups share.
 MessageCatalogue& messageCatalogue();
+
+// The catalogue's section of a language: "msg" followed by the language code, cut or filled with
+// blanks to five characters.
+QString msgSectionFor(const QString& langCode);

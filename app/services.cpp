@@ -4,9 +4,7 @@
 #include <QPrinter>
 #include <QWidget>
 
-#include "app/core_paths.h"
 #include "app/ini_reader.h"
-#include "app/shared_procs.h"
 
 Services::Services()
     : settingsStore_(std::make_unique<IniSettingsStore>()), messageBoxes_(std::make_unique<QtMessageBoxes>()),

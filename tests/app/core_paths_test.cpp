@@ -3,6 +3,7 @@
 
 #include "app/cd_track.h"
 #include "app/core_paths.h"
+#include "app/ini_reader.h"
 #include "app/core_start.h"
 #include "app/services.h"
 #include "app/stored_settings.h"

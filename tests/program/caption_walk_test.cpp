@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "app/core_paths.h"
+#include "app/ini_reader.h"
 #include "app/services.h"
 #include "app/shared_procs.h"
 #include "companions/notepad/notepad_window.h"
