@@ -115,4 +115,14 @@ inline TrackBytes programs(std::initializer_list<int> channels, const std::strin
   return t;
 }
 
+// Three tracks on channels 1..3 whose names could break a row's text: a tab and a control
+// character, blanks only, and a NUL with more after it.
+inline std::vector<TrackBytes> tracksWithAwkwardNames() {
+  TrackBytes a, b, c;
+  a.meta(0, 3, "Lead\tVoice\x01!").program(0, 1, 0).end();
+  b.meta(0, 3, "   ").program(0, 2, 0).end();
+  c.meta(0, 3, std::string("Bass\0junk", 9)).program(0, 3, 0).end();
+  return {a, b, c};
+}
+
 }  // namespace qvtest

@@ -157,11 +157,7 @@ TEST(SongScan, TimeSignatureOfTrackOneOnly) {
 }
 
 TEST(SongScan, TrackNamesNeverBreakTheRowText) {
-  TrackBytes a, b, c;
-  a.meta(0, 3, "Lead\tVoice\x01!").program(0, 1, 0).end();
-  b.meta(0, 3, "   ").program(0, 2, 0).end();
-  c.meta(0, 3, std::string("Bass\0junk", 9)).program(0, 3, 0).end();
-  PanelFixture f({a, b, c});
+  PanelFixture f(qvtest::tracksWithAwkwardNames());
   f.scan();
   ASSERT_EQ(f.grid.rows(), 4);
   EXPECT_EQ(f.grid.row(1).name, "1. Lead Voice !");

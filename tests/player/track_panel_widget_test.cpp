@@ -250,11 +250,7 @@ TEST(TrackPanelWidget, TheRowTextHoldsEightFieldsAndMarksARowThatPlays) {
     EXPECT_EQ(trackGridRowText(f.grid, 1), "V\t1. Solo\t1\t" + instrumentName(10) + "\t\t10\t100\t-1");
   }
   {
-    TrackBytes a, b, c;
-    a.meta(0, 3, "Lead\tVoice\x01!").program(0, 1, 0).end();
-    b.meta(0, 3, "   ").program(0, 2, 0).end();
-    c.meta(0, 3, std::string("Bass\0junk", 9)).program(0, 3, 0).end();
-    PanelFixture f({a, b, c});
+    PanelFixture f(qvtest::tracksWithAwkwardNames());
     f.scan();
     ASSERT_EQ(f.grid.rows(), 4);
     EXPECT_EQ(trackGridRowText(f.grid, 1).count('\t'), 7);
