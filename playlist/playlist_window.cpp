@@ -37,6 +37,28 @@ constexpr int kWidth = 5355, kHeight = 3360;
 constexpr int kRolledWidth = 1830, kRolledHeight = 300;
 
 Qt::KeyboardModifiers plain(Qt::KeyboardModifiers m) { return m & ~Qt::KeypadModifier; }
+
+// A list with no current row that takes the focus (the window activated again after a dialog,
+// a Tab) is given its first row as current by Qt. That is no pick of the user's, and with nothing
+// loaded the window would play it: the row is taken back, so that only a click or a key picks.
+class PlaylistView : public QListView {
+ public:
+  using QListView::QListView;
+  bool takingFocus() const { return takingFocus_; }
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override {
+    const bool hadCurrent = currentIndex().isValid();
+    takingFocus_ = true;
+    QListView::focusInEvent(event);
+    if (!hadCurrent && currentIndex().isValid())
+      selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    takingFocus_ = false;
+  }
+
+ private:
+  bool takingFocus_ = false;
+};
 }  // namespace
 
 PlaylistWindow* PlaylistWindow::instance(PlaylistModel& m) { return qobject_cast<PlaylistWindow*>(m.window.data()); }
@@ -80,7 +102,7 @@ PlaylistWindow::PlaylistWindow(PlaylistModel& list)
   lengthsLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
   lengthsLabel->hide();
 
-  playlistView = new QListView(backPanel);
+  playlistView = new PlaylistView(backPanel);
   playlistView->setObjectName(QStringLiteral("playlistView"));
   playlistView->setGeometry(twips::rectPx(67, 300, 5190, 2580));
   playlistView->setModel(&list_);
@@ -161,7 +183,7 @@ PlaylistWindow::PlaylistWindow(PlaylistModel& list)
   connect(closeItem, &QAction::triggered, this, &PlaylistWindow::closeButtonClicked);
   connect(playlistView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) {
-            if (syncing_ || !current.isValid()) return;
+            if (syncing_ || !current.isValid() || static_cast<PlaylistView*>(playlistView)->takingFocus()) return;
             list_.setSelected(current.row());
             playlistViewClicked(list_);
           });

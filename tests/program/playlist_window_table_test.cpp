@@ -512,3 +512,27 @@ TEST(PlaylistWindowTable, AListEmptiedFromTheMainWindowGreysItsCommands) {
     p.main->closeButtonClicked();
   }
 }
+
+// Add with nothing loaded: the list takes the focus back when the file dialog closes, and Qt then
+// makes its first row current; that is no click of the user's, so nothing opens and the list does
+// not start playing in turn. The user's own first click still plays.
+TEST(PlaylistWindowTable, AddingToAnEmptyListOpensNoEntryWhenTheListTakesTheFocus) {
+  PlaylistRun p;
+  PlaylistWindow& w = p.open();
+  ASSERT_EQ(p.list().count(), 0);
+  ASSERT_TRUE(p.transport().currentFile().isEmpty());
+  p.run.dialogs->answers.push_back({true, {p.a, p.b, p.c}, 0});
+  mouse(w.addButton, w.addButton->rect().center());
+  ASSERT_EQ(p.paths(), (QStringList{p.a, p.b, p.c}));
+  w.activateWindow();
+  qvtable::settle([&] { return QApplication::activeWindow() == &w; }, 2000);
+  w.playlistView->setFocus(Qt::ActiveWindowFocusReason);
+  qvtable::settle([&] { return !p.list().lengths().busy(); });
+  EXPECT_TRUE(p.transport().currentFile().isEmpty());
+  EXPECT_EQ(p.transport().state(), TransportState::Idle);
+  EXPECT_FALSE(p.list().playlistMode);
+  EXPECT_EQ(p.list().selected(), -1);
+
+  p.click(0);
+  EXPECT_EQ(p.transport().currentFile(), p.a);
+}
