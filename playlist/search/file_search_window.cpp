@@ -637,7 +637,10 @@ bool FileSearchWindow::windowKeyPressed(int key, Qt::KeyboardModifiers modifiers
 }
 
 bool FileSearchWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && watched != this) {
+  // A drop-down list's pop-up is a window of its own inside this one: its keys (Esc closing the
+  // list) are the list's, not the window's.
+  if (event->type() == QEvent::KeyPress && watched != this && watched->isWidgetType() &&
+      static_cast<QWidget*>(watched)->window() == this) {
     auto* k = static_cast<QKeyEvent*>(event);
     if (windowKeyPressed(k->key(), k->modifiers())) return true;
   } else if (event->type() == QEvent::MouseButtonPress && watched == resultsList->viewport()) {

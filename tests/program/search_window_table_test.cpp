@@ -345,3 +345,31 @@ TEST(SearchWindowTable, EveryControlAndKeyReachesItsEffect) {
   p.main().closeButtonClicked();
   EXPECT_EQ(p.run.end->calls, 1);
 }
+
+// Esc in an open drop-down list (the Look In history, the genres) closes that list only: the keys
+// of the list's own pop-up are not the window's. A second Esc, at the window, hides it.
+TEST(SearchWindowTable, EscInAnOpenListClosesTheListNotTheWindow) {
+  SearchRun p;
+  const std::pair<const char*, QComboBox * FileSearchWindow::*> lists[] = {{"Look In", &FileSearchWindow::folderCombo},
+                                                                           {"Genre", &FileSearchWindow::genreCombo}};
+  for (const auto& [name, member] : lists) {
+    SCOPED_TRACE(name);
+    p.shown([&p, member = member] {
+      p.searched();  // a folder in the history
+      if (!p.w()->tagsCheck->isChecked()) p.w()->tagsCheck->click();
+      QComboBox* list = p.w()->*member;
+      ASSERT_GT(list->count(), 0);
+      list->setFocus();
+      list->showPopup();
+      ASSERT_TRUE(list->view()->isVisible());
+      QWidget* inPopup = QApplication::focusWidget();
+      ASSERT_NE(inPopup, nullptr);
+      ASSERT_NE(inPopup->window(), p.w());
+      key(inPopup, Qt::Key_Escape);
+      EXPECT_FALSE(list->view()->isVisible());
+      EXPECT_TRUE(p.w()->isVisible());
+      key(p.w(), Qt::Key_Escape);
+      EXPECT_FALSE(p.w()->isVisible());
+    });
+  }
+}
