@@ -54,7 +54,10 @@ bool PlayerTransport::play() {
 }
 
 void PlayerTransport::pauseOrContinue() {
-  if (currentFile_.isEmpty() || busy()) return;
+  // Only while Pause is offered: after an open that found no file the earlier file is still named
+  // but nothing of it is left to pause, and Space, which pauses wherever Play is off, must not
+  // bring it back.
+  if (currentFile_.isEmpty() || busy() || !isEnabled(TransportCommand::Pause)) return;
   TransportBusy busy(*this, false, false);
   stopClock();
   setEnabled(TransportCommand::Stop, true);

@@ -13,7 +13,10 @@
 
 #include "player/transport/player_transport.h"
 #include "playlist/playlist_model.h"
+#include "companions/keyboard/keyboard_window.h"
 #include "player/mainwindow/main_window.h"
+#include "playlist/playlist_window.h"
+#include "list_window_table.h"
 #include "program_run.h"
 #include "support/smf_builder.h"
 
@@ -117,4 +120,53 @@ TEST(ProgramFailedOpen, ACommandLineCdWithNoDriveSaysNotReadyAsTheCdCommandDoes)
   main.action(QStringLiteral("openCdItem"))->trigger();
   ASSERT_EQ(run.boxes->shown.size(), 3u);
   EXPECT_EQ(run.boxes->shown[2].text, run.boxes->shown[0].text);
+}
+
+// After "Not Found !" the window still names the file before it (as the open rules say), but
+// nothing is loaded: Play is off, and Space, which plays where Play would and else pauses, has
+// nothing to pause. In every window it leaves the player as it is: no paused lamps, and no
+// second Space playing the earlier file with no title.
+TEST(ProgramFailedOpen, SpaceAfterAFileNotFoundPausesAndPlaysNothingInAnyWindow) {
+  struct Case {
+    const char* window;
+    std::function<QWidget*(FakeDeviceProgram&)> shown;
+  };
+  const Case cases[] = {
+      {"main", [](FakeDeviceProgram& run) -> QWidget* { return run.program->mainWindow(); }},
+      {"playlist",
+       [](FakeDeviceProgram& run) -> QWidget* {
+         if (!run.program->playlist().playlistShown) run.program->mainWindow()->button("playlistButton")->click();
+         return run.program->playlistWindowOf();
+       }},
+      {"keyboard",
+       [](FakeDeviceProgram& run) -> QWidget* {
+         if (!run.program->mainWindow()->keyboardShown) run.program->mainWindow()->button("keyboardButton")->click();
+         return run.program->keyboardWindowOf();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    FakeDeviceProgram run;
+    run.start({});
+    MainWindow& main = *run.program->mainWindow();
+    PlayerTransport& t = *run.program->transport();
+    const QString tone = qvtable::copyTone(qvtest::tempPath("failed-open/tone.wav"));
+    run.playable(tone, 30);
+    run.program->openMediaFile(tone, OpenRequest::ListInRecent, 0, false);
+    ASSERT_TRUE(t.clockRunning());
+    run.program->openMediaFile(qvtest::tempPath("failed-open/gone.wav"), OpenRequest::ListInRecent, 0, false);
+    ASSERT_EQ(run.boxes->shown.size(), 1u);
+    ASSERT_FALSE(main.control("playButton")->isEnabled());
+    QWidget* w = c.shown(run);
+    ASSERT_NE(w, nullptr);
+    for (int press = 1; press <= 2; ++press) {
+      SCOPED_TRACE(press);
+      qvtable::key(w, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+      EXPECT_EQ(t.state(), TransportState::Idle);
+      EXPECT_FALSE(t.clockRunning());
+      EXPECT_EQ(main.lamp("pauseLamp"), QColor(0xE0, 0xE0, 0xE0));
+      EXPECT_EQ(main.lamp("playLamp"), QColor(0xE0, 0xE0, 0xE0));
+    }
+    main.closeButtonClicked();
+  }
 }
