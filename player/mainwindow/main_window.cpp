@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
@@ -430,6 +431,16 @@ void MainWindow::changeEvent(QEvent* event) {
     return;
   }
   if (event->type() == QEvent::WindowStateChange && !isMinimized() && isVisible() && !unloaded_) windowResized();
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  // Moved by anyone but the layout (the window manager's Alt+drag, its placing): that place is
+  // the user's, and every later layout starts from it rather than from where it last put the
+  // window.
+  if (isMinimized() || !isVisible() || pos() == twips::pointPx(layout_.left, layout_.top)) return;
+  layout_.left = twips::fromPx(x());
+  layout_.top = twips::fromPx(y());
 }
 
 void MainWindow::keepOnTop() {

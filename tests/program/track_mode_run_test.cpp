@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QFile>
 #include <QTableWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "program/program.h"
@@ -11,6 +12,7 @@
 #include "player/tracks/main_track_panel.h"
 #include "player/transport/player_transport.h"
 #include "support/smf_builder.h"
+#include "program_run.h"
 #include "support/test_env.h"
 
 TEST(ProgramRun, InTrackModeASongFillsTheMainWindowsTrackPanel) {
@@ -59,4 +61,41 @@ TEST(ProgramRun, InTrackModeASongFillsTheMainWindowsTrackPanel) {
   EXPECT_TRUE(program.mainWindow()->trackPanelShown);
   EXPECT_EQ(w.trackGrid()->rowCount(), 2);  // kept from the earlier time in track mode
   w.stopButtonClicked();
+}
+
+// The main window moved by the window manager (an Alt+drag), not by its own caption: whatever the
+// window does next with its size keeps the place the user gave it.
+TEST(ProgramRun, AMoveByTheWindowManagerIsKeptWhenTheWindowChangesItsSize) {
+  FakeDeviceProgram run;
+  run.services.saveSetting("UserDef", "SWEDIT", "-1");
+  run.start({});
+  MainWindow& w = *run.program->mainWindow();
+  qvtest::TrackBytes t;
+  t.program(0, 1, 40).on(0, 1, 60).off(96, 1, 60).end();
+  const QString song = qvtest::writeFile(qvtest::tempPath("run/moved.mid"), qvtest::song(1, 96, {t}));
+  run.playable(song);
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+  };
+  const Step steps[] = {
+      {"a song opened in track mode widens it",
+       [&] { run.program->openMediaFile(song, OpenRequest::ListInRecent, 0, false); }},
+      {"the Tracks button narrows it", [&] { w.button("tracksButton")->click(); }},
+      {"the Tracks button widens it again", [&] { w.button("tracksButton")->click(); }},
+      {"the strip layout", [&] { w.windowDoubleClicked(); }},
+      {"the normal layout again", [&] { w.windowDoubleClicked(); }},
+  };
+  // The wide window is 790 pixels: moved right by no more than 4, it stays whole on the 800 of the
+  // offscreen screen, and the rule that brings a window cut by the screen's edge back is not met.
+  int by = 0;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    by += 1;
+    const QPoint place(5 + by % 5, 20 + 6 * by);
+    w.windowHandle()->setPosition(place);  // through the platform, as the window manager moves it
+    ASSERT_TRUE(qvtest::waitUntil([&] { return w.pos() == place; }));
+    s.act();
+    EXPECT_EQ(w.pos(), place);
+  }
 }
