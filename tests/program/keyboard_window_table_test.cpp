@@ -5,10 +5,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
 #include <QToolButton>
+#include <QWindow>
+#include <array>
 #include <gtest/gtest.h>
 
 #include "companions/keyboard/keyboard_window.h"
@@ -99,4 +102,39 @@ TEST(KeyboardWindowTable, EveryControlAndNoteKeyReachesItsEffect) {
   };
   qvtable::expectEveryControlHasARow(k, rows);
   qvtable::runRows(rows);
+}
+
+// A note key held down: the platform repeats it as key events flagged as auto-repeats, in pairs
+// (a release and a press on X11; either order is taken here), until the real release. The note
+// sounds once from the press to the release, as a note held with the mouse does.
+TEST(KeyboardWindowTable, AHeldNoteKeySoundsOneNoteFromItsPressToItsRelease) {
+  const std::pair<const char*, std::array<QEvent::Type, 2>> orders[] = {
+      {"release, press", {QEvent::KeyRelease, QEvent::KeyPress}},
+      {"press, release", {QEvent::KeyPress, QEvent::KeyRelease}}};
+  for (const auto& [name, pair] : orders) {
+    SCOPED_TRACE(name);
+    FakeDeviceProgram run;
+    run.start({});
+    MainWindow& main = *run.program->mainWindow();
+    if (!main.keyboardShown) main.button("keyboardButton")->click();
+    KeyboardWindow* k = run.program->keyboardWindowOf();
+    ASSERT_NE(k, nullptr);
+    k->activateWindow();
+    k->octaveSlider->setFocus();
+    const size_t before = run.notes().size();
+    // As the window system hands them to the window, which gives them to its focused control.
+    auto deliver = [&](QEvent::Type type, bool autoRepeat) {
+      QKeyEvent e(type, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"), autoRepeat);
+      QApplication::sendEvent(k->windowHandle(), &e);
+    };
+    deliver(QEvent::KeyPress, false);
+    for (int i = 0; i < 18; ++i)
+      for (QEvent::Type type : pair) deliver(type, true);
+    EXPECT_TRUE(k->keys().lowered(13));
+    deliver(QEvent::KeyRelease, false);
+    const auto notes = run.notes();
+    const std::vector<std::array<int, 3>> heard(notes.begin() + long(before), notes.end());
+    EXPECT_EQ(heard, (std::vector<std::array<int, 3>>{{0x90, 37, 80}, {0x90, 37, 0}}));
+    EXPECT_FALSE(k->keys().lowered(13));
+  }
 }
