@@ -97,3 +97,34 @@ TEST(PlaylistLine, StoredLinesReadBackAsTheirEntries) {
   EXPECT_EQ(e.path, "/m/ten.mp3");
   EXPECT_EQ(PlaylistLine::parse("garbage").path, "");
 }
+
+// Every boundary of the length text: the seconds under and at 10, the minute, the 10 minutes
+// that end the leading blank; each length stands on column 46 of its line and reads back as the
+// whole seconds it shows.
+TEST(PlaylistLine, LengthsAtTheirBoundariesShowAndReadBackTheirWholeSeconds) {
+  struct Case {
+    qint64 ms;
+    const char* blanked;  // with the leading blank the list shows
+    const char* bare;
+  };
+  const Case cases[] = {
+      {0, " 0'00\"", "0'00\""},       {999, " 0'00\"", "0'00\""},     {1000, " 0'01\"", "0'01\""},
+      {9999, " 0'09\"", "0'09\""},    {10000, " 0'10\"", "0'10\""},   {10999, " 0'10\"", "0'10\""},
+      {59999, " 0'59\"", "0'59\""},   {60000, " 1'00\"", "1'00\""},   {69999, " 1'09\"", "1'09\""},
+      {70000, " 1'10\"", "1'10\""},   {599999, " 9'59\"", "9'59\""},  {600000, "10'00\"", "10'00\""},
+      {609999, "10'09\"", "10'09\""}, {610000, "10'10\"", "10'10\""}, {5999999, "99'59\"", "99'59\""},
+      {-1, " 0'00\"", "0'00\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ms);
+    EXPECT_EQ(durationText(c.ms, true), c.blanked);
+    EXPECT_EQ(durationText(c.ms, false), c.bare);
+    const qint64 whole = std::max<qint64>(c.ms, 0) / 1000 * 1000;
+    EXPECT_EQ(durationTextMs(c.blanked), whole);
+    EXPECT_EQ(durationTextMs(c.bare), whole);
+    const QString line = PlaylistLine::build(7, "/m/song.mp3", c.blanked, "/x");
+    EXPECT_EQ(line.mid(40, 6), c.blanked);
+    EXPECT_EQ(PlaylistLine::lengthField(line), QString(c.bare));
+    EXPECT_EQ(PlaylistLine::lengthMsOf(line), whole);
+  }
+}
