@@ -50,6 +50,7 @@ const QByteArray kContentGuid("\x33\x26\xB2\x75\x8E\x66\xCF\x11\xA6\xD9\x00\xAA\
 const QByteArray kExtendedGuid("\x40\xA4\xD0\xD2\x07\xE3\xD2\x11\x97\xF0\x00\xA0\xC9\x5E\xA8\x50", 16);
 const QByteArray kExtensionGuid("\xB5\x03\xBF\x5F\x2E\xA9\xCF\x11\x8E\xE3\x00\xC0\x0C\x20\x53\x65", 16);
 const QByteArray kLibraryGuid("\x94\x1C\x23\x44\x98\x94\xD1\x49\xA1\x41\x1D\x13\x4E\x45\x70\x54", 16);
+const QByteArray kMetadataGuid("\xEA\xCB\xF8\xC5\xAF\x5B\x77\x48\x84\x67\xAA\x8C\x44\xFA\x4C\xCA", 16);
 
 QByteArray object(const QByteArray& guid, const QByteArray& body, qint64 size = -1) {
   return guid + le(quint64(size < 0 ? 24 + body.size() : size), 8) + body;
@@ -174,4 +175,51 @@ TEST(FileEnds, ACraftedAsfHeaderIsRefusedBeforeTheTagLibraryReadsIt) {
   EXPECT_EQ(clip->title, "Windward");
   EXPECT_EQ(clip->description, "a short clip");
   EXPECT_TRUE(probeMediaLengthMs(qvtest::fixture("media/clip.wma"), MediaFileKind::Asf));
+}
+
+// Each attribute type with a value of its own width and of another, in the extended content
+// description and in both objects of the header extension: a yes/no value is 4 bytes in the first
+// and 2 in the others, so a file that has one is read there and not refused.
+TEST(FileEnds, EveryAttributeTypeIsSoundAtItsOwnWidthInEveryObjectThatHoldsAttributes) {
+  const QByteArray name("N\0\0\0", 4);
+  const auto extended = [&](int type, int length) {
+    return header({object(kExtendedGuid, le(1, 2) + le(4, 2) + name + le(quint64(type), 2) + le(quint64(length), 2) +
+                                             QByteArray(length, 'v'))});
+  };
+  const auto inExtension = [&](const QByteArray& guid, int type, int length) {
+    const QByteArray record =
+        le(0, 2) + le(1, 2) + le(4, 2) + le(quint64(type), 2) + le(quint64(length), 4) + name + QByteArray(length, 'v');
+    const QByteArray inner = object(guid, le(1, 2) + record);
+    return header({object(kExtensionGuid, QByteArray(18, 0) + le(quint64(inner.size()), 4) + inner)});
+  };
+  struct Case {
+    const char* what;
+    int type;
+    int length;
+    bool soundInExtended;
+    bool soundInMetadata;  // the metadata and the metadata library objects alike
+  };
+  const Case cases[] = {
+      {"text", 0, 6, true, true},
+      {"no text", 0, 0, true, true},
+      {"bytes", 1, 3, true, true},
+      {"yes/no of 4 bytes", 2, 4, true, false},
+      {"yes/no of 2 bytes", 2, 2, false, true},
+      {"yes/no of 1 byte", 2, 1, false, false},
+      {"32-bit number", 3, 4, true, true},
+      {"32-bit number of 2 bytes", 3, 2, false, false},
+      {"32-bit number of 8 bytes", 3, 8, false, false},
+      {"64-bit number", 4, 8, true, true},
+      {"64-bit number of 4 bytes", 4, 4, false, false},
+      {"16-bit number", 5, 2, true, true},
+      {"16-bit number of 4 bytes", 5, 4, false, false},
+      {"GUID", 6, 16, true, true},
+      {"a type no reader knows", 7, 4, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(asfHeaderSound(extended(c.type, c.length)), c.soundInExtended) << "extended content description";
+    EXPECT_EQ(asfHeaderSound(inExtension(kMetadataGuid, c.type, c.length)), c.soundInMetadata) << "metadata";
+    EXPECT_EQ(asfHeaderSound(inExtension(kLibraryGuid, c.type, c.length)), c.soundInMetadata) << "metadata library";
+  }
 }
