@@ -264,6 +264,50 @@ TEST(SongSaver, DivisionsThatDoNotFitFailAndSmpteKeepsItsOwn) {
   EXPECT_EQ(error, SongBuildError::NoSong);
 }
 
+// The copy's header keeps the song's format, its number of tracks and its division, untouched or
+// changed: a one-track song of format 0 stays format 0, an SMPTE division keeps its frame rate and
+// ticks per frame at any speed; only a format-0 file holding several tracks becomes format 1.
+TEST(SongSaver, TheCopyKeepsTheFormatTracksAndDivisionOfItsHeader) {
+  enum Change { None, SwitchOff, Speed };
+  struct Case {
+    const char* what;
+    int format;
+    int tracks;
+    int division;
+    Change change;
+    int savedFormat;
+    int savedDivision;
+  };
+  const Case cases[] = {
+      {"format 0, untouched", 0, 1, 96, None, 0, 96},
+      {"format 0, a channel switched off", 0, 1, 96, SwitchOff, 0, 96},
+      {"format 0, twice as fast", 0, 1, 96, Speed, 0, 192},
+      {"format 1 with one track", 1, 1, 96, SwitchOff, 1, 96},
+      {"format 1 with two tracks", 1, 2, 480, SwitchOff, 1, 480},
+      {"format 2", 2, 2, 480, None, 2, 480},
+      {"format 2, a channel switched off", 2, 2, 480, SwitchOff, 2, 480},
+      {"format 0 holding two tracks", 0, 2, 480, None, 1, 480},
+      {"format 0 holding two tracks, a channel switched off", 0, 2, 480, SwitchOff, 1, 480},
+      {"24 frames a second", 0, 1, 0xE828, Speed, 0, 0xE828},
+      {"25 frames a second", 0, 1, 0xE728, SwitchOff, 0, 0xE728},
+      {"29.97 frames a second", 0, 1, 0xE350, Speed, 0, 0xE350},
+      {"30 frames a second, 255 ticks a frame", 1, 2, 0xE2FF, Speed, 1, 0xE2FF},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<TrackBytes> tracks;
+    for (int t = 0; t < c.tracks; ++t) tracks.push_back(TrackBytes().on(0, t + 1, 60).off(40, t + 1, 60).end());
+    const Midifile source = loadBytes(qvtest::song(c.format, c.division, tracks));
+    SongSaveInput in = inputFor(source);
+    if (c.change == SwitchOff) in.channels[1].on = false;
+    if (c.change == Speed) in.speedValue = 100;
+    QByteArray bytes;
+    ASSERT_TRUE(buildSavedSong(in, bytes));
+    EXPECT_EQ(bytes.left(14), qvtest::header(c.savedFormat, c.tracks, c.savedDivision));
+    EXPECT_EQ(loadBytes(bytes).format(), c.savedFormat);
+  }
+}
+
 TEST(SongSaver, ValuesOutsideTheirRangeStayDataBytes) {
   const Midifile source = loadBytes(fixtureSong());
   SongSaveInput in = inputFor(source);
