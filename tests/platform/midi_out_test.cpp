@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QStringList>
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "platform/midi_in.h"
@@ -44,6 +45,56 @@ TEST(MidiPlayhead, SpeedChangeAndPauseReanchor) {
   d.setSpeed(7000 * ms, 100);
   const int64_t q = d.queueNsAt(7000 * ms);
   EXPECT_EQ(d.dueWallNs(q / ms + 10), 7000 * ms + 10 * ms - (q % ms));
+}
+
+// The time a message is due and the test that it is due agree to the nanosecond at every speed
+// the speed bar gives and from every kind of anchor: due at the time given, not a nanosecond
+// before; a stamp already reached is due by the anchor's own time; nothing is due while paused.
+TEST(MidiPlayhead, AMessageIsDueExactlyAtItsDueTimeAtEverySpeedAndAnchor) {
+  const int64_t ms = 1000000;
+  struct Anchor {
+    const char* what;
+    int64_t wallNs;  // the wall time of the last anchor the steps below make
+    void (*make)(MidiPlayhead&, int centi);
+  };
+  const Anchor anchors[] = {
+      {"started at wall 0", 0, [](MidiPlayhead& h, int centi) { h.start(0, centi); }},
+      {"started at an odd wall time", 123456789, [](MidiPlayhead& h, int centi) { h.start(123456789, centi); }},
+      {"a speed change at an odd wall time", 7000333,
+       [](MidiPlayhead& h, int centi) {
+         h.start(5, 100);
+         h.setSpeed(7000333, centi);
+       }},
+      {"resumed after a pause at an odd wall time", 40000007,
+       [](MidiPlayhead& h, int centi) {
+         h.start(0, centi);
+         h.pause(3000001);
+         h.resume(40000007);
+       }},
+  };
+  for (const int centi : {25, 33, 50, 66, 99, 100, 101, 250, 400}) {
+    for (const Anchor& a : anchors) {
+      SCOPED_TRACE(testing::Message() << a.what << ", speed " << centi << "%");
+      MidiPlayhead h;
+      a.make(h, centi);
+      const int64_t reachedMs = h.queueNsAt(a.wallNs) / ms;
+      std::vector<int64_t> ahead;
+      for (int64_t t = reachedMs + 1; t <= reachedMs + 200; ++t) ahead.push_back(t);
+      ahead.push_back(kMidiMaxTimeMs);
+      for (const int64_t t : ahead) {
+        const int64_t due = h.dueWallNs(t);
+        ASSERT_TRUE(h.isDue(t, due)) << "stamp " << t;
+        ASSERT_FALSE(h.isDue(t, due - 1)) << "stamp " << t;
+      }
+      for (const int64_t t : {int64_t(0), reachedMs}) {
+        EXPECT_LE(h.dueWallNs(t), a.wallNs) << "stamp " << t;
+        EXPECT_TRUE(h.isDue(t, a.wallNs)) << "stamp " << t;
+      }
+      h.pause(a.wallNs + ms);
+      EXPECT_EQ(h.dueWallNs(reachedMs + 10), std::numeric_limits<int64_t>::max());
+      EXPECT_FALSE(h.isDue(reachedMs + 10, a.wallNs + 1000000 * ms));
+    }
+  }
 }
 
 TEST(MidiMessages, OnlyChannelMessagesWithSevenBitData) {
