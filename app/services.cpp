@@ -16,6 +16,7 @@ Services::Services()
       mixer_(std::make_unique<ProcessMixerLauncher>()),
       topmost_(std::make_unique<QtWindowTopmost>()),
       fileAssociations_(std::make_unique<XdgFileAssociations>()),
+      keyStates_(std::make_unique<WindowSystemKeyStates>()),
       messageSection_(msgSectionFor(QString())) {}
 
 Services::~Services() = default;
@@ -36,6 +37,7 @@ void Services::setTopmost(std::unique_ptr<WindowTopmost> topmost) { topmost_ = s
 void Services::setFileAssociations(std::unique_ptr<FileAssociations> associations) {
   fileAssociations_ = std::move(associations);
 }
+void Services::setKeyStates(std::unique_ptr<KeyStates> states) { keyStates_ = std::move(states); }
 void Services::setPrinter(std::unique_ptr<QPrinter> printer) { printer_ = std::move(printer); }
 
 QWidget* Services::mainWindow() const { return mainWindow_; }

@@ -10,6 +10,7 @@
 #include "platform/file_associations.h"
 #include "platform/file_dialogs.h"
 #include "platform/instance_lock.h"
+#include "platform/key_states.h"
 #include "platform/message_box.h"
 #include "platform/mixer_launcher.h"
 #include "platform/print_dialogs.h"
@@ -53,6 +54,7 @@ class Services {
   MixerLauncher& mixer() const { return *mixer_; }
   WindowTopmost& topmost() const { return *topmost_; }
   FileAssociations& fileAssociations() const { return *fileAssociations_; }
+  const KeyStates& keyStates() const { return *keyStates_; }
 
   void setSettingsStore(std::unique_ptr<SettingsStore> store);
   // Puts `store` in and hands back the one it takes the place of.
@@ -66,6 +68,7 @@ class Services {
   void setMixer(std::unique_ptr<MixerLauncher> launcher);
   void setTopmost(std::unique_ptr<WindowTopmost> topmost);
   void setFileAssociations(std::unique_ptr<FileAssociations> associations);
+  void setKeyStates(std::unique_ptr<KeyStates> states);
 
   // --- the windowing state the dialogs share ---
   // The program's printer (the current printer of the print dialogs); null until first used.
@@ -116,6 +119,7 @@ class Services {
   std::unique_ptr<MixerLauncher> mixer_;
   std::unique_ptr<WindowTopmost> topmost_;
   std::unique_ptr<FileAssociations> fileAssociations_;
+  std::unique_ptr<KeyStates> keyStates_;
   std::unique_ptr<QPrinter> printer_;
   QPointer<QWidget> mainWindow_;
   QString lastFolder_;

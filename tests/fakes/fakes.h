@@ -7,6 +7,7 @@
 #include "fakes/fake_file_trash.h"
 #include "fakes/fake_id3_tag.h"
 #include "fakes/fake_instance_lock.h"
+#include "fakes/fake_key_states.h"
 #include "fakes/fake_mci_control.h"
 #include "fakes/fake_media_hosts.h"
 #include "fakes/fake_media_player.h"
