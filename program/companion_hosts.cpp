@@ -81,6 +81,10 @@ void ProgramKeyboardHost::showDeviceDialog(QWidget* keyboardWindow) {
   showKeyboardDeviceDialog(p_.services(), p_.midiPorts(), keyboardWindow, hooks);
 }
 
+bool ProgramKeyboardHost::keyStillDown(uint32_t nativeScanCode) const {
+  return p_.services().keyStates().isDown(nativeScanCode);
+}
+
 void ProgramKeyboardHost::showPortError(const QString& text) {
   Services& services = p_.services();
   const MsgBoxRequest box = MsgBoxRequest::notice(text);

@@ -52,6 +52,7 @@ class ProgramKeyboardHost : public OverMainWindow<KeyboardWindowHost> {
   void refreshMainTooltips() override;
   KeyboardNeighbours neighbours() const override;
   void showDeviceDialog(QWidget* keyboardWindow) override;
+  bool keyStillDown(uint32_t nativeScanCode) const override;
   void showPortError(const QString& text) override;
   void keyboardShown(bool shown) override;
 

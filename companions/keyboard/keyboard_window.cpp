@@ -442,7 +442,12 @@ void KeyboardWindow::windowKeyReleased(int key, uint32_t scan, Qt::KeyboardModif
     keys_->shiftUp();
     return;
   }
-  if (notePanelOf(key, scan) >= 0) keys_->allNotesOff();
+  if (notePanelOf(key, scan) < 0) return;
+  // A held key repeats on X11 as a release and a press, which Qt leaves unmarked when the press
+  // had not yet reached it: a key the window system still holds down keeps its note, and the
+  // press that follows finds it sounding.
+  if (host_.keyStillDown(scan)) return;
+  keys_->allNotesOff();
 }
 
 bool KeyboardWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -4,6 +4,7 @@
 // and the program-wide flags it keeps. The program implements it; tests record.
 #include <QRect>
 #include <QString>
+#include <cstdint>
 #include <optional>
 
 #include "companions/companion_keys.h"
@@ -37,6 +38,9 @@ class KeyboardWindowHost : public MainWindowCommands {
   virtual KeyboardNeighbours neighbours() const = 0;
   // The keyboard device dialog, modal, centred over the keyboard window.
   virtual void showDeviceDialog(QWidget* keyboardWindow) = 0;
+  // True while the computer key of this native scan code is held down, as the window system knows
+  // it: a release of a note key that Qt did not mark as a repeat may come from a key still held.
+  virtual bool keyStillDown(uint32_t nativeScanCode) const = 0;
   // A report of the MIDI input, in an OK box without icon.
   virtual void showPortError(const QString& text) = 0;
   // keyboardShown changed. Hidden by its own close: the main window's keyboard buttons return to

@@ -82,6 +82,8 @@ class FakeKeyboardHost : public RecordingCommands<KeyboardWindowHost> {
   void refreshMainTooltips() override { calls << "main tooltips"; }
   KeyboardNeighbours neighbours() const override { return around; }
   void showDeviceDialog(QWidget*) override { calls << "device dialog"; }
+  // Every release is the key let go.
+  bool keyStillDown(uint32_t) const override { return false; }
   void showPortError(const QString& text) override { calls << "error " + text; }
   void keyboardShown(bool shown) override {
     shownNow = shown;

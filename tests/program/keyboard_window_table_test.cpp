@@ -138,3 +138,67 @@ TEST(KeyboardWindowTable, AHeldNoteKeySoundsOneNoteFromItsPressToItsRelease) {
     EXPECT_FALSE(k->keys().lowered(13));
   }
 }
+
+// The fault: a repeat that Qt did not mark ended and restarted the held note. The X server repeats
+// a held key as a release and a press; Qt marks the pair only when the press has reached it with
+// the release, and when it has not (a busy machine) both come unmarked, the key still down in the
+// window system. Such a pair neither ends nor restarts the note; a key let go and struck again,
+// however quickly, is two notes.
+TEST(KeyboardWindowTable, ARepeatQtDidNotMarkNeitherEndsNorRestartsTheHeldNote) {
+  constexpr uint32_t kScanOfA = 38;
+  // One key event: its type, whether Qt marks it as a repeat, whether the key is down meanwhile.
+  struct Key {
+    QEvent::Type type;
+    bool marked;
+    bool down;
+  };
+  const Key press{QEvent::KeyPress, false, true}, letGo{QEvent::KeyRelease, false, false};
+  const Key unmarkedRelease{QEvent::KeyRelease, false, true}, unmarkedPress{QEvent::KeyPress, false, true};
+  const Key markedRelease{QEvent::KeyRelease, true, true}, markedPress{QEvent::KeyPress, true, true};
+  auto held = [&](std::vector<std::pair<Key, Key>> repeats) {
+    std::vector<Key> keys{press};
+    for (const auto& [release, again] : repeats) keys.insert(keys.end(), {release, again});
+    keys.push_back(letGo);
+    return keys;
+  };
+  const std::vector<std::array<int, 3>> oneNote{{0x90, 37, 80}, {0x90, 37, 0}};
+  struct Case {
+    const char* name;
+    std::vector<Key> keys;
+    std::vector<std::array<int, 3>> heard;
+  };
+  const Case cases[] = {
+      {"every repeat unmarked", held(std::vector(18, std::pair{unmarkedRelease, unmarkedPress})), oneNote},
+      {"unmarked among marked repeats",
+       held({{markedRelease, markedPress},
+             {unmarkedRelease, unmarkedPress},
+             {markedRelease, markedPress},
+             {unmarkedRelease, unmarkedPress}}),
+       oneNote},
+      {"let go and struck again", {press, letGo, press, letGo}, {oneNote[0], oneNote[1], oneNote[0], oneNote[1]}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeDeviceProgram run;
+    run.start({});
+    MainWindow& main = *run.program->mainWindow();
+    if (!main.keyboardShown) main.button("keyboardButton")->click();
+    KeyboardWindow* k = run.program->keyboardWindowOf();
+    ASSERT_NE(k, nullptr);
+    k->activateWindow();
+    k->octaveSlider->setFocus();
+    const size_t before = run.notes().size();
+    for (const Key& key : c.keys) {
+      if (key.down)
+        run.keyStates->down.insert(kScanOfA);
+      else
+        run.keyStates->down.erase(kScanOfA);
+      QKeyEvent e(key.type, Qt::Key_A, Qt::NoModifier, kScanOfA, 0, 0, QStringLiteral("a"), key.marked);
+      QApplication::sendEvent(k->windowHandle(), &e);
+    }
+    const auto notes = run.notes();
+    const std::vector<std::array<int, 3>> heard(notes.begin() + long(before), notes.end());
+    EXPECT_EQ(heard, c.heard);
+    EXPECT_FALSE(k->keys().lowered(13));
+  }
+}

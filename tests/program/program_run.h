@@ -43,7 +43,8 @@ struct WholeProgram {
 
 // The whole program on fake devices: one synth (device -1) for the song and the keyboard, one
 // MIDI input, scripted media back ends, and fakes of every desktop service a command may reach
-// (dialogs, the desktop's opener, the mixer, the window manager, file associations).
+// (dialogs, the desktop's opener, the mixer, the window manager, file associations, which keys are
+// held down).
 struct FakeDeviceProgram : WholeProgram {
   std::shared_ptr<FakeMidiOutDevices> out = std::make_shared<FakeMidiOutDevices>(QStringList{"Fake Synth"});
   std::shared_ptr<FakeMidiInDevices> in = std::make_shared<FakeMidiInDevices>(QStringList{"Fake Keys"});
@@ -53,6 +54,7 @@ struct FakeDeviceProgram : WholeProgram {
   FakeMixerLauncher* mixer = nullptr;
   FakeWindowTopmost* topmost = nullptr;
   FakeFileAssociations* associations = nullptr;
+  FakeKeyStates* keyStates = nullptr;
 
   FakeDeviceProgram() {
     MidiOutput::Options o;
@@ -64,6 +66,7 @@ struct FakeDeviceProgram : WholeProgram {
     mixer = qvtest::installFake<FakeMixerLauncher>(services, &Services::setMixer);
     topmost = qvtest::installFake<FakeWindowTopmost>(services, &Services::setTopmost);
     associations = qvtest::installFake<FakeFileAssociations>(services, &Services::setFileAssociations);
+    keyStates = qvtest::installFake<FakeKeyStates>(services, &Services::setKeyStates);
     program->setMediaHosts(std::make_unique<MediaHosts>(fakeMediaHosts()));
   }
   // The scripted media players measure `path` as `seconds` long (one not listed fails to open).
