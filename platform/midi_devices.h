@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <array>
 #include <atomic>
+#include <bitset>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -21,6 +22,24 @@ using ControllerValues = std::array<uint8_t, 128>;
 constexpr uint8_t kNoPowerOnValue = 0xFF;
 // General MIDI's: what a device other than the built-in synth is taken to hold.
 ControllerValues generalMidiPowerOnControllers();
+
+// Which values of a device's channels the messages sent to it have set, whatever the values: per
+// channel every controller given one, and whether a program was chosen. A reset of the device
+// (all notes off, all sound off, reset controllers) leaves most of them as they are, so a song
+// that follows another puts these back to the device's power-on values.
+struct ChannelValuesSent {
+  std::array<std::bitset<128>, 16> controllers{};  // by channel 0..15
+  uint16_t programs = 0;                           // bit ch-1 for channel ch
+
+  void note(uint8_t status, uint8_t data1) {
+    const int kind = status & 0xF0;
+    if (kind == 0xB0) controllers[status & 0x0F].set(data1 & 0x7F);
+    if (kind == 0xC0) programs = uint16_t(programs | (1u << (status & 0x0F)));
+  }
+  // Channel ch (1..16).
+  bool controller(int ch, int number) const { return controllers[size_t(ch - 1)].test(size_t(number & 0x7F)); }
+  bool program(int ch) const { return (programs >> (ch - 1)) & 1; }
+};
 
 // Monotonic time for the scheduler; tests use a manual one.
 class MidiClock {

@@ -79,6 +79,15 @@ QString MidiOutput::deviceName(int id) const { return devices_->name(id); }
 
 ControllerValues MidiOutput::powerOnControllers() const { return devices_->powerOnControllers(deviceId_); }
 
+ChannelValuesSent MidiOutput::valuesSentTo(int id) const {
+  const auto it = valuesSent_.find(id);
+  return it == valuesSent_.end() ? ChannelValuesSent{} : it->second;
+}
+
+ChannelValuesSent& MidiOutput::valuesSentToQueueDevice() {
+  return valuesSent_[state_ == Closed ? deviceId_ : openDeviceId_];
+}
+
 bool MidiOutput::open() {
   if (state_ != Closed) return true;
   QString err;
@@ -172,6 +181,7 @@ void MidiOutput::queue(int64_t timeStampMs, uint8_t status, uint8_t data1, uint8
     return;
   }
   if (midiDataByteCount(status) == 1) data2 = 0;
+  valuesSentToQueueDevice().note(status, data1);
   bool first = false;
   {
     std::lock_guard<std::mutex> lock(mu_);
@@ -191,6 +201,7 @@ bool MidiOutput::checkInPlace(std::vector<MidiQueuedMessage>& messages) {
   // sorts only what came out of order.
   size_t kept = 0;
   bool inOrder = true;
+  ChannelValuesSent& sent = valuesSentToQueueDevice();
   for (const MidiQueuedMessage& given : messages) {
     MidiQueuedMessage m = given;
     if (!midiShortMessageValid(m.status, m.data1, m.data2) || m.timeMs < 0 || m.timeMs > kMidiMaxTimeMs) {
@@ -199,6 +210,7 @@ bool MidiOutput::checkInPlace(std::vector<MidiQueuedMessage>& messages) {
     }
     if (midiDataByteCount(m.status) == 1) m.data2 = 0;
     if (kept > 0 && playsBefore(m, messages[kept - 1])) inOrder = false;
+    sent.note(m.status, m.data1);
     messages[kept++] = m;
   }
   messages.resize(kept);
@@ -376,6 +388,7 @@ void MidiOutput::pauseResume() {
 
 void MidiOutput::send(uint8_t status, uint8_t data1, uint8_t data2) {
   if (!backend_ || !midiShortMessageValid(status, data1, data2)) return;
+  valuesSent_[openDeviceId_].note(status, data1);
   // The backend is thread-safe; only this thread replaces it, so no lock is needed here.
   backend_->sendShort(status, data1, midiDataByteCount(status) == 1 ? 0 : data2);
 }

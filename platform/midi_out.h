@@ -19,6 +19,7 @@
 #include <QString>
 #include <atomic>
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -58,6 +59,9 @@ class MidiOutput : public QObject, public MidiEventSink, public ChannelSilencer 
   int openDeviceId() const { return openDeviceId_; }
   // The controllers of the device the port is set to (deviceId()) as it powers on.
   ControllerValues powerOnControllers() const;
+  // What this port has queued or sent to device `id` since it was made (a queue is counted for the
+  // device it is queued for: the one open, or the one the next open() opens).
+  ChannelValuesSent valuesSentTo(int id) const;
 
   int state() const { return state_; }
   QString lastError() const { return lastError_; }
@@ -157,6 +161,8 @@ class MidiOutput : public QObject, public MidiEventSink, public ChannelSilencer 
   bool checkInPlace(std::vector<MidiQueuedMessage>& messages);
   void silenceChannels(MidiOutBackend* b, bool full);
   size_t sentCount() const;
+  // The record of the device that what is queued now goes to.
+  ChannelValuesSent& valuesSentToQueueDevice();
 
   std::shared_ptr<MidiOutDevices> devices_;
   const MidiClock* clock_;
@@ -164,6 +170,7 @@ class MidiOutput : public QObject, public MidiEventSink, public ChannelSilencer 
 
   int deviceId_ = -1;
   int openDeviceId_ = -1;
+  std::map<int, ChannelValuesSent> valuesSent_;  // by device id; GUI thread
   bool everOpened_ = false;
   int state_ = Closed;
   int speed_ = 0;
