@@ -212,30 +212,39 @@ std::optional<int> ChannelChase::controllerAt(int ch, int controller) const {
 bool ChannelChase::hasState(int ch) const {
   if (ch < 1 || ch > 16) return false;
   std::vector<ChaseMessage> one;
-  appendChannel(one, ch, ChaseOverrides{}, nullptr, nullptr);
+  appendChannel(one, ch, ChaseOverrides{}, nullptr, nullptr, nullptr);
   return !one.empty();
 }
 
 std::vector<ChaseMessage> ChannelChase::messages(const ChaseOverrides& overrides, const ChannelChase* wholeSong,
-                                                 const ControllerValues* powerOn) const {
+                                                 const ControllerValues* powerOn,
+                                                 const ChannelValuesSent* leftOnDevice) const {
   std::vector<ChaseMessage> out;
-  appendMessages(out, overrides, wholeSong, powerOn);
+  appendMessages(out, overrides, wholeSong, powerOn, leftOnDevice);
   return out;
 }
 
 void ChannelChase::appendMessages(std::vector<ChaseMessage>& out, const ChaseOverrides& overrides,
-                                  const ChannelChase* wholeSong, const ControllerValues* powerOn) const {
-  for (int ch = 1; ch <= 16; ++ch) appendChannel(out, ch, overrides, wholeSong, powerOn);
+                                  const ChannelChase* wholeSong, const ControllerValues* powerOn,
+                                  const ChannelValuesSent* leftOnDevice) const {
+  for (int ch = 1; ch <= 16; ++ch) appendChannel(out, ch, overrides, wholeSong, powerOn, leftOnDevice);
 }
 
 void ChannelChase::appendChannel(std::vector<ChaseMessage>& out, int ch, const ChaseOverrides& overrides,
-                                 const ChannelChase* wholeSong, const ControllerValues* powerOn) const {
+                                 const ChannelChase* wholeSong, const ControllerValues* powerOn,
+                                 const ChannelValuesSent* leftOnDevice) const {
   const Channel& c = channels_[size_t(ch - 1)];
   const Folded& f = folded(ch);
   const Folded* later = wholeSong ? &wholeSong->folded(ch) : nullptr;
   const Channel* laterValues = wholeSong ? &wholeSong->channels_[size_t(ch - 1)] : nullptr;
   const uint8_t ccStatus = statusFor(kControlChange, ch);
   auto cc = [&](uint8_t controller, int value) { out.push_back({ccStatus, controller, uint8_t(value)}); };
+  // Set on the device before this song: by an earlier song, or by the user.
+  auto left = [&](int controller) { return leftOnDevice && leftOnDevice->controller(ch, controller); };
+  // What goes back to its reset value where the state at the point does not set it.
+  const bool resetBankMsb = (later && later->bankMsb >= 0) || left(kBankSelect);
+  const bool resetBankLsb = (later && later->bankLsb >= 0) || left(kBankSelectLsb);
+  const bool resetParameters = left(kDataEntry) || left(kDataEntryLsb) || left(kDataIncrement) || left(kDataDecrement);
 
   // Bank select and program. What the song chooses only later falls back to the reset instrument
   // (bank 0, program 0), so that a seek backwards does not keep it.
@@ -247,12 +256,12 @@ void ChannelChase::appendChannel(std::vector<ChaseMessage>& out, int ch, const C
       bankLsb = f.bankLsb;
     }
     program = *chosen;
-  } else if (later && program < 0 && later->program >= 0) {
+  } else if (program < 0 && ((later && later->program >= 0) || (leftOnDevice && leftOnDevice->program(ch)))) {
     program = 0;
   }
-  if (later && program >= 0) {
-    if (bankMsb < 0 && later->bankMsb >= 0) bankMsb = 0;
-    if (bankLsb < 0 && later->bankLsb >= 0) bankLsb = 0;
+  if (program >= 0) {
+    if (bankMsb < 0 && resetBankMsb) bankMsb = 0;
+    if (bankLsb < 0 && resetBankLsb) bankLsb = 0;
   }
   if (program >= 0) {
     if (bankMsb >= 0) cc(kBankSelect, bankMsb);
@@ -262,8 +271,8 @@ void ChannelChase::appendChannel(std::vector<ChaseMessage>& out, int ch, const C
     bankMsb = bankLsb = -1;
   }
   int pendingMsb = f.bankMsb, pendingLsb = f.bankLsb;
-  if (later && pendingMsb < 0 && later->bankMsb >= 0) pendingMsb = 0;
-  if (later && pendingLsb < 0 && later->bankLsb >= 0) pendingLsb = 0;
+  if (pendingMsb < 0 && resetBankMsb) pendingMsb = 0;
+  if (pendingLsb < 0 && resetBankLsb) pendingLsb = 0;
   if (pendingMsb >= 0 && pendingMsb != bankMsb) cc(kBankSelect, pendingMsb);
   if (pendingLsb >= 0 && pendingLsb != bankLsb) cc(kBankSelectLsb, pendingLsb);
 
@@ -276,8 +285,9 @@ void ChannelChase::appendChannel(std::vector<ChaseMessage>& out, int ch, const C
       cc(kVolume, *volume);
     else if (isValue(v))
       cc(uint8_t(n), v);
-    else if (laterValues && laterValues->value[size_t(n)] != kUnset && !resetByControllerReset(n)) {
-      // Set only later, which a port reset keeps: back to the device's own power-on value.
+    else if (((laterValues && laterValues->value[size_t(n)] != kUnset) || left(n)) && !resetByControllerReset(n)) {
+      // Set only later, or before this song, which a port reset keeps: back to the device's own
+      // power-on value.
       const uint8_t back = powerOn ? (*powerOn)[size_t(n)] : resetValueOf(n);
       if (back != kNoPowerOnValue) cc(uint8_t(n), back);
     }
@@ -306,9 +316,9 @@ void ChannelChase::appendChannel(std::vector<ChaseMessage>& out, int ch, const C
     if (dataMsb >= 0) cc(kDataEntry, dataMsb);
     if (dataLsb >= 0) cc(kDataEntryLsb, dataLsb);
   }
-  if (later) {
+  if (later || resetParameters) {
     for (const KnownParameter& k : kKnownParameters) {
-      if (!later->find(false, 0, k.lsb) || f.find(false, 0, k.lsb)) continue;
+      if (!(resetParameters || later->find(false, 0, k.lsb)) || f.find(false, 0, k.lsb)) continue;
       select(false, 0, k.lsb);
       cc(kDataEntry, k.dataMsb);
       cc(kDataEntryLsb, k.dataLsb);

@@ -94,10 +94,16 @@ class ChannelChase {
   // device: a controller reset keeps volume, pan, program, effects and parameter values. A
   // controller goes back to its value in `powerOn`, the playing device's own as it powers on
   // (null: General MIDI's), so that the restart sounds as a plain run does on that device.
+  // `leftOnDevice`, what earlier songs and the user set on the device, goes back there in the same
+  // way where the state at the point does not set it (a program to the reset instrument, a
+  // parameter given data to the reset values of the pitch-bend range and the tunings), so that a
+  // song that follows another sounds as in a fresh program.
   void appendMessages(std::vector<ChaseMessage>& out, const ChaseOverrides& overrides = {},
-                      const ChannelChase* wholeSong = nullptr, const ControllerValues* powerOn = nullptr) const;
+                      const ChannelChase* wholeSong = nullptr, const ControllerValues* powerOn = nullptr,
+                      const ChannelValuesSent* leftOnDevice = nullptr) const;
   std::vector<ChaseMessage> messages(const ChaseOverrides& overrides = {}, const ChannelChase* wholeSong = nullptr,
-                                     const ControllerValues* powerOn = nullptr) const;
+                                     const ControllerValues* powerOn = nullptr,
+                                     const ChannelValuesSent* leftOnDevice = nullptr) const;
 
  private:
   // Value slots of a channel: controllers 0..127, then pitch bend and channel pressure.
@@ -147,7 +153,8 @@ class ChannelChase {
   void fold(int index) const;
   static bool isValue(uint16_t v) { return v < kReset; }
   void appendChannel(std::vector<ChaseMessage>& out, int ch, const ChaseOverrides& overrides,
-                     const ChannelChase* wholeSong, const ControllerValues* powerOn) const;
+                     const ChannelChase* wholeSong, const ControllerValues* powerOn,
+                     const ChannelValuesSent* leftOnDevice) const;
 
   std::array<Channel, 16> channels_;
   mutable std::array<Folded, 16> folded_;

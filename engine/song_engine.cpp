@@ -74,6 +74,7 @@ void SongEngine::close() {
 
 void SongEngine::resetForNewSong() {
   resetChannelStateForNewSong(channels_);
+  leftOnDevice_.clear();
   startPointMs_ = 0;
   speedValue_ = 0;
   speedFactor_ = 1.0;
@@ -159,6 +160,21 @@ const ChannelChase& SongEngine::wholeSongChase() {
   return *wholeSong_;
 }
 
+uint16_t SongEngine::programsChosenAtStart() {
+  if (programsAtStartOf_ != generation_) {
+    programsAtStart_ = 0;
+    for (const MidiTrack& t : song_.tracks()) {
+      for (const MidiEvent& e : t.events) {
+        if (e.delta != 0) break;
+        if (e.isChannel() && midi::kindOf(e.status) == midi::kProgramChange)
+          programsAtStart_ = uint16_t(programsAtStart_ | (1u << (e.status & 0x0F)));
+      }
+    }
+    programsAtStartOf_ = generation_;
+  }
+  return programsAtStart_;
+}
+
 void SongEngine::takeStateAt(const ChannelChase& chase) {
   for (int ch = 1; ch <= midi::kChannels; ++ch) {
     ChannelState& c = channels_.channel(ch);
@@ -196,6 +212,12 @@ void SongEngine::queue(const SongQueue::Request& request) {
     SongQueue::Request r = request;
     powerOn_ = p->powerOnControllers();
     if (!r.powerOnControllers) r.powerOnControllers = &powerOn_;
+    // And as in a fresh program: what was on the device before the song goes back. Taken before
+    // the song's first pass there, so that the song's own messages and the user's during it are
+    // not counted (a restart gives those as the song and the user have them).
+    auto left = leftOnDevice_.find(p->deviceId());
+    if (left == leftOnDevice_.end()) left = leftOnDevice_.emplace(p->deviceId(), p->valuesSentTo(p->deviceId())).first;
+    if (!r.leftOnDevice) r.leftOnDevice = &left->second;
     queueInSlices(*p, r);
     portPassOf_ = generation_;
     portPassStartMs_ = startPointMs_;

@@ -18,6 +18,7 @@
 #include <QString>
 #include <QTimer>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -83,7 +84,8 @@ class SongEngine : public QObject {
   ChannelStateTable& channels() { return channels_; }
   const ChannelStateTable& channels() const { return channels_; }
   // The state of a newly opened song: every channel plays, untransposed, with no program and no
-  // volume, no value set by the user; speed normal; nothing modified or muted.
+  // volume, no value set by the user; speed normal; nothing modified or muted. Its passes on the
+  // song port put back what earlier songs and the user left on the device (queue()).
   void resetForNewSong();
   // The user's choices, each marked as the user's (the picker, the volume slider): they replace
   // the song's own values in every later restart and in a saved copy. What is heard at once is
@@ -180,6 +182,8 @@ class SongEngine : public QObject {
   std::vector<MidiQueuedMessage> instrumentsToLoad();
   // The chase of the whole song, folded once per loaded song.
   const ChannelChase& wholeSongChase();
+  // The channels (bit ch-1) whose program the song chooses at its very start, read once per song.
+  uint16_t programsChosenAtStart();
   // After a pass from a start point: the channels the user left alone show the song's program and
   // volume in force there.
   void takeStateAt(const ChannelChase& chase);
@@ -209,12 +213,18 @@ class SongEngine : public QObject {
 
   // Kept between passes so that a pass allocates nothing once warm.
   ChannelChase chase_;
+  ChannelChase noChase_;                     // stays empty: the prelude of a pass that sends no chase
   std::unique_ptr<ChannelChase> wholeSong_;  // null until folded for the loaded song
   std::vector<MidiQueuedMessage> pass_;
   std::vector<MidiQueuedMessage> group_;
   std::vector<ChaseMessage> prelude_;
   std::vector<MidiQueuedMessage> songInstruments_;
   ControllerValues powerOn_{};  // of the song port's device, for the pass on it
+  // What the song port had sent to each device before the song's first pass there: what earlier
+  // songs and the user left, which every pass of the song puts back. Emptied for a new song.
+  std::map<int, ChannelValuesSent> leftOnDevice_;
+  uint16_t programsAtStart_ = 0;
+  uint64_t programsAtStartOf_ = UINT64_MAX;  // the song (generation_) they are of
   // The pass last queued on the song port: its song, its start point and its queue stamp minus
   // the song's.
   uint64_t portPassOf_ = UINT64_MAX;

@@ -111,11 +111,20 @@ void SongQueue::start(const Request& r) {
     shift_ = kResumeMs - at;
   }
 
-  // 2. The prelude, ahead of every event from the start point.
-  if (r.prelude) {
-    const ChaseOverrides overrides = e.userOverrides(silences_);
+  // 2. The prelude, ahead of every event from the start point. An instrument the song chooses
+  // itself at its very start needs none put back first (which would only load one more).
+  ChannelValuesSent left;
+  if (r.leftOnDevice) {
+    left = *r.leftOnDevice;
+    left.programs = uint16_t(left.programs & ~e.programsChosenAtStart());
+  }
+  if (r.prelude || r.leftOnDevice) {
     e.prelude_.clear();
-    e.chase_.appendMessages(e.prelude_, overrides, &e.wholeSongChase(), r.powerOnControllers);
+    if (r.prelude)
+      e.chase_.appendMessages(e.prelude_, e.userOverrides(silences_), &e.wholeSongChase(), r.powerOnControllers,
+                              r.leftOnDevice ? &left : nullptr);
+    else
+      e.noChase_.appendMessages(e.prelude_, {}, nullptr, r.powerOnControllers, &left);
     const int64_t n = int64_t(e.prelude_.size());
     for (int64_t i = 0; i < n; ++i) {
       const ChaseMessage& m = e.prelude_[size_t(i)];

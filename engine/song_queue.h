@@ -8,7 +8,9 @@
 //    it is queued; with X = 0 there is none;
 // 2. with `prelude`, the chase's messages: per channel the state a plain run has at X, the values
 //    the user set in their place (ChannelState's marks), and whatever the song sets only after X
-//    back to its reset value; they carry marker 0 (no report moves the position or lights a row)
+//    back to its reset value; with or without it, what earlier songs and the user left on the
+//    device (`leftOnDevice`) back to its reset value too, but for a program the song chooses
+//    itself at its very start; they carry marker 0 (no report moves the position or lights a row)
 //    and lie in the lead-in: spread over 1..140 ms from a start point, at 0 from the beginning;
 // 3. the events from X, stamped at their time rounded to the millisecond (from the beginning), or
 //    from a start point with the same stamps moved so that X's own millisecond lies 150 ms after
@@ -50,6 +52,9 @@ class SongQueue {
     // What the playing device's controllers hold as it powers on: the prelude puts back there what
     // the song sets only after the start point. Null: General MIDI's values.
     const ControllerValues* powerOnControllers = nullptr;
+    // What was set on the playing device before this song (earlier songs, the user's immediate
+    // messages): put back to the power-on values ahead of the pass. Null: nothing.
+    const ChannelValuesSent* leftOnDevice = nullptr;
   };
   // The pass, whole, as one batch: builds the tempo map when none exists, then steps 1-3 above.
   void queueSong(const Request& r);
