@@ -29,7 +29,7 @@ uint16_t storedMuteMask(const Midifile& song);
 
 struct SongScanResult {
   bool finished = false;                 // the grid was finished (the song has tracks)
-  std::optional<QString> timeSignature;  // the label's new text; none: the label stays as it was
+  std::optional<QString> timeSignature;  // the last of track 1, as the label words it; none: the song has none
   std::optional<int> storedSpeed;
   StoredKeyboardSettings keyboard;       // for the keyboard window, applied channel first
   std::vector<int> storedMutes;          // channels muted by the song, in the order found

@@ -72,9 +72,14 @@ void TrackPanel::prepareForSong(bool keepSettings) {
   engine_.lyricsText.clear();
   engine_.copyrightText.clear();
   if (keepSettings) return;
-  c_.saveEnabled = c_.applyEnabled = c_.playAllEnabled = c_.muteAllEnabled = c_.midiOutEnabled = false;
-  c_.transposeEnabled = false;
+  // Every control as in a program just started: nothing the earlier song left (a slider disabled
+  // by a switched-off row, transpose-all by the drum row, a volume shown) carries over.
+  c_ = TrackPanelControls{};
+  c_.speed = engine_.speedValue();
+  c_.speedFactorShown = engine_.speedFactor();
   transposeTouched_ = false;
+  transposeValue_ = 0;
+  instrumentApply_ = true;
   grid_.clear();
 }
 

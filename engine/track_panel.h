@@ -86,9 +86,9 @@ class TrackPanel {
 
   // --- opening a song ---
   // Before a song is loaded: no row selected, the slider bound to no channel, the engine's
-  // songReady false, the song texts empty; unless the settings are kept, the buttons and the
-  // transposition bar are disabled and the grid is emptied. (With the settings kept no scan
-  // follows: the caller sets songReady.)
+  // songReady false, the song texts empty; unless the settings are kept, every control is as in a
+  // program just started (the buttons and the transposition bar disabled, the speed the engine's)
+  // and the grid is emptied. (With the settings kept no scan follows: the caller sets songReady.)
   void prepareForSong(bool keepSettings);
   // After the song scan: the slider shows the first channel volume known, bound to no channel;
   // Save, Play All, Mute All and MIDI Out are enabled.

@@ -98,7 +98,7 @@ void MainTrackPanel::prepareForSong(bool keep) { panel_.prepareForSong(keep); }
 SongScanResult MainTrackPanel::songScan(const Midifile& song) {
   SongScanResult r = scanSongIntoPanel(panel_, song);
   TrackPanelWidget* w = widget();
-  if (w && r.timeSignature) w->setTimeSignature(*r.timeSignature);
+  if (w) w->setTimeSignature(r.timeSignature.value_or(QString()));
   panel_.afterScan();
   if (w) w->refresh();
   return r;

@@ -86,7 +86,8 @@ class MainTrackPanel : public QObject, public TransportTracks {
   void prepareForSong(bool keep) override;
   void clearSelection() override { panel_.clearSelection(); }
   // The song scan of a loaded song, and after it the slider and the buttons as a scanned song
-  // leaves them; the time signature is shown. The result's texts and keyboard settings are for
+  // leaves them; the song's time signature is shown, or none for a song that has none (as in a
+  // program just started, never an earlier song's). The result's texts and keyboard settings are for
   // the lyrics and keyboard windows.
   SongScanResult songScan(const Midifile& song);
 
