@@ -157,7 +157,11 @@ void TrackPanel::gridClick(int r, int col) {
     }
   }
   c_.saveEnabled = anyRowOn();
-  if (!grid_.rowVisible(selectedRow_)) grid_.scrollTo(selectedRow_);
+  if (!grid_.rowVisible(selectedRow_)) {
+    grid_.scrollTo(selectedRow_);
+    // As for any scroll of the grid: the lamps beside the rows now shown.
+    grid_.refreshLamps();
+  }
 
   if (ch == 10) return;
   // The program the row shows, as it was set, never parsed back from the cell's text; the

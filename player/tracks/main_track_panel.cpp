@@ -50,6 +50,10 @@ double SongPanelHost::playPositionMs() const {
 }
 
 void SongPanelHost::showInstrumentPicker(int row, int program) {
+  // The grid shows the row where it now stands first (a function key may have scrolled it into
+  // view), so that the picker opens over its instrument cell.
+  if (MainTrackPanel* p = win_.trackPanel())
+    if (TrackPanelWidget* w = p->widget()) w->refresh();
   if (showPicker) showPicker(row, program);
 }
 

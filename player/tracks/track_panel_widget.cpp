@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -249,7 +250,8 @@ TrackPanelWidget::TrackPanelWidget(TrackPanel& panel, QWidget* parent) : QWidget
   });
   connect(grid_, &QTableWidget::cellDoubleClicked, this, [this](int, int) { resetColumnWidths(); });
   connect(grid_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
-    panel_.gridScroll(v + 1);
+    // The grid following the panel's own scroll is not the user's.
+    if (!mirroring_) panel_.gridScroll(v + 1);
   });
   connect(slidVol_, &QSlider::valueChanged, this, [this](int v) {
     panel_.setVolumeSlider(v);
@@ -348,7 +350,9 @@ void TrackPanelWidget::fitTexts() {
 void TrackPanelWidget::refreshGrid() {
   const TrackGrid& g = panel_.grid();
   const QSignalBlocker block(grid_);
-  const QSignalBlocker blockScroll(grid_->verticalScrollBar());
+  // The scroll bar's signals must reach the table, which moves its rows by them; the panel is not
+  // told of a scroll it asked for.
+  const QScopedValueRollback<bool> mirroring(mirroring_, true);
   if (styledFinished_ != int(g.finished)) {
     // Restyling is costly; it happens only when the grid is emptied or finished.
     styledFinished_ = int(g.finished);

@@ -103,6 +103,7 @@ class TrackPanelWidget : public QWidget {
   void fitHeaders();
 
   TrackPanel& panel_;
+  bool mirroring_ = false;  // refresh() is moving the controls to the panel's state
   QLabel* captionRightLabel_ = nullptr;
   QTableWidget* grid_ = nullptr;
   QFrame* rowLampFrame_ = nullptr;

@@ -1,5 +1,7 @@
 // The main window's track panel in the whole program on fake devices, when one song follows
-// another: what the panel shows for the new song is what a program just started shows for it.
+// another: what the panel shows for the new song is what a program just started shows for it,
+// and a function key that selects a row out of view brings it into view with the instrument
+// picker over its instrument cell, as a click on the row does.
 #include <gtest/gtest.h>
 
 #include <QAbstractSlider>
@@ -101,4 +103,45 @@ TEST(SongChangePanel, ThePanelShowsTheNewSongAsAFreshProgramDoesNothingOfTheOneB
   p.grid().verticalScrollBar()->setValue(p.grid().verticalScrollBar()->maximum());
   p.open(plain);
   EXPECT_EQ(p.shown(), fresh);
+}
+
+// Sixteen channels, rows 1 to 7 in view: a function key for a row out of view (F9, Shift+F3 for
+// row 15), or F1 with the grid scrolled down, switches the row's channel, scrolls the row to the
+// top and opens the picker over that row's instrument cell, inside the screen.
+TEST(SongChangePanel, AFunctionKeyForARowOutOfViewScrollsItToTheTopAndOpensThePickerOverItsCell) {
+  struct Key {
+    const char* what;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    bool scrolledDown;
+    int row;  // 1..
+  };
+  const Key keys[] = {
+      {"F9", Qt::Key_F9, Qt::NoModifier, false, 9},
+      {"Shift+F3", Qt::Key_F3, Qt::ShiftModifier, false, 15},
+      {"F1 with the grid scrolled down", Qt::Key_F1, Qt::NoModifier, true, 1},
+  };
+  PanelProgram p;
+  p.open(songOf("sixteen.mid", 16));
+  ASSERT_EQ(p.grid().rowCount(), 16);
+  for (const Key& k : keys) {
+    SCOPED_TRACE(k.what);
+    p.closePicker();
+    p.grid().verticalScrollBar()->setValue(k.scrolledDown ? p.grid().verticalScrollBar()->maximum() : 0);
+    const QString before = p.grid().item(k.row - 1, 0)->text();
+    p.window().activateWindow();
+    qvtable::key(&p.window(), k.key, k.modifiers);
+    EXPECT_NE(p.grid().item(k.row - 1, 0)->text(), before);  // the channel switched
+    EXPECT_EQ(p.window().trackPanel()->panel().selectedRow(), k.row);
+    // At the top, or as near it as the grid's end lets it come.
+    EXPECT_EQ(p.grid().verticalScrollBar()->value(), std::min(k.row - 1, p.grid().verticalScrollBar()->maximum()));
+    const QRect cell = p.grid().visualRect(p.grid().model()->index(k.row - 1, 3));
+    ASSERT_TRUE(p.grid().viewport()->rect().contains(cell.center()));
+    QWidget* picker = p.picker();
+    ASSERT_NE(picker, nullptr);
+    const QPoint cellAt = p.grid().viewport()->mapToGlobal(cell.topLeft());
+    EXPECT_LE((picker->geometry().topLeft() - cellAt).manhattanLength(), 4)
+        << picker->geometry().x() << "," << picker->geometry().y() << " against " << cellAt.x() << "," << cellAt.y();
+    EXPECT_TRUE(picker->screen()->geometry().contains(picker->geometry().topLeft()));
+  }
 }
