@@ -219,3 +219,42 @@ TEST(SongDevice, DeviceChangedWhileALongQueueIsBuilt) {
   EXPECT_EQ(p.ports().songPort->openDeviceId(), kBuiltInSynth);
   p.transport().stop();
 }
+
+// One song after another, the device changed between them (MIDI Out, a device, OK, then another
+// song opened): what an earlier song set on a device goes back to that device's own power-on value
+// before the next song's first note there, and a device that was sent nothing is sent nothing.
+TEST(SongDevice, ASongAfterAnotherStartsFromThePowerOnValuesOfTheDeviceThatPlaysIt) {
+  for (const DeviceChange& c : kDeviceChanges) {
+    TwoDevices p(c.to);
+    const QString reverbAtOnce = songOf(p, "reverb-at-once.mid", 60, 4, 480, 0);
+    const QString plain = songOf(p, "no-reverb.mid", 64, 4, 480, 4);
+    ASSERT_TRUE(p.open(reverbAtOnce)) << c.what;
+    p.window().playButtonClicked();
+    ASSERT_TRUE(qvtest::waitUntil([&] { return p.notesOn(c.to) > 0; })) << c.what;
+    ASSERT_EQ(p.reverbsOn(c.to), std::vector<int>{100}) << c.what;
+
+    p.chooseSongDevice(c.from);
+    ASSERT_TRUE(p.open(plain)) << c.what;
+    p.window().playButtonClicked();
+    ASSERT_TRUE(qvtest::waitUntil([&] { return p.notesOn(c.from) > 0; })) << c.what;
+    EXPECT_TRUE(p.reverbsOn(c.from).empty()) << c.what;
+
+    p.chooseSongDevice(c.to);
+    const size_t heard = p.notesOn(c.to);
+    ASSERT_TRUE(p.open(plain)) << c.what;
+    p.window().playButtonClicked();
+    ASSERT_TRUE(qvtest::waitUntil([&] { return p.notesOn(c.to) > heard; })) << c.what;
+    // Back at the device's own value, and before the song's first note there.
+    EXPECT_EQ(p.reverbsOn(c.to), (std::vector<int>{100, c.reverb})) << c.what;
+    const std::vector<RecordedMidi> log = p.out->log();
+    size_t reverbAt = 0, noteAt = 0, notes = 0;
+    for (size_t i = 0; i < log.size(); ++i) {
+      if (log[i].deviceId != c.to) continue;
+      if (log[i].status == 0xB0 && log[i].data1 == kReverb) reverbAt = i;
+      if (log[i].status == 0x90 && log[i].data2 > 0 && ++notes == heard + 1) noteAt = i;
+    }
+    EXPECT_LT(reverbAt, noteAt) << c.what;
+    EXPECT_TRUE(p.reverbsOn(c.from).empty()) << c.what;
+    p.transport().stop();
+  }
+}
