@@ -10,6 +10,7 @@
 #include <cmath>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 #include "engine/song_engine.h"
 #include "fakes/fake_midi_devices.h"
@@ -71,6 +72,9 @@ struct SynthProgram : FakeDeviceProgram {
     constexpr int kBlock = 441;
     float l[kBlock], r[kBlock];
     while (audio.left.size() < until) {
+      // The synth loads an instrument while a song plays on in real time; rendered faster than
+      // that, the song would wait for it and shift.
+      while (synth->instrumentsLoading()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       synth->renderManual(kBlock, l, r);
       audio.left.insert(audio.left.end(), l, l + kBlock);
       audio.right.insert(audio.right.end(), r, r + kBlock);
