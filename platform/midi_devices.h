@@ -30,16 +30,27 @@ ControllerValues generalMidiPowerOnControllers();
 struct ChannelValuesSent {
   std::array<std::bitset<128>, 16> controllers{};  // by channel 0..15
   uint16_t programs = 0;                           // bit ch-1 for channel ch
+  uint16_t channels = 0;                           // given any message at all (a bend, a note)
 
   void note(uint8_t status, uint8_t data1) {
     const int kind = status & 0xF0;
+    if (kind < 0x80 || kind == 0xF0) return;
+    channels = uint16_t(channels | (1u << (status & 0x0F)));
     if (kind == 0xB0) controllers[status & 0x0F].set(data1 & 0x7F);
     if (kind == 0xC0) programs = uint16_t(programs | (1u << (status & 0x0F)));
   }
   // Channel ch (1..16).
   bool controller(int ch, int number) const { return controllers[size_t(ch - 1)].test(size_t(number & 0x7F)); }
   bool program(int ch) const { return (programs >> (ch - 1)) & 1; }
+  bool channel(int ch) const { return (channels >> (ch - 1)) & 1; }
 };
+
+// Messages (stamped 0) that put what `sent` set back to a device's power-on values, for a player
+// that starts each song from the song's own state alone: a controller reset on every channel given
+// anything, then each controller that reset keeps at its value in `powerOn`, bank and program to
+// the reset instrument, and the pitch-bend range and the tunings to their reset values, with no
+// parameter left selected.
+std::vector<MidiQueuedMessage> powerOnMessagesOver(const ChannelValuesSent& sent, const ControllerValues& powerOn);
 
 // Monotonic time for the scheduler; tests use a manual one.
 class MidiClock {

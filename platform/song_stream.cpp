@@ -224,10 +224,13 @@ class SongStream final : public PlaybackStream {
     fillFrom_ = ms;
     fillEpoch_ = port_->queueEpoch();
     port_->reserveQueue(messageCount_ + midi::kChannels * 4 + 1);
-    // The state every channel has at the start point, then the song from there.
+    // What earlier songs, and this one past the start point, left on the synth's channels goes
+    // back to its power-on values; then the state every channel has at the start point, then the
+    // song from there: each start sounds as the song's first in a fresh program.
+    slice_ = powerOnMessagesOver(port_->valuesSentTo(port_->deviceId()), port_->powerOnControllers());
+    powerOnCount_ = slice_.size();
     SmfChannelChase chase;
     cursor_->skipBefore(double(ms), chase);
-    slice_.clear();
     for (const SmfTimedMessage& m : chase.messages()) slice_.push_back({0, 0, m.status, m.data1, m.data2, 0});
     takeSlice(double(ms) + kFirstSliceMs, SIZE_MAX);
     queuedFrom_ = ms;
@@ -257,10 +260,27 @@ class SongStream final : public PlaybackStream {
       slice_.push_back({end, 0, midi::statusFor(midi::kNoteOff, midi::kChannels), 0, 0, 0});
       cursor_.reset();
     }
+    if (powerOnCount_ > 0) keepChosenInstruments();
     for (size_t i = 0; i < slice_.size(); ++i) slice_[i].seq = uint32_t(i);
     midiSortQueue(slice_);
     port_->appendInOrder(slice_, more);
     slice_.clear();
+  }
+
+  // An instrument the song chooses itself at the start point is not put back to the reset one
+  // first, so that the synth does not load that one for nothing before the song can start. The
+  // bank still goes back, for a song that chooses a program alone.
+  void keepChosenInstruments() {
+    uint16_t chosen = 0;
+    for (size_t i = powerOnCount_; i < slice_.size(); ++i)
+      if (slice_[i].timeMs == 0 && midi::kindOf(slice_[i].status) == midi::kProgramChange)
+        chosen = uint16_t(chosen | (1u << (slice_[i].status & 0x0F)));
+    const auto end = slice_.begin() + std::ptrdiff_t(powerOnCount_);
+    const auto kept = std::remove_if(slice_.begin(), end, [&](const MidiQueuedMessage& m) {
+      return midi::kindOf(m.status) == midi::kProgramChange && ((chosen >> (m.status & 0x0F)) & 1);
+    });
+    slice_.erase(kept, end);
+    powerOnCount_ = 0;
   }
 
   void fillStep() {
@@ -313,6 +333,7 @@ class SongStream final : public PlaybackStream {
   qint64 fillFrom_ = 0;
   uint64_t fillEpoch_ = 0;
   std::vector<MidiQueuedMessage> slice_;
+  size_t powerOnCount_ = 0;  // at the head of the first slice: what puts back the power-on values
   QTimer fillTimer_;
   QString givenPath_;
   QByteArray givenBytes_;

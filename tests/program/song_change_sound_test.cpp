@@ -15,6 +15,7 @@
 #include "engine/song_engine.h"
 #include "fakes/fake_midi_devices.h"
 #include "list_window_table.h"
+#include "platform/media_player.h"
 #include "platform/midi_synth.h"
 #include "platform/synth_engine.h"
 #include "player/mainwindow/main_window.h"
@@ -37,15 +38,17 @@ struct Reached {
   uint8_t status, data1, data2;
 };
 
-// The whole program in track mode, its songs played on a built-in synth that the test renders
-// itself, as fast as it can: what a listener hears, sample by sample, in the synth's own time.
+// The whole program, its songs played on a built-in synth that the test renders itself, as fast
+// as it can: what a listener hears, sample by sample, in the synth's own time. In track mode the
+// song engine plays them; otherwise the media player does, on the synth's channels of its own.
 struct SynthProgram : FakeDeviceProgram {
   std::shared_ptr<SynthEngine> synth;
   RenderedAudio audio;
   std::mutex mu;
   std::vector<Reached> reached;
+  int channelBase = 0;  // the synth's channel of song channel 1
 
-  SynthProgram() {
+  explicit SynthProgram(bool trackMode = true) {
     SynthEngineOptions o;
     o.driver = "manual";
     o.channelTap = [this](int64_t frame, int ch, uint8_t s, uint8_t d1, uint8_t d2) {
@@ -58,7 +61,15 @@ struct SynthProgram : FakeDeviceProgram {
     ports().songPort = std::make_unique<MidiOutput>(MidiOutput::Options{synthEngineDevices(synth), nullptr, true});
     ports().keyboardPort = std::make_unique<MidiOutput>(
         MidiOutput::Options{synthEngineDevices(synth, SynthEngine::kKeyboardChannels), nullptr, true});
-    services.saveSetting("UserDef", "SWEDIT", "-1");
+    if (!trackMode) {
+      MediaOutputConfig c = MediaOutputConfig::fromStored(QString(), QString());
+      c.midiDevices = synthEngineDevices(synth, SynthEngine::kMediaPlayerChannels);
+      auto player = std::make_unique<GstMediaPlayer>(c);
+      player->setAutoStart(false);
+      program->mediaHosts()->mediaPlayer = std::move(player);
+      channelBase = SynthEngine::kMediaPlayerChannels;
+    }
+    services.saveSetting("UserDef", "SWEDIT", trackMode ? "-1" : "0");
     services.saveSetting("UserDef", "SWPLAY", "-1");
     start({});
   }
@@ -87,12 +98,35 @@ struct SynthProgram : FakeDeviceProgram {
     program->openMediaFile(song, OpenRequest::ListInRecent, 0, false);
     ASSERT_TRUE(qvtest::waitUntil([&] { return program->transport()->currentFile() == song; }));
   }
+  // Song channel `ch` as the synth holds it: its program, then controllers 0 to 119.
+  std::vector<int> channelState(int ch) const {
+    std::vector<int> v{synth->programOf(channelBase + ch - 1)};
+    for (int n = 0; n < 120; ++n) v.push_back(synth->controllerOf(channelBase + ch - 1, n));
+    return v;
+  }
+  size_t reachedCount() {
+    const std::lock_guard<std::mutex> lock(mu);
+    return reached.size();
+  }
+  // How many program changes song channel `ch` was given, from the `from`th message that reached
+  // the synth to the channel's first note-on.
+  int programChangesBeforeFirstNote(int ch, size_t from) {
+    const std::lock_guard<std::mutex> lock(mu);
+    int n = 0;
+    for (size_t i = from; i < reached.size(); ++i) {
+      const Reached& m = reached[i];
+      if (m.channel != channelBase + ch - 1) continue;
+      if ((m.status & 0xF0) == 0x90 && m.data2 > 0) break;
+      if ((m.status & 0xF0) == 0xC0) ++n;
+    }
+    return n;
+  }
   // When the note-ons of song channel `ch` reached the synth, in ms of the rendered sound, from `fromMs`.
   std::vector<double> noteOns(int ch, double fromMs) {
     const std::lock_guard<std::mutex> lock(mu);
     std::vector<double> at;
     for (const Reached& m : reached)
-      if (m.channel == ch - 1 && (m.status & 0xF0) == 0x90 && m.data2 > 0) {
+      if (m.channel == channelBase + ch - 1 && (m.status & 0xF0) == 0x90 && m.data2 > 0) {
         const double ms = m.frame * 1000.0 / audio.sampleRate;
         if (ms >= fromMs) at.push_back(ms);
       }
@@ -166,11 +200,13 @@ TEST(SongChangeSound, NothingTheEarlierSongOrTheUserLeftOnTheSynthIsHeardInTheNe
   const QString second = qvtest::writeFile(qvtest::tempPath("song-change/second.mid"), plainSecondSong());
 
   Levels fresh;
+  std::vector<int> freshChannel;
   {
     SynthProgram p;
     p.open(second, 5);
     p.render(5600);
     fresh = levelsOf(p, 2, 0, 8);
+    freshChannel = p.channelState(2);
   }
   const SongChangeCase cases[] = {
       {"channel 2 switched off with F2", nullptr, [](SynthProgram& p) { qvtable::key(&p.window(), Qt::Key_F2); }},
@@ -185,6 +221,7 @@ TEST(SongChangeSound, NothingTheEarlierSongOrTheUserLeftOnTheSynthIsHeardInTheNe
       {"the first song panned channel 2 hard left", [](TimedTrack& t) { t.cc(2, 10, 0); }, nullptr},
       {"the first song set full reverb and chorus",
        [](TimedTrack& t) { t.cc(1, 91, 127).cc(2, 91, 127).cc(2, 93, 127); }, nullptr},
+      {"the first song left bank 8 chosen on channel 2", [](TimedTrack& t) { t.cc(2, 0, 8); }, nullptr},
   };
   for (const SongChangeCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -200,7 +237,91 @@ TEST(SongChangeSound, NothingTheEarlierSongOrTheUserLeftOnTheSynthIsHeardInTheNe
     EXPECT_NEAR(after.left, fresh.left, 0.5);
     EXPECT_NEAR(after.right, fresh.right, 0.5);
     EXPECT_NEAR(after.side, fresh.side, 0.5);
+    EXPECT_EQ(p.channelState(2), freshChannel);
     std::printf("%s: left %.1f / %.1f dB, right %.1f / %.1f dB, side %.1f / %.1f dB (after / fresh)\n", c.what,
                 after.left, fresh.left, after.right, fresh.right, after.side, fresh.side);
   }
+}
+
+// With the track panel off, as a new user plays: the media player plays each song from the song's
+// own state alone, so what the first song set (and a song's own later values, before a seek back)
+// stayed on the synth's channels. The second song sounds as in a program just started.
+TEST(SongChangeSound, WithTheTrackPanelOffNothingTheEarlierSongLeftIsHeardInTheNext) {
+  if (midiSoundFontPath().isEmpty()) GTEST_SKIP() << "no SoundFont installed";
+  const QString second = qvtest::writeFile(qvtest::tempPath("song-change/media-second.mid"), plainSecondSong());
+
+  Levels fresh;
+  std::vector<int> freshChannel;
+  {
+    SynthProgram p(false);
+    p.open(second, 5);
+    p.render(5600);
+    fresh = levelsOf(p, 2, 0, 8);
+    freshChannel = p.channelState(2);
+  }
+  const SongChangeCase cases[] = {
+      {"the first song set channel 2's volume to 20", [](TimedTrack& t) { t.cc(2, 7, 20); }, nullptr},
+      {"the first song left bank 8 chosen on channel 2", [](TimedTrack& t) { t.cc(2, 0, 8); }, nullptr},
+      {"the first song panned channel 2 hard left", [](TimedTrack& t) { t.cc(2, 10, 0); }, nullptr},
+      {"the first song set full reverb and chorus",
+       [](TimedTrack& t) { t.cc(1, 91, 127).cc(2, 91, 127).cc(2, 93, 127); }, nullptr},
+      {"the first song held channel 2's pedal down and bent it a tone up",
+       [](TimedTrack& t) { t.cc(2, 64, 127).bend(2, 12288); }, nullptr},
+  };
+  for (const SongChangeCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    SynthProgram p(false);
+    p.open(qvtest::writeFile(qvtest::tempPath("song-change/media-first.mid"), firstSong(c.firstSets)), 3);
+    p.render(1500);
+    const double secondFrom = p.nowMs();
+    const size_t secondFirst = p.reachedCount();
+    p.open(second, 5);
+    p.render(5600);
+    const Levels after = levelsOf(p, 2, secondFrom, 8);
+    EXPECT_NEAR(after.left, fresh.left, 0.5);
+    EXPECT_NEAR(after.right, fresh.right, 0.5);
+    EXPECT_NEAR(after.side, fresh.side, 0.5);
+    // The instrument the second song chooses at its start is not put back to the reset one first,
+    // which the synth would load for nothing before the song could start.
+    EXPECT_EQ(p.programChangesBeforeFirstNote(2, secondFirst), 1);
+    // Beside what is heard: the bank, which the second song's program change alone selects from.
+    EXPECT_EQ(p.channelState(2), freshChannel);
+    std::printf("%s: left %.1f / %.1f dB, right %.1f / %.1f dB, side %.1f / %.1f dB (after / fresh)\n", c.what,
+                after.left, fresh.left, after.right, fresh.right, after.side, fresh.side);
+  }
+}
+
+// With the track panel off, a seek back to before a song's own pan: the notes from there sound
+// centred, as on the song's first run, not with the pan heard later.
+TEST(MediaPlayerSeekSound, ASeekBackBeforeTheSongsOwnPanSoundsAsTheFirstRunThere) {
+  if (midiSoundFontPath().isEmpty()) GTEST_SKIP() << "no SoundFont installed";
+  TimedTrack track;
+  track.at(0).program(2, 0);
+  for (int i = 0; i < 16; ++i) {
+    if (i == 8) track.at(2000).cc(2, 10, 0);
+    track.note(2, 60 + (i % 5) * 2, 250.0 * i, 250.0 * i + 150);
+  }
+  track.at(4000).bytes.end();
+  const QString song = qvtest::writeFile(qvtest::tempPath("song-change/panned-later.mid"),
+                                         qvtest::song(1, 1000, {qvtest::conductorTrack(), track.bytes}));
+  Levels firstRun;
+  {
+    SynthProgram p(false);
+    p.open(song, 4);
+    p.render(1900);
+    firstRun = levelsOf(p, 2, 0, 2);
+  }
+  SynthProgram p(false);
+  p.open(song, 4);
+  p.render(3000);
+  const double seekFrom = p.nowMs();
+  PlayerTransport& t = *p.program->transport();
+  t.sliderPressed(t.sliderMaximum() * 3 / 4);
+  t.sliderReleased(0);
+  p.render(1900);
+  const Levels after = levelsOf(p, 2, seekFrom, 2);
+  EXPECT_NEAR(after.left, firstRun.left, 0.5);
+  EXPECT_NEAR(after.right, firstRun.right, 0.5);
+  std::printf("after the seek back: left %.1f / %.1f dB, right %.1f / %.1f dB (after / first run)\n", after.left,
+              firstRun.left, after.right, firstRun.right);
 }
