@@ -49,6 +49,10 @@ std::vector<MidiQueuedMessage> powerOnMessagesOver(const ChannelValuesSent& sent
     }
     put(midi::kRpnMsb, midi::kRpnNull);
     put(midi::kRpnLsb, midi::kRpnNull);
+    // With no parameter selected the data entry sets no parameter: only the controller's own
+    // value, which a device reports as any other.
+    for (uint8_t n : {midi::kDataEntry, midi::kDataEntryLsb})
+      if (powerOn[n] != kNoPowerOnValue) put(n, powerOn[n]);
   }
   return out;
 }

@@ -49,7 +49,7 @@ struct ChannelValuesSent {
 // that starts each song from the song's own state alone: a controller reset on every channel given
 // anything, then each controller that reset keeps at its value in `powerOn`, bank and program to
 // the reset instrument, and the pitch-bend range and the tunings to their reset values, with no
-// parameter left selected.
+// parameter left selected and the data entry at its power-on value.
 std::vector<MidiQueuedMessage> powerOnMessagesOver(const ChannelValuesSent& sent, const ControllerValues& powerOn);
 
 // Monotonic time for the scheduler; tests use a manual one.

@@ -267,6 +267,8 @@ TEST(SongChangeSound, WithTheTrackPanelOffNothingTheEarlierSongLeftIsHeardInTheN
        [](TimedTrack& t) { t.cc(1, 91, 127).cc(2, 91, 127).cc(2, 93, 127); }, nullptr},
       {"the first song held channel 2's pedal down and bent it a tone up",
        [](TimedTrack& t) { t.cc(2, 64, 127).bend(2, 12288); }, nullptr},
+      {"the first song set channel 2's pitch-bend range to an octave",
+       [](TimedTrack& t) { t.cc(2, 101, 0).cc(2, 100, 0).cc(2, 6, 12); }, nullptr},
   };
   for (const SongChangeCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -284,7 +286,8 @@ TEST(SongChangeSound, WithTheTrackPanelOffNothingTheEarlierSongLeftIsHeardInTheN
     // The instrument the second song chooses at its start is not put back to the reset one first,
     // which the synth would load for nothing before the song could start.
     EXPECT_EQ(p.programChangesBeforeFirstNote(2, secondFirst), 1);
-    // Beside what is heard: the bank, which the second song's program change alone selects from.
+    // Beside what is heard: the bank, which the second song's program change alone selects from,
+    // and every controller's value as the synth reports it.
     EXPECT_EQ(p.channelState(2), freshChannel);
     std::printf("%s: left %.1f / %.1f dB, right %.1f / %.1f dB, side %.1f / %.1f dB (after / fresh)\n", c.what,
                 after.left, fresh.left, after.right, fresh.right, after.side, fresh.side);
