@@ -9,9 +9,18 @@
 #include "app/shared_procs.h"
 #include "app/stored_settings.h"
 
+QString languageOfEnvironment() {
+  const QString code = qEnvironmentVariable("QUAVERMOOR_LANGUAGE").trimmed().toUpper();
+  return code == QLatin1String("EN") || code == QLatin1String("IT") ? code : QString();
+}
+
 void initCore(Services& services, const std::function<void()>& askLanguage) {
   setAppDir(services, resolveAppDir());
-  services.setLanguage(readLanguage(services));
+  // A run without a display (a server, CI) has nobody to answer the question: the environment
+  // names the language instead. It is the run's only and not stored, so the user's own choice
+  // stays as it was, as the audio sink named there does.
+  const QString named = languageOfEnvironment();
+  services.setLanguage(named.isEmpty() ? readLanguage(services) : named);
   if (services.languageCode().isEmpty()) askLanguage();
   buildLanguagePaths(services);
   buildWebAddresses(services);

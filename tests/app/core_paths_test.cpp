@@ -68,6 +68,27 @@ TEST(CoreStart, StoredLanguageSkipsTheDialogAndEndDeletesHelpIndex) {
   endCore(services);  // a missing index is no error
 }
 
+// A first run under xvfb-run waited for ever on a language question nobody could see: the
+// environment names the language for the run, without storing it; a value it cannot take asks.
+TEST(CoreStart, FirstRunQuestionNobodySeesIsAnsweredByTheEnvironment) {
+  struct Case { const char* named; const char* stored; const char* language; bool asked; } cases[] = {
+      {"EN", "", "EN", false}, {" it ", "", "IT", false}, {"IT", "EN", "IT", false},
+      {"FR", "", "", true},    {"", "", "", true},        {"FR", "EN", "EN", false}};
+  for (const Case& c : cases) {
+    qputenv("QUAVERMOOR_LANGUAGE", c.named);
+    Services services;
+    services.setSettingsStore(std::make_unique<MemorySettingsStore>());
+    if (*c.stored) services.saveSetting("UserDef", "Language", c.stored);
+    bool asked = false;
+    initCore(services, [&asked] { asked = true; });
+    EXPECT_EQ(asked, c.asked) << c.named;
+    EXPECT_EQ(services.languageCode(), c.language) << c.named;
+    // The user's own choice stays as it was.
+    EXPECT_EQ(services.settings().get(setting::Language), c.stored) << c.named;
+  }
+  qunsetenv("QUAVERMOOR_LANGUAGE");
+}
+
 // Every way a CD track is named reads back the same number, by one rule.
 TEST(CdTrack, EveryNameOfATrackGivesItsNumber) {
   struct Case { QString text; int cda, cdText; } cases[] = {
