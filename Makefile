@@ -24,10 +24,15 @@ build: deps
 	@cmake $(GENERATOR) -S . -B $(BUILD) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target quavermoor qv_data
 
-run: build
+# The display is looked for before anything is installed or built: a build takes minutes, and
+# its end would only bring the same message.
+run:
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ] && [ -z "$$QT_QPA_PLATFORM" ]; then \
-	  echo "No display found. Run Quavermoor from a desktop session, or without one: xvfb-run make run"; exit 1; fi
-	@./$(BUILD)/quavermoor $(ARGS)
+	  echo "No display found. Run Quavermoor from a desktop session, or without one as the README's \"Sound\" says:"; \
+	  echo "  QUAVERMOOR_LANGUAGE=EN QUAVERMOOR_AUDIO_SINK=fakesink QUAVERMOOR_SYNTH_DRIVER=null xvfb-run -a make run ARGS=song.mid"; \
+	  exit 1; fi
+	@$(MAKE) --no-print-directory build
+	@$(BUILD)/quavermoor $(ARGS)
 
 test: deps
 	@cmake $(GENERATOR) -S . -B $(BUILD) -DQV_TESTS=ON >/dev/null
