@@ -14,7 +14,9 @@
 #include "app/text_decode.h"
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
+// Lines end with a line feed alone, as text files do here: qmmp reads a PLS file whose lines end
+// with CR LF as an empty list. The reader takes both.
+const QString kEol = QStringLiteral("\n");
 const QChar q('"');
 
 QString last3Upper(const QString& s) { return s.right(3).toUpper(); }
@@ -38,6 +40,13 @@ QString asxDuration(const QString& length) {
 QString entryTitle(const QString& path) {
   const QString name = fileNameOf(path);
   return name.size() < 4 ? QString() : name.left(name.size() - 4);
+}
+
+// An ASX reference as a URL: Audacious and the players that read ASX as XML take a bare path for
+// no entry. Only a local path becomes a file URL; a CD track or a web address stays as it is.
+QString asxReference(const QString& path) {
+  if (!path.startsWith(QLatin1Char('/'))) return path;
+  return QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded(QUrl::FullyEncoded));
 }
 
 QString param(const QString& name, const QString& value) {
@@ -65,8 +74,8 @@ QString playlistListName(const QString& listfile) { return entryTitle(listfile);
 QByteArray writePlaylist(PlaylistKind kind, const QList<PlaylistEntry>& entries, const QString& listName) {
   QString out;
   out.reserve(entries.size() * (kind == PlaylistKind::ASX ? 720 : 96) + 512);
-  auto put = [&](const QString& s) { out += s; out += kCrLf; };
-  auto putGap = [&](const QString& s) { out += kCrLf; out += s; out += kCrLf; };
+  auto put = [&](const QString& s) { out += s; out += kEol; };
+  auto putGap = [&](const QString& s) { out += kEol; out += s; out += kEol; };
   switch (kind) {
     case PlaylistKind::PLS:
       put(QStringLiteral("[playlist]"));
@@ -109,28 +118,28 @@ QByteArray writePlaylist(PlaylistKind kind, const QList<PlaylistEntry>& entries,
         const QString p = xmlEscape(path);
         // Appended piece by piece: this format is ten entries an entry.
         auto gapParam = [&](QLatin1String name, QStringView value) {
-          out += kCrLf;
+          out += kEol;
           out += QLatin1String("<Param Name = \"");
           out += name;
           out += QLatin1String("\" Value = \"");
           out += value;
           out += QLatin1String("\" />");
-          out += kCrLf;
+          out += kEol;
         };
-        out += QLatin1String("<Entry>\r\n<Title > ");
+        out += QLatin1String("<Entry>\n<Title > ");
         out += title;
-        out += QLatin1String("</Title>\r\n\r\n<Duration value = \"");
+        out += QLatin1String("</Title>\n\n<Duration value = \"");
         out += asxDuration(entry.length);
-        out += QLatin1String("\" />\r\n");
+        out += QLatin1String("\" />\n");
         gapParam(QLatin1String("Name"), title);
         gapParam(QLatin1String("MediaType"), u"audio");
         gapParam(QLatin1String("MediaAttribute"), u"0");
         gapParam(QLatin1String("OriginalIndex"), QString::number(i));
         gapParam(QLatin1String("SourceURL"), p);
         gapParam(QLatin1String("type"), u"local");
-        out += QLatin1String("\r\n<Ref href = \"");
-        out += p;
-        out += QLatin1String("\"/>\r\n</Entry>\r\n\r\n");
+        out += QLatin1String("\n<Ref href = \"");
+        out += xmlEscape(asxReference(path));
+        out += QLatin1String("\"/>\n</Entry>\n\n");
         break;
       }
       case PlaylistKind::WPL:
@@ -140,7 +149,7 @@ QByteArray writePlaylist(PlaylistKind kind, const QList<PlaylistEntry>& entries,
   }
   if (kind == PlaylistKind::ASX) {
     put(QStringLiteral("</Asx>"));
-    out += kCrLf;
+    out += kEol;
   } else if (kind == PlaylistKind::WPL) {
     put(QStringLiteral("        </seq>"));
     put(QStringLiteral("    </body>"));

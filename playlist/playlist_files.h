@@ -16,7 +16,8 @@ PlaylistKind playlistKindOf(const QString& listfile);
 // The name a save writes: ".PLL" is appended when the ending names no known kind.
 QString playlistSaveName(const QString& listfile);
 
-// The whole file for the playlist's entries, lines ended by CR LF.
+// The whole file for the playlist's entries, lines ended by LF; an ASX entry's reference is a
+// file URL.
 // `listName` is the ASX list name (the file's name without its last four characters).
 QByteArray writePlaylist(PlaylistKind kind, const QList<PlaylistEntry>& entries, const QString& listName);
 // The ASX list name for a file name.

@@ -17,6 +17,10 @@ PACKAGES=(
   sox lame xvfb xauth x11-utils openbox libxcb1-dev
   poppler-utils midicsv
   adwaita-qt6 qt6ct
+  # Test only: the playlist files are read back by the readers of the players a user already has
+  # (tests/playlist/outside_readers_realtime_test.cpp): totem-pl-parser through python3-gi,
+  # Audacious headless on a session bus of its own (dbus-daemon), qmmp offscreen.
+  gir1.2-totemplparser-1.0 python3-gi audacious audacious-plugins dbus-daemon qmmp
 )
 # Packages named as arguments are installed instead (scripts/bench-deps.sh names the benchmarks').
 if [ $# -gt 0 ]; then PACKAGES=("$@"); fi

@@ -95,7 +95,7 @@ TEST_F(CommandTest, SaveAddsTheEndingBeforeAskingAndCancelKeepsTheFile) {
   boxes->answers = {MsgResult::Ok};
   saveButtonClicked(model());
   f.open(QIODevice::ReadOnly);
-  EXPECT_EQ(f.readAll(), "/m/a.mp3\r\n");
+  EXPECT_EQ(f.readAll(), "/m/a.mp3\n");
   EXPECT_EQ(services.settings().folder(setting::ListFolder), qvtest::tempPath("s"));
 }
 

@@ -20,40 +20,42 @@ QString bytes(PlaylistKind k, const QString& name = "list") {
 }
 }  // namespace
 
-TEST(PlaylistFiles, WritesEachFormatByteForByte) {
-  EXPECT_EQ(bytes(PlaylistKind::PLL), "/m/a&b.mp3\r\nCD 5\r\n/m/long.wav\r\n");
+// Lines end with LF (qmmp read a PLS with CR LF lines as an empty list) and an ASX reference is a
+// file URL (Audacious read a bare path as no entry).
+TEST(PlaylistFiles, WritesEachFormatByteForByte_LfLinesAndAsxFileUrls) {
+  EXPECT_EQ(bytes(PlaylistKind::PLL), "/m/a&b.mp3\nCD 5\n/m/long.wav\n");
   EXPECT_EQ(bytes(PlaylistKind::M3U), bytes(PlaylistKind::PLL));
   EXPECT_EQ(bytes(PlaylistKind::PLS),
-            "[playlist]\r\nNumberOfEntries = 3\r\nFile1=/m/a&b.mp3\r\nFile2=CD 5\r\nFile3=/m/long.wav\r\n");
+            "[playlist]\nNumberOfEntries = 3\nFile1=/m/a&b.mp3\nFile2=CD 5\nFile3=/m/long.wav\n");
   const QString asxEntry0 =
-      "<Entry>\r\n<Title > a&amp;b</Title>\r\n"
-      "\r\n<Duration value = \"00:03:05.000\" />\r\n"
-      "\r\n<Param Name = \"Name\" Value = \"a&amp;b\" />\r\n"
-      "\r\n<Param Name = \"MediaType\" Value = \"audio\" />\r\n"
-      "\r\n<Param Name = \"MediaAttribute\" Value = \"0\" />\r\n"
-      "\r\n<Param Name = \"OriginalIndex\" Value = \"0\" />\r\n"
-      "\r\n<Param Name = \"SourceURL\" Value = \"/m/a&amp;b.mp3\" />\r\n"
-      "\r\n<Param Name = \"type\" Value = \"local\" />\r\n"
-      "\r\n<Ref href = \"/m/a&amp;b.mp3\"/>\r\n</Entry>\r\n\r\n";
+      "<Entry>\n<Title > a&amp;b</Title>\n"
+      "\n<Duration value = \"00:03:05.000\" />\n"
+      "\n<Param Name = \"Name\" Value = \"a&amp;b\" />\n"
+      "\n<Param Name = \"MediaType\" Value = \"audio\" />\n"
+      "\n<Param Name = \"MediaAttribute\" Value = \"0\" />\n"
+      "\n<Param Name = \"OriginalIndex\" Value = \"0\" />\n"
+      "\n<Param Name = \"SourceURL\" Value = \"/m/a&amp;b.mp3\" />\n"
+      "\n<Param Name = \"type\" Value = \"local\" />\n"
+      "\n<Ref href = \"file:///m/a&amp;b.mp3\"/>\n</Entry>\n\n";
   const QString asx = bytes(PlaylistKind::ASX, "my");
-  EXPECT_TRUE(asx.startsWith("<Asx Version = \"3.0\" >\r\n"
-                             "\r\n<Param Name = \"IsMediaCollectionQueryResult\" Value = \"1\" />\r\n"
-                             "\r\n<Param Name = \"Name\" Value = \"my\" />\r\n"
-                             "\r\n<Param Name = \"AllowShuffle\" Value = \"yes\" />\r\n" +
+  EXPECT_TRUE(asx.startsWith("<Asx Version = \"3.0\" >\n"
+                             "\n<Param Name = \"IsMediaCollectionQueryResult\" Value = \"1\" />\n"
+                             "\n<Param Name = \"Name\" Value = \"my\" />\n"
+                             "\n<Param Name = \"AllowShuffle\" Value = \"yes\" />\n" +
                              asxEntry0));
-  EXPECT_TRUE(asx.endsWith("</Entry>\r\n\r\n</Asx>\r\n\r\n"));
+  EXPECT_TRUE(asx.endsWith("</Entry>\n\n</Asx>\n\n"));
   // Unknown lengths and lengths past an hour give a real time, not a garbled one.
-  EXPECT_TRUE(asx.contains("<Title > </Title>\r\n\r\n<Duration value = \"00:00:00.000\" />"));
+  EXPECT_TRUE(asx.contains("<Title > </Title>\n\n<Duration value = \"00:00:00.000\" />"));
   EXPECT_TRUE(asx.contains("<Duration value = \"02:05:30.000\" />"));
   EXPECT_EQ(bytes(PlaylistKind::WPL),
-            "<?wpl version=\"1.0\"?>\r\n<smil>\r\n    <head>\r\n"
-            "        <meta name=\"Generator\" content=\"Microsoft Windows Media Player -- 9.0.0.2980\"/>\r\n"
-            "        <author/>\r\n        <title>Quavermoor Playlist</title>\r\n    </head>\r\n    <body>\r\n"
-            "        <seq>\r\n"
-            "            <media src=\"/m/a&amp;b.mp3\"/>\r\n"
-            "            <media src=\"CD 5\"/>\r\n"
-            "            <media src=\"/m/long.wav\"/>\r\n"
-            "        </seq>\r\n    </body>\r\n</smil>\r\n");
+            "<?wpl version=\"1.0\"?>\n<smil>\n    <head>\n"
+            "        <meta name=\"Generator\" content=\"Microsoft Windows Media Player -- 9.0.0.2980\"/>\n"
+            "        <author/>\n        <title>Quavermoor Playlist</title>\n    </head>\n    <body>\n"
+            "        <seq>\n"
+            "            <media src=\"/m/a&amp;b.mp3\"/>\n"
+            "            <media src=\"CD 5\"/>\n"
+            "            <media src=\"/m/long.wav\"/>\n"
+            "        </seq>\n    </body>\n</smil>\n");
 }
 
 TEST(PlaylistFiles, EveryFormatReadsBackWhatItWrote) {

@@ -188,7 +188,7 @@ TEST_F(PlaylistTest, SaveWritesWholeFileInEachFormat) {
   ASSERT_TRUE(savePlaylist(model(), target));
   QFile f(target + ".PLL");
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  EXPECT_EQ(f.readAll(), "/m/a.mp3\r\n");
+  EXPECT_EQ(f.readAll(), "/m/a.mp3\n");
   EXPECT_FALSE(QFile::exists(target));
   EXPECT_FALSE(savePlaylist(model(), file("plain") + "/x.pls"));
 }

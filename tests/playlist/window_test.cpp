@@ -189,7 +189,7 @@ TEST_F(WindowTest, SaveAsksInASaveBoxWithItsOwnTitle) {
   EXPECT_EQ(dialogs->shown[1].title, " Open Playlist File");
   QFile saved(target);
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-  EXPECT_EQ(saved.readAll(), "/m/a.mp3\r\n");
+  EXPECT_EQ(saved.readAll(), "/m/a.mp3\n");
   // In Italian the title is the catalogue's.
   ProgramPaths paths = services.paths();
   paths.msgFile = QStringLiteral(QV_DATA_DIR) + "QVMSG";
