@@ -25,7 +25,7 @@ QString textPrintBlock(const QString& title, const QString& path, const QStringL
   return title + crLf + crLf + QLatin1Char('(') + path + QLatin1Char(')') + three + sections.join(three) + crLf;
 }
 
-bool printPlainText(QPrinter& printer, const QString& text, int copies) {
+bool printPlainText(QPrinter& printer, const QString& text, int copies, const QString& title) {
   QString plain = text;
   plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   plain.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -33,6 +33,12 @@ bool printPlainText(QPrinter& printer, const QString& text, int copies) {
   // would, on a printer that is a file, write the file again for each and leave only the last.
   const int jobs = std::max(1, copies);
   QTextDocument doc;
+  // Without a name the printout is an untitled document: a PDF's viewer and the print queue show
+  // nothing of what it is.
+  if (!title.isEmpty()) {
+    printer.setDocName(title);
+    doc.setMetaInformation(QTextDocument::DocumentTitle, title);
+  }
   QTextCursor cursor(&doc);
   std::vector<int> firstBlocks;
   for (int copy = 0; copy < jobs; ++copy) {
@@ -57,9 +63,9 @@ bool printPlainText(QPrinter& printer, const QString& text, int copies) {
   return printer.printerState() != QPrinter::Error;
 }
 
-bool printWithDialog(PrintChooser& chooser, QWidget* owner, const QString& text) {
+bool printWithDialog(PrintChooser& chooser, QWidget* owner, const QString& text, const QString& title) {
   int copies = 1;
   QPrinter* printer = chooser.choosePrinter(owner, &copies);
   if (!printer) return false;
-  return printPlainText(*printer, text, copies);
+  return printPlainText(*printer, text, copies, title);
 }

@@ -33,8 +33,10 @@ QString textPrintBlock(const QString& title, const QString& path, const QStringL
                          const QString& crLf = QStringLiteral("\r\n"));
 
 // Sends `text` to `printer` `copies` times in one job, each copy from a new page, in the printer's
-// default font and page. False when the printer could not be used.
-bool printPlainText(QPrinter& printer, const QString& text, int copies);
+// default font and page, as the document `title` (a PDF's title, a print queue's job name; none
+// when empty). False when the printer could not be used.
+bool printPlainText(QPrinter& printer, const QString& text, int copies, const QString& title = QString());
 
-// Asks `chooser` for a printer and prints `text` on it; false when cancelled or failed, silently.
-bool printWithDialog(PrintChooser& chooser, QWidget* owner, const QString& text);
+// Asks `chooser` for a printer and prints `text` on it as `title`; false when cancelled or failed,
+// silently.
+bool printWithDialog(PrintChooser& chooser, QWidget* owner, const QString& text, const QString& title = QString());

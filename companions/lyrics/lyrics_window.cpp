@@ -465,7 +465,8 @@ void LyricsWindow::smallerTextButtonClicked() {
 }
 
 void LyricsWindow::printButtonClicked() {
-  printWithDialog(host_.printing(), this, content_.printText(host_.songTitle(), host_.songPath()));
+  printWithDialog(host_.printing(), this, content_.printText(host_.songTitle(), host_.songPath()),
+                  host_.songTitle().trimmed());
 }
 
 // ------------------------------------------------------------------ keys and mouse

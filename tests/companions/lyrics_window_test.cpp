@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QToolButton>
 #include <QTextBlock>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include "app/services.h"
@@ -303,6 +304,23 @@ TEST(LyricsWindow, PrintsTitlePathLyricsAndCopyrightThroughTheDialog) {
   EXPECT_LT(text.indexOf("File :"), text.indexOf("(/music"));
   EXPECT_LT(text.indexOf("(/music"), text.indexOf(QString::fromUtf8("Perché no")));
   EXPECT_LT(text.indexOf(QString::fromUtf8("à vous")), text.indexOf(QString::fromUtf8("© 2001")));
+}
+
+// The printed PDF had no title: its viewer showed an untitled document.
+TEST(LyricsWindow, ThePrintedPdfIsTitledByTheSong_NotUntitled) {
+  if (QStandardPaths::findExecutable("pdfinfo").isEmpty()) GTEST_SKIP() << "poppler-utils is needed (scripts/deps.sh)";
+  Window t;
+  t.host.title = QString::fromUtf8(" Perché.mid");
+  t.host.path = QString::fromUtf8("/music/Perché.mid");
+  t.load(songWithWords({"la la"}, {}));
+  t.w->printButton->click();
+  QProcess info;
+  info.start(QStringLiteral("pdfinfo"), {t.host.printer.file()});
+  ASSERT_TRUE(info.waitForFinished(30000));
+  const QString out = QString::fromUtf8(info.readAllStandardOutput());
+  EXPECT_TRUE(out.contains(QRegularExpression(QString::fromUtf8("^Title: +Perché\\.mid$"),
+                                              QRegularExpression::MultilineOption)))
+      << qPrintable(out);
 }
 
 TEST(LyricsWindow, TheProgramsPrintDialogChoosesThePrinter) {
