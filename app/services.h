@@ -4,7 +4,9 @@
 // MIDI ports, the transport, the playlist model, the main window, the program object), not here.
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/settings.h"
 #include "platform/file_associations.h"
@@ -77,6 +79,10 @@ class Services {
   // The main window, whose always-on-top state the dialogs bracket; null until it exists.
   QWidget* mainWindow() const;
   void setMainWindow(QWidget* window);
+  // The windows that dock to the main window (playlist, lyrics, keyboard) as they stand now, made or
+  // not: they keep the main window's always-on-top state. Empty until the program names them.
+  std::vector<QWidget*> dockedWindows() const { return dockedWindows_ ? dockedWindows_() : std::vector<QWidget*>(); }
+  void setDockedWindows(std::function<std::vector<QWidget*>()> windows) { dockedWindows_ = std::move(windows); }
   // Folder of the last file chosen in an open dialog, ending with "/": where the next one opens.
   const QString& lastFolder() const { return lastFolder_; }
   void setLastFolder(const QString& folder) { lastFolder_ = folder; }
@@ -122,6 +128,7 @@ class Services {
   std::unique_ptr<KeyStates> keyStates_;
   std::unique_ptr<QPrinter> printer_;
   QPointer<QWidget> mainWindow_;
+  std::function<std::vector<QWidget*>()> dockedWindows_;
   QString lastFolder_;
   ProgramPaths paths_;
   QString languageCode_;

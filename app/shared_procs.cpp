@@ -95,6 +95,11 @@ QRect centeredRect(const QRect& form, const QRect& over, const QRect& screen) {
 void setWindowTopmost(Services& services, QWidget* window, bool topmost) {
   if (!window) return;
   services.topmost().setTopmost(window, topmost);
+  // The windows docked to the main window stay with it: above another program's window that is
+  // activated over the player, and beneath a dialog the main window makes room for.
+  if (window == services.mainWindow())
+    for (QWidget* docked : services.dockedWindows())
+      if (docked) services.topmost().setStackedAbove(docked, topmost);
 }
 
 TopmostBracket::TopmostBracket(Services& services)

@@ -5,6 +5,18 @@
 
 void QtWindowTopmost::setTopmost(QWidget* w, bool topmost) {
   if (!w) return;
+  setStackedAbove(w, topmost);
+  // The window is shown in any case, as callers of this call expect.
+  if (!w->isVisible()) {
+    const bool noActivate = w->testAttribute(Qt::WA_ShowWithoutActivating);
+    w->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    w->show();
+    w->setAttribute(Qt::WA_ShowWithoutActivating, noActivate);
+  }
+}
+
+void QtWindowTopmost::setStackedAbove(QWidget* w, bool topmost) {
+  if (!w) return;
   const bool had = w->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
   if (had != topmost) {
     const Qt::WindowFlags flags = topmost ? (w->windowFlags() | Qt::WindowStaysOnTopHint)
@@ -20,13 +32,6 @@ void QtWindowTopmost::setTopmost(QWidget* w, bool topmost) {
       // No native window yet: the flag goes with it when it is made.
       w->setWindowFlags(flags);
     }
-  }
-  // The window is shown in any case, as callers of this call expect.
-  if (!w->isVisible()) {
-    const bool noActivate = w->testAttribute(Qt::WA_ShowWithoutActivating);
-    w->setAttribute(Qt::WA_ShowWithoutActivating, true);
-    w->show();
-    w->setAttribute(Qt::WA_ShowWithoutActivating, noActivate);
   }
 }
 

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <algorithm>
+#include <vector>
 
 #include "app/services.h"
 #include "engine/midi_device_choice.h"
@@ -40,6 +42,8 @@ Program::Program(Services& services)
 }
 
 Program::~Program() {
+  // The docked windows are reached through this program: nothing asks for them once it goes.
+  services_.setDockedWindows({});
   modal_loops::reset();
   keeper_.reset();
   // The companion windows go before the main window their hosts reach.
@@ -80,7 +84,35 @@ MediaHostResult Program::loadMediaPlayerHost() {
   return MediaHostResult::NoSoundCard;
 }
 
+namespace {
+// A window that docks to the main window takes the main window's always-on-top state as it shows:
+// the playlist window is made anew at every opening, the lyrics and keyboard windows on first use.
+class DockedStacking : public QObject {
+ public:
+  DockedStacking(Services& services, QWidget& main) : QObject(&main), services_(services), main_(main) {
+    qApp->installEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(watched);
+    if (!w->isWindow() || w == &main_) return false;
+    const std::vector<QWidget*> docked = services_.dockedWindows();
+    if (std::find(docked.begin(), docked.end(), w) == docked.end()) return false;
+    WindowTopmost& topmost = services_.topmost();
+    const bool above = topmost.isTopmost(&main_);
+    if (topmost.isTopmost(w) != above) topmost.setStackedAbove(w, above);
+    return false;
+  }
+
+ private:
+  Services& services_;
+  QWidget& main_;
+};
+}  // namespace
+
 void Program::mainWindowMade(MainWindow& main) {
+  services_.setDockedWindows([this] { return std::vector<QWidget*>{playlistWindow(), lyricsWindow(), keyboardWindow()}; });
+  new DockedStacking(services_, main);
   if (!hosts_) hosts_ = std::make_unique<MediaHosts>(MediaHosts::create(services_));
   // A child of the main window: it goes with it.
   transport_ = new PlayerTransport(services_, *hosts_, engine_, &main);

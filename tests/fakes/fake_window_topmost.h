@@ -16,6 +16,12 @@ class FakeWindowTopmost : public WindowTopmost {
     calls.push_back({window, topmost});
     state[window] = topmost;
   }
+  // The windows that go with another, by setStackedAbove (never shown by it).
+  std::map<const QWidget*, bool> stacked;
+  void setStackedAbove(QWidget* window, bool above) override {
+    stacked[window] = above;
+    state[window] = above;
+  }
   void raise(QWidget* window) override {
     ++raises;
     raised.push_back(window);
