@@ -28,6 +28,7 @@
 #include "app/shortcuts/shortcut_keys_qt.h"
 #include "app/twips.h"
 #include "platform/modal_loops.h"
+#include "player/save_song/listed_file_icons.h"
 #include "player/save_song/rename_dialog.h"
 #include "player/save_song/save_song_names.h"
 #include "windows/captions/caption_table.h"
@@ -82,7 +83,11 @@ SaveSongWindow::SaveSongWindow(SaveSongHost& host, QWidget* parent)
   buildWindow();
 }
 
-SaveSongWindow::~SaveSongWindow() = default;
+SaveSongWindow::~SaveSongWindow() {
+  // The models go before the icons they were given.
+  delete dirs_;
+  delete files_;
+}
 
 void SaveSongWindow::buildWindow() {
   QFont f(QStringLiteral("Arial"));
@@ -176,7 +181,10 @@ void SaveSongWindow::buildWindow() {
   deleteItem = listMenu->addAction(QString());
   deleteItem->setObjectName(QStringLiteral("deleteItem"));
 
+  folderIcons_ = std::make_unique<ListedFileIcons>(ListedFileIcons::Listing::Folders);
+  songIcons_ = std::make_unique<ListedFileIcons>(ListedFileIcons::Listing::Songs);
   dirs_ = new QFileSystemModel(this);
+  dirs_->setIconProvider(folderIcons_.get());
   dirs_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
   dirs_->setRootPath(QStringLiteral("/"));
   folderTree->setModel(dirs_);
@@ -188,6 +196,7 @@ void SaveSongWindow::buildWindow() {
   });
   for (int c = 1; c < dirs_->columnCount(); ++c) folderTree->hideColumn(c);
   files_ = new QFileSystemModel(this);
+  files_->setIconProvider(songIcons_.get());
   files_->setFilter(QDir::Files);
   // Without QDir::CaseSensitive the pattern matches song.mid, Song.Mid and SONG.MID alike.
   files_->setNameFilters({QStringLiteral("*.MID")});

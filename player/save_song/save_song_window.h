@@ -12,9 +12,11 @@
 #include <QModelIndex>
 #include <QPointer>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "player/save_song/file_operations.h"
+#include "player/save_song/listed_file_icons.h"
 #include "player/save_song/save_song_host.h"
 #include "player/save_song/worker_job.h"
 
@@ -146,6 +148,7 @@ class SaveSongWindow : public QDialog {
   SaveKind saveKind_ = SaveKind::None;
   QString folder_;
   std::vector<SaveVolume> volumes_;
+  std::unique_ptr<ListedFileIcons> folderIcons_, songIcons_;
   QFileSystemModel* dirs_ = nullptr;
   QFileSystemModel* files_ = nullptr;
   // The file the pop-up acts on: the row right-clicked, else the name box's target.
