@@ -18,6 +18,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolTip>
 #include <QTreeView>
@@ -188,12 +190,20 @@ void SaveSongWindow::buildWindow() {
   dirs_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
   dirs_->setRootPath(QStringLiteral("/"));
   folderTree->setModel(dirs_);
-  // The model reads folders in the background: once the shown folder's parents are read, bring
-  // it into view.
-  connect(dirs_, &QFileSystemModel::directoryLoaded, this, [this] {
-    const QModelIndex d = dirs_->index(folder_);
-    if (d.isValid() && folderTree->currentIndex() == d) folderTree->scrollTo(d, QAbstractItemView::PositionAtCenter);
-  });
+  // The model reads folders in the background and sorts what it read a moment later, which moves
+  // the rows under the tree: the folder the list shows is kept selected and in sight through it all,
+  // until the user moves about the tree.
+  for (auto change : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+    connect(dirs_, change, this, &SaveSongWindow::keepFolderInSight);
+  connect(dirs_, &QAbstractItemModel::layoutChanged, this, &SaveSongWindow::keepFolderInSight);
+  connect(dirs_, &QFileSystemModel::directoryLoaded, this, &SaveSongWindow::keepFolderInSight);
+  auto userMovedTree = [this] {
+    if (!movingTree_) treeFollowsFolder_ = false;
+  };
+  connect(folderTree->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, userMovedTree);
+  connect(folderTree, &QTreeView::expanded, this, userMovedTree);
+  connect(folderTree, &QTreeView::collapsed, this, userMovedTree);
+  connect(folderTree->selectionModel(), &QItemSelectionModel::currentChanged, this, userMovedTree);
   for (int c = 1; c < dirs_->columnCount(); ++c) folderTree->hideColumn(c);
   files_ = new QFileSystemModel(this);
   files_->setIconProvider(songIcons_.get());
@@ -440,14 +450,29 @@ bool SaveSongWindow::askNotReady(const QString& drive) {
 void SaveSongWindow::showFilesOf(const QString& folder) {
   folder_ = withTrailingSlash(QDir::cleanPath(folder));
   const QModelIndex d = dirs_->index(folder_);
-  folderTree->setRootIndex(dirs_->index(QStringLiteral("/")));
-  if (d.isValid()) {
-    folderTree->setCurrentIndex(d);
-    folderTree->scrollTo(d);
-    folderTree->expand(d);
+  {
+    const QScopedValueRollback moving(movingTree_, true);
+    folderTree->setRootIndex(dirs_->index(QStringLiteral("/")));
+    if (d.isValid()) {
+      folderTree->setCurrentIndex(d);
+      folderTree->scrollTo(d);
+      folderTree->expand(d);
+    }
   }
+  treeFollowsFolder_ = true;
+  keepFolderInSight();
   fileList->setRootIndex(files_->setRootPath(folder_));
   if (saveKind_ == SaveKind::Song && !fileNameBox->text().isEmpty()) buildSaveNames();
+}
+
+void SaveSongWindow::keepFolderInSight() {
+  if (!treeFollowsFolder_) return;
+  const QModelIndex d = dirs_->index(folder_);
+  if (!d.isValid()) return;
+  const QScopedValueRollback moving(movingTree_, true);
+  if (folderTree->currentIndex() != d) folderTree->setCurrentIndex(d);
+  if (!folderTree->viewport()->rect().contains(folderTree->visualRect(d)))
+    folderTree->scrollTo(d, QAbstractItemView::PositionAtCenter);
 }
 
 void SaveSongWindow::driveBoxChanged(int index) {

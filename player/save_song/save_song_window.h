@@ -126,6 +126,8 @@ class SaveSongWindow : public QDialog {
   bool volumeReady(const QString& root) const;
   void selectVolumeOf(const QString& path);
   void showFilesOf(const QString& folder);
+  // The shown folder selected and in sight in the tree, unless the user moved about it since.
+  void keepFolderInSight();
   // "Drive X Not Ready ..." with Retry and Cancel; true for Retry.
   bool askNotReady(const QString& drive);
   void refreshFiles();
@@ -147,6 +149,8 @@ class SaveSongWindow : public QDialog {
   SongFileOperations ops_;
   SaveKind saveKind_ = SaveKind::None;
   QString folder_;
+  bool treeFollowsFolder_ = false;
+  bool movingTree_ = false;  // the window, not the user, moves the tree
   std::vector<SaveVolume> volumes_;
   std::unique_ptr<ListedFileIcons> folderIcons_, songIcons_;
   QFileSystemModel* dirs_ = nullptr;

@@ -98,3 +98,72 @@ TEST(ProgramSaveSongTree, ReopenedAfterAGoToTheTreeSelectsTheFolderTheListShows_
     ASSERT_EQ(window(), nullptr);
   }
 }
+
+// The tree's model reads the folders on the way to the shown one after the window shows, and sorts
+// what it read a moment later: the sort moved the selected row far down, out of sight, and the tree
+// showed the top of "/" once the last folder had been read. Every change the model makes leaves the
+// folder the list shows selected and in sight.
+TEST(ProgramSaveSongTree, TheFolderStaysSelectedInSightThroughTheModelsSort_NotLeftAtTheTopOfTheDisk) {
+  const QString root = qvtest::tempPath("save-tree-sort");
+  QDir(root).removeRecursively();
+  const QString songs = root + "/a/b/songs";
+  qvtest::writeFile(songs + "/one.mid", tune());
+  // Folders that sort before the way down, read with it.
+  for (int i = 0; i < 40; ++i) QDir().mkpath(root + QStringLiteral("/a/%1").arg(i, 2, 10, QLatin1Char('0')));
+  const QString song = qvtest::writeFile(root + "/tune.mid", tune());
+
+  FakeDeviceProgram run;
+  run.services.saveSetting("UserDef", "SWEDIT", "-1");
+  run.services.saveSetting("UserDef", "MidPath", songs);
+  run.start({});
+  run.playable(song, 30);
+  run.program->transport()->setChosenFile(song);
+  run.program->openMediaFile(song, OpenRequest::ListInRecent, 0, false);
+  MainWindow& main = *run.program->mainWindow();
+  main.stopButtonClicked();
+  QPushButton* save = main.trackPanel()->widget()->findChild<QPushButton*>("saveButton");
+  ASSERT_NE(save, nullptr);
+
+  for (int opening = 1; opening <= 2; ++opening) {
+    save->click();
+    SaveSongWindow& w = *run.program->saveSongWiring()->window();
+    auto* dirs = qobject_cast<QFileSystemModel*>(w.folderTree->model());
+    ASSERT_NE(dirs, nullptr);
+    // What the tree shows once the window has taken each change of its model.
+    QStringList lost;
+    bool songsRead = false, sortedSince = false;
+    auto look = [&](const QString& change) {
+      const TreeShows t = treeOf(w);
+      if (t.selected != songs || !t.inSight)
+        lost << change + ": " + (t.selected.isEmpty() ? QStringLiteral("nothing") : t.selected) +
+                    (t.inSight ? "" : ", out of sight");
+    };
+    QObject guard;
+    QObject::connect(dirs, &QFileSystemModel::directoryLoaded, &guard, [&](const QString& p) {
+      look("read " + p);
+      songsRead = songsRead || p == songs;
+    });
+    QObject::connect(dirs, &QAbstractItemModel::rowsInserted, &guard, [&] { look("rows added"); });
+    QObject::connect(dirs, &QAbstractItemModel::layoutChanged, &guard, [&] {
+      look("sorted");
+      sortedSince = songsRead;
+    });
+    ASSERT_TRUE(qvtable::settle([&] { return songsRead; })) << "opening " << opening;
+    // The sort that follows the last folder read, if the model makes one.
+    qvtable::settle([&] { return sortedSince; }, 2000);
+    look("at rest");
+    EXPECT_TRUE(lost.isEmpty()) << "opening " << opening << ": " << lost.join("; ").toStdString();
+    if (opening == 2) {
+      // Once the user has moved about the tree, it stays where the user put it.
+      QScrollBar* bar = w.folderTree->verticalScrollBar();
+      bar->triggerAction(QAbstractSlider::SliderToMinimum);
+      ASSERT_FALSE(treeOf(w).inSight);
+      QDir().mkpath(root + "/a/b/new");
+      EXPECT_TRUE(qvtable::settle([&] { return dirs->rowCount(dirs->index(root + "/a/b")) == 2; }));
+      EXPECT_EQ(bar->value(), bar->minimum());
+      EXPECT_EQ(treeOf(w).selected, songs);
+    }
+    w.cancelButton->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
