@@ -24,7 +24,9 @@ InstrumentPickerWindow::InstrumentPickerWindow(PickerSong& song, PickerHost& hos
   instrumentCombo->setObjectName(QStringLiteral("instrumentCombo"));
   instrumentCombo->setGeometry(twips::rectPx(0, -10, 1899, 315));
   // Black on the fixed light yellow: the button ink of the program's own palette, on any desktop.
-  instrumentCombo->setStyleSheet(QStringLiteral("QComboBox { background: #ffff80; color: black; combobox-popup: 0; }"));
+  // No frame: the box is as high as the grid's row it lies over, all of which its name needs.
+  instrumentCombo->setStyleSheet(QStringLiteral(
+      "QComboBox { background: #ffff80; color: black; combobox-popup: 0; border: none; padding: 0 0 0 2px; }"));
   connect(instrumentCombo, &QComboBox::activated, this, &InstrumentPickerWindow::instrumentComboClicked);
   // Every key reaches the window first, the open list's too.
   installEventFilter(this);
