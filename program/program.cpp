@@ -29,6 +29,7 @@
 #include "program/wire_playlist.h"
 #include "program/settings_keeper.h"
 #include "program/wire_save_song.h"
+#include "windows/text_fit.h"
 
 Program::Program(Services& services)
     : services_(services),
@@ -37,6 +38,8 @@ Program::Program(Services& services)
       playlist_(std::make_unique<PlaylistModel>(services, *playlistHost_)) {
   modal_loops::reset();  // an end asked in an earlier run of this process is not this run's
   windows_.saveNotice = &saveNotice_;
+  // The text boxes the windows place at fixed heights keep their text whole in the desktop's style.
+  fitTextControlsAsWindowsShow(*this);
   playlistWiring_ = std::make_unique<PlaylistWiring>(*this);
   keeper_ = std::make_unique<SettingsKeeper>(*this);
 }

@@ -1,7 +1,11 @@
 // The program on a dark desktop (a dark Fusion palette, offscreen): each of its own windows is
 // rendered, and every text, arrow and groove in it is measured against what lies behind it on
-// the rendered picture; the transport buttons look different enabled and disabled.
+// the rendered picture; the transport buttons look different enabled and disabled. Under each
+// desktop style, every text box, drop-down list and list of every window the program opens leaves
+// its text the room a line of its font needs.
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QAction>
 #include <QAbstractItemView>
 #include <QAbstractSlider>
 #include <QApplication>
@@ -9,17 +13,23 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QTimer>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSlider>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QStyleOptionSlider>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTableWidget>
+#include <QTableView>
 #include <QTextEdit>
 #include <cmath>
 #include <functional>
@@ -27,17 +37,23 @@
 #include <gtest/gtest.h>
 
 #include "app/shared_procs.h"
+#include "companions/notepad/notepad_window.h"
 #include "companions/keyboard/keyboard_window.h"
 #include "companions/lyrics/lyrics_window.h"
 #include "companions/picker/instrument_picker_window.h"
 #include "platform/file_dialogs.h"
 #include "platform/message_box.h"
 #include "player/mainwindow/main_window.h"
+#include "player/save_song/save_song_window.h"
 #include "player/tracks/main_track_panel.h"
+#include "player/tracks/track_panel_widget.h"
 #include "player/transport/player_transport.h"
 #include "playlist/playlist_window.h"
+#include "list_window_table.h"
+#include "program/wire_save_song.h"
 #include "program_run.h"
 #include "support/smf_builder.h"
+#include "windows/help_window.h"
 #include "windows/own_look.h"
 
 namespace {
@@ -376,6 +392,180 @@ TEST_P(DesktopDialogs, FollowTheDesktopWhereverTheyAreOpenedFrom) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DarkDesktop, DesktopDialogs, testing::ValuesIn(kDesktopStyles),
+                         [](const testing::TestParamInfo<DesktopStyle>& info) {
+                           return QString::fromLatin1(info.param.name).remove(QLatin1Char('-')).toStdString();
+                         });
+
+namespace {
+// The room in which a text box draws its line of text: inside the style's frame and padding and
+// the box's own margins, as the box lays its text out.
+QRect lineEditTextRoom(const QLineEdit& e) {
+  QStyleOptionFrame opt;
+  opt.initFrom(&e);
+  opt.rect = e.rect();
+  opt.lineWidth = e.hasFrame() ? e.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, &e) : 0;
+  opt.midLineWidth = 0;
+  opt.state |= QStyle::State_Sunken;
+  if (e.isReadOnly()) opt.state |= QStyle::State_ReadOnly;
+  return e.style()->subElementRect(QStyle::SE_LineEditContents, &opt, &e).marginsRemoved(e.textMargins());
+}
+// The same for a closed drop-down list: the field its current text is drawn in.
+QRect comboTextRoom(const QComboBox& c) {
+  QStyleOptionComboBox opt;
+  opt.initFrom(&c);
+  opt.editable = c.isEditable();
+  opt.frame = c.hasFrame();
+  opt.currentText = c.currentText();
+  opt.iconSize = c.iconSize();
+  opt.subControls = QStyle::SC_All;
+  return c.style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, &c);
+}
+
+// The least height of a room that shows a line of `font` whole, drawn as the styles draw it (the
+// font's line centred in the room, a text box rounding up where the others round down): the ink
+// of capitals, ascenders, descenders and underscores, as a file or instrument name may hold them.
+int roomNeeded(const QFont& font, bool lineEdit) {
+  const QFontMetrics fm(font);
+  const QRect ink = fm.tightBoundingRect(QStringLiteral("Mbdfhklgjpqy_|()"));
+  for (int h = 1;; ++h) {
+    const int lineTop = lineEdit ? (h - fm.height() + 1) / 2 : (h - fm.height()) / 2;
+    const int baseline = lineTop + fm.ascent();
+    if (baseline + ink.top() >= 0 && baseline + ink.bottom() <= h - 1) return h;
+  }
+}
+
+// Every text box, drop-down list and list of `window` whose text does not show whole in the style
+// it is drawn with: the room the style leaves it is lower than a line of its font needs, or the
+// list cannot show one whole row. Each as "window / control: height < needed".
+QStringList tooShortForTheirText(QWidget& window, const QString& name) {
+  QStringList out;
+  auto note = [&](QWidget* w, const QString& what, int height, int needed) {
+    if (height < needed)
+      out << QStringLiteral("%1 / %2%3: %4 < %5")
+                 .arg(name,
+                      w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName(),
+                      what)
+                 .arg(height)
+                 .arg(needed);
+  };
+  for (QWidget* w : window.findChildren<QWidget*>()) {
+    if (w->window() != &window || !w->isVisibleTo(&window)) continue;
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+      note(w, QString(), lineEditTextRoom(*e).height(), roomNeeded(e->font(), true));
+    if (auto* c = qobject_cast<QComboBox*>(w); c && !c->isEditable())
+      note(w, QString(), comboTextRoom(*c).height(), roomNeeded(c->font(), false));
+    if (auto* v = qobject_cast<QAbstractItemView*>(w); v && v->model()) {
+      const QModelIndex root = v->rootIndex();
+      const int rows = std::min(v->model()->rowCount(root), 40);
+      for (int r = 0; r < rows; ++r) {
+        const QModelIndex i = v->model()->index(r, 0, root);
+        const QRect rect = v->visualRect(i);
+        if (rect.isEmpty()) continue;
+        const QVariant f = i.data(Qt::FontRole);
+        note(w, QStringLiteral(" row %1").arg(r), rect.height(),
+             roomNeeded(f.isValid() ? f.value<QFont>() : v->font(), false));
+        if (r == 0) note(w, QStringLiteral(" viewport"), v->viewport()->height(), rect.height());
+      }
+    }
+  }
+  return out;
+}
+
+// Runs `open` and hands the modal window it opens to `look`, closing it after.
+void duringModal(const char* name, const std::function<void()>& open, const std::function<void(QWidget&)>& look) {
+  bool looked = false;
+  QTimer poll;
+  poll.setInterval(5);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w || looked) return;
+    looked = true;
+    look(*w);
+    if (auto* d = qobject_cast<QDialog*>(w))
+      d->reject();
+    else
+      w->close();
+  });
+  poll.start();
+  open();
+  poll.stop();
+  EXPECT_TRUE(looked) << name << ": no modal window opened";
+}
+}  // namespace
+
+class TextFits : public testing::TestWithParam<DesktopStyle> {};
+
+// Under Adwaita the save-song window's name box was too low for the style's padding: the
+// underscores of "lyrics_song_(V).MID" vanished and its descenders were cut.
+TEST_P(TextFits, EveryTextBoxAndListOfTheWindowsShowsItsTextWhole_NoNameCutByTheStylesPadding) {
+  const DesktopStyle& style = GetParam();
+  if (!styleInstalled(style.name))
+    GTEST_SKIP() << "the style " << style.name << " is not installed (" << style.package << ")";
+  DarkDesktop dark{QLatin1String(style.name)};
+  FakeDeviceProgram run;
+  run.services.saveSetting("UserDef", "SWEDIT", "-1");
+  run.services.saveSetting("UserDef", "SWPLAY", "0");
+  // The song's folder is the remembered one: the save-song window lists it.
+  run.services.saveSetting("UserDef", "MidPath", QFileInfo(qvtest::tempPath("dark/x")).absolutePath());
+  run.start({});
+  MainWindow& main = *run.program->mainWindow();
+  qvtest::TrackBytes t;
+  t.program(0, 1, 33).on(0, 1, 60).off(48, 1, 60).end();
+  const QString song = writeSong(run, "lyrics_song.mid", qvtest::song(1, 96, {t}));
+  run.program->transport()->setChosenFile(song);
+  run.program->openMediaFile(song, OpenRequest::ListInRecent, 0, false);
+  main.stopButtonClicked();
+  if (!run.program->lyricsWindowOf() || !run.program->lyricsWindowOf()->isVisible())
+    main.button(QStringLiteral("lyricsButton"))->click();
+  main.trackPanel()->host().showInstrumentPicker(1, 33);
+  run.program->notepad()->open(qvtest::tempPath("dark/notes.txt"), false);
+  main.trackPanel()->widget()->findChild<QPushButton*>("saveButton")->click();
+  SaveSongWindow* save = run.program->saveSongWiring()->window();
+  ASSERT_NE(save, nullptr);
+  ASSERT_TRUE(qvtable::settle([&] { return save->fileModel()->rowCount(save->fileList->rootIndex()) > 0; }));
+  QCoreApplication::processEvents();
+
+  QStringList tooShort, walked;
+  auto walk = [&](QWidget& w, const QString& name) {
+    tooShort << tooShortForTheirText(w, name);
+    walked << name;
+  };
+  for (QWidget* w : run.program->loadedWindows())
+    if (w && w->isVisible()) walk(*w, w->objectName());
+  auto modal = [&](const char* name, const std::function<void()>& open) {
+    duringModal(name, open, [&](QWidget& w) { walk(w, QLatin1String(name)); });
+  };
+  // A favourite to organise: the organiser opens only then.
+  run.services.saveSetting("Favor", "0", song);
+  run.program->loadFavouritesMenu();
+  const std::pair<const char*, const char*> menuDialogs[] = {{"about box", "aboutItem"},
+                                                             {"tip of the day", "tipsAtStartItem"},
+                                                             {"address dialog", "openAddressItem"},
+                                                             {"file types dialog", "fileTypesItem"},
+                                                             {"favourites organiser", "organiseFavouritesItem"}};
+  for (const auto& dialog : menuDialogs)
+    modal(dialog.first, [&] { main.action(QLatin1String(dialog.second))->trigger(); });
+  modal("search window", [&] { run.program->transport()->openSearch(); });
+  modal("language dialog", [&] { run.program->chooseLanguage(); });
+  modal("song device dialog", [&] { main.trackPanel()->widget()->findChild<QPushButton*>("midiOutButton")->click(); });
+  modal("keyboard device dialog",
+        [&] { run.program->keyboardWindowOf()->findChild<QPushButton*>("midisetup")->click(); });
+  save->fileListMousePressed(save->fileList->visualRect(save->fileModel()->index(song)).center(), false);
+  modal("rename box", [&] { save->renameItem->trigger(); });
+  modal("file information", [&] { save->fileInfoItem->trigger(); });
+  main.action(QStringLiteral("helpTopicsItem"))->trigger();
+  if (HelpWindow* help = helpWindow()) walk(*help, QStringLiteral("help window"));
+
+  for (const char* w : {"MainWindow", "PlaylistWindow", "KeyboardWindow", "LyricsWindow", "InstrumentPickerWindow",
+                        "NotepadWindow", "SaveSongWindow", "help window"})
+    EXPECT_TRUE(walked.contains(QLatin1String(w))) << w << " not walked: " << walked.join(", ").toStdString();
+  EXPECT_TRUE(tooShort.isEmpty()) << style.name << ":\n" << tooShort.join("\n").toStdString();
+  closeHelpWindow();
+  run.boxes->answers = {MsgResult::No};
+  main.closeButtonClicked();
+}
+
+INSTANTIATE_TEST_SUITE_P(DarkDesktop, TextFits, testing::ValuesIn(kDesktopStyles),
                          [](const testing::TestParamInfo<DesktopStyle>& info) {
                            return QString::fromLatin1(info.param.name).remove(QLatin1Char('-')).toStdString();
                          });
