@@ -1,22 +1,22 @@
 #pragma once
-// The desktop's requests to end the program: SIGTERM (a logout, a shutdown), SIGINT (Ctrl+C in a
-// terminal) and SIGHUP (the terminal went away). The handler only writes the signal's number to a
-// pipe; the event loop reads it and asks for the orderly end, so nothing runs inside the handler.
-// A second request while the first is being answered ends the process at once: the user (or the
-// session) who asks twice does not wait for a stuck end.
+// The desktop's requests to end the program (SIGTERM, SIGINT, SIGHUP; start/end_requests.h), read
+// on the event loop: each asks for the orderly end once.
 //
-// The catching starts before anything else of the process is made (catchFromNow, the first thing
-// in main): a request that comes while the program still starts waits in the pipe and is
-// answered once the event loop runs, with the same orderly end as later.
+// The catching starts before anything else of the process is made: the launcher catches them as
+// its first step and hands its pipe on through the process start (start/process_start.h); without
+// the launcher (the tests) catchFromNow does it. A request that comes while the program still
+// starts waits in the pipe and is answered once the event loop runs, with the same orderly end as
+// later.
 #include <QObject>
 
+class EndRequests;
 class QSocketNotifier;
 
 class EndSignals : public QObject {
   Q_OBJECT
  public:
-  // Catches the three signals from now on, into the pipe; needs nothing of Qt. False without a
-  // pipe (the signals keep their default action). Once per process; later calls only answer.
+  // The launcher's catch when the process has one, else the signals caught from now on, into the
+  // pipe; needs nothing of Qt. False without a pipe (the signals keep their default action).
   static bool catchFromNow();
   // Reads what was caught (since catchFromNow, which it calls when nothing was caught yet) for the
   // life of the object; without a pipe it leaves the signals alone.
@@ -33,5 +33,6 @@ class EndSignals : public QObject {
 
  private:
   void readPipe();
+  EndRequests* requests_ = nullptr;
   QSocketNotifier* notifier_ = nullptr;
 };

@@ -1,7 +1,8 @@
 // The executable. The toolkit's libraries take tens of milliseconds to load and bind before any
-// line of a program linked with them runs; this launcher is linked without them. It reads the
-// command line's song and, for a MIDI song, begins making the synth (process_start.h), then loads
-// the program from its library beside it and runs it.
+// line of a program linked with them runs; this launcher is linked without them. It catches the
+// desktop's requests to end the program, reads the command line's song and, for a MIDI song,
+// begins making the synth (process_start.h), then loads the program from its library beside it and
+// runs it.
 #include <dlfcn.h>
 #include <limits.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "program/program_entry.h"
+#include "start/end_requests.h"
 #include "start/process_start.h"
 
 namespace {
@@ -27,13 +29,16 @@ std::string programLibrary() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A logout while the program starts must find the signals caught already: it then ends in order
+  // as soon as the program can answer, as it would a moment later.
+  EndRequests* endRequests = catchEndRequestsFromNow();
   // The program reads its whole command line as one path.
   std::string commandLine;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) commandLine += ' ';
     commandLine += argv[i];
   }
-  BegunProcessStart start(commandLine);
+  BegunProcessStart start(commandLine, endRequests);
   start.waitUntilSynthIsSetUp();
   const std::string library = programLibrary();
   if (library.empty()) {

@@ -77,7 +77,8 @@ StartSong readStartSong(const std::string& path) {
 void useProcessStart(ProcessStart* start) { g_processStart.store(start); }
 ProcessStart* processStart() { return g_processStart.load(); }
 
-BegunProcessStart::BegunProcessStart(const std::string& commandLine) {
+BegunProcessStart::BegunProcessStart(const std::string& commandLine, EndRequests* endRequests)
+    : endRequests_(endRequests) {
   // The program trims the line and reads a file:// address as the local file it names.
   const size_t first = commandLine.find_first_not_of(" \t\r\n");
   if (first == std::string::npos) return;

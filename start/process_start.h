@@ -14,6 +14,8 @@
 #include "start/fluid_synth_making.h"
 #include "start/regular_file_open.h"
 
+class EndRequests;
+
 // Songs up to this size are read whole as the process starts, so that the instruments they select
 // load beside the start; their reading takes well under a millisecond.
 constexpr int64_t kSongReadAtProcessStartBytes = 256 * 1024;
@@ -38,6 +40,9 @@ class ProcessStart {
   // The synth begun for `recipe`, once it is made (this waits for it). Empty when none was begun,
   // its making failed, or it was begun for another recipe (then it is deleted). Given once.
   virtual MadeFluidSynth takeSynth(const FluidSynthRecipe& recipe) = 0;
+  // The end requests the launcher caught from its first step on (start/end_requests.h), for the
+  // program to answer; null when it caught none.
+  virtual EndRequests* endRequests() const = 0;
 
  protected:
   ~ProcessStart() = default;
@@ -49,10 +54,10 @@ void useProcessStart(ProcessStart* start);
 ProcessStart* processStart();
 
 // The launcher's start: the work for `commandLine` (the command line's words joined by spaces, as
-// the program reads them) begins when it is made.
+// the program reads them) begins when it is made. `endRequests` is what the launcher caught.
 class BegunProcessStart final : public ProcessStart {
  public:
-  explicit BegunProcessStart(const std::string& commandLine);
+  explicit BegunProcessStart(const std::string& commandLine, EndRequests* endRequests = nullptr);
   // Waits for a synth still being made and deletes one the program did not take.
   ~BegunProcessStart();
   BegunProcessStart(const BegunProcessStart&) = delete;
@@ -60,6 +65,7 @@ class BegunProcessStart final : public ProcessStart {
 
   const StartSong* song() const override;
   MadeFluidSynth takeSynth(const FluidSynthRecipe& recipe) override;
+  EndRequests* endRequests() const override { return endRequests_; }
 
   // Waits until FluidSynth's library is loaded and the synth made, its SoundFont not yet read,
   // when a synth is being made. The toolkit's load holds the dynamic loader and the memory map
@@ -70,6 +76,7 @@ class BegunProcessStart final : public ProcessStart {
  private:
   void makeSynth();
 
+  EndRequests* endRequests_;
   bool songRead_ = false;
   StartSong song_;
   FluidSynthRecipe recipe_;

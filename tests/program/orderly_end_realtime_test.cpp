@@ -198,6 +198,85 @@ TEST(OrderlyEndRealtime, ASignalDuringTheStartEndsTheProgramInOrderToo) {
   }
 }
 
+namespace {
+// A song long enough that its own end never ends the run: a piano note every half second for 30 s.
+QByteArray longSong() {
+  QByteArray track("\x00\xC0\x00", 3);
+  for (int i = 0; i < 60; ++i) track.append("\x00\x90\x3C\x64\x83\x60\x80\x3C\x00", 9);
+  track.append("\x00\xFF\x2F\x00", 4);
+  QByteArray song("MThd\0\0\0\x06\0\0\0\x01\x01\xE0MTrk", 18);
+  const uint32_t n = uint32_t(track.size());
+  song.append(char(n >> 24)).append(char(n >> 16)).append(char(n >> 8)).append(char(n));
+  return song + track;
+}
+
+bool mapsTheProgramLibrary(qint64 pid) {
+  QFile f(QStringLiteral("/proc/%1/maps").arg(pid));
+  return f.open(QIODevice::ReadOnly) && f.readAll().contains("quavermoor-program.so");
+}
+}  // namespace
+
+// The fault: a logout in the first tens of milliseconds after exec, while the launcher was still
+// reading the song, beginning the synth and loading the program, killed the process by the signal
+// and left the help index behind. Now the launcher catches the signals before it does anything
+// else and hands what it caught to the program, which ends as Exit does. Swept over the moments
+// of the launcher's own work (its synth thread begun, the program's library being mapped) and
+// over 10 to 100 ms after exec, with and without a song on the command line, each signal in turn.
+TEST(OrderlyEndRealtime, ASignalInTheFirstMomentsAfterExecEndsTheProgramInOrder) {
+  struct Moment {
+    const char* name;
+    int afterExecMs;  // -1: the event below
+    bool (*reached)(qint64 pid);
+  };
+  const Moment moments[] = {
+      {"the launcher's first thread", -1, [](qint64 pid) { return stateOf(pid, SIGTERM).threads > 1; }},
+      {"the program's library mapped", -1, mapsTheProgramLibrary},
+      {"10 ms", 10, nullptr},
+      {"25 ms", 25, nullptr},
+      {"50 ms", 50, nullptr},
+      {"75 ms", 75, nullptr},
+      {"100 ms", 100, nullptr},
+  };
+  const int ends[] = {SIGTERM, SIGINT, SIGHUP};
+  int turn = 0;
+  for (const bool withSong : {true, false}) {
+    for (const Moment& m : moments) {
+      if (!withSong && m.afterExecMs < 0 && m.reached != mapsTheProgramLibrary) continue;  // no thread without a song
+      const int sig = ends[turn++ % 3];
+      SCOPED_TRACE(testing::Message() << (withSong ? "a song named, " : "nothing named, ") << m.name << ", signal "
+                                      << sig);
+      Home home;
+      ASSERT_TRUE(home.dir.isValid());
+      QStringList args;
+      if (withSong) {
+        const QString song = home.dir.filePath("song.mid");
+        Home::write(song, longSong());
+        args << song;
+      }
+      Owned run;
+      run.p.setProcessEnvironment(home.environment());
+      run.p.setProcessChannelMode(QProcess::SeparateChannels);
+      run.p.start(QStringLiteral(QV_QUAVERMOOR_EXE), args);
+      ASSERT_TRUE(run.p.waitForStarted(kLimitMs));
+      const qint64 pid = run.p.processId();
+      if (m.afterExecMs >= 0) {
+        QThread::msleep(static_cast<unsigned long>(m.afterExecMs));
+      } else {
+        QDeadlineTimer limit(kLimitMs);
+        while (!m.reached(pid) && stateOf(pid, sig).running && !limit.hasExpired()) {
+        }
+      }
+      ::kill(static_cast<pid_t>(pid), sig);
+      ASSERT_TRUE(run.p.waitForFinished(kLimitMs));
+      const QString out = outputOf(run.p, QString());
+      EXPECT_EQ(run.p.exitStatus(), QProcess::NormalExit) << qPrintable(out);
+      EXPECT_EQ(run.p.exitCode(), 0) << qPrintable(out);
+      EXPECT_FALSE(home.value("UserDef/Volume").isEmpty());  // written by the end
+      EXPECT_FALSE(QFile::exists(home.helpIndex()));
+    }
+  }
+}
+
 // kill -9 a while after a change: what was set more than a second before is on disk, in a file
 // that reads whole.
 TEST(OrderlyEndRealtime, AKillLosesNothingSetBeforeTheLastSecond) {

@@ -59,6 +59,7 @@ class GivenStart final : public ProcessStart {
     made_ = MadeFluidSynth{};
     return out;
   }
+  EndRequests* endRequests() const override { return nullptr; }
   std::vector<FluidSynthRecipe> asked;
 
  private:
