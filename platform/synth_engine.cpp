@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "formats/midi_constants.h"
 #include "platform/midi_synth.h"
@@ -149,6 +150,7 @@ SynthEngine::~SynthEngine() {
   cv_.notify_all();
   service_.join();
   stopAudio();
+  delete ahead_;  // the render loop that read it is gone
   wav_.reset();
   if (fluid_synth_t* s = synth_.exchange(nullptr)) delete_fluid_synth(s);
   if (settings_) delete_fluid_settings(settings_);
@@ -228,25 +230,113 @@ std::unique_ptr<SynthLane> SynthEngine::newLane(std::function<void()> changed, i
   auto* s = new SynthLaneState;
   s->changed = std::move(changed);
   s->channelBase = bankBase(channelBase);
-  std::lock_guard<std::mutex> lock(lanesMu_);
-  for (auto& slot : lanes_) {
-    if (!slot.load()) {
-      slot.store(s);
-      return std::unique_ptr<SynthLane>(new SynthLane(shared_from_this(), s));
-    }
-  }
+  if (registerLane(s)) return std::unique_ptr<SynthLane>(new SynthLane(shared_from_this(), s));
   delete s;
   return nullptr;
 }
 
+// ---------------------------------------------------------------------------------------------
+// The song played ahead of its player.
+
+void SynthEngine::playAheadOfPlayer(std::vector<MidiQueuedMessage> messages, bool complete, int channelBase) {
+  // Its clock starts once every instrument asked for so far is in, as a started lane's does.
+  const uint64_t ticket = std::max(requestPresets(presetsOfQueue(messages.data(), messages.size())), presetsAsked());
+  auto* s = new SynthLaneState;
+  s->channelBase = bankBase(channelBase);
+  {
+    std::lock_guard<std::mutex> lock(aheadMu_);
+    if (aheadBegun_) {
+      delete s;
+      return;
+    }
+    aheadBegun_ = true;
+    aheadMessages_ = std::move(messages);
+    static const MidiQueuedMessage none{};
+    beginWantedWrite(*s);
+    s->messages.store(aheadMessages_.empty() ? &none : aheadMessages_.data(), std::memory_order_relaxed);
+    s->count.store(aheadMessages_.size(), std::memory_order_relaxed);
+    s->complete.store(complete, std::memory_order_relaxed);
+    s->ticket.store(ticket, std::memory_order_relaxed);
+    s->serial.store(1, std::memory_order_relaxed);
+    endWantedWrite(*s);
+    if (!registerLane(s)) {
+      delete s;
+      aheadMessages_.clear();
+      return;
+    }
+    ahead_ = s;
+  }
+  load();
+  wake();
+}
+
+SynthLaneState* SynthEngine::claimPlayAhead(int channelBase, const MidiQueuedMessage* messages, size_t count,
+                                            bool* continuesIt) {
+  std::lock_guard<std::mutex> lock(aheadMu_);
+  if (!ahead_ || aheadClaimed_ || ahead_->channelBase != bankBase(channelBase)) return nullptr;
+  aheadClaimed_ = true;
+  const std::vector<MidiQueuedMessage>& a = aheadMessages_;
+  *continuesIt = count >= a.size() && std::equal(a.begin(), a.end(), messages, [](const auto& x, const auto& y) {
+                   return x.timeMs == y.timeMs && x.status == y.status && x.data1 == y.data1 && x.data2 == y.data2;
+                 });
+  return ahead_;
+}
+
+void SynthEngine::giveUpPlayAhead() { endPlayAhead(false); }
+
+void SynthEngine::endPlayAhead(bool itsClaimIsGone) {
+  SynthLaneState* gone = nullptr;
+  bool sounding = false;
+  {
+    std::lock_guard<std::mutex> lock(aheadMu_);
+    if (!ahead_) return;
+    const bool taken = ahead_->retired.load(std::memory_order_acquire);
+    // A start that claimed it and has not begun yet takes it over itself.
+    if (aheadClaimed_ && !taken && !itsClaimIsGone) return;
+    gone = std::exchange(ahead_, nullptr);
+    sounding = !taken;
+    aheadClaimed_ = true;
+  }
+  const int base = gone->channelBase;
+  removeLane(gone);  // the render loop reads neither the lane nor its messages any more
+  {
+    std::lock_guard<std::mutex> lock(aheadMu_);
+    aheadMessages_ = {};
+    // Kept: the lane that claimed it may still look at it.
+    aheadEnded_.reset(gone);
+  }
+  if (!sounding) return;
+  for (int ch = 1; ch <= midi::kChannels; ++ch) {
+    const uint8_t cc = midi::statusFor(midi::kControlChange, ch);
+    send(cc, midi::kAllNotesOff, 0, base);
+    send(cc, midi::kAllSoundOff, 0, base);
+    send(cc, midi::kResetControllers, 0, base);
+  }
+}
+
+bool SynthEngine::registerLane(SynthLaneState* s) {
+  std::lock_guard<std::mutex> lock(lanesMu_);
+  for (auto& slot : lanes_) {
+    if (!slot.load()) {
+      slot.store(s);
+      return true;
+    }
+  }
+  return false;
+}
+
 void SynthEngine::unregisterLane(SynthLaneState* s) {
+  removeLane(s);
+  delete s;
+}
+
+void SynthEngine::removeLane(SynthLaneState* s) {
   {
     std::lock_guard<std::mutex> lock(lanesMu_);
     for (auto& slot : lanes_)
       if (slot.load() == s) slot.store(nullptr);
   }
   quiesce();
-  delete s;
 }
 
 void SynthEngine::notifyLanes() {
@@ -488,7 +578,7 @@ bool SynthEngine::needsAudio() {
   std::lock_guard<std::mutex> lock(lanesMu_);
   for (const auto& slot : lanes_) {
     const SynthLaneState* s = slot.load();
-    if (!s || !s->messages.load() || s->paused.load()) continue;
+    if (!s || !s->messages.load() || s->paused.load() || s->retired.load()) continue;
     if (s->silentSerial.load() != s->serial.load()) return true;
   }
   return false;

@@ -98,7 +98,8 @@ class SynthLane : public MidiTimedQueue {
  private:
   friend class SynthEngine;
   SynthLane(std::shared_ptr<SynthEngine> engine, SynthLaneState* state);
-  void publish(const MidiQueuedMessage* messages, size_t count, bool newStart, uint64_t ticket);
+  void publish(const MidiQueuedMessage* messages, size_t count, bool newStart, uint64_t ticket,
+               SynthLaneState* takesOver, bool continuesIt);
   void beginWrite();
   void endWrite();
   std::shared_ptr<SynthEngine> engine_;
@@ -111,6 +112,8 @@ class SynthLane : public MidiTimedQueue {
   // Messages from gateFrom_ on wait until the instruments of ticket gateTicket_ are loaded.
   size_t gateFrom_ = SIZE_MAX;
   uint64_t gateTicket_ = 0;
+  // The lane played ahead that a start of this lane took over, until the render loop has.
+  SynthLaneState* claimed_ = nullptr;
 };
 
 class SynthEngine : public std::enable_shared_from_this<SynthEngine> {
@@ -161,6 +164,17 @@ class SynthEngine : public std::enable_shared_from_this<SynthEngine> {
   // Instruments asked for are still loading (and so hold the synth's lock now and then).
   bool instrumentsLoading();
 
+  // A song played before its player exists (the command line's song, while the windows are being
+  // built): `messages`, the first queue its player will start (in play order; `complete`: the whole
+  // song), play on the bank at `channelBase` from now, as a started lane plays them, once the synth
+  // and their instruments are loaded. The first queue started on that bank takes the song over:
+  // when its messages begin with these it continues where the song stands, as if it had been
+  // started when this was (nothing goes out twice, nothing is skipped, its position is the song's);
+  // any other start cuts the song first, leaving nothing of it sounding. Once per engine.
+  void playAheadOfPlayer(std::vector<MidiQueuedMessage> messages, bool complete, int channelBase);
+  // The song played ahead stops and leaves nothing sounding, unless a start has taken it over.
+  void giveUpPlayAhead();
+
   bool audioRunning() const { return audioRunning_.load(); }
   // Waits until the audio output has been released (tests, benchmarks).
   bool waitUntilReleased(int timeoutMs);
@@ -197,7 +211,18 @@ class SynthEngine : public std::enable_shared_from_this<SynthEngine> {
   bool preloadsPending();
   void runPreloads();
   void quiesce() const;
+  bool registerLane(SynthLaneState* s);
   void unregisterLane(SynthLaneState* s);
+  // Out of the render loop's reach (once this returns), not deleted.
+  void removeLane(SynthLaneState* s);
+  // A start on the bank at `channelBase` takes the song played ahead, if one plays there; sets
+  // `continuesIt` when the start's messages begin with its own.
+  SynthLaneState* claimPlayAhead(int channelBase, const MidiQueuedMessage* messages, size_t count, bool* continuesIt);
+  // Stops the song played ahead unless it was taken over; `itsClaimIsGone`: even when a start
+  // claimed it, that start's lane being gone before the render loop took it.
+  void endPlayAhead(bool itsClaimIsGone);
+  // Render thread: lane `l`, whose start applies at `frame`, takes `ahead` over.
+  void takeOver(SynthLaneState& l, SynthLaneState& ahead, bool continuesIt, int64_t frame);
 
   // Render thread.
   void renderInto(int frames, float* left, float* right);
@@ -249,6 +274,15 @@ class SynthEngine : public std::enable_shared_from_this<SynthEngine> {
   static constexpr int kLanes = 16;
   std::mutex lanesMu_;
   std::atomic<SynthLaneState*> lanes_[kLanes] = {};
+
+  // The song played ahead of its player: its lane (written by this engine, not by a SynthLane),
+  // its messages, and whether a start has claimed it.
+  std::mutex aheadMu_;
+  SynthLaneState* ahead_ = nullptr;
+  std::vector<MidiQueuedMessage> aheadMessages_;
+  bool aheadClaimed_ = false;
+  bool aheadBegun_ = false;
+  std::unique_ptr<SynthLaneState> aheadEnded_;
 
   // Render state.
   std::atomic<uint64_t> renderSeq_{0};  // odd while the render loop runs a buffer

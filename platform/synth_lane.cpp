@@ -20,21 +20,29 @@ uint64_t packProgress(uint32_t serial, size_t count) {
 SynthLane::SynthLane(std::shared_ptr<SynthEngine> engine, SynthLaneState* state)
     : engine_(std::move(engine)), s_(state) {}
 
-SynthLane::~SynthLane() { engine_->unregisterLane(s_); }
+SynthLane::~SynthLane() {
+  engine_->unregisterLane(s_);
+  // A start of this lane claimed the song played ahead and never began: nothing takes it now.
+  if (claimed_) engine_->endPlayAhead(true);
+}
 
 void SynthLane::setMutedChannels(const std::atomic<uint16_t>* mask) { s_->muted.store(mask); }
 
-void SynthLane::beginWrite() {
-  const uint32_t seq = s_->seq.load(std::memory_order_relaxed);
-  s_->seq.store(seq + 1, std::memory_order_relaxed);
-  std::atomic_thread_fence(std::memory_order_release);
-}
+void SynthLane::beginWrite() { beginWantedWrite(*s_); }
 
-void SynthLane::endWrite() { s_->seq.store(s_->seq.load(std::memory_order_relaxed) + 1, std::memory_order_release); }
+void SynthLane::endWrite() { endWantedWrite(*s_); }
 
-void SynthLane::publish(const MidiQueuedMessage* messages, size_t count, bool newStart, uint64_t ticket) {
+void SynthLane::publish(const MidiQueuedMessage* messages, size_t count, bool newStart, uint64_t ticket,
+                        SynthLaneState* takesOver, bool continuesIt) {
+  // A lane played ahead that an earlier start claimed and the render loop has not taken yet (that
+  // start was replaced before it began): this one takes it, and cuts it, so that it never plays on
+  // beside this lane.
+  if (newStart && !takesOver && claimed_ && !claimed_->retired.load(std::memory_order_acquire)) takesOver = claimed_;
+  if (newStart) claimed_ = takesOver;
   beginWrite();
   if (newStart) {
+    s_->takesOver.store(takesOver, std::memory_order_relaxed);
+    s_->continuesIt.store(takesOver && continuesIt, std::memory_order_relaxed);
     messages_ = messages;
     count_ = count;
     gateFrom_ = SIZE_MAX;
@@ -92,7 +100,9 @@ void SynthLane::start(const MidiQueuedMessage* messages, size_t count, int centi
   // queue's clock starts once it is done.
   const uint64_t ticket =
       std::max(engine_->requestPresets(engine_->presetsOfQueue(messages, count)), engine_->presetsAsked());
-  publish(messages, count, true, ticket);
+  bool continuesIt = false;
+  SynthLaneState* ahead = engine_->claimPlayAhead(s_->channelBase, messages, count, &continuesIt);
+  publish(messages, count, true, ticket, ahead, continuesIt);
   engine_->load();
   engine_->wake();
 }
@@ -100,23 +110,23 @@ void SynthLane::start(const MidiQueuedMessage* messages, size_t count, int centi
 void SynthLane::setSpeed(int centiFactor) {
   if (centiFactor <= 0) return;
   centi_ = centiFactor;
-  publish(nullptr, 0, false, 0);
+  publish(nullptr, 0, false, 0, nullptr, false);
 }
 
 void SynthLane::pause() {
   paused_ = true;
-  publish(nullptr, 0, false, 0);
+  publish(nullptr, 0, false, 0, nullptr, false);
 }
 
 void SynthLane::resume() {
   paused_ = false;
-  publish(nullptr, 0, false, 0);
+  publish(nullptr, 0, false, 0, nullptr, false);
   engine_->wake();
 }
 
 void SynthLane::stop() {
   paused_ = false;
-  publish(nullptr, 0, true, 0);
+  publish(nullptr, 0, true, 0, nullptr, false);
   engine_->quiesce();
 }
 
@@ -158,8 +168,11 @@ void SynthEngine::renderLane(SynthLaneState& l, int64_t frame) {
   const bool complete = l.complete.load(std::memory_order_relaxed);
   const size_t gateFrom = l.gateFrom.load(std::memory_order_relaxed);
   const uint64_t gateTicket = l.gateTicket.load(std::memory_order_relaxed);
+  SynthLaneState* const takesOver = l.takesOver.load(std::memory_order_relaxed);
+  const bool continuesIt = l.continuesIt.load(std::memory_order_relaxed);
   std::atomic_thread_fence(std::memory_order_acquire);
   if (l.seq.load(std::memory_order_relaxed) != s1) return;
+  if (l.retired.load(std::memory_order_relaxed)) return;
 
   const int rate = options_.sampleRate;
   auto queueAt = [&](int64_t f) {
@@ -178,8 +191,10 @@ void SynthEngine::renderLane(SynthLaneState& l, int64_t frame) {
     l.curCenti = centi;
     l.curPaused = paused;
     l.finished = l.silentDone = false;
-    l.positionNs.store(0, std::memory_order_relaxed);
-    l.progress.store(packProgress(serial, 0), std::memory_order_release);
+    if (takesOver && !takesOver->retired.load(std::memory_order_relaxed)) takeOver(l, *takesOver, continuesIt, frame);
+    l.positionNs.store(queueAt(frame), std::memory_order_relaxed);
+    l.progress.store(packProgress(serial, l.next), std::memory_order_release);
+    if (l.silentDone) l.silentSerial.store(serial, std::memory_order_release);
     l.appliedSerial.store(serial, std::memory_order_release);
     changed = messages != nullptr;
   } else if (l.cur && messages) {
@@ -249,4 +264,29 @@ void SynthEngine::renderLane(SynthLaneState& l, int64_t frame) {
     }
   }
   if (changed && l.changed) l.changed();
+}
+
+void SynthEngine::takeOver(SynthLaneState& l, SynthLaneState& ahead, bool continuesIt, int64_t frame) {
+  // Both lanes are this thread's between blocks: whatever the lane ahead dispatched, in this block
+  // too, is behind the cursor this lane takes, and it dispatches nothing more.
+  ahead.retired.store(true, std::memory_order_release);
+  if (!continuesIt) {
+    // Another song on the bank: the one played ahead leaves nothing sounding, nor its controllers.
+    for (uint8_t ch = 0; ch < midi::kChannels; ++ch) {
+      const uint8_t cc = uint8_t(midi::kControlChange | ch);
+      dispatch(frame, ahead.channelBase, cc, midi::kAllNotesOff, 0);
+      dispatch(frame, ahead.channelBase, cc, midi::kAllSoundOff, 0);
+      dispatch(frame, ahead.channelBase, cc, midi::kResetControllers, 0);
+    }
+    return;
+  }
+  if (!l.cur || !ahead.cur) return;  // it had not begun: this start is its beginning
+  l.next = std::min(ahead.next, l.curCount);
+  l.anchorFrame = ahead.anchorFrame;
+  l.anchorQueueNs = ahead.anchorQueueNs;
+  l.curCenti = ahead.curCenti;
+  l.curPaused = ahead.curPaused;
+  l.finished = ahead.finished;
+  l.finishedFrame = ahead.finishedFrame;
+  l.silentDone = ahead.silentDone;
 }

@@ -27,6 +27,10 @@ struct SynthLaneState {
   std::atomic<bool> complete{true};    // the end of the messages is the end of the queue
   std::atomic<size_t> gateFrom{SIZE_MAX};
   std::atomic<uint64_t> gateTicket{0};
+  // With a start: the lane played ahead of its player (SynthEngine::playAheadOfPlayer) that this
+  // start takes over, continuing it where it stands (`continuesIt`) or cutting it first.
+  std::atomic<SynthLaneState*> takesOver{nullptr};
+  std::atomic<bool> continuesIt{false};
 
   // The render loop's own.
   const MidiQueuedMessage* cur = nullptr;
@@ -46,4 +50,15 @@ struct SynthLaneState {
   std::atomic<int64_t> positionNs{0};
   std::atomic<uint32_t> appliedSerial{0};
   std::atomic<uint32_t> silentSerial{0};
+  // Taken over by another lane's start: it plays nothing more.
+  std::atomic<bool> retired{false};
 };
+
+// The writing side of the wanted state's sequence lock; one thread writes a lane.
+inline void beginWantedWrite(SynthLaneState& s) {
+  s.seq.store(s.seq.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  std::atomic_thread_fence(std::memory_order_release);
+}
+inline void endWantedWrite(SynthLaneState& s) {
+  s.seq.store(s.seq.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+}

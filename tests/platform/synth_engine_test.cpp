@@ -23,6 +23,7 @@ namespace {
 struct Tapped {
   int64_t frame;
   uint8_t status, data1, data2;
+  int synthChannel = -1;  // the bank's first channel plus the message's
 };
 
 // An engine rendered only by the test, with a record of every message as it reaches the synth.
@@ -35,16 +36,18 @@ struct ManualEngine {
   explicit ManualEngine(bool load = true) {
     SynthEngineOptions o;
     o.driver = "manual";
-    o.dispatchTap = [this](int64_t f, uint8_t s, uint8_t d1, uint8_t d2) {
+    o.channelTap = [this](int64_t f, int ch, uint8_t s, uint8_t d1, uint8_t d2) {
       std::lock_guard<std::mutex> lock(mu);
-      tap.push_back({f, s, d1, d2});
+      tap.push_back({f, s, d1, d2, ch});
     };
     engine = std::make_shared<SynthEngine>(o);
     if (load) {
       EXPECT_TRUE(engine->waitUntilLoaded(20000)) << engine->errorText().toStdString();
     }
   }
-  std::unique_ptr<SynthLane> lane() { return engine->newLane([this] { ++changes; }); }
+  std::unique_ptr<SynthLane> lane(int channelBase = 0) {
+    return engine->newLane([this] { ++changes; }, channelBase);
+  }
   // Renders `blocks` blocks of 64 frames.
   void render(int blocks) {
     std::vector<float> l(64), r(64);
@@ -365,4 +368,187 @@ TEST(SynthEngine, ACommandLineSongsInstrumentsLoadAsTheProcessStarts) {
   waited.start();
   while (engine->programOf(kFirstSpareChannel) != 40 && waited.elapsed() < 60000) QThread::msleep(10);
   EXPECT_EQ(engine->programOf(kFirstSpareChannel), 40);
+}
+
+namespace {
+// A song on the media player's bank: a program, then a note every 90 ms on two channels, each held
+// 60 ms, with a controller between them; 40 notes in all, 1.8 s.
+std::vector<MidiQueuedMessage> aheadSong() {
+  std::vector<MidiQueuedMessage> q{msg(0, 0xC0, 0, 0), msg(0, 0xC1, 0, 0)};
+  for (int i = 0; i < 20; ++i) {
+    const int64_t t = i * 90;
+    q.push_back(msg(t, 0x90, uint8_t(60 + i % 12), 100));
+    q.push_back(msg(t + 30, 0xB1, midi::kModulation, uint8_t(i)));
+    q.push_back(msg(t + 45, 0x91, uint8_t(48 + i % 12), 90));
+    q.push_back(msg(t + 60, 0x80, uint8_t(60 + i % 12), 0));
+    q.push_back(msg(t + 85, 0x81, uint8_t(48 + i % 12), 0));
+  }
+  return q;
+}
+
+// What reached the synth, without the blocks: each message with the queue time of its block.
+struct Reached {
+  int64_t fromStartFrames;
+  int synthChannel;
+  uint8_t status, data1, data2;
+  bool operator==(const Reached&) const = default;
+};
+std::vector<Reached> reachedSince(const std::vector<Tapped>& tap, int64_t startFrame) {
+  std::vector<Reached> r;
+  for (const Tapped& t : tap) r.push_back({t.frame - startFrame, t.synthChannel, t.status, t.data1, t.data2});
+  return r;
+}
+}  // namespace
+
+// The song played ahead of its player and the player's queue that takes it over sound as one start
+// of the player's queue at the moment the song began: every message reaches the synth once, in the
+// block it is due in, on the same channel, and the lane's position and end are the song's. Taken
+// over before its first block, between two messages, in the very block of a message, after its
+// first seconds (its own messages only the first part of the player's queue), and once the whole
+// song has played and died away.
+TEST(SynthEngine, AQueueThatTakesOverTheSongPlayedAheadGoesOnWhereItStandsAsOneStart) {
+  if (!haveSoundFont()) GTEST_SKIP() << "no SoundFont";
+  const int media = SynthEngine::kMediaPlayerChannels;
+  const std::vector<MidiQueuedMessage> song = aheadSong();
+  // The player's queue, started on its own from the first block: what a listener is to hear.
+  ManualEngine plain;
+  auto lane = plain.lane(media);
+  lane->start(song.data(), song.size(), 100);
+  plain.renderUntil([&] { return lane->fallenSilent(); });
+  const std::vector<Tapped> heard = plain.taken();
+  ASSERT_EQ(heard.size(), song.size());
+  const std::vector<Reached> expected = reachedSince(heard, heard.front().frame);
+
+  struct Case {
+    const char* name;
+    size_t aheadMessages;  // of the song, the part played ahead
+    int blocksAhead;       // rendered before the player's queue starts
+  } cases[] = {
+      {"before its first block", song.size(), 0},
+      {"between two messages", song.size(), 40},       // 58 ms: the first notes sounding
+      {"in the block of a message", song.size(), 62},  // 90 ms: the second note is due
+      {"after its first part", 60, 600},               // 870 ms of the 1.8 s, the part up to 1.1 s
+      {"after it ended", song.size(), 3000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ManualEngine m;
+    m.engine->playAheadOfPlayer({song.begin(), song.begin() + long(c.aheadMessages)}, c.aheadMessages == song.size(),
+                                media);
+    if (c.blocksAhead > 0) {
+      // From its first block on (its instruments may take a few blocks to load first).
+      ASSERT_TRUE(m.renderUntil([&] { return !m.taken().empty(); }));
+      m.render(c.blocksAhead - 1);
+    }
+    const int64_t at = m.frame();
+    auto player = m.lane(media);
+    player->start(song.data(), song.size(), 100);
+    EXPECT_NEAR(player->positionMs(), 0, 0.001);  // until the next block
+    m.render(1);
+    const int64_t began = c.blocksAhead > 0 ? m.taken().front().frame : at;
+    EXPECT_NEAR(player->positionMs(), double(at - began) * 1000.0 / m.engine->sampleRate(), 0.001);
+    EXPECT_TRUE(m.renderUntil([&] { return player->fallenSilent(); }));
+    const std::vector<Tapped> tap = m.taken();
+    ASSERT_FALSE(tap.empty());
+    EXPECT_EQ(reachedSince(tap, tap.front().frame), expected);
+    EXPECT_EQ(player->dispatched(), song.size());
+  }
+}
+
+// Any other queue on the bank cuts the song played ahead first: its notes and controllers are
+// silenced before the queue's first message, and nothing more of it sounds. A queue that claims
+// it but is stopped before it began cuts it too; a give-up silences it; once taken over, a give-up
+// leaves the player's queue alone.
+TEST(SynthEngine, TheSongPlayedAheadLeavesNothingSoundingWhenAnotherQueueOrAGiveUpEndsIt) {
+  if (!haveSoundFont()) GTEST_SKIP() << "no SoundFont";
+  const int media = SynthEngine::kMediaPlayerChannels;
+  const std::vector<MidiQueuedMessage> song = aheadSong();
+  // The tap holds the song's first messages as played ahead (a prefix of it, also in the block
+  // where it ended), then every channel of the bank silenced and reset, then `after`.
+  auto cutThen = [&](const std::vector<Tapped>& tap, const std::vector<MidiQueuedMessage>& after) {
+    std::vector<std::pair<int, uint8_t>> silence;
+    for (int ch = 0; ch < 16; ++ch)
+      for (uint8_t cc : {midi::kAllNotesOff, midi::kAllSoundOff, midi::kResetControllers})
+        silence.push_back({media + ch, cc});
+    if (tap.size() < silence.size() + after.size()) return false;
+    const size_t played = tap.size() - silence.size() - after.size();
+    for (size_t i = 0; i < played; ++i)
+      if (tap[i].status != song[i].status || tap[i].data1 != song[i].data1 || tap[i].data2 != song[i].data2)
+        return false;
+    for (size_t i = 0; i < silence.size(); ++i) {
+      const Tapped& t = tap[played + i];
+      if (t.status != 0xB0 + (t.synthChannel - media) || std::make_pair(t.synthChannel, t.data1) != silence[i])
+        return false;
+    }
+    for (size_t i = 0; i < after.size(); ++i) {
+      const Tapped& t = tap[played + silence.size() + i];
+      if (t.status != after[i].status || t.data1 != after[i].data1) return false;
+    }
+    return true;
+  };
+  // Its first notes sounding: the instruments loaded, 40 blocks played.
+  auto playedAhead = [&](ManualEngine& m) {
+    m.engine->playAheadOfPlayer(song, true, media);
+    EXPECT_TRUE(m.renderUntil([&] { return !m.taken().empty(); }));
+    m.render(40);
+    return m.taken().size();
+  };
+  {
+    SCOPED_TRACE("another queue");
+    ManualEngine m;
+    const size_t before = playedAhead(m);
+    auto player = m.lane(media);
+    const std::vector<MidiQueuedMessage> other{msg(0, 0x92, 70, 100), msg(100, 0x82, 70, 0)};
+    player->start(other.data(), other.size(), 100);
+    EXPECT_TRUE(m.renderUntil([&] { return player->fallenSilent(); }));
+    EXPECT_TRUE(cutThen(m.taken(), other));
+    EXPECT_GE(m.taken().size(), before + 48 + other.size());
+  }
+  {
+    SCOPED_TRACE("a claim stopped before it began");
+    ManualEngine m;
+    const size_t before = playedAhead(m);
+    auto player = m.lane(media);
+    player->start(song.data(), song.size(), 100);
+    player->stop();
+    m.render(400);
+    EXPECT_TRUE(cutThen(m.taken(), {}));
+    EXPECT_LE(m.taken().size(), before + 1 + 48);
+  }
+  {
+    SCOPED_TRACE("a claim whose queue is gone before it began");
+    ManualEngine m;
+    const size_t before = playedAhead(m);
+    m.lane(media)->start(song.data(), song.size(), 100);
+    m.engine->giveUpPlayAhead();
+    m.render(400);
+    EXPECT_TRUE(cutThen(m.taken(), {}));
+    EXPECT_LE(m.taken().size(), before + 1 + 48);
+  }
+  {
+    SCOPED_TRACE("a give-up");
+    ManualEngine m;
+    const size_t before = playedAhead(m);
+    m.engine->giveUpPlayAhead();
+    m.render(400);
+    EXPECT_TRUE(cutThen(m.taken(), {}));
+    EXPECT_EQ(m.taken().size(), before + 48);
+  }
+  {
+    SCOPED_TRACE("a give-up after the take-over");
+    ManualEngine m;
+    playedAhead(m);
+    auto player = m.lane(media);
+    player->start(song.data(), song.size(), 100);
+    m.engine->giveUpPlayAhead();  // claimed, not begun: the player's queue takes it still
+    m.render(1);
+    m.engine->giveUpPlayAhead();
+    EXPECT_TRUE(m.renderUntil([&] { return player->fallenSilent(); }));
+    EXPECT_EQ(m.taken().size(), song.size());
+    // The player's next song plays as on any lane.
+    const std::vector<MidiQueuedMessage> other{msg(0, 0x92, 70, 100), msg(100, 0x82, 70, 0)};
+    player->start(other.data(), other.size(), 100);
+    EXPECT_TRUE(m.renderUntil([&] { return player->fallenSilent(); }));
+    EXPECT_EQ(m.taken().size(), song.size() + other.size());
+  }
 }
