@@ -86,7 +86,10 @@ bool GstMediaPlayer::setFileName(const QString& path) {
 }
 
 void GstMediaPlayer::load(const QString& path, std::function<void(bool loaded)> done) {
-  if (path.isEmpty() || !midiStreamReadsAside(path) || checkMediaFile(path) || sniffMediaFile(path) != MediaFileKind::Midi) {
+  // The command line's song has been read, and has begun to play, since the process started.
+  std::optional<QFuture<std::shared_ptr<MidiStreamRead>>> ahead = takeSongReadAhead(path);
+  if (!ahead && (path.isEmpty() || !midiStreamReadsAside(path) || checkMediaFile(path) ||
+                 sniffMediaFile(path) != MediaFileKind::Midi)) {
     done(setFileName(path));
     return;
   }
@@ -94,24 +97,31 @@ void GstMediaPlayer::load(const QString& path, std::function<void(bool loaded)> 
   clearError();
   fileName_ = path;
   isMidi_ = true;
+  const QFuture<std::shared_ptr<MidiStreamRead>> read = ahead ? *ahead : readMidiStreamAside(path);
+  // Read already: opened now, as a song read here would be.
+  if (read.isFinished()) return openRead(read.result(), done);
   const quint64 load = loads_;
   auto* reading = new QFutureWatcher<std::shared_ptr<MidiStreamRead>>(this);
   connect(reading, &QFutureWatcherBase::finished, this, [this, reading, load, done = std::move(done)] {
     reading->deleteLater();
     if (load != loads_) return;  // released, or another medium loaded meanwhile
-    QString why;
-    if (!openMidiStreamRead(&midiSlot(), fileName_, reading->result(), &why)) {
-      setError(refusalCode(fileName_, why), why);
-      fileName_.clear();
-      isMidi_ = false;
-      done(false);
-      return;
-    }
-    stream_ = midi_.get();
-    songPrepared();
-    done(!autoStart() || play());
+    openRead(reading->result(), done);
   });
-  reading->setFuture(readMidiStreamAside(path));
+  reading->setFuture(read);
+}
+
+void GstMediaPlayer::openRead(std::shared_ptr<MidiStreamRead> read, const std::function<void(bool loaded)>& done) {
+  QString why;
+  if (!openMidiStreamRead(&midiSlot(), fileName_, std::move(read), &why)) {
+    setError(refusalCode(fileName_, why), why);
+    fileName_.clear();
+    isMidi_ = false;
+    done(false);
+    return;
+  }
+  stream_ = midi_.get();
+  songPrepared();
+  done(!autoStart() || play());
 }
 
 void GstMediaPlayer::songPrepared() {

@@ -16,6 +16,7 @@
 #include "platform/media_probe.h"
 
 class Midifile;
+struct MidiStreamRead;
 class PlaybackStream;
 
 class MediaPlayer : public QObject {
@@ -119,6 +120,8 @@ class GstMediaPlayer : public MediaPlayer {
   bool prepareStream();
   // The MIDI stream made (once) for this player.
   PlaybackStream& midiSlot();
+  // Opens the MIDI stream from a song read on a worker, and tells `done`.
+  void openRead(std::shared_ptr<MidiStreamRead> read, const std::function<void(bool loaded)>& done);
   // A song loaded: its length, and its synth warming up on the player that plays.
   void songPrepared();
   void onFinished();

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 #include "platform/media_output.h"
 
@@ -52,6 +53,21 @@ bool midiStreamReadsAside(const QString& source);
 QFuture<std::shared_ptr<MidiStreamRead>> readMidiStreamAside(const QString& source);
 bool openMidiStreamRead(PlaybackStream* stream, const QString& source, std::shared_ptr<MidiStreamRead> read,
                         QString* error);
+// The command line's song (`path`; `bytes`, the whole file as the process start read it, or
+// empty: read from the file here) begins to play on `engine`'s media-player bank before the media
+// player that plays it exists (SynthEngine::playAheadOfPlayer): on a worker, the song is read, its
+// instruments are asked for and its first seconds, cut as the stream will queue them from its
+// beginning, are handed to the engine. The stream that opens the song from takeSongReadAhead and
+// starts it from its beginning continues it where it stands. One song at a time.
+class SynthEngine;
+void playSongAheadOfPlayer(std::shared_ptr<SynthEngine> engine, const QString& path, QByteArray bytes);
+// The read begun ahead for `path`, given once: to open the stream from (openMidiStreamRead). None
+// for another file, one changed since the process start looked at it, or after a give-up.
+std::optional<QFuture<std::shared_ptr<MidiStreamRead>>> takeSongReadAhead(const QString& path);
+// The program will not start the song from its beginning now (another instance runs, the start
+// ends, the medium is not the one played ahead): what plays ahead stops and leaves nothing
+// sounding, unless the stream has taken it over, and a read not taken is let go.
+void giveUpSongAheadOfPlayer();
 // The whole of the song at `path`, already read: the stream's next open of `path` reads these bytes
 // instead of the file.
 void giveMidiStreamBytes(PlaybackStream* stream, const QString& path, QByteArray bytes);

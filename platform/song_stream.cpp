@@ -11,7 +11,9 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <optional>
+#include <utility>
 
 #include "formats/midi_constants.h"
 #include "formats/midi_file.h"
@@ -20,6 +22,8 @@
 #include "platform/midi_out.h"
 #include "platform/midi_synth.h"
 #include "platform/smf_timeline.h"
+#include "platform/start_song.h"
+#include "platform/synth_engine.h"
 
 namespace {
 // A song as the media player needs it to open: read, measured, its channel messages counted,
@@ -49,6 +53,9 @@ SongRead readSong(const QString& source, const QByteArray* bytes = nullptr) {
   return r;
 }
 
+// A song the stream can open and play: read, with something readable before any damage.
+bool playable(const SongRead& r) { return r.ok && !(r.messages == 0 && r.song->damaged()); }
+
 // From this size on a song takes the window tens of milliseconds and more to read (a million
 // events, about 60 ms): the media player reads it on a worker while the event loop runs on.
 constexpr qint64 kSongReadAsideBytes = 1 << 20;
@@ -57,6 +64,87 @@ constexpr qint64 kSongReadAsideBytes = 1 << 20;
 // at once; the rest follows from the event loop, a slice of about kMessagesPerSlice at a time.
 constexpr double kFirstSliceMs = 5000;
 constexpr size_t kMessagesPerSlice = 16384;
+
+// A song's queue from a start point as the stream hands it to its port, slice by slice: the state
+// every channel has at the start point and the song's first seconds, then slices of about
+// kMessagesPerSlice messages; the last one ends with a mark of the song's end. Each slice is in
+// play order. The song played ahead of its player is cut by the very same rule, so that the
+// stream's own queue begins with exactly what was played ahead.
+class SongSlicer {
+ public:
+  // `song` and `tempoMap` (when given) outlive the slicer.
+  SongSlicer(const Midifile& song, const std::optional<SmfTempoMap>& tempoMap, qint64 fromMs, qint64 lengthMs)
+      : cursor_(tempoMap ? std::make_unique<SmfMessageCursor>(song, *tempoMap)
+                         : std::make_unique<SmfMessageCursor>(song)),
+        fromMs_(fromMs),
+        lengthMs_(lengthMs) {}
+  // `powerOn` (stamped 0) goes ahead of the first slice: what puts back the power-on values of
+  // what earlier songs, and this one past the start point, left on the device. A song played
+  // ahead of its player starts on a fresh synth and has none.
+  void first(std::vector<MidiQueuedMessage>& out, std::vector<MidiQueuedMessage> powerOn = {}) {
+    SmfChannelChase chase;
+    cursor_->skipBefore(double(fromMs_), chase);
+    out = std::move(powerOn);
+    powerOnCount_ = out.size();
+    for (const SmfTimedMessage& m : chase.messages()) out.push_back({0, 0, m.status, m.data1, m.data2, 0});
+    take(out, double(fromMs_) + kFirstSliceMs, SIZE_MAX);
+  }
+  void next(std::vector<MidiQueuedMessage>& out) {
+    out.clear();
+    take(out, std::numeric_limits<double>::infinity(), kMessagesPerSlice);
+  }
+  // Slices remain after the last one taken.
+  bool more() const { return cursor_ != nullptr; }
+
+ private:
+  // Takes the messages before song time `untilMs`, at most about `most` of them, after what `out`
+  // holds; the one that ends the song goes with the last slice.
+  void take(std::vector<MidiQueuedMessage>& out, double untilMs, size_t most) {
+    const double from = double(fromMs_);
+    int64_t last = -1;
+    size_t taken = 0;
+    for (; !cursor_->atEnd(); cursor_->pop()) {
+      const SmfTimedMessage& m = cursor_->peek();
+      const int64_t stamp = int64_t(std::nearbyint(m.ms - from));
+      // A slice never splits one millisecond's messages, so each is in play order by itself.
+      if (stamp != last && (m.ms >= untilMs || taken >= most)) break;
+      out.push_back({stamp, 0, m.status, m.data1, m.data2, 0});
+      last = stamp;
+      ++taken;
+    }
+    if (cursor_->atEnd()) {
+      // A note-off that sounds nothing marks the song's own end, so a silent close of the song is
+      // played out too before its tail is waited for.
+      const int64_t end = std::max<int64_t>({0, lengthMs_ - fromMs_, out.empty() ? 0 : out.back().timeMs});
+      out.push_back({end, 0, midi::statusFor(midi::kNoteOff, midi::kChannels), 0, 0, 0});
+      cursor_.reset();
+    }
+    if (powerOnCount_ > 0) keepChosenInstruments(out);
+    for (size_t i = 0; i < out.size(); ++i) out[i].seq = uint32_t(i);
+    midiSortQueue(out);
+  }
+
+  // An instrument the song chooses itself at the start point is not put back to the reset one
+  // first, so that the synth does not load that one for nothing before the song can start. The
+  // bank still goes back, for a song that chooses a program alone.
+  void keepChosenInstruments(std::vector<MidiQueuedMessage>& out) {
+    uint16_t chosen = 0;
+    for (size_t i = powerOnCount_; i < out.size(); ++i)
+      if (out[i].timeMs == 0 && midi::kindOf(out[i].status) == midi::kProgramChange)
+        chosen = uint16_t(chosen | (1u << (out[i].status & 0x0F)));
+    const auto end = out.begin() + std::ptrdiff_t(powerOnCount_);
+    const auto kept = std::remove_if(out.begin(), end, [&](const MidiQueuedMessage& m) {
+      return midi::kindOf(m.status) == midi::kProgramChange && ((chosen >> (m.status & 0x0F)) & 1);
+    });
+    out.erase(kept, end);
+    powerOnCount_ = 0;
+  }
+
+  std::unique_ptr<SmfMessageCursor> cursor_;
+  qint64 fromMs_;
+  qint64 lengthMs_;
+  size_t powerOnCount_ = 0;  // at the head of the first slice: what puts back the power-on values
+};
 
 // A song read by our own reader (up to any damage, RIFF-wrapped ones too) and played on the
 // program's built-in synth through a port of its own, so that it sounds exactly as in track mode
@@ -100,7 +188,7 @@ class SongStream final : public PlaybackStream {
     }
     double length = read.lengthMs;
     const size_t messages = read.messages;
-    if (messages == 0 && song->damaged()) {
+    if (!playable(read)) {
       // Nothing could be read before the damage: say why rather than play silence.
       if (error) *error = QLatin1String(kStreamFaultMark) + QStringLiteral("The MIDI file is damaged: ") + song->damageText();
       return false;
@@ -220,87 +308,45 @@ class SongStream final : public PlaybackStream {
     // The song's instruments load now, off this thread; the port starts once they have.
     if (instruments_.empty()) instruments_ = smfInstrumentSelections(*song_);
     port_->prepareInstruments(instruments_);
-    cursor_ = tempoMap_ ? std::make_unique<SmfMessageCursor>(*song_, *tempoMap_) : std::make_unique<SmfMessageCursor>(*song_);
-    fillFrom_ = ms;
+    slicer_ = std::make_unique<SongSlicer>(*song_, tempoMap_, ms, lengthMs_);
     fillEpoch_ = port_->queueEpoch();
     port_->reserveQueue(messageCount_ + midi::kChannels * 4 + 1);
     // What earlier songs, and this one past the start point, left on the synth's channels goes
     // back to its power-on values; then the state every channel has at the start point, then the
     // song from there: each start sounds as the song's first in a fresh program.
-    slice_ = powerOnMessagesOver(port_->valuesSentTo(port_->deviceId()), port_->powerOnControllers());
-    powerOnCount_ = slice_.size();
-    SmfChannelChase chase;
-    cursor_->skipBefore(double(ms), chase);
-    for (const SmfTimedMessage& m : chase.messages()) slice_.push_back({0, 0, m.status, m.data1, m.data2, 0});
-    takeSlice(double(ms) + kFirstSliceMs, SIZE_MAX);
+    slicer_->first(slice_, powerOnMessagesOver(port_->valuesSentTo(port_->deviceId()), port_->powerOnControllers()));
+    handOverSlice();
     queuedFrom_ = ms;
-    if (cursor_) fillTimer_.start();
+    if (slicer_) fillTimer_.start();
   }
 
-  // Moves the messages before song time `untilMs`, at most about `most` of them, into the port
-  // (with what slice_ holds already); the one that ends the song goes with the last slice.
-  void takeSlice(double untilMs, size_t most) {
-    const double from = double(fillFrom_);
-    int64_t last = -1;
-    size_t taken = 0;
-    for (; !cursor_->atEnd(); cursor_->pop()) {
-      const SmfTimedMessage& m = cursor_->peek();
-      const int64_t stamp = int64_t(std::nearbyint(m.ms - from));
-      // A slice never splits one millisecond's messages, so each is in play order by itself.
-      if (stamp != last && (m.ms >= untilMs || taken >= most)) break;
-      slice_.push_back({stamp, 0, m.status, m.data1, m.data2, 0});
-      last = stamp;
-      ++taken;
-    }
-    const bool more = !cursor_->atEnd();
-    if (!more) {
-      // A note-off that sounds nothing marks the song's own end, so a silent close of the song is
-      // played out too before its tail is waited for.
-      const int64_t end = std::max<int64_t>({0, lengthMs_ - fillFrom_, slice_.empty() ? 0 : slice_.back().timeMs});
-      slice_.push_back({end, 0, midi::statusFor(midi::kNoteOff, midi::kChannels), 0, 0, 0});
-      cursor_.reset();
-    }
-    if (powerOnCount_ > 0) keepChosenInstruments();
-    for (size_t i = 0; i < slice_.size(); ++i) slice_[i].seq = uint32_t(i);
-    midiSortQueue(slice_);
+  // The slice made goes to the port; the slicer goes once it has made the last one.
+  void handOverSlice() {
+    const bool more = slicer_->more();
+    if (!more) slicer_.reset();
     port_->appendInOrder(slice_, more);
     slice_.clear();
   }
 
-  // An instrument the song chooses itself at the start point is not put back to the reset one
-  // first, so that the synth does not load that one for nothing before the song can start. The
-  // bank still goes back, for a song that chooses a program alone.
-  void keepChosenInstruments() {
-    uint16_t chosen = 0;
-    for (size_t i = powerOnCount_; i < slice_.size(); ++i)
-      if (slice_[i].timeMs == 0 && midi::kindOf(slice_[i].status) == midi::kProgramChange)
-        chosen = uint16_t(chosen | (1u << (slice_[i].status & 0x0F)));
-    const auto end = slice_.begin() + std::ptrdiff_t(powerOnCount_);
-    const auto kept = std::remove_if(slice_.begin(), end, [&](const MidiQueuedMessage& m) {
-      return midi::kindOf(m.status) == midi::kProgramChange && ((chosen >> (m.status & 0x0F)) & 1);
-    });
-    slice_.erase(kept, end);
-    powerOnCount_ = 0;
-  }
-
   void fillStep() {
-    if (!cursor_ || !port_ || port_->queueEpoch() != fillEpoch_) {
+    if (!slicer_ || !port_ || port_->queueEpoch() != fillEpoch_) {
       cancelFill();
       return;
     }
-    takeSlice(std::numeric_limits<double>::infinity(), kMessagesPerSlice);
+    slicer_->next(slice_);
+    handOverSlice();
     fillEpoch_ = port_->queueEpoch();
-    if (!cursor_) fillTimer_.stop();
+    if (!slicer_) fillTimer_.stop();
   }
 
   // The slices still to come are given up (the port's queue is being replaced or emptied).
   void cancelFill() {
     fillTimer_.stop();
-    if (cursor_ && port_ && port_->queueEpoch() == fillEpoch_) {
+    if (slicer_ && port_ && port_->queueEpoch() == fillEpoch_) {
       std::vector<MidiQueuedMessage> none;
       port_->appendInOrder(none, false);
     }
-    cursor_.reset();
+    slicer_.reset();
   }
 
   bool startFrom(qint64 ms, QString* error) {
@@ -327,13 +373,11 @@ class SongStream final : public PlaybackStream {
   size_t messageCount_ = 0;
   std::vector<MidiQueuedMessage> instruments_;  // the song's selections
   std::optional<SmfTempoMap> tempoMap_;
-  // The queue being filled: what of the song is still to be queued, from where, into which of
-  // the port's queues (MidiEventSink::queueEpoch).
-  std::unique_ptr<SmfMessageCursor> cursor_;
-  qint64 fillFrom_ = 0;
+  // The queue being filled: what of the song is still to be queued, into which of the port's
+  // queues (MidiEventSink::queueEpoch).
+  std::unique_ptr<SongSlicer> slicer_;
   uint64_t fillEpoch_ = 0;
   std::vector<MidiQueuedMessage> slice_;
-  size_t powerOnCount_ = 0;  // at the head of the first slice: what puts back the power-on values
   QTimer fillTimer_;
   QString givenPath_;
   QByteArray givenBytes_;
@@ -402,4 +446,75 @@ bool openMidiStreamRead(PlaybackStream* stream, const QString& source, std::shar
   malloc_trim(0);
 #endif
   return opened;
+}
+
+namespace {
+// The command line's song played ahead of its player: the read begun for it, given once to the
+// media player that opens it, and the engine that plays its first seconds.
+struct SongAhead {
+  std::mutex mu;
+  QString path;
+  std::optional<QFuture<std::shared_ptr<MidiStreamRead>>> read;
+  std::weak_ptr<SynthEngine> engine;
+  uint64_t begun = 0;  // songs begun: a worker hands over only the one of the song still ahead
+  bool ahead = false;  // begun and not given up
+};
+SongAhead& songAhead() {
+  static SongAhead ahead;
+  return ahead;
+}
+}  // namespace
+
+void playSongAheadOfPlayer(std::shared_ptr<SynthEngine> engine, const QString& path, QByteArray bytes) {
+  if (!engine) return;
+  auto promise = std::make_shared<QPromise<std::shared_ptr<MidiStreamRead>>>();
+  uint64_t song = 0;
+  {
+    SongAhead& a = songAhead();
+    std::lock_guard<std::mutex> lock(a.mu);
+    if (a.ahead) return;
+    a.ahead = true;
+    song = ++a.begun;
+    a.path = path;
+    a.read = promise->future();
+    a.engine = engine;
+  }
+  promise->start();
+  QThreadPool::globalInstance()->start([promise, song, engine = std::move(engine), path, bytes = std::move(bytes)] {
+    auto read =
+        std::make_shared<MidiStreamRead>(MidiStreamRead{bytes.isEmpty() ? readSong(path) : readSong(path, &bytes)});
+    const SongRead& r = read->read;
+    if (playable(r)) {
+      // The stream opens the song with its length rounded so, and starts it from its beginning.
+      SongSlicer slicer(*r.song, r.tempoMap, 0, qint64(r.lengthMs + 0.5));
+      std::vector<MidiQueuedMessage> first;
+      slicer.first(first);
+      SongAhead& a = songAhead();
+      std::lock_guard<std::mutex> lock(a.mu);
+      if (a.ahead && a.begun == song) {
+        engine->prepareFor(r.instruments.data(), r.instruments.size());
+        engine->playAheadOfPlayer(std::move(first), !slicer.more(), SynthEngine::kMediaPlayerChannels);
+      }
+    }
+    promise->addResult(std::move(read));
+    promise->finish();
+  });
+}
+
+std::optional<QFuture<std::shared_ptr<MidiStreamRead>>> takeSongReadAhead(const QString& path) {
+  SongAhead& a = songAhead();
+  std::lock_guard<std::mutex> lock(a.mu);
+  if (!a.read || a.path != path || !isTheStartSong(path)) return std::nullopt;
+  QFuture<std::shared_ptr<MidiStreamRead>> read = std::move(*a.read);
+  a.read.reset();
+  return read;
+}
+
+void giveUpSongAheadOfPlayer() {
+  SongAhead& a = songAhead();
+  std::lock_guard<std::mutex> lock(a.mu);
+  if (!a.ahead) return;
+  a.ahead = false;
+  a.read.reset();  // the song as read goes too, unless the media player has taken it
+  if (const std::shared_ptr<SynthEngine> engine = a.engine.lock()) engine->giveUpPlayAhead();
 }

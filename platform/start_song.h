@@ -8,3 +8,5 @@
 // True, with the song's bytes, the first time the start's song is asked for; false for another
 // file, the file changed or replaced since the start, or a song the start did not read whole.
 bool takeSongReadAtStart(const QString& path, QByteArray* bytes);
+// `path` names the MIDI song the process start looked at, unchanged since.
+bool isTheStartSong(const QString& path);
