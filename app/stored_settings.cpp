@@ -8,7 +8,8 @@
 
 QString switchText(bool on) { return on ? QStringLiteral("-1") : QStringLiteral("0"); }
 
-QString readLanguage(const Services& services) { return services.settings().get(setting::Language).trimmed(); }
+QString readLanguage(const Services& services) { return readLanguage(services.settings()); }
+QString readLanguage(const Settings& settings) { return settings.get(setting::Language).trimmed(); }
 void storeLanguage(Services& services, const QString& code) { services.settings().set(setting::Language, code); }
 
 QString readFolder(const Services& services, const TextSetting& which) {

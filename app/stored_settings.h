@@ -16,6 +16,7 @@ QString switchText(bool on);
 
 // --- UserDef ---
 QString readLanguage(const Services& services);  // "" on a first run
+QString readLanguage(const Settings& settings);
 void storeLanguage(Services& services, const QString& code);
 // A remembered folder as stored (setting::WavFolder, WmaFolder, Mp3Folder, MidFolder or
 // ListFolder), ending with "/"; the user's music folder when nothing is stored.

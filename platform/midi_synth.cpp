@@ -185,7 +185,7 @@ void warmUpBuiltInSynth() {
   SynthEngine::shared()->load();
 }
 
-void warmUpBuiltInSynthAtProcessStartFor(const QString& commandLine) {
+void warmUpBuiltInSynthAtProcessStartFor(const QString& commandLine, bool withInstruments) {
   QByteArray song;
   bool found = false;
   // Through the launcher, the song was read before the toolkit loaded, and the synth begun.
@@ -204,7 +204,7 @@ void warmUpBuiltInSynthAtProcessStartFor(const QString& commandLine) {
   SynthEngine::shared()->load();
   // The song's instruments load as soon as the SoundFont has, beside the windows' making, rather
   // than once the song is opened and started, when the first note would wait for them.
-  if (!song.isEmpty()) prepareSynthForSong(song);
+  if (withInstruments && !song.isEmpty()) prepareSynthForSong(song);
 }
 
 std::shared_ptr<MidiOutDevices> synthEngineDevices(std::shared_ptr<SynthEngine> engine, int channelBase) {

@@ -47,9 +47,9 @@ void warmUpBuiltInSynthFor(const QString& commandLine, const QString& driverSett
 void warmUpBuiltInSynth();
 // The same song, as the process starts: the synth (the FluidSynth library, some forty libraries
 // with it, and the SoundFont) begins loading on its own thread, beside the program's own start,
-// before any setting is read. Its driver is read from the settings when its output first starts,
-// by then they are read.
-void warmUpBuiltInSynthAtProcessStartFor(const QString& commandLine);
+// before any setting is read, and with `withInstruments` the song's instruments after it. Its
+// driver is read from the settings when its output first starts, by then they are read.
+void warmUpBuiltInSynthAtProcessStartFor(const QString& commandLine, bool withInstruments = true);
 // Devices whose -1 is `engine` (on its bank at `channelBase`) and that have no other device.
 std::shared_ptr<MidiOutDevices> synthEngineDevices(std::shared_ptr<SynthEngine> engine, int channelBase = 0);
 // Device -1: the program's synth on the channels of songs played by the media player.

@@ -10,6 +10,7 @@
 #include "program/launch_probe.h"
 #include "program/program.h"
 #include "program/program_entry.h"
+#include "program/song_ahead.h"
 #include "start/process_start.h"
 
 namespace {
@@ -34,14 +35,15 @@ int quavermoorProgramMain(int argc, char** argv, ProcessStart* start) {
   // Before anything else is made: a logout during a slow start ends the program in order too,
   // once it can (the request waits for the event loop).
   EndSignals::catchFromNow();
+  // The whole command-line text is the path (the program's start-up reads it the same way).
+  QStringList words;
+  for (int i = 1; i < argc; ++i) words << QString::fromLocal8Bit(argv[i]);
+  // What a listener waits for does not wait for the windows: the song begins to play now, and the
+  // player made with the windows takes it over where it stands.
+  CommandLineSongAhead songAhead(words.join(' '));
   warmUpMediaFramework();     // all beside the connection to the windowing system
   warmUpFonts();
-  {
-    // The whole command-line text is the path (the program's start-up reads it the same way).
-    QStringList words;
-    for (int i = 1; i < argc; ++i) words << QString::fromLocal8Bit(argv[i]);
-    warmUpBuiltInSynthAtProcessStartFor(words.join(' '));
-  }
+  warmUpBuiltInSynthAtProcessStartFor(words.join(' '), !songAhead.begun());
   pointAtTheAbsentSessionBus();
   QApplication app(argc, argv);
   QCoreApplication::setOrganizationName("Quavermoor");
@@ -52,6 +54,7 @@ int quavermoorProgramMain(int argc, char** argv, ProcessStart* start) {
   int rc = 0;
   {
     Services services;
+    songAhead.handTo(services);
     Program program(services);
     // A logout, Ctrl+C or a closed terminal end the program as Exit does.
     EndSignals endSignals;

@@ -23,6 +23,7 @@
 #include "app/stored_settings.h"
 #include "engine/midi_ports.h"
 #include "engine/song_engine.h"
+#include "platform/media_stream.h"
 #include "platform/midi_synth.h"
 #include "player/mainwindow/main_window.h"
 #include "player/mainwindow/taskbar_stand_in.h"
@@ -67,6 +68,8 @@ void selectFirstEntry(StartupSteps& steps) {
 
 // The start is over: a close that came meanwhile ends the program now.
 void finishStart(Services& services, StartupSteps& steps, ProgramWindows& windows, const CommandLineItem& cl) {
+  // A command-line song that began before the windows is the player's now, or is not to play.
+  giveUpSongAheadOfPlayer();
   windows.starting = false;
   steps.started(cl);
   if (windows.endWanted) {
@@ -164,8 +167,12 @@ void runStartup(Services& services, const QStringList& args, StartupSteps& steps
   windows.release();
   windows.endWanted = false;
 
-  // Folder, language (asked on a first run), message file, help paths, addresses.
-  initCore(services, [&services] { runLanguageDialog(services); });
+  // Folder, language (asked on a first run), message file, help paths, addresses. The command
+  // line's song waits for the answer.
+  initCore(services, [&services] {
+    giveUpSongAheadOfPlayer();
+    runLanguageDialog(services);
+  });
   windows.starting = true;
 
   windows.dummy = std::make_unique<TaskbarStandIn>(services);
@@ -177,9 +184,13 @@ void runStartup(Services& services, const QStringList& args, StartupSteps& steps
   if (!args.isEmpty()) warmUpBuiltInSynthFor(args.join(' '), services.settings().get(setting::SynthDriver));
 
   const bool another = services.instanceLock().anotherInstanceRunning();
-  if (another) overrideAutoPlayForRun(services, false);
+  if (another) {
+    overrideAutoPlayForRun(services, false);
+    giveUpSongAheadOfPlayer();  // it does not play by itself
+  }
 
   const MediaHostResult host_ = steps.loadMediaPlayerHost();
+  if (host_ != MediaHostResult::Ready) giveUpSongAheadOfPlayer();
   bool noMediaPlayer = false;
   if (host_ == MediaHostResult::Missing) {
     noMediaPlayer = true;
@@ -195,6 +206,8 @@ void runStartup(Services& services, const QStringList& args, StartupSteps& steps
   if (windows.ending) return;
 
   CommandLineItem cl = classifyCommandLine(services, args.join(' '));
+  // Only a medium file opens on the media player from its beginning.
+  if (cl.kind != CommandLineItem::MediaFile) giveUpSongAheadOfPlayer();
   if (cl.kind == CommandLineItem::Bad) {
     // A clear word about the argument, then an ordinary start without it.
     showCritical(services, cl.message);
@@ -302,6 +315,7 @@ void runStartup(Services& services, const QStringList& args, StartupSteps& steps
 
 void runOrderlyEnd(Services& services, ProgramWindows& windows) {
   if (windows.ending) return;
+  giveUpSongAheadOfPlayer();
   if (windows.starting) {
     windows.endWanted = true;
     // An open of the start still reading its medium gives up now: the start ends with it, and so

@@ -1,0 +1,34 @@
+#pragma once
+// The command line's song begins to play before the windows are built (platform/media_stream.h,
+// playSongAheadOfPlayer), when the start-up that follows would start it from its beginning at once
+// on the built-in synth: a MIDI song the launcher found, a SoundFont to play it, the language known
+// (no question comes first) and no other instance running (which would keep it from playing by
+// itself). What it reads to decide, the settings and the instance lock, it hands to the program's
+// services, so that the start-up goes on from the same answers. The start-up gives the song up
+// where it takes another road (giveUpSongAheadOfPlayer).
+#include <QString>
+#include <memory>
+
+class InstanceLock;
+class Services;
+class SettingsStore;
+
+class CommandLineSongAhead {
+ public:
+  // `commandLine`: the command line's words joined by spaces, as the start-up reads them. Before
+  // the toolkit's application object is made; returns at once.
+  explicit CommandLineSongAhead(const QString& commandLine);
+  ~CommandLineSongAhead();
+  CommandLineSongAhead(const CommandLineSongAhead&) = delete;
+  CommandLineSongAhead& operator=(const CommandLineSongAhead&) = delete;
+
+  // The song has begun: its instruments are asked for already.
+  bool begun() const { return begun_; }
+  // The settings store and the instance lock read here become the program's.
+  void handTo(Services& services);
+
+ private:
+  std::unique_ptr<SettingsStore> store_;
+  std::unique_ptr<InstanceLock> lock_;
+  bool begun_ = false;
+};
