@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <mutex>
 
+#include "formats/midi_constants.h"
 #include "platform/media_stream.h"
 #include "platform/midi_synth.h"
 #include "platform/synth_engine.h"
@@ -21,20 +22,25 @@
 #include "player/transport/player_transport.h"
 #include "program_run.h"
 #include "start/process_start.h"
+#include "tests/fakes/fake_instance_lock.h"
 #include "tests/fakes/fake_midi_ports.h"
 
 namespace {
 
 // Four seconds at 480 ticks a quarter and 120 bpm (96 ticks are 100 ms): a piano note every
-// 100 ms, held 70 ms, with a controller after it, and a violin's between them, held 40 ms.
-QByteArray fourSeconds() {
-  QByteArray a("\x00\xC0\x00", 3), b("\x00\xC1\x28", 3);
+// 100 ms, held 70 ms, with a controller after it, and a violin's between them, held 40 ms, on
+// channels `firstChannel` and the one after it (counted from 0).
+QByteArray fourSeconds(int firstChannel = 0) {
+  const char c = char(firstChannel), d = char(firstChannel + 1);
+  QByteArray a, b;
+  a.append(char(0)).append(char(0xC0 | c)).append(char(0));
+  b.append(char(0)).append(char(0xC0 | d)).append(char(0x28));
   for (int i = 0; i < 40; ++i) {
-    a.append(char(i ? 16 : 0)).append(char(0x90)).append(char(60 + i % 12)).append(char(100));
-    a.append(char(67)).append(char(0x80)).append(char(60 + i % 12)).append(char(0));
-    a.append(char(13)).append(char(0xB0)).append(char(1)).append(char(i));
-    b.append(char(i ? 56 : 48)).append(char(0x91)).append(char(48 + i % 12)).append(char(80));
-    b.append(char(40)).append(char(0x81)).append(char(48 + i % 12)).append(char(0));
+    a.append(char(i ? 16 : 0)).append(char(0x90 | c)).append(char(60 + i % 12)).append(char(100));
+    a.append(char(67)).append(char(0x80 | c)).append(char(60 + i % 12)).append(char(0));
+    a.append(char(13)).append(char(0xB0 | c)).append(char(1)).append(char(i));
+    b.append(char(i ? 56 : 48)).append(char(0x90 | d)).append(char(48 + i % 12)).append(char(80));
+    b.append(char(40)).append(char(0x80 | d)).append(char(48 + i % 12)).append(char(0));
   }
   QByteArray song("MThd\0\0\0\x06\0\x01\0\x02\x01\xE0", 14);
   for (QByteArray t : {a, b}) {
@@ -135,11 +141,7 @@ TEST(CommandLineSongAhead, TheProgramTakesTheSongOverWhereItStandsExactly) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString path = dir.filePath("song.mid");
-  {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(fourSeconds());
-  }
+  qvtest::writeFile(path, fourSeconds());
 
   // What the program plays of the song started from its command line alone.
   std::vector<Reached> plain;
@@ -188,4 +190,96 @@ TEST(CommandLineSongAhead, TheProgramTakesTheSongOverWhereItStandsExactly) {
   EXPECT_EQ(same, plain.size()) << "the first " << same << " alike; played " << heard.size() << " of " << plain.size()
                                 << ", taken over after " << aheadCount;
   EXPECT_EQ(heard.size(), plain.size());
+}
+
+// Where the start-up does not start the song played ahead from its beginning, the song stops and
+// leaves nothing sounding on its channels: every one of them silenced and reset after its last
+// message, and nothing of it after that (another song may play on other channels).
+TEST(CommandLineSongAhead, WhereTheStartTakesAnotherRoadNothingOfTheSongPlaysOn) {
+  if (midiSoundFontPath().isEmpty()) GTEST_SKIP() << "no SoundFont";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath("song.mid"), other = dir.filePath("other.mid");
+  qvtest::writeFile(path, fourSeconds());
+  qvtest::writeFile(other, fourSeconds(4));
+  struct Road {
+    const char* what;
+    QString commandLine;
+    bool anotherInstance;
+    bool playsToItsEnd;  // the program ends by the end of the command line's song
+  };
+  const Road roads[] = {
+      {"another instance came up meanwhile", path, true, false},
+      {"the command line names another song", other, false, true},
+      {"the command line names no file", dir.filePath("gone.mid"), false, false},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.what);
+    HandEngine synth;
+    ReadStart start(path);
+    useProcessStart(&start);
+    playSongAheadOfPlayer(synth.engine, path, QByteArray::fromStdString(start.song()->bytes));
+    QElapsedTimer t;
+    t.start();
+    while (synth.taken().empty() && t.elapsed() < 20000) synth.render(1);
+    ASSERT_FALSE(synth.taken().empty());
+    synth.render(100);
+    {
+      ProgramOn run(synth);
+      if (road.anotherInstance)
+        qvtest::installFake<FakeInstanceLock>(run.services, &Services::setInstanceLock)->other = true;
+      run.start({road.commandLine});
+      if (road.playsToItsEnd) {
+        ASSERT_TRUE(run.playToTheEnd(synth));
+      } else {
+        // Past the song's own end, had it played on.
+        for (int i = 0; i < 800; ++i) {
+          synth.render(8);
+          QCoreApplication::processEvents();
+        }
+      }
+    }
+    useProcessStart(nullptr);
+    giveUpSongAheadOfPlayer();
+
+    const int media = SynthEngine::kMediaPlayerChannels;
+    const std::vector<Reached> heard = synth.taken();
+    for (int ch = media; ch < media + 2; ++ch) {
+      SCOPED_TRACE(ch - media);
+      // The song's channel: its last note and where every channel was reset after it.
+      size_t lastNote = 0, reset = SIZE_MAX;
+      for (size_t i = 0; i < heard.size(); ++i) {
+        const Reached& m = heard[i];
+        if (m.synthChannel != ch) continue;
+        if ((m.status & 0xF0) == 0x90 && m.data2 > 0) lastNote = i;
+        if ((m.status & 0xF0) == 0xB0 && m.data1 == midi::kResetControllers && reset == SIZE_MAX) reset = i;
+      }
+      if (reset == SIZE_MAX) {
+        ADD_FAILURE() << "nothing reset the channel";
+        continue;
+      }
+      EXPECT_GT(reset, lastNote);
+      bool soundOff = false;
+      for (size_t i = lastNote; i < heard.size(); ++i) {
+        const Reached& m = heard[i];
+        if (m.synthChannel != ch) continue;
+        if ((m.status & 0xF0) == 0xB0 && m.data1 == midi::kAllSoundOff) soundOff = true;
+        if (i > reset)
+          EXPECT_TRUE((m.status & 0xF0) == 0xB0 && (m.data1 == midi::kAllNotesOff || m.data1 == midi::kAllSoundOff ||
+                                                    m.data1 == midi::kResetControllers))
+              << "after the reset: " << ::testing::PrintToString(m);
+      }
+      EXPECT_TRUE(soundOff);
+      // Well before the song's last note: it stopped where the start turned away.
+      EXPECT_LT(std::count_if(heard.begin(), heard.begin() + long(lastNote) + 1,
+                              [&](const Reached& m) { return m.synthChannel == ch && (m.status & 0xF0) == 0x90; }),
+                40);
+    }
+    if (road.playsToItsEnd) {
+      const long others = std::count_if(heard.begin(), heard.end(), [&](const Reached& m) {
+        return m.synthChannel == media + 4 && (m.status & 0xF0) == 0x90 && m.data2 > 0;
+      });
+      EXPECT_EQ(others, 40) << "the other song plays whole";
+    }
+  }
 }
