@@ -50,6 +50,11 @@ void presetsFor(int channel0, int bank, int program, std::vector<int>& out) {
   }
 }
 
+// What a reset gives a channel: the piano, or the standard kit on the drum channel.
+int defaultPresetKey(int channel0) {
+  return channel0 % midi::kChannels + 1 == midi::kDrumChannel ? presetKey(kDrumBank, 0) : presetKey(0, 0);
+}
+
 bool silencesOnly(uint8_t status, uint8_t d1, uint8_t d2) {
   const uint8_t kind = midi::kindOf(status);
   if (kind == midi::kNoteOff || (kind == midi::kNoteOn && d2 == 0)) return true;
@@ -240,7 +245,8 @@ std::unique_ptr<SynthLane> SynthEngine::newLane(std::function<void()> changed, i
 
 void SynthEngine::playAheadOfPlayer(std::vector<MidiQueuedMessage> messages, bool complete, int channelBase) {
   // Its clock starts once every instrument asked for so far is in, as a started lane's does.
-  const uint64_t ticket = std::max(requestPresets(presetsOfQueue(messages.data(), messages.size())), presetsAsked());
+  const uint64_t ticket =
+      std::max(requestPresets(presetsOfQueue(messages.data(), messages.size(), bankBase(channelBase))), presetsAsked());
   auto* s = new SynthLaneState;
   s->channelBase = bankBase(channelBase);
   {
@@ -370,10 +376,15 @@ void SynthEngine::send(uint8_t status, uint8_t d1, uint8_t d2, int channelBase) 
     }
     if (noteOn && st != State::Ready) pendingNoteOns_ |= uint64_t(1) << ch;
     uint64_t ticket = 0;
+    if (kind == midi::kProgramChange) programSent_ |= uint64_t(1) << ch;
     if (kind == midi::kProgramChange && options_.dynamicSampleLoading) {
       std::vector<int> keys;
       presetsFor(ch, bankOf_[ch], d1, keys);
       ticket = requestPresets(keys);
+    } else if (noteOn && options_.dynamicSampleLoading && !(programSent_ & (uint64_t(1) << ch)) &&
+               !(instrumented_.load(std::memory_order_acquire) & (uint64_t(1) << ch))) {
+      // Its default instrument loads first; the note waits for it rather than the render loop.
+      ticket = requestPresets({defaultPresetKey(ch)});
     }
     inbox_.push_back(Pending{status, d1, d2, uint8_t(base), ticket});
     inboxWaiting_.store(inbox_.size() - inboxRead_);
@@ -385,25 +396,39 @@ void SynthEngine::send(uint8_t status, uint8_t d1, uint8_t d2, int channelBase) 
 // ---------------------------------------------------------------------------------------------
 // Instruments loaded ahead.
 
-std::vector<int> SynthEngine::presetsOfQueue(const MidiQueuedMessage* m, size_t n) const {
+std::vector<int> SynthEngine::presetsOfQueue(const MidiQueuedMessage* m, size_t n, int channelBase,
+                                             uint16_t* programmed) const {
   std::vector<int> keys;
   if (!options_.dynamicSampleLoading) return keys;
   uint8_t bank[16] = {};
+  uint16_t counted = programmed ? *programmed : 0;
+  if (channelBase >= 0) {
+    const uint64_t had = instrumented_.load(std::memory_order_acquire);
+    for (int ch = 0; ch < midi::kChannels; ++ch)
+      if (had & (uint64_t(1) << (channelBase + ch))) counted |= uint16_t(1u << ch);
+  }
   std::vector<bool> seen(kPresetKeys, false);
   std::vector<int> found;
   for (size_t i = 0; i < n; ++i) {
     const uint8_t kind = midi::kindOf(m[i].status);
     const int ch = m[i].status & 0x0F;
     if (kind == midi::kControlChange && m[i].data1 == midi::kBankSelect) bank[ch] = m[i].data2;
-    if (kind != midi::kProgramChange) continue;
     found.clear();
-    presetsFor(ch, bank[ch], m[i].data1, found);
+    if (kind == midi::kProgramChange) {
+      presetsFor(ch, bank[ch], m[i].data1, found);
+    } else if (kind == midi::kNoteOn && m[i].data2 > 0 && !(counted & (1u << ch))) {
+      found.push_back(defaultPresetKey(ch));
+    } else {
+      continue;
+    }
+    counted |= uint16_t(1u << ch);
     for (int k : found)
       if (!seen[size_t(k)]) {
         seen[size_t(k)] = true;
         keys.push_back(k);
       }
   }
+  if (programmed) *programmed = counted;
   return keys;
 }
 
@@ -526,12 +551,10 @@ bool SynthEngine::doLoad() {
   settings_ = made.settings;
   fluid_synth_t* synth = made.synth;
   sfontId_ = made.soundFontId;
-  // The media player's bank and the keyboard's have their drum channel too.
-  for (int base : {kMediaPlayerChannels, kKeyboardChannels}) {
-    const int drums = base + midi::kDrumChannel - 1;
-    fluid_synth_set_channel_type(synth, drums, CHANNEL_TYPE_DRUM);
-    fluid_synth_program_change(synth, drums, 0);
-  }
+  // The media player's bank and the keyboard's have their drum channel too; its kit, as every
+  // channel's instrument, is given as the channel first plays.
+  for (int base : {kMediaPlayerChannels, kKeyboardChannels})
+    fluid_synth_set_channel_type(synth, base + midi::kDrumChannel - 1, CHANNEL_TYPE_DRUM);
   synth_.store(synth);
   return true;
 }
@@ -670,9 +693,29 @@ void SynthEngine::renderInto(int frames, float* left, float* right) {
 }
 
 void SynthEngine::dispatch(int64_t frame, int channelBase, uint8_t status, uint8_t d1, uint8_t d2) {
-  midiSendToSynth(synth_.load(std::memory_order_relaxed), status, d1, d2, channelBase);
+  fluid_synth_t* synth = synth_.load(std::memory_order_relaxed);
+  const int ch = channelBase + (status & 0x0F);
+  const uint64_t bit = uint64_t(1) << ch;
+  const uint8_t kind = midi::kindOf(status);
+  if (synth && !(instrumented_.load(std::memory_order_relaxed) & bit)) {
+    if (kind == midi::kProgramChange) instrumented_.fetch_or(bit, std::memory_order_release);
+    if (kind == midi::kNoteOn && d2 > 0) giveDefaultInstrument(synth, ch);
+  }
+  midiSendToSynth(synth, status, d1, d2, channelBase);
   if (options_.dispatchTap) options_.dispatchTap(frame, status, d1, d2);
   if (options_.channelTap) options_.channelTap(frame, channelBase + (status & 0x0F), status, d1, d2);
+}
+
+void SynthEngine::giveDefaultInstrument(fluid_synth_t* synth, int synthChannel) {
+  // As a reset would: bank 0's piano, the drum bank's standard kit, loaded ahead by whoever asked
+  // for the note (presetsOfQueue, send). A bank chosen meanwhile stays chosen for the next
+  // program change.
+  int font = 0, bank = 0, program = 0;
+  const bool had = fluid_synth_get_program(synth, synthChannel, &font, &bank, &program) == FLUID_OK;
+  const int key = defaultPresetKey(synthChannel);
+  fluid_synth_program_select(synth, synthChannel, sfontId_, key / 128, key % 128);
+  if (had) fluid_synth_bank_select(synth, synthChannel, bank);
+  instrumented_.fetch_or(uint64_t(1) << synthChannel, std::memory_order_release);
 }
 
 int SynthEngine::programOf(int synthChannel) const {
@@ -681,6 +724,11 @@ int SynthEngine::programOf(int synthChannel) const {
   int font = 0, bank = 0, program = -1;
   if (fluid_synth_get_program(synth, synthChannel, &font, &bank, &program) != FLUID_OK) return -1;
   return program;
+}
+
+bool SynthEngine::instrumentLoadedAhead(int bank, int program) {
+  std::lock_guard<std::mutex> lock(presetMu_);
+  return presetState_[size_t(presetKey(bank, program))] == 2;
 }
 
 int SynthEngine::controllerOf(int synthChannel, int controller) const {

@@ -114,6 +114,8 @@ class SynthLane : public MidiTimedQueue {
   uint64_t gateTicket_ = 0;
   // The lane played ahead that a start of this lane took over, until the render loop has.
   SynthLaneState* claimed_ = nullptr;
+  // The queue's channels whose instruments are asked for (SynthEngine::presetsOfQueue).
+  uint16_t programmed_ = 0;
 };
 
 class SynthEngine : public std::enable_shared_from_this<SynthEngine> {
@@ -151,6 +153,8 @@ class SynthEngine : public std::enable_shared_from_this<SynthEngine> {
   // What a channel of the synth holds now (tests): its program, and controller `controller`'s value.
   int programOf(int synthChannel) const;
   int controllerOf(int synthChannel, int controller) const;
+  // The instrument (drum kits in bank 128) was loaded ahead, and is held loaded (tests).
+  bool instrumentLoadedAhead(int bank, int program);
 
   // At once (the next block), in order; any thread. Messages that are no valid channel message are
   // dropped, and so are those that could only silence a synth that sounds nothing.
@@ -207,7 +211,12 @@ class SynthEngine : public std::enable_shared_from_this<SynthEngine> {
   uint64_t requestPresets(const std::vector<int>& keys);
   // The ticket that covers every instrument asked for so far.
   uint64_t presetsAsked();
-  std::vector<int> presetsOfQueue(const MidiQueuedMessage* messages, size_t count) const;
+  // The instruments a queue selects, and the default instrument of each channel it plays before it
+  // selects one there, unless the synth's channel has an instrument already. `channelBase`: the
+  // queue's bank, or -1 when not known. `programmed`, when given: the queue's channels (bit 0
+  // channel 1) whose instrument is counted already, by earlier parts of the same queue; updated.
+  std::vector<int> presetsOfQueue(const MidiQueuedMessage* messages, size_t count, int channelBase = -1,
+                                  uint16_t* programmed = nullptr) const;
   bool preloadsPending();
   void runPreloads();
   void quiesce() const;
@@ -229,6 +238,8 @@ class SynthEngine : public std::enable_shared_from_this<SynthEngine> {
   void beginBlock(int64_t frame);
   void renderLane(SynthLaneState& lane, int64_t frame);
   void dispatch(int64_t frame, int channelBase, uint8_t status, uint8_t data1, uint8_t data2);
+  // A note on a channel that has no instrument yet: it takes the one a reset would have given it.
+  void giveDefaultInstrument(fluid_synth_t* synth, int synthChannel);
 
   SynthEngineOptions options_;
   enum class Output { Default, Null, File, Manual, Named } output_ = Output::Default;
@@ -268,6 +279,7 @@ class SynthEngine : public std::enable_shared_from_this<SynthEngine> {
   size_t inboxRead_ = 0;
   std::atomic<size_t> inboxWaiting_{0};
   uint64_t pendingNoteOns_ = 0;  // before the load: channels with a note-on waiting
+  uint64_t programSent_ = 0;     // channels a program change was sent to
   uint8_t bankOf_[48] = {};
 
   // Lanes, read by the render loop.
@@ -292,6 +304,9 @@ class SynthEngine : public std::enable_shared_from_this<SynthEngine> {
   int64_t silentFrames_ = 0;
   std::atomic<int64_t> silentFramesShared_{0};
   std::atomic<int> voices_{0};  // voices sounding, as the render loop last counted them
+  // Played channels that have an instrument (a program change reached them, or their default):
+  // written by the render loop, read by those deciding what is to be loaded first.
+  std::atomic<uint64_t> instrumented_{0};
 };
 
 // Queue time (ns) reached at `frame`, anchored at (`anchorFrame`, `anchorQueueNs`), at the speed

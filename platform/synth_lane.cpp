@@ -65,7 +65,8 @@ void SynthLane::publish(const MidiQueuedMessage* messages, size_t count, bool ne
 void SynthLane::extend(const MidiQueuedMessage* messages, size_t count, bool complete) {
   if (!messages_ || !messages || count < count_) return;
   if (count > count_) {
-    const uint64_t ticket = engine_->requestPresets(engine_->presetsOfQueue(messages + count_, count - count_));
+    const uint64_t ticket = engine_->requestPresets(
+        engine_->presetsOfQueue(messages + count_, count - count_, s_->channelBase, &programmed_));
     const uint64_t done = engine_->presetsDone_.load(std::memory_order_acquire);
     if (ticket > done) {
       if (gateTicket_ <= done) gateFrom_ = count_;
@@ -98,8 +99,10 @@ void SynthLane::start(const MidiQueuedMessage* messages, size_t count, int centi
   paused_ = false;
   // Whatever is still loading would hold the synth's lock under the song's first notes: the
   // queue's clock starts once it is done.
+  programmed_ = 0;
   const uint64_t ticket =
-      std::max(engine_->requestPresets(engine_->presetsOfQueue(messages, count)), engine_->presetsAsked());
+      std::max(engine_->requestPresets(engine_->presetsOfQueue(messages, count, s_->channelBase, &programmed_)),
+               engine_->presetsAsked());
   bool continuesIt = false;
   SynthLaneState* ahead = engine_->claimPlayAhead(s_->channelBase, messages, count, &continuesIt);
   publish(messages, count, true, ticket, ahead, continuesIt);

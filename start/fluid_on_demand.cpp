@@ -79,6 +79,7 @@ QV_FLUID_CALL(int, fluid_synth_pitch_bend, (fluid_synth_t * s, int c, int v), (s
 QV_FLUID_CALL(int, fluid_synth_channel_pressure, (fluid_synth_t * s, int c, int v), (s, c, v), FLUID_FAILED)
 QV_FLUID_CALL(int, fluid_synth_key_pressure, (fluid_synth_t * s, int c, int k, int v), (s, c, k, v), FLUID_FAILED)
 QV_FLUID_CALL(int, fluid_synth_program_change, (fluid_synth_t * s, int c, int p), (s, c, p), FLUID_FAILED)
+QV_FLUID_CALL(int, fluid_synth_bank_select, (fluid_synth_t * s, int c, int b), (s, c, b), FLUID_FAILED)
 QV_FLUID_CALL(int, fluid_synth_program_select, (fluid_synth_t * s, int c, int sf, int bank, int preset),
               (s, c, sf, bank, preset), FLUID_FAILED)
 QV_FLUID_CALL(int, fluid_synth_set_channel_type, (fluid_synth_t * s, int c, int type), (s, c, type), FLUID_FAILED)

@@ -46,7 +46,7 @@ MadeFluidSynth makeFluidSynth(const FluidSynthRecipe& recipe, const std::functio
     fluid_synth_add_sfloader(made.synth, loader);
   }
   if (beforeSoundFont) beforeSoundFont();
-  made.soundFontId = fluid_synth_sfload(made.synth, recipe.soundFont.c_str(), 1);
+  made.soundFontId = fluid_synth_sfload(made.synth, recipe.soundFont.c_str(), 0);
   if (made.soundFontId == FLUID_FAILED) {
     deleteFluidSynth(made);
     made.failure = FluidSynthFailure::SoundFontUnreadable;

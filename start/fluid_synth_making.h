@@ -24,8 +24,10 @@ struct FluidSynthRecipe {
 
 enum class FluidSynthFailure { None, NoSoundFont, NoSettings, NoSynth, SoundFontUnreadable };
 
-// A synth with its settings and its SoundFont loaded (the channels reset, so each has its
-// instrument), or the reason there is none.
+// A synth with its settings and its SoundFont loaded, or the reason there is none. No channel has
+// an instrument yet: with dynamic sample loading, the reset that gives each its default instrument
+// reads the samples of the piano and the drum kit, a fifth of the whole load, whether the first
+// song plays them or not. The synth engine gives a channel its default instrument as it plays.
 struct MadeFluidSynth {
   fluid_settings_t* settings = nullptr;
   fluid_synth_t* synth = nullptr;
@@ -38,7 +40,7 @@ struct MadeFluidSynth {
 bool fluidSynthLibraryOpened();
 // The same, and FluidSynth kept from printing.
 bool loadFluidSynthLibrary();
-// Takes the time of the SoundFont's parse and of the instruments the reset selects.
+// Takes the time of the SoundFont's parse.
 // `beforeSoundFont`, when given, is called once the synth is made and its SoundFont not yet read.
 MadeFluidSynth makeFluidSynth(const FluidSynthRecipe& recipe, const std::function<void()>& beforeSoundFont = {});
 // Deletes what `made` holds and empties it.

@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QThread>
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <vector>
@@ -23,7 +24,9 @@ namespace {
 struct Tapped {
   int64_t frame;
   uint8_t status, data1, data2;
-  int synthChannel = -1;  // the bank's first channel plus the message's
+  int synthChannel = -1;       // the bank's first channel plus the message's
+  bool whileLoading = false;   // instruments were still loading as it reached the synth
+  bool defaultLoaded = false;  // its channel's default instrument was loaded ahead by then
 };
 
 // An engine rendered only by the test, with a record of every message as it reaches the synth.
@@ -37,8 +40,11 @@ struct ManualEngine {
     SynthEngineOptions o;
     o.driver = "manual";
     o.channelTap = [this](int64_t f, int ch, uint8_t s, uint8_t d1, uint8_t d2) {
+      const bool loading = engine->instrumentsLoading();
+      const bool drums = ch % 16 == 9;
+      const bool loaded = engine->instrumentLoadedAhead(drums ? 128 : 0, 0);
       std::lock_guard<std::mutex> lock(mu);
-      tap.push_back({f, s, d1, d2, ch});
+      tap.push_back({f, s, d1, d2, ch, loading, loaded});
     };
     engine = std::make_shared<SynthEngine>(o);
     if (load) {
@@ -52,6 +58,16 @@ struct ManualEngine {
   void render(int blocks) {
     std::vector<float> l(64), r(64);
     for (int i = 0; i < blocks; ++i) engine->renderManual(64, l.data(), r.data());
+  }
+  // Renders `blocks` blocks of 64 frames; the loudest sample.
+  float renderPeak(int blocks) {
+    std::vector<float> l(64), r(64);
+    float peak = 0;
+    for (int i = 0; i < blocks; ++i) {
+      engine->renderManual(64, l.data(), r.data());
+      for (float v : l) peak = std::max(peak, std::fabs(v));
+    }
+    return peak;
   }
   int64_t frame() const { return engine->renderedFrames(); }
   std::vector<Tapped> taken() {
@@ -219,6 +235,49 @@ TEST(SynthEngine, NothingLoadsUntilANoteOrASongNeedsItAndTheFirstNotesAreKept) {
   EXPECT_EQ(tap[1].status, 0xB0);
   EXPECT_EQ(tap[2].status, 0x90);
   EXPECT_EQ(tap[3].status, 0x80);
+}
+
+// The synth loads with no instrument on any channel (the reset that would give each its own reads
+// the piano's and the drum kit's samples, whether the song plays them or not): a channel that plays
+// before any program change takes its default instrument then, loaded before its first note.
+TEST(SynthEngine, AChannelThatPlaysBeforeAnyProgramChangeSoundsItsDefaultInstrumentLoadedAhead) {
+  if (!haveSoundFont()) GTEST_SKIP() << "no SoundFont";
+  struct Case {
+    const char* what;
+    int channelBase;
+    uint8_t channel;  // counted from 0
+    bool queued;      // in a song queue, or sent at once (the keyboard, a port)
+  };
+  const Case cases[] = {
+      {"a song's first channel", 0, 0, true},
+      {"a song's drum channel", 0, 9, true},
+      {"the media player's drum channel", SynthEngine::kMediaPlayerChannels, 9, true},
+      {"the media player's song, channel 5", SynthEngine::kMediaPlayerChannels, 4, true},
+      {"a key of the keyboard", SynthEngine::kKeyboardChannels, 0, false},
+      {"the keyboard's drum channel", SynthEngine::kKeyboardChannels, 9, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ManualEngine m;
+    // A bank chosen before the first note, as songs often do.
+    const std::vector<MidiQueuedMessage> song{msg(0, uint8_t(0xB0 | c.channel), midi::kBankSelect, 0),
+                                              msg(0, uint8_t(0x90 | c.channel), 60, 100),
+                                              msg(400, uint8_t(0x80 | c.channel), 60, 0)};
+    auto lane = m.lane(c.channelBase);
+    if (c.queued) {
+      lane->start(song.data(), song.size(), 100);
+    } else {
+      for (const MidiQueuedMessage& e : song) m.engine->send(e.status, e.data1, e.data2, c.channelBase);
+    }
+    ASSERT_TRUE(m.renderUntil([&] { return m.taken().size() >= 2; }));
+    EXPECT_GT(m.renderPeak(100), 0.01f) << "the note sounds nothing";
+    for (const Tapped& t : m.taken()) {
+      if ((t.status & 0xF0) != 0x90) continue;
+      EXPECT_FALSE(t.whileLoading) << "the note reached the synth while it loaded";
+      EXPECT_TRUE(t.defaultLoaded) << "the note's instrument was not loaded ahead";
+    }
+    EXPECT_EQ(m.engine->programOf(c.channelBase + c.channel), 0);
+  }
 }
 
 TEST(SynthEngine, AQueueHasEndedOnceTheSynthFallsSilentAndAtMostThreeSecondsAfterItsLastMessage) {

@@ -264,10 +264,11 @@ TEST(CommandLineSongAhead, WhereTheStartTakesAnotherRoadNothingOfTheSongPlaysOn)
         const Reached& m = heard[i];
         if (m.synthChannel != ch) continue;
         if ((m.status & 0xF0) == 0xB0 && m.data1 == midi::kAllSoundOff) soundOff = true;
-        if (i > reset)
+        if (i > reset) {
           EXPECT_TRUE((m.status & 0xF0) == 0xB0 && (m.data1 == midi::kAllNotesOff || m.data1 == midi::kAllSoundOff ||
                                                     m.data1 == midi::kResetControllers))
               << "after the reset: " << ::testing::PrintToString(m);
+        }
       }
       EXPECT_TRUE(soundOff);
       // Well before the song's last note: it stopped where the start turned away.

@@ -8,8 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/start_song.h"
@@ -69,6 +71,9 @@ class GivenStart final : public ProcessStart {
 
 float peakOfNote(SynthEngine& engine) {
   engine.send(0x90, 0x3C, 0x64);
+  // The note waits for its channel's instrument, which the rendering here does not wait for.
+  for (int i = 0; i < 20000 && engine.instrumentsLoading(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   std::vector<float> l(64), r(64);
   float peak = 0;
   for (int i = 0; i < 400; ++i) {
