@@ -64,6 +64,9 @@ void playSongAheadOfPlayer(std::shared_ptr<SynthEngine> engine, const QString& p
 // The read begun ahead for `path`, given once: to open the stream from (openMidiStreamRead). None
 // for another file, one changed since the process start looked at it, or after a give-up.
 std::optional<QFuture<std::shared_ptr<MidiStreamRead>>> takeSongReadAhead(const QString& path);
+// The song played ahead has started (its clock runs on the synth, its instruments loaded), or
+// never will: given up, not playable, or the synth failed to load.
+bool songAheadStarted();
 // The program will not start the song from its beginning now (another instance runs, the start
 // ends, the medium is not the one played ahead): what plays ahead stops and leaves nothing
 // sounding, unless the stream has taken it over, and a read not taken is let go.

@@ -456,8 +456,10 @@ struct SongAhead {
   QString path;
   std::optional<QFuture<std::shared_ptr<MidiStreamRead>>> read;
   std::weak_ptr<SynthEngine> engine;
-  uint64_t begun = 0;  // songs begun: a worker hands over only the one of the song still ahead
-  bool ahead = false;  // begun and not given up
+  uint64_t begun = 0;    // songs begun: a worker hands over only the one of the song still ahead
+  bool ahead = false;    // begun and not given up
+  bool settled = false;  // its worker is done with it: handed to the engine, or not playable
+  bool handed = false;   // its first seconds are the engine's
 };
 SongAhead& songAhead() {
   static SongAhead ahead;
@@ -474,6 +476,7 @@ void playSongAheadOfPlayer(std::shared_ptr<SynthEngine> engine, const QString& p
     std::lock_guard<std::mutex> lock(a.mu);
     if (a.ahead) return;
     a.ahead = true;
+    a.settled = a.handed = false;
     song = ++a.begun;
     a.path = path;
     a.read = promise->future();
@@ -484,16 +487,24 @@ void playSongAheadOfPlayer(std::shared_ptr<SynthEngine> engine, const QString& p
     auto read =
         std::make_shared<MidiStreamRead>(MidiStreamRead{bytes.isEmpty() ? readSong(path) : readSong(path, &bytes)});
     const SongRead& r = read->read;
+    std::vector<MidiQueuedMessage> first;
+    bool whole = false;
     if (playable(r)) {
       // The stream opens the song with its length rounded so, and starts it from its beginning.
       SongSlicer slicer(*r.song, r.tempoMap, 0, qint64(r.lengthMs + 0.5));
-      std::vector<MidiQueuedMessage> first;
       slicer.first(first);
+      whole = !slicer.more();
+    }
+    {
       SongAhead& a = songAhead();
       std::lock_guard<std::mutex> lock(a.mu);
-      if (a.ahead && a.begun == song) {
-        engine->prepareFor(r.instruments.data(), r.instruments.size());
-        engine->playAheadOfPlayer(std::move(first), !slicer.more(), SynthEngine::kMediaPlayerChannels);
+      if (a.begun == song) {
+        a.settled = true;
+        if (a.ahead && playable(r)) {
+          engine->prepareFor(r.instruments.data(), r.instruments.size());
+          engine->playAheadOfPlayer(std::move(first), whole, SynthEngine::kMediaPlayerChannels);
+          a.handed = true;
+        }
       }
     }
     promise->addResult(std::move(read));
@@ -508,6 +519,14 @@ std::optional<QFuture<std::shared_ptr<MidiStreamRead>>> takeSongReadAhead(const 
   QFuture<std::shared_ptr<MidiStreamRead>> read = std::move(*a.read);
   a.read.reset();
   return read;
+}
+
+bool songAheadStarted() {
+  SongAhead& a = songAhead();
+  std::lock_guard<std::mutex> lock(a.mu);
+  if (!a.ahead || !a.settled) return !a.ahead;
+  const std::shared_ptr<SynthEngine> engine = a.engine.lock();
+  return !a.handed || !engine || engine->playAheadStarted() || engine->state() == SynthEngine::State::Failed;
 }
 
 void giveUpSongAheadOfPlayer() {

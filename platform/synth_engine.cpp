@@ -290,6 +290,12 @@ SynthLaneState* SynthEngine::claimPlayAhead(int channelBase, const MidiQueuedMes
 
 void SynthEngine::giveUpPlayAhead() { endPlayAhead(false); }
 
+bool SynthEngine::playAheadStarted() {
+  std::lock_guard<std::mutex> lock(aheadMu_);
+  if (!ahead_) return aheadBegun_;
+  return ahead_->appliedSerial.load(std::memory_order_acquire) != 0 || ahead_->retired.load(std::memory_order_acquire);
+}
+
 void SynthEngine::endPlayAhead(bool itsClaimIsGone) {
   SynthLaneState* gone = nullptr;
   bool sounding = false;

@@ -178,6 +178,9 @@ class SynthEngine : public std::enable_shared_from_this<SynthEngine> {
   void playAheadOfPlayer(std::vector<MidiQueuedMessage> messages, bool complete, int channelBase);
   // The song played ahead stops and leaves nothing sounding, unless a start has taken it over.
   void giveUpPlayAhead();
+  // The song played ahead has started (its instruments loaded, its clock running), been taken
+  // over or ended; false before it was handed over.
+  bool playAheadStarted();
 
   bool audioRunning() const { return audioRunning_.load(); }
   // Waits until the audio output has been released (tests, benchmarks).

@@ -41,6 +41,7 @@ int quavermoorProgramMain(int argc, char** argv, ProcessStart* start) {
   // What a listener waits for does not wait for the windows: the song begins to play now, and the
   // player made with the windows takes it over where it stands.
   CommandLineSongAhead songAhead(words.join(' '));
+  songAhead.waitUntilTheSongStarts();
   warmUpMediaFramework();     // all beside the connection to the windowing system
   warmUpFonts();
   warmUpBuiltInSynthAtProcessStartFor(words.join(' '), !songAhead.begun());

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <chrono>
+#include <thread>
 
 #include "app/services.h"
 #include "app/settings.h"
@@ -32,6 +34,16 @@ CommandLineSongAhead::CommandLineSongAhead(const QString& commandLine) {
 }
 
 CommandLineSongAhead::~CommandLineSongAhead() = default;
+
+void CommandLineSongAhead::waitUntilTheSongStarts() const {
+  if (!begun_) return;
+  // Long enough for the SoundFont parsed from the page cache and the song's first instruments;
+  // a SoundFont read from disk, or a song of millions of events, lets the windows go first.
+  constexpr auto kLongestWait = std::chrono::milliseconds(kLongestWaitForTheSongMs);
+  const auto until = std::chrono::steady_clock::now() + kLongestWait;
+  while (!songAheadStarted() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::microseconds(250));
+}
 
 void CommandLineSongAhead::handTo(Services& services) {
   if (store_) services.setSettingsStore(std::move(store_));

@@ -13,6 +13,8 @@ class InstanceLock;
 class Services;
 class SettingsStore;
 
+inline constexpr int kLongestWaitForTheSongMs = 100;
+
 class CommandLineSongAhead {
  public:
   // `commandLine`: the command line's words joined by spaces, as the start-up reads them. Before
@@ -24,6 +26,11 @@ class CommandLineSongAhead {
 
   // The song has begun: its instruments are asked for already.
   bool begun() const { return begun_; }
+  // Until the song's clock runs on the synth, for a moment at most (kLongestWaitForTheSongMs).
+  // What follows (the media framework, the fonts, the toolkit, the windows) would contend with the
+  // synth's last steps for the processor and the memory map and hold the first note back by as
+  // long, while a window shown a few milliseconds later is no later for anyone.
+  void waitUntilTheSongStarts() const;
   // The settings store and the instance lock read here become the program's.
   void handTo(Services& services);
 

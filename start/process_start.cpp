@@ -14,17 +14,20 @@
 namespace {
 std::atomic<ProcessStart*> g_processStart{nullptr};
 
-// Loading the SoundFont allocates some 20 MB, most of it in small pieces (its presets and zones,
-// the short samples of the first instruments), each page first touched by the load itself: one
-// fault for every 4 KB, several microseconds each on a virtual machine, a third of the load. So
-// the synth's thread first takes that much from its own heap in pieces below the allocator's
-// threshold for a mapping of their own, and frees them at once: one free block the load's
-// allocations are then carved from, whose pages the launcher's thread, idle while FluidSynth's
-// library loads, makes present in one call. A small allocation after the block keeps it from
-// being given back to the system, as free memory at the heap's top would be, until the SoundFont
-// is loaded; what the load left unused then goes back.
+// Parsing the SoundFont allocates some 10 MB (FluidR3), most of it in small pieces (its presets,
+// zones and sample headers), each page first touched by the parse itself: one fault for every
+// 4 KB, several microseconds each on a virtual machine, a third of the parse. So the synth's
+// thread first takes that much from its own heap in pieces below the allocator's threshold for a
+// mapping of their own, and frees them at once: one free block the parse's allocations are then
+// carved from, whose pages the launcher's thread, idle while FluidSynth's library loads, makes
+// present in one call. A small allocation after the block keeps it from being given back to the
+// system, as free memory at the heap's top would be, until the SoundFont is loaded; what the load
+// left unused then goes back.
 constexpr size_t kHeapPiece = 96 * 1024;
-constexpr size_t kHeapPieces = 256;  // 24 MB: FluidR3's parse and its piano and drum kit
+// 12 MB: FluidR3's parse. No instrument is loaded with it (fluid_synth_making.h), and those loaded
+// later take memory on the synth engine's threads, from heaps of their own: a larger block would
+// only make the library's load wait longer for its pages (the two contend for the memory map).
+constexpr size_t kHeapPieces = 128;
 
 struct ThreadHeapBlock {
   uintptr_t from = 0;  // the block's whole pages, empty when its pieces were not one block

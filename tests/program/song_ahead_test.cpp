@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QThread>
+#include <functional>
 #include <mutex>
 
 #include "formats/midi_constants.h"
@@ -282,5 +284,54 @@ TEST(CommandLineSongAhead, WhereTheStartTakesAnotherRoadNothingOfTheSongPlaysOn)
       });
       EXPECT_EQ(others, 40) << "the other song plays whole";
     }
+  }
+}
+
+// The start-up waits for the song played ahead to start before it builds the windows: it counts
+// as started once its clock runs on the synth (its first messages reach the synth in that very
+// block, none before), and at once where it never will: a song that cannot be played, a give-up.
+TEST(CommandLineSongAhead, TheSongCountsAsStartedOnceItsClockRunsOrWhereItNeverWill) {
+  if (midiSoundFontPath().isEmpty()) GTEST_SKIP() << "no SoundFont";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath("song.mid"), damaged = dir.filePath("damaged.mid");
+  qvtest::writeFile(path, fourSeconds());
+  qvtest::writeFile(damaged, QByteArray("MThd\0\0\0\x06\0\x01\0\x01\x01\xE0MTrk\0\0\0\x40\x00\x90", 24));
+  auto waitFor = [](const std::function<bool()>& done) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < 20000) QThread::msleep(1);
+    return done();
+  };
+  {
+    SCOPED_TRACE("a song that plays");
+    HandEngine synth;
+    playSongAheadOfPlayer(synth.engine, path, QByteArray());
+    EXPECT_FALSE(songAheadStarted());
+    QElapsedTimer t;
+    t.start();
+    while (!songAheadStarted() && t.elapsed() < 20000) {
+      EXPECT_TRUE(synth.taken().empty()) << "a message reached the synth before the song counted as started";
+      synth.render(1);
+    }
+    EXPECT_TRUE(songAheadStarted());
+    EXPECT_FALSE(synth.taken().empty()) << "started, and nothing reached the synth in that block";
+    giveUpSongAheadOfPlayer();
+    EXPECT_TRUE(songAheadStarted());
+  }
+  {
+    SCOPED_TRACE("a song that cannot be played");
+    HandEngine synth;
+    playSongAheadOfPlayer(synth.engine, damaged, QByteArray());
+    EXPECT_TRUE(waitFor([] { return songAheadStarted(); }));
+    EXPECT_TRUE(synth.taken().empty());
+    giveUpSongAheadOfPlayer();
+  }
+  {
+    SCOPED_TRACE("a give-up before the song was read");
+    HandEngine synth;
+    playSongAheadOfPlayer(synth.engine, path, QByteArray());
+    giveUpSongAheadOfPlayer();
+    EXPECT_TRUE(songAheadStarted());
   }
 }
