@@ -1,8 +1,10 @@
 #pragma once
-// A virtual X display of the benchmark's own (Xvfb, no window manager) that notes the moment each
-// top-level window is mapped: what tells, for a program we cannot look into, when its first window
-// came on screen. Without a window manager a map request is carried out at once, so the map is the
-// moment the window is on screen for every program alike.
+// A virtual X display of the benchmark's own (Xvfb) that notes the moment each top-level window is
+// mapped: what tells, for a program we cannot look into, when its first window came on screen.
+// Without a window manager a map request is carried out at once, so the map is the moment the
+// window is on screen for every program alike. With one (openbox), the display is as a desktop's:
+// a program's windows are framed, placed and given the focus by another process, and the map
+// waits for it.
 #include <xcb/xcb.h>
 
 #include <QProcess>
@@ -25,7 +27,9 @@ class VirtualDisplay {
     int64_t ns;  // CLOCK_MONOTONIC when the benchmark heard of it
   };
 
-  VirtualDisplay() {
+  enum class Manager { None, Openbox };
+
+  explicit VirtualDisplay(Manager manager = Manager::None) {
     int fds[2];
     if (pipe(fds) != 0) return;
     // Xvfb writes the number of a free display on the inherited pipe once it accepts clients.
@@ -56,14 +60,18 @@ class VirtualDisplay {
     xcb_change_window_attributes(conn_, screen->root, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(conn_);
     listener_ = std::thread([this] { listen(); });
+    if (manager == Manager::Openbox) startWindowManager(screen->root);
   }
   ~VirtualDisplay() {
     quit_ = true;
     if (listener_.joinable()) listener_.join();
     if (conn_) xcb_disconnect(conn_);
+    whole_program::endProcess(manager_);
     whole_program::endProcess(server_);
   }
   bool ok() const { return conn_ != nullptr; }
+  // The window manager asked for runs and manages the display.
+  bool managed() const { return managed_; }
   QString name() const { return name_; }  // for DISPLAY
 
   // The first map at or after `sinceNs` (of `window`, when not 0), waiting up to `timeoutMs`;
@@ -102,7 +110,35 @@ class VirtualDisplay {
     }
   }
 
+  // Starts openbox and waits until it announces itself on the root window (the EWMH check window
+  // it sets once it manages the screen).
+  void startWindowManager(xcb_window_t root) {
+    const QString openbox = whole_program::peerExecutable(QStringLiteral("openbox"));
+    if (openbox.isEmpty()) return;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), name_);
+    manager_.setProcessEnvironment(env);
+    manager_.setStandardOutputFile(QProcess::nullDevice());
+    manager_.setStandardErrorFile(QProcess::nullDevice());
+    manager_.start(openbox, {QStringLiteral("--sm-disable")});
+    const char kCheck[] = "_NET_SUPPORTING_WM_CHECK";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(conn_, xcb_intern_atom(conn_, 0, sizeof kCheck - 1, kCheck), nullptr);
+    if (!atom) return;
+    const int64_t until = whole_program::monotonicNs() + 10000000000LL;
+    while (!managed_ && whole_program::monotonicNs() < until && manager_.state() != QProcess::NotRunning) {
+      xcb_get_property_reply_t* p =
+          xcb_get_property_reply(conn_, xcb_get_property(conn_, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+      managed_ = p && xcb_get_property_value_length(p) > 0;
+      free(p);
+      if (!managed_) usleep(5000);
+    }
+    free(atom);
+  }
+
   QProcess server_;
+  QProcess manager_;
+  bool managed_ = false;
   QString name_;
   xcb_connection_t* conn_ = nullptr;
   std::thread listener_;

@@ -205,6 +205,16 @@ inline double cpuPercentOver(qint64 pid, int seconds) {
   return (after - before) * 100.0 / (double(monotonicNs() - from) / 1e9);
 }
 
+// One piano note at the start, held half a second: all a listener waits for is the synth and one
+// instrument.
+inline QByteArray oneNoteSong() {
+  const QByteArray track("\x00\xC0\x00\x00\x90\x3C\x64\x83\x60\x80\x3C\x00\x00\xFF\x2F\x00", 16);
+  QByteArray song("MThd\0\0\0\x06\0\0\0\x01\x01\xE0MTrk", 18);  // format 0, one track, 480 a quarter
+  const uint32_t n = uint32_t(track.size());
+  song.append(char(n >> 24)).append(char(n >> 16)).append(char(n >> 8)).append(char(n));
+  return song + track;
+}
+
 // A short General MIDI song: one track, a piano note every half second for `seconds`.
 inline QByteArray shortSong(int seconds) {
   QByteArray track;
