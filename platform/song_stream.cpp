@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <optional>
@@ -37,7 +38,10 @@ struct SongRead {
   std::vector<MidiQueuedMessage> instruments;
 };
 
-SongRead readSong(const QString& source, const QByteArray* bytes = nullptr) {
+// `parsed`, when given, is called with the song as soon as its events are read, before the passes
+// over all of them that measure it.
+SongRead readSong(const QString& source, const QByteArray* bytes = nullptr,
+                  const std::function<void(const Midifile&)>& parsed = {}) {
   SongRead r;
   if (bytes) {
     r.song->setFileName(source);
@@ -46,11 +50,28 @@ SongRead readSong(const QString& source, const QByteArray* bytes = nullptr) {
     r.ok = r.song->load(source);
   }
   if (!r.ok) return r;
+  if (parsed) parsed(*r.song);
   r.lengthMs = smfLengthMs(*r.song, &r.tempoMap);
   // The messages in time order only once the song plays: a player that only measures the song
   // (or reads its information) needs none of them.
   r.instruments = smfInstrumentSelections(*r.song, &r.messages);
   return r;
+}
+
+// The instruments each track selects before its first note, in a moment: what the song's first
+// seconds need, where all of its selections take a pass over every event.
+std::vector<MidiQueuedMessage> firstSelections(const Midifile& song) {
+  std::vector<MidiQueuedMessage> out;
+  for (const MidiTrack& track : song.tracks()) {
+    for (const MidiEvent& e : track.events) {
+      if (!e.isChannel()) continue;
+      const uint8_t kind = midi::kindOf(e.status);
+      if (kind == midi::kNoteOn && e.data2 > 0) break;
+      if (kind == midi::kProgramChange || (kind == midi::kControlChange && e.data1 == midi::kBankSelect))
+        out.push_back({0, 0, e.status, e.data1, e.data2, 0});
+    }
+  }
+  return out;
 }
 
 // A song the stream can open and play: read, with something readable before any damage.
@@ -484,8 +505,16 @@ void playSongAheadOfPlayer(std::shared_ptr<SynthEngine> engine, const QString& p
   }
   promise->start();
   QThreadPool::globalInstance()->start([promise, song, engine = std::move(engine), path, bytes = std::move(bytes)] {
-    auto read =
-        std::make_shared<MidiStreamRead>(MidiStreamRead{bytes.isEmpty() ? readSong(path) : readSong(path, &bytes)});
+    // The first instruments load while the song is measured and cut (a song of millions of events
+    // takes tens of milliseconds for that).
+    auto loadFirstInstruments = [&](const Midifile& parsed) {
+      const std::vector<MidiQueuedMessage> first = firstSelections(parsed);
+      SongAhead& a = songAhead();
+      std::lock_guard<std::mutex> lock(a.mu);
+      if (a.ahead && a.begun == song) engine->prepareFor(first.data(), first.size());
+    };
+    auto read = std::make_shared<MidiStreamRead>(
+        MidiStreamRead{readSong(path, bytes.isEmpty() ? nullptr : &bytes, loadFirstInstruments)});
     const SongRead& r = read->read;
     std::vector<MidiQueuedMessage> first;
     bool whole = false;

@@ -29,6 +29,8 @@ CommandLineSongAhead::CommandLineSongAhead(const QString& commandLine) {
   // Named as the start-up names it: a relative path made absolute.
   QString path = commandLine.trimmed();
   if (QDir::isRelativePath(path)) path = QFileInfo(path).absoluteFilePath();
+  // The synth takes over what the launcher made while the song is read.
+  SynthEngine::shared()->load();
   playSongAheadOfPlayer(SynthEngine::shared(), path, QByteArray::fromStdString(song->bytes));
   begun_ = true;
 }
