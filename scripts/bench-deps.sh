@@ -4,7 +4,7 @@
 #   timidity         a first-sound peer beside fluidsynth (renders the same song with the same SoundFont)
 #   libxcb1-dev      the launch benchmark watches a virtual display for those windows
 #   python3-mutagen  the tag-reading peer of the file search (bench/mutagen_tags.py)
-#   openbox          the window manager of the first-note benchmark's virtual display, as on a desktop
-# fluidsynth (the first-note peer) and xvfb come with the program's own list in scripts/deps.sh.
+# fluidsynth (the first-note peer), xvfb and openbox (its virtual display and window manager) come
+# with the program's own list in scripts/deps.sh.
 set -euo pipefail
-exec bash "$(dirname "$0")/deps.sh" vmpk qmmp timidity libxcb1-dev python3-mutagen openbox
+exec bash "$(dirname "$0")/deps.sh" vmpk qmmp timidity libxcb1-dev python3-mutagen
