@@ -650,6 +650,17 @@ void SynthEngine::serviceMain() {
         lock.lock();
         continue;
       }
+      if (!defaultsAsked_ && options_.dynamicSampleLoading) {
+        const auto idle = std::chrono::milliseconds(std::max(options_.defaultInstrumentsAfterIdleMs, 0));
+        // Anything that comes meanwhile (a song, a note) goes first, and the idle time begins again.
+        if (cv_.wait_for(lock, idle) == std::cv_status::no_timeout || quit_) continue;
+        if (audioRunning_.load() || needsAudio() || preloadsPending()) continue;
+        defaultsAsked_ = true;
+        lock.unlock();
+        requestPresets({presetKey(0, 0), presetKey(kDrumBank, 0)});
+        lock.lock();
+        continue;
+      }
       cv_.wait(lock);
       continue;
     }

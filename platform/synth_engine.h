@@ -53,6 +53,10 @@ struct SynthEngineOptions {
   int sampleRate = kSynthSampleRate;
   bool dynamicSampleLoading = true;
   int releaseAfterMs = 1000;  // silence before the audio output is let go
+  // Idle this long once loaded (nothing to play, nothing loading), the synth loads the instruments
+  // a reset gives every channel (the piano, the drum kit): a later song or key that needs them
+  // does not wait for them, while the first song, begun before, never waits behind them.
+  int defaultInstrumentsAfterIdleMs = 1000;
   // Called on the render thread for each message as it reaches the synth, with the frame of the
   // block it took effect in (tests).
   std::function<void(int64_t frame, uint8_t status, uint8_t data1, uint8_t data2)> dispatchTap;
@@ -283,6 +287,7 @@ class SynthEngine : public std::enable_shared_from_this<SynthEngine> {
   std::atomic<size_t> inboxWaiting_{0};
   uint64_t pendingNoteOns_ = 0;  // before the load: channels with a note-on waiting
   uint64_t programSent_ = 0;     // channels a program change was sent to
+  bool defaultsAsked_ = false;   // engine thread: the default instruments were asked for
   uint8_t bankOf_[48] = {};
 
   // Lanes, read by the render loop.

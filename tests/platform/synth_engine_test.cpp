@@ -36,9 +36,10 @@ struct ManualEngine {
   std::shared_ptr<SynthEngine> engine;
   std::atomic<int> changes{0};
 
-  explicit ManualEngine(bool load = true) {
+  explicit ManualEngine(bool load = true, int defaultInstrumentsAfterIdleMs = 1000) {
     SynthEngineOptions o;
     o.driver = "manual";
+    o.defaultInstrumentsAfterIdleMs = defaultInstrumentsAfterIdleMs;
     o.channelTap = [this](int64_t f, int ch, uint8_t s, uint8_t d1, uint8_t d2) {
       const bool loading = engine->instrumentsLoading();
       const bool drums = ch % 16 == 9;
@@ -277,6 +278,33 @@ TEST(SynthEngine, AChannelThatPlaysBeforeAnyProgramChangeSoundsItsDefaultInstrum
       EXPECT_TRUE(t.defaultLoaded) << "the note's instrument was not loaded ahead";
     }
     EXPECT_EQ(m.engine->programOf(c.channelBase + c.channel), 0);
+  }
+}
+
+// What the reset gave every channel at the load before, the piano and the drum kit, loads once the
+// synth has been idle a moment: a later song or key finds it in; never ahead of a first song.
+TEST(SynthEngine, TheDefaultInstrumentsLoadOnceTheSynthIsIdleAndNeverBeforeTheFirstSong) {
+  if (!haveSoundFont()) GTEST_SKIP() << "no SoundFont";
+  auto loaded = [](ManualEngine& m) {
+    return m.engine->instrumentLoadedAhead(0, 0) && m.engine->instrumentLoadedAhead(128, 0);
+  };
+  {
+    SCOPED_TRACE("idle once loaded");
+    ManualEngine m(true, 20);
+    QElapsedTimer t;
+    t.start();
+    while (!loaded(m) && t.elapsed() < 20000) QThread::msleep(1);
+    EXPECT_TRUE(loaded(m));
+  }
+  {
+    SCOPED_TRACE("a song begun at once");
+    ManualEngine m(true, 2000);
+    auto lane = m.lane();
+    const std::vector<MidiQueuedMessage> song{msg(0, 0xC0, 40, 0), msg(0, 0x90, 60, 100), msg(300, 0x80, 60, 0)};
+    lane->start(song.data(), song.size(), 100);
+    ASSERT_TRUE(m.renderUntil([&] { return m.taken().size() >= 2; }));
+    EXPECT_FALSE(m.engine->instrumentLoadedAhead(128, 0)) << "the drum kit loaded before the song's first note";
+    EXPECT_TRUE(m.engine->instrumentLoadedAhead(0, 40));
   }
 }
 
