@@ -189,6 +189,9 @@ TEST(SynthEngine, AStopIsInForceBeforeTheMessagesSentAfterItAndAStartedQueueBegi
   std::vector<MidiQueuedMessage> q;
   for (int t = 0; t < 2000; t += 5) q.push_back(msg(t, 0x90, uint8_t(40 + t % 40), 90));
   lane->start(q.data(), q.size(), 100);
+  // The queue begins once its channel's default instrument has loaded on the worker, which on a busy
+  // machine can take longer than 100 blocks rendered back to back.
+  ASSERT_TRUE(m.renderUntil([&] { return !lane->waiting(); }));
   m.render(100);
   const size_t before = lane->dispatched();
   ASSERT_GT(before, 0u);
