@@ -5,8 +5,8 @@
 //   tags written with TagLib) against bench/mutagen_tags.py reading the same tags with mutagen;
 // - JunkFile: the same search over 300 of those files with and without a 1 GB junk "*.mp3" (random
 //   bytes at its ends, nothing between), and Halt pressed at times into the run with it;
-// - NameSearchVsFind: a search by name over 20,000 files against `find DIR -iname '*.mp3'`, and
-//   when its first rows are painted;
+// - NameSearchVsFind: a search by name over 20,000 files and over 3,000 (the argument) against
+//   `find DIR -iname '*.mp3'`, and when its first rows are painted;
 // - SystemFolderRows: "*.png" in /usr as it stands, when its first rows are painted, beside find;
 // - ResultsFill: 20,000 rows put into the list and the list shown.
 #include <benchmark/benchmark.h>
@@ -135,15 +135,15 @@ JunkTree& junkTree() {
   return t;
 }
 
-// 20,000 small MP3 files with tags in 1,000 folders, for searches by name.
+// Small MP3 files with tags, 20 to a folder and 20 folders to an artist, for searches by name.
 struct NameTree {
   QTemporaryDir dir;
   QString music;
-  static constexpr int kFiles = 20000;
-  NameTree() {
+  int files;
+  explicit NameTree(int artists) : files(artists * 20 * 20) {
     music = dir.filePath("music");
     const QByteArray audio = qvtest::mpegAudio().left(1200);
-    for (int a = 0; a < 50; ++a)
+    for (int a = 0; a < artists; ++a)
       for (int b = 0; b < 20; ++b) {
         const QString folder = QString("%1/Artist %2/Album %3").arg(music).arg(a).arg(b);
         QDir().mkpath(folder);
@@ -158,9 +158,14 @@ struct NameTree {
   }
 };
 
-NameTree& nameTree() {
-  static NameTree t;
-  return t;
+// 20,000 files in 1,000 folders; the smaller tree, 3,000 files, is where a search's fixed costs show.
+NameTree& nameTree(int files = 20000) {
+  if (files == 3000) {
+    static NameTree small(15);
+    return small;
+  }
+  static NameTree large(50);
+  return large;
 }
 
 struct Window {
@@ -317,7 +322,7 @@ void BM_JunkFile(benchmark::State& state) {
 }
 
 void BM_NameSearchVsFind(benchmark::State& state) {
-  NameTree& tree = nameTree();
+  NameTree& tree = nameTree(int(state.range(0)));
   Window win(tree.music);
   FirstRowsWatch watch(win);
   win.searchMs();
@@ -340,7 +345,7 @@ void BM_NameSearchVsFind(benchmark::State& state) {
       runPeer("find", findArgs, &p);
       mine();
     }
-    if (win.w->results().count() != NameTree::kFiles) state.SkipWithError("not every file was listed");
+    if (win.w->results().count() != tree.files) state.SkipWithError("not every file was listed");
     ours.push_back(o);
     peer.push_back(p);
     ratio.push_back(o / p);
@@ -432,7 +437,7 @@ void BM_ResultsFill(benchmark::State& state) {
 
 BENCHMARK(BM_TagSearchVsMutagen)->Unit(benchmark::kMillisecond)->Iterations(9)->UseManualTime();
 BENCHMARK(BM_JunkFile)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
-BENCHMARK(BM_NameSearchVsFind)->Unit(benchmark::kMillisecond)->Iterations(11)->UseManualTime();
+BENCHMARK(BM_NameSearchVsFind)->Arg(20000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(11)->UseManualTime();
 BENCHMARK(BM_SystemFolderRows)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK(BM_ResultsFill)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
