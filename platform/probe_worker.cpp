@@ -1,5 +1,6 @@
 #include "platform/probe_worker.h"
 
+#include <QObject>
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -97,3 +98,37 @@ ProbeWorkers& workers() {
 }  // namespace
 
 void postProbeWork(std::function<void()> work) { workers().post(std::move(work)); }
+
+// The object the reply runs in is a child of the context made for this line alone: it goes with
+// the context, and once its one reply has run, so that no line outlives its use.
+struct ProbeReplyLine::State {
+  std::mutex mutex;
+  QObject* receiver = nullptr;  // null once closed
+};
+
+std::shared_ptr<ProbeReplyLine> ProbeReplyLine::to(QObject& context) {
+  auto state = std::make_shared<State>();
+  auto* receiver = new QObject(&context);
+  state->receiver = receiver;
+  // On the receiver's thread, as it is destroyed: no send can reach it after this.
+  QObject::connect(receiver, &QObject::destroyed, [state] {
+    const std::lock_guard<std::mutex> hold(state->mutex);
+    state->receiver = nullptr;
+  });
+  return std::shared_ptr<ProbeReplyLine>(new ProbeReplyLine(std::move(state)));
+}
+
+void ProbeReplyLine::send(std::function<void()> reply) {
+  const std::lock_guard<std::mutex> hold(state_->mutex);
+  QObject* receiver = state_->receiver;
+  if (!receiver) return;
+  // Queued under the lock: the receiver cannot be destroyed between the test and the post, and a
+  // post it has not run when it is destroyed goes with it.
+  QMetaObject::invokeMethod(
+      receiver,
+      [reply = std::move(reply), receiver] {
+        receiver->deleteLater();
+        reply();
+      },
+      Qt::QueuedConnection);
+}

@@ -13,6 +13,9 @@
 // - waitWithin(future, budget, pump) waits at most `budget` for the result, running `pump` (one
 //   pass of the event loop) about every 10 ms meanwhile when it is given; nothing when the budget
 //   ran out. Safe to call on any thread; the work is never run on the waiting thread.
+// - probeThen(context, work, reply) runs `work` on a worker and `reply` with its result on the
+//   thread of `context`, only while `context` lives: a result that comes after `context` (or the
+//   application) is gone is dropped, never handed to a destroyed object.
 #include <chrono>
 #include <functional>
 #include <future>
@@ -20,7 +23,34 @@
 #include <optional>
 #include <type_traits>
 
+class QObject;
+
 void postProbeWork(std::function<void()> work);
+
+// Where a worker's result is handed back to the thread of one object, for as long as that object
+// lives. Made and closed on that object's thread; `send` is safe on any thread.
+class ProbeReplyLine {
+ public:
+  // A line to `context`: it closes itself when `context` is destroyed.
+  static std::shared_ptr<ProbeReplyLine> to(QObject& context);
+  // Queues `reply` to run on the thread of the line's object, unless that object is gone; the
+  // line closes as that reply runs (one reply a line).
+  void send(std::function<void()> reply);
+
+ private:
+  struct State;
+  explicit ProbeReplyLine(std::shared_ptr<State> state) : state_(std::move(state)) {}
+  std::shared_ptr<State> state_;
+};
+
+template <typename Work, typename Reply>
+void probeThen(QObject& context, Work&& work, Reply&& reply) {
+  std::shared_ptr<ProbeReplyLine> line = ProbeReplyLine::to(context);
+  postProbeWork([line, work = std::forward<Work>(work), reply = std::forward<Reply>(reply)]() mutable {
+    auto result = work();
+    line->send([reply = std::move(reply), result = std::move(result)]() mutable { reply(std::move(result)); });
+  });
+}
 
 template <typename Work>
 auto probeAsync(Work&& work) -> std::future<std::invoke_result_t<Work>> {

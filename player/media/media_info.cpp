@@ -1,6 +1,5 @@
 #include "player/media/media_info.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -147,8 +146,8 @@ MediaInfo readMediaInfo(const QString& path, const QString& kind, const MediaInf
 
 void readMediaInfoLater(const QString& path, const QString& kind, const MediaInfoReaders& r, QObject* context,
                         std::function<void(const MediaInfo&)> done) {
-  // Touched on the calling thread only: the worker hands its result back through the
-  // application object, which outlives every window.
+  // Touched on the calling thread only: the reading's result or the budget's end, whichever comes
+  // first, while the context lives.
   struct Delivery {
     QPointer<QObject> context;
     std::function<void(const MediaInfo&)> done;
@@ -165,15 +164,12 @@ void readMediaInfoLater(const QString& path, const QString& kind, const MediaInf
     if (context) done(mediaInfoReading(path, kind, r)());
     return;
   }
+  if (!context) return;
   auto delivery = std::make_shared<Delivery>();
   delivery->context = context;
   delivery->done = std::move(done);
-  std::function<MediaInfo()> reading = mediaInfoReading(path, kind, r);
-  QObject* app = QCoreApplication::instance();
-  postProbeWork([delivery, reading, app] {
-    MediaInfo info = reading();
-    QMetaObject::invokeMethod(app, [delivery, info] { delivery->deliver(info); }, Qt::QueuedConnection);
-  });
+  // A reading that ends after the window, or the whole program, is gone is dropped.
+  probeThen(*context, mediaInfoReading(path, kind, r), [delivery](const MediaInfo& info) { delivery->deliver(info); });
   const MediaInfo late = unreadableMediaInfo(kind, r);
   QTimer::singleShot(r.budget, context, [delivery, late] { delivery->deliver(late); });
 }

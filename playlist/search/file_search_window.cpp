@@ -23,7 +23,6 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
-#include <mutex>
 
 #include "app/shared_procs.h"
 #include "app/twips.h"
@@ -76,8 +75,7 @@ void fillGenreCombo(QComboBox& combo, const QString& noneText) {
 // ---------------------------------------------------------------- building
 
 FileSearchWindow::FileSearchWindow(FileSearchHost& host, QWidget* parent)
-    : QDialog(parent), host_(host), tagReplies_(std::make_shared<TagReplies>()) {
-  tagReplies_->window = this;
+    : QDialog(parent), host_(host) {
   setObjectName("FileSearchWindow");
   // A dialog for the window manager (a window it keeps above the one it belongs to): the windows
   // it is opened from are tool windows, which are kept above the program's ordinary windows.
@@ -239,10 +237,6 @@ FileSearchWindow::FileSearchWindow(FileSearchHost& host, QWidget* parent)
 }
 
 FileSearchWindow::~FileSearchWindow() {
-  {
-    const std::lock_guard<std::mutex> hold(tagReplies_->lock);
-    tagReplies_->window = nullptr;
-  }
   // The run goes first: it stops its worker, and nothing of it reaches the window after.
   run_.reset();
   if (cursorSet_) QApplication::restoreOverrideCursor();
@@ -493,14 +487,9 @@ void FileSearchWindow::resultsListClicked() {
     showClickedTags(click, row, n, tagFieldsShown(source, row.path(), kind));
     return;
   }
-  // The answer comes back as a queued call to the window, if it still lives.
-  postProbeWork([reading = std::move(reading), replies = tagReplies_, click, row, n] {
-    const FileTagFields read = reading();
-    const std::lock_guard<std::mutex> hold(replies->lock);
-    if (FileSearchWindow* w = replies->window)
-      QMetaObject::invokeMethod(
-          w, [w, click, row, n, read] { w->showClickedTags(click, row, n, tagFieldTextsOf(read)); },
-          Qt::QueuedConnection);
+  // The answer comes back to the window, if it still lives.
+  probeThen(*this, std::move(reading), [this, click, row, n](const FileTagFields& read) {
+    showClickedTags(click, row, n, tagFieldTextsOf(read));
   });
   // A reading that does not come back in time counts as a file without tags.
   QTimer::singleShot(kTagReadBudget, this, [this, click, row, n, kind] {

@@ -11,7 +11,6 @@
 #include <QDialog>
 #include <QPointer>
 #include <memory>
-#include <mutex>
 
 #include "playlist/search/search_run.h"
 
@@ -133,12 +132,7 @@ class FileSearchWindow : public QDialog {
 
   FileSearchHost& host_;
   // Where the tag readings of clicks answer, from their workers: the window while it lives.
-  struct TagReplies {
-    std::mutex lock;
-    FileSearchWindow* window = nullptr;
-  };
   std::unique_ptr<FileSearchRun> run_;  // made at the first search
-  std::shared_ptr<TagReplies> tagReplies_;
   bool searchStop_ = false;
   SearchResultsModel* results_ = nullptr;
   bool loaded_ = false;
