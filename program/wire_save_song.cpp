@@ -14,9 +14,9 @@
 ProgramSaveSongHost::ProgramSaveSongHost(Program& program, MainWindow& main)
     : ServicesSaveSongHost(program.services()), p_(program), mainKeys_(program.services(), main) {}
 
-QString ProgramSaveSongHost::chosenFile() const {
+QString ProgramSaveSongHost::songFile() const {
   const PlayerTransport* t = p_.transport();
-  return t ? t->chosenFile() : QString();
+  return t && p_.songLoaded() ? t->currentFile() : QString();
 }
 
 bool ProgramSaveSongHost::songLoaded() const { return p_.songLoaded(); }

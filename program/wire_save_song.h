@@ -15,7 +15,7 @@ class SaveSongWindow;
 class ProgramSaveSongHost : public ServicesSaveSongHost {
  public:
   ProgramSaveSongHost(Program& program, MainWindow& main);
-  QString chosenFile() const override;
+  QString songFile() const override;
   bool songLoaded() const override;
   quint64 songIdentity() const override;  // the transport's medium serial
   bool mediumOpening() const override;

@@ -21,7 +21,9 @@ struct SaveVolume {
 class SaveSongHost : public SongSaverServices {
  public:
   // --- where the window starts ---
-  virtual QString chosenFile() const = 0;  // the song as it was chosen; the proposed name comes from it
+  // The file of the song loaded, empty while none is: the proposed name comes from it, whichever
+  // way the song was opened (a dropped file, for one, leaves no chosen file behind it).
+  virtual QString songFile() const = 0;
   virtual QString midFolder() const = 0;   // the remembered MIDI folder; the lists start there
   virtual void setLastFolder(const QString& folder) = 0;  // the destination folder, at OK
 

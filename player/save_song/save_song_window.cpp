@@ -268,7 +268,7 @@ void SaveSongWindow::loadWindow() {
   setCaptions();
   tooltipsItem->setChecked(host_.tooltipsOn());
   song_ = host_.songIdentity();
-  targetPath = host_.chosenFile();
+  targetPath = host_.songFile();
   fillVolumes();
   // A remembered folder that is gone leaves the lists where they are: at first, the home folder.
   const QString mid = host_.midFolder();
@@ -388,7 +388,7 @@ void SaveSongWindow::followSong() {
 }
 
 void SaveSongWindow::proposeName() {
-  const QString name = proposedSongName(host_.chosenFile());
+  const QString name = proposedSongName(host_.songFile());
   // The same song opened again keeps what the user typed.
   if (name == currentFileName) return;
   currentFileName = name;

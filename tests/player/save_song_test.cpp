@@ -55,7 +55,7 @@ class FakeHost : public SaveSongHost {
   MsgResult showMessage(const MsgBoxRequest& request) override { return boxes.show(request); }
   FileTrash& trash() override { return useFakeTrash ? static_cast<FileTrash&>(fakeTrash) : desktop; }
   QString crLf() const override { return QStringLiteral("\r\n"); }
-  QString chosenFile() const override { return chosen; }
+  QString songFile() const override { return chosen; }
   QString midFolder() const override { return mid; }
   void setLastFolder(const QString& folder) override { lastFolder = folder; }
   bool songLoaded() const override { return song.loaded(); }

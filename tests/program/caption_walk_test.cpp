@@ -42,7 +42,7 @@ namespace {
 // The save-song window's host without a song (the window is only captioned here).
 struct CaptionSaveHost : ServicesSaveSongHost {
   using ServicesSaveSongHost::ServicesSaveSongHost;
-  QString chosenFile() const override { return QString(); }
+  QString songFile() const override { return QString(); }
   bool songLoaded() const override { return false; }
   quint64 songIdentity() const override { return 0; }
   bool mediumOpening() const override { return false; }
