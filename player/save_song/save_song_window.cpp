@@ -330,14 +330,15 @@ void SaveSongWindow::saveModifiedSong() {
   if (working()) return;
   BoxesWithArrow services(host_);
   const QString target = targetPath;
-  if (askBeforeSaving(services, target) != SaveOutcome::Saved) return;
-  // The copy is made from the song as it is now, on this thread; only its writing waits on the
-  // disk.
+  // The copy is made from the song as it is now, before any question: another song may be loaded
+  // by the time the user answers, and the file still holds the song its name was made for. Only
+  // its writing waits on the disk.
   QByteArray bytes;
   if (!buildSavedSong(host_.songToSave(), bytes)) {
     reportSaveFailure(services, target);
     return;
   }
+  if (askBeforeSaving(services, target) != SaveOutcome::Saved) return;
   FileTrash* trash = &host_.trash();
   struct Written {
     bool ok = false;
@@ -358,8 +359,8 @@ void SaveSongWindow::saveModifiedSong() {
           QDialog::done(QDialog::Accepted);
           return;
         }
-        // The song changed while its copy was written: the copy is that song's, and the window
-        // serves the one loaded now.
+        // The song changed while its copy was asked about or written: the copy is that song's,
+        // and the window serves the one loaded now.
         followSong();
       });
 }

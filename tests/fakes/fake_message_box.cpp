@@ -10,6 +10,7 @@ MsgResult FakeMessageBoxes::show(const MsgBoxRequest& request, QWidget*) {
     runFakeModalLoop(std::exchange(whileShown, nullptr));
     return MsgResult::Cancel;
   }
+  if (answerAfter && runFakeModalLoopAround(std::exchange(answerAfter, nullptr))) return MsgResult::Cancel;
   if (answers.empty()) return request.defaultButton;
   const MsgResult r = answers.front();
   answers.pop_front();

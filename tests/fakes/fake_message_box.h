@@ -12,5 +12,8 @@ class FakeMessageBoxes : public MessageBoxes {
   // Set: the next box stays open, running a loop of its own with this inside it, until the
   // program closes it (then it answers Cancel, as the real box does).
   std::function<void()> whileShown;
+  // Set: the next box stays open, running a loop of its own with this inside it, and is answered
+  // from the script once it has run (Cancel when the program closed it meanwhile).
+  std::function<void()> answerAfter;
   MsgResult show(const MsgBoxRequest& request, QWidget* parent = nullptr) override;
 };

@@ -14,3 +14,20 @@ bool runFakeModalLoop(const std::function<void()>& inside, int limitMs) {
   loop.exec();
   return closed;
 }
+
+bool runFakeModalLoopAround(const std::function<void()>& inside) {
+  QEventLoop loop;
+  bool closed = false;
+  modal_loops::Running running([&] {
+    if (!loop.isRunning()) return false;
+    closed = true;
+    loop.quit();
+    return true;
+  });
+  QTimer::singleShot(0, &loop, [&] {
+    if (inside) inside();
+    loop.quit();
+  });
+  loop.exec();
+  return closed;
+}

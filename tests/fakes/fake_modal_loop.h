@@ -10,3 +10,6 @@
 
 // `inside` runs first, from within the loop. True when the program closed it.
 bool runFakeModalLoop(const std::function<void()>& inside, int limitMs = 30000);
+// The same loop, ended by the user once `inside` has run (as a box is answered after what happened
+// while it was up). True when the program closed it first.
+bool runFakeModalLoopAround(const std::function<void()>& inside);

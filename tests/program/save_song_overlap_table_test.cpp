@@ -3,15 +3,25 @@
 // key, menu, recent entry or the playlist, the song ends, the program is minimised, keys are
 // typed) and OK is pressed. What is written is always the song loaded at OK, under the name made
 // for it, whole; nothing already written is lost.
+//
+// Then each box the window shows in the middle of a command, left up while the playlist moves on
+// to the next song or to an MP3 file (no song: the window has to close), and answered afterwards:
+// the window stands while its box is up, the answer does what it said to the file it was asked
+// about, and the window then serves the song loaded or is gone.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QInputDialog>
+#include <QListView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include "companions/notepad/notepad_window.h"
 #include "player/mainwindow/main_window.h"
+#include "player/save_song/rename_dialog.h"
 #include "player/save_song/save_song_window.h"
 #include "player/tracks/main_track_panel.h"
 #include "player/tracks/track_panel_widget.h"
@@ -46,19 +56,21 @@ struct Overlap {
   FakeDeviceProgram run;
   QString root = qvtest::tempPath("save-overlap");
   QString songs = root + "/songs";
-  QString a, b, wave;
+  QString a, b, wave, mp3;
 
   Overlap() {
     QDir(root).removeRecursively();
     a = writeFile(root + "/a.mid", namedSong("A"));
     b = writeFile(root + "/b.mid", namedSong("B"));
     wave = qvtable::copyTone(root + "/w.wav");
+    mp3 = qvtable::copyTone(root + "/m.mp3");
     QDir().mkpath(songs);
     run.services.saveSetting("UserDef", "SWEDIT", "-1");
     run.services.saveSetting("UserDef", "MidPath", songs);
     run.start({});
     for (const QString& f : {a, b}) run.playable(f, 2);
     run.playable(wave, 2);
+    run.playable(mp3, 2);
     opened(b);  // B is a recent file
   }
   MainWindow& main() { return *run.program->mainWindow(); }
@@ -136,6 +148,36 @@ struct Overlap {
     ok();
     EXPECT_EQ(written(), QStringList{"a_(V).MID"});
     holds("a_(V).MID", "A");
+  }
+  // Song A playing in a list of A and `next`, the save folder empty, and the window opened on A.
+  void savingWhileTheListPlays(const QString& next) {
+    if (w()) w()->cancelButtonClicked();
+    ASSERT_TRUE(gone());
+    QDir(songs).removeRecursively();
+    QDir().mkpath(songs);
+    run.services.settings().setFolderForRun(setting::MidFolder, songs);
+    PlaylistModel& list = run.program->playlist();
+    run.program->clear();
+    addEntries(list, {a, next});
+    ASSERT_TRUE(qvtable::settle([&] { return !list.lengths().busy(); }));
+    selectEntry(list, 0);
+    playlistViewDoubleClicked(list);
+    ASSERT_TRUE(qvtest::waitUntil([&] { return transport().currentFile() == a && !transport().busy(); }));
+    save();
+    ASSERT_EQ(w()->fileNameBox->text(), "a_(V).MID");
+  }
+  // With a box up: A ends and the list moves on to `next`; the window is still there, beneath its
+  // box (noted in `stood`).
+  void movesOnBeneathTheBox(const QString& next, bool& stood) {
+    EXPECT_TRUE(qvtest::waitUntil([&] { return transport().currentFile() == next && !transport().busy(); }));
+    qvtest::spin(50);
+    stood = w() != nullptr;
+  }
+  bool fileRowShown(const QString& name) {
+    return qvtable::settle([&] { return w() && w()->fileModel()->index(songs + "/" + name).isValid(); });
+  }
+  QPoint rowOf(const QString& name) {
+    return w()->fileList->visualRect(w()->fileModel()->index(songs + "/" + name)).center();
   }
   QAction* recentEntry(const QString& file) {
     for (QAction* item : main().recentMenu()->actions())
@@ -274,6 +316,43 @@ TEST(SaveSongOverlapTable, WhatIsWrittenIsTheSongLoadedAtOkUnderItsOwnName) {
        }},
   };
   qvtable::runRows(rows);
+  if (p.w()) p.w()->cancelButtonClicked();
+  p.main().closeButtonClicked();
+}
+
+TEST(SaveSongOverlapTable, ABoxLeftUpWhileTheSongChangesNeitherLosesItsWindowNorWritesTheOtherSong) {
+  Overlap p;
+  bool stood = false;
+  const QByteArray older("an older copy");
+  // The window stayed, and serves B now.
+  auto followsB = [&] {
+    EXPECT_TRUE(stood);
+    ASSERT_TRUE(qvtest::waitUntil([&] { return p.w() && p.w()->fileNameBox->text() == "b_(V).MID"; }))
+        << (p.w() ? p.w()->fileNameBox->text().toStdString() : std::string("gone"));
+  };
+  const std::vector<qvtable::Row> rows = {
+      {"REPLACE ? up while the list moves on to B, then Yes: A's copy under A's name, the window on B", nullptr,
+       [&] {
+         p.savingWhileTheListPlays(p.b);
+         writeFile(p.songs + "/a_(V).MID", older);
+         p.run.boxes->answerAfter = [&] { p.movesOnBeneathTheBox(p.b, stood); };
+         p.run.boxes->answers.push_back(MsgResult::Yes);
+       },
+       [&] {
+         p.w()->okButton->click();
+         EXPECT_TRUE(qvtest::waitUntil([&] { return !p.w() || !p.w()->working(); }));
+       },
+       [&] {
+         EXPECT_TRUE(p.boxes().find("REPLACE") != std::string::npos) << p.boxes();
+         p.holds("a_(V).MID", "A");
+         followsB();
+       }},
+  };
+  for (const qvtable::Row& r : rows) {
+    stood = false;
+    p.run.boxes->shown.clear();
+    qvtable::runRows({r});
+  }
   if (p.w()) p.w()->cancelButtonClicked();
   p.main().closeButtonClicked();
 }
