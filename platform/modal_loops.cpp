@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
+#include <utility>
 #include <vector>
 
 namespace modal_loops {
@@ -132,3 +133,16 @@ QAction* exec(QMenu& menu, const QPoint& where) {
 }
 
 }  // namespace modal_loops
+
+WindowLoops::Up::Up(WindowLoops& loops) : loops_(loops) { ++loops_.depth_; }
+
+WindowLoops::Up::~Up() {
+  if (--loops_.depth_ > 0 || !loops_.held_) return;
+  QTimer::singleShot(0, &loops_.window_, std::exchange(loops_.held_, nullptr));
+}
+
+bool WindowLoops::holdWhileUp(std::function<void()> step) {
+  if (depth_ == 0) return false;
+  held_ = std::move(step);
+  return true;
+}

@@ -8,6 +8,7 @@
 
 class QDialog;
 class QMenu;
+class QObject;
 class QPoint;
 class QAction;
 
@@ -47,3 +48,38 @@ int exec(QDialog& dialog, const std::function<void()>& close);
 QAction* exec(QMenu& menu, const QPoint& where);
 
 }  // namespace modal_loops
+
+// The loops that one window's commands run beneath them: its boxes, dialogs and pop-up menus, and
+// those of whatever its commands call. While one runs, the command beneath still holds what it
+// acts on (the window, the song, the file), so a step that would take it away (closing the
+// window, taking up another song) is held, and runs once the last loop has returned, from the
+// event loop, when the command beneath has gone on.
+class WindowLoops {
+ public:
+  // `window` is the context of the held step: the step goes with it.
+  explicit WindowLoops(QObject& window) : window_(window) {}
+  WindowLoops(const WindowLoops&) = delete;
+  WindowLoops& operator=(const WindowLoops&) = delete;
+
+  // One loop of the window's, for as long as it lives.
+  class Up {
+   public:
+    explicit Up(WindowLoops& loops);
+    ~Up();
+    Up(const Up&) = delete;
+    Up& operator=(const Up&) = delete;
+
+   private:
+    WindowLoops& loops_;
+  };
+
+  bool up() const { return depth_ > 0; }
+  // True when a loop is up: `step` is then held (in place of one held before) for later; false
+  // when none is, and the caller goes on at once.
+  bool holdWhileUp(std::function<void()> step);
+
+ private:
+  QObject& window_;
+  int depth_ = 0;
+  std::function<void()> held_;
+};

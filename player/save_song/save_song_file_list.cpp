@@ -48,7 +48,10 @@ QMenu* SaveSongWindow::fileListMousePressed(const QPoint& pos, bool show) {
     return listMenu;
   }
   listMenu->setDefaultAction(defaultItem);
-  if (show) modal_loops::exec(*listMenu, fileList->viewport()->mapToGlobal(pos));
+  if (show) {
+    WindowLoops::Up loop(loops_);
+    modal_loops::exec(*listMenu, fileList->viewport()->mapToGlobal(pos));
+  }
   return listMenu;
 }
 
@@ -57,10 +60,11 @@ QString SaveSongWindow::popupTarget() const { return popupFile_.isEmpty() ? targ
 void SaveSongWindow::fileInfoItemClicked() {
   const QString target = popupTarget();
   if (filePresent(target)) {
+    WindowLoops::Up loop(loops_);
     host_.showFileInfo(target, this);
     return;
   }
-  host_.showMessage(MsgBoxRequest::error(QStringLiteral("FILE :") + host_.crLf() + host_.crLf() + target +
+  boxes_.showMessage(MsgBoxRequest::error(QStringLiteral("FILE :") + host_.crLf() + host_.crLf() + target +
                                          host_.crLf() + host_.crLf() + host_.msg(1022, QStringLiteral("Not Found !"))));
 }
 
@@ -104,7 +108,11 @@ void SaveSongWindow::renameItemClicked() {
     const QRect r = fileList->visualRect(index);
     row = QRect(fileList->viewport()->mapToGlobal(r.topLeft()), QSize(fileList->width() - twips::toPx(50), r.height()));
   }
-  const QString answer = askNewName(oldName, row, this);
+  QString answer;
+  {
+    WindowLoops::Up loop(loops_);
+    answer = askNewName(oldName, row, this);
+  }
   if (answer.isEmpty()) return;
   const QString newPath = answer.contains(QLatin1Char('/')) ? answer : folderOfPath(target) + answer;
   ops_.renameThisFile(target, newPath);

@@ -7,6 +7,7 @@
 #include "app/services.h"
 #include "app/shared_procs.h"
 #include "platform/file_trash.h"
+#include "platform/modal_loops.h"
 #include "player/mainwindow/file_info_box.h"
 #include "windows/help_window.h"
 
@@ -53,7 +54,11 @@ void ServicesSaveSongHost::openHomePage() { openUrl(services_); }
 bool ServicesSaveSongHost::tooltipsOn() const { return services_.settings().tooltipsOn; }
 
 QString ServicesSaveSongHost::askText(const QString& prompt, const QString& title, QWidget* parent) {
-  bool ok = false;
-  const QString text = QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, QString(), &ok);
-  return ok ? text : QString();
+  // A running loop as every other box is, so that an end that cannot wait closes it as a Cancel
+  // and finds no box left up.
+  QInputDialog box(parent);
+  box.setInputMode(QInputDialog::TextInput);
+  box.setWindowTitle(title);
+  box.setLabelText(prompt);
+  return modal_loops::exec(box) == QDialog::Accepted ? box.textValue() : QString();
 }

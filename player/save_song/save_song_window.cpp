@@ -48,22 +48,6 @@ class ArrowPointer {
   ~ArrowPointer() { QApplication::restoreOverrideCursor(); }
 };
 
-// The host's services with the normal pointer for every box, as the saver's questions want.
-class BoxesWithArrow : public SongSaverServices {
- public:
-  explicit BoxesWithArrow(SaveSongHost& host) : host_(host) {}
-  QString msg(int number, const QString& english) const override { return host_.msg(number, english); }
-  MsgResult showMessage(const MsgBoxRequest& request) override {
-    ArrowPointer arrow;
-    return host_.showMessage(request);
-  }
-  FileTrash& trash() override { return host_.trash(); }
-  QString crLf() const override { return host_.crLf(); }
-
- private:
-  SaveSongHost& host_;
-};
-
 QPushButton* button(QWidget* parent, const char* name, QRect r) {
   auto* b = new QPushButton(parent);
   b->setObjectName(QLatin1String(name));
@@ -77,7 +61,7 @@ SaveSongWindow::SaveSongWindow(SaveSongHost& host, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
       host_(host),
-      ops_(host) {
+      ops_(boxes_) {
   setObjectName(QStringLiteral("SaveSongWindow"));
   setAttribute(Qt::WA_DeleteOnClose);
   setModal(false);
@@ -90,6 +74,17 @@ SaveSongWindow::~SaveSongWindow() {
   delete dirs_;
   delete files_;
 }
+
+QString SaveSongWindow::Boxes::msg(int number, const QString& english) const { return w_.host_.msg(number, english); }
+
+MsgResult SaveSongWindow::Boxes::showMessage(const MsgBoxRequest& request) {
+  WindowLoops::Up loop(w_.loops_);
+  ArrowPointer arrow;
+  return w_.host_.showMessage(request);
+}
+
+FileTrash& SaveSongWindow::Boxes::trash() { return w_.host_.trash(); }
+QString SaveSongWindow::Boxes::crLf() const { return w_.host_.crLf(); }
 
 void SaveSongWindow::buildWindow() {
   QFont f(QStringLiteral("Arial"));
@@ -229,10 +224,19 @@ void SaveSongWindow::buildWindow() {
   connect(exitItem, &QAction::triggered, this, [this] { QDialog::done(QDialog::Rejected); });
   connect(refreshItem, &QAction::triggered, this, &SaveSongWindow::refreshItemClicked);
   connect(goToItem, &QAction::triggered, this, &SaveSongWindow::goToItemClicked);
-  connect(helpTopicsItem, &QAction::triggered, this, [this] { host_.showHelp(kHelpTopic); });
+  connect(helpTopicsItem, &QAction::triggered, this, [this] {
+    WindowLoops::Up loop(loops_);
+    host_.showHelp(kHelpTopic);
+  });
   connect(tooltipsItem, &QAction::triggered, this, &SaveSongWindow::tooltipsItemClicked);
-  connect(homePageItem, &QAction::triggered, this, [this] { host_.openHomePage(); });
-  connect(aboutItem, &QAction::triggered, this, [this] { host_.showAbout(this); });
+  connect(homePageItem, &QAction::triggered, this, [this] {
+    WindowLoops::Up loop(loops_);
+    host_.openHomePage();
+  });
+  connect(aboutItem, &QAction::triggered, this, [this] {
+    WindowLoops::Up loop(loops_);
+    host_.showAbout(this);
+  });
   connect(fileInfoItem, &QAction::triggered, this, &SaveSongWindow::fileInfoItemClicked);
   connect(cutItem, &QAction::triggered, this, &SaveSongWindow::cutItemClicked);
   connect(copyItem, &QAction::triggered, this, &SaveSongWindow::copyItemClicked);
@@ -315,7 +319,7 @@ void SaveSongWindow::okButtonClicked() {
   }
   const QString text = fileNameBox->text();
   if (text.isEmpty()) {
-    host_.showMessage(MsgBoxRequest::error(host_.msg(1005, QStringLiteral("TYPE A VALID FILE NAME ..."))));
+    boxes_.showMessage(MsgBoxRequest::error(host_.msg(1005, QStringLiteral("TYPE A VALID FILE NAME ..."))));
     fileNameBox->setFocus();
     return;
   }
@@ -328,17 +332,16 @@ void SaveSongWindow::okButtonClicked() {
 
 void SaveSongWindow::saveModifiedSong() {
   if (working()) return;
-  BoxesWithArrow services(host_);
   const QString target = targetPath;
   // The copy is made from the song as it is now, before any question: another song may be loaded
   // by the time the user answers, and the file still holds the song its name was made for. Only
   // its writing waits on the disk.
   QByteArray bytes;
   if (!buildSavedSong(host_.songToSave(), bytes)) {
-    reportSaveFailure(services, target);
+    reportSaveFailure(boxes_, target);
     return;
   }
-  if (askBeforeSaving(services, target) != SaveOutcome::Saved) return;
+  if (askBeforeSaving(boxes_, target) != SaveOutcome::Saved) return;
   FileTrash* trash = &host_.trash();
   struct Written {
     bool ok = false;
@@ -353,8 +356,7 @@ void SaveSongWindow::saveModifiedSong() {
       },
       [this, song, target](Written w) {
         if (!w.ok) {
-          BoxesWithArrow boxes(host_);
-          reportSaveFailure(boxes, target, w.trashRefused ? msgTrashUnavailable(boxes) : QString());
+          reportSaveFailure(boxes_, target, w.trashRefused ? msgTrashUnavailable(boxes_) : QString());
         } else if (song == song_ && song == host_.songIdentity()) {
           QDialog::done(QDialog::Accepted);
           return;
@@ -374,6 +376,7 @@ void SaveSongWindow::setWorking(bool on) {
 }
 
 void SaveSongWindow::followSong() {
+  if (loops_.holdWhileUp([this] { followSong(); })) return;
   if (saveKind_ != SaveKind::Song || !isVisible()) return;
   const quint64 now = host_.songIdentity();
   if (now == song_) return;
@@ -408,8 +411,11 @@ void SaveSongWindow::cancelButtonClicked() {
 void SaveSongWindow::reject() { cancelButtonClicked(); }
 
 void SaveSongWindow::notepadButtonClicked() {
-  if (!notesFile.isEmpty() && host_.showNotepad(notesFile, this)) return;
-  host_.showMessage(MsgBoxRequest::information(
+  if (!notesFile.isEmpty()) {
+    WindowLoops::Up loop(loops_);
+    if (host_.showNotepad(notesFile, this)) return;
+  }
+  boxes_.showMessage(MsgBoxRequest::information(
       host_.msg(1811, QStringLiteral("Notes are related to a specific Combo ...")) + host_.crLf() + host_.crLf() +
       host_.msg(1812, QStringLiteral("TYPE A VALID FILE NAME FOR COMBO"))));
   fileNameBox->setFocus();
@@ -443,7 +449,7 @@ void SaveSongWindow::selectVolumeOf(const QString& path) {
 }
 
 bool SaveSongWindow::askNotReady(const QString& drive) {
-  return host_.showMessage(MsgBoxRequest::retryOrCancel(QStringLiteral("Drive ") + drive + QLatin1Char(' ') +
+  return boxes_.showMessage(MsgBoxRequest::retryOrCancel(QStringLiteral("Drive ") + drive + QLatin1Char(' ') +
                                                         host_.msg(1002, QStringLiteral("Not Ready ...")))) ==
          MsgResult::Retry;
 }
@@ -483,7 +489,7 @@ void SaveSongWindow::driveBoxChanged(int index) {
   while (!volumeReady(root))
     if (!askNotReady(root)) return back();
   if (!QFileInfo(root).isReadable()) {
-    host_.showMessage(
+    boxes_.showMessage(
         MsgBoxRequest::error(host_.msg(1003, QStringLiteral("ERROR reading Drive ")) + QLatin1Char(' ') + root));
     return back();
   }
@@ -508,8 +514,13 @@ bool SaveSongWindow::folderTreeChanged(const QString& folder) {
 }
 
 void SaveSongWindow::goToItemClicked() {
-  QString answer = host_.askText(host_.msg(1040, QStringLiteral("Type the name of the path of the folder you want to open")),
-                                 host_.msg(1041, QStringLiteral("Go To Folder")), this).trimmed();
+  QString answer;
+  {
+    WindowLoops::Up loop(loops_);
+    answer = host_.askText(host_.msg(1040, QStringLiteral("Type the name of the path of the folder you want to open")),
+                           host_.msg(1041, QStringLiteral("Go To Folder")), this)
+                 .trimmed();
+  }
   if (answer.isEmpty()) return;
   if (answer == QLatin1String("~") || answer.startsWith(QStringLiteral("~/"))) answer = QDir::homePath() + answer.mid(1);
   else if (!answer.startsWith(QLatin1Char('/'))) answer = folder_ + answer;
@@ -589,7 +600,12 @@ bool SaveSongWindow::handleKey(QObject* receiver, QKeyEvent* k) {
   // A text box types its blank; from the window's other controls Space drives playback.
   if (receiver == fileNameBox && key.typed == u' ') return false;
   SaveSongShortcuts shortcuts(host_, *this);
-  const ShortcutOutcome shared = sharedShortcut(ShortcutWindow::SaveSong, key, shortcuts);
+  ShortcutOutcome shared;
+  {
+    // Playback, help and the mixer may show boxes of their own.
+    WindowLoops::Up loop(loops_);
+    shared = sharedShortcut(ShortcutWindow::SaveSong, key, shortcuts);
+  }
   // Space that drives playback does only that, as in the main window: it does not also press
   // the button that has the focus.
   if (shared.row == ShortcutRow::PlayPause) return true;

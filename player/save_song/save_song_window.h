@@ -7,7 +7,9 @@
 //
 // It serves the song that is loaded: when another song replaces it, the window proposes the new
 // song's name; when none is left, it closes. Saving, copying and moving write on a worker thread,
-// the window greyed meanwhile.
+// the window greyed meanwhile. While a box, dialog or pop-up menu of its own is up, the window
+// neither closes nor takes up another song: the command beneath the box still holds what it acts
+// on, and the change is taken up once the command has gone on.
 #include <QDialog>
 #include <QModelIndex>
 #include <QPointer>
@@ -15,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/modal_loops.h"
 #include "player/save_song/file_operations.h"
 #include "player/save_song/listed_file_icons.h"
 #include "player/save_song/save_song_host.h"
@@ -74,6 +77,7 @@ class SaveSongWindow : public QDialog {
   void saveModifiedSong();
   // The loaded song changed, or may have: the window takes up the song now loaded (its proposed
   // name), or closes when no song is left. The program calls it at every change of the medium.
+  // With a box of the window's own up, that waits until the box has returned.
   void followSong();
   // A save, copy or move is being written; the window is greyed.
   bool working() const { return job_.running(); }
@@ -135,6 +139,20 @@ class SaveSongWindow : public QDialog {
   // The name proposed for the loaded song, in the folder the lists show.
   void proposeName();
   void setWorking(bool on);
+
+  // The host's messages and trash for the saver and the file operations: each box one of the
+  // window's loops, with the normal pointer over the hourglass.
+  class Boxes : public SongSaverServices {
+   public:
+    explicit Boxes(SaveSongWindow& window) : w_(window) {}
+    QString msg(int number, const QString& english) const override;
+    MsgResult showMessage(const MsgBoxRequest& request) override;
+    FileTrash& trash() override;
+    QString crLf() const override;
+
+   private:
+    SaveSongWindow& w_;
+  };
   // `work` on the worker with the window greyed, then `done` with its result.
   template <typename Work, typename Done>
   void startWork(Work work, Done done) {
@@ -146,6 +164,8 @@ class SaveSongWindow : public QDialog {
   }
 
   SaveSongHost& host_;
+  WindowLoops loops_{*this};
+  Boxes boxes_{*this};
   SongFileOperations ops_;
   SaveKind saveKind_ = SaveKind::None;
   QString folder_;

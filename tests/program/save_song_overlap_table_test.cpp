@@ -324,6 +324,11 @@ TEST(SaveSongOverlapTable, ABoxLeftUpWhileTheSongChangesNeitherLosesItsWindowNor
   Overlap p;
   bool stood = false;
   const QByteArray older("an older copy");
+  // The window is gone once the box has been answered, and nothing else is left of it.
+  auto closed = [&] {
+    EXPECT_TRUE(stood) << "the window was destroyed beneath its box";
+    EXPECT_TRUE(qvtest::waitUntil([&] { return p.gone(); }));
+  };
   // The window stayed, and serves B now.
   auto followsB = [&] {
     EXPECT_TRUE(stood);
@@ -346,6 +351,128 @@ TEST(SaveSongOverlapTable, ABoxLeftUpWhileTheSongChangesNeitherLosesItsWindowNor
          EXPECT_TRUE(p.boxes().find("REPLACE") != std::string::npos) << p.boxes();
          p.holds("a_(V).MID", "A");
          followsB();
+       }},
+      {"REPLACE ? up while the list moves on to an MP3, then Yes: A's copy under A's name, the window gone",
+       nullptr,
+       [&] {
+         p.savingWhileTheListPlays(p.mp3);
+         writeFile(p.songs + "/a_(V).MID", older);
+         p.run.boxes->answerAfter = [&] { p.movesOnBeneathTheBox(p.mp3, stood); };
+         p.run.boxes->answers.push_back(MsgResult::Yes);
+       },
+       [&] { p.w()->okButton->click(); },
+       [&] {
+         closed();
+         EXPECT_TRUE(qvtest::waitUntil([&] { return readAll(p.songs + "/a_(V).MID") != older; }));
+         p.holds("a_(V).MID", "A");
+       }},
+      {"REPLACE ? up while the list moves on to an MP3, then No: the older copy kept, the window gone", nullptr,
+       [&] {
+         p.savingWhileTheListPlays(p.mp3);
+         writeFile(p.songs + "/a_(V).MID", older);
+         p.run.boxes->answerAfter = [&] { p.movesOnBeneathTheBox(p.mp3, stood); };
+         p.run.boxes->answers.push_back(MsgResult::No);
+       },
+       [&] { p.w()->okButton->click(); },
+       [&] {
+         closed();
+         EXPECT_EQ(readAll(p.songs + "/a_(V).MID"), older);
+       }},
+      {"Move this file to the trash ? up while the list moves on to an MP3, then Yes: trashed, the window gone",
+       nullptr,
+       [&] {
+         p.savingWhileTheListPlays(p.mp3);
+         writeFile(p.songs + "/x.mid", older);
+         ASSERT_TRUE(p.fileRowShown("x.mid"));
+         p.w()->fileListMousePressed(p.rowOf("x.mid"), false);
+         p.run.boxes->answerAfter = [&] { p.movesOnBeneathTheBox(p.mp3, stood); };
+         p.run.boxes->answers.push_back(MsgResult::Yes);
+       },
+       [&] { p.w()->deleteItem->trigger(); },
+       [&] {
+         EXPECT_TRUE(p.boxes().find("trash") != std::string::npos) << p.boxes();
+         closed();
+         EXPECT_FALSE(QFileInfo::exists(p.songs + "/x.mid"));
+       }},
+      {"the rename box up while the list moves on to an MP3, then Enter: renamed, the window gone", nullptr,
+       [&] {
+         p.savingWhileTheListPlays(p.mp3);
+         writeFile(p.songs + "/x.mid", older);
+         ASSERT_TRUE(p.fileRowShown("x.mid"));
+         p.w()->fileListMousePressed(p.rowOf("x.mid"), false);
+         qvtable::onNextModal([&](QWidget* m) {
+           auto* box = qobject_cast<RenameDialog*>(m);
+           if (!box) return void(m->close());
+           box->fileNameBox->setText("renamed.mid");
+           p.movesOnBeneathTheBox(p.mp3, stood);
+           box->fileNameBox->setFocus();
+           key(box, Qt::Key_Return);
+         });
+       },
+       [&] { p.w()->renameItem->trigger(); },
+       [&] {
+         closed();
+         EXPECT_TRUE(QFileInfo::exists(p.songs + "/renamed.mid"));
+         EXPECT_FALSE(QFileInfo::exists(p.songs + "/x.mid"));
+       }},
+      {"the Go To box up while the list moves on to an MP3, then a folder: the window gone", nullptr,
+       [&] {
+         p.savingWhileTheListPlays(p.mp3);
+         qvtable::onNextModal([&](QWidget* m) {
+           auto* input = qobject_cast<QInputDialog*>(m);
+           if (!input) return void(m->close());
+           input->setTextValue(p.root);
+           p.movesOnBeneathTheBox(p.mp3, stood);
+           input->accept();
+         });
+       },
+       [&] { p.w()->goToItem->trigger(); }, [&] { closed(); }},
+      {"the file list's pop-up menu up while the list moves on to an MP3, then Copy: the window gone", nullptr,
+       [&] {
+         p.savingWhileTheListPlays(p.mp3);
+         writeFile(p.songs + "/x.mid", older);
+         ASSERT_TRUE(p.fileRowShown("x.mid"));
+         qvtable::onNextPopup([&](QMenu*) {
+           p.movesOnBeneathTheBox(p.mp3, stood);
+           return p.w() ? p.w()->copyItem : nullptr;
+         });
+       },
+       [&] { qvtable::contextMenu(p.w()->fileList->viewport(), p.rowOf("x.mid")); }, [&] { closed(); }},
+      {"the notepad opened by the window, up while the list moves on to an MP3: it closes, the window gone", nullptr,
+       [&] {
+         p.savingWhileTheListPlays(p.mp3);
+         qvtable::onNextModal([&](QWidget* m) {
+           if (!qobject_cast<NotepadWindow*>(m)) return void(m->close());
+           p.movesOnBeneathTheBox(p.mp3, stood);
+         });
+       },
+       [&] { p.w()->notepadButton->click(); },
+       [&] {
+         EXPECT_EQ(p.run.program->notepad()->window(), nullptr);
+         closed();
+       }},
+      {"TYPE A VALID FILE NAME up while the list moves on to an MP3, then OK: the window gone", nullptr,
+       [&] {
+         p.savingWhileTheListPlays(p.mp3);
+         p.w()->fileNameBox->clear();
+         p.run.boxes->answerAfter = [&] { p.movesOnBeneathTheBox(p.mp3, stood); };
+       },
+       [&] { p.w()->okButton->click(); },
+       [&] {
+         EXPECT_TRUE(p.boxes().find("TYPE A VALID FILE NAME") != std::string::npos) << p.boxes();
+         closed();
+         EXPECT_TRUE(p.written().isEmpty());
+       }},
+      {"Drive Not Ready up while the list moves on to an MP3, then Cancel: the window gone", nullptr,
+       [&] {
+         p.savingWhileTheListPlays(p.mp3);
+         p.run.boxes->answerAfter = [&] { p.movesOnBeneathTheBox(p.mp3, stood); };
+         p.run.boxes->answers.push_back(MsgResult::Cancel);
+       },
+       [&] { EXPECT_FALSE(p.w()->folderTreeChanged(p.root + "/no such folder")); },
+       [&] {
+         EXPECT_TRUE(p.boxes().find("Not Ready") != std::string::npos) << p.boxes();
+         closed();
        }},
   };
   for (const qvtable::Row& r : rows) {
