@@ -135,11 +135,23 @@ NotepadWindow::NotepadWindow(NotepadHost& host, const QString& notesFile)
   connect(importItem, &QAction::triggered, this, &NotepadWindow::importItemClicked);
   connect(printItem, &QAction::triggered, this, &NotepadWindow::printItemClicked);
   connect(exitItem, &QAction::triggered, this, &NotepadWindow::exitItemClicked);
-  connect(helpTopicsItem, &QAction::triggered, this, [this] { host_.showHelp(0); });
+  connect(helpTopicsItem, &QAction::triggered, this, [this] {
+    WindowLoops::Up loop(loops_);
+    host_.showHelp(0);
+  });
   connect(tooltipsItem, &QAction::triggered, this, &NotepadWindow::tooltipsItemClicked);
-  connect(homePageItem, &QAction::triggered, this, [this] { host_.openHomePage(); });
-  connect(downloadsItem, &QAction::triggered, this, [this] { host_.openDownloadsPage(); });
-  connect(aboutItem, &QAction::triggered, this, [this] { host_.showAbout(this); });
+  connect(homePageItem, &QAction::triggered, this, [this] {
+    WindowLoops::Up loop(loops_);
+    host_.openHomePage();
+  });
+  connect(downloadsItem, &QAction::triggered, this, [this] {
+    WindowLoops::Up loop(loops_);
+    host_.openDownloadsPage();
+  });
+  connect(aboutItem, &QAction::triggered, this, [this] {
+    WindowLoops::Up loop(loops_);
+    host_.showAbout(this);
+  });
   connect(noteEditor, &QPlainTextEdit::textChanged, this, [this] { session_.textEdited(noteEditor->toPlainText()); });
 
   new WindowKeyFilter(
@@ -166,6 +178,7 @@ void NotepadWindow::offerKeptNote() {
   // Closed before the question came (the program ended, the song changed): the kept copy, maybe
   // just written by that close, waits for the next opening.
   if (asked_ || closed_) return;
+  WindowLoops::Up loop(loops_);
   const NotepadSession::KeptNote answer = session_.offerKeptNote(this);
   if (answer == NotepadSession::KeptNote::Taken) showNote();
   // The kept copy goes only once its text is in the notepad (or the user refused it).
@@ -183,13 +196,26 @@ void NotepadWindow::showNote() {
   noteTitleLabel->setText(session_.title());
 }
 
-void NotepadWindow::saveItemClicked() { session_.saveAs(this); }
+void NotepadWindow::saveItemClicked() {
+  WindowLoops::Up loop(loops_);
+  session_.saveAs(this);
+}
 
 void NotepadWindow::importItemClicked() {
+  WindowLoops::Up loop(loops_);
   if (session_.importFile(this)) showNote();
 }
 
-void NotepadWindow::printItemClicked() { session_.print(this); }
+void NotepadWindow::printItemClicked() {
+  WindowLoops::Up loop(loops_);
+  session_.print(this);
+}
+
+bool NotepadWindow::mayClose(bool mayCancel) {
+  if (asked_) return true;
+  WindowLoops::Up loop(loops_);
+  return session_.queryClose(this, mayCancel);
+}
 
 void NotepadWindow::exitItemClicked() { reject(); }
 
@@ -197,7 +223,7 @@ void NotepadWindow::tooltipsItemClicked() { host_.setTooltipsOn(tooltipsItem->is
 
 // Every way of closing (Exit, Esc, Alt+F4, the close box, the program's end) comes here.
 void NotepadWindow::reject() {
-  if (!asked_ && !session_.queryClose(this)) return;
+  if (!mayClose(true)) return;
   asked_ = true;
   if (!closed_) {
     closed_ = true;
@@ -213,14 +239,15 @@ void NotepadWindow::closeKeepingUnsaved() {
 }
 
 bool NotepadWindow::closeAsking(bool mayCancel) {
-  if (!asked_ && !session_.queryClose(this, mayCancel)) return false;
+  if (loops_.holdWhileUp([this, mayCancel] { closeAsking(mayCancel); })) return false;
+  if (!mayClose(mayCancel)) return false;
   asked_ = true;
   reject();
   return true;
 }
 
 void NotepadWindow::closeEvent(QCloseEvent* event) {
-  if (!asked_ && !session_.queryClose(this)) {
+  if (!mayClose(true)) {
     event->ignore();
     return;
   }
@@ -235,6 +262,7 @@ bool NotepadWindow::windowKeyPressed(int key, Qt::KeyboardModifiers mods) {
     return true;
   }
   if (key == Qt::Key_F1) {
+    WindowLoops::Up loop(loops_);
     host_.showHelp(kHelpTopic);
     return true;
   }

@@ -2,12 +2,14 @@
 // The notepad: a small dialog that keeps a plain text note beside each song. It reads the song's
 // notes file when it opens, lets the user edit, import, save under a chosen name and print, and
 // asks before a modified note is thrown away. Made each time it opens, gone when it closes; the
-// program keeps the one open notepad in a NotepadSlot.
+// program keeps the one open notepad in a NotepadSlot. A close that the program asks for while a
+// box or dialog of the notepad's is up waits until it has been answered.
 #include <QDialog>
 #include <QPointer>
 #include <memory>
 
 #include "companions/notepad/notepad_session.h"
+#include "platform/modal_loops.h"
 
 class NotepadHost;
 class QAction;
@@ -32,7 +34,8 @@ class NotepadWindow : public QDialog {
   // True when the key is swallowed.
   bool windowKeyPressed(int key, Qt::KeyboardModifiers modifiers);
   void applyCaptions();
-  // Closes after asking about a modified note; false when the user keeps it open.
+  // Closes after asking about a modified note; false when the user keeps it open, or when a box
+  // of the notepad's is up (it then closes, asking, once the box has been answered).
   bool closeAsking(bool mayCancel);
   // The program ends without a chance to ask: a modified note is kept for its next opening, and
   // the notepad closes.
@@ -56,9 +59,12 @@ class NotepadWindow : public QDialog {
  private:
   void showNote();
   void offerKeptNote();
+  // The question before closing, unless it was answered: true when the notepad may close.
+  bool mayClose(bool mayCancel);
 
   NotepadHost& host_;
   NotepadSession session_;
+  WindowLoops loops_{*this};
   bool asked_ = false;   // the question was answered: the close goes through
   bool closed_ = false;  // the host was told that the notepad closed
 };

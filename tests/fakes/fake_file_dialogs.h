@@ -13,12 +13,16 @@ class FakeFileDialogs : public FileDialogs {
   // Set: the next dialog stays open, running a loop of its own with this inside it, until the
   // program closes it (a cancel).
   std::function<void()> whileOpen;
+  // Set: the next dialog stays open, running a loop of its own with this inside it, and is answered
+  // from the script once it has run (a cancel when the program closed it meanwhile).
+  std::function<void()> answerAfter;
   FileDialogResult getOpen(const FileDialogRequest& request) override {
     shown.push_back(request);
     if (whileOpen) {
       runFakeModalLoop(std::exchange(whileOpen, nullptr));
       return {};
     }
+    if (answerAfter && runFakeModalLoopAround(std::exchange(answerAfter, nullptr))) return {};
     if (answers.empty()) return {};
     FileDialogResult r = answers.front();
     answers.pop_front();

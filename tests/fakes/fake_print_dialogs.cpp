@@ -11,6 +11,7 @@ PrintDialogResult FakePrintDialogs::exec(QPrinter& printer, const PrintDialogReq
     runFakeModalLoop(std::exchange(whileOpen, nullptr));
     return {};
   }
+  if (answerAfter && runFakeModalLoopAround(std::exchange(answerAfter, nullptr))) return {};
   if (answers.empty()) return {};
   PrintDialogResult r = answers.front();
   answers.pop_front();

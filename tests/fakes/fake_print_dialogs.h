@@ -11,5 +11,8 @@ class FakePrintDialogs : public PrintDialogs {
   // Set: the next dialog stays open, running a loop of its own with this inside it, until the
   // program closes it (a cancel).
   std::function<void()> whileOpen;
+  // Set: the next dialog stays open, running a loop of its own with this inside it, and is answered
+  // from the script once it has run (a cancel when the program closed it meanwhile).
+  std::function<void()> answerAfter;
   PrintDialogResult exec(QPrinter& printer, const PrintDialogRequest& request) override;
 };
