@@ -10,6 +10,8 @@
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
+#include "companion_window_table.h"
+#include "companions/companions_fakes.h"
 #include "companions/lyrics/lyrics_text_box.h"
 #include "companions/lyrics/lyrics_window.h"
 #include "companions/notepad/notepad_window.h"
@@ -165,4 +167,27 @@ TEST(SongChangeTable, TheLyricsWindowShowsTheNewMediumAndNothingOfTheOld) {
                    EXPECT_FALSE(w->content().copyrightText().contains("(c) B"));
                  }
                }});
+}
+
+// The lyrics window's Print dialog left up while the playlist moves on from A to B, then OK: the
+// printout holds the words the user asked to print, A's; the window then shows B's.
+TEST(SongChangeTable, TheLyricsPrintDialogLeftUpWhileTheSongChangesPrintsWhatWasShownAtPrint) {
+  ChangeMedia m;
+  SongChangeRun p({m.a, m.b});
+  const QString pdf = m.root + "/printed.pdf";
+  FakePrintDialogs* print = qvtable::printToPdf(p.run.services, pdf);
+  p.load(SongChange::PlaylistMovesOn, m.a, m.b);
+  LyricsWindow* w = nullptr;
+  ASSERT_TRUE(qvtable::settle([&] {
+    w = p.run.program->lyricsWindowOf();
+    return w && w->content().lyricText().contains("la A");
+  }));
+  qvtable::printAnswered(*print, pdf);
+  print->answerAfter = [&] { EXPECT_TRUE(qvtest::waitUntil([&] { return p.loaded(m.b); })); };
+  w->printButton->click();
+  const QString printed = companiontest::pdfText(pdf);
+  EXPECT_TRUE(printed.contains("la A")) << printed.toStdString();
+  EXPECT_FALSE(printed.contains("la B")) << printed.toStdString();
+  EXPECT_TRUE(qvtable::settle([&] { return w->content().lyricText().contains("la B"); }));
+  p.main().closeButtonClicked();
 }
