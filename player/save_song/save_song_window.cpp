@@ -618,6 +618,8 @@ bool SaveSongWindow::handleKey(QObject* receiver, QKeyEvent* k) {
 }
 
 bool SaveSongWindow::eventFilter(QObject* watched, QEvent* event) {
+  // An open menu takes its own keys: Esc there closes the menu, not the window.
+  if (event->type() == QEvent::KeyPress && qobject_cast<QMenu*>(watched)) return QDialog::eventFilter(watched, event);
   if (event->type() == QEvent::KeyPress) {
     // Each key once, at the widget that received it: a key it leaves goes on to its parents
     // as the same event.

@@ -393,6 +393,46 @@ TEST(SaveSongWindowTable, EveryControlOfTheWindowAndItsRenameBoxReachesItsEffect
        }},
       {"Esc with the song stopped: Cancel", nullptr, [&] { p.open(); }, [&] { key(p.w(), Qt::Key_Escape); },
        [&] { EXPECT_TRUE(p.gone()); }},
+      // Esc closed the whole window, and the name typed with it, when a menu was open.
+      {"Esc in the open File menu, a name typed: the menu closes, the window and the name stay", nullptr,
+       [&] {
+         p.open();
+         p.w()->fileNameBox->setText("typed");
+         QMenu* file = p.w()->menuBar->findChild<QMenu*>("menufile");
+         ASSERT_NE(file, nullptr);
+         file->popup(p.w()->mapToGlobal(QPoint(0, 0)));
+         ASSERT_TRUE(qvtable::settle([&] { return file->isVisible(); }));
+       },
+       [&] { key(p.w()->menuBar->findChild<QMenu*>("menufile"), Qt::Key_Escape); },
+       [&] {
+         EXPECT_FALSE(p.gone());
+         EXPECT_FALSE(p.w()->menuBar->findChild<QMenu*>("menufile")->isVisible());
+         EXPECT_EQ(p.w()->fileNameBox->text(), "typed");
+       }},
+      {"Esc in the open Tools menu, a name typed: the menu closes, the window and the name stay", nullptr,
+       [&] {
+         p.open();
+         p.w()->fileNameBox->setText("typed");
+         QMenu* tools = p.w()->menuBar->findChild<QMenu*>("toolsMenu");
+         tools->popup(p.w()->mapToGlobal(QPoint(0, 0)));
+         ASSERT_TRUE(qvtable::settle([&] { return tools->isVisible(); }));
+       },
+       [&] { key(p.w()->menuBar->findChild<QMenu*>("toolsMenu"), Qt::Key_Escape); },
+       [&] {
+         EXPECT_FALSE(p.gone());
+         EXPECT_EQ(p.w()->fileNameBox->text(), "typed");
+       }},
+      {"Esc in the file list's pop-up menu, a name typed: the menu closes, the window and the name stay", nullptr,
+       [&] {
+         p.open();
+         p.w()->fileNameBox->setText("typed");
+         qvtable::onNextPopup([](QMenu*) { return nullptr; });
+       },
+       [&] { p.w()->fileListMousePressed(QPoint(1, 1000)); },
+       [&] {
+         EXPECT_FALSE(p.gone());
+         EXPECT_EQ(p.w()->fileNameBox->text(), "typed");
+       }},
       {"Alt+F4: Cancel", nullptr, [&] { p.open(); }, [&] { key(p.w(), Qt::Key_F4, Qt::AltModifier); },
        [&] { EXPECT_TRUE(p.gone()); }},
       {"F1: the window's help", nullptr, [&] { p.open(); }, [&] { key(p.w(), Qt::Key_F1); },
