@@ -106,8 +106,9 @@ void Program::joinCompanions(MainWindow& main) {
     }
     return r;
   });
-  // The notepad: opened by its button, asked before the song changes and before an end that
-  // cannot be stopped (a command-line start's medium that ended).
+  // The notepad: opened by its button, told before the song changes (it closes unless its note
+  // has changes) and asked before an end that cannot be stopped (a command-line start's medium
+  // that ended).
   connect(&main, &MainWindow::commandChosen, this, [this](MainWindowCommand command) {
     if (!companions_) return;
     if (command == MainWindowCommand::Lyrics) companions_->lyrics.ensure().lyricsButtonClicked();

@@ -52,7 +52,7 @@ void NotepadSlot::open(const QString& notesFile, bool modal) {
 }
 
 void NotepadSlot::songChanging() {
-  if (window_) window_->closeAsking(true);
+  if (window_) window_->songChanging();
 }
 
 void NotepadSlot::keepUnsavedNow() {
@@ -244,6 +244,13 @@ bool NotepadWindow::closeAsking(bool mayCancel) {
   asked_ = true;
   reject();
   return true;
+}
+
+void NotepadWindow::songChanging() {
+  if (loops_.holdWhileUp([this] { songChanging(); })) return;
+  if (session_.state() == NoteState::Modified) return;
+  asked_ = true;
+  reject();
 }
 
 void NotepadWindow::closeEvent(QCloseEvent* event) {

@@ -37,6 +37,11 @@ class NotepadWindow : public QDialog {
   // Closes after asking about a modified note; false when the user keeps it open, or when a box
   // of the notepad's is up (it then closes, asking, once the box has been answered).
   bool closeAsking(bool mayCancel);
+  // The loaded song is about to change: a note as it was read or saved closes with its song; a
+  // note with changes stays open, still the note of the song it was opened for, until the user
+  // closes it. A question now would take the keys the user is typing into the note. With a box
+  // of the notepad's up, this waits until the box has been answered.
+  void songChanging();
   // The program ends without a chance to ask: a modified note is kept for its next opening, and
   // the notepad closes.
   void closeKeepingUnsaved();
@@ -85,8 +90,8 @@ class NotepadSlot {
   // modal dialog (returning when it closes). When it is open already it only comes forward: the
   // note is not read again, whatever `notesFile` is now.
   void open(const QString& notesFile, bool modal);
-  // Before the loaded song changes: an open notepad closes, asking first about a modified note;
-  // when the user keeps it (Cancel, or a save that wrote nothing) it stays open with its note.
+  // Before the loaded song changes: an open notepad closes, unless its note has changes (see
+  // NotepadWindow::songChanging).
   void songChanging();
   // Before the program ends: true when it may end. `mayCancel` false: the end cannot be stopped,
   // so the question has no Cancel.

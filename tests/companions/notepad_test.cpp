@@ -268,12 +268,14 @@ TEST(NotepadWindow, OpensWithTheSongEditsAndAsksBeforeClosing) {
   w->tooltipsItem->trigger();
   EXPECT_TRUE(n.host.calls.contains("tooltips 0"));
 
-  // The song changes: asked first; Yes with the save box cancelled keeps the notepad and its note.
-  n.host.boxes.answers = {MsgResult::Yes};
-  n.host.answerFile("");
+  // The song changes: the notepad stays with its note, and nothing is asked (a question then
+  // took the keys typed into the note, and an "n" threw the note away).
+  const size_t before = n.host.boxes.shown.size();
   n.slot.songChanging();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(n.slot.window());
   EXPECT_TRUE(w->noteEditor->toPlainText().endsWith("!"));
+  EXPECT_EQ(n.host.boxes.shown.size(), before);
   // The program ends: asked; Cancel stops the end.
   n.host.boxes.answers = {MsgResult::Cancel};
   EXPECT_FALSE(n.slot.programEnding());

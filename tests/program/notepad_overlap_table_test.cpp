@@ -3,10 +3,12 @@
 // a list of A and B plays A, something typed in it, then a box of its own (the question before it
 // closes, the Save As, Import and Print dialogs, the Retry and error boxes of Save As, the offer of
 // a note kept from an earlier end) left up while A ends and B starts, and answered afterwards.
-// The notepad stands while its box is up, the answer does what it said, and the notepad then
-// closes as the change of song asks, asking first about a note still unsaved.
+// The notepad stands while its box is up, nothing else is asked over it, the answer does what it
+// said, and the notepad then follows the change of song: it closes with a note as saved, and
+// stays open with a note that still has changes, asking nothing.
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
@@ -83,6 +85,14 @@ struct NoteOverlap {
     EXPECT_TRUE(stood) << "the notepad was destroyed beneath its box";
     EXPECT_TRUE(qvtest::waitUntil([&] { return w() == nullptr; }));
   }
+  // Still open after its box, holding `note` with its changes, and asked nothing more.
+  void stillOpenWith(const QString& note) {
+    EXPECT_TRUE(stood) << "the notepad was destroyed beneath its box";
+    qvtest::spin(50);
+    ASSERT_NE(w(), nullptr);
+    EXPECT_EQ(w()->noteEditor->toPlainText(), note);
+    EXPECT_EQ(w()->session().state(), NoteState::Modified);
+  }
 };
 }  // namespace
 
@@ -104,15 +114,15 @@ TEST(NotepadOverlapTable, ABoxOfTheNotepadLeftUpWhileTheSongChangesNoLongerHasTh
          EXPECT_EQ(n.questions(), 1u);
          EXPECT_FALSE(QFile::exists(n.notesOfA));
        }},
-      {"Esc, Save modified text ? up, answered Cancel: asked again, since its song is gone; No closes",
+      {"Esc, Save modified text ? up, answered Cancel: it stays with its note, asked nothing more",
        [](NoteOverlap& n) {
          n.p.run.boxes->answerAfter = [&n] { n.movesOn(); };
          n.p.run.boxes->answers = {MsgResult::Cancel, MsgResult::No};
          key(n.w(), Qt::Key_Escape);
        },
        [](NoteOverlap& n) {
-         n.closedAfterItsBox();
-         EXPECT_EQ(n.questions(), 2u);
+         n.stillOpenWith("typed");
+         EXPECT_EQ(n.questions(), 1u);
        }},
       {"File > Save As up, a name chosen: the note written there, then closed without a question",
        [](NoteOverlap& n) {
@@ -125,62 +135,59 @@ TEST(NotepadOverlapTable, ABoxOfTheNotepadLeftUpWhileTheSongChangesNoLongerHasTh
          EXPECT_EQ(contentOf(n.root + "/kept.txt"), notesFileBytes("typed"));
          EXPECT_EQ(n.questions(), 0u);
        }},
-      {"File > Save As up, cancelled: then the question, answered No, closes",
+      {"File > Save As up, cancelled: it stays with its note",
        [](NoteOverlap& n) {
          n.p.run.dialogs->answerAfter = [&n] { n.movesOn(); };
-         n.p.run.boxes->answers.push_back(MsgResult::No);
          n.w()->saveItem->trigger();
        },
        [](NoteOverlap& n) {
-         n.closedAfterItsBox();
-         EXPECT_EQ(n.questions(), 1u);
+         n.stillOpenWith("typed");
+         EXPECT_EQ(n.questions(), 0u);
        }},
-      {"File > Save As's Retry box up (a name that cannot be looked up), Cancel: then the question",
+      {"File > Save As's Retry box up (a name that cannot be looked up), Cancel: it stays with its note",
        [](NoteOverlap& n) {
          n.p.run.dialogs->answers.push_back({true, {n.root + "/" + QString(300, 'n') + ".txt"}, 0});
          n.p.run.boxes->answerAfter = [&n] { n.movesOn(); };
-         n.p.run.boxes->answers = {MsgResult::Cancel, MsgResult::No};
+         n.p.run.boxes->answers = {MsgResult::Cancel};
          n.w()->saveItem->trigger();
        },
        [](NoteOverlap& n) {
          EXPECT_EQ(n.p.run.boxes->shown.front().buttons, MsgButtons::RetryCancel);
-         n.closedAfterItsBox();
-         EXPECT_EQ(n.questions(), 1u);
+         n.stillOpenWith("typed");
+         EXPECT_EQ(n.questions(), 0u);
        }},
-      {"File > Save As's error box up (a folder that takes no file), OK: then the question",
+      {"File > Save As's error box up (a folder that takes no file), OK: it stays with its note",
        [](NoteOverlap& n) {
          n.p.run.dialogs->answers.push_back({true, {"/proc/quavermoor-note.txt"}, 0});
          n.p.run.boxes->answerAfter = [&n] { n.movesOn(); };
-         n.p.run.boxes->answers = {MsgResult::Ok, MsgResult::No};
+         n.p.run.boxes->answers = {MsgResult::Ok};
          n.w()->saveItem->trigger();
        },
        [](NoteOverlap& n) {
          EXPECT_TRUE(n.p.run.boxes->shown.front().text.startsWith("ERROR saving file"));
-         n.closedAfterItsBox();
-         EXPECT_EQ(n.questions(), 1u);
+         n.stillOpenWith("typed");
+         EXPECT_EQ(n.questions(), 0u);
        }},
-      {"File > Import up, a file chosen: the note replaced, then the question",
+      {"File > Import up, a file chosen: the note replaced, and it stays with it",
        [](NoteOverlap& n) {
          qvtest::writeFile(n.root + "/in.txt", "imported");
          n.p.run.dialogs->answerAfter = [&n] { n.movesOn(); };
          n.p.run.dialogs->answers.push_back({true, {n.root + "/in.txt"}, 0});
-         n.p.run.boxes->answers.push_back(MsgResult::No);
          n.w()->importItem->trigger();
        },
        [](NoteOverlap& n) {
-         n.closedAfterItsBox();
-         EXPECT_EQ(n.questions(), 1u);
+         n.stillOpenWith("imported");
+         EXPECT_EQ(n.questions(), 0u);
        }},
-      {"File > Print up, cancelled: then the question",
+      {"File > Print up, cancelled: it stays with its note",
        [](NoteOverlap& n) {
          auto* print = qvtest::installFake<FakePrintDialogs>(n.p.run.services, &Services::setPrintDialogs);
          print->answerAfter = [&n] { n.movesOn(); };
-         n.p.run.boxes->answers.push_back(MsgResult::No);
          n.w()->printItem->trigger();
        },
        [](NoteOverlap& n) {
-         n.closedAfterItsBox();
-         EXPECT_EQ(n.questions(), 1u);
+         n.stillOpenWith("typed");
+         EXPECT_EQ(n.questions(), 0u);
        }},
   };
   for (const Case& c : cases) {
@@ -208,5 +215,34 @@ TEST(NotepadOverlapTable, TheOfferOfAKeptNoteLeftUpWhileTheSongChangesIsAnswered
   EXPECT_TRUE(n.stood) << "the notepad was destroyed beneath its box";
   EXPECT_EQ(n.questions(), 0u);
   EXPECT_FALSE(keptUnsavedNote(n.p.run.program->notepad()->host().unsavedNotesFolder(), n.notesOfA));
+  n.p.main().closeButtonClicked();
+}
+
+// Typing in the notepad while the list moves on: the question that came at the change of song
+// took the focus, and the next letter typed answered it (an "n" threw the note away). Nothing is
+// asked now: every letter lands in the note, which stays the note of its song until the user
+// closes it, and that close asks.
+TEST(NotepadOverlapTable, TypingWhileTheSongChangesHasNoQuestionTakeTheKeysAndLosesNothing) {
+  NoteOverlap n;
+  n.typedWhileTheListPlays();
+  ASSERT_NE(n.w(), nullptr);
+  const QString title = n.w()->noteTitleLabel->text();
+  n.p.run.boxes->shown.clear();
+  n.p.run.boxes->answers = {MsgResult::No};  // what a typed "n" answered
+  ASSERT_TRUE(qvtest::waitUntil([&] { return n.p.loaded(n.b); }));
+  ASSERT_NE(n.w(), nullptr);
+  n.w()->noteEditor->setFocus();
+  for (const char* c : {"n", "o", "w"}) key(n.w(), Qt::Key_A + (*c - 'a'), {}, c);
+  ASSERT_NE(n.w(), nullptr);
+  EXPECT_EQ(n.w()->noteEditor->toPlainText(), "typednow");
+  EXPECT_TRUE(n.p.run.boxes->shown.empty()) << n.p.run.boxes->shown.front().text.toStdString();
+  EXPECT_EQ(n.w()->noteTitleLabel->text(), title);
+
+  n.p.run.boxes->answers = {MsgResult::Yes};
+  n.p.run.dialogs->answers.push_back({true, {n.notesOfA}, 0});
+  n.w()->exitItem->trigger();
+  EXPECT_EQ(n.questions(), 1u);
+  EXPECT_TRUE(qvtest::waitUntil([&] { return n.w() == nullptr; }));
+  EXPECT_EQ(contentOf(n.notesOfA), notesFileBytes("typednow"));
   n.p.main().closeButtonClicked();
 }

@@ -308,10 +308,10 @@ TEST(NotepadTable, EveryMenuItemAndKeyReachesItsEffect) {
   EXPECT_EQ(p.run.end->calls, 1);
 }
 
-// Another file opens beneath the notepad while its note has unsaved changes: the note stays the
-// one of the file it was written for, whatever the answer to the question (kept open with its
-// title and, printed, its file; saved into its own notes file), and nothing reaches the new file's
-// notes.
+// Another file opens beneath the notepad while its note has unsaved changes: nothing is asked (a
+// question then took the keys typed into the note), and the note stays the one of the file it was
+// written for, kept open with its title and, printed, its file; closed by the user, it asks, and
+// Yes saves it into its own notes file. Nothing reaches the new file's notes.
 TEST(NotepadTable, TheNoteStaysWithItsFileWhenAnotherOpensBeneathIt) {
   for (const MsgResult answer : {MsgResult::Cancel, MsgResult::Yes}) {
     SCOPED_TRACE(int(answer));
@@ -322,12 +322,21 @@ TEST(NotepadTable, TheNoteStaysWithItsFileWhenAnotherOpensBeneathIt) {
     NotepadWindow& pad = p.open();
     const QString title = pad.noteTitleLabel->text();
     p.type("!");
-    p.run.boxes->answers = {answer};
-    if (answer == MsgResult::Yes) p.saveAnswer(p.notes);
+    const size_t asked = p.run.boxes->shown.size();
     p.run.program->openMediaFile(other, OpenRequest::ListInRecent, 0, false);
     ASSERT_TRUE(qvtable::settle([&] { return p.run.program->transport()->currentFile() == other; }));
-    ASSERT_FALSE(p.run.boxes->shown.empty());
-    EXPECT_TRUE(p.run.boxes->shown.front().text.contains("Save"));
+    EXPECT_EQ(p.run.boxes->shown.size(), asked);
+    ASSERT_FALSE(p.closed());
+    EXPECT_EQ(p.w()->noteTitleLabel->text(), title);
+    EXPECT_EQ(p.w()->session().state(), NoteState::Modified);
+    // Printed, the note names the file it belongs to.
+    EXPECT_TRUE(p.w()->session().printText().contains("tone.wav"));
+    EXPECT_FALSE(p.w()->session().printText().contains("other.wav"));
+    p.run.boxes->answers = {answer};
+    if (answer == MsgResult::Yes) p.saveAnswer(p.notes);
+    p.w()->exitItem->trigger();
+    ASSERT_EQ(p.run.boxes->shown.size(), asked + 1);
+    EXPECT_TRUE(p.run.boxes->shown.back().text.contains("Save"));
     EXPECT_FALSE(QFile::exists(otherNotes));
     if (answer == MsgResult::Yes) {
       EXPECT_TRUE(p.closed());
@@ -336,11 +345,6 @@ TEST(NotepadTable, TheNoteStaysWithItsFileWhenAnotherOpensBeneathIt) {
       EXPECT_EQ(p.run.dialogs->shown.back().proposedName, p.notes);
     } else {
       ASSERT_FALSE(p.closed());
-      EXPECT_EQ(p.w()->noteTitleLabel->text(), title);
-      EXPECT_EQ(p.w()->session().state(), NoteState::Modified);
-      // Printed, the note names the file it belongs to.
-      EXPECT_TRUE(p.w()->session().printText().contains("tone.wav"));
-      EXPECT_FALSE(p.w()->session().printText().contains("other.wav"));
       p.run.boxes->answers = {MsgResult::No};
     }
     p.main->closeButtonClicked();

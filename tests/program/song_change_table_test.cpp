@@ -1,11 +1,12 @@
 // Each window that holds a song against each way the song is replaced beneath it, in the whole
 // program on fake devices: song A loaded in track mode, the window opened over it, then song B
 // (or a wave, which is no song) replaces A in that way. The save-song window proposes B's name
-// and writes B under it, or closes once no song is left; the notepad of A's notes closes; the
-// instrument picker over A's row goes; the lyrics and information window shows B's texts, or the
-// wave's information, and nothing of A.
+// and writes B under it, or closes once no song is left; the notepad of A's notes closes, or,
+// with changes in its note, stays with them; the instrument picker over A's row goes; the lyrics
+// and information window shows B's texts, or the wave's information, and nothing of A.
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <gtest/gtest.h>
@@ -56,7 +57,7 @@ struct ChangeMedia {
 // One window's part of the table: how it is opened over the loaded song, and what the user sees
 // once another song (`song` true) or a medium that is no song has replaced it.
 struct WindowUnderTest {
-  std::function<void(SongChangeRun&, ChangeMedia&)> open;
+  std::function<void(SongChangeRun&, ChangeMedia&, bool song)> open;
   std::function<void(SongChangeRun&, ChangeMedia&, bool song)> check;
 };
 
@@ -68,12 +69,12 @@ void everyChange(const WindowUnderTest& window) {
     SongChangeRun p({m.a, m.b, m.wave}, 2, [&m](Services& s) { s.saveSetting("UserDef", "MidPath", m.songs); });
     p.run.services.settings().setFolderForRun(setting::MidFolder, m.songs);
     p.load(change, m.a, m.b);
-    window.open(p, m);
+    window.open(p, m, true);
     p.change(change, m.b);
     window.check(p, m, true);
     if (::testing::Test::HasFatalFailure()) return;
     p.load(change, m.b, m.wave);
-    window.open(p, m);
+    window.open(p, m, false);
     p.change(change, m.wave);
     window.check(p, m, false);
     if (::testing::Test::HasFatalFailure()) return;
@@ -88,7 +89,7 @@ SaveSongWindow* saveWindow(SongChangeRun& p) {
 }  // namespace
 
 TEST(SongChangeTable, TheSaveSongWindowServesTheSongNowLoadedOrCloses) {
-  everyChange({[](SongChangeRun& p, ChangeMedia&) {
+  everyChange({[](SongChangeRun& p, ChangeMedia&, bool) {
                  p.main().trackPanel()->widget()->findChild<QPushButton*>("saveButton")->click();
                  ASSERT_NE(saveWindow(p), nullptr);
                },
@@ -113,19 +114,34 @@ TEST(SongChangeTable, TheSaveSongWindowServesTheSongNowLoadedOrCloses) {
                }});
 }
 
-TEST(SongChangeTable, TheNotepadOfTheSongReplacedCloses) {
-  everyChange({[](SongChangeRun& p, ChangeMedia&) {
+// The note as it was read closes with its song; one with changes (typed before the wave replaces
+// B) stays, asking nothing, until the user closes it.
+TEST(SongChangeTable, TheNotepadOfTheSongReplacedClosesUnlessItsNoteHasChanges) {
+  everyChange({[](SongChangeRun& p, ChangeMedia&, bool song) {
                  p.main().button("notepadButton")->click();
-                 ASSERT_NE(p.run.program->notepad()->window(), nullptr);
+                 NotepadWindow* w = p.run.program->notepad()->window();
+                 ASSERT_NE(w, nullptr);
+                 if (!song) w->noteEditor->setPlainText("typed");
+                 p.run.boxes->shown.clear();
                },
-               [](SongChangeRun& p, ChangeMedia&, bool) {
+               [](SongChangeRun& p, ChangeMedia&, bool song) {
                  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                 EXPECT_EQ(p.run.program->notepad()->window(), nullptr);
+                 NotepadWindow* w = p.run.program->notepad()->window();
+                 EXPECT_TRUE(p.run.boxes->shown.empty()) << p.run.boxes->shown.front().text.toStdString();
+                 if (song) {
+                   EXPECT_EQ(w, nullptr);
+                   return;
+                 }
+                 ASSERT_NE(w, nullptr);
+                 EXPECT_EQ(w->noteEditor->toPlainText(), "typed");
+                 // Closed by the user, it asks; No lets the next run start clean.
+                 p.run.boxes->answers = {MsgResult::No};
+                 w->exitItem->trigger();
                }});
 }
 
 TEST(SongChangeTable, TheInstrumentPickerOfTheSongReplacedGoes) {
-  everyChange({[](SongChangeRun& p, ChangeMedia&) {
+  everyChange({[](SongChangeRun& p, ChangeMedia&, bool) {
                  QTableWidget* grid = p.main().trackGrid();
                  ASSERT_NE(grid, nullptr);
                  ASSERT_GE(grid->rowCount(), 1);
@@ -142,7 +158,7 @@ TEST(SongChangeTable, TheInstrumentPickerOfTheSongReplacedGoes) {
 }
 
 TEST(SongChangeTable, TheLyricsWindowShowsTheNewMediumAndNothingOfTheOld) {
-  everyChange({[](SongChangeRun& p, ChangeMedia&) {
+  everyChange({[](SongChangeRun& p, ChangeMedia&, bool) {
                  ASSERT_TRUE(qvtable::settle([&] {
                    LyricsWindow* w = p.run.program->lyricsWindowOf();
                    return w && !w->lyricsView->arriving() && w->content().lyricText().contains("la ");
