@@ -36,7 +36,12 @@ QByteArray contentOf(const QString& path) {
 }
 
 struct NoteOverlap {
-  QString root = qvtest::tempPath("notepad-overlap");
+  // Each row starts from no notes: a note written by a row before would be read as this one's.
+  QString root = [] {
+    const QString r = qvtest::tempPath("notepad-overlap");
+    QDir(r).removeRecursively();
+    return r;
+  }();
   QString a = qvtest::writeFile(root + "/a.mid", noteSong(60));
   QString b = qvtest::writeFile(root + "/b.mid", noteSong(72));
   QString notesOfA = root + "/a.txt";
@@ -122,6 +127,33 @@ TEST(NotepadOverlapTable, ABoxOfTheNotepadLeftUpWhileTheSongChangesNoLongerHasTh
        },
        [](NoteOverlap& n) {
          n.stillOpenWith("typed");
+         EXPECT_EQ(n.questions(), 1u);
+       }},
+      // The steps that ended in "double free or corruption (out)": the notepad, destroyed inside
+      // the loop of its question or of the Save As dialog that followed Yes, took that box (made on
+      // the stack, with the notepad as its parent) with it.
+      {"Esc, Save modified text ? up, answered Yes, a name in Save As: the note written, then closed",
+       [](NoteOverlap& n) {
+         n.p.run.boxes->answerAfter = [&n] { n.movesOn(); };
+         n.p.run.boxes->answers.push_back(MsgResult::Yes);
+         n.p.run.dialogs->answers.push_back({true, {n.notesOfA}, 0});
+         key(n.w(), Qt::Key_Escape);
+       },
+       [](NoteOverlap& n) {
+         n.closedAfterItsBox();
+         EXPECT_EQ(contentOf(n.notesOfA), notesFileBytes("typed"));
+         EXPECT_EQ(n.questions(), 1u);
+       }},
+      {"Esc, Yes, the Save As that follows up, a name chosen: the note written, then closed",
+       [](NoteOverlap& n) {
+         n.p.run.boxes->answers.push_back(MsgResult::Yes);
+         n.p.run.dialogs->answerAfter = [&n] { n.movesOn(); };
+         n.p.run.dialogs->answers.push_back({true, {n.notesOfA}, 0});
+         key(n.w(), Qt::Key_Escape);
+       },
+       [](NoteOverlap& n) {
+         n.closedAfterItsBox();
+         EXPECT_EQ(contentOf(n.notesOfA), notesFileBytes("typed"));
          EXPECT_EQ(n.questions(), 1u);
        }},
       {"File > Save As up, a name chosen: the note written there, then closed without a question",
