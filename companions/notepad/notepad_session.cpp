@@ -49,6 +49,7 @@ NotepadSession::KeptNote NotepadSession::offerKeptNote(QWidget* owner) {
     case MsgResult::Yes:
       text_ = *kept;
       state_ = NoteState::Modified;
+      takenKeptNote_ = notesFile_;
       return KeptNote::Taken;
     case MsgResult::No: return KeptNote::Refused;
     default: return KeptNote::Unanswered;
@@ -56,6 +57,12 @@ NotepadSession::KeptNote NotepadSession::offerKeptNote(QWidget* owner) {
 }
 
 void NotepadSession::dropKeptNote() { dropUnsavedNote(host_.unsavedNotesFolder(), notesFile_); }
+
+void NotepadSession::dropTakenKeptNote() {
+  if (takenKeptNote_.isEmpty()) return;
+  dropUnsavedNote(host_.unsavedNotesFolder(), takenKeptNote_);
+  takenKeptNote_.clear();
+}
 
 bool NotepadSession::keepUnsaved() {
   if (state_ != NoteState::Modified) return true;
@@ -126,6 +133,7 @@ NotepadSession::SaveResult NotepadSession::saveAs(QWidget* owner) {
     return SaveResult::Failed;
   }
   state_ = NoteState::Saved;
+  dropTakenKeptNote();
   return SaveResult::Written;
 }
 
@@ -142,7 +150,10 @@ bool NotepadSession::queryClose(QWidget* owner, bool mayCancel) {
     const QString text = host_.msg(1202, QStringLiteral("Save modified text ?"));
     const MsgBoxRequest box = mayCancel ? MsgBoxRequest::offerOrCancel(text) : MsgBoxRequest::offer(text);
     const MsgResult answer = host_.messageBoxes().show(box, owner);
-    if (answer == MsgResult::No) return true;
+    if (answer == MsgResult::No) {
+      dropTakenKeptNote();
+      return true;
+    }
     if (answer != MsgResult::Yes) return false;
     // Nothing written (the save box cancelled, the write failed): the note stays open.
     if (saveAs(owner) == SaveResult::Written) return true;

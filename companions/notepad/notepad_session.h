@@ -43,8 +43,10 @@ class NotepadSession {
 
   // A state of this note that had unsaved changes when the program was last ended without a
   // chance to ask: the user chooses whether it takes the place of the saved note (then modified,
-  // so that closing asks to save it). The kept copy stays until dropKeptNote(): its text is first
-  // shown in the notepad, and a question closed without an answer leaves it for the next opening.
+  // so that closing asks to save it). A refused copy goes at once (dropKeptNote()); a taken one
+  // stays until its text is in a notes file (Save As wrote it) or the user answers No to saving
+  // it, so that a crash or a kill meanwhile loses nothing; a question closed without an answer
+  // leaves it for the next opening.
   enum class KeptNote { None, Taken, Refused, Unanswered };
   KeptNote offerKeptNote(QWidget* owner);
   void dropKeptNote();
@@ -59,6 +61,8 @@ class NotepadSession {
   bool passesExistenceTest(QWidget* owner);
   // Why no file could be made in `folder`: the folder named, and the reason.
   QString folderRefusal(const QString& folder, int systemError) const;
+  // The text of a taken kept copy is now in a notes file, or the user chose to lose it.
+  void dropTakenKeptNote();
 
   NotepadHost& host_;
   QString cdNotesFolder_;
@@ -67,4 +71,6 @@ class NotepadSession {
   QString title_;
   QString songPath_;
   NoteState state_ = NoteState::Loading;
+  // The notes file whose kept copy was taken and whose text is in no notes file yet.
+  QString takenKeptNote_;
 };

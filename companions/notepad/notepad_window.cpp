@@ -181,8 +181,8 @@ void NotepadWindow::offerKeptNote() {
   WindowLoops::Up loop(loops_);
   const NotepadSession::KeptNote answer = session_.offerKeptNote(this);
   if (answer == NotepadSession::KeptNote::Taken) showNote();
-  // The kept copy goes only once its text is in the notepad (or the user refused it).
-  if (answer == NotepadSession::KeptNote::Taken || answer == NotepadSession::KeptNote::Refused) session_.dropKeptNote();
+  // A taken copy stays until the session has its text in a notes file.
+  if (answer == NotepadSession::KeptNote::Refused) session_.dropKeptNote();
 }
 
 NotepadWindow::~NotepadWindow() = default;

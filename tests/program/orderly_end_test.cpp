@@ -10,6 +10,7 @@
 #include "app/services.h"
 #include "companions/notepad/note_recovery.h"
 #include "companions/notepad/notepad_window.h"
+#include "companions/notepad/notes_file.h"
 #include "platform/media_player.h"
 #include "platform/settings_store.h"
 #include "platform/smf_fixture.h"
@@ -149,9 +150,11 @@ TEST(OrderlyEnd, AnUnsavedNoteOutlivesASignalAndIsOfferedAtItsNextOpening) {
     } else {
       EXPECT_EQ(pad->noteEditor->toPlainText(), "the saved note");
     }
-    EXPECT_FALSE(keptUnsavedNote(folder, notes).has_value());    // offered once
+    // Refused, the copy goes at once; taken, it stays until the user says No to saving it.
+    EXPECT_EQ(keptUnsavedNote(folder, notes).has_value(), answer == MsgResult::Yes);
     boxes->answers = {MsgResult::No};  // the close asks about the modified note
     run.program->mainWindow()->closeButtonClicked();
+    EXPECT_FALSE(keptUnsavedNote(folder, notes).has_value());  // offered once
   }
 }
 
@@ -180,9 +183,9 @@ TEST(OrderlyEnd, TheKeeperStoresOnlyWhatChangedInThisRun) {
 }
 
 // The question that offers a kept note comes once the notepad is on the screen, from the event
-// loop, never from inside the command that opens it; Yes puts the text in the notepad before the
-// kept copy goes, and a question closed without an answer (the program ends meanwhile) keeps the
-// copy for the next opening.
+// loop, never from inside the command that opens it; Yes puts the text in the notepad and keeps
+// the copy (until that text is saved), and a question closed without an answer (the program ends
+// meanwhile) keeps the copy for the next opening.
 TEST(OrderlyEnd, TheKeptNoteIsOfferedFromAWholeNotepadAndNeverLost) {
   const QString conf = qvtest::tempPath("offered-note/config/Quavermoor.conf");
   const QString notes = qvtest::tempPath("offered-note/music/song.txt");
@@ -207,7 +210,7 @@ TEST(OrderlyEnd, TheKeptNoteIsOfferedFromAWholeNotepadAndNeverLost) {
     if (answer == MsgResult::Yes) {
       EXPECT_EQ(pad->noteEditor->toPlainText(), kept);
       EXPECT_EQ(pad->session().state(), NoteState::Modified);
-      EXPECT_FALSE(copy.has_value());
+      EXPECT_EQ(copy, std::optional<QString>(kept));
     } else if (answer == MsgResult::No) {
       EXPECT_EQ(pad->noteEditor->toPlainText(), "the saved note");
       EXPECT_FALSE(copy.has_value());
@@ -219,5 +222,81 @@ TEST(OrderlyEnd, TheKeptNoteIsOfferedFromAWholeNotepadAndNeverLost) {
     }
     boxes->answers = {MsgResult::No};
     run.program->mainWindow()->closeButtonClicked();
+  }
+}
+
+// Yes to the offer of a kept note removed the kept copy at once: until the notepad was saved the
+// text was in no file, and a crash or a kill -9 meanwhile lost it. The copy now goes only once
+// its text is in a notes file, or once the user, asked about it, chooses not to save it.
+TEST(OrderlyEnd, ATakenKeptNoteStaysKeptUntilItsTextIsInANotesFile) {
+  const QString conf = qvtest::tempPath("taken-note/config/Quavermoor.conf");
+  const QString notes = qvtest::tempPath("taken-note/music/song.txt");
+  const QString kept = QStringLiteral("the saved note\nand the line kept from the last end");
+  struct Case {
+    const char* what;
+    std::function<void(WholeProgram&, NotepadWindow*)> then;  // after Yes to the offer
+    bool copyStays;
+    QByteArray notesFileAfter;  // empty: as before
+  };
+  auto boxesOf = [](WholeProgram& run) { return static_cast<FakeMessageBoxes*>(&run.services.messageBoxes()); };
+  FakeFileDialogs* dialogs = nullptr;
+  auto dialogsOf = [&](WholeProgram&) { return dialogs; };
+  const std::vector<Case> cases = {
+      {"nothing more (a kill -9 now)", [](WholeProgram&, NotepadWindow*) {}, true, {}},
+      {"File > Save As onto its notes file",
+       [&](WholeProgram& run, NotepadWindow* pad) {
+         dialogsOf(run)->answers.push_back({true, {notes}, 0});
+         pad->saveItem->trigger();
+       },
+       false, notesFileBytes(kept)},
+      {"File > Save As cancelled", [](WholeProgram&, NotepadWindow* pad) { pad->saveItem->trigger(); }, true, {}},
+      {"File > Save As into a folder that takes no file",
+       [&](WholeProgram& run, NotepadWindow* pad) {
+         dialogsOf(run)->answers.push_back({true, {"/proc/quavermoor-note.txt"}, 0});
+         boxesOf(run)->answers = {MsgResult::Ok};
+         pad->saveItem->trigger();
+       },
+       true, {}},
+      {"Exit, Cancel to Save modified text ?",
+       [&](WholeProgram& run, NotepadWindow* pad) {
+         boxesOf(run)->answers = {MsgResult::Cancel};
+         pad->exitItem->trigger();
+       },
+       true, {}},
+      {"Exit, No to Save modified text ?",
+       [&](WholeProgram& run, NotepadWindow* pad) {
+         boxesOf(run)->answers = {MsgResult::No};
+         pad->exitItem->trigger();
+       },
+       false, {}},
+      {"Exit, Yes to Save modified text ?, its notes file in Save As",
+       [&](WholeProgram& run, NotepadWindow* pad) {
+         boxesOf(run)->answers = {MsgResult::Yes};
+         dialogsOf(run)->answers.push_back({true, {notes}, 0});
+         pad->exitItem->trigger();
+       },
+       false, notesFileBytes(kept)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile(notes, "the saved note\r\n");
+    WholeProgram run;
+    useSettingsFile(run, conf);
+    dialogs = qvtest::installFake<FakeFileDialogs>(run.services, &Services::setFileDialogs);
+    run.start({});
+    const QString folder = unsavedNotesFolderOf(run.services);
+    ASSERT_TRUE(keepUnsavedNote(folder, notes, kept));
+    boxesOf(run)->answers = {MsgResult::Yes};
+    run.program->notepad()->open(notes, false);
+    ASSERT_TRUE(qvtest::waitUntil([&] { return !boxesOf(run)->shown.empty(); }));
+    NotepadWindow* pad = run.program->notepad()->window();
+    ASSERT_NE(pad, nullptr);
+    ASSERT_EQ(pad->noteEditor->toPlainText(), kept);
+    c.then(run, pad);
+    EXPECT_EQ(keptUnsavedNote(folder, notes), c.copyStays ? std::optional<QString>(kept) : std::nullopt);
+    EXPECT_EQ(readFile(notes), c.notesFileAfter.isEmpty() ? QByteArray("the saved note\r\n") : c.notesFileAfter);
+    boxesOf(run)->answers = {MsgResult::No};
+    run.program->mainWindow()->closeButtonClicked();
+    dropUnsavedNote(folder, notes);
   }
 }
