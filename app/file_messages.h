@@ -30,3 +30,21 @@ inline constexpr MessageText kMsgFolderNotWritable{
     23802, "The folder is read-only, or you are not allowed to write in it."};
 inline constexpr MessageText kMsgMediumReadOnly{23803, "The folder is on a medium that is read-only."};
 inline constexpr MessageText kMsgDiskFull{23804, "The disk that holds the folder is full."};
+// Why a file could not be saved, moved or deleted, beside the three above (failureReason in
+// app/failure_reason.h chooses among them by the system's error number).
+inline constexpr MessageText kMsgFileNotWritable{24101, "The file is read-only, or you are not allowed to change it."};
+inline constexpr MessageText kMsgNoSuchPlace{24102, "The folder does not exist, or the file is no longer there."};
+inline constexpr MessageText kMsgNameTooLong{24103, "The name is too long."};
+inline constexpr MessageText kMsgFolderOfThatName{24104, "There is a folder of this name."};
+inline constexpr MessageText kMsgPathThroughFile{24105, "A part of the path is a file, not a folder."};
+inline constexpr MessageText kMsgDiskError{
+    24106, "The disk could not be read or written: it may be damaged or no longer connected."};
+inline constexpr MessageText kMsgFileInUse{24107, "The file is in use."};
+inline constexpr MessageText kMsgFileTooLarge{24108, "The file is larger than this disk or this session allows."};
+inline constexpr MessageText kMsgFolderNotEmpty{
+    24109, "A folder of this name holds other folders, so it cannot be replaced."};
+// Any other refusal: the system's name for the error follows in brackets.
+inline constexpr MessageText kMsgSystemRefused{24110, "The system did not allow it."};
+// A note is not written through a symbolic link: the place the link leads to follows.
+inline constexpr MessageText kMsgNoteThroughLink{
+    24111, "This name is a symbolic link; notes are not written through a link. It leads to:"};

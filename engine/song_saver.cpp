@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/failure_reason.h"
 #include "engine/song_scan.h"
 #include "formats/midi_constants.h"
 #include "formats/midi_file.h"
@@ -222,27 +223,35 @@ class OldFileAside {
   bool keep(const QString& file) {
     const QFileInfo at(file);
     const QString folder = at.absolutePath() + QLatin1Char('/') + replacedSongFolderName();
-    if (!QDir().mkdir(folder)) return false;
+    if (::mkdir(QFile::encodeName(folder).constData(), 0777) != 0) {
+      error_ = errno;
+      return false;
+    }
     path_ = folder + QLatin1Char('/') + at.fileName();
     const QByteArray from = QFile::encodeName(file), to = QFile::encodeName(path_);
     if (::link(from.constData(), to.constData()) == 0) return true;
+    error_ = errno;
     if (QFile::copy(file, path_)) return true;
     QFile::remove(path_);
     return false;
   }
   QString path() const { return path_; }
+  // Why the second name could not be made (the link's reason when the copy failed too).
+  int systemError() const { return error_; }
 
  private:
   QString path_;
+  int error_ = 0;
 };
 
 }  // namespace
 
 bool writeSongFile(const QByteArray& bytes, const QString& targetPath, FileTrash& trash, bool* trashRefused,
-                     QString* why) {
+                   WriteFailure* failure) {
   if (trashRefused) *trashRefused = false;
-  auto fail = [&](const QString& text) {
-    if (why) *why = text;
+  if (failure) *failure = {};
+  auto fail = [&](const WriteFailure& why) {
+    if (failure) *failure = why;
     return false;
   };
   const QFileInfo target(targetPath);
@@ -250,24 +259,24 @@ bool writeSongFile(const QByteArray& bytes, const QString& targetPath, FileTrash
   clearInterruptedSaves(target.absolutePath());
   if (target.isDir()) {
     // A folder cannot be written over; it goes to the trash first and comes back on a failure.
-    if (folderHoldsFolder(targetPath)) return fail(QStringLiteral("the folder holds another folder"));
+    if (folderHoldsFolder(targetPath)) return fail({ENOTEMPTY, false});
     QString inTrash;
     if (!trash.moveToTrash(targetPath, &inTrash)) {
       if (trashRefused) *trashRefused = true;
-      return fail(QStringLiteral("the trash refused the folder"));
+      return fail({});
     }
     StagedFile f(targetPath);
     if (f.open() && f.write(bytes) && f.commit()) return true;
-    const QString error = f.errorString();
+    const WriteFailure error = f.failure();
     f.cancel();
     trash.restore(inTrash, targetPath);
     return fail(error);
   }
 
   StagedFile f(targetPath);
-  if (!f.open()) return fail(f.errorString());
+  if (!f.open()) return fail(f.failure());
   if (!f.write(bytes) || !f.flush()) {
-    const QString error = f.errorString();
+    const WriteFailure error = f.failure();
     f.cancel();
     return fail(error);
   }
@@ -282,19 +291,26 @@ bool writeSongFile(const QByteArray& bytes, const QString& targetPath, FileTrash
   if (QFileInfo(replaced).isFile()) {
     if (!aside.keep(replaced)) {
       f.cancel();
-      return fail(QStringLiteral("the old file could not be kept for the trash"));
+      return fail({aside.systemError(), true});
     }
     if (!trash.moveToTrash(aside.path(), &inTrash)) {
       f.cancel();
       if (trashRefused) *trashRefused = true;
-      return fail(QStringLiteral("the trash refused the old file"));
+      return fail({});
     }
   }
   if (f.commit()) return true;
-  const QString error = f.errorString();
+  const WriteFailure error = f.failure();
   // The old song is still at its name; its second name comes back out of the trash and goes.
   if (!inTrash.isEmpty() && trash.restore(inTrash, aside.path())) QFile::remove(aside.path());
   return fail(error);
+}
+
+QString whyNotSaved(const SongSaverServices& s, const QString& targetPath, const WriteFailure& failure,
+                    bool trashRefused) {
+  if (trashRefused) return msgTrashUnavailable(s);
+  return writeFailureReason([&s](int number, const QString& english) { return s.msg(number, english); }, failure,
+                            targetPath, s.crLf());
 }
 
 SaveOutcome reportSaveFailure(SongSaverServices& s, const QString& targetPath, const QString& why) {
@@ -344,7 +360,8 @@ SaveOutcome saveModifiedSong(SongSaverServices& s, const SongSaveInput& input, c
   QByteArray bytes;
   if (!buildSavedSong(input, bytes)) return reportSaveFailure(s, targetPath);
   bool trashRefused = false;
-  if (!writeSongFile(bytes, targetPath, s.trash(), &trashRefused))
-    return reportSaveFailure(s, targetPath, trashRefused ? msgTrashUnavailable(s) : QString());
+  WriteFailure failure;
+  if (!writeSongFile(bytes, targetPath, s.trash(), &trashRefused, &failure))
+    return reportSaveFailure(s, targetPath, whyNotSaved(s, targetPath, failure, trashRefused));
   return SaveOutcome::Saved;
 }

@@ -31,6 +31,8 @@
 
 #include "platform/message_box.h"
 
+struct WriteFailure;
+
 class Midifile;
 class FileTrash;
 class QWidget;
@@ -119,6 +121,10 @@ SaveOutcome reportSaveFailure(SongSaverServices& services, const QString& target
 
 // Writes `bytes` to `targetPath` whole. An existing file there (or a folder holding no folder)
 // goes to the trash once the bytes are written and flushed; when the trash cannot take it,
-// `trashRefused` is set and nothing changes. False on any failure, with every file as it was.
+// `trashRefused` is set and nothing changes. False on any failure, with every file as it was, and
+// `failure` (when given) saying why.
 bool writeSongFile(const QByteArray& bytes, const QString& targetPath, FileTrash& trash,
-                     bool* trashRefused = nullptr, QString* why = nullptr);
+                   bool* trashRefused = nullptr, WriteFailure* failure = nullptr);
+// The reason a failed writeSongFile gives the user, in the user's language, for reportSaveFailure.
+QString whyNotSaved(const SongSaverServices& services, const QString& targetPath, const WriteFailure& failure,
+                    bool trashRefused);

@@ -198,11 +198,12 @@ void StagedFile::cancel() {
   staged_.clear();
 }
 
-bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error) {
+bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error, WriteFailure* failure) {
   StagedFile f(path);
   clearInterruptedSaves(QFileInfo(f.finalPath()).absolutePath());
   if (f.open() && f.write(bytes) && f.commit()) return true;
   if (error) *error = f.errorString();
+  if (failure) *failure = f.failure();
   return false;
 }
 

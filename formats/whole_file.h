@@ -11,6 +11,13 @@ class QIODevice;
 // the device takes the rest or refuses (false then, with the device's error set when it has one).
 bool writeAll(QIODevice& device, const QByteArray& bytes);
 
+// Why a write failed, as the user is told it (app/failure_reason.h words it): the system's error
+// number (0 when the writer knows of none), and whether the folder took no new file at all.
+struct WriteFailure {
+  int systemError = 0;
+  bool folderRefused = false;
+};
+
 // A new content for a file, written beside it under a hidden name of the program's own (the
 // file's name, the process that writes it and six random letters) and renamed over it once it is
 // whole and on the disk. The name holds the old content or the new, never part of either. A
@@ -43,6 +50,7 @@ class StagedFile {
   int systemError() const { return errno_; }
   // The failure was the folder's: no file can be made in it (read-only, no permission, full).
   bool folderRefused() const { return folderRefused_; }
+  WriteFailure failure() const { return {errno_, folderRefused_}; }
 
  private:
   bool fail(int err, const QString& text);
@@ -67,10 +75,11 @@ QString replacedSongFolderName();
 
 // `bytes` as the whole new content of `path`, through a StagedFile (what an interrupted write left
 // in the folder is cleared first). False with `error` (when given) set, and the old file untouched,
-// when any byte or the rename failed.
+// when any byte or the rename failed; `failure` (when given) says why, for the user.
 // A symbolic link at `path` is followed (its target is replaced); callers that must not write
 // through one check first (symbolicLinkTarget).
-bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error = nullptr,
+                    WriteFailure* failure = nullptr);
 
 // Where the symbolic link at `path` finally leads (followed link by link, the last one possibly
 // dangling); empty when `path` is no symbolic link.

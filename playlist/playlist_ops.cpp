@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "app/cd_track.h"
+#include "app/failure_reason.h"
 #include "app/services.h"
 #include "app/shared_procs.h"
 #include "app/stored_settings.h"
@@ -383,11 +384,11 @@ void loadPlaylist(PlaylistModel& m, const QString& listfile, const QString& flag
   }).detach();
 }
 
-bool savePlaylist(PlaylistModel& m, const QString& listfile) {
+bool savePlaylist(PlaylistModel& m, const QString& listfile, WriteFailure* failure) {
   const QString target = playlistSaveName(listfile);
   const QByteArray bytes = writePlaylist(playlistKindOf(target), m.entries(),
                                           playlistListName(listfile));
-  return writeWholeFile(target, bytes);
+  return writeWholeFile(target, bytes, nullptr, failure);
 }
 
 void choosePlaylistFile(PlaylistModel& m, bool save, QWidget* parent) {
@@ -547,7 +548,16 @@ void saveButtonClicked(PlaylistModel& m, QWidget* parent) {
                                                       services.msg(1020, " already exists ... Replace ?"));
     if (services.messageBoxes().show(r, parent) != MsgResult::Ok) return;
   }
-  savePlaylist(m, m.listFileName);
+  WriteFailure failure;
+  if (!savePlaylist(m, m.listFileName, &failure)) {
+    // The dialog has closed: without a word the user would believe the list saved.
+    const QString br = services.crLf + services.crLf;
+    const QString why = writeFailureReason([&services](int n, const QString& english) { return services.msg(n, english); },
+                                           failure, target, services.crLf);
+    services.messageBoxes().show(MsgBoxRequest::error(services.msg(22051, QStringLiteral("ERROR saving file")) + br +
+                                                      target + (why.isEmpty() ? QString() : br + why)),
+                                 parent);
+  }
   services.settings().rememberFolder(setting::ListFolder, folderOf(target));
 }
 

@@ -12,6 +12,7 @@
 
 class QWidget;
 class PlaylistModel;
+struct WriteFailure;
 
 // --- entries ---
 // Appends `path` (a file, a ".cda" name or a "CD ..." text) with its length: the loaded file's
@@ -67,8 +68,8 @@ enum class PlaylistLoadEnd { Loaded, NotLoaded, Cancelled };
 void loadPlaylist(PlaylistModel& m, const QString& listfile, const QString& flag,
                   std::function<void(PlaylistLoadEnd)> then = {});
 // Writes the list in the format the name's ending chooses (".PLL" appended for other endings),
-// whole or not at all. False when it could not be written.
-bool savePlaylist(PlaylistModel& m, const QString& listfile);
+// whole or not at all. False when it could not be written, with `failure` (when given) saying why.
+bool savePlaylist(PlaylistModel& m, const QString& listfile, WriteFailure* failure = nullptr);
 // The playlist-file dialog; sets listFileName and, on a choice, remembers its folder (ListFolder).
 void choosePlaylistFile(PlaylistModel& m, bool save, QWidget* parent = nullptr);
 

@@ -1,9 +1,9 @@
 #include "companions/notepad/notepad_session.h"
 
 #include <QDir>
-#include <cerrno>
 #include <QFileInfo>
 
+#include "app/failure_reason.h"
 #include "app/file_messages.h"
 #include "companions/notepad/note_recovery.h"
 #include "companions/notepad/notepad_host.h"
@@ -16,6 +16,7 @@
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
+QString withReason(const QString& why) { return why.isEmpty() ? QString() : kCrLf + kCrLf + why; }
 // The question that offers a note kept from the last end.
 constexpr int kMsgKeptNote = 23701;
 }  // namespace
@@ -121,14 +122,11 @@ NotepadSession::SaveResult NotepadSession::saveAs(QWidget* owner) {
   const QString folder = QFileInfo(notesFile_).absolutePath();
   if (!cdNotesFolder_.isEmpty() && QDir::cleanPath(folder) == QDir::cleanPath(cdNotesFolder_)) QDir().mkpath(folder);
 
-  QString why;
-  int folderError = 0;
-  if (!writeNotesFile(notesFile_, text_, &why, &folderError)) {
-    // A folder that takes no file is named, with the reason in the user's language.
-    if (folderError) why = folderRefusal(folder, folderError);
+  WriteFailure failure;
+  if (!writeNotesFile(notesFile_, text_, nullptr, &failure)) {
     const MsgBoxRequest box =
         MsgBoxRequest::error(host_.msg(22051, QStringLiteral("ERROR saving file")) + kCrLf + kCrLf + notesFile_ +
-                             (why.isEmpty() ? QString() : kCrLf + kCrLf + why));
+                             withReason(whyNotWritten(failure)));
     host_.messageBoxes().show(box, owner);
     return SaveResult::Failed;
   }
@@ -137,12 +135,14 @@ NotepadSession::SaveResult NotepadSession::saveAs(QWidget* owner) {
   return SaveResult::Written;
 }
 
-QString NotepadSession::folderRefusal(const QString& folder, int systemError) const {
-  auto text = [this](const MessageText& m) { return host_.msg(m.number, QString::fromUtf8(m.english)); };
-  const MessageText& reason = systemError == EROFS                            ? kMsgMediumReadOnly
-                              : systemError == ENOSPC || systemError == EDQUOT ? kMsgDiskFull
-                                                                              : kMsgFolderNotWritable;
-  return text(kMsgFolderRefusesFile) + kCrLf + kCrLf + QDir::toNativeSeparators(folder) + kCrLf + kCrLf + text(reason);
+QString NotepadSession::whyNotWritten(const WriteFailure& failure) const {
+  const MessageLookup msg = [this](int number, const QString& english) { return host_.msg(number, english); };
+  if (failure.systemError) return writeFailureReason(msg, failure, notesFile_, kCrLf);
+  // Refused by the notepad itself: a name that is a symbolic link.
+  const QString link = symbolicLinkTarget(notesFile_);
+  if (link.isEmpty()) return {};
+  return msg(kMsgNoteThroughLink.number, QString::fromUtf8(kMsgNoteThroughLink.english)) + kCrLf + kCrLf +
+         QDir::toNativeSeparators(link);
 }
 
 bool NotepadSession::queryClose(QWidget* owner, bool mayCancel) {

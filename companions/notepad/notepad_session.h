@@ -5,6 +5,7 @@
 #include <QString>
 
 class NotepadHost;
+struct WriteFailure;
 class QWidget;
 
 enum class NoteState {
@@ -59,8 +60,8 @@ class NotepadSession {
 
  private:
   bool passesExistenceTest(QWidget* owner);
-  // Why no file could be made in `folder`: the folder named, and the reason.
-  QString folderRefusal(const QString& folder, int systemError) const;
+  // Why the note could not be written, in the user's language (empty when nothing says why).
+  QString whyNotWritten(const WriteFailure& failure) const;
   // The text of a taken kept copy is now in a notes file, or the user chose to lose it.
   void dropTakenKeptNote();
 

@@ -88,8 +88,8 @@ ExistenceTest testExistence(const QString& path) {
   }
 }
 
-bool writeNotesFile(const QString& path, const QString& text, QString* error, int* folderError) {
-  if (folderError) *folderError = 0;
+bool writeNotesFile(const QString& path, const QString& text, QString* error, WriteFailure* failure) {
+  if (failure) *failure = {};
   // A note named like the song can be a link planted in a shared or unpacked folder; saving would
   // replace whatever it points at. It is refused, with the place named, and the text stays open.
   const QString target = symbolicLinkTarget(path);
@@ -101,6 +101,6 @@ bool writeNotesFile(const QString& path, const QString& text, QString* error, in
   clearInterruptedSaves(QFileInfo(f.finalPath()).absolutePath());
   if (f.open() && f.write(notesFileBytes(text)) && f.commit()) return true;
   if (error) *error = f.errorString();
-  if (folderError && f.folderRefused()) *folderError = f.systemError();
+  if (failure) *failure = f.failure();
   return false;
 }

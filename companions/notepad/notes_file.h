@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "formats/whole_file.h"
+
 // The notes file of the loaded file: the song's path with ".txt" in place of its extension (added
 // when it has none); an audio-CD track ("CD Track 3") has "CD Track 3.txt" in `cdNotesFolder`.
 // Empty for an empty name.
@@ -32,6 +34,6 @@ ExistenceTest testExistence(const QString& path);
 
 // Writes the note whole through a temporary file, so that a failed write leaves the old file as it
 // was. False with `error` set when it could not be written, or when `path` is a symbolic link
-// (never written through; `error` names where it leads). When the folder took no new file,
-// `folderError` (when given) is the system's reason (an errno value), else 0.
-bool writeNotesFile(const QString& path, const QString& text, QString* error, int* folderError = nullptr);
+// (never written through; `error` names where it leads). `failure` (when given) says why for the
+// user: no system error for the link.
+bool writeNotesFile(const QString& path, const QString& text, QString* error, WriteFailure* failure = nullptr);

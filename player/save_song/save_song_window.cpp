@@ -29,6 +29,7 @@
 #include "app/shared_procs.h"
 #include "app/shortcuts/shortcut_keys_qt.h"
 #include "app/twips.h"
+#include "formats/whole_file.h"
 #include "platform/modal_loops.h"
 #include "player/save_song/listed_file_icons.h"
 #include "player/save_song/rename_dialog.h"
@@ -346,17 +347,18 @@ void SaveSongWindow::saveModifiedSong() {
   struct Written {
     bool ok = false;
     bool trashRefused = false;
+    WriteFailure failure;
   };
   const quint64 song = song_;
   startWork(
       [bytes, target, trash] {
         Written w;
-        w.ok = writeSongFile(bytes, target, *trash, &w.trashRefused);
+        w.ok = writeSongFile(bytes, target, *trash, &w.trashRefused, &w.failure);
         return w;
       },
       [this, song, target](Written w) {
         if (!w.ok) {
-          reportSaveFailure(boxes_, target, w.trashRefused ? msgTrashUnavailable(boxes_) : QString());
+          reportSaveFailure(boxes_, target, whyNotSaved(boxes_, target, w.failure, w.trashRefused));
         } else if (song == song_ && song == host_.songIdentity()) {
           QDialog::done(QDialog::Accepted);
           return;

@@ -599,6 +599,9 @@ TEST(SongSaverFiles, FailedWritesLeaveEveryFileAsItWas) {
   setrlimit(RLIMIT_FSIZE, &old);
   EXPECT_EQ(full, SaveOutcome::Failed);
   EXPECT_TRUE(r.s.shownWith(22051));
+  // The reason is said (it was not): the file is larger than the session may write.
+  EXPECT_TRUE(r.s.boxes.shown.back().text.endsWith("\r\n\r\n[24108]The file is larger than this disk or this session allows."))
+      << r.s.boxes.shown.back().text.toStdString();
   EXPECT_EQ(readAll(r.sourcePath), original);
   EXPECT_EQ(folderEntries(r.folder), before);
   EXPECT_TRUE(trashFiles().isEmpty());
@@ -606,7 +609,10 @@ TEST(SongSaverFiles, FailedWritesLeaveEveryFileAsItWas) {
   // A folder that cannot be written in, for root too.
   r.s.boxes.shown.clear();
   EXPECT_EQ(saveModifiedSong(r.s, r.in, "/proc/song.MID"), SaveOutcome::Failed);
-  EXPECT_EQ(r.s.boxes.shown.back().text, "[22051]ERROR saving file\r\n\r\n/proc/song.MID");
+  // With the reason the system gave (no file of that name can be made there).
+  EXPECT_EQ(r.s.boxes.shown.back().text,
+            "[22051]ERROR saving file\r\n\r\n/proc/song.MID\r\n\r\n[24102]The folder does not exist, or the file is no "
+            "longer there.");
   EXPECT_EQ(r.s.boxes.shown.back().icon, MsgIcon::Critical);
   // A path through a file.
   EXPECT_EQ(saveModifiedSong(r.s, r.in, r.sourcePath + "/x.MID"), SaveOutcome::Failed);
