@@ -1,6 +1,7 @@
 #pragma once
 // The desktop's trash (freedesktop Trash): files and folders moved there can be restored by the
-// user. Real: QFile::moveToTrash; fake: moves into a folder of its own, or refuses, as scripted.
+// user. Real: QFile::moveToTrash, the home trash's folder made first (a new account has none);
+// fake: moves into a folder of its own, or refuses, as scripted.
 #include <QString>
 #include <vector>
 

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "companions/notepad/notepad_window.h"
+#include "engine/song_saver.h"
 #include "player/mainwindow/main_window.h"
 #include "player/save_song/save_song_window.h"
 #include "player/save_song/rename_dialog.h"
@@ -449,4 +450,87 @@ TEST(SaveSongWindowTable, EveryControlOfTheWindowAndItsRenameBoxReachesItsEffect
   qvtable::runRows(rows);
   p.main().closeButtonClicked();
   EXPECT_EQ(p.run.end->calls, 1);
+}
+
+// A new account has no ~/.local/share yet. Deleting a file in the window, or saving over a song
+// and answering Yes to REPLACE, sent the file to files/ and info/ under the working folder, which
+// Qt took for the trash when it could not make one, and the window called that a success. The
+// home trash is now made where the desktop keeps it; where it cannot be made (its folder under
+// a file), the window says so and the file stays.
+namespace {
+QByteArray contentOf(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+}  // namespace
+
+TEST(SaveSongWindowTable, OnANewAccountTheFileGoesToTheDesktopsTrashOrStaysWithAWord) {
+  SaveRun p;
+  const QString account = p.root + "/account";
+  const QString working = p.root + "/working";
+  QDir().mkpath(working);
+  const QByteArray dataHomeBefore = qgetenv("XDG_DATA_HOME");
+  const QString cwdBefore = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(working));
+  struct Flow {
+    const char* what;
+    QString name;               // the song of the folder that goes
+    std::function<void()> act;  // sends it to the trash, its question answered Yes
+    std::function<bool()> over;  // once the file is in the trash, the command has ended
+  };
+  const std::vector<Flow> flows = {
+      {"Delete in the file list's pop-up menu", "b.mid",
+       [&] {
+         p.prepared("b.mid");
+         p.run.boxes->answers.push_back(MsgResult::Yes);
+         p.popup("b.mid", &SaveSongWindow::deleteItem);
+       },
+       [] { return true; }},
+      {"OK over the existing song, Yes to REPLACE", "c.MID",
+       [&] {
+         p.run.boxes->answers.push_back(MsgResult::Yes);
+         p.w()->fileNameBox->setText("c.MID");
+         p.w()->okButton->click();
+       },
+       // The song is written after its old file went: the window closes once it is.
+       [&] { return p.gone(); }},
+  };
+  for (const Flow& flow : flows)
+    for (const bool trashCanBeMade : {true, false}) {
+      SCOPED_TRACE(std::string(flow.what) + (trashCanBeMade ? ", no ~/.local/share yet" : ", no trash can be made"));
+      QDir(account).removeRecursively();
+      QDir().mkpath(account);
+      for (const QFileInfo& left : QDir(working).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+        QDir(left.absoluteFilePath()).removeRecursively();
+      // ~/.local/share missing, or (where no trash can be made) under a file.
+      if (!trashCanBeMade) writeFile(account + "/.local", "a file");
+      const QString dataHome = account + "/.local/share";
+      qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome));
+      p.open();
+      const QString file = writeFile(p.songs + "/" + flow.name, "the old " + flow.name.toUtf8());
+      const QString inTrash = dataHome + "/Trash/files/" + flow.name;
+      p.run.boxes->shown.clear();
+      flow.act();
+      if (trashCanBeMade) {
+        EXPECT_TRUE(qvtest::waitUntil([&] { return QFileInfo::exists(inTrash) && flow.over(); }));
+        EXPECT_EQ(contentOf(inTrash), "the old " + flow.name.toUtf8());
+        EXPECT_TRUE(QFileInfo::exists(dataHome + "/Trash/info/" + flow.name + ".trashinfo"));
+        EXPECT_EQ(QFileInfo(dataHome).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+        for (const MsgBoxRequest& r : p.run.boxes->shown) EXPECT_NE(r.icon, MsgIcon::Critical) << r.text.toStdString();
+      } else {
+        const bool said = qvtest::waitUntil([&] {
+          return !p.run.boxes->shown.empty() && p.run.boxes->shown.back().icon == MsgIcon::Critical;
+        });
+        EXPECT_TRUE(said) << p.run.boxes->shown.size() << " boxes; the file " << (QFileInfo::exists(file) ? "stayed" : "went");
+        if (said)
+          EXPECT_TRUE(p.run.boxes->shown.back().text.contains(
+            p.run.services.msg(kMsgTrashUnavailable, "The trash cannot be used here, so nothing was moved or deleted.")))
+            << p.run.boxes->shown.back().text.toStdString();
+        EXPECT_EQ(contentOf(file), "the old " + flow.name.toUtf8());
+      }
+      EXPECT_EQ(QDir(working).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    }
+  QDir::setCurrent(cwdBefore);
+  qputenv("XDG_DATA_HOME", dataHomeBefore);
+  p.main().closeButtonClicked();
 }
