@@ -1,12 +1,15 @@
 // The program object over its real parts: a close during the start, the stored playlist after a
 // command-line start, and where the focus is at start.
 #include <QApplication>
+#include <QDateTime>
 #include <QFile>
+#include <QLockFile>
 #include <QLabel>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include "app/services.h"
+#include "platform/instance_lock.h"
 #include "player/mainwindow/main_window.h"
 #include "player/transport/player_transport.h"
 #include "playlist/playlist_line.h"
@@ -126,4 +129,58 @@ TEST(Program, TheWholeProgramRunsOnFakeBackEnds) {
   QApplication::processEvents();
   EXPECT_EQ(run.end->calls, 1);
   EXPECT_TRUE(run.program->programEnding());
+}
+
+// A lock file left empty, cut short or unreadable in the runtime folder (a power cut while it was
+// written) made every later start believe another instance ran: a file named on the command line
+// opened without playing, until the file was deleted by hand. A lock is stale unless it names a
+// live process of this program; one held by a live instance still makes this one the second.
+TEST(Program, ALockFileThatNamesNoLiveInstanceDoesNotStopACommandLineFilePlaying) {
+  const QString lockPath = qvtest::tempPath("instance-lock/quavermoor.lock");
+  struct Case {
+    const char* what;
+    QByteArray content;
+    bool unreadable = false;
+    bool liveInstance = false;
+  };
+  const std::vector<Case> cases = {
+      {"left empty", ""},
+      {"cut short inside its first line", "12"},
+      {"bytes that are no lock", QByteArray("\x00\xff\xfe lock?", 10)},
+      {"unreadable (mode 000; to root, the empty row again)", "", true},
+      {"of a process that has ended", "4194302\nquavermoor\n\n"},
+      {"held by a live instance", "", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QFile::remove(lockPath);
+    QLockFile live(lockPath);
+    if (c.liveInstance) {
+      ASSERT_TRUE(live.tryLock(0));
+    } else {
+      QFile f(lockPath);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(c.content);
+      f.close();
+      // Left there before this start, as by a power cut an hour ago.
+      ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+      f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+      f.close();
+      if (c.unreadable) QFile::setPermissions(lockPath, {});
+    }
+    WholeProgram run;
+    run.services.setInstanceLock(std::make_unique<FileInstanceLock>(lockPath));
+    auto hosts = std::make_unique<MediaHosts>(fakeMediaHosts());
+    auto* player = static_cast<FakeMediaPlayer*>(hosts->mediaPlayer.get());
+    const QString song = qvtest::tempPath("instance-lock/a.mp3");
+    qvtest::writeFile(song, "ID3");
+    player->durations[song] = 2.0;
+    run.program->setMediaHosts(std::move(hosts));
+    run.start({song});
+    ASSERT_NE(run.program->transport(), nullptr);
+    EXPECT_EQ(run.program->transport()->currentFile(), song);
+    EXPECT_EQ(player->playState() == MediaPlayer::Playing, !c.liveInstance);
+    run.program->mainWindow()->closeButtonClicked();
+  }
+  QFile::remove(lockPath);
 }
