@@ -107,8 +107,8 @@ void Program::joinCompanions(MainWindow& main) {
     return r;
   });
   // The notepad: opened by its button, told before the song changes (it closes unless its note
-  // has changes) and asked before an end that cannot be stopped (a command-line start's medium
-  // that ended).
+  // has changes) and before an end that comes by itself (a command-line start's medium that
+  // ended), which keeps an unsaved note rather than asking over the user's typing.
   connect(&main, &MainWindow::commandChosen, this, [this](MainWindowCommand command) {
     if (!companions_) return;
     if (command == MainWindowCommand::Lyrics) companions_->lyrics.ensure().lyricsButtonClicked();
@@ -119,8 +119,8 @@ void Program::joinCompanions(MainWindow& main) {
     if (companions_) companions_->notepad.songChanging();
   });
   connect(&t, &PlayerTransport::endOfProgramWanted, this, [this, &main] {
-    if (companions_) companions_->notepad.programEnding(false);
-    main.closeButtonClicked();
+    if (!companions_) return main.closeButtonClicked();
+    companions_->notepad.programEndsByItself([&main] { main.closeButtonClicked(); });
   });
 }
 

@@ -63,6 +63,11 @@ void NotepadSlot::programEndingWithoutAsking() {
   if (window_) window_->closeKeepingUnsaved();
 }
 
+void NotepadSlot::programEndsByItself(std::function<void()> then) {
+  if (window_) window_->closeForAnEndByItself(std::move(then));
+  else if (then) then();
+}
+
 bool NotepadSlot::programEnding(bool mayCancel) { return !window_ || window_->closeAsking(mayCancel); }
 
 NotepadWindow::NotepadWindow(NotepadHost& host, const QString& notesFile)
@@ -236,6 +241,12 @@ void NotepadWindow::closeKeepingUnsaved() {
   session_.keepUnsaved();
   asked_ = true;
   reject();
+}
+
+void NotepadWindow::closeForAnEndByItself(std::function<void()> then) {
+  if (loops_.holdWhileUp([this, then] { closeForAnEndByItself(then); })) return;
+  closeKeepingUnsaved();
+  if (then) then();
 }
 
 bool NotepadWindow::closeAsking(bool mayCancel) {

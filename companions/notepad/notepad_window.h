@@ -6,6 +6,7 @@
 // box or dialog of the notepad's is up waits until it has been answered.
 #include <QDialog>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 #include "companions/notepad/notepad_session.h"
@@ -45,6 +46,11 @@ class NotepadWindow : public QDialog {
   // The program ends without a chance to ask: a modified note is kept for its next opening, and
   // the notepad closes.
   void closeKeepingUnsaved();
+  // The program ends by itself (the medium named on the command line has ended) while the user
+  // may be typing here: as at closeKeepingUnsaved, nothing is asked, since a question would take
+  // the keys typed into the note. `then` goes on with the end once the notepad has closed: with a
+  // box of the notepad's up, once that has been answered.
+  void closeForAnEndByItself(std::function<void()> then);
 
   QFrame* dividerLine = nullptr;
   QLabel* noteTitleLabel = nullptr;
@@ -99,6 +105,9 @@ class NotepadSlot {
   // The program ends without a chance to ask (a signal, a lost display): an open notepad keeps a
   // modified note for its next opening and closes.
   void programEndingWithoutAsking();
+  // The program ends by itself: the notepad closes as at programEndingWithoutAsking, then `then`
+  // ends the program (see NotepadWindow::closeForAnEndByItself).
+  void programEndsByItself(std::function<void()> then);
   // The same keeping, the notepad left as it is (the windows can no longer be used).
   void keepUnsavedNow();
 

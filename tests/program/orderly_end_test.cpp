@@ -300,3 +300,36 @@ TEST(OrderlyEnd, ATakenKeptNoteStaysKeptUntilItsTextIsInANotesFile) {
     dropUnsavedNote(folder, notes);
   }
 }
+
+// The medium named on the command line ends while the user types in the notepad: the program ends
+// by itself, and the "Save modified text ?" it asked then took the keys being typed (an "n"
+// answered No, and the note was in no file). Nothing is asked now: the note is kept, as at a
+// signal, and its next opening offers it.
+TEST(OrderlyEnd, AnEndThatComesByItselfKeepsTheNoteBeingTypedAndAsksNothing) {
+  const QString conf = qvtest::tempPath("auto-end-note/config/Quavermoor.conf");
+  const QString song = qvtest::tempPath("auto-end-note/music/a.mp3");
+  const QString notes = qvtest::tempPath("auto-end-note/music/a.txt");
+  writeFile(song, "ID3");
+  writeFile(notes, "the saved note\r\n");
+  WholeProgram run;
+  useSettingsFile(run, conf);
+  auto hosts = std::make_unique<MediaHosts>(fakeMediaHosts());
+  auto* player = static_cast<FakeMediaPlayer*>(hosts->mediaPlayer.get());
+  player->durations[song] = 2.0;
+  run.program->setMediaHosts(std::move(hosts));
+  auto* boxes = static_cast<FakeMessageBoxes*>(&run.services.messageBoxes());
+  run.start({song});
+  ASSERT_EQ(player->playState(), MediaPlayer::Playing);
+  run.program->mainWindow()->button("notepadButton")->click();
+  NotepadWindow* pad = run.program->notepad()->window();
+  ASSERT_NE(pad, nullptr);
+  pad->noteEditor->setPlainText("the saved note\nand a line being typed");
+  boxes->shown.clear();
+  boxes->answers = {MsgResult::No};  // what a typed "n" answered
+  player->finishPlaying();
+  EXPECT_TRUE(qvtest::waitUntil([&] { return run.end->calls == 1; }));
+  EXPECT_TRUE(boxes->shown.empty()) << boxes->shown.front().text.toStdString();
+  EXPECT_EQ(readFile(notes), "the saved note\r\n");
+  EXPECT_EQ(keptUnsavedNote(unsavedNotesFolderOf(run.services), notes),
+            std::optional<QString>("the saved note\nand a line being typed"));
+}
