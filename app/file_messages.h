@@ -48,3 +48,9 @@ inline constexpr MessageText kMsgSystemRefused{24110, "The system did not allow 
 // A note is not written through a symbolic link: the place the link leads to follows.
 inline constexpr MessageText kMsgNoteThroughLink{
     24111, "This name is a symbolic link; notes are not written through a link. It leads to:"};
+// The desktop's file types could not be recorded: something that is no file stands where one of
+// its files goes, or its tool did not rebuild the list of types.
+inline constexpr MessageText kMsgNotAFileThere{
+    24112, "Something that is not a file (a folder, a pipe or a device) has this name."};
+inline constexpr MessageText kMsgMimeDatabaseNotRebuilt{
+    24113, "The desktop's tool update-mime-database could not rebuild its list of file types."};

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <cerrno>
 
 #include "formats/whole_file.h"
 
@@ -35,6 +36,8 @@ struct Written {
   bool ok = true;
   bool changed = false;
   QString path, reason;
+  AssociationResult::Cause cause = AssociationResult::Cause::SystemError;
+  WriteFailure failure;
 };
 
 // Writes `bytes` to `path` whole (temporary file, then rename), only when the file's content differs.
@@ -46,19 +49,23 @@ Written writeIfChanged(const QString& path, const QByteArray& bytes) {
     w.ok = false;
     w.path = path;
     w.reason = QStringLiteral("it is not a regular file");
+    w.cause = AssociationResult::Cause::NotARegularFile;
     return w;
   }
   QFile current(path);
   if (current.open(QIODevice::ReadOnly) && current.readAll() == bytes) return w;
   current.close();
   const QString folder = QFileInfo(path).absolutePath();
+  errno = 0;
   if (!QDir().mkpath(folder)) {
     w.ok = false;
     w.path = folder;
     w.reason = QStringLiteral("the folder cannot be created");
+    // The last mkdir's reason (a file in the folder's place: ENOTDIR or EEXIST).
+    w.failure = {errno == EEXIST ? ENOTDIR : errno, false};
     return w;
   }
-  if (!writeWholeFile(path, bytes, &w.reason)) {
+  if (!writeWholeFile(path, bytes, &w.reason, &w.failure)) {
     w.ok = false;
     w.path = path;
     return w;
@@ -115,6 +122,9 @@ AssociationResult failure(const Written& w) {
   r.ok = false;
   r.failedPath = w.path;
   r.reason = w.reason;
+  r.cause = w.cause;
+  r.systemError = w.failure.systemError;
+  r.folderRefused = w.failure.folderRefused;
   return r;
 }
 
@@ -368,6 +378,7 @@ AssociationResult XdgFileAssociations::registerTypes(const AssociationRequest& r
       Written w;
       w.path = mime;
       w.reason = QStringLiteral("update-mime-database could not rebuild the MIME database");
+      w.cause = AssociationResult::Cause::MimeDatabaseNotRebuilt;
       return failure(w);
     }
   }

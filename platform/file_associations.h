@@ -47,7 +47,11 @@ struct AssociationRequest {
 struct AssociationResult {
   bool ok = true;
   QString failedPath;  // the file or folder that could not be written
-  QString reason;      // the system's words for it
+  QString reason;      // the system's words for it (English), for the log
+  // Why, as the user is told it (app/failure_reason.h words a system error).
+  enum class Cause { SystemError, NotARegularFile, MimeDatabaseNotRebuilt } cause = Cause::SystemError;
+  int systemError = 0;
+  bool folderRefused = false;  // no file could be made in the folder at all
 };
 
 class FileAssociations {

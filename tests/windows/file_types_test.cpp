@@ -9,9 +9,11 @@
 #include <QStandardPaths>
 #include <QPushButton>
 #include <QFileInfo>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 #include "app/core_paths.h"
+#include "app/file_messages.h"
 #include "app/file_types/file_types.h"
 #include "platform/file_associations.h"
 #include "platform/message_box.h"
@@ -125,6 +127,7 @@ TEST(FileTypeDialog, ARegistrationThatCannotBeWrittenIsSaidAndNotStoredAsDone) {
   failed.ok = false;
   failed.failedPath = "/home/u/.local/share/applications";
   failed.reason = "the folder cannot be created";
+  failed.systemError = ENOTDIR;
   r.associations.results.push_back(failed);
   FileTypesDialog d(r.s);
   d.check("MID")->setChecked(true);
@@ -133,6 +136,9 @@ TEST(FileTypeDialog, ARegistrationThatCannotBeWrittenIsSaidAndNotStoredAsDone) {
   ASSERT_EQ(r.boxes.shown.size(), 1u);
   EXPECT_TRUE(r.boxes.shown[0].text.contains("/home/u/.local/share/applications"));
   EXPECT_TRUE(r.boxes.shown[0].text.contains("could not be set as the default player"));
+  // Why, from the catalogue: the system's English words in brackets were all it gave.
+  EXPECT_TRUE(r.boxes.shown[0].text.endsWith(kMsgPathThroughFile.english)) << r.boxes.shown[0].text.toStdString();
+  EXPECT_FALSE(r.boxes.shown[0].text.contains("the folder cannot be created"));
   EXPECT_EQ(r.boxes.shown[0].icon, MsgIcon::Critical);
   EXPECT_EQ(r.linked(), QStringList(6, "N"));
   EXPECT_FALSE(fileTypesNeverChosen(r.store));

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "app/failure_reason.h"
+#include "app/file_messages.h"
 #include "app/twips.h"
 #include "platform/message_box.h"
 #include "platform/modal_loops.h"
@@ -74,6 +76,18 @@ QCheckBox* FileTypesDialog::check(const QString& key) const {
   return it == checks_.end() ? nullptr : it->second;
 }
 
+QString FileTypesDialog::whyNotRegistered(const AssociationResult& r) const {
+  // In the user's language: the system's own words (r.reason) are English whatever it is.
+  auto text = [this](const MessageText& m) { return services_.msg(m.number, m.english); };
+  switch (r.cause) {
+    case AssociationResult::Cause::NotARegularFile: return text(kMsgNotAFileThere);
+    case AssociationResult::Cause::MimeDatabaseNotRebuilt: return text(kMsgMimeDatabaseNotRebuilt);
+    case AssociationResult::Cause::SystemError: break;
+  }
+  return failureReason([this](int n, const QString& english) { return services_.msg(n, qPrintable(english)); },
+                       r.systemError, r.folderRefused);
+}
+
 void FileTypesDialog::okButtonClicked() {
   for (const auto& [key, box] : checks_) choices_->setTicked(key, box->isChecked());
   const AssociationResult r = services_.fileAssociations
@@ -83,7 +97,7 @@ void FileTypesDialog::okButtonClicked() {
   if (!r.ok && services_.messageBoxes) {
     const MsgBoxRequest box = MsgBoxRequest::error(
         services_.msg(23171, "Quavermoor could not be set as the default player, because this could not be written:") +
-        QStringLiteral("\n\n") + r.failedPath + QStringLiteral("\n(") + r.reason + QStringLiteral(")"));
+        QStringLiteral("\n\n") + r.failedPath + QStringLiteral("\n\n") + whyNotRegistered(r));
     services_.messageBoxes->show(box, this);
   }
   accept();

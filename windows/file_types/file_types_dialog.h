@@ -27,6 +27,9 @@ class FileTypesDialog : public QDialog {
   QPushButton* cancelButton = nullptr;
 
  private:
+  // Why the registration failed, in the user's language.
+  QString whyNotRegistered(const AssociationResult& r) const;
+
   DialogServices services_;
   std::unique_ptr<FileTypeChoices> choices_;
   std::map<QString, QCheckBox*> checks_;
