@@ -33,6 +33,7 @@ QString text(const MessageLookup& msg, const MessageText& m) { return msg(m.numb
 
 QString failureReason(const MessageLookup& msg, int systemError, bool ofFolder) {
   if (const MessageText* m = messageFor(systemError, ofFolder)) return text(msg, *m);
+  if (systemError <= 0) return text(msg, kMsgSystemRefused);
   // The error's symbolic name (EXDEV, ELOOP...) is the same in every language.
   const char* name = systemError > 0 ? strerrorname_np(systemError) : nullptr;
   const QString code = name ? QString::fromLatin1(name) : QString::number(systemError);

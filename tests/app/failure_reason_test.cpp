@@ -48,6 +48,8 @@ TEST(FailureReason, EachSystemErrorIsSaidInTheUsersLanguage) {
   // Any other error: the worded refusal, with the error's name, which no language changes.
   EXPECT_EQ(failureReason(catalogue("msgIT"), EXDEV), catalogue("msgIT")(kMsgSystemRefused.number, "") + " (EXDEV)");
   EXPECT_EQ(failureReason(catalogue("msgEN"), ELOOP), "The system did not allow it. (ELOOP)");
+  // A failure the writer knows no error for: no "(0)".
+  EXPECT_EQ(failureReason(catalogue("msgEN"), 0), "The system did not allow it.");
 }
 
 TEST(FailureReason, AWriteTheFolderRefusedNamesTheFolderFirst) {
