@@ -211,7 +211,7 @@ TEST(ProgramWiring, ASongWithWordsFillsTheLyricsWindow) {
   EXPECT_NE(run.services.getSetting("FontLirycs", "Size", ""), "11");
 }
 
-TEST(ProgramWiring, TheNotepadAsksBeforeTheSongChangesAndBeforeTheProgramEnds) {
+TEST(ProgramWiring, TheNotepadStaysOverASongChangeAndAsksBeforeTheProgramEnds) {
   FakeDeviceProgram run;
   run.services.saveSetting("UserDef", "SWEDIT", "-1");
   run.start({});
@@ -227,13 +227,15 @@ TEST(ProgramWiring, TheNotepadAsksBeforeTheSongChangesAndBeforeTheProgramEnds) {
   ASSERT_NE(n, nullptr);
   n->noteEditor->setPlainText("Capo on the 2nd fret");
 
-  // Another song: asked first; Cancel keeps the note open, the song opens all the same.
+  // Another song: nothing asked (a question would take the keys typed into the note); the note
+  // stays open with its changes, and the song opens.
   run.boxes->shown.clear();
-  run.boxes->answers = {MsgResult::Cancel};
+  run.boxes->answers = {MsgResult::No};
   run.program->openMediaFile(second, OpenRequest::ListInRecent, 0, false);
   main.stopButtonClicked();
-  ASSERT_EQ(run.boxes->shown.size(), 1u);
+  EXPECT_TRUE(run.boxes->shown.empty());
   EXPECT_EQ(notepad.window(), n);
+  EXPECT_EQ(n->noteEditor->toPlainText(), "Capo on the 2nd fret");
   EXPECT_EQ(run.program->transport()->currentFile(), second);
 
   // The program's close: asked; Cancel keeps the program running, No lets it end.
@@ -244,7 +246,7 @@ TEST(ProgramWiring, TheNotepadAsksBeforeTheSongChangesAndBeforeTheProgramEnds) {
   run.boxes->answers = {MsgResult::No};
   main.closeButtonClicked();
   EXPECT_EQ(run.end->calls, 1);
-  EXPECT_EQ(run.boxes->shown.size(), 3u);  // and the end itself asks no more
+  EXPECT_EQ(run.boxes->shown.size(), 2u);  // and the end itself asks no more
 }
 
 TEST(ProgramWiring, TheRecentMenuGetsEveryOpenedFileAndOpensItAgain) {
