@@ -27,7 +27,7 @@
 namespace {
 constexpr int kFiles = 120;
 
-struct OverlapRun {
+struct SearchOverlapRun {
   FakeDeviceProgram run;
   QString folder = qvtest::tempPath("search-overlap");
   QString song = copySong(folder + "-songs/first.wav"), other = copySong(folder + "-songs/second.wav");
@@ -38,7 +38,7 @@ struct OverlapRun {
     QFile::copy(qvtest::fixture("media/tone.wav"), path);
     return path;
   }
-  OverlapRun() {
+  SearchOverlapRun() {
     QDir(folder).removeRecursively();
     for (int i = 0; i < kFiles; ++i) qvtest::writeFile(folder + QString("/d%1/f%1.wav").arg(i, 3, 10, QChar('0')), {});
     run.start({});
@@ -88,36 +88,36 @@ struct OverlapRun {
 
 struct OverlapRow {
   const char* name;
-  std::function<void(OverlapRun&)> prepare, during, check;
+  std::function<void(SearchOverlapRun&)> prepare, during, check;
 };
 }  // namespace
 
 TEST(SearchOverlapTable, WhatComesWhileASearchRunsLosesNothing) {
   const std::vector<OverlapRow> rows = {
       {"the song ends",
-       [](OverlapRun& r) {
+       [](SearchOverlapRun& r) {
          r.run.program->transport()->openChosenFile(r.song);
          EXPECT_TRUE(qvtest::waitUntil([&] { return r.player().playState() == MediaPlayer::Playing; }));
        },
-       [](OverlapRun& r) { r.player().finishPlaying(); },
-       [](OverlapRun& r) {
+       [](SearchOverlapRun& r) { r.player().finishPlaying(); },
+       [](SearchOverlapRun& r) {
          r.expectEveryFileOnce();
          EXPECT_NE(r.player().playState(), MediaPlayer::Playing);
          EXPECT_EQ(r.run.end->calls, 0);
        }},
       {"another song opens",
-       [](OverlapRun& r) {
+       [](SearchOverlapRun& r) {
          r.run.program->transport()->openChosenFile(r.song);
          EXPECT_TRUE(qvtest::waitUntil([&] { return r.player().playState() == MediaPlayer::Playing; }));
        },
-       [](OverlapRun& r) { r.run.program->transport()->openChosenFile(r.other); },
-       [](OverlapRun& r) {
+       [](SearchOverlapRun& r) { r.run.program->transport()->openChosenFile(r.other); },
+       [](SearchOverlapRun& r) {
          r.expectEveryFileOnce();
          EXPECT_TRUE(qvtest::waitUntil([&] { return r.run.program->transport()->currentFile() == r.other; }));
          EXPECT_EQ(r.player().playState(), MediaPlayer::Playing);
        }},
-      {"the program is minimised", nullptr, [](OverlapRun& r) { r.run.program->mainWindow()->showMinimized(); },
-       [](OverlapRun& r) {
+      {"the program is minimised", nullptr, [](SearchOverlapRun& r) { r.run.program->mainWindow()->showMinimized(); },
+       [](SearchOverlapRun& r) {
          r.expectEveryFileOnce();
          EXPECT_TRUE(r.run.program->mainWindow()->isMinimized());
          EXPECT_EQ(r.run.end->calls, 0);
@@ -125,7 +125,7 @@ TEST(SearchOverlapTable, WhatComesWhileASearchRunsLosesNothing) {
   };
   for (const OverlapRow& row : rows) {
     SCOPED_TRACE(row.name);
-    OverlapRun r;
+    SearchOverlapRun r;
     if (row.prepare) row.prepare(r);
     r.searchWhile([&] { row.during(r); });
     row.check(r);
