@@ -34,7 +34,10 @@ for recipe in "${recipes[@]}"; do
   line=${recipe//\/tmp\//$work/}
   line=${line//song.mid/$work/song.mid}
   line=${line//.\/build\//$build/}
-  asan=${ASAN_OPTIONS:-}
+  # Under the sanitizers the program runs on a real X display: libxkbcommon-x11 reads the
+  # keymap's names with strndup over buffers of a known length, which strict string checks take
+  # for an overflow although strndup reads no further than its bound.
+  asan=${ASAN_OPTIONS:+$ASAN_OPTIONS:strict_string_checks=0}
   start=$SECONDS
   (cd "$src" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_CONFIG_HOME -u XDG_DATA_HOME \
     -u XDG_CACHE_HOME -u XDG_RUNTIME_DIR -u QUAVERMOOR_LANGUAGE -u QUAVERMOOR_AUDIO_SINK -u QUAVERMOOR_SYNTH_DRIVER \
